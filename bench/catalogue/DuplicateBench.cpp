@@ -8,14 +8,11 @@
 // starts.
 
 #include "BenchDatabase.h"
-#include "TestDataLayerSource.h"
+#include "CatalogueBenchSession.h"
 
-#include "catalogue/CatalogueHost.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListTableViewController.h"
-#include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
-#include "uicontrols/Globals.h"
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -33,12 +30,6 @@ using CorvanBench::database;
 using CorvanBench::millisecondsSince;
 
 constexpr int ItemCount = 2000;
-
-class AllRights : public CatalogueHost
-{
-public:
-    Rights rights() const override { return {true, true, true}; }
-};
 
 bool run(PGconn *connection, const char *sql, std::vector<std::string> values = {}, PGresult **kept = nullptr)
 {
@@ -99,12 +90,8 @@ void DuplicateTwoThousandItemPriceList(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-    TestDataLayerSource source(db);
-    Globals::sharedInstance().setLoginManager(&source);
-    AllRights rights;
-    CatalogueHost::setShared(&rights);
-    if (!source.connectAndPublish(&error)) {
+    CatalogueBenchSession session(db);
+    if (!session.connect(&error)) {
         state.SkipWithError(qPrintable(error));
         return;
     }
@@ -157,8 +144,6 @@ void DuplicateTwoThousandItemPriceList(benchmark::State &state)
     }
     lists.reset();
     items.reset();
-    CatalogueHost::setShared(nullptr);
-    Globals::sharedInstance().setLoginManager(nullptr);
     if (ratios.empty())
         return;
     std::sort(ratios.begin(), ratios.end());

@@ -7,19 +7,18 @@
 // thread's processor time of the package-item query run alone plus one hash
 // of its rows by item (`vs_baseline` = the median ratio, target at most 2);
 // `update_ms`, the same on the clock; `stall_max_ms`, the main thread's
-// longest gap between turns of a 1 ms timer during the updates (target at
-// most 50). Needs the server that scripts/bench starts.
+// longest gap between turns of a 1 ms timer from the other connection's
+// commit until the row shows it (target at most 50); `other_write_max_ms`,
+// the longest that commit took (sent from the main thread, so not counted
+// as the program's stall). Needs the server that scripts/bench starts.
 
 #include "BenchDatabase.h"
+#include "CatalogueBenchSession.h"
 #include "LiveLatency.h"
 #include "MediaBench.h"
-#include "TestDataLayerSource.h"
 
 #include "access/CorvanQueries.h"
-#include "catalogue/CatalogueHost.h"
 #include "catalogue/PriceListItemTableViewController.h"
-#include "text/LocalizedStrings.h"
-#include "uicontrols/Globals.h"
 #include "uilists/KRTableView.h"
 
 #include <QCoreApplication>
@@ -43,12 +42,6 @@ using CorvanBench::threadMilliseconds;
 constexpr int ItemCount = 2000;
 constexpr int PackageCount = 100;
 constexpr int ItemsPerPackage = 50;
-
-class AllRights : public CatalogueHost
-{
-public:
-    Rights rights() const override { return {true, true, true}; }
-};
 
 void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
 {
@@ -81,12 +74,8 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
         state.SkipWithError("the packages hold another number of items");
         return;
     }
-    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-    TestDataLayerSource source(db);
-    Globals::sharedInstance().setLoginManager(&source);
-    AllRights rights;
-    CatalogueHost::setShared(&rights);
-    if (!source.connectAndPublish(&error)) {
+    CatalogueBenchSession session(db);
+    if (!session.connect(&error)) {
         state.SkipWithError(qPrintable(error));
         return;
     }
@@ -127,13 +116,12 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
         state.SkipWithError("no second connection");
         return;
     }
-    CorvanQueries *queries = source.queriesInstance();
+    CorvanQueries *queries = session.source().queriesInstance();
 
     MainThreadStallWatch stalls;
-    std::vector<double> updateCpu, updateClock, baselineCpu, ratios, stall;
+    std::vector<double> updateCpu, updateClock, baselineCpu, ratios, stall, otherWrite;
     for (auto _ : state) {
         const qint32 units = *unitsShown() + 1;
-        stalls.start();
         const Clock::time_point start = Clock::now();
         const double cpu = threadMilliseconds();
         PGresult *result =
@@ -143,6 +131,11 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
                                                .arg(packageItemID)));
         const bool changed = PQresultStatus(result) == PGRES_COMMAND_OK;
         PQclear(result);
+        // The other workstation's write blocks this thread only because the
+        // benchmark sends it from here; the program's own turns start once it
+        // has committed, as its notice cannot arrive before.
+        otherWrite.push_back(ms(Clock::now() - start));
+        stalls.start();
         if (!changed || !CorvanBench::sleepInEventLoopUntil([&] { return unitsShown() == units; }, 10000)) {
             state.SkipWithError("the change did not show");
             break;
@@ -174,8 +167,6 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
         ratios.push_back(spent / base);
     }
     items.reset();
-    CatalogueHost::setShared(nullptr);
-    Globals::sharedInstance().setLoginManager(nullptr);
     if (ratios.empty())
         return;
     state.counters["update_cpu_ms"] = median(updateCpu);
@@ -183,6 +174,7 @@ void PackageItemChangeShownBesideTwoThousandItems(benchmark::State &state)
     state.counters["baseline_cpu_ms"] = median(baselineCpu);
     state.counters["vs_baseline"] = median(ratios);
     state.counters["stall_max_ms"] = *std::max_element(stall.begin(), stall.end());
+    state.counters["other_write_max_ms"] = *std::max_element(otherWrite.begin(), otherWrite.end());
 }
 
 BENCHMARK(PackageItemChangeShownBesideTwoThousandItems)

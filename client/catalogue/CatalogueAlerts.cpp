@@ -17,10 +17,16 @@ QString text(const char *key)
 
 void showExecutionError(const QDError &error)
 {
+    showExecutionError(error, text);
+}
+
+void showExecutionError(const QDError &error, const std::function<QString(const char *)> &textFor)
+{
     AlertPresenter::Alert alert;
-    alert.messageText = text("executionErrorTitle");
-    alert.informativeText = text("commandCouldNotBeCompleted");
-    if (!error.description().isEmpty())
+    alert.messageText = textFor("executionErrorTitle");
+    alert.informativeText = textFor("commandCouldNotBeCompleted");
+    // A reason that only repeats the message is not shown twice.
+    if (!error.description().isEmpty() && error.description() != alert.informativeText)
         alert.informativeText += QLatin1String("\n\n") + error.description();
     AlertPresenter::shared().runModal(alert);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class QDError;
 
 // The alerts the catalogue's writes end with, in the catalogue's current
@@ -9,6 +13,8 @@ namespace CatalogueAlerts {
 // "Execution Error": the command could not be completed; with the
 // database's reason below when it gave one.
 void showExecutionError(const QDError &error);
+// The same with the texts of a list's own table.
+void showExecutionError(const QDError &error, const std::function<QString(const char *)> &textFor);
 // "Invalid Permissions" with the text of the key.
 void showInvalidPermissions(const char *textKey);
 

@@ -6,13 +6,12 @@
 #include "ui/RowHeights.h"
 #include "uilists/KRTableView.h"
 
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 template<class Row> void CatalogueListOf<Row>::loadView()
 {
@@ -50,6 +49,14 @@ template<class Row> void CatalogueListOf<Row>::loadView()
     QObject::connect(model, &QAbstractItemModel::rowsInserted, this,
                      [this] { updateAllVisibleItemRowHeights(); });
     QObject::connect(model, &QAbstractItemModel::rowsMoved, this,
+                     [this] { updateAllVisibleItemRowHeights(); });
+    // Rows coming into view, and every row in view after the columns'
+    // widths changed (the window was narrowed), are measured again.
+    QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                     [this] { updateAllVisibleItemRowHeights(); });
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
+                     [this] { updateAllVisibleItemRowHeights(); });
+    QObject::connect(table, &KRTableView::tableViewLiveResizeDidEnd, this,
                      [this] { updateAllVisibleItemRowHeights(); });
     // The rows learn they are selected after the selection is announced:
     // the button follows their flags.
@@ -136,29 +143,35 @@ template<class Row> void CatalogueListOf<Row>::rowsChanged()
 template<class Row> void CatalogueListOf<Row>::updateAllVisibleItemRowHeights()
 {
     KRTableView *table = this->tableView();
-    if (!table)
+    // Giving a row its height may scroll the view, which asks again.
+    if (!table || m_sizingRows)
         return;
-    const int standard = table->verticalHeader()->defaultSectionSize();
-    const int lineHeight = QFontMetrics(table->font()).lineSpacing();
-    const QStringList keys = multiLineKeys();
-    // A row of one line keeps the standard height (bestHeight 0); a row of
-    // several is as tall as its lines, never lower than the standard.
-    for (const std::shared_ptr<KRDataObject> &item : this->visibleItems()) {
-        Row *row = this->cast(item).get();
-        qsizetype lines = 1;
-        for (const QString &key : keys) {
-            QString text = row->valueForKey(key).toString();
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            if (!text.isEmpty())
-                lines = std::max(lines, text.count(QLatin1Char('\n')) + 1);
-        }
-        row->setBestHeight(lines > 1 ? std::max(double(standard), double(lines * lineHeight + 8)) : 0);
-    }
+    m_sizingRows = true;
     const KRDataObjectList &shown = this->visibleItems();
-    RowHeights::apply(table, [this, table, &shown](int index) {
-        const double best = index < shown.size() ? this->cast(shown[index])->bestHeight() : 0;
-        return RowHeights::heightForBestHeight(table, best);
-    });
+    if (multiLineKeys().isEmpty()) {
+        // Without texts that wrap every row has the table's standard height.
+        for (const std::shared_ptr<KRDataObject> &item : shown)
+            this->cast(item)->setBestHeight(0);
+        RowHeights::apply(table, [table](int) { return RowHeights::heightForBestHeight(table, 0); });
+    } else {
+        const int standard = table->verticalHeader()->defaultSectionSize();
+        // A row is as tall as its texts laid out in their columns' widths
+        // (names per language wrap in a narrow column), never lower than the
+        // standard. Only the rows in view are measured: the others keep their
+        // last measure until they come into view.
+        RowHeights::applyInView(table, [this, table, &shown, standard](int index) {
+            if (index >= shown.size())
+                return standard;
+            Row *row = this->cast(shown[index]).get();
+            // Lines keep some room above and below, as a single line has in a
+            // row of the standard height.
+            constexpr int LinesMargin = 8;
+            row->setBestHeight(
+                std::max(standard, RowHeights::laidOutHeightOfRow(table, index) + LinesMargin));
+            return RowHeights::heightForBestHeight(table, row->bestHeight());
+        });
+    }
+    m_sizingRows = false;
 }
 
 template class CatalogueListOf<DiagnosisTableViewController_DataObject>;

@@ -37,8 +37,8 @@ public:
     // sender's window.
     virtual void showLocalizationPanel(QWidget *sender) { Q_UNUSED(sender); }
 
-    // Measures every shown row for its lines and gives the table the heights
-    // that changed (a row's bestHeight keeps its last measure).
+    // Measures the rows in view for their laid-out texts and gives the table
+    // the heights that changed (a row's bestHeight keeps its last measure).
     void updateAllVisibleItemRowHeights();
 
 protected:
@@ -64,4 +64,5 @@ private:
     QPushButton *m_localizationButton = nullptr;
     bool m_showLocalizationButton = false;
     bool m_showLocalizationString = false;
+    bool m_sizingRows = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
 #include "database/QDTypedQuery.h"
@@ -125,8 +126,7 @@ public:
         if (!m_acceptButton)
             return;
         m_nameLabel->setText(PriceListText::text("nameLabel"));
-        m_acceptButton->setText(PriceListText::text("ok"));
-        m_cancelButton->setText(PriceListText::text("cancel"));
+        CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
     }
 
     QLineEdit *nameField() const { return m_nameField; }
@@ -147,9 +147,7 @@ protected:
     void loadView() override
     {
         QWidget *root = view();
-        root->setObjectName(m_viewName);
-        auto *layout = new QVBoxLayout(root);
-        layout->setContentsMargins(14, 12, 14, 12);
+        QVBoxLayout *layout = CataloguePanelLayout::beginEditor(root, m_viewName);
         auto *row = new QHBoxLayout;
         m_nameLabel = new QLabel(root);
         m_nameLabel->setTextFormat(Qt::PlainText);
@@ -159,18 +157,12 @@ protected:
         row->addWidget(m_nameLabel);
         row->addWidget(m_nameField, 1);
         layout->addLayout(row);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        m_cancelButton = new QPushButton(root);
-        m_acceptButton = new QPushButton(root);
-        m_acceptButton->setDefault(true);
-        buttons->addWidget(m_cancelButton);
-        buttons->addWidget(m_acceptButton);
-        layout->addLayout(buttons);
+        const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+            layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
+        m_cancelButton = buttons.cancel;
+        m_acceptButton = buttons.accept;
         QObject::connect(m_nameField, &QLineEdit::textEdited, this,
                          [this](const QString &name) { setEditedName(name); });
-        QObject::connect(m_acceptButton, &QPushButton::clicked, this, [this] { acceptPressed(); });
-        QObject::connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
         setCurrentLanguageCode(currentLanguageCode());
     }
 
@@ -205,11 +197,7 @@ private:
         if (m_nameField->text() != name)
             m_nameField->setText(name);
         m_nameField->setEnabled(m_edited.has_value());
-        QPalette palette = view()->palette();
-        if (!canAccept())
-            palette.setColor(QPalette::WindowText,
-                             CorvanColors::corvanLabelMissingEssentialDataColor(palette));
-        m_nameLabel->setPalette(palette);
+        CorvanColors::markMissingEssentialData(m_nameLabel, !canAccept());
         m_acceptButton->setEnabled(canAccept());
     }
 

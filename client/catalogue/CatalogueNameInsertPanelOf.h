@@ -130,11 +130,7 @@ private:
         if (!m_nameLabel)
             return;
         m_nameLabel->setText(text("nameLabel"));
-        QPalette palette = m_nameLabel->parentWidget()->palette();
-        if (!canAccept())
-            palette.setColor(QPalette::WindowText,
-                             CorvanColors::corvanLabelMissingEssentialDataColor(palette));
-        m_nameLabel->setPalette(palette);
+        CorvanColors::markMissingEssentialData(m_nameLabel, !canAccept());
     }
 
     QString m_windowName;

@@ -1,9 +1,12 @@
 #include "catalogue/CataloguePanelLayout.h"
 
+#include "catalogue/PriceListText.h"
 #include "ui/KRWindowController.h"
 #include "ui/MobileViewController.h"
+#include "ui/SheetButtons.h"
 #include "ui/Window.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -19,6 +22,27 @@ QVBoxLayout *placeList(KRWindowController *panel, MobileViewController *list, QW
     holderLayout->addWidget(list->view());
     layout->addWidget(*holder, 1);
     return layout;
+}
+
+QVBoxLayout *beginEditor(QWidget *root, const QString &name)
+{
+    root->setObjectName(name);
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(14, 12, 14, 12);
+    return layout;
+}
+
+EditorButtons addEditorButtons(QVBoxLayout *layout, const QObject *editor, std::function<void()> onAccept,
+                               std::function<void()> onCancel)
+{
+    const SheetButtons buttons = SheetButtons::add(layout, editor, std::move(onAccept), std::move(onCancel));
+    return {buttons.cancel, buttons.accept};
+}
+
+void retitleEditorButtons(const EditorButtons &buttons)
+{
+    buttons.accept->setText(PriceListText::text("ok"));
+    buttons.cancel->setText(PriceListText::text("cancel"));
 }
 
 } // namespace CataloguePanelLayout

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
+
+#include <functional>
 
 class KRWindowController;
 class MobileViewController;
+class QObject;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -14,5 +19,21 @@ namespace CataloguePanelLayout {
 // Puts the list's view into a new holder in the panel's window; answers the
 // window's layout (for the buttons) and the holder.
 QVBoxLayout *placeList(KRWindowController *panel, MobileViewController *list, QWidget **holder);
+
+// The catalogue's small editors (popovers and sheets): the view named, its
+// column with the editors' margins.
+QVBoxLayout *beginEditor(QWidget *root, const QString &name);
+
+// Cancel and OK at the end of an editor's column, as every sheet has them
+// (OK the default button); each runs its action in the editor's context.
+struct EditorButtons
+{
+    QPushButton *cancel = nullptr;
+    QPushButton *accept = nullptr;
+};
+EditorButtons addEditorButtons(QVBoxLayout *layout, const QObject *editor, std::function<void()> onAccept,
+                               std::function<void()> onCancel);
+// Their titles in the current language.
+void retitleEditorButtons(const EditorButtons &buttons);
 
 } // namespace CataloguePanelLayout

@@ -4,6 +4,7 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListText.h"
 #include "records/RecordMerge.h"
 #include "support/QDError.h"
@@ -29,9 +30,8 @@ DiagnosisEditorViewController::~DiagnosisEditorViewController() = default;
 void DiagnosisEditorViewController::loadView()
 {
     QWidget *root = view();
-    root->setObjectName(QStringLiteral("DiagnosisEditorViewController"));
-    auto *layout = new QVBoxLayout(root);
-    layout->setContentsMargins(14, 12, 14, 12);
+    QVBoxLayout *layout =
+        CataloguePanelLayout::beginEditor(root, QStringLiteral("DiagnosisEditorViewController"));
     auto *form = new QFormLayout;
     m_nameLabel = new QLabel(root);
     m_nameLabel->setTextFormat(Qt::PlainText);
@@ -45,18 +45,12 @@ void DiagnosisEditorViewController::loadView()
     form->addRow(m_nameLabel, m_nameField);
     form->addRow(m_codeLabel, m_codeField);
     layout->addLayout(form);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(root);
-    m_acceptButton = new QPushButton(root);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
+    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
+    m_cancelButton = buttons.cancel;
+    m_acceptButton = buttons.accept;
     connect(m_nameField, &QLineEdit::textEdited, this, &DiagnosisEditorViewController::setEditedName);
     connect(m_codeField, &QLineEdit::textEdited, this, &DiagnosisEditorViewController::setEditedCode);
-    connect(m_acceptButton, &QPushButton::clicked, this, &DiagnosisEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     setCurrentLanguageCode(currentLanguageCode());
     showValues();
 }
@@ -68,8 +62,7 @@ void DiagnosisEditorViewController::setCurrentLanguageCode(const QString &langua
         return;
     m_nameLabel->setText(PriceListText::text("nameLabel") + QLatin1Char(':'));
     m_codeLabel->setText(PriceListText::text("codeLabel") + QLatin1Char(':'));
-    m_acceptButton->setText(PriceListText::text("ok"));
-    m_cancelButton->setText(PriceListText::text("cancel"));
+    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
 }
 
 void DiagnosisEditorViewController::setCurrentDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis)
@@ -149,10 +142,7 @@ void DiagnosisEditorViewController::showValues()
         m_codeField->setText(code);
     m_nameField->setEnabled(m_edited.has_value());
     m_codeField->setEnabled(m_edited.has_value());
-    QPalette palette = view()->palette();
-    if (!canAccept())
-        palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor(palette));
-    m_nameLabel->setPalette(palette);
+    CorvanColors::markMissingEssentialData(m_nameLabel, !canAccept());
     m_acceptButton->setEnabled(canAccept());
 }
 

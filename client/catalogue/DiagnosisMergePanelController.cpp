@@ -3,53 +3,23 @@
 #include "access/CorvanLocalizedDiagnosisNameResult.h"
 #include "access/CorvanMetablobDiagnosisResult.h"
 #include "access/CorvanQueries.h"
-#include "catalogue/CatalogueAlerts.h"
-#include "catalogue/CatalogueHost.h"
 #include "catalogue/DiagnosisPickerPopoverController.h"
 #include "chart/DiagnosisChecklistTableViewController.h"
-#include "database/QDTransactionScope.h"
 #include "support/QDError.h"
-#include "ui/AlertPresenter.h"
-#include "ui/Beeper.h"
-#include "ui/Window.h"
-
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QSet>
-#include <QVBoxLayout>
 
 DiagnosisMergePanelController::DiagnosisMergePanelController(QObject *parent)
-    : KRWindowController(parent)
+    : CatalogueMergePanelController(parent)
 { }
 
 DiagnosisMergePanelController::~DiagnosisMergePanelController() = default;
 
-void DiagnosisMergePanelController::loadWindow()
+QWidget *DiagnosisMergePanelController::createChecklistView()
 {
-    Window *panel = window();
-    auto *layout = new QVBoxLayout(panel);
-    m_slaveViewSpace = new QWidget(panel);
-    auto *spaceLayout = new QVBoxLayout(m_slaveViewSpace);
-    spaceLayout->setContentsMargins(0, 0, 0, 0);
     m_checklist = create<DiagnosisChecklistTableViewController>();
     m_checklist->setParent(this);
-    spaceLayout->addWidget(m_checklist->view());
-    layout->addWidget(m_slaveViewSpace, 1);
-
-    auto *masterRow = new QHBoxLayout;
-    m_masterButton = new QPushButton(panel);
-    masterRow->addWidget(m_masterButton, 1);
-    layout->addLayout(masterRow);
-    connect(m_masterButton, &QPushButton::clicked, this,
-            [this] { showMasterDiagnosisPopover(m_masterButton); });
     connect(m_checklist, &DiagnosisChecklistTableViewController::selectedCorvanDiagnosisArrayChanged, this,
-            &KRWindowController::canAcceptChanged);
-    connect(this, &DiagnosisMergePanelController::masterDiagnosisChanged, this,
-            &KRWindowController::canAcceptChanged);
-    // Merge keeps the window open; Done closes it with its state.
-    addSheetButtons(
-        layout, [this] { mergePressed(); }, "merge", "doneLabel");
-    panel->resize(460, 520);
+            [this] { tickedChanged(); });
+    return m_checklist->view();
 }
 
 void DiagnosisMergePanelController::resetMergePanel()
@@ -63,38 +33,24 @@ void DiagnosisMergePanelController::resetMergePanel()
 void DiagnosisMergePanelController::setMasterDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis)
 {
     m_masterDiagnosis = diagnosis;
-    retitleMasterButton();
+    masterChanged();
     emit masterDiagnosisChanged();
 }
 
-QString DiagnosisMergePanelController::masterDiagnosisButtonTitle() const
+std::optional<CatalogueMergePanelController::Master> DiagnosisMergePanelController::master() const
 {
     if (!m_masterDiagnosis)
-        return text("selectDiagnosisTitle");
-    if (m_masterDiagnosis->name && !m_masterDiagnosis->name->isEmpty())
-        return *m_masterDiagnosis->name;
-    if (m_masterDiagnosis->code && !m_masterDiagnosis->code->isEmpty())
-        return *m_masterDiagnosis->code;
-    return text("nameNotSet");
+        return std::nullopt;
+    return Master {m_masterDiagnosis->rowID, m_masterDiagnosis->name, m_masterDiagnosis->code};
 }
 
-void DiagnosisMergePanelController::retitleMasterButton()
+QList<std::optional<qint32>> DiagnosisMergePanelController::tickedRowIDs() const
 {
-    if (m_masterButton)
-        m_masterButton->setText(masterDiagnosisButtonTitle());
-}
-
-bool DiagnosisMergePanelController::canAccept() const
-{
-    if (!m_checklist || !m_masterDiagnosis || !m_masterDiagnosis->rowID)
-        return false;
-    const QList<CorvanDiagnosis> ticked = m_checklist->selectedCorvanDiagnosisArray();
-    if (ticked.isEmpty())
-        return false;
-    for (const CorvanDiagnosis &diagnosis : ticked)
-        if (diagnosis.rowID == m_masterDiagnosis->rowID)
-            return false;
-    return true;
+    QList<std::optional<qint32>> rowIDs;
+    if (m_checklist)
+        for (const CorvanDiagnosis &diagnosis : m_checklist->selectedCorvanDiagnosisArray())
+            rowIDs.append(diagnosis.rowID);
+    return rowIDs;
 }
 
 void DiagnosisMergePanelController::showMasterDiagnosisPopover(QWidget *sender)
@@ -110,28 +66,9 @@ void DiagnosisMergePanelController::showMasterDiagnosisPopover(QWidget *sender)
     });
 }
 
-void DiagnosisMergePanelController::mergePressed()
+void DiagnosisMergePanelController::mergeTicked()
 {
-    if (!canAccept())
-        return;
-    AlertPresenter::Alert alert;
-    alert.messageText = text("diagnosisMergeTitle");
-    alert.informativeText = text("dataMergeConfirmationAlert");
-    alert.buttonTitles = {text("cancel"), text("merge")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
-        return;
-    // The window stays open with its master and ticks; the check list shows
-    // the merge through its live query.
     mergeCorvanDiagnoses(m_checklist->selectedCorvanDiagnosisArray(), *m_masterDiagnosis, true);
-}
-
-bool DiagnosisMergePanelController::refusedForPermissions(bool checkPermissions)
-{
-    if (!checkPermissions || CatalogueHost::shared().rights().superuser)
-        return false;
-    CatalogueAlerts::showInvalidPermissions("invalidPermissionsToMergeData");
-    Beeper::shared().beep();
-    return true;
 }
 
 bool DiagnosisMergePanelController::mergeDiagnosis(const CorvanDiagnosis &diagnosis,
@@ -143,48 +80,13 @@ bool DiagnosisMergePanelController::mergeDiagnosis(const CorvanDiagnosis &diagno
 bool DiagnosisMergePanelController::mergeCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses,
                                                          const CorvanDiagnosis &master, bool checkPermissions)
 {
-    if (diagnoses.isEmpty())
-        return false;
-    // Asked once for the whole list, before anything is written.
-    if (refusedForPermissions(checkPermissions))
-        return false;
-    if (!master.rowID)
-        return false;
-    for (const CorvanDiagnosis &diagnosis : diagnoses) {
-        if (!diagnosis.rowID)
-            return false;
-        if (*diagnosis.rowID == *master.rowID) {
-            AlertPresenter::Alert alert;
-            alert.messageText = text("invalidSelectionTitle");
-            alert.informativeText = text("mergingIntoTheSameDataIsNotAllowed");
-            AlertPresenter::shared().runModal(alert);
-            Beeper::shared().beep();
-            return false;
-        }
-    }
-    CorvanQueries *queries = queriesInstance();
-    QDError error;
-    if (!queries) {
-        CatalogueAlerts::showExecutionError(error);
-        return false;
-    }
-    bool merged = true;
-    {
-        // Every diagnosis of the list, or none: a failure on any of them
-        // undoes those merged before it. The scope ends (rolled back) before
-        // the alert, so no transaction waits on the person.
-        QDTransactionScope scope(*queries);
-        for (const CorvanDiagnosis &diagnosis : diagnoses)
-            if (!(merged = moveDiagnosis(*queries, diagnosis, master, error)))
-                break;
-        if (merged)
-            merged = scope.commit(&error);
-        else
-            scope.rollback();
-    }
-    if (!merged)
-        CatalogueAlerts::showExecutionError(error);
-    return merged;
+    QList<std::optional<qint32>> rowIDs;
+    for (const CorvanDiagnosis &diagnosis : diagnoses)
+        rowIDs.append(diagnosis.rowID);
+    return mergeRows(rowIDs, master.rowID, checkPermissions,
+                     [&](CorvanQueries &queries, qsizetype index, QDError &error) {
+                         return moveDiagnosis(queries, diagnoses[index], master, error);
+                     });
 }
 
 bool DiagnosisMergePanelController::moveDiagnosis(CorvanQueries &queries, const CorvanDiagnosis &diagnosis,
@@ -196,60 +98,27 @@ bool DiagnosisMergePanelController::moveDiagnosis(CorvanQueries &queries, const 
         tags ? queries.typedMetablobDiagnosisWithDiagnosisID(*master.rowID).execute(&error) : std::nullopt;
     if (!tags || !masterTags)
         return false;
-    QSet<qint32> taggedByMaster;
-    for (const auto &row : *masterTags)
-        if (row->metablobDiagnosis() && row->metablobDiagnosis()->metablobID)
-            taggedByMaster.insert(*row->metablobDiagnosis()->metablobID);
-    for (const auto &row : *tags) {
-        if (!row->metablobDiagnosis())
-            continue;
-        const CorvanMetablobDiagnosis &tag = *row->metablobDiagnosis();
-        // A media item the master already tags keeps one tag of it.
-        if (tag.metablobID && taggedByMaster.contains(*tag.metablobID)) {
-            if (!queries.deleteRowForMetablobDiagnosis(tag, &error)) {
-                qWarning("Corvan Developer Alert: could not delete the metablob diagnosis row %d",
-                         tag.rowID.value_or(0));
-                return false;
-            }
-            continue;
-        }
-        CorvanMetablobDiagnosis moved = tag;
-        moved.diagnosisID = master.rowID;
-        if (!queries.updateExistingMetablobDiagnosis(tag, moved, &error)) {
-            qWarning("Corvan Developer Alert: could not update the metablob diagnosis row %d",
-                     tag.rowID.value_or(0));
-            return false;
-        }
-        if (tag.metablobID)
-            taggedByMaster.insert(*tag.metablobID);
-    }
+    const auto pointAtMaster = [&](auto &record) { record.diagnosisID = master.rowID; };
+    if (!CatalogueMerge::moveTags(
+            *tags, *masterTags, [](const auto &row) { return row.metablobDiagnosis(); }, pointAtMaster,
+            [&](const auto &from, const auto &to) {
+                return bool(queries.updateExistingMetablobDiagnosis(from, to, &error));
+            },
+            [&](const auto &tag) { return bool(queries.deleteRowForMetablobDiagnosis(tag, &error)); }))
+        return false;
 
-    // The names per language the master lacks move to it; the others go
-    // with the merged diagnosis.
     const auto names =
         queries.typedLocalizedDiagnosisNameRowsWithDiagnosisID(*diagnosis.rowID).execute(&error);
     const auto masterNames =
         names ? queries.typedLocalizedDiagnosisNameRowsWithDiagnosisID(*master.rowID).execute(&error)
               : std::nullopt;
-    if (!names || !masterNames)
+    if (!names || !masterNames
+        || !CatalogueMerge::moveNamesTheMasterLacks(
+            *names, *masterNames, [](const auto &row) { return row.localizedDiagnosisName(); }, pointAtMaster,
+            [&](const auto &from, const auto &to) {
+                return bool(queries.updateExistingLocalizedDiagnosisName(from, to, &error));
+            }))
         return false;
-    QSet<QString> masterLanguages;
-    for (const auto &row : *masterNames)
-        if (row->localizedDiagnosisName())
-            masterLanguages.insert(row->localizedDiagnosisName()->languageCode.value_or(QString()));
-    for (const auto &row : *names) {
-        if (!row->localizedDiagnosisName())
-            continue;
-        const CorvanLocalizedDiagnosisName &name = *row->localizedDiagnosisName();
-        const QString language = name.languageCode.value_or(QString());
-        if (masterLanguages.contains(language))
-            continue;
-        CorvanLocalizedDiagnosisName moved = name;
-        moved.diagnosisID = master.rowID;
-        if (!queries.updateExistingLocalizedDiagnosisName(name, moved, &error))
-            return false;
-        masterLanguages.insert(language);
-    }
 
     if (!queries.deleteRowForDiagnosis(diagnosis, &error)) {
         qWarning("Corvan Developer Alert: could not delete the diagnosis row %d",
@@ -257,11 +126,4 @@ bool DiagnosisMergePanelController::moveDiagnosis(CorvanQueries &queries, const 
         return false;
     }
     return true;
-}
-
-void DiagnosisMergePanelController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRWindowController::setCurrentLanguageCode(languageCode);
-    window()->setWindowTitle(text("diagnosisMergeTitle"));
-    retitleMasterButton();
 }

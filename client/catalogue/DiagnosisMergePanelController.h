@@ -1,9 +1,9 @@
 #pragma once
 
+#include "catalogue/CatalogueMergePanelController.h"
 #include "catalogue/DiagnosisPickerPopoverController.h"
 #include "chart/DiagnosisChecklistTableViewController.h"
 #include "records/CorvanDiagnosis.h"
-#include "ui/KRWindowController.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,8 +13,6 @@
 class CorvanQueries;
 class QDError;
 
-class QPushButton;
-
 // The window in which duplicate diagnoses are merged: the diagnoses ticked
 // in the check list are merged into the master diagnosis picked with the
 // master button. Merge (after a confirmation) moves every media item's tag
@@ -22,7 +20,7 @@ class QPushButton;
 // master lacks, then deletes the ticked diagnoses: all of it in one
 // transaction, or nothing. Only a superuser merges. The window keeps its
 // ticks and master between merges; the check list follows the database.
-class DiagnosisMergePanelController : public KRWindowController
+class DiagnosisMergePanelController : public CatalogueMergePanelController
 {
     Q_OBJECT
 
@@ -38,15 +36,11 @@ public:
     void setMasterDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis);
     // "Select Diagnosis" without a master; else its name, its code or "name
     // not set".
-    QString masterDiagnosisButtonTitle() const;
-    // Something is ticked, the master has a row ID and is not ticked itself.
-    bool canAccept() const override;
+    QString masterDiagnosisButtonTitle() const { return masterButtonTitle(); }
 
     // Shows the diagnosis picker on the sender; an accepted choice becomes
     // the master.
     void showMasterDiagnosisPopover(QWidget *sender);
-    // Merge: asks, then merges the ticked diagnoses into the master.
-    void mergePressed();
 
     // Merges every diagnosis of the list into the master in one transaction
     // (a savepoint inside a caller's): true only when all were merged and
@@ -62,27 +56,26 @@ public:
         return m_checklist;
     }
     DiagnosisPickerPopoverController *diagnosisPicker() const { return m_picker; }
-    QPushButton *masterButton() const { return m_masterButton; }
-    QWidget *slaveViewSpace() const { return m_slaveViewSpace; }
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
 signals:
     void masterDiagnosisChanged();
 
 protected:
-    void loadWindow() override;
+    const char *mergeTitleKey() const override { return "diagnosisMergeTitle"; }
+    const char *selectMasterKey() const override { return "selectDiagnosisTitle"; }
+    QWidget *createChecklistView() override;
+    void showMasterPopover(QWidget *sender) override { showMasterDiagnosisPopover(sender); }
+    QList<std::optional<qint32>> tickedRowIDs() const override;
+    std::optional<Master> master() const override;
+    void mergeTicked() override;
 
 private:
-    bool refusedForPermissions(bool checkPermissions);
     // One diagnosis's part of a merge, on the open transaction; false at
     // the first refused step, with its reason.
     bool moveDiagnosis(CorvanQueries &queries, const CorvanDiagnosis &diagnosis,
                        const CorvanDiagnosis &master, QDError &error);
-    void retitleMasterButton();
 
     std::optional<CorvanDiagnosis> m_masterDiagnosis;
     QPointer<DiagnosisChecklistTableViewController> m_checklist;
     QPointer<DiagnosisPickerPopoverController> m_picker;
-    QPushButton *m_masterButton = nullptr;
-    QWidget *m_slaveViewSpace = nullptr;
 };

@@ -30,6 +30,12 @@ void DiagnosisTableViewController::refreshInterface()
         setViewQuery(std::shared_ptr<QDQuery>());
 }
 
+void DiagnosisTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    CatalogueListOf::setCurrentLanguageCode(languageCode);
+    updateButtons();
+}
+
 void DiagnosisTableViewController::loadSortButton()
 {
     ShortcutListSupport::fillSortButton(this, controls().sortButton,

@@ -25,6 +25,8 @@ public:
 
     void refreshInterface() override;
     void loadSortButton() override;
+    // The buttons' titles follow the language too.
+    void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;
 
     // The diagnosis of the selected row; none without a selection.

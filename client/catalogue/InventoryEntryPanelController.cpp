@@ -152,15 +152,9 @@ void InventoryEntryPanelController::showValues()
         m_priceField->setText(price);
     if (m_unitsField->value() != m_units)
         m_unitsField->setValue(m_units);
-    const auto colour = [this](QLabel *label, bool missing) {
-        QPalette palette = window()->palette();
-        if (missing)
-            palette.setColor(QPalette::WindowText,
-                             CorvanColors::corvanLabelMissingEssentialDataColor(palette));
-        label->setPalette(palette);
-    };
-    colour(m_productLabel, !m_product);
-    colour(m_barcodeLabel, !CorvanStringAdditions::corvanNomalizedStringFromString(m_inventory.barcode));
+    CorvanColors::markMissingEssentialData(m_productLabel, !m_product);
+    CorvanColors::markMissingEssentialData(
+        m_barcodeLabel, !CorvanStringAdditions::corvanNomalizedStringFromString(m_inventory.barcode));
 }
 
 bool InventoryEntryPanelController::saveToDatabase()

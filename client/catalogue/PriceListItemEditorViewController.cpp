@@ -5,6 +5,7 @@
 #include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
 #include "billing/MoneyCalculator.h"
+#include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemFields.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
@@ -31,9 +32,8 @@ PriceListItemEditorViewController::~PriceListItemEditorViewController() = defaul
 void PriceListItemEditorViewController::loadView()
 {
     QWidget *root = view();
-    root->setObjectName(QStringLiteral("PriceListItemEditorViewController"));
-    auto *layout = new QVBoxLayout(root);
-    layout->setContentsMargins(14, 12, 14, 12);
+    QVBoxLayout *layout =
+        CataloguePanelLayout::beginEditor(root, QStringLiteral("PriceListItemEditorViewController"));
     layout->setSpacing(8);
     for (QLabel **label : {&m_priceListLabel, &m_productLabel}) {
         *label = new QLabel(root);
@@ -49,16 +49,10 @@ void PriceListItemEditorViewController::loadView()
     m_packageTotalLabel->setObjectName(QStringLiteral("packageTotal"));
     layout->addWidget(m_packageTotalLabel);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(root);
-    m_acceptButton = new QPushButton(root);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, &PriceListItemEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
+    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
+    m_cancelButton = buttons.cancel;
+    m_acceptButton = buttons.accept;
     root->setMinimumWidth(420);
     setCurrentLanguageCode(currentLanguageCode());
 }
@@ -68,8 +62,7 @@ void PriceListItemEditorViewController::setCurrentLanguageCode(const QString &la
     KRViewController::setCurrentLanguageCode(languageCode);
     if (!m_acceptButton)
         return;
-    m_acceptButton->setText(PriceListText::text("ok"));
-    m_cancelButton->setText(PriceListText::text("cancel"));
+    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
     m_fields->retranslate();
     showValues();
 }

@@ -2,6 +2,7 @@
 
 #include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
+#include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemFields.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
@@ -22,13 +23,8 @@ namespace {
 
 void colourLabel(QLabel *label, bool missing)
 {
-    if (!label)
-        return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText,
-                     missing ? CorvanColors::corvanLabelMissingEssentialDataColor(palette)
-                             : label->parentWidget()->palette().color(QPalette::WindowText));
-    label->setPalette(palette);
+    if (label)
+        CorvanColors::markMissingEssentialData(label, missing);
 }
 
 } // namespace
@@ -75,16 +71,10 @@ void PriceListItemInsertViewController::loadView()
         emit canAcceptChanged();
         showValues();
     });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(root);
-    m_acceptButton = new QPushButton(root);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
-    connect(m_acceptButton, &QPushButton::clicked, this, &PriceListItemInsertViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, &PriceListItemInsertViewController::cancelPressed);
+    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+        layout, this, [this] { acceptPressed(); }, [this] { cancelPressed(); });
+    m_cancelButton = buttons.cancel;
+    m_acceptButton = buttons.accept;
     root->setMinimumWidth(440);
     setCurrentLanguageCode(currentLanguageCode());
 }
@@ -94,8 +84,7 @@ void PriceListItemInsertViewController::setCurrentLanguageCode(const QString &la
     KRViewController::setCurrentLanguageCode(languageCode);
     if (!m_acceptButton)
         return;
-    m_acceptButton->setText(PriceListText::text("ok"));
-    m_cancelButton->setText(PriceListText::text("cancel"));
+    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
     m_productLabel->setText(PriceListText::text("productLabel"));
     m_fields->retranslate();
     showValues();

@@ -2,56 +2,29 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/PriceListItemTableViewController.h"
-#include "database/QDTransactionScope.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/QDError.h"
-#include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
 
 PriceListItemPackageSummaryTableViewController::PriceListItemPackageSummaryTableViewController(
     QObject *parent)
-    : KRTableViewControllerOf<PriceListItemPackageSummaryTableViewController_DataObject>(parent)
+    : CatalogueSummaryListOf<PriceListItemPackageSummaryTableViewController_DataObject>(parent)
 { }
 
 PriceListItemPackageSummaryTableViewController::~PriceListItemPackageSummaryTableViewController() = default;
 
 void PriceListItemPackageSummaryTableViewController::loadView()
 {
-    KRTableViewControllerOf<PriceListItemPackageSummaryTableViewController_DataObject>::loadView();
+    CatalogueSummaryListOf<PriceListItemPackageSummaryTableViewController_DataObject>::loadView();
     view()->setObjectName(QStringLiteral("PriceListItemPackageSummaryTableViewController"));
-    const ShortcutListSupport::ListControls controls = ShortcutListSupport::addListControls(this);
-    m_sortButton = controls.sortButton;
-    m_deleteButton = controls.deleteButton;
-    m_deleteButton->setObjectName(QStringLiteral("deletePriceListPackageItemButton"));
     // Package items are added from the item list (Put In Package).
-    controls.addButton->hide();
-    QLayout *bar = m_deleteButton->parentWidget()->layout();
-    auto *bottom = qobject_cast<QHBoxLayout *>(bar->itemAt(bar->count() - 1)->layout());
-    m_showButton = new QPushButton(view());
-    m_showButton->setObjectName(QStringLiteral("showPriceListPackageButton"));
-    m_editButton = new QPushButton(view());
-    m_editButton->setObjectName(QStringLiteral("editPriceListPackageItemButton"));
-    if (bottom) {
-        bottom->insertWidget(2, m_showButton);
-        bottom->insertWidget(3, m_editButton);
-    }
-    connect(m_showButton, &QPushButton::clicked, this,
-            [this] { showPriceListPackageItemForMyRow(m_showButton); });
-    connect(m_editButton, &QPushButton::clicked, this,
-            [this] { editPriceListPackageItemForMyRow(m_editButton); });
-    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteMyRow(m_deleteButton); });
-    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
-            [this] { deleteMyRow(m_deleteButton); });
-    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
-            [this] { editPriceListPackageItemForMyRow(m_editButton); });
-    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
-            &PriceListItemPackageSummaryTableViewController::updateButtons);
-    connect(this, &KRTableViewController::visibleItemsChanged, this,
-            &PriceListItemPackageSummaryTableViewController::updateButtons);
+    loadSummaryControls({"showPriceListPackageButton", "editPriceListPackageItemButton",
+                         "deletePriceListPackageItemButton",
+                         [this](QWidget *sender) { showPriceListPackageItemForMyRow(sender); },
+                         [this](QWidget *sender) { editPriceListPackageItemForMyRow(sender); },
+                         [this](QWidget *sender) { deleteMyRow(sender); }});
     retitle();
     updateButtons();
 }
@@ -85,20 +58,20 @@ void PriceListItemPackageSummaryTableViewController::updateButtons()
 
 void PriceListItemPackageSummaryTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRTableViewControllerOf<
-        PriceListItemPackageSummaryTableViewController_DataObject>::setCurrentLanguageCode(languageCode);
+    CatalogueSummaryListOf<PriceListItemPackageSummaryTableViewController_DataObject>::setCurrentLanguageCode(
+        languageCode);
     retitle();
 }
 
 void PriceListItemPackageSummaryTableViewController::refreshInterface()
 {
-    KRTableViewControllerOf<PriceListItemPackageSummaryTableViewController_DataObject>::refreshInterface();
+    CatalogueSummaryListOf<PriceListItemPackageSummaryTableViewController_DataObject>::refreshInterface();
     setCurrentPriceListItem(m_currentPriceListItem);
 }
 
 void PriceListItemPackageSummaryTableViewController::resetPanel()
 {
-    KRTableViewControllerOf<PriceListItemPackageSummaryTableViewController_DataObject>::resetPanel();
+    CatalogueSummaryListOf<PriceListItemPackageSummaryTableViewController_DataObject>::resetPanel();
     setCurrentPriceListItem(std::nullopt);
 }
 
@@ -136,14 +109,7 @@ void PriceListItemPackageSummaryTableViewController::setCurrentPriceListItem(
 void PriceListItemPackageSummaryTableViewController::setCorvanSummarizedPriceListPackageItemDataResults(
     const Results &results)
 {
-    m_results.clear();
-    QDResultList list;
-    for (const auto &result : results)
-        if (result) {
-            m_results << result;
-            list << std::const_pointer_cast<CorvanSummarizedPriceListPackageItemDataResult>(result);
-        }
-    queryDidUpdateWithResults(list);
+    handInResults(results, m_results);
 }
 
 QString PriceListItemPackageSummaryTableViewController::priceListPackageButtonTitle() const
@@ -218,41 +184,16 @@ bool PriceListItemPackageSummaryTableViewController::confirmAndPermanentlyDelete
 {
     if (items.isEmpty())
         return false;
-    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
-        return false;
-    AlertPresenter::Alert alert;
-    alert.messageText = ShortcutListSupport::text(this, "irreversibleFileDeletion");
-    alert.informativeText = ShortcutListSupport::text(this, "irreversibleFileDeletionAlert");
-    alert.buttonTitles = {ShortcutListSupport::text(this, "cancel"),
-                          ShortcutListSupport::text(this, "deleteString")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
-        return false;
-    QDError error;
-    if (permanentlyDeleteCorvanPriceListPackageItems(items, &error))
-        return true;
-    QString informative = ShortcutListSupport::text(this, "fileDeletionProblemAlert");
-    if (!error.description().isEmpty())
-        informative += QLatin1Char('\n') + error.description();
-    AlertPresenter::shared().runModal(
-        {ShortcutListSupport::text(this, "fileDeletionProblem"), informative, {}});
-    return false;
+    return confirmAndDelete([this, &items](QDError *error) {
+        return permanentlyDeleteCorvanPriceListPackageItems(items, error);
+    });
 }
 
 bool PriceListItemPackageSummaryTableViewController::permanentlyDeleteCorvanPriceListPackageItems(
     const QList<CorvanPriceListPackageItem> &items, QDError *error)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (items.isEmpty() || !queries)
-        return false;
-    // The right is asked at the write itself, whoever calls it.
-    if (!PriceListItemTableViewController::canEditOfficePriceList(false)) {
-        QDError::fail(error, QStringLiteral("CorvanCatalogue"), 2,
-                      ShortcutListSupport::text(this, "invalidPermissionsToModifyPriceLists"));
-        return false;
-    }
-    QDTransactionScope scope(*queries);
-    for (const CorvanPriceListPackageItem &item : items)
-        if (!queries->deleteRowForPriceListPackageItem(item, error))
-            return false;
-    return scope.commit(error);
+    return deleteInOneTransaction(
+        items, error, [](CorvanQueries &queries, const CorvanPriceListPackageItem &item, QDError *failure) {
+            return bool(queries.deleteRowForPriceListPackageItem(item, failure));
+        });
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "catalogue/CatalogueSummaryListOf.h"
 #include "catalogue/PriceListItemPackageSummaryTableViewController_DataObject.h"
 #include "catalogue/PriceListPackageItemEditorPopoverController.h"
 #include "catalogue/PriceListPackagePickerPopoverController.h"
 #include "records/CorvanPriceListItem.h"
 #include "records/CorvanPriceListPackage.h"
 #include "records/CorvanPriceListPackageItem.h"
-#include "uilists/KRTableViewControllerOf.h"
 
 #include <QList>
 #include <QPointer>
@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class KRSortTypeAndOrderPopUpButton;
 class QDError;
 class QPushButton;
 
@@ -24,7 +23,7 @@ class QPushButton;
 // hides a line. From a line the package is shown in the package picker, the
 // package item edited in its popover or deleted (after asking).
 class PriceListItemPackageSummaryTableViewController
-    : public KRTableViewControllerOf<PriceListItemPackageSummaryTableViewController_DataObject>
+    : public CatalogueSummaryListOf<PriceListItemPackageSummaryTableViewController_DataObject>
 {
     Q_OBJECT
     Q_PROPERTY(
@@ -74,9 +73,6 @@ public:
 
     PriceListPackagePickerPopoverController *packagePickerPopover() const { return m_packagePicker; }
     PriceListPackageItemEditorPopoverController *packageItemEditorPopover() const { return m_editorPopover; }
-    QPushButton *showButton() const { return m_showButton; }
-    QPushButton *editButton() const { return m_editButton; }
-    QPushButton *deleteButton() const { return m_deleteButton; }
 
 signals:
     void currentPriceListItemChanged();
@@ -89,14 +85,10 @@ protected:
 private:
     std::optional<CorvanPriceListPackageItem> packageItemForSender(QWidget *sender) const;
     void retitle();
-    void updateButtons();
+    void updateButtons() override;
 
     std::optional<CorvanPriceListItem> m_currentPriceListItem;
     Results m_results;
     QPointer<PriceListPackagePickerPopoverController> m_packagePicker;
     QPointer<PriceListPackageItemEditorPopoverController> m_editorPopover;
-    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
-    QPushButton *m_showButton = nullptr;
-    QPushButton *m_editButton = nullptr;
-    QPushButton *m_deleteButton = nullptr;
 };

@@ -507,9 +507,9 @@ void PriceListItemTableViewController::updateRowHeightsInView()
         return;
     // Only the rows in view are measured (a screen's worth, whatever the
     // list's length); the others are measured as they scroll into view.
-    const QAbstractItemView *view = table;
-    RowHeights::applyInView(table, [table, view](int row) {
-        return std::max(view->sizeHintForRow(row), table->verticalHeader()->defaultSectionSize());
+    RowHeights::applyInView(table, [table](int row) {
+        return std::max(RowHeights::laidOutHeightOfRow(table, row),
+                        table->verticalHeader()->defaultSectionSize());
     });
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/PriceListPackageGroupTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageGroupEditorPopoverController.h"
 #include "catalogue/PriceListPackageGroupInsertPanelController.h"
@@ -129,10 +130,7 @@ void PriceListPackageGroupTableViewController::deleteSelectedPriceListPackageGro
     QDError error;
     if (deletePriceListPackageGroup(*group, &error))
         return;
-    QString message = groupListText("commandCouldNotBeCompleted");
-    if (!error.description().isEmpty() && error.description() != message)
-        message += QStringLiteral("\n\n") + error.description();
-    AlertPresenter::shared().runModal({groupListText("executionErrorTitle"), message, {}});
+    CatalogueAlerts::showExecutionError(error, groupListText);
 }
 
 std::optional<CorvanPriceListPackageGroup>

@@ -114,11 +114,7 @@ void PriceListPackageInsertPanelController::refreshFields()
     const QString name = m_priceListPackage.name.value_or(QString());
     if (m_nameTextField->text() != name)
         m_nameTextField->setText(name);
-    QPalette palette = m_nameLabel->palette();
-    const QColor color = nameLabelColor();
-    palette.setColor(QPalette::WindowText,
-                     color.isValid() ? color : window()->palette().color(QPalette::WindowText));
-    m_nameLabel->setPalette(palette);
+    CorvanColors::markMissingEssentialData(m_nameLabel, !canAccept());
     m_groupingButton->setText(groupingButtonTitle());
 }
 

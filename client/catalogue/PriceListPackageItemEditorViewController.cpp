@@ -2,6 +2,7 @@
 
 #include "access/CorvanPriceListPackageItemResult.h"
 #include "access/CorvanQueries.h"
+#include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
 #include "ui/AlertPresenter.h"
@@ -27,9 +28,8 @@ PriceListPackageItemEditorViewController::~PriceListPackageItemEditorViewControl
 void PriceListPackageItemEditorViewController::loadView()
 {
     QWidget *root = view();
-    root->setObjectName(QStringLiteral("PriceListPackageItemEditorViewController"));
-    auto *layout = new QVBoxLayout(root);
-    layout->setContentsMargins(14, 12, 14, 12);
+    QVBoxLayout *layout =
+        CataloguePanelLayout::beginEditor(root, QStringLiteral("PriceListPackageItemEditorViewController"));
     auto *row = new QHBoxLayout;
     m_unitsLabel = new QLabel(root);
     m_unitsLabel->setTextFormat(Qt::PlainText);
@@ -42,19 +42,12 @@ void PriceListPackageItemEditorViewController::loadView()
     row->addWidget(m_unitsLabel);
     row->addWidget(m_unitsField, 1);
     layout->addLayout(row);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(root);
-    m_acceptButton = new QPushButton(root);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
+    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
+    m_cancelButton = buttons.cancel;
+    m_acceptButton = buttons.accept;
     connect(m_unitsField, &QLineEdit::textEdited, this,
             &PriceListPackageItemEditorViewController::setUnitsText);
-    connect(m_acceptButton, &QPushButton::clicked, this,
-            &PriceListPackageItemEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     setCurrentLanguageCode(currentLanguageCode());
     showValues();
 }
@@ -65,8 +58,7 @@ void PriceListPackageItemEditorViewController::setCurrentLanguageCode(const QStr
     if (!m_acceptButton)
         return;
     m_unitsLabel->setText(PriceListText::text("units"));
-    m_acceptButton->setText(PriceListText::text("ok"));
-    m_cancelButton->setText(PriceListText::text("cancel"));
+    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
 }
 
 void PriceListPackageItemEditorViewController::setCurrentPriceListPackageItem(

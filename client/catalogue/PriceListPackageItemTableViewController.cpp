@@ -2,6 +2,7 @@
 
 #include "access/CorvanPriceListPackageItemResult.h"
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemPasteboard.h"
@@ -253,10 +254,7 @@ bool PriceListPackageItemTableViewController::failed(QDError *error, const char 
 
 void PriceListPackageItemTableViewController::reportFailure(const QDError &error) const
 {
-    QString message = packageItemText("commandCouldNotBeCompleted");
-    if (!error.description().isEmpty() && error.description() != message)
-        message += QStringLiteral("\n\n") + error.description();
-    AlertPresenter::shared().runModal({packageItemText("executionErrorTitle"), message, {}});
+    CatalogueAlerts::showExecutionError(error, packageItemText);
 }
 
 bool PriceListPackageItemTableViewController::insertCorvanPriceListItems(

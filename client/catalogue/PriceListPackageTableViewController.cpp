@@ -1,6 +1,7 @@
 #include "catalogue/PriceListPackageTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemTableViewController.h"
@@ -332,10 +333,7 @@ bool PriceListPackageTableViewController::failed(QDError *error, const char *key
 
 void PriceListPackageTableViewController::reportFailure(const QDError &error) const
 {
-    QString message = packageListText("commandCouldNotBeCompleted");
-    if (!error.description().isEmpty() && error.description() != message)
-        message += QStringLiteral("\n\n") + error.description();
-    AlertPresenter::shared().runModal({packageListText("executionErrorTitle"), message, {}});
+    CatalogueAlerts::showExecutionError(error, packageListText);
 }
 
 void PriceListPackageTableViewController::setPriceListPackagesToHide(

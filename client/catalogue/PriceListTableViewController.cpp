@@ -1,6 +1,7 @@
 #include "catalogue/PriceListTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/PriceListEditorPopoverController.h"
 #include "catalogue/PriceListInsertPanelController.h"
 #include "catalogue/PriceListItemTableViewController.h"
@@ -260,10 +261,8 @@ PriceListItemTableViewController *PriceListTableViewController::itemList() const
 
 void PriceListTableViewController::showFailure(const QDError &error) const
 {
-    QString message = ShortcutListSupport::text(this, "commandCouldNotBeCompleted");
-    if (!error.description().isEmpty() && error.description() != message)
-        message += QStringLiteral("\n\n") + error.description();
-    AlertPresenter::shared().runModal({ShortcutListSupport::text(this, "executionErrorTitle"), message, {}});
+    CatalogueAlerts::showExecutionError(
+        error, [this](const char *key) { return ShortcutListSupport::text(this, key); });
 }
 
 void PriceListTableViewController::showPriceListInsertPanel()

@@ -2,6 +2,7 @@
 
 #include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
+#include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListText.h"
 #include "catalogue/ProductFields.h"
 #include "catalogue/ProductTableViewController.h"
@@ -28,26 +29,19 @@ ProductEditorViewController::~ProductEditorViewController() = default;
 void ProductEditorViewController::loadView()
 {
     QWidget *root = view();
-    root->setObjectName(QStringLiteral("ProductEditorViewController"));
-    auto *layout = new QVBoxLayout(root);
-    layout->setContentsMargins(14, 12, 14, 12);
+    QVBoxLayout *layout =
+        CataloguePanelLayout::beginEditor(root, QStringLiteral("ProductEditorViewController"));
     m_fields = new ProductFields(root);
     layout->addWidget(m_fields);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(root);
-    m_acceptButton = new QPushButton(root);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
+    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
+    m_cancelButton = buttons.cancel;
+    m_acceptButton = buttons.accept;
     connect(m_fields, &ProductFields::productEdited, this, &ProductEditorViewController::setEditedProduct);
     connect(m_fields, &ProductFields::choosePictureRequested, this,
             &ProductEditorViewController::selectProductImage);
     connect(m_fields, &ProductFields::deletePictureRequested, this,
             &ProductEditorViewController::deleteProductImage);
-    connect(m_acceptButton, &QPushButton::clicked, this, &ProductEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     setCurrentLanguageCode(currentLanguageCode());
     showValues();
 }
@@ -58,8 +52,7 @@ void ProductEditorViewController::setCurrentLanguageCode(const QString &language
     if (!m_acceptButton)
         return;
     m_fields->retranslate();
-    m_acceptButton->setText(PriceListText::text("ok"));
-    m_cancelButton->setText(PriceListText::text("cancel"));
+    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
 }
 
 void ProductEditorViewController::setCurrentProduct(const std::optional<CorvanProduct> &product)

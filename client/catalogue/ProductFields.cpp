@@ -97,10 +97,8 @@ void ProductFields::setPicture(const QImage &image, bool canDelete)
 
 void ProductFields::showNameColour()
 {
-    QPalette palette = this->palette();
-    if (!CorvanStringAdditions::corvanNomalizedStringFromString(m_product.name))
-        palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor(palette));
-    m_nameLabel->setPalette(palette);
+    CorvanColors::markMissingEssentialData(
+        m_nameLabel, !CorvanStringAdditions::corvanNomalizedStringFromString(m_product.name));
 }
 
 void ProductFields::retranslate()

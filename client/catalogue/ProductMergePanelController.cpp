@@ -7,23 +7,13 @@
 #include "access/CorvanPriceListPackageItemResult.h"
 #include "access/CorvanQueries.h"
 #include "access/CorvanQuoteChargeResult.h"
-#include "catalogue/CatalogueAlerts.h"
-#include "catalogue/CatalogueHost.h"
 #include "catalogue/ProductPickerPopoverController.h"
 #include "chart/ProductChecklistTableViewController.h"
-#include "database/QDTransactionScope.h"
 #include "results/CorvanPriceListItemWithProductIDResult.h"
 #include "results/CorvanSummarizedPriceListPackageItemDataResult.h"
 #include "support/QDError.h"
-#include "ui/AlertPresenter.h"
-#include "ui/Beeper.h"
-#include "ui/Window.h"
 
-#include <QHBoxLayout>
 #include <QHash>
-#include <QPushButton>
-#include <QSet>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -51,37 +41,18 @@ bool repoint(const Rows &rows, RecordOf recordOf, qint32 masterID, const char *k
 } // namespace
 
 ProductMergePanelController::ProductMergePanelController(QObject *parent)
-    : KRWindowController(parent)
+    : CatalogueMergePanelController(parent)
 { }
 
 ProductMergePanelController::~ProductMergePanelController() = default;
 
-void ProductMergePanelController::loadWindow()
+QWidget *ProductMergePanelController::createChecklistView()
 {
-    Window *panel = window();
-    auto *layout = new QVBoxLayout(panel);
-    m_slaveViewSpace = new QWidget(panel);
-    auto *spaceLayout = new QVBoxLayout(m_slaveViewSpace);
-    spaceLayout->setContentsMargins(0, 0, 0, 0);
     m_checklist = create<ProductChecklistTableViewController>();
     m_checklist->setParent(this);
-    spaceLayout->addWidget(m_checklist->view());
-    layout->addWidget(m_slaveViewSpace, 1);
-
-    auto *masterRow = new QHBoxLayout;
-    m_masterButton = new QPushButton(panel);
-    masterRow->addWidget(m_masterButton, 1);
-    layout->addLayout(masterRow);
-    connect(m_masterButton, &QPushButton::clicked, this,
-            [this] { showMasterProductPopover(m_masterButton); });
     connect(m_checklist, &ProductChecklistTableViewController::selectedCorvanProductArrayChanged, this,
-            &KRWindowController::canAcceptChanged);
-    connect(this, &ProductMergePanelController::masterProductChanged, this,
-            &KRWindowController::canAcceptChanged);
-    // Merge keeps the window open; Done closes it with its state.
-    addSheetButtons(
-        layout, [this] { mergePressed(); }, "merge", "doneLabel");
-    panel->resize(460, 520);
+            [this] { tickedChanged(); });
+    return m_checklist->view();
 }
 
 void ProductMergePanelController::resetMergePanel()
@@ -95,38 +66,24 @@ void ProductMergePanelController::resetMergePanel()
 void ProductMergePanelController::setMasterProduct(const std::optional<CorvanProduct> &product)
 {
     m_masterProduct = product;
-    retitleMasterButton();
+    masterChanged();
     emit masterProductChanged();
 }
 
-QString ProductMergePanelController::masterProductButtonTitle() const
+std::optional<CatalogueMergePanelController::Master> ProductMergePanelController::master() const
 {
     if (!m_masterProduct)
-        return text("selectProductTitle");
-    if (m_masterProduct->name && !m_masterProduct->name->isEmpty())
-        return *m_masterProduct->name;
-    if (m_masterProduct->code && !m_masterProduct->code->isEmpty())
-        return *m_masterProduct->code;
-    return text("nameNotSet");
+        return std::nullopt;
+    return Master {m_masterProduct->rowID, m_masterProduct->name, m_masterProduct->code};
 }
 
-void ProductMergePanelController::retitleMasterButton()
+QList<std::optional<qint32>> ProductMergePanelController::tickedRowIDs() const
 {
-    if (m_masterButton)
-        m_masterButton->setText(masterProductButtonTitle());
-}
-
-bool ProductMergePanelController::canAccept() const
-{
-    if (!m_checklist || !m_masterProduct || !m_masterProduct->rowID)
-        return false;
-    const QList<CorvanProduct> ticked = m_checklist->selectedCorvanProductArray();
-    if (ticked.isEmpty())
-        return false;
-    for (const CorvanProduct &product : ticked)
-        if (product.rowID == m_masterProduct->rowID)
-            return false;
-    return true;
+    QList<std::optional<qint32>> rowIDs;
+    if (m_checklist)
+        for (const CorvanProduct &product : m_checklist->selectedCorvanProductArray())
+            rowIDs.append(product.rowID);
+    return rowIDs;
 }
 
 void ProductMergePanelController::showMasterProductPopover(QWidget *sender)
@@ -142,28 +99,9 @@ void ProductMergePanelController::showMasterProductPopover(QWidget *sender)
     });
 }
 
-void ProductMergePanelController::mergePressed()
+void ProductMergePanelController::mergeTicked()
 {
-    if (!canAccept())
-        return;
-    AlertPresenter::Alert alert;
-    alert.messageText = text("productMergeTitle");
-    alert.informativeText = text("dataMergeConfirmationAlert");
-    alert.buttonTitles = {text("cancel"), text("merge")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
-        return;
-    // The window stays open; the check list shows the merge through its
-    // live query.
     mergeCorvanProducts(m_checklist->selectedCorvanProductArray(), *m_masterProduct, true);
-}
-
-bool ProductMergePanelController::refusedForPermissions(bool checkPermissions)
-{
-    if (!checkPermissions || CatalogueHost::shared().rights().superuser)
-        return false;
-    CatalogueAlerts::showInvalidPermissions("invalidPermissionsToMergeData");
-    Beeper::shared().beep();
-    return true;
 }
 
 bool ProductMergePanelController::mergeProduct(const CorvanProduct &product, const CorvanProduct &master,
@@ -175,48 +113,13 @@ bool ProductMergePanelController::mergeProduct(const CorvanProduct &product, con
 bool ProductMergePanelController::mergeCorvanProducts(const QList<CorvanProduct> &products,
                                                       const CorvanProduct &master, bool checkPermissions)
 {
-    if (products.isEmpty())
-        return false;
-    // Asked once for the whole list, before anything is written.
-    if (refusedForPermissions(checkPermissions))
-        return false;
-    if (!master.rowID)
-        return false;
-    for (const CorvanProduct &product : products) {
-        if (!product.rowID)
-            return false;
-        if (*product.rowID == *master.rowID) {
-            AlertPresenter::Alert alert;
-            alert.messageText = text("invalidSelectionTitle");
-            alert.informativeText = text("mergingIntoTheSameDataIsNotAllowed");
-            AlertPresenter::shared().runModal(alert);
-            Beeper::shared().beep();
-            return false;
-        }
-    }
-    CorvanQueries *queries = queriesInstance();
-    QDError error;
-    if (!queries) {
-        CatalogueAlerts::showExecutionError(error);
-        return false;
-    }
-    bool merged = true;
-    {
-        // Every product of the list, or none: a failure on any of them undoes
-        // those merged before it. The scope ends (rolled back) before the
-        // alert, so no transaction waits on the person.
-        QDTransactionScope scope(*queries);
-        for (const CorvanProduct &product : products)
-            if (!(merged = moveProduct(*queries, product, master, error)))
-                break;
-        if (merged)
-            merged = scope.commit(&error);
-        else
-            scope.rollback();
-    }
-    if (!merged)
-        CatalogueAlerts::showExecutionError(error);
-    return merged;
+    QList<std::optional<qint32>> rowIDs;
+    for (const CorvanProduct &product : products)
+        rowIDs.append(product.rowID);
+    return mergeRows(rowIDs, master.rowID, checkPermissions,
+                     [&](CorvanQueries &queries, qsizetype index, QDError &error) {
+                         return moveProduct(queries, products[index], master, error);
+                     });
 }
 
 bool ProductMergePanelController::moveProduct(CorvanQueries &queries, const CorvanProduct &product,
@@ -236,37 +139,18 @@ bool ProductMergePanelController::moveProduct(CorvanQueries &queries, const Corv
         return false;
 
     // Media tags: a media item the master already tags keeps one tag of it.
+    const auto pointAtMaster = [masterID](auto &record) { record.productID = masterID; };
     const auto tags = queries.typedMetablobProductWithProductID(slaveID).execute(&error);
     const auto masterTags =
         tags ? queries.typedMetablobProductWithProductID(masterID).execute(&error) : std::nullopt;
-    if (!tags || !masterTags)
+    if (!tags || !masterTags
+        || !CatalogueMerge::moveTags(
+            *tags, *masterTags, [](const auto &row) { return row.metablobProduct(); }, pointAtMaster,
+            [&](const auto &from, const auto &to) {
+                return bool(queries.updateExistingMetablobProduct(from, to, &error));
+            },
+            [&](const auto &tag) { return bool(queries.deleteRowForMetablobProduct(tag, &error)); }))
         return false;
-    QSet<qint32> taggedByMaster;
-    for (const auto &row : *masterTags)
-        if (row->metablobProduct() && row->metablobProduct()->metablobID)
-            taggedByMaster.insert(*row->metablobProduct()->metablobID);
-    for (const auto &row : *tags) {
-        if (!row->metablobProduct())
-            continue;
-        const CorvanMetablobProduct &tag = *row->metablobProduct();
-        if (tag.metablobID && taggedByMaster.contains(*tag.metablobID)) {
-            if (!queries.deleteRowForMetablobProduct(tag, &error)) {
-                qWarning("Corvan Developer Alert: could not delete the metablob product row %d",
-                         tag.rowID.value_or(0));
-                return false;
-            }
-            continue;
-        }
-        CorvanMetablobProduct moved = tag;
-        moved.productID = masterID;
-        if (!queries.updateExistingMetablobProduct(tag, moved, &error)) {
-            qWarning("Corvan Developer Alert: could not point the metablob product row %d at the product %d",
-                     tag.rowID.value_or(0), masterID);
-            return false;
-        }
-        if (tag.metablobID)
-            taggedByMaster.insert(*tag.metablobID);
-    }
 
     // Charges.
     const auto charges = queries.typedPatientTransactionWithProductID(slaveID).execute(&error);
@@ -362,40 +246,17 @@ bool ProductMergePanelController::moveProduct(CorvanQueries &queries, const Corv
     const auto names = queries.typedLocalizedProductNameRowsWithProductID(slaveID).execute(&error);
     const auto masterNames =
         names ? queries.typedLocalizedProductNameRowsWithProductID(masterID).execute(&error) : std::nullopt;
-    if (!names || !masterNames)
+    if (!names || !masterNames
+        || !CatalogueMerge::moveNamesTheMasterLacks(
+            *names, *masterNames, [](const auto &row) { return row.localizedProductName(); }, pointAtMaster,
+            [&](const auto &from, const auto &to) {
+                return bool(queries.updateExistingLocalizedProductName(from, to, &error));
+            }))
         return false;
-    QSet<QString> masterLanguages;
-    for (const auto &row : *masterNames)
-        if (row->localizedProductName())
-            masterLanguages.insert(row->localizedProductName()->languageCode.value_or(QString()));
-    for (const auto &row : *names) {
-        if (!row->localizedProductName())
-            continue;
-        const CorvanLocalizedProductName &name = *row->localizedProductName();
-        const QString language = name.languageCode.value_or(QString());
-        if (masterLanguages.contains(language))
-            continue;
-        CorvanLocalizedProductName moved = name;
-        moved.productID = masterID;
-        if (!queries.updateExistingLocalizedProductName(name, moved, &error)) {
-            qWarning(
-                "Corvan Developer Alert: could not point the localized product name row %d at the product %d",
-                name.rowID.value_or(0), masterID);
-            return false;
-        }
-        masterLanguages.insert(language);
-    }
 
     if (!queries.deleteRowForProduct(product, &error)) {
         qWarning("Corvan Developer Alert: could not delete the product row %d", slaveID);
         return false;
     }
     return true;
-}
-
-void ProductMergePanelController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRWindowController::setCurrentLanguageCode(languageCode);
-    window()->setWindowTitle(text("productMergeTitle"));
-    retitleMasterButton();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "catalogue/CatalogueMergePanelController.h"
 #include "catalogue/ProductPickerPopoverController.h"
 #include "chart/ProductChecklistTableViewController.h"
 #include "records/CorvanProduct.h"
-#include "ui/KRWindowController.h"
 
 #include <QList>
 #include <QPointer>
@@ -12,7 +12,6 @@
 
 class CorvanQueries;
 class QDError;
-class QPushButton;
 
 // The window in which duplicate products are folded into one: the products
 // ticked in the check list are merged into the master product picked with
@@ -21,7 +20,7 @@ class QPushButton;
 // product name the master, then deletes the ticked products: all of it in
 // one transaction, or nothing. Only a superuser merges. The window keeps its
 // ticks and master between merges; the check list follows the database.
-class ProductMergePanelController : public KRWindowController
+class ProductMergePanelController : public CatalogueMergePanelController
 {
     Q_OBJECT
 
@@ -37,15 +36,11 @@ public:
     void setMasterProduct(const std::optional<CorvanProduct> &product);
     // "Select Goods/Service" without a master; else its name, its code or
     // "name not set".
-    QString masterProductButtonTitle() const;
-    // Something is ticked, the master has a row ID and is not ticked itself.
-    bool canAccept() const override;
+    QString masterProductButtonTitle() const { return masterButtonTitle(); }
 
     // Shows the product picker on the sender; an accepted choice becomes
     // the master.
     void showMasterProductPopover(QWidget *sender);
-    // Merge: asks, then merges the ticked products into the master.
-    void mergePressed();
 
     // Merges every product of the list into the master in one transaction
     // (a savepoint inside a caller's): true only when all were merged and
@@ -57,27 +52,26 @@ public:
 
     ProductChecklistTableViewController *productChecklistTableViewController() const { return m_checklist; }
     ProductPickerPopoverController *productPicker() const { return m_picker; }
-    QPushButton *masterButton() const { return m_masterButton; }
-    QWidget *slaveViewSpace() const { return m_slaveViewSpace; }
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
 signals:
     void masterProductChanged();
 
 protected:
-    void loadWindow() override;
+    const char *mergeTitleKey() const override { return "productMergeTitle"; }
+    const char *selectMasterKey() const override { return "selectProductTitle"; }
+    QWidget *createChecklistView() override;
+    void showMasterPopover(QWidget *sender) override { showMasterProductPopover(sender); }
+    QList<std::optional<qint32>> tickedRowIDs() const override;
+    std::optional<Master> master() const override;
+    void mergeTicked() override;
 
 private:
-    bool refusedForPermissions(bool checkPermissions);
     // One product's part of a merge, on the open transaction; false at the
     // first refused step, with its reason.
     bool moveProduct(CorvanQueries &queries, const CorvanProduct &product, const CorvanProduct &master,
                      QDError &error);
-    void retitleMasterButton();
 
     std::optional<CorvanProduct> m_masterProduct;
     QPointer<ProductChecklistTableViewController> m_checklist;
     QPointer<ProductPickerPopoverController> m_picker;
-    QPushButton *m_masterButton = nullptr;
-    QWidget *m_slaveViewSpace = nullptr;
 };

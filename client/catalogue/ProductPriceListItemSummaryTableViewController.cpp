@@ -3,62 +3,35 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
-#include "database/QDTransactionScope.h"
 #include "shortcuts/ShortcutListSupport.h"
-#include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 ProductPriceListItemSummaryTableViewController::ProductPriceListItemSummaryTableViewController(
     QObject *parent)
-    : KRTableViewControllerOf<PriceListItemTableViewController_DataObject>(parent)
+    : CatalogueSummaryListOf<PriceListItemTableViewController_DataObject>(parent)
 { }
 
 ProductPriceListItemSummaryTableViewController::~ProductPriceListItemSummaryTableViewController() = default;
 
 void ProductPriceListItemSummaryTableViewController::loadView()
 {
-    KRTableViewControllerOf<PriceListItemTableViewController_DataObject>::loadView();
+    CatalogueSummaryListOf<PriceListItemTableViewController_DataObject>::loadView();
     view()->setObjectName(QStringLiteral("ProductPriceListItemSummaryTableViewController"));
-    const ShortcutListSupport::ListControls controls = ShortcutListSupport::addListControls(this);
-    m_sortButton = controls.sortButton;
-    m_deleteButton = controls.deleteButton;
-    m_deleteButton->setObjectName(QStringLiteral("deleteProductPriceListItemButton"));
+    QHBoxLayout *bottom = loadSummaryControls({"showProductPriceListButton", "editProductPriceListItemButton",
+                                               "deleteProductPriceListItemButton",
+                                               [this](QWidget *sender) { showPriceListForMyRow(sender); },
+                                               [this](QWidget *sender) { editPriceListItemForMyRow(sender); },
+                                               [this](QWidget *sender) { deleteMyRow(sender); }});
     // The add button names what it does: a product is put on a price list.
-    controls.addButton->hide();
-    auto *bottom =
-        qobject_cast<QHBoxLayout *>(m_deleteButton->parentWidget()
-                                        ->layout()
-                                        ->itemAt(m_deleteButton->parentWidget()->layout()->count() - 1)
-                                        ->layout());
-    m_showButton = new QPushButton(view());
-    m_showButton->setObjectName(QStringLiteral("showProductPriceListButton"));
-    m_editButton = new QPushButton(view());
-    m_editButton->setObjectName(QStringLiteral("editProductPriceListItemButton"));
     m_addButton = new QPushButton(view());
     m_addButton->setObjectName(QStringLiteral("addProductToPriceListButton"));
-    if (bottom) {
-        bottom->insertWidget(2, m_showButton);
-        bottom->insertWidget(3, m_editButton);
+    if (bottom)
         bottom->addWidget(m_addButton);
-    }
-    connect(m_showButton, &QPushButton::clicked, this, [this] { showPriceListForMyRow(m_showButton); });
-    connect(m_editButton, &QPushButton::clicked, this, [this] { editPriceListItemForMyRow(m_editButton); });
-    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteMyRow(m_deleteButton); });
     connect(m_addButton, &QPushButton::clicked, this, [this] { emit addToPriceListPressed(m_addButton); });
-    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
-            [this] { deleteMyRow(m_deleteButton); });
-    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
-            [this] { editPriceListItemForMyRow(m_editButton); });
-    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
-            &ProductPriceListItemSummaryTableViewController::updateButtons);
-    connect(this, &KRTableViewController::visibleItemsChanged, this,
-            &ProductPriceListItemSummaryTableViewController::updateButtons);
     KRTableView *table = tableView();
     table->setWordWrap(true);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 3 + 8);
@@ -100,20 +73,19 @@ void ProductPriceListItemSummaryTableViewController::updateButtons()
 
 void ProductPriceListItemSummaryTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRTableViewControllerOf<PriceListItemTableViewController_DataObject>::setCurrentLanguageCode(
-        languageCode);
+    CatalogueSummaryListOf<PriceListItemTableViewController_DataObject>::setCurrentLanguageCode(languageCode);
     retitle();
 }
 
 void ProductPriceListItemSummaryTableViewController::refreshInterface()
 {
-    KRTableViewControllerOf<PriceListItemTableViewController_DataObject>::refreshInterface();
+    CatalogueSummaryListOf<PriceListItemTableViewController_DataObject>::refreshInterface();
     setCurrentProduct(m_currentProduct);
 }
 
 void ProductPriceListItemSummaryTableViewController::resetPanel()
 {
-    KRTableViewControllerOf<PriceListItemTableViewController_DataObject>::resetPanel();
+    CatalogueSummaryListOf<PriceListItemTableViewController_DataObject>::resetPanel();
     setCurrentProduct(std::nullopt);
 }
 
@@ -151,14 +123,7 @@ void ProductPriceListItemSummaryTableViewController::setCurrentProduct(
 void ProductPriceListItemSummaryTableViewController::setCorvanPriceListItemTableViewDataResults(
     const Results &results)
 {
-    m_results.clear();
-    QDResultList list;
-    for (const auto &result : results)
-        if (result) {
-            m_results << result;
-            list << std::const_pointer_cast<CorvanPriceListItemTableViewDataResult>(result);
-        }
-    queryDidUpdateWithResults(list);
+    handInResults(results, m_results);
 }
 
 QString ProductPriceListItemSummaryTableViewController::priceListButtonTitle() const
@@ -230,41 +195,15 @@ bool ProductPriceListItemSummaryTableViewController::confirmAndPermanentlyDelete
 {
     if (items.isEmpty())
         return false;
-    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
-        return false;
-    AlertPresenter::Alert alert;
-    alert.messageText = ShortcutListSupport::text(this, "irreversibleFileDeletion");
-    alert.informativeText = ShortcutListSupport::text(this, "irreversibleFileDeletionAlert");
-    alert.buttonTitles = {ShortcutListSupport::text(this, "cancel"),
-                          ShortcutListSupport::text(this, "deleteString")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
-        return false;
-    QDError error;
-    if (permanentlyDeleteCorvanPriceListItems(items, &error))
-        return true;
-    QString informative = ShortcutListSupport::text(this, "fileDeletionProblemAlert");
-    if (!error.description().isEmpty())
-        informative += QLatin1Char('\n') + error.description();
-    AlertPresenter::shared().runModal(
-        {ShortcutListSupport::text(this, "fileDeletionProblem"), informative, {}});
-    return false;
+    return confirmAndDelete(
+        [this, &items](QDError *error) { return permanentlyDeleteCorvanPriceListItems(items, error); });
 }
 
 bool ProductPriceListItemSummaryTableViewController::permanentlyDeleteCorvanPriceListItems(
     const QList<CorvanPriceListItem> &items, QDError *error)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (items.isEmpty() || !queries)
-        return false;
-    // The right is asked at the write itself, whoever calls it.
-    if (!PriceListItemTableViewController::canEditOfficePriceList(false)) {
-        QDError::fail(error, QStringLiteral("CorvanCatalogue"), 2,
-                      ShortcutListSupport::text(this, "invalidPermissionsToModifyPriceLists"));
-        return false;
-    }
-    QDTransactionScope scope(*queries);
-    for (const CorvanPriceListItem &item : items)
-        if (!queries->deleteRowForPriceListItem(item, error))
-            return false;
-    return scope.commit(error);
+    return deleteInOneTransaction(
+        items, error, [](CorvanQueries &queries, const CorvanPriceListItem &item, QDError *failure) {
+            return bool(queries.deleteRowForPriceListItem(item, failure));
+        });
 }

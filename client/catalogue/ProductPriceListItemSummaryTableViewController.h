@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogueSummaryListOf.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
 #include "catalogue/PriceListItemTableViewController.h"
@@ -14,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class KRSortTypeAndOrderPopUpButton;
 class QLineEdit;
 class QPushButton;
 
@@ -25,7 +25,7 @@ class QPushButton;
 // the add button asks the product's list to put the product on another
 // price list.
 class ProductPriceListItemSummaryTableViewController
-    : public KRTableViewControllerOf<PriceListItemTableViewController_DataObject>
+    : public CatalogueSummaryListOf<PriceListItemTableViewController_DataObject>
 {
     Q_OBJECT
     Q_PROPERTY(QString priceListButtonTitle READ priceListButtonTitle NOTIFY visibleItemsChanged)
@@ -73,9 +73,6 @@ public:
     PriceListItemPickerPopoverController *priceListItemPickerPopover() const { return m_itemPicker; }
     PriceListItemEditorPopoverController *editorPopover() const { return m_editorPopover; }
     QPushButton *addButton() const { return m_addButton; }
-    QPushButton *showButton() const { return m_showButton; }
-    QPushButton *editButton() const { return m_editButton; }
-    QPushButton *deleteButton() const { return m_deleteButton; }
 
 signals:
     void currentProductChanged();
@@ -88,15 +85,11 @@ protected:
 private:
     std::optional<CorvanPriceListItem> itemForSender(QWidget *sender) const;
     void retitle();
-    void updateButtons();
+    void updateButtons() override;
 
     std::optional<CorvanProduct> m_currentProduct;
     Results m_results;
     QPointer<PriceListItemPickerPopoverController> m_itemPicker;
     QPointer<PriceListItemEditorPopoverController> m_editorPopover;
-    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QPushButton *m_addButton = nullptr;
-    QPushButton *m_showButton = nullptr;
-    QPushButton *m_editButton = nullptr;
-    QPushButton *m_deleteButton = nullptr;
 };

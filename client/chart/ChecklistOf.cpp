@@ -1,4 +1,5 @@
 #include "chart/ChecklistOf.h"
+#include "chart/ChecklistCheckRowView.h"
 #include "chart/DiagnosisChecklistTableView_DataObject.h"
 #include "chart/ProductChecklistTableView_DataObject.h"
 
@@ -73,6 +74,9 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::loadView()
     KRTableViewControllerOf<Row>::loadView();
     KRTableView *table = this->tableView();
     table->setSelectionMode(QAbstractItemView::SingleSelection);
+    QAbstractItemDelegate *plainRows = table->itemDelegate();
+    table->setItemDelegate(new ChecklistCheckRowView(table));
+    delete plainRows;
     table->horizontalHeader()->setStretchLastSection(false);
     auto *search = new QLineEdit(this->view());
     search->setClearButtonEnabled(true);

@@ -1,7 +1,9 @@
 #include "ui/RowHeights.h"
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <algorithm>
@@ -14,6 +16,34 @@ int heightForBestHeight(const QTableView *table, double bestHeight)
     if (bestHeight > 0)
         return int(std::floor(bestHeight));
     return table ? table->verticalHeader()->defaultSectionSize() : 24;
+}
+
+int laidOutHeightOfRow(const QTableView *table, int row)
+{
+    if (!table || !table->model())
+        return 0;
+    const QAbstractItemModel *model = table->model();
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.font = table->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.features = table->wordWrap() ? QStyleOptionViewItem::WrapText : QStyleOptionViewItem::None;
+    option.decorationSize = table->iconSize();
+    option.widget = table;
+    int height = 0;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (table->isColumnHidden(column))
+            continue;
+        const QModelIndex index = model->index(row, column);
+        QAbstractItemDelegate *delegate = table->itemDelegateForIndex(index);
+        if (!delegate)
+            continue;
+        // The width sets where the text wraps; the height only makes the
+        // rectangle valid.
+        option.rect = QRect(0, 0, table->columnWidth(column), std::max(1, table->rowHeight(row)));
+        height = std::max(height, delegate->sizeHint(option, index).height());
+    }
+    return table->showGrid() ? height + 1 : height;
 }
 
 void apply(QTableView *table, const std::function<int(int row)> &heightOfRow)

@@ -14,6 +14,12 @@ namespace RowHeights {
 // rounded down while it is above zero, else the table's standard row height.
 int heightForBestHeight(const QTableView *table, double bestHeight);
 
+// The height the table's delegates ask for the row's cells, their texts laid
+// out within their columns' widths (wrapped when the table wraps), every
+// shown column counted, also those scrolled out of view (the table's own
+// measure counts only those in view).
+int laidOutHeightOfRow(const QTableView *table, int row);
+
 // Gives each of the table's rows the height heightOfRow answers for it,
 // touching only rows whose height differs (the table's rows follow their
 // list by moves, so every row is checked, not only those just measured).

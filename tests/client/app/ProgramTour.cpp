@@ -64,6 +64,7 @@
 #include "catalogue/PriceListItemInsertPanelController.h"
 #include "catalogue/PriceListItemInsertPopoverController.h"
 #include "catalogue/PriceListItemInsertViewController.h"
+#include "catalogue/PriceListItemPackageSummaryTableViewController.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageBrowserPickerViewController.h"
@@ -993,6 +994,58 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         }
         QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
         closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
+
+    // Catalogue: the packages of the selected price-list item, under the
+    // item list of the price lists window once its Show Packages button is
+    // pressed.
+    {
+        const QString listID = m_database.scalar(
+            QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Summary Prices') RETURNING row_id"));
+        const QString productID = m_database.scalar(QStringLiteral(
+            "INSERT INTO product (name, type) VALUES ('Tour Summary Floss', 1) RETURNING row_id"));
+        const QString itemID = m_database.scalar(
+            QStringLiteral("INSERT INTO price_list_item (price_list_id, product_id, unit_charge) VALUES (%1, "
+                           "%2, 12) RETURNING row_id")
+                .arg(listID, productID));
+        const QString packageID = m_database.scalar(QStringLiteral(
+            "INSERT INTO price_list_package (name) VALUES ('Tour Summary Kit') RETURNING row_id"));
+        ASSERT_TRUE(
+            m_database.exec(QStringLiteral("INSERT INTO price_list_package_item (price_list_package_id, "
+                                           "price_list_item_id, units) VALUES (%1, %2, 3)")
+                                .arg(packageID, itemID)));
+        QWidget *window = opened([&] { choose("tools_priceListMenuItem"); });
+        ASSERT_NE(window, nullptr) << "Price List opened no window";
+        PriceListBrowserViewController *browser =
+            KRWindowController::sharedInstance<PriceListPanelController>()->priceListBrowserViewController();
+        PriceListTableViewController *lists = browser->priceListTableViewController();
+        PriceListItemTableViewController *items = browser->priceListItemTableViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(lists->items().begin(), lists->items().end(),
+                        [&](const auto &row) { return row->rowID() == listID.toLongLong(); }),
+            15000);
+        lists->selectItemsWithRowIDs({listID.toLongLong()}, false);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            items->items().size() == 1 && items->items()[0]->rowID() == itemID.toLongLong(), 15000);
+        items->selectFirstRow();
+        CORVAN_TRY_VERIFY(items->selectedDataObject() != nullptr);
+        const bool wasShowing = items->showSummarizedPriceListPackageItemData();
+        if (!wasShowing)
+            QTest::mouseClick(items->showPackagesButton(), Qt::LeftButton);
+        PriceListItemPackageSummaryTableViewController *summary = items->packageSummary();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(summary->view()->isVisible() && summary->items().size() == 1, 15000);
+        EXPECT_EQ(summary->priceListPackageButtonTitle(), QStringLiteral("Price List Package"));
+        summary->selectFirstRow();
+        visit(window, QStringLiteral("catalogue-price-list-item-packages"));
+        if (!wasShowing)
+            QTest::mouseClick(items->showPackagesButton(), Qt::LeftButton);
+        closeWindow(window, QStringLiteral("catalogue-price-list-item-packages"));
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral(
+                "DELETE FROM price_list_package WHERE row_id = %1; DELETE FROM price_list_item WHERE "
+                "row_id = %2; DELETE FROM price_list WHERE row_id = %3; DELETE FROM product WHERE "
+                "row_id = %4")
+                .arg(packageID, itemID, listID, productID)));
     }
 
     // Quotes: the patient quote tab, the new-quote sheet with its charge

@@ -5,6 +5,7 @@
 
 #include "CatalogueServerTest.h"
 #include "CountingBeeper.h"
+#include "DarkPalette.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -15,6 +16,7 @@
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "database/QDTransactionScope.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -260,6 +262,44 @@ TEST_F(DiagnosisMergeTest, TheWindowMergesTheTickedDiagnosesAfterAsking)
     list->selectItemsWithRowIDs({*second.rowID}, false);
     picker->closeWithReturnCode(KRPopoverController::Accept);
     EXPECT_EQ(window->masterButton()->text(), "Tooth decay");
+    window->window()->hide();
+}
+
+// An unticked box must stand out from its row on either palette: the
+// strongest contrast between the box's pixels and the row's background is at
+// least 1.5, a little under what the style gives its own box on the light
+// palette (an unframed box on the dark one comes to 1.2).
+TEST_F(DiagnosisMergeTest, TheUntickedBoxesReadAgainstTheirRowsOnBothPalettes)
+{
+    DiagnosisMergePanelController *window = makePanel();
+    window->resetMergePanel();
+    DiagnosisChecklistTableViewController *checklist = window->diagnosisChecklistTableViewController();
+    ASSERT_TRUE(waitFor([&] { return checklist->controllerArrangedObjects().size() == 3; }));
+    window->window()->show();
+    KRTableView *table = checklist->tableView();
+    const QPalette light = QApplication::palette();
+    const struct
+    {
+        const char *name;
+        QPalette palette;
+    } palettes[] = {{"light", light}, {"dark", darkPalette()}};
+    for (const auto &[name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        QApplication::processEvents();
+        const QImage image = table->viewport()->grab().toImage();
+        // The last row is unticked (ticked rows sort first).
+        const QRect row = table->visualRect(table->model()->index(2, 0));
+        const QColor background = image.pixelColor(row.right() - 2, row.center().y());
+        double strongest = 1.0;
+        // The box sits at the row's left; the text starts past it and the
+        // separator line runs along the row's foot.
+        for (int y = row.top() + 1; y < row.bottom() - 1; ++y)
+            for (int x = row.left(); x < row.left() + 22; ++x)
+                strongest = std::max(strongest, contrastRatio(image.pixelColor(x, y), background));
+        EXPECT_GE(strongest, 1.5);
+    }
+    QApplication::setPalette(light);
     window->window()->hide();
 }
 

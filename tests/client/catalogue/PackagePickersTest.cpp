@@ -4,6 +4,7 @@
 // refuses and reports.
 
 #include "CatalogueServerTest.h"
+#include "DarkPalette.h"
 #include "PickerClicks.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -21,6 +22,7 @@
 #include "catalogue/PriceListPackageTableViewController.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
+#include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 
 #include <QLabel>
@@ -330,4 +332,47 @@ TEST_F(PackagePickersTest, packagesWindowAddsThroughTheSheetAndPickersOnlyPick)
                      ->priceListPackageTableViewController()
                      ->addButton()
                      ->isVisibleTo(picker.priceListPackageBrowserPickerViewController()->view()));
+}
+
+// The name label: red while the name is empty, the window's own text colour
+// once it is typed, and readable against the window on either palette.
+TEST_F(PackagePickersTest, theNameLabelReadsOnBothPalettesEmptyOrFilled)
+{
+    auto sheet = std::unique_ptr<PriceListPackageInsertPanelController>(
+        create<PriceListPackageInsertPanelController>());
+    Window parent;
+    parent.resize(500, 300);
+    parent.show();
+    sheet->runSheetForWindow(&parent, {});
+    CORVAN_TRY_VERIFY(sheet->window()->isVisible());
+    auto *label = sheet->window()->findChild<QLabel *>();
+    ASSERT_TRUE(label);
+    const QPalette light = QApplication::palette();
+    const struct
+    {
+        const char *name;
+        QPalette palette;
+        QString typed;
+    } cases[] = {{"light, empty", light, QString()},
+                 {"dark, empty", darkPalette(), QString()},
+                 {"light, named", light, QStringLiteral("Crowns")},
+                 {"dark, named", darkPalette(), QStringLiteral("Crowns")}};
+    for (const auto &[name, palette, typed] : cases) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        sheet->nameTextField()->clear();
+        QTest::keyClicks(sheet->nameTextField(), typed);
+        if (typed.isEmpty())
+            emit sheet->nameTextField()->textEdited(QString());
+        QApplication::processEvents();
+        const QColor text = label->palette().color(QPalette::WindowText);
+        const QColor window = sheet->window()->palette().color(QPalette::Window);
+        EXPECT_GE(contrastRatio(text, window), 4.5);
+        if (typed.isEmpty())
+            EXPECT_EQ(text, CorvanColors::corvanLabelMissingEssentialDataColor(palette));
+        else
+            EXPECT_EQ(text, palette.color(QPalette::WindowText));
+    }
+    QApplication::setPalette(light);
+    sheet->cancelButton()->click();
 }

@@ -19,11 +19,13 @@
 #include <QHeaderView>
 
 #include <QAbstractItemModelTester>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -246,6 +248,70 @@ TEST_F(ProductDiagnosisListsTest, DiagnosisRowsAndTheNewDiagnosisSheet)
     Screenshots::saveLightAndDark(sheet->window(), QStringLiteral("catalogue-new-diagnosis"));
     EXPECT_TRUE(sheet->saveToDatabase());
     EXPECT_EQ(database().scalar("SELECT code FROM diagnosis WHERE name = 'New Diagnosis'"), " k05 ");
+    diagnoses->window()->hide();
+}
+
+TEST_F(ProductDiagnosisListsTest, DiagnosisRowsAreAsTallAsTheirNamesLaidOutInTheColumnsWidth)
+{
+    const qint64 three =
+        insert("INSERT INTO diagnosis (name, code) VALUES ('Abscess', 'K04') RETURNING row_id");
+    const qint64 wordy = insert("INSERT INTO diagnosis (name) VALUES ('Attrition') RETURNING row_id");
+    const qint64 plain = insert("INSERT INTO diagnosis (name) VALUES ('Erosion') RETURNING row_id");
+    insert(
+        QStringLiteral("INSERT INTO localized_diagnosis_name (diagnosis_id, language_code, localized_name) "
+                       "VALUES (%1, 'it', 'Ascesso'), (%1, 'de', 'Abszess'), (%1, 'fr', 'Abc\u00e8s'), "
+                       "(%2, 'en', 'Loss of tooth substance by tooth to tooth contact, worn down over many "
+                       "years of grinding at night and chewing hard food') RETURNING row_id")
+            .arg(three)
+            .arg(wordy));
+    diagnoses.reset(create<DiagnosisPanelController>());
+    diagnoses->window()->resize(900, 420);
+    follow(diagnoses.get());
+    DiagnosisTableViewController *list = diagnoses->diagnosisTableViewController();
+    diagnoses->showWindow();
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 3; }));
+    KRTableView *table = list->tableView();
+    const int standard = table->verticalHeader()->defaultSectionSize();
+    const int names = int(list->columns().size()) - 1;
+    const auto heightOf = [&](qint64 rowID) {
+        return table->rowHeight(int(list->visibleItems().indexOf(rowWithID<DiagnosisRow>(list, rowID))));
+    };
+    // The height the names take wrapped within their column, inside the
+    // margins the style gives a cell's text.
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    const auto laidOut = [&](qint64 rowID) {
+        const QString text =
+            rowWithID<DiagnosisRow>(list, rowID)->localizedDiagnosisString().value_or(QString());
+        return QFontMetrics(table->font())
+            .boundingRect(QRect(0, 0, table->columnWidth(names) - margins, 100000), Qt::TextWordWrap, text)
+            .height();
+    };
+    const int line = QFontMetrics(table->font()).lineSpacing();
+    const struct
+    {
+        qint64 rowID;
+        int atLeastLines;
+    } cases[] = {{three, 3}, {wordy, 1}, {plain, 1}};
+    const int wordyWide = heightOf(wordy);
+    for (const int width : {900, 380}) {
+        diagnoses->window()->resize(width, 420);
+        ASSERT_TRUE(waitFor([&] { return heightOf(wordy) >= laidOut(wordy); })) << width;
+        for (const auto &each : cases) {
+            SCOPED_TRACE(testing::Message() << width << " " << each.rowID);
+            EXPECT_GE(heightOf(each.rowID), std::max(standard, laidOut(each.rowID)));
+            EXPECT_GE(heightOf(each.rowID), each.atLeastLines * line);
+            EXPECT_EQ(heightOf(each.rowID), int(rowWithID<DiagnosisRow>(list, each.rowID)->bestHeight()));
+        }
+        // A row without names keeps the standard height.
+        EXPECT_EQ(heightOf(plain), standard);
+    }
+    // The buttons below the list are titled in the list's language.
+    EXPECT_EQ(list->editButton()->text(), "Edit");
+    EXPECT_EQ(list->icd10Button()->text(), "Search ICD-10 Database");
+    // Narrowed, the long name wraps onto more lines and its row grows.
+    EXPECT_GT(heightOf(wordy), wordyWide);
+    EXPECT_GE(heightOf(wordy), 3 * line);
+    Screenshots::saveLightAndDark(diagnoses->window(), QStringLiteral("catalogue-diagnoses-narrow"));
     diagnoses->window()->hide();
 }
 
