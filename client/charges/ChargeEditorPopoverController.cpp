@@ -2,7 +2,8 @@
 
 #include "charges/ChargeEditorViewController.h"
 
-ChargeEditorPopoverController::ChargeEditorPopoverController(ChargeEditorViewController *editor, QObject *parent)
+ChargeEditorPopoverController::ChargeEditorPopoverController(ChargeEditorViewController *editor,
+                                                             QObject *parent)
     : KRPopoverController(parent)
 {
     editor->setParent(this);

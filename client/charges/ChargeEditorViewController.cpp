@@ -85,7 +85,8 @@ void ChargeEditorViewController::loadView()
     m_unitChargeLabel = addFormRow(form, keyed("unitChargeLabel"), m_unitChargeField);
     addRowsAfterUnitCharge(form, root);
 
-    const auto taxRow = [&](int tax, QCheckBox *&toggle, QLineEdit *&rate, QLabel *&amount, const char *name) {
+    const auto taxRow = [&](int tax, QCheckBox *&toggle, QLineEdit *&rate, QLabel *&amount,
+                            const char *name) {
         auto *row = new QHBoxLayout;
         toggle = new QCheckBox(root);
         toggle->setObjectName(QStringLiteral("%1Switch").arg(QLatin1String(name)));
@@ -103,7 +104,8 @@ void ChargeEditorViewController::loadView()
         row->addWidget(percent);
         row->addStretch(1);
         row->addWidget(amount);
-        addFormRow(form, [this, tax] { return taxName(tax); }, row);
+        addFormRow(
+            form, [this, tax] { return taxName(tax); }, row);
     };
     taxRow(1, m_tax1Switch, m_tax1RateField, m_tax1Amount, "tax1");
     taxRow(2, m_tax2Switch, m_tax2RateField, m_tax2Amount, "tax2");

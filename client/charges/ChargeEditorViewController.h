@@ -112,7 +112,8 @@ protected:
     // Loads the money every charge has; the refusal goes.
     void loadChargeValues(const std::optional<Decimal> &unitCharge, const std::optional<Decimal> &tax1Rate,
                           const std::optional<Decimal> &tax2Rate, qint64 units,
-                          const std::optional<QString> &comment, const std::optional<qint32> &transactionType);
+                          const std::optional<QString> &comment,
+                          const std::optional<qint32> &transactionType);
     // Clears the money every charge has back to the office's rates.
     void resetChargeValues();
     // Sets the unit charge the typed total gives, or keeps it and says why.

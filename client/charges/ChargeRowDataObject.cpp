@@ -76,8 +76,7 @@ std::optional<AttributedString> ChargeRowDataObject::tax1AttrString() const
     const std::optional<Decimal> tax = unitTax1Charge();
     if (!tax)
         return std::nullopt;
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(
-        prefixed(taxName(1)), tax);
+    return KRDataToString::sharedInstance().moneyStringWithPrefix(prefixed(taxName(1)), tax);
 }
 
 std::optional<AttributedString> ChargeRowDataObject::tax2AttrString() const
@@ -85,8 +84,7 @@ std::optional<AttributedString> ChargeRowDataObject::tax2AttrString() const
     const std::optional<Decimal> tax = unitTax2Charge();
     if (!tax)
         return std::nullopt;
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(
-        prefixed(taxName(2)), tax);
+    return KRDataToString::sharedInstance().moneyStringWithPrefix(prefixed(taxName(2)), tax);
 }
 
 AttributedString ChargeRowDataObject::unitsString() const

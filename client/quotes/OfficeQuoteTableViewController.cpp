@@ -4,6 +4,7 @@
 #include "contacts/ContactListBar.h"
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
+#include "quotes/QuoteUpdates.h"
 #include "results/CorvanEarliestQuoteCreationDateResult.h"
 #include "results/CorvanLatestQuoteCreationDateResult.h"
 #include "ui/TimerClock.h"
@@ -73,19 +74,20 @@ void OfficeQuoteList::setCurrentLanguageCode(const QString &languageCode)
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     if (!tableView())
         return;
-    setColumns({{QStringLiteral("number"), text("quote"), QStringLiteral("quoteNumberString")},
-                {QStringLiteral("created"), text("creationDateLabel"), QStringLiteral("dateCreatedString")},
-                {QStringLiteral("expires"), text("expiresLabel"), QStringLiteral("dateExpiresString")},
-                {QStringLiteral("doctor"), text("doctorLabel"), QStringLiteral("doctorLabel")},
-                {QStringLiteral("patient"), text("patientLabel"), QStringLiteral("patientNameString")},
-                {QStringLiteral("appointment"), text("appointmentLabel"), QStringLiteral("appointmentDateString")},
-                {QStringLiteral("total"), text("total"), QStringLiteral("totalChargeStringValue")},
-                {QStringLiteral("toCollect"), text("officeToCollect"), QStringLiteral("totalToCollectStringValue")},
-                {QStringLiteral("receivables"), text("receivablesLabel"),
-                 QStringLiteral("receivablesBalanceStringValue")},
-                {QStringLiteral("outstanding"), text("outstandingLabel"),
-                 QStringLiteral("outstandingAmountStringValue")},
-                {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("commentString")}});
+    setColumns(
+        {{QStringLiteral("number"), text("quote"), QStringLiteral("quoteNumberString")},
+         {QStringLiteral("created"), text("creationDateLabel"), QStringLiteral("dateCreatedString")},
+         {QStringLiteral("expires"), text("expiresLabel"), QStringLiteral("dateExpiresString")},
+         {QStringLiteral("doctor"), text("doctorLabel"), QStringLiteral("doctorLabel")},
+         {QStringLiteral("patient"), text("patientLabel"), QStringLiteral("patientNameString")},
+         {QStringLiteral("appointment"), text("appointmentLabel"), QStringLiteral("appointmentDateString")},
+         {QStringLiteral("total"), text("total"), QStringLiteral("totalChargeStringValue")},
+         {QStringLiteral("toCollect"), text("officeToCollect"), QStringLiteral("totalToCollectStringValue")},
+         {QStringLiteral("receivables"), text("receivablesLabel"),
+          QStringLiteral("receivablesBalanceStringValue")},
+         {QStringLiteral("outstanding"), text("outstandingLabel"),
+          QStringLiteral("outstandingAmountStringValue")},
+         {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("commentString")}});
 }
 
 QList<Predicate> OfficeQuoteList::predicateTemplates() const
@@ -355,16 +357,9 @@ std::optional<CorvanQuote> OfficeQuoteList::onlySelectedQuote() const
 
 bool OfficeQuoteList::setCommentOfQuote(const CorvanQuote &quote, const std::optional<QString> &comment)
 {
-    if (!quote.rowID || quote.comment == comment)
-        return true;
-    CorvanQuote old;
-    old.rowID = quote.rowID;
-    old.comment = quote.comment;
-    CorvanQuote changed = old;
-    changed.comment = comment;
-    CorvanQueries *queries = queriesInstance();
     // The right is asked at the write, whatever the screen showed.
-    if (!queries || !QuoteScreensHost::shared().mayModifyBilling() || !queries->updateExistingQuote(old, changed)) {
+    if (!QuoteUpdates::updateQuoteField(queriesInstance(), QuoteScreensHost::shared().mayModifyBilling(),
+                                        quote, &CorvanQuote::comment, comment)) {
         QuoteText::runAlert("executionErrorTitle", "commandCouldNotBeCompleted");
         return false;
     }

@@ -27,7 +27,8 @@ class TimerClock;
 //
 // A double click hands the row's quote to quoteOpened, which the program
 // answers by opening the patient's quote tab on it.
-class OfficeQuoteTableViewController : public KRTableViewControllerOf<OfficeQuoteTableViewController_DataObject>
+class OfficeQuoteTableViewController
+    : public KRTableViewControllerOf<OfficeQuoteTableViewController_DataObject>
 {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LoginManager.h"
 #include "shell/MainToolbarController.h"
+#include "shell/OfficeQuoteListAdapter.h"
 #include "shell/ShellHosts.h"
 
 #include "calendar/GridViewController.h"
@@ -462,6 +463,8 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
                                     std::make_unique<ShellOfficeCalendarHost>(delegate));
     installHost<SchedulingPreferences>(services.schedulingPreferences,
                                        std::make_unique<ShellSchedulingPreferences>(preferences));
+    // The office quote view shows the quote screens' office list.
+    OfficeQuoteViewController::setQuoteListFactory(&OfficeQuoteListAdapter::make);
     if (KRPermissionsManager *permissions = KRPermissionsManager::sharedInstance())
         installHost<SchedulingPermissions>(services.schedulingPermissions,
                                            std::make_unique<ShellSchedulingPermissions>(*permissions));
@@ -470,6 +473,7 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
 void ScreenServices::uninstall()
 {
     InstalledScreenServices &services = installedScreenServices();
+    OfficeQuoteViewController::setQuoteListFactory({});
     uninstallHost<PersonSearchHost>(services.host);
     uninstallHost<PersonInfoSummaryHost>(services.summaryHost);
     uninstallHost<ChartPreferences>(services.chartPreferences);

@@ -66,9 +66,10 @@ protected:
                     .arg(doctorID)
                     .arg(appointmentDay)
                     .arg(minutes));
-            EXPECT_TRUE(database().exec(QStringLiteral("UPDATE quote SET appointment_id = %1 WHERE row_id = %2")
-                                            .arg(appointment)
-                                            .arg(quoteID)));
+            EXPECT_TRUE(
+                database().exec(QStringLiteral("UPDATE quote SET appointment_id = %1 WHERE row_id = %2")
+                                    .arg(appointment)
+                                    .arg(quoteID)));
         }
         return quoteID;
     }
@@ -80,8 +81,8 @@ protected:
 
 TEST_F(OfficeQuoteListTest, statusTotalsCountEveryRowWhateverTheStatusShownAndTheDayChangeExpiresQuotes)
 {
-    const qint32 booked = quoteOf(QStringLiteral("'2026-02-01'"), QStringLiteral("100.00"),
-                                  QStringLiteral("'2026-03-05'"));
+    const qint32 booked =
+        quoteOf(QStringLiteral("'2026-02-01'"), QStringLiteral("100.00"), QStringLiteral("'2026-03-05'"));
     const qint32 open = quoteOf(QStringLiteral("'2026-04-01'"), QStringLiteral("20.00"));
     const qint32 today = quoteOf(QStringLiteral("'2026-03-01'"), QStringLiteral("3.00"));
     const qint32 expired = quoteOf(QStringLiteral("'2026-02-28'"), QStringLiteral("0.50"));
@@ -129,7 +130,7 @@ TEST_F(OfficeQuoteListTest, statusTotalsCountEveryRowWhateverTheStatusShownAndTh
     ASSERT_TRUE(database().exec(
         QStringLiteral("UPDATE quote_charge SET unit_charge = 200.00 WHERE quote_id = %1").arg(booked)));
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(list->totalBookedQuotesAmount(), *Decimal::fromString(u"200.00"), 15000);
-    Screenshots::save(list->view(), "office-quote-list");
+    Screenshots::saveLightAndDark(list->view(), QStringLiteral("office-quote-list"));
 }
 
 TEST_F(OfficeQuoteListTest, everyFutureAppointmentCountsInOneWindowFromItsFirstMidnightToTheNext)
@@ -146,10 +147,8 @@ TEST_F(OfficeQuoteListTest, everyFutureAppointmentCountsInOneWindowFromItsFirstM
         {"'2026-03-01'", 0, 0}, // today's midnight
         {"'2026-03-31'", 1439, 0}, // the last minute of D(30)
         {"'2026-04-01'", 0, 1}, // D(31)'s midnight
-        {"'2026-04-30'", 1439, 1},
-        {"'2026-05-01'", 0, 2}, // D(61)
-        {"'2026-05-30'", 1439, 2},
-        {"'2026-05-31'", 0, 3}, // D(91)
+        {"'2026-04-30'", 1439, 1},  {"'2026-05-01'", 0, 2}, // D(61)
+        {"'2026-05-30'", 1439, 2},  {"'2026-05-31'", 0, 3}, // D(91)
         {"'2090-01-01'", 600, 3},
     };
     QList<Decimal> expected(4, Decimal(0));
@@ -213,13 +212,13 @@ TEST_F(OfficeQuoteListTest, presetsFollowTheClockAcrossMonthEndsAndLeapDays)
 
 TEST_F(OfficeQuoteListTest, aRowsCsvHasTenFieldsAndAnUnbookedQuoteOwesNothingYet)
 {
-    ASSERT_TRUE(database().exec(QStringLiteral(
-        "INSERT INTO patient_transaction (patient_id, doctor_id, amount, tax1, tax2, units, transaction_type) "
-        "VALUES (%1, %2, -30.00, 0, 0, 1, 3)")
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, "
+                                               "amount, tax1, tax2, units, transaction_type) "
+                                               "VALUES (%1, %2, -30.00, 0, 0, 1, 3)")
                                     .arg(patientID)
                                     .arg(doctorID)));
-    const qint32 booked = quoteOf(QStringLiteral("'2026-06-01'"), QStringLiteral("100.00"),
-                                  QStringLiteral("'2026-03-05'"));
+    const qint32 booked =
+        quoteOf(QStringLiteral("'2026-06-01'"), QStringLiteral("100.00"), QStringLiteral("'2026-03-05'"));
     const qint32 open = quoteOf(QStringLiteral("NULL"), QStringLiteral("20.00"));
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowOf(booked) && rowOf(open), 15000);
     CORVAN_TRY_VERIFY(rowOf(booked)->receivablesBalance().has_value());
@@ -246,8 +245,8 @@ TEST_F(OfficeQuoteListTest, aCommentChangedElsewhereOrWithoutTheRightIsRefusedWi
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowOf(quoteID) != nullptr, 15000);
     const CorvanQuote read = *rowOf(quoteID)->quote();
     EXPECT_TRUE(list->setCommentOfQuote(read, QStringLiteral("call back")));
-    CORVAN_TRY_COMPARE_WITH_TIMEOUT(rowOf(quoteID)->commentString(), std::optional<QString>(QStringLiteral("call back")),
-                                    15000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(rowOf(quoteID)->commentString(),
+                                    std::optional<QString>(QStringLiteral("call back")), 15000);
     // The quote as first read no longer matches: refused, with the alert.
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
