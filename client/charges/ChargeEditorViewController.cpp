@@ -338,9 +338,14 @@ void ChargeEditorViewController::changedValues()
 
 void ChargeEditorViewController::markEssential(QLabel *label, bool present) const
 {
+    // A present value takes the window's own colours, whichever palette
+    // (light or dark) is in use then or later.
+    if (present) {
+        label->setPalette(QPalette());
+        return;
+    }
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, present ? view()->palette().color(QPalette::WindowText)
-                                                   : CorvanColors::corvanLabelMissingEssentialDataColor());
+    palette.setColor(QPalette::WindowText, CorvanColors::corvanLabelMissingEssentialDataColor());
     label->setPalette(palette);
 }
 

@@ -74,20 +74,33 @@ void OfficeQuoteList::setCurrentLanguageCode(const QString &languageCode)
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     if (!tableView())
         return;
-    setColumns(
-        {{QStringLiteral("number"), text("quote"), QStringLiteral("quoteNumberString")},
-         {QStringLiteral("created"), text("creationDateLabel"), QStringLiteral("dateCreatedString")},
-         {QStringLiteral("expires"), text("expiresLabel"), QStringLiteral("dateExpiresString")},
-         {QStringLiteral("doctor"), text("doctorLabel"), QStringLiteral("doctorLabel")},
-         {QStringLiteral("patient"), text("patientLabel"), QStringLiteral("patientNameString")},
-         {QStringLiteral("appointment"), text("appointmentLabel"), QStringLiteral("appointmentDateString")},
-         {QStringLiteral("total"), text("total"), QStringLiteral("totalChargeStringValue")},
-         {QStringLiteral("toCollect"), text("officeToCollect"), QStringLiteral("totalToCollectStringValue")},
-         {QStringLiteral("receivables"), text("receivablesLabel"),
-          QStringLiteral("receivablesBalanceStringValue")},
-         {QStringLiteral("outstanding"), text("outstandingLabel"),
-          QStringLiteral("outstandingAmountStringValue")},
-         {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("commentString")}});
+    struct Column
+    {
+        const char *identifier;
+        const char *title;
+        const char *key;
+        int width;
+    };
+    static const Column shown[] = {
+        {"number", "quoteHeaderTitle", "quoteNumberString", 75},
+        {"created", "createdHeaderTitle", "dateCreatedString", 95},
+        {"expires", "expiresHeaderTitle", "dateExpiresString", 95},
+        {"doctor", "doctorHeaderTitle", "doctorLabel", 100},
+        {"patient", "patientHeaderTitle", "patientNameString", 130},
+        {"appointment", "appointmentHeaderTitle", "appointmentDateString", 140},
+        {"total", "totalChargeHeaderTitle", "totalChargeStringValue", 90},
+        {"toCollect", "totalToCollectHeaderTitle", "totalToCollectStringValue", 90},
+        {"receivables", "receivablesBalanceHeaderTitle", "receivablesBalanceStringValue", 90},
+        {"outstanding", "outstandingHeaderTitle", "outstandingAmountStringValue", 90},
+        {"comment", "commentHeaderTitle", "commentString", 120},
+    };
+    QList<KRTableColumn> columns;
+    for (const Column &column : shown)
+        columns.append(
+            {QString::fromLatin1(column.identifier), text(column.title), QString::fromLatin1(column.key)});
+    setColumns(columns);
+    for (int i = 0; i < int(std::size(shown)); ++i)
+        tableView()->setColumnWidth(i, shown[i].width);
 }
 
 QList<Predicate> OfficeQuoteList::predicateTemplates() const

@@ -29,8 +29,9 @@ void QuoteAttachmentViewController::importFiles(const QStringList &paths,
                                                 std::function<void(bool, const QString &)> done)
 {
     KRMetablobManager::sharedInstance().importAttachmentFiles(
-        paths, *m_quote,
-        [done](const MediaImportResult &result) { done(result.success, result.sourceFileURL.toLocalFile()); });
+        paths, *m_quote, [done](const MediaImportResult &result) {
+            done(result.success, result.sourceFileURL.toLocalFile());
+        });
 }
 
 void QuoteAttachmentViewController::showFilePicker()

@@ -48,7 +48,8 @@ void pickProduct(ProductPickerPopoverController *&picker, QObject *owner, QWidge
         products->setShowOnlyProductsNotOnPriceList(onlyProductsNotOnPriceList);
     ProductPickerPopoverController *shown = picker;
     picker->popInAttachedToCenterOfView(sender, [shown, list = QPointer(list)](int code) {
-        if (const std::optional<CorvanProduct> product = shown->selectedProduct(); code != 0 && product && list)
+        if (const std::optional<CorvanProduct> product = shown->selectedProduct();
+            code != 0 && product && list)
             list->addProduct(*product);
     });
 }

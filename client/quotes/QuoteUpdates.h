@@ -10,8 +10,8 @@
 namespace QuoteUpdates {
 
 template<class Value>
-bool updateQuoteField(CorvanQueries *queries, bool allowed, const CorvanQuote &quote, Value CorvanQuote::*field,
-                      const Value &value)
+bool updateQuoteField(CorvanQueries *queries, bool allowed, const CorvanQuote &quote,
+                      Value CorvanQuote::*field, const Value &value)
 {
     if (!quote.rowID || quote.*field == value)
         return true;

@@ -6,7 +6,8 @@
 #include "shell/LoginManager.h"
 #include "ui/DataLayerSource.h"
 
-OfficeQuoteListAdapter::OfficeQuoteListAdapter(QObject *owner, std::function<void(const CorvanQuote &)> openQuote)
+OfficeQuoteListAdapter::OfficeQuoteListAdapter(QObject *owner,
+                                               std::function<void(const CorvanQuote &)> openQuote)
     : m_list(create<OfficeQuoteTableViewController>(owner))
     , m_attachments(create<QuoteAttachmentViewController>(owner))
 {

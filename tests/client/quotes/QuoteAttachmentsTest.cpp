@@ -61,14 +61,16 @@ protected:
         QCoreApplication::sendEvent(viewport, &enter);
         if (!enter.isAccepted())
             return false;
-        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier, QEvent::Drop);
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier,
+                         QEvent::Drop);
         event.setAccepted(false);
         QCoreApplication::sendEvent(viewport, &event);
         return event.isAccepted();
     }
     qint64 attachedTo(qint32 quoteID)
     {
-        return count(QStringLiteral("SELECT count(*) FROM quote_attachment WHERE quote_id = %1").arg(quoteID));
+        return count(
+            QStringLiteral("SELECT count(*) FROM quote_attachment WHERE quote_id = %1").arg(quoteID));
     }
 
     QTemporaryDir cache;
@@ -87,7 +89,8 @@ TEST_F(QuoteAttachmentsTest, aDroppedFileLandsOnTheSelectedQuoteOnly)
     out.close();
 
     // No quote selected, then two: nothing to hang the file on.
-    CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->patientQuoteTableViewController()->items().size(), qsizetype(2), 15000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->patientQuoteTableViewController()->items().size(), qsizetype(2),
+                                    15000);
     EXPECT_FALSE(attachments()->addFilesButton()->isEnabled());
     EXPECT_FALSE(drop(letter));
     tab->patientQuoteTableViewController()->selectItemsWithRowIDs({first, second}, false);
