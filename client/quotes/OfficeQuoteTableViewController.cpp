@@ -86,12 +86,12 @@ void OfficeQuoteList::setCurrentLanguageCode(const QString &languageCode)
         {"created", "createdHeaderTitle", "dateCreatedString", 95},
         {"expires", "expiresHeaderTitle", "dateExpiresString", 95},
         {"doctor", "doctorHeaderTitle", "doctorLabel", 100},
-        {"patient", "patientHeaderTitle", "patientNameString", 130},
-        {"appointment", "appointmentHeaderTitle", "appointmentDateString", 140},
-        {"total", "totalChargeHeaderTitle", "totalChargeStringValue", 90},
-        {"toCollect", "totalToCollectHeaderTitle", "totalToCollectStringValue", 90},
-        {"receivables", "receivablesBalanceHeaderTitle", "receivablesBalanceStringValue", 90},
-        {"outstanding", "outstandingHeaderTitle", "outstandingAmountStringValue", 90},
+        {"patient", "patientHeaderTitle", "patientNameString", 120},
+        {"appointment", "appointmentHeaderTitle", "appointmentDateString", 130},
+        {"total", "totalChargeHeaderTitle", "totalChargeStringValue", 95},
+        {"toCollect", "totalToCollectHeaderTitle", "totalToCollectStringValue", 115},
+        {"receivables", "receivablesBalanceHeaderTitle", "receivablesBalanceStringValue", 140},
+        {"outstanding", "outstandingHeaderTitle", "outstandingAmountStringValue", 95},
         {"comment", "commentHeaderTitle", "commentString", 120},
     };
     QList<KRTableColumn> columns;
