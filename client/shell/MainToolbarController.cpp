@@ -670,10 +670,28 @@ void MainToolbarController::showQuoteOfPatient(const CorvanQuote &quote)
     PersonSearchHost::shared().updateMainViewPersonSelectionTo(patient);
     showPatientQuoteView();
     auto *tab = qobject_cast<PatientQuoteViewController *>(viewController(PatientQuoteViewControllerKey));
-    if (PatientQuoteTableViewController *quotes = tab ? tab->patientQuoteTableViewController() : nullptr) {
-        quotes->synchronouslyUpdateQueryResults();
-        quotes->selectItemsWithRowIDs({qint64(*quote.rowID)}, false);
-    }
+    PatientQuoteTableViewController *quotes = tab ? tab->patientQuoteTableViewController() : nullptr;
+    if (!quotes)
+        return;
+    // The tab follows the patient as the delegate hands him on; the quote is
+    // selected as soon as its row is there, once.
+    const qint64 wanted = *quote.rowID;
+    const auto selectWanted = [quotes, wanted] {
+        for (const std::shared_ptr<KRDataObject> &object : quotes->items())
+            if (object->rowID() == wanted) {
+                quotes->selectItemsWithRowIDs({wanted}, false);
+                return true;
+            }
+        return false;
+    };
+    quotes->synchronouslyUpdateQueryResults();
+    if (selectWanted())
+        return;
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = connect(quotes, &KRTableViewController::itemsChanged, quotes, [selectWanted, waiting] {
+        if (selectWanted())
+            QObject::disconnect(*waiting);
+    });
 }
 
 void MainToolbarController::showPatientQuoteView(QObject *)
