@@ -8,6 +8,7 @@
 #include "quotes/QuoteEntryPanelController.h"
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
+#include "quotes/QuoteUpdates.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/StaffPicking.h"
@@ -243,16 +244,8 @@ void QuoteList::showExpiryDatePickerPopover(QWidget *sender)
 
 bool QuoteList::setExpiryDateOfQuote(const CorvanQuote &quote, const QDate &expiry)
 {
-    if (!quote.rowID || quote.expires == expiry)
-        return true;
-    CorvanQuote old;
-    old.rowID = quote.rowID;
-    old.expires = quote.expires;
-    CorvanQuote changed = old;
-    changed.expires = expiry;
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !QuoteScreensHost::shared().mayDeleteQuotes()
-        || !queries->updateExistingQuote(old, changed)) {
+    if (!QuoteUpdates::updateQuoteField(queriesInstance(), QuoteScreensHost::shared().mayDeleteQuotes(),
+                                        quote, &CorvanQuote::expires, std::optional<QDate>(expiry))) {
         runExecutionError();
         return false;
     }
@@ -275,16 +268,11 @@ void QuoteList::showStaffPickerPopover(QWidget *sender)
 
 bool QuoteList::setStaffOfQuote(const CorvanQuote &quote, const std::optional<qint32> &staffID)
 {
-    if (!quote.rowID || !staffID || quote.staffID == staffID)
+    // A quote keeps a staff member: none changes nothing.
+    if (!staffID)
         return true;
-    CorvanQuote old;
-    old.rowID = quote.rowID;
-    old.staffID = quote.staffID;
-    CorvanQuote changed = old;
-    changed.staffID = staffID;
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !QuoteScreensHost::shared().mayDeleteQuotes()
-        || !queries->updateExistingQuote(old, changed)) {
+    if (!QuoteUpdates::updateQuoteField(queriesInstance(), QuoteScreensHost::shared().mayDeleteQuotes(),
+                                        quote, &CorvanQuote::staffID, staffID)) {
         runExecutionError();
         return false;
     }

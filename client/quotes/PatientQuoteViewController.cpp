@@ -49,7 +49,7 @@ void Tab::loadView()
     m_list = create<PatientQuoteTableViewController>();
     m_list->setCurrentPerson(m_currentPerson);
     split->addWidget(m_list->view());
-    auto *charges = new QWidget(split);
+    auto *charges = new QWidget(root);
     auto *chargesLayout = new QVBoxLayout(charges);
     chargesLayout->setContentsMargins(0, 0, 0, 0);
     m_summary = create<QuoteChargeSummaryTableViewController>();
@@ -60,7 +60,14 @@ void Tab::loadView()
     m_summaryTotalsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_summaryTotalsLabel->setContentsMargins(6, 2, 6, 4);
     chargesLayout->addWidget(m_summaryTotalsLabel);
-    split->addWidget(charges);
+    auto *selected = new QSplitter(Qt::Horizontal, split);
+    selected->addWidget(charges);
+    m_attachments = create<QuoteAttachmentViewController>(this);
+    m_attachments->view()->setMinimumWidth(200);
+    selected->addWidget(m_attachments->view());
+    selected->setStretchFactor(0, 3);
+    selected->setStretchFactor(1, 1);
+    split->addWidget(selected);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
@@ -138,6 +145,8 @@ void Tab::followSelectedQuote()
     // The charges of the one selected quote; none for none or several.
     if (m_summary && m_list)
         m_summary->setCurrentQuote(m_list->onlySelectedQuote());
+    if (m_attachments && m_list)
+        m_attachments->setCurrentQuote(m_list->onlySelectedQuote());
 }
 
 void Tab::refreshInterface()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "quotes/PatientQuoteTableViewController.h"
+#include "quotes/QuoteAttachmentViewController.h"
 #include "quotes/QuoteChargeSummaryTableViewController.h"
 #include "records/CorvanPerson.h"
 #include "support/Decimal.h"
@@ -16,7 +17,7 @@ class QLabel;
 
 // The patient quote tab: the receivables balance of the patient whose chart
 // is open, the list of his quotes, and the charges of the one selected
-// quote with their totals.
+// quote with their totals and its attachments.
 class PatientQuoteViewController : public KRViewController
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
 
     PatientQuoteTableViewController *patientQuoteTableViewController() const { return m_list; }
     QuoteChargeSummaryTableViewController *quoteChargeSummaryTableViewController() const { return m_summary; }
+    // The attachments of the one selected quote, beside its charges.
+    QuoteAttachmentViewController *quoteAttachmentViewController() const { return m_attachments; }
     QLabel *receivablesBalanceLabel() const { return m_balanceLabel; }
 
     void refreshInterface() override;
@@ -50,6 +53,7 @@ private:
     std::shared_ptr<QDQuery> m_balanceQuery;
     QPointer<PatientQuoteTableViewController> m_list;
     QPointer<QuoteChargeSummaryTableViewController> m_summary;
+    QPointer<QuoteAttachmentViewController> m_attachments;
     QLabel *m_balanceLabel = nullptr;
     QLabel *m_summaryTotalsLabel = nullptr;
 };

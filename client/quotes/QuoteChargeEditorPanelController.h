@@ -1,16 +1,13 @@
 #pragma once
 
-#include "ui/KRWindowController.h"
-
-#include <QPointer>
-
-class QuoteChargeEditorViewController;
+#include "charges/ChargeEditorPanelController.h"
+#include "quotes/QuoteChargeEditorViewController.h"
 
 // The quote charge editor in a sheet of its own, for a product just added
 // to a list: it closes with 1 on the editor's accept, 0 on its cancel; the
 // list decides what becomes of the charge. Callers set the editor's product
 // on quoteChargeEditorViewController() and load it there.
-class QuoteChargeEditorPanelController : public KRWindowController
+class QuoteChargeEditorPanelController : public ChargeEditorPanelController
 {
     Q_OBJECT
 
@@ -18,13 +15,11 @@ public:
     explicit QuoteChargeEditorPanelController(QObject *parent = nullptr);
     ~QuoteChargeEditorPanelController() override;
 
-    QuoteChargeEditorViewController *quoteChargeEditorViewController() const { return m_editor; }
-    QWidget *editorViewSpace() const { return m_editorViewSpace; }
+    QuoteChargeEditorViewController *quoteChargeEditorViewController() const
+    {
+        return qobject_cast<QuoteChargeEditorViewController *>(chargeEditorViewController());
+    }
 
 protected:
-    void loadWindow() override;
-
-private:
-    QPointer<QuoteChargeEditorViewController> m_editor;
-    QPointer<QWidget> m_editorViewSpace;
+    ChargeEditorViewController *makeChargeEditor() const override;
 };

@@ -3,18 +3,10 @@
 #include "quotes/QuoteChargeEditorViewController.h"
 
 QuoteChargeEditorPopoverController::QuoteChargeEditorPopoverController(QObject *parent)
-    : KRPopoverController(parent)
-{
-    auto *editor = create<QuoteChargeEditorViewController>();
-    editor->setParent(this);
-    setPopoverViewController(editor);
-}
+    : ChargeEditorPopoverController(create<QuoteChargeEditorViewController>(), parent)
+{ }
 
-QuoteChargeEditorPopoverController::~QuoteChargeEditorPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-}
+QuoteChargeEditorPopoverController::~QuoteChargeEditorPopoverController() = default;
 
 QuoteChargeEditorViewController *
 QuoteChargeEditorPopoverController::popoverQuoteChargeEditorViewController() const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "charges/ChargeEditorPopoverController.h"
 #include "records/CorvanQuoteCharge.h"
 #include "support/Decimal.h"
-#include "ui/KRPopoverController.h"
 
 #include <optional>
 
@@ -11,7 +11,7 @@ class QuoteChargeEntryTableViewController_DataObject;
 
 // The quote charge editor in a popover, for a charge already in a list:
 // completion 1 after the editor's accept, 0 after its cancel.
-class QuoteChargeEditorPopoverController : public KRPopoverController
+class QuoteChargeEditorPopoverController : public ChargeEditorPopoverController
 {
     Q_OBJECT
 

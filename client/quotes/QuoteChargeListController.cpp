@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "billing/MoneyCalculator.h"
+#include "charges/ChargeListColumns.h"
 #include "quotes/QuoteChargeEditorPanelController.h"
 #include "quotes/QuoteChargeEditorPopoverController.h"
 #include "quotes/QuoteChargeEditorViewController.h"
@@ -64,14 +65,7 @@ void List::setCurrentLanguageCode(const QString &languageCode)
     KRTableViewController::setCurrentLanguageCode(languageCode);
     if (!tableView())
         return;
-    setColumns(
-        {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
-         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
-         {QStringLiteral("total"), text("total"), QStringLiteral("multilineUnitsAndTotalString")},
-         {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("multilineCommentString")}});
-    tableView()->setColumnWidth(0, 170);
-    tableView()->setColumnWidth(1, 170);
-    tableView()->setColumnWidth(2, 150);
+    ChargeListColumns::setColumns(*this, 150);
     rowsChanged();
 }
 
@@ -102,9 +96,8 @@ void List::addProduct(const CorvanProduct &product)
     row->setUnitCharge(Decimal(0));
     row->setUnits(1);
     row->setDuration(0);
-    // A service is "Fee: Service", anything else "Fee: Item".
-    if (product.type)
-        row->setTransactionType(*product.type == 2 ? 1 : 2);
+    if (const std::optional<qint32> type = ChargeListColumns::feeTypeForProduct(product))
+        row->setTransactionType(type);
     auto *panel = KRWindowController::sharedInstance<QuoteChargeEditorPanelController>();
     panel->window();
     QuoteChargeEditorViewController *editor = panel->quoteChargeEditorViewController();
@@ -130,12 +123,8 @@ std::shared_ptr<List::EntryRow> List::newPriceListItemRow(const CorvanPriceListI
     row->setTransactionType(item.transactionType);
     row->setToCollect(item.toCollect);
     row->setDuration(item.duration);
-    // The office's rates at the moment the item is added.
-    const MoneyCalculator &money = MoneyCalculator::sharedMoneyCalculator();
-    row->setTax1Rate(item.tax1Status.value_or(0) != 0 ? std::optional(money.defaultTax1Rate())
-                                                      : std::nullopt);
-    row->setTax2Rate(item.tax2Status.value_or(0) != 0 ? std::optional(money.defaultTax2Rate())
-                                                      : std::nullopt);
+    row->setTax1Rate(ChargeListColumns::officeRateForTaxStatus(1, item.tax1Status));
+    row->setTax2Rate(ChargeListColumns::officeRateForTaxStatus(2, item.tax2Status));
     // A package item of negative units counts none.
     row->setUnits(units ? std::max<qint64>(*units, 0) : 1);
     return row;

@@ -8,6 +8,7 @@
 #include "catalogue/ProductPickerViewController.h"
 #include "database/QDQuery.h"
 #include "database/QDTypedQuery.h"
+#include "quotes/QuoteChargePickers.h"
 #include "quotes/QuoteChargeTableViewController.h"
 #include "quotes/QuoteScreensHost.h"
 #include "support/PlaceholderFormatter.h"
@@ -47,18 +48,10 @@ void ChargePanel::loadWindow()
     bold.setBold(true);
     m_numberLabel->setFont(bold);
     layout->addWidget(m_numberLabel);
-    auto *adding = new QHBoxLayout;
-    m_productButton = new QPushButton(panel);
-    m_productButton->setObjectName(QStringLiteral("addProductButton"));
-    m_priceListItemButton = new QPushButton(panel);
-    m_priceListItemButton->setObjectName(QStringLiteral("addPriceListItemButton"));
-    m_packageButton = new QPushButton(panel);
-    m_packageButton->setObjectName(QStringLiteral("addPackageButton"));
-    adding->addWidget(m_productButton);
-    adding->addWidget(m_priceListItemButton);
-    adding->addWidget(m_packageButton);
-    adding->addStretch(1);
-    layout->addLayout(adding);
+    const QuoteChargePickers::Buttons adding = QuoteChargePickers::addButtons(layout, panel);
+    m_productButton = adding.product;
+    m_priceListItemButton = adding.priceListItem;
+    m_packageButton = adding.package;
     m_list = create<QuoteChargeTableViewController>();
     layout->addWidget(m_list->view(), 1);
     addSheetButtons(layout);
@@ -79,9 +72,7 @@ void ChargePanel::setCurrentLanguageCode(const QString &languageCode)
     if (!m_productButton)
         return;
     window()->setWindowTitle(text("quoteChargesTitle"));
-    m_productButton->setText(text("productLabel") + QStringLiteral("\u2026"));
-    m_priceListItemButton->setText(text("priceListItemLabel") + QStringLiteral("\u2026"));
-    m_packageButton->setText(text("packageLabel") + QStringLiteral("\u2026"));
+    QuoteChargePickers::setButtonTitles({m_productButton, m_priceListItemButton, m_packageButton});
     updateInterface();
 }
 
@@ -183,39 +174,19 @@ void ChargePanel::showProductPickerPopover(QWidget *sender)
 {
     if (!sender || !quoteStillExists() || !m_list)
         return;
-    if (!m_productPicker)
-        m_productPicker = new ProductPickerPopoverController(this);
-    if (ProductPickerViewController *picker = m_productPicker->productPickerViewController())
-        picker->setShowOnlyProductsNotOnPriceList(showOnlyProductsNotOnPriceList());
-    m_productPicker->popInAttachedToCenterOfView(sender, [this](int code) {
-        if (const std::optional<CorvanProduct> product = m_productPicker->selectedProduct();
-            code != 0 && product)
-            m_list->addProduct(*product);
-    });
+    QuoteChargePickers::pickProduct(m_productPicker, this, sender, m_list, showOnlyProductsNotOnPriceList());
 }
 
 void ChargePanel::showProductPriceListPickerPopover(QWidget *sender)
 {
     if (!sender || !quoteStillExists() || !m_list)
         return;
-    if (!m_itemPicker)
-        m_itemPicker = new PriceListItemPickerPopoverController(this);
-    m_itemPicker->popInAttachedToCenterOfView(sender, [this](int code) {
-        if (const std::optional<CorvanPriceListItem> item = m_itemPicker->selectedPriceListItem();
-            code != 0 && item)
-            m_list->addPriceListItem(*item);
-    });
+    QuoteChargePickers::pickPriceListItem(m_itemPicker, this, sender, m_list);
 }
 
 void ChargePanel::showPackagePickerPopover(QWidget *sender)
 {
     if (!sender || !quoteStillExists() || !m_list)
         return;
-    if (!m_packagePicker)
-        m_packagePicker = new PriceListPackagePickerPopoverController(this);
-    m_packagePicker->popInAttachedToCenterOfView(sender, [this](int code) {
-        if (const std::optional<CorvanPriceListPackage> package = m_packagePicker->selectedPriceListPackage();
-            code != 0 && package)
-            m_list->addPriceListItemsAssociatedWithPackage(*package);
-    });
+    QuoteChargePickers::pickPackage(m_packagePicker, this, sender, m_list);
 }

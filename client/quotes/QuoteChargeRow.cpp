@@ -15,66 +15,20 @@
 
 #include <functional>
 
-namespace {
-
-std::optional<AttributedString> joinedLines(const QList<AttributedString> &lines)
-{
-    if (lines.isEmpty())
-        return std::nullopt;
-    AttributedString joined = lines.first();
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        joined.append(QStringLiteral("\n"));
-        joined.append(lines[i]);
-    }
-    return joined;
-}
-
-std::optional<QString> plainText(const std::optional<AttributedString> &text)
-{
-    return text ? std::optional(text->string()) : std::nullopt;
-}
-
-QVariant textValue(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
-}
-
-QString prefixed(const QString &label)
-{
-    return PlaceholderFormatter::format(QStringLiteral("%@: "), {label});
-}
-
-} // namespace
-
 QuoteChargeRow::QuoteChargeRow() = default;
 
 QuoteChargeRow::~QuoteChargeRow() = default;
 
-QString QuoteChargeRow::language() const
+QString QuoteChargeRow::taxName(int tax) const
 {
-    return LocalizedStrings::sharedInstance()->currentLanguageCode();
+    return QuoteScreensHost::shared().taxName(tax);
 }
 
-QString QuoteChargeRow::text(const char *key) const
-{
-    return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),
-                                                                          language());
-}
-
-std::optional<Decimal> QuoteChargeRow::unitTax1Charge() const
+QuoteChargeRow::Money QuoteChargeRow::chargeMoney() const
 {
     const CorvanQuoteCharge &charge = values();
-    if (!charge.unitCharge || !charge.tax1Rate)
-        return std::nullopt;
-    return DecimalAdditions::corvanTaxAmountForTaxRate(*charge.unitCharge, charge.tax1Rate);
-}
-
-std::optional<Decimal> QuoteChargeRow::unitTax2Charge() const
-{
-    const CorvanQuoteCharge &charge = values();
-    if (!charge.unitCharge || !charge.tax2Rate)
-        return std::nullopt;
-    return DecimalAdditions::corvanTaxAmountForTaxRate(*charge.unitCharge, charge.tax2Rate);
+    return Money {charge.unitCharge, charge.tax1Rate, charge.tax2Rate,
+                  charge.units ? std::optional<qint64>(*charge.units) : std::nullopt, charge.transactionType};
 }
 
 std::optional<Decimal> QuoteChargeRow::totalAmount() const
@@ -91,43 +45,12 @@ std::optional<Decimal> QuoteChargeRow::totalAmount() const
     return total;
 }
 
-AttributedString QuoteChargeRow::unitChargeAttrString() const
-{
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(prefixed(text("unitChargeLabel")),
-                                                                  values().unitCharge);
-}
-
 std::optional<AttributedString> QuoteChargeRow::unitRebateAttrString() const
 {
     const std::optional<Decimal> &rebate = values().unitRebate;
     if (!rebate || *rebate == Decimal(0))
         return std::nullopt;
     return KRDataToString::sharedInstance().moneyStringWithPrefix(prefixed(text("unitRebateLabel")), rebate);
-}
-
-std::optional<AttributedString> QuoteChargeRow::tax1AttrString() const
-{
-    const std::optional<Decimal> tax = unitTax1Charge();
-    if (!tax)
-        return std::nullopt;
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(
-        prefixed(QuoteScreensHost::shared().taxName(1)), tax);
-}
-
-std::optional<AttributedString> QuoteChargeRow::tax2AttrString() const
-{
-    const std::optional<Decimal> tax = unitTax2Charge();
-    if (!tax)
-        return std::nullopt;
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(
-        prefixed(QuoteScreensHost::shared().taxName(2)), tax);
-}
-
-AttributedString QuoteChargeRow::unitsString() const
-{
-    const std::optional<qint32> &units = values().units;
-    return KRDataToString::sharedInstance().unitsStringWithPrefix(
-        prefixed(text("units")), units ? std::optional(Decimal(*units)) : std::nullopt);
 }
 
 std::optional<AttributedString> QuoteChargeRow::totalAmountAttrString() const
@@ -167,33 +90,6 @@ QString QuoteChargeRow::toCollectString() const
     if (!flag)
         return text("collectionTypeNotSet");
     return text(*flag != 0 ? "officeToCollect" : "officeNotToCollect");
-}
-
-QString QuoteChargeRow::transactionTypeString() const
-{
-    const std::optional<qint32> &type = values().transactionType;
-    if (!type)
-        return text("transactionTypeUnknown");
-    return LocalizedStrings::sharedInstance()->stringForCorvanStringKey(
-        QStringLiteral("CorvanStrings_TransactionType"), *type, language());
-}
-
-std::optional<AttributedString> QuoteChargeRow::multilineChargesAttrString() const
-{
-    QList<AttributedString> lines {unitChargeAttrString()};
-    if (const auto rebate = unitRebateAttrString())
-        lines << *rebate;
-    // A tax that comes to exactly 0 is not worth a line.
-    if (const auto tax1 = tax1AttrString(); tax1 && *unitTax1Charge() != Decimal(0))
-        lines << *tax1;
-    if (const auto tax2 = tax2AttrString(); tax2 && *unitTax2Charge() != Decimal(0))
-        lines << *tax2;
-    return joinedLines(lines);
-}
-
-std::optional<QString> QuoteChargeRow::multilineChargesString() const
-{
-    return plainText(multilineChargesAttrString());
 }
 
 std::optional<AttributedString> QuoteChargeRow::multilineUnitsAndTotalAttrString() const
@@ -240,33 +136,6 @@ bool QuoteChargeRow::productNameIsMissing() const
 {
     const std::optional<CorvanProduct> record = product();
     return !record || !record->name || record->name->isEmpty();
-}
-
-std::optional<qint32> QuoteChargeRow::productImageMetablobID() const
-{
-    const std::optional<CorvanProduct> record = product();
-    return record ? record->imageMetablobID : std::nullopt;
-}
-
-void QuoteChargeRow::refreshProductImage()
-{
-    const std::optional<qint32> pictureID = productImageMetablobID();
-    if (!pictureID) {
-        m_image.reset();
-        return;
-    }
-    if (m_image && m_image->metablobRowID() == pictureID)
-        return;
-    m_image = std::make_unique<MetablobDataObject>();
-    m_image->loadWithMetablobRowID(pictureID);
-}
-
-QImage QuoteChargeRow::productImage() const
-{
-    if (m_image)
-        return m_image->bestImage();
-    const std::optional<CorvanProduct> record = product();
-    return KRDataToImage::defaultThumbnailForCorvanProduct(record ? &*record : nullptr);
 }
 
 bool QuoteChargeRow::editButtonHidden() const

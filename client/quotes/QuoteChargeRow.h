@@ -1,18 +1,15 @@
 #pragma once
 
+#include "charges/ChargeRowDataObject.h"
 #include "records/CorvanProduct.h"
 #include "records/CorvanQuoteCharge.h"
 #include "support/Decimal.h"
-#include "uilists/KRDataObject.h"
 #include "uistrings/AttributedString.h"
 
 #include <QImage>
 #include <QString>
 
-#include <memory>
 #include <optional>
-
-class MetablobDataObject;
 
 // What a quote's charge shows, stored or still being entered: its unit
 // taxes and total through the shared money calculator (the rebate comes off
@@ -21,7 +18,7 @@ class MetablobDataObject;
 // row compute through here, so a charge looks the same before and after it
 // is saved; they differ only where a charge being entered has no stored
 // record yet (no total is no value but 0, a missing product name says so).
-class QuoteChargeRow : public KRDataObject
+class QuoteChargeRow : public ChargeRowDataObject
 {
 public:
     QuoteChargeRow();
@@ -29,33 +26,23 @@ public:
 
     // The charge's values; an empty record for a row without them.
     virtual const CorvanQuoteCharge &values() const = 0;
-    // The charge's product as far as the row knows it.
-    virtual std::optional<CorvanProduct> product() const = 0;
+    Money chargeMoney() const override;
+    QString taxName(int tax) const override;
     // A charge being entered rather than a stored one.
     virtual bool isEntryRow() const = 0;
 
-    // Tax of one unit at the rate, on the unit charge before the rebate.
-    std::optional<Decimal> unitTax1Charge() const;
-    std::optional<Decimal> unitTax2Charge() const;
     // (unit charge - rebate + taxes of that) x units; no value without a
     // unit charge (0 for a charge being entered).
     std::optional<Decimal> totalAmount() const;
     // The to-collect flag is set and not 0.
     bool isToCollect() const { return values().toCollect.value_or(0) != 0; }
 
-    AttributedString unitChargeAttrString() const;
-    std::optional<AttributedString> unitRebateAttrString() const;
-    std::optional<AttributedString> tax1AttrString() const;
-    std::optional<AttributedString> tax2AttrString() const;
-    AttributedString unitsString() const;
+    std::optional<AttributedString> unitRebateAttrString() const override;
     std::optional<AttributedString> totalAmountAttrString() const;
     std::optional<AttributedString> totalAmountCollectionTypeAttrString() const;
     std::optional<QString> totalAmountCollectionTypeString() const;
     QString durationString() const;
     QString toCollectString() const;
-    QString transactionTypeString() const;
-    std::optional<AttributedString> multilineChargesAttrString() const;
-    std::optional<QString> multilineChargesString() const;
     std::optional<AttributedString> multilineUnitsAndTotalAttrString() const;
     std::optional<QString> multilineUnitsAndTotalString() const;
     std::optional<QString> multilineCommentString() const;
@@ -66,21 +53,8 @@ public:
     QString unaccentedProductName() const;
     // Drawn in the disabled colour: the product has no name (it is gone).
     bool productNameIsMissing() const;
-    std::optional<qint32> productImageMetablobID() const;
-    MetablobDataObject *imageMetablobDataObject() const { return m_image.get(); }
-    QImage productImage() const;
     // Hidden unless the row is selected and the user may change charges.
     bool editButtonHidden() const;
 
     QVariant valueForKey(const QString &key) const override;
-
-protected:
-    // Keeps, replaces or drops the picture after the product may have
-    // changed.
-    void refreshProductImage();
-    QString text(const char *key) const;
-    QString language() const;
-
-private:
-    std::unique_ptr<MetablobDataObject> m_image;
 };

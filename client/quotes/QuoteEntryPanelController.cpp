@@ -10,6 +10,7 @@
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
 #include "quotes/QuoteChargeEntryTableViewController.h"
+#include "quotes/QuoteChargePickers.h"
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
 #include "records/CorvanQuote.h"
@@ -87,18 +88,10 @@ void EntryPanel::loadWindow()
     form->addRow(m_commentLabel, m_commentField);
     layout->addLayout(form);
 
-    auto *adding = new QHBoxLayout;
-    m_productButton = new QPushButton(panel);
-    m_productButton->setObjectName(QStringLiteral("addProductButton"));
-    m_priceListItemButton = new QPushButton(panel);
-    m_priceListItemButton->setObjectName(QStringLiteral("addPriceListItemButton"));
-    m_packageButton = new QPushButton(panel);
-    m_packageButton->setObjectName(QStringLiteral("addPackageButton"));
-    adding->addWidget(m_productButton);
-    adding->addWidget(m_priceListItemButton);
-    adding->addWidget(m_packageButton);
-    adding->addStretch(1);
-    layout->addLayout(adding);
+    const QuoteChargePickers::Buttons adding = QuoteChargePickers::addButtons(layout, panel);
+    m_productButton = adding.product;
+    m_priceListItemButton = adding.priceListItem;
+    m_packageButton = adding.package;
     m_list = create<QuoteChargeEntryTableViewController>();
     layout->addWidget(m_list->view(), 1);
     addSheetButtons(layout, [this] {
@@ -135,9 +128,7 @@ void EntryPanel::setCurrentLanguageCode(const QString &languageCode)
     m_staffLabel->setText(text("staffLabel") + QStringLiteral(":"));
     m_expiryLabel->setText(text("expiresLabel") + QStringLiteral(":"));
     m_commentLabel->setText(text("commentLabel") + QStringLiteral(":"));
-    m_productButton->setText(text("productLabel") + QStringLiteral("\u2026"));
-    m_priceListItemButton->setText(text("priceListItemLabel") + QStringLiteral("\u2026"));
-    m_packageButton->setText(text("packageLabel") + QStringLiteral("\u2026"));
+    QuoteChargePickers::setButtonTitles({m_productButton, m_priceListItemButton, m_packageButton});
     updateInterface();
 }
 
@@ -328,18 +319,7 @@ void EntryPanel::showProductPickerPopover(QWidget *sender)
 {
     if (!sender || !m_list)
         return;
-    if (!m_productPicker) {
-        m_productPicker = new ProductPickerPopoverController(this);
-        if (ProductPickerViewController *picker = m_productPicker->productPickerViewController())
-            picker->setShowOnlyProductsNotOnPriceList(showOnlyProductsNotOnPriceList());
-    } else if (ProductPickerViewController *picker = m_productPicker->productPickerViewController()) {
-        picker->setShowOnlyProductsNotOnPriceList(showOnlyProductsNotOnPriceList());
-    }
-    m_productPicker->popInAttachedToCenterOfView(sender, [this](int code) {
-        if (const std::optional<CorvanProduct> product = m_productPicker->selectedProduct();
-            code != 0 && product)
-            m_list->addProduct(*product);
-    });
+    QuoteChargePickers::pickProduct(m_productPicker, this, sender, m_list, showOnlyProductsNotOnPriceList());
 }
 
 void EntryPanel::showProductPriceListPickerPopover(QWidget *sender)
@@ -351,13 +331,7 @@ void EntryPanel::showProductPriceListPickerPopover(QWidget *sender)
         cancelAndShowPriceLists();
         return;
     }
-    if (!m_itemPicker)
-        m_itemPicker = new PriceListItemPickerPopoverController(this);
-    m_itemPicker->popInAttachedToCenterOfView(sender, [this](int code) {
-        if (const std::optional<CorvanPriceListItem> item = m_itemPicker->selectedPriceListItem();
-            code != 0 && item)
-            m_list->addPriceListItem(*item);
-    });
+    QuoteChargePickers::pickPriceListItem(m_itemPicker, this, sender, m_list);
 }
 
 void EntryPanel::showPackagePickerPopover(QWidget *sender)
@@ -371,13 +345,7 @@ void EntryPanel::showPackagePickerPopover(QWidget *sender)
             cancelAndShowPriceLists();
         return;
     }
-    if (!m_packagePicker)
-        m_packagePicker = new PriceListPackagePickerPopoverController(this);
-    m_packagePicker->popInAttachedToCenterOfView(sender, [this](int code) {
-        if (const std::optional<CorvanPriceListPackage> package = m_packagePicker->selectedPriceListPackage();
-            code != 0 && package)
-            m_list->addPriceListItemsAssociatedWithPackage(*package);
-    });
+    QuoteChargePickers::pickPackage(m_packagePicker, this, sender, m_list);
 }
 
 bool EntryPanel::saveToDatabase()

@@ -20,10 +20,13 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "media/BlobActivityTableViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
+#include "quotes/OfficeQuoteTableViewController.h"
+#include "quotes/PatientQuoteTableViewController.h"
 #include "quotes/PatientQuoteViewController.h"
 #include "scheduling/ReminderViewController.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
+#include "shell/OfficeQuoteListAdapter.h"
 #include "shell/PreferencesPanelController.h"
 #include "shell/SearchWindowViewController.h"
 #include "shell/UnbuiltScreenViewController.h"
@@ -413,8 +416,14 @@ void MainToolbarController::createScreens()
             continue;
         }
         // The office quotes, once the quote screens provide their list.
+        // A double click on a quote opens the patient's quote tab on it.
         if (key == OfficeQuoteViewControllerKey && OfficeQuoteViewController::hasQuoteList()) {
-            addScreen(key, create<OfficeQuoteViewController>(this));
+            auto *office = create<OfficeQuoteViewController>(this);
+            office->view();
+            if (auto *adapter = dynamic_cast<OfficeQuoteListAdapter *>(office->officeQuoteList()))
+                connect(adapter->list(), &OfficeQuoteTableViewController::quoteOpened, this,
+                        [this](const CorvanQuote &quote) { showQuoteOfPatient(quote); });
+            addScreen(key, office);
             continue;
         }
         if (key == OfficeStatsChartViewControllerKey) {
@@ -650,6 +659,39 @@ void MainToolbarController::showOfficeCalendarView(QObject *)
 void MainToolbarController::showPatientInfoView(QObject *)
 {
     showItem(PatientInfoItemIdentifier);
+}
+
+void MainToolbarController::showQuoteOfPatient(const CorvanQuote &quote)
+{
+    if (!quote.rowID || !quote.patientID)
+        return;
+    CorvanPerson patient;
+    patient.rowID = quote.patientID;
+    PersonSearchHost::shared().updateMainViewPersonSelectionTo(patient);
+    showPatientQuoteView();
+    auto *tab = qobject_cast<PatientQuoteViewController *>(viewController(PatientQuoteViewControllerKey));
+    PatientQuoteTableViewController *quotes = tab ? tab->patientQuoteTableViewController() : nullptr;
+    if (!quotes)
+        return;
+    // The tab follows the patient as the delegate hands him on; the quote is
+    // selected as soon as its row is there, once.
+    const qint64 wanted = *quote.rowID;
+    const auto selectWanted = [quotes, wanted] {
+        for (const std::shared_ptr<KRDataObject> &object : quotes->items())
+            if (object->rowID() == wanted) {
+                quotes->selectItemsWithRowIDs({wanted}, false);
+                return true;
+            }
+        return false;
+    };
+    quotes->synchronouslyUpdateQueryResults();
+    if (selectWanted())
+        return;
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = connect(quotes, &KRTableViewController::itemsChanged, quotes, [selectWanted, waiting] {
+        if (selectWanted())
+            QObject::disconnect(*waiting);
+    });
 }
 
 void MainToolbarController::showPatientQuoteView(QObject *)

@@ -3,6 +3,7 @@
 #include "shell/CustomizableToolbar.h"
 
 #include "records/CorvanPerson.h"
+#include "records/CorvanQuote.h"
 #include "ui/MobileObject.h"
 
 #include <QHash>
@@ -200,6 +201,8 @@ public:
     void showOfficeCalendarView(QObject *sender = nullptr);
     void showPatientInfoView(QObject *sender = nullptr);
     void showPatientQuoteView(QObject *sender = nullptr);
+    // The patient's quote tab with the quote selected.
+    void showQuoteOfPatient(const CorvanQuote &quote);
     void showPatientMediaView(QObject *sender = nullptr);
     void showPatientHistoryView(QObject *sender = nullptr);
     void showPatientBillingView(QObject *sender = nullptr);

@@ -4,6 +4,7 @@
 #include "shell/CorvanAppDelegate.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
+#include "shell/OfficeQuoteListAdapter.h"
 #include "shell/ShellBillingScreensHost.h"
 #include "shell/ShellCalendarHost.h"
 #include "shell/ShellCatalogueHost.h"
@@ -114,6 +115,8 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
                                     std::make_unique<ShellOfficeCalendarHost>(delegate));
     installHost<SchedulingPreferences>(services.schedulingPreferences,
                                        std::make_unique<ShellSchedulingPreferences>(preferences));
+    // The office quote view shows the quote screens' office list.
+    OfficeQuoteViewController::setQuoteListFactory(&OfficeQuoteListAdapter::make);
     if (KRPermissionsManager *permissions = KRPermissionsManager::sharedInstance())
         installHost<SchedulingPermissions>(services.schedulingPermissions,
                                            std::make_unique<ShellSchedulingPermissions>(*permissions));
@@ -122,6 +125,7 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
 void ScreenServices::uninstall()
 {
     InstalledScreenServices &services = installedScreenServices();
+    OfficeQuoteViewController::setQuoteListFactory({});
     uninstallHost<PersonSearchHost>(services.host);
     uninstallHost<PersonInfoSummaryHost>(services.summaryHost);
     uninstallHost<ChartPreferences>(services.chartPreferences);

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "ui/KRWindowController.h"
+#include "billing/screens/BillingChargeEditorViewController.h"
+#include "charges/ChargeEditorPanelController.h"
 
-#include <QPointer>
-
-class BillingChargeEditorViewController;
 class BillingChargeEntryTableViewController_DataObject;
 
 // The charge editor in a sheet of its own, for a product being added to the
 // charge list: it closes with 1 on the editor's accept, 0 on its cancel;
 // the list decides what becomes of the row.
-class BillingChargeEditorPanelController : public KRWindowController
+class BillingChargeEditorPanelController : public ChargeEditorPanelController
 {
     Q_OBJECT
 
@@ -18,16 +16,14 @@ public:
     explicit BillingChargeEditorPanelController(QObject *parent = nullptr);
     ~BillingChargeEditorPanelController() override;
 
-    BillingChargeEditorViewController *billingChargeEditorViewController() const { return m_editor; }
-    QWidget *editorViewSpace() const { return m_editorViewSpace; }
+    BillingChargeEditorViewController *billingChargeEditorViewController() const
+    {
+        return qobject_cast<BillingChargeEditorViewController *>(chargeEditorViewController());
+    }
 
     void loadWithValuesFromDataObject(const BillingChargeEntryTableViewController_DataObject &row);
     void loadValuesToDataObject(BillingChargeEntryTableViewController_DataObject &row) const;
 
 protected:
-    void loadWindow() override;
-
-private:
-    QPointer<BillingChargeEditorViewController> m_editor;
-    QPointer<QWidget> m_editorViewSpace;
+    ChargeEditorViewController *makeChargeEditor() const override;
 };

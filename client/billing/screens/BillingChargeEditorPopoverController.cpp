@@ -3,18 +3,10 @@
 #include "billing/screens/BillingChargeEditorViewController.h"
 
 BillingChargeEditorPopoverController::BillingChargeEditorPopoverController(QObject *parent)
-    : KRPopoverController(parent)
-{
-    auto *editor = create<BillingChargeEditorViewController>();
-    editor->setParent(this);
-    setPopoverViewController(editor);
-}
+    : ChargeEditorPopoverController(create<BillingChargeEditorViewController>(), parent)
+{ }
 
-BillingChargeEditorPopoverController::~BillingChargeEditorPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-}
+BillingChargeEditorPopoverController::~BillingChargeEditorPopoverController() = default;
 
 BillingChargeEditorViewController *
 BillingChargeEditorPopoverController::popoverBillingChargeEditorViewController() const

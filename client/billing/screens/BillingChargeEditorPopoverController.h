@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/KRPopoverController.h"
+#include "charges/ChargeEditorPopoverController.h"
 
 class BillingChargeEditorViewController;
 class BillingChargeEntryTableViewController_DataObject;
 
 // The charge editor in a popover, for a row already in the charge list:
 // completion 1 after the editor's accept, 0 after its cancel.
-class BillingChargeEditorPopoverController : public KRPopoverController
+class BillingChargeEditorPopoverController : public ChargeEditorPopoverController
 {
     Q_OBJECT
 

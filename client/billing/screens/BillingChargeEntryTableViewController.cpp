@@ -7,6 +7,7 @@
 #include "billing/screens/BillingChargeEditorViewController.h"
 #include "billing/screens/BillingScreensHost.h"
 #include "catalogue/BillingChargeInventoryCheckerPanelController.h"
+#include "charges/ChargeListColumns.h"
 #include "contacts/ContactListBar.h"
 #include "results/CorvanPriceListItemsAssociatedResult.h"
 #include "results/CorvanQuoteChargeRowsResult.h"
@@ -116,14 +117,7 @@ void ChargeList::setCurrentLanguageCode(const QString &languageCode)
     KRTableViewController::setCurrentLanguageCode(languageCode);
     if (!tableView())
         return;
-    setColumns(
-        {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
-         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
-         {QStringLiteral("total"), text("total"), QStringLiteral("multilineUnitsAndTotalString")},
-         {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("multilineCommentString")}});
-    tableView()->setColumnWidth(0, 170);
-    tableView()->setColumnWidth(1, 170);
-    tableView()->setColumnWidth(2, 140);
+    ChargeListColumns::setColumns(*this, 140);
     if (m_editButton)
         m_editButton->setText(text("editLabel"));
     if (m_inventoryButton)
@@ -165,9 +159,8 @@ void ChargeList::addProduct(const CorvanProduct &product)
     row->setProductID(product.rowID);
     row->setUnitCharge(Decimal(0));
     row->setUnits(1);
-    // A service is billed as "Fee: Service", anything else as "Fee: Item".
-    if (product.type)
-        row->setTransactionType(*product.type == 2 ? 1 : 2);
+    if (const std::optional<qint32> type = ChargeListColumns::feeTypeForProduct(product))
+        row->setTransactionType(type);
     auto *panel = KRWindowController::sharedInstance<BillingChargeEditorPanelController>();
     panel->window();
     panel->loadWithValuesFromDataObject(*row);
@@ -189,13 +182,8 @@ void ChargeList::addPriceListItem(const CorvanPriceListItem &item, const std::op
     row->setProductID(item.productID);
     row->setUnitCharge(item.unitCharge);
     row->setTransactionType(item.transactionType);
-    // The office's rates at the moment the item is added: a later change of
-    // the office rate leaves the row as it is.
-    const MoneyCalculator &money = MoneyCalculator::sharedMoneyCalculator();
-    row->setTax1Rate(item.tax1Status.value_or(0) != 0 ? std::optional(money.defaultTax1Rate())
-                                                      : std::nullopt);
-    row->setTax2Rate(item.tax2Status.value_or(0) != 0 ? std::optional(money.defaultTax2Rate())
-                                                      : std::nullopt);
+    row->setTax1Rate(ChargeListColumns::officeRateForTaxStatus(1, item.tax1Status));
+    row->setTax2Rate(ChargeListColumns::officeRateForTaxStatus(2, item.tax2Status));
     // A package item of negative units counts none.
     row->setUnits(units ? std::max<qint64>(*units, 0) : 1);
     addDataObject(row);

@@ -65,52 +65,15 @@ public:
     std::shared_ptr<QDQuery> query;
 };
 
-namespace {
+using BillingChargeRow = BillingChargeEntryTableViewController_DataObject;
 
-std::optional<AttributedString> joinedLines(const QList<AttributedString> &lines)
-{
-    if (lines.isEmpty())
-        return std::nullopt;
-    AttributedString joined = lines.first();
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        joined.append(QStringLiteral("\n"));
-        joined.append(lines[i]);
-    }
-    return joined;
-}
-
-std::optional<QString> plainText(const std::optional<AttributedString> &text)
-{
-    return text ? std::optional(text->string()) : std::nullopt;
-}
-
-QVariant chargeTextValue(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
-}
-
-} // namespace
-
-using ChargeRow = BillingChargeEntryTableViewController_DataObject;
-
-ChargeRow::BillingChargeEntryTableViewController_DataObject()
+BillingChargeRow::BillingChargeEntryTableViewController_DataObject()
     : m_receiver(std::make_unique<QObject>())
 { }
 
-ChargeRow::~BillingChargeEntryTableViewController_DataObject() = default;
+BillingChargeRow::~BillingChargeEntryTableViewController_DataObject() = default;
 
-QString ChargeRow::language() const
-{
-    return LocalizedStrings::sharedInstance()->currentLanguageCode();
-}
-
-QString ChargeRow::text(const char *key) const
-{
-    return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),
-                                                                          language());
-}
-
-void ChargeRow::changed()
+void BillingChargeRow::changed()
 {
     announce(KRDataObjectObserver::Change::DataResult);
 }
@@ -134,7 +97,7 @@ void follow(std::shared_ptr<ChargeRowRecordQuery> &held, ChargeRowRecordQuery::K
 
 } // namespace
 
-void ChargeRow::setPatientID(const std::optional<qint32> &patientID)
+void BillingChargeRow::setPatientID(const std::optional<qint32> &patientID)
 {
     m_patientID = patientID;
     follow(m_patientQuery, ChargeRowRecordQuery::Person, patientID, queriesInstance(), m_receiver.get(),
@@ -142,7 +105,7 @@ void ChargeRow::setPatientID(const std::optional<qint32> &patientID)
     changed();
 }
 
-void ChargeRow::setDoctorID(const std::optional<qint32> &doctorID)
+void BillingChargeRow::setDoctorID(const std::optional<qint32> &doctorID)
 {
     m_doctorID = doctorID;
     follow(m_staffQuery, ChargeRowRecordQuery::Staff, doctorID, queriesInstance(), m_receiver.get(),
@@ -150,7 +113,7 @@ void ChargeRow::setDoctorID(const std::optional<qint32> &doctorID)
     changed();
 }
 
-void ChargeRow::setProductID(const std::optional<qint32> &productID)
+void BillingChargeRow::setProductID(const std::optional<qint32> &productID)
 {
     m_productID = productID;
     follow(m_productQuery, ChargeRowRecordQuery::Product, productID, queriesInstance(), m_receiver.get(),
@@ -162,31 +125,31 @@ void ChargeRow::setProductID(const std::optional<qint32> &productID)
     changed();
 }
 
-void ChargeRow::setTransactionType(const std::optional<qint32> &transactionType)
+void BillingChargeRow::setTransactionType(const std::optional<qint32> &transactionType)
 {
     m_transactionType = transactionType;
     changed();
 }
 
-void ChargeRow::setUnitCharge(const std::optional<Decimal> &unitCharge)
+void BillingChargeRow::setUnitCharge(const std::optional<Decimal> &unitCharge)
 {
     m_unitCharge = unitCharge;
     changed();
 }
 
-void ChargeRow::setTax1Rate(const std::optional<Decimal> &rate)
+void BillingChargeRow::setTax1Rate(const std::optional<Decimal> &rate)
 {
     m_tax1Rate = rate;
     changed();
 }
 
-void ChargeRow::setTax2Rate(const std::optional<Decimal> &rate)
+void BillingChargeRow::setTax2Rate(const std::optional<Decimal> &rate)
 {
     m_tax2Rate = rate;
     changed();
 }
 
-bool ChargeRow::setUnits(qint64 units)
+bool BillingChargeRow::setUnits(qint64 units)
 {
     // A count: a negative one would turn the charge into a credit.
     if (units < 0 || units > std::numeric_limits<qint32>::max())
@@ -196,42 +159,52 @@ bool ChargeRow::setUnits(qint64 units)
     return true;
 }
 
-void ChargeRow::setComment(const std::optional<QString> &comment)
+void BillingChargeRow::setComment(const std::optional<QString> &comment)
 {
     m_comment = comment;
     changed();
 }
 
-void ChargeRow::stepUnitsUp()
+void BillingChargeRow::stepUnitsUp()
 {
     setUnits(m_units + 1);
 }
 
-void ChargeRow::stepUnitsDown()
+void BillingChargeRow::stepUnitsDown()
 {
     if (canStepUnitsDown())
         setUnits(m_units - 1);
 }
 
-std::optional<CorvanProduct> ChargeRow::product() const
+BillingChargeRow::Money BillingChargeRow::chargeMoney() const
+{
+    return Money {m_unitCharge, m_tax1Rate, m_tax2Rate, m_units, m_transactionType};
+}
+
+QString BillingChargeRow::taxName(int tax) const
+{
+    return BillingScreensHost::shared().taxName(tax);
+}
+
+std::optional<CorvanProduct> BillingChargeRow::product() const
 {
     const auto *result = m_productQuery ? m_productQuery->first<CorvanProductResult>() : nullptr;
     return result ? result->product() : std::nullopt;
 }
 
-std::optional<CorvanPerson> ChargeRow::patient() const
+std::optional<CorvanPerson> BillingChargeRow::patient() const
 {
     const auto *result = m_patientQuery ? m_patientQuery->first<CorvanPersonResult>() : nullptr;
     return result ? result->person() : std::nullopt;
 }
 
-std::optional<CorvanStaff> ChargeRow::doctor() const
+std::optional<CorvanStaff> BillingChargeRow::doctor() const
 {
     const auto *result = m_staffQuery ? m_staffQuery->first<CorvanStaffResult>() : nullptr;
     return result ? result->staff() : std::nullopt;
 }
 
-std::optional<QString> ChargeRow::productName() const
+std::optional<QString> BillingChargeRow::productName() const
 {
     const std::optional<CorvanProduct> record = product();
     if (!record || !record->name || record->name->isEmpty())
@@ -239,162 +212,67 @@ std::optional<QString> ChargeRow::productName() const
     return record->name;
 }
 
-QString ChargeRow::productNameString() const
+QString BillingChargeRow::productNameString() const
 {
     return productName().value_or(text("nameNotSet"));
 }
 
-bool ChargeRow::productNameIsMissing() const
+bool BillingChargeRow::productNameIsMissing() const
 {
     return !productName().has_value();
 }
 
-QString ChargeRow::patientName() const
+QString BillingChargeRow::patientName() const
 {
     const std::optional<CorvanPerson> record = patient();
     return record ? KRDataToString::lastNameFirstNameStringForCorvanContact(*record) : QString();
 }
 
-QString ChargeRow::doctorName() const
+QString BillingChargeRow::doctorName() const
 {
     const std::optional<CorvanStaff> record = doctor();
     return record ? record->label.value_or(QString()) : QString();
 }
 
-QString ChargeRow::unaccentedProductName() const
+QString BillingChargeRow::unaccentedProductName() const
 {
     return CorvanStringAdditions::corvanUnaccentedStringFromString(productNameString()).value_or(QString());
 }
 
-QString ChargeRow::unaccentedPatientName() const
+QString BillingChargeRow::unaccentedPatientName() const
 {
     return CorvanStringAdditions::corvanUnaccentedStringFromString(patientName()).value_or(QString());
 }
 
-QString ChargeRow::unaccentedDoctorName() const
+QString BillingChargeRow::unaccentedDoctorName() const
 {
     return CorvanStringAdditions::corvanUnaccentedStringFromString(doctorName()).value_or(QString());
 }
 
-std::optional<qint32> ChargeRow::productImageMetablobID() const
-{
-    const std::optional<CorvanProduct> record = product();
-    return record ? record->imageMetablobID : std::nullopt;
-}
-
-void ChargeRow::refreshProductImage()
-{
-    const std::optional<qint32> pictureID = productImageMetablobID();
-    if (!pictureID) {
-        m_image.reset();
-        return;
-    }
-    if (m_image && m_image->metablobRowID() == pictureID)
-        return;
-    m_image = std::make_unique<MetablobDataObject>();
-    m_image->loadWithMetablobRowID(pictureID);
-}
-
-QImage ChargeRow::productImage() const
-{
-    if (m_image)
-        return m_image->bestImage();
-    const std::optional<CorvanProduct> record = product();
-    return KRDataToImage::defaultThumbnailForCorvanProduct(record ? &*record : nullptr);
-}
-
-std::optional<Decimal> ChargeRow::unitTax1Charge() const
-{
-    if (!m_unitCharge || !m_tax1Rate)
-        return std::nullopt;
-    return DecimalAdditions::corvanTaxAmountForTaxRate(*m_unitCharge, m_tax1Rate);
-}
-
-std::optional<Decimal> ChargeRow::unitTax2Charge() const
-{
-    if (!m_unitCharge || !m_tax2Rate)
-        return std::nullopt;
-    return DecimalAdditions::corvanTaxAmountForTaxRate(*m_unitCharge, m_tax2Rate);
-}
-
-Decimal ChargeRow::totalAmount() const
+Decimal BillingChargeRow::totalAmount() const
 {
     return MoneyCalculator::sharedMoneyCalculator()
         .totalAmountValueForUnitChargeTax1Rate(m_unitCharge, m_tax1Rate, m_tax2Rate, qint32(m_units))
         .value_or(Decimal(0));
 }
 
-AttributedString ChargeRow::unitChargeAttrString() const
-{
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(
-        PlaceholderFormatter::format(QStringLiteral("%@: "), {text("unitChargeLabel")}), m_unitCharge);
-}
-
-std::optional<AttributedString> ChargeRow::tax1AttrString() const
-{
-    const std::optional<Decimal> tax = unitTax1Charge();
-    if (!tax)
-        return std::nullopt;
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(
-        PlaceholderFormatter::format(QStringLiteral("%@: "), {BillingScreensHost::shared().taxName(1)}), tax);
-}
-
-std::optional<AttributedString> ChargeRow::tax2AttrString() const
-{
-    const std::optional<Decimal> tax = unitTax2Charge();
-    if (!tax)
-        return std::nullopt;
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(
-        PlaceholderFormatter::format(QStringLiteral("%@: "), {BillingScreensHost::shared().taxName(2)}), tax);
-}
-
-AttributedString ChargeRow::unitsString() const
-{
-    return KRDataToString::sharedInstance().unitsStringWithPrefix(
-        PlaceholderFormatter::format(QStringLiteral("%@: "), {text("units")}), Decimal(m_units));
-}
-
-AttributedString ChargeRow::totalAmountAttrString() const
+AttributedString BillingChargeRow::totalAmountAttrString() const
 {
     return KRDataToString::sharedInstance().moneyStringWithPrefix(
         PlaceholderFormatter::format(QStringLiteral("%@: "), {text("total")}), totalAmount());
 }
 
-std::optional<AttributedString> ChargeRow::multilineChargesAttrString() const
-{
-    QList<AttributedString> lines {unitChargeAttrString()};
-    // A tax that comes to exactly 0 is not worth a line.
-    if (const auto tax1 = tax1AttrString(); tax1 && *unitTax1Charge() != Decimal(0))
-        lines << *tax1;
-    if (const auto tax2 = tax2AttrString(); tax2 && *unitTax2Charge() != Decimal(0))
-        lines << *tax2;
-    return joinedLines(lines);
-}
-
-std::optional<AttributedString> ChargeRow::multilineUnitsAndTotalAttrString() const
+std::optional<AttributedString> BillingChargeRow::multilineUnitsAndTotalAttrString() const
 {
     return joinedLines({unitsString(), totalAmountAttrString()});
 }
 
-std::optional<QString> ChargeRow::multilineChargesString() const
-{
-    return plainText(multilineChargesAttrString());
-}
-
-std::optional<QString> ChargeRow::multilineUnitsAndTotalString() const
+std::optional<QString> BillingChargeRow::multilineUnitsAndTotalString() const
 {
     return plainText(multilineUnitsAndTotalAttrString());
 }
 
-QString ChargeRow::transactionTypeString() const
-{
-    if (!m_transactionType)
-        return text("transactionTypeUnknown");
-    return LocalizedStrings::sharedInstance()->stringForCorvanStringKey(
-        QStringLiteral("CorvanStrings_TransactionType"), *m_transactionType, language());
-}
-
-std::optional<QString> ChargeRow::multilineCommentString() const
+std::optional<QString> BillingChargeRow::multilineCommentString() const
 {
     QStringList lines {transactionTypeString()};
     if (m_comment)
@@ -405,13 +283,13 @@ std::optional<QString> ChargeRow::multilineCommentString() const
     return lines.join(QLatin1Char('\n'));
 }
 
-bool ChargeRow::editButtonHidden() const
+bool BillingChargeRow::editButtonHidden() const
 {
     const BillingScreensHost::Rights rights = BillingScreensHost::shared().rights();
     return !(isSelected() && (rights.superuser || rights.modifyBilling));
 }
 
-CorvanPatientTransaction ChargeRow::transaction() const
+CorvanPatientTransaction BillingChargeRow::transaction() const
 {
     CorvanPatientTransaction transaction;
     transaction.patientID = m_patientID;
@@ -426,7 +304,7 @@ CorvanPatientTransaction ChargeRow::transaction() const
     return transaction;
 }
 
-bool ChargeRow::addInventory(const CorvanInventory &inventory)
+bool BillingChargeRow::addInventory(const CorvanInventory &inventory)
 {
     if (!inventory.rowID || (inventory.productID && m_productID && inventory.productID != m_productID))
         return false;
@@ -438,7 +316,7 @@ bool ChargeRow::addInventory(const CorvanInventory &inventory)
     return true;
 }
 
-bool ChargeRow::removeInventoryWithRowID(qint32 rowID)
+bool BillingChargeRow::removeInventoryWithRowID(qint32 rowID)
 {
     const qsizetype removed =
         m_inventory.removeIf([rowID](const CorvanInventory &unit) { return unit.rowID == rowID; });
@@ -448,43 +326,44 @@ bool ChargeRow::removeInventoryWithRowID(qint32 rowID)
     return true;
 }
 
-QVariant ChargeRow::valueForKey(const QString &key) const
+QVariant BillingChargeRow::valueForKey(const QString &key) const
 {
-    using Getter = std::function<QVariant(const ChargeRow &)>;
+    using Getter = std::function<QVariant(const BillingChargeRow &)>;
     static const QHash<QString, Getter> getters {
-        {QStringLiteral("productName"), [](const ChargeRow &r) { return QVariant(r.productNameString()); }},
-        {QStringLiteral("patientName"), [](const ChargeRow &r) { return QVariant(r.patientName()); }},
-        {QStringLiteral("doctorName"), [](const ChargeRow &r) { return QVariant(r.doctorName()); }},
+        {QStringLiteral("productName"),
+         [](const BillingChargeRow &r) { return QVariant(r.productNameString()); }},
+        {QStringLiteral("patientName"), [](const BillingChargeRow &r) { return QVariant(r.patientName()); }},
+        {QStringLiteral("doctorName"), [](const BillingChargeRow &r) { return QVariant(r.doctorName()); }},
         {QStringLiteral("unaccentedProductName"),
-         [](const ChargeRow &r) { return QVariant(r.unaccentedProductName()); }},
+         [](const BillingChargeRow &r) { return QVariant(r.unaccentedProductName()); }},
         {QStringLiteral("transactionTypeString"),
-         [](const ChargeRow &r) { return QVariant(r.transactionTypeString()); }},
+         [](const BillingChargeRow &r) { return QVariant(r.transactionTypeString()); }},
         {QStringLiteral("multilineChargesString"),
-         [](const ChargeRow &r) { return chargeTextValue(r.multilineChargesString()); }},
+         [](const BillingChargeRow &r) { return textValue(r.multilineChargesString()); }},
         {QStringLiteral("multilineUnitsAndTotalString"),
-         [](const ChargeRow &r) { return chargeTextValue(r.multilineUnitsAndTotalString()); }},
+         [](const BillingChargeRow &r) { return textValue(r.multilineUnitsAndTotalString()); }},
         {QStringLiteral("multilineCommentString"),
-         [](const ChargeRow &r) { return chargeTextValue(r.multilineCommentString()); }},
-        {QStringLiteral("comment"), [](const ChargeRow &r) { return chargeTextValue(r.comment()); }},
-        {QStringLiteral("units"), [](const ChargeRow &r) { return QVariant(r.units()); }},
+         [](const BillingChargeRow &r) { return textValue(r.multilineCommentString()); }},
+        {QStringLiteral("comment"), [](const BillingChargeRow &r) { return textValue(r.comment()); }},
+        {QStringLiteral("units"), [](const BillingChargeRow &r) { return QVariant(r.units()); }},
         {QStringLiteral("totalAmount"),
-         [](const ChargeRow &r) { return QVariant::fromValue(r.totalAmount()); }},
+         [](const BillingChargeRow &r) { return QVariant::fromValue(r.totalAmount()); }},
         {QStringLiteral("editButtonHidden"),
-         [](const ChargeRow &r) { return QVariant(r.editButtonHidden()); }},
+         [](const BillingChargeRow &r) { return QVariant(r.editButtonHidden()); }},
     };
     if (const auto getter = getters.find(key); getter != getters.end())
         return (*getter)(*this);
     return KRDataObject::valueForKey(key);
 }
 
-std::optional<QStringList> ChargeRow::csvFriendlyStringData() const
+std::optional<QStringList> BillingChargeRow::csvFriendlyStringData() const
 {
     return QStringList {productNameString(), multilineChargesString().value_or(QString()),
                         multilineUnitsAndTotalString().value_or(QString()),
                         multilineCommentString().value_or(QString())};
 }
 
-void ChargeRow::resetActiveQueries()
+void BillingChargeRow::resetActiveQueries()
 {
     KRDataObject::resetActiveQueries();
     // The same records again, through the new data layer's queries.
@@ -493,7 +372,7 @@ void ChargeRow::resetActiveQueries()
     setProductID(std::optional<qint32>(m_productID));
 }
 
-void ChargeRow::abortActiveQueries()
+void BillingChargeRow::abortActiveQueries()
 {
     KRDataObject::abortActiveQueries();
     // Another server's records are not these.

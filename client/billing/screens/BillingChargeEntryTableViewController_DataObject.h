@@ -1,13 +1,13 @@
 #pragma once
 
 #include "catalogue/InventoryCheckedCharge.h"
+#include "charges/ChargeRowDataObject.h"
 #include "records/CorvanInventory.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanProduct.h"
 #include "records/CorvanStaff.h"
 #include "support/Decimal.h"
-#include "uilists/KRDataObject.h"
 #include "uistrings/AttributedString.h"
 
 #include <QImage>
@@ -19,7 +19,6 @@
 #include <optional>
 
 class ChargeRowRecordQuery;
-class MetablobDataObject;
 class QObject;
 
 // One charge of a visit as it is being entered, before it is saved as a
@@ -35,7 +34,8 @@ class QObject;
 // Units are a count: a value below 0 is refused, a step down stops at 0.
 // Money is computed by the shared calculator only; a tax rate that is absent
 // charges no tax on this row.
-class BillingChargeEntryTableViewController_DataObject : public KRDataObject, public InventoryCheckedCharge
+class BillingChargeEntryTableViewController_DataObject : public ChargeRowDataObject,
+                                                         public InventoryCheckedCharge
 {
 public:
     BillingChargeEntryTableViewController_DataObject();
@@ -60,8 +60,11 @@ public:
     const std::optional<QString> &comment() const { return m_comment; }
     void setComment(const std::optional<QString> &comment);
 
+    Money chargeMoney() const override;
+    QString taxName(int tax) const override;
+
     // The records as their queries last delivered them; none before.
-    std::optional<CorvanProduct> product() const;
+    std::optional<CorvanProduct> product() const override;
     std::optional<CorvanPerson> patient() const;
     std::optional<CorvanStaff> doctor() const;
 
@@ -75,24 +78,12 @@ public:
     // Drawn in the disabled colour: the product has no name (or has not
     // arrived).
     bool productNameIsMissing() const;
-    std::optional<qint32> productImageMetablobID() const;
-    MetablobDataObject *imageMetablobDataObject() const { return m_image.get(); }
-    QImage productImage() const;
 
-    std::optional<Decimal> unitTax1Charge() const;
-    std::optional<Decimal> unitTax2Charge() const;
     // 0 when the calculator gives none (no unit charge).
     Decimal totalAmount() const;
-    AttributedString unitChargeAttrString() const;
-    std::optional<AttributedString> tax1AttrString() const;
-    std::optional<AttributedString> tax2AttrString() const;
-    AttributedString unitsString() const;
     AttributedString totalAmountAttrString() const;
-    std::optional<AttributedString> multilineChargesAttrString() const;
     std::optional<AttributedString> multilineUnitsAndTotalAttrString() const;
-    std::optional<QString> multilineChargesString() const;
     std::optional<QString> multilineUnitsAndTotalString() const;
-    QString transactionTypeString() const;
     std::optional<QString> multilineCommentString() const;
     bool editButtonHidden() const;
     bool canStepUnitsDown() const { return m_units > 0; }
@@ -121,9 +112,6 @@ public:
 
 private:
     void changed();
-    void refreshProductImage();
-    QString text(const char *key) const;
-    QString language() const;
 
     std::optional<qint32> m_patientID;
     std::optional<qint32> m_doctorID;
@@ -142,5 +130,4 @@ private:
     // Hears the queries' deliveries on the row's behalf (rows are not
     // QObjects).
     std::unique_ptr<QObject> m_receiver;
-    std::unique_ptr<MetablobDataObject> m_image;
 };

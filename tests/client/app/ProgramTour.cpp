@@ -29,6 +29,7 @@
 #include "billing/screens/OfficeBillingTableViewController.h"
 #include "billing/screens/OfficeBillingViewController.h"
 #include "billing/screens/OfficeInventoryViewController.h"
+#include "billing/screens/OfficeQuoteViewController.h"
 #include "billing/screens/PatientBillingTableViewController.h"
 #include "billing/screens/PatientBillingViewController.h"
 #include "billing/screens/PatientTransactionTableViewController.h"
@@ -118,8 +119,10 @@
 #include "platform/ClockChangeMonitor.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
+#include "quotes/OfficeQuoteTableViewController.h"
 #include "quotes/PatientQuoteTableViewController.h"
 #include "quotes/PatientQuoteViewController.h"
+#include "quotes/QuoteAttachmentViewController.h"
 #include "quotes/QuoteChargeEntryTableViewController.h"
 #include "quotes/QuoteChargePanelController.h"
 #include "quotes/QuoteChargeTableViewController.h"
@@ -145,6 +148,7 @@
 #include "shell/MainMenu.h"
 #include "shell/MainToolbarController.h"
 #include "shell/NewStaffPanelController.h"
+#include "shell/OfficeQuoteListAdapter.h"
 #include "shell/UnbuiltScreenViewController.h"
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
@@ -202,7 +206,6 @@ using C = MainToolbarController;
 const QStringList &screensNotBuiltYet()
 {
     static const QStringList items {
-        C::OfficeQuoteItemIdentifier,
         C::MassEmailSenderItemIdentifier,
     };
     return items;
@@ -1130,6 +1133,48 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                 "row_id = %2")
                 .arg(quoteID, listID)));
         CORVAN_TRY_VERIFY(quotes->visibleItems().isEmpty());
+    }
+
+    // Office quotes: the office quote list (the Office Quotes item) with a
+    // quote of the tour's own, every quote fetched; its row with its
+    // attachments beside, the status buttons filtering it and the totals
+    // counting it; the quote goes afterwards.
+    {
+        const QString patientID = m_database.scalar(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Tour', 'Officequote') RETURNING row_id"));
+        const QString quoteID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO quote (patient_id, staff_id, expires, comment) VALUES (%1, (SELECT "
+                "min(row_id) FROM staff), current_date + 30, 'Tour office quote') RETURNING row_id")
+                .arg(patientID));
+        ASSERT_TRUE(m_database.exec(QStringLiteral("INSERT INTO quote_charge (quote_id, unit_charge, units, "
+                                                   "duration, to_collect, transaction_type) "
+                                                   "VALUES (%1, 41.00, 1, 15, 1, 1)")
+                                        .arg(quoteID)));
+        clickToolbarItem(C::OfficeQuoteItemIdentifier);
+        auto *office = qobject_cast<OfficeQuoteViewController *>(
+            toolbar()->viewController(C::OfficeQuoteViewControllerKey));
+        ASSERT_NE(office, nullptr) << "the Office Quotes item shows no office quote list";
+        auto *adapter = dynamic_cast<OfficeQuoteListAdapter *>(office->officeQuoteList());
+        ASSERT_NE(adapter, nullptr) << "the office quote view has no quote list";
+        OfficeQuoteTableViewController *list = adapter->list();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT((list->selectItemsWithRowIDs({quoteID.toLongLong()}, false),
+                                        list->onlySelectedQuote().has_value()),
+                                       15000);
+        CORVAN_TRY_VERIFY(list->onlySelectedQuote()->rowID == quoteID.toInt());
+        EXPECT_GE(list->totalUnbookedUnexpiredQuotesAmount(), Decimal(41));
+        CORVAN_TRY_VERIFY(adapter->attachments()->currentQuote().has_value());
+        visit(mainWindow(), QStringLiteral("office-quotes"));
+        QTest::mouseClick(office->statusButton(1), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!list->onlySelectedQuote().has_value());
+        QTest::mouseClick(office->statusButton(0), Qt::LeftButton);
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral(
+                "DELETE FROM quote_charge WHERE quote_id = %1; DELETE FROM quote WHERE row_id = %1; "
+                "DELETE FROM person WHERE row_id = %2")
+                .arg(quoteID, patientID)));
+        CORVAN_TRY_VERIFY(!list->onlySelectedQuote().has_value());
+        clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 
     // Office files: the template download picker and the office files

@@ -1,0 +1,402 @@
+#include "quotes/OfficeQuoteTableViewController.h"
+
+#include "access/CorvanQueries.h"
+#include "contacts/ContactListBar.h"
+#include "quotes/QuoteScreensHost.h"
+#include "quotes/QuoteText.h"
+#include "quotes/QuoteUpdates.h"
+#include "results/CorvanEarliestQuoteCreationDateResult.h"
+#include "results/CorvanLatestQuoteCreationDateResult.h"
+#include "ui/TimerClock.h"
+#include "uilists/KRTableView.h"
+#include "uistrings/DateAdditions.h"
+
+#include <QHeaderView>
+
+using namespace DateAdditions;
+using OfficeQuoteList = OfficeQuoteTableViewController;
+
+OfficeQuoteList::OfficeQuoteTableViewController(QObject *parent)
+    : KRTableViewControllerOf(parent)
+    , m_clock(&TimerClock::system())
+{
+    connect(this, &KRTableViewController::itemsChanged, this, &OfficeQuoteList::totalsChanged);
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
+            &OfficeQuoteList::onlySelectedQuoteChanged);
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
+        const KRDataObjectList selected = selectedDataObjects();
+        const auto row = selected.isEmpty() ? nullptr : std::dynamic_pointer_cast<Row>(selected.first());
+        const std::optional<CorvanQuote> quote = row ? row->quote() : std::nullopt;
+        if (quote && quote->rowID && quote->patientID)
+            emit quoteOpened(*quote);
+    });
+}
+
+OfficeQuoteList::~OfficeQuoteTableViewController() = default;
+
+void OfficeQuoteList::setClock(TimerClock *clock)
+{
+    m_clock = clock ? clock : &TimerClock::system();
+}
+
+QDateTime OfficeQuoteList::now() const
+{
+    return m_clock->now();
+}
+
+QDate OfficeQuoteList::today() const
+{
+    return now().toLocalTime().date();
+}
+
+QString OfficeQuoteList::text(const char *key) const
+{
+    return QuoteText::text(key);
+}
+
+void OfficeQuoteList::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    view()->setObjectName(QStringLiteral("OfficeQuoteTableViewController"));
+    const ContactListBar::Bar bar = ContactListBar::install(this, false);
+    if (bar.sortButton)
+        bar.sortButton->hide();
+    setSortDescriptors({{QStringLiteral("dateCreated")}, {QStringLiteral("rowID")}});
+    tableView()->horizontalHeader()->setStretchLastSection(true);
+    setCurrentLanguageCode(currentLanguageCode());
+    if (!m_startDate.isValid() || !m_endDate.isValid())
+        setToAllYears();
+    updateStatusPredicate();
+}
+
+void OfficeQuoteList::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    if (!tableView())
+        return;
+    struct Column
+    {
+        const char *identifier;
+        const char *title;
+        const char *key;
+        int width;
+    };
+    static const Column shown[] = {
+        {"number", "quoteHeaderTitle", "quoteNumberString", 75},
+        {"created", "createdHeaderTitle", "dateCreatedString", 95},
+        {"expires", "expiresHeaderTitle", "dateExpiresString", 95},
+        {"doctor", "doctorHeaderTitle", "doctorLabel", 100},
+        {"patient", "patientHeaderTitle", "patientNameString", 120},
+        {"appointment", "appointmentHeaderTitle", "appointmentDateString", 130},
+        {"total", "totalChargeHeaderTitle", "totalChargeStringValue", 95},
+        {"toCollect", "totalToCollectHeaderTitle", "totalToCollectStringValue", 115},
+        {"receivables", "receivablesBalanceHeaderTitle", "receivablesBalanceStringValue", 140},
+        {"outstanding", "outstandingHeaderTitle", "outstandingAmountStringValue", 95},
+        {"comment", "commentHeaderTitle", "commentString", 120},
+    };
+    QList<KRTableColumn> columns;
+    for (const Column &column : shown)
+        columns.append(
+            {QString::fromLatin1(column.identifier), text(column.title), QString::fromLatin1(column.key)});
+    setColumns(columns);
+    for (int i = 0; i < int(std::size(shown)); ++i)
+        tableView()->setColumnWidth(i, shown[i].width);
+}
+
+QList<Predicate> OfficeQuoteList::predicateTemplates() const
+{
+    static const QList<Predicate> templates = ContactListBar::searchTemplates(
+        {"self.quoteNumberString", "self.dateCreatedString", "self.dateExpiresString", "self.doctorLabel",
+         "self.patientNameString", "self.appointmentDateString", "self.totalChargeStringValue",
+         "self.totalToCollectStringValue", "self.receivablesBalanceStringValue",
+         "self.outstandingAmountStringValue", "self.commentString"});
+    return templates;
+}
+
+void OfficeQuoteList::setSelectedQuoteStatus(int status)
+{
+    m_selectedQuoteStatus = status;
+    updateStatusPredicate();
+}
+
+void OfficeQuoteList::setCreatedByStaff(const std::optional<CorvanStaff> &staff)
+{
+    m_createdByStaff = staff;
+    updateStatusPredicate();
+}
+
+void OfficeQuoteList::updateStatusPredicate()
+{
+    QList<Predicate> parts;
+    const auto booked = [](bool value) {
+        return Predicate::comparison(QStringLiteral("booked"), Predicate::EqualTo, QVariant(value));
+    };
+    switch (m_selectedQuoteStatus) {
+    case BookedQuotes:
+        parts << booked(true);
+        break;
+    case UnbookedQuotes:
+        parts << booked(false);
+        break;
+    case UnbookedExpiredQuotes:
+        // Expired: the expiry day lies before today.
+        parts << booked(false)
+              << Predicate::comparison(QStringLiteral("expires"), Predicate::LessThan, QVariant(today()));
+        break;
+    default:
+        break;
+    }
+    if (m_createdByStaff)
+        parts << Predicate::comparison(QStringLiteral("quote.createdBy"), Predicate::EqualTo,
+                                       QVariant(m_createdByStaff->userName.value_or(QString())));
+    setAuxiliaryPredicate(parts.isEmpty()     ? Predicate()
+                          : parts.size() == 1 ? parts.first()
+                                              : Predicate::andPredicate(parts));
+    updateViewPredicate();
+}
+
+void OfficeQuoteList::setFetchAllQuotes(bool fetchAll)
+{
+    m_fetchAllQuotes = fetchAll;
+    updateQueries();
+}
+
+void OfficeQuoteList::setStartDate(const QDateTime &date)
+{
+    m_startDate = date.isValid() ? date : now();
+    emit datesChanged();
+    updateQueries();
+}
+
+void OfficeQuoteList::setEndDate(const QDateTime &date)
+{
+    m_endDate = date.isValid() ? date : now();
+    emit datesChanged();
+    updateQueries();
+}
+
+void OfficeQuoteList::dayChanged()
+{
+    updateQueries();
+    // The expired filter compares with the new day.
+    updateStatusPredicate();
+    emit totalsChanged();
+}
+
+void OfficeQuoteList::updateQueries()
+{
+    CorvanQueries *queries = queriesInstance();
+    QDate start = m_startDate.isValid() ? m_startDate.toLocalTime().date() : QDate();
+    QDate end = m_endDate.isValid() ? m_endDate.toLocalTime().date() : QDate();
+    if (m_fetchAllQuotes) {
+        start = today().addYears(-100);
+        end = today().addYears(100);
+    }
+    if (!queries || !start.isValid() || !end.isValid()) {
+        KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
+        return;
+    }
+    setViewQuery(queries->typedOfficeQuoteTableViewDataWithEndDate(end, start));
+}
+
+void OfficeQuoteList::setToToday()
+{
+    setStartDate(corvanToday(now()));
+    setEndDate(corvanToday(now()));
+}
+
+void OfficeQuoteList::setToThisMonth()
+{
+    setStartDate(corvanFirstDayOfThisMonth(now()));
+    setEndDate(corvanLastDayOfThisMonth(now()));
+}
+
+void OfficeQuoteList::setToLastMonth()
+{
+    setStartDate(corvanFirstDayOfLastMonth(now()));
+    setEndDate(corvanLastDayOfLastMonth(now()));
+}
+
+void OfficeQuoteList::setToPastSixMonths()
+{
+    setStartDate(corvanSixMonthsAgoFromToday(now()));
+    setEndDate(now());
+}
+
+void OfficeQuoteList::setToPastTwelveMonths()
+{
+    setStartDate(corvanTwelveMonthsAgoFromToday(now()));
+    setEndDate(now());
+}
+
+void OfficeQuoteList::setToThisYear()
+{
+    setStartDate(corvanFirstDayOfThisYear(now()));
+    setEndDate(corvanLastDayOfThisYear(now()));
+}
+
+void OfficeQuoteList::setToLastYear()
+{
+    setStartDate(corvanFirstDayOfLastYear(now()));
+    setEndDate(corvanLastDayOfLastYear(now()));
+}
+
+void OfficeQuoteList::setToAllYears()
+{
+    setStartDate(earliestQuoteCreationDate().value_or(corvanFirstDayOfThisYear(now())));
+    setEndDate(corvanLastDayOfThisYear(now()));
+}
+
+void OfficeQuoteList::stepAheadOneYear()
+{
+    setStartDate(corvanStepAheadOneYear(m_startDate));
+    setEndDate(corvanStepAheadOneYear(m_endDate));
+}
+
+void OfficeQuoteList::stepBackOneYear()
+{
+    setStartDate(corvanStepBackOneYear(m_startDate));
+    setEndDate(corvanStepBackOneYear(m_endDate));
+}
+
+std::optional<QDateTime> OfficeQuoteList::earliestQuoteCreationDate() const
+{
+    const auto rows = m_earliestQuery.rows();
+    if (!rows || rows->isEmpty() || !rows->last()->min)
+        return std::nullopt;
+    return rows->last()->min->toLocalDateTime();
+}
+
+std::optional<QDateTime> OfficeQuoteList::latestQuoteCreationDate() const
+{
+    const auto rows = m_latestQuery.rows();
+    if (!rows || rows->isEmpty() || !rows->last()->max)
+        return std::nullopt;
+    return rows->last()->max->toLocalDateTime();
+}
+
+Decimal OfficeQuoteList::sumOverRows(bool (*counted)(const Row &, const QDate &), bool toCollect) const
+{
+    const QDate day = today();
+    Decimal sum(0);
+    for (const std::shared_ptr<KRDataObject> &object : items()) {
+        const auto row = std::dynamic_pointer_cast<Row>(object);
+        if (!row || !counted(*row, day))
+            continue;
+        if (const std::optional<Decimal> amount = toCollect ? row->grandTotalToCollect() : row->grandTotal())
+            sum = sum + *amount;
+    }
+    return sum;
+}
+
+Decimal OfficeQuoteList::totalQuotesAmount() const
+{
+    return sumOverRows([](const Row &, const QDate &) { return true; }, false);
+}
+
+Decimal OfficeQuoteList::totalBookedQuotesAmount() const
+{
+    return sumOverRows([](const Row &row, const QDate &) { return row.booked(); }, true);
+}
+
+Decimal OfficeQuoteList::totalUnbookedUnexpiredQuotesAmount() const
+{
+    return sumOverRows([](const Row &row, const QDate &day) { return !row.booked() && !row.expiredOn(day); },
+                       true);
+}
+
+Decimal OfficeQuoteList::totalUnbookedExpiredQuotesAmount() const
+{
+    return sumOverRows([](const Row &row, const QDate &day) { return !row.booked() && row.expiredOn(day); },
+                       true);
+}
+
+Decimal OfficeQuoteList::outstandingReceivables(const QDateTime &from, const QDateTime &to) const
+{
+    if (!from.isValid() || !to.isValid())
+        return Decimal(0);
+    // Each window takes its first midnight and leaves the next one to the
+    // window after it, so that an appointment at midnight counts once.
+    const QDateTime lower = corvanToday(from);
+    const QDateTime upper = corvanTomorrow(to);
+    Decimal sum(0);
+    for (const std::shared_ptr<KRDataObject> &object : items()) {
+        const auto row = std::dynamic_pointer_cast<Row>(object);
+        if (!row)
+            continue;
+        const QDateTime booked = row->appointmentDate();
+        const std::optional<Decimal> outstanding = row->outstandingAmount();
+        if (booked.isValid() && outstanding && booked >= lower && booked < upper)
+            sum = sum + *outstanding;
+    }
+    return sum;
+}
+
+Decimal OfficeQuoteList::within30DaysOutstandingReceivables() const
+{
+    return outstandingReceivables(now(), corvanDateInDays(30, now()));
+}
+
+Decimal OfficeQuoteList::between31To60DaysOutstandingReceivables() const
+{
+    return outstandingReceivables(corvanDateInDays(31, now()), corvanDateInDays(60, now()));
+}
+
+Decimal OfficeQuoteList::between61To90DaysOutstandingReceivables() const
+{
+    return outstandingReceivables(corvanDateInDays(61, now()), corvanDateInDays(90, now()));
+}
+
+Decimal OfficeQuoteList::after90DaysOutstandingReceivables() const
+{
+    return outstandingReceivables(corvanDateInDays(91, now()), corvanToday(now()).addYears(100));
+}
+
+QList<CorvanQuote> OfficeQuoteList::selectedQuotes() const
+{
+    QList<CorvanQuote> quotes;
+    for (const std::shared_ptr<KRDataObject> &object : selectedDataObjects())
+        if (const auto row = std::dynamic_pointer_cast<Row>(object))
+            if (const std::optional<CorvanQuote> quote = row->quote())
+                quotes << *quote;
+    return quotes;
+}
+
+std::optional<CorvanQuote> OfficeQuoteList::onlySelectedQuote() const
+{
+    const QList<CorvanQuote> quotes = selectedQuotes();
+    return quotes.size() == 1 ? std::optional(quotes.first()) : std::nullopt;
+}
+
+bool OfficeQuoteList::setCommentOfQuote(const CorvanQuote &quote, const std::optional<QString> &comment)
+{
+    // The right is asked at the write, whatever the screen showed.
+    if (!QuoteUpdates::updateQuoteField(queriesInstance(), QuoteScreensHost::shared().mayModifyBilling(),
+                                        quote, &CorvanQuote::comment, comment)) {
+        QuoteText::runAlert("executionErrorTitle", "commandCouldNotBeCompleted");
+        return false;
+    }
+    return true;
+}
+
+void OfficeQuoteList::refreshInterface()
+{
+    KRTableViewControllerOf::refreshInterface();
+    CorvanQueries *queries = queriesInstance();
+    if (queries) {
+        m_earliestQuery = queries->typedEarliestQuoteCreationDate();
+        m_earliestQuery.start();
+        m_latestQuery = queries->typedLatestQuoteCreationDate();
+        m_latestQuery.start();
+    } else {
+        m_earliestQuery = {};
+        m_latestQuery = {};
+    }
+    updateQueries();
+}
+
+void OfficeQuoteList::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    refreshInterface();
+}

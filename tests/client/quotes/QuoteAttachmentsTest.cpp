@@ -1,0 +1,115 @@
+// The attachments of the quote selected in the patient quote tab: a file
+// dropped on the browser lands on that quote and follows another
+// workstation's removal; without one selected quote nothing is taken.
+
+#include "QtTestWaits.h"
+#include "QuoteScreensServerTest.h"
+#include "Screenshots.h"
+
+#include "blobs/BlobManager.h"
+#include "mediabrowser/KRImageBrowserView.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "quotes/PatientQuoteViewController.h"
+#include "quotes/QuoteAttachmentViewController.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+namespace QuoteAttachmentsTests {
+
+class QuoteAttachmentsTest : public QuoteScreensServerTest
+{
+protected:
+    void SetUp() override
+    {
+        // Blobs of this process's database are cached in a folder of its
+        // own: a cache of an earlier run would name blobs this one lacks.
+        ASSERT_TRUE(cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+        QuoteScreensServerTest::SetUp();
+        source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.QuoteAttachmentsTest"),
+                                                           QStringLiteral("I-1"), QStringLiteral("D-1"));
+        tab.reset(create<PatientQuoteViewController>());
+        tab->view()->resize(980, 640);
+        tab->view()->show();
+        CorvanPerson patient;
+        patient.rowID = patientID;
+        tab->setCurrentPerson(patient);
+    }
+    void TearDown() override
+    {
+        tab.reset();
+        QuoteScreensServerTest::TearDown();
+    }
+
+    QuoteAttachmentViewController *attachments() const { return tab->quoteAttachmentViewController(); }
+    // Drops the file on the browser as a person would; whether it was taken.
+    bool drop(const QString &path)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QWidget *viewport = attachments()->browserViewController()->browserView()->viewport();
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QCoreApplication::sendEvent(viewport, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier,
+                         QEvent::Drop);
+        event.setAccepted(false);
+        QCoreApplication::sendEvent(viewport, &event);
+        return event.isAccepted();
+    }
+    qint64 attachedTo(qint32 quoteID)
+    {
+        return count(
+            QStringLiteral("SELECT count(*) FROM quote_attachment WHERE quote_id = %1").arg(quoteID));
+    }
+
+    QTemporaryDir cache;
+    QTemporaryDir folder;
+    std::unique_ptr<PatientQuoteViewController> tab;
+};
+
+TEST_F(QuoteAttachmentsTest, aDroppedFileLandsOnTheSelectedQuoteOnly)
+{
+    const qint32 first = quote();
+    const qint32 second = quote();
+    const QString letter = folder.filePath(QStringLiteral("estimate.txt"));
+    QFile out(letter);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("estimate");
+    out.close();
+
+    // No quote selected, then two: nothing to hang the file on.
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->patientQuoteTableViewController()->items().size(), qsizetype(2),
+                                    15000);
+    EXPECT_FALSE(attachments()->addFilesButton()->isEnabled());
+    EXPECT_FALSE(drop(letter));
+    tab->patientQuoteTableViewController()->selectItemsWithRowIDs({first, second}, false);
+    EXPECT_FALSE(drop(letter));
+
+    tab->patientQuoteTableViewController()->selectItemsWithRowIDs({second}, false);
+    CORVAN_TRY_VERIFY(attachments()->currentQuote() && attachments()->currentQuote()->rowID == second);
+    EXPECT_TRUE(attachments()->addFromChartButton()->isEnabled());
+    ASSERT_TRUE(drop(letter));
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(attachedTo(second), qint64(1), 20000);
+    CORVAN_TRY_VERIFY(attachments()->hasFiles());
+    EXPECT_EQ(attachedTo(first), 0);
+    EXPECT_TRUE(QFile::exists(letter));
+    Screenshots::saveLightAndDark(tab->view(), QStringLiteral("quotes-tab-attachments"));
+
+    // Another workstation removes it: the browser follows.
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("DELETE FROM quote_attachment WHERE quote_id = %1").arg(second)));
+    CORVAN_TRY_VERIFY(!attachments()->hasFiles());
+}
+
+} // namespace QuoteAttachmentsTests
