@@ -104,8 +104,9 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
 
         const Clock::time_point reading = Clock::now();
         QDError readError;
-        const auto items = CorvanQueryAdditions(*source.queriesInstance())
-                               .priceListItemsAssociatedWithPriceListPackageIDResults(package.rowID, &readError);
+        const auto items =
+            CorvanQueryAdditions(*source.queriesInstance())
+                .priceListItemsAssociatedWithPriceListPackageIDResults(package.rowID, &readError);
         read.push_back(ms(Clock::now() - reading));
         if (!items || items->size() != Items) {
             state.SkipWithError("the package's items were not read");
@@ -125,6 +126,9 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
     state.counters["add_vs_read"] = median(ratios);
 }
 
-BENCHMARK(PackageOfAHundredItemsAddedToTheCharges)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(PackageOfAHundredItemsAddedToTheCharges)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
 
 } // namespace

@@ -46,17 +46,20 @@ void LedgerOfTwoThousandRowsWithAHundredReimbursements(benchmark::State &state)
             "INSERT INTO product (name, type) SELECT 'Product ' || g, 1 FROM generate_series(1, 50) g;"
             "INSERT INTO patient_transaction (patient_id, date, amount, tax1, tax2, units, transaction_type, "
             "product_id, product_original_name) SELECT (SELECT max(row_id) FROM person), "
-            "DATE '2024-01-01' + g, 10.00 + g % 90, 1.30, 0, 2, 1, (SELECT min(row_id) FROM product) + g % 50, "
+            "DATE '2024-01-01' + g, 10.00 + g % 90, 1.30, 0, 2, 1, (SELECT min(row_id) FROM product) + g % "
+            "50, "
             "'Product' FROM generate_series(1, 1900) g;"
             "INSERT INTO patient_transaction (patient_id, date, amount, tax1, tax2, units, transaction_type, "
             "reimburses_id) SELECT patient_id, date + interval '1 day', -amount, -tax1, 0, 1, 4, row_id FROM "
-            "(SELECT *, row_number() OVER (ORDER BY row_id) AS n FROM patient_transaction) f WHERE n % 19 = 0")) {
+            "(SELECT *, row_number() OVER (ORDER BY row_id) AS n FROM patient_transaction) f WHERE n % 19 = "
+            "0")) {
         state.SkipWithError("the ledger could not be made");
         return;
     }
     const qint32 patientID = db.scalar(QStringLiteral("SELECT max(row_id) FROM person")).toInt();
     if (db.scalar(QStringLiteral("SELECT count(*) FROM patient_transaction")).toInt() != Rows
-        || db.scalar(QStringLiteral("SELECT count(*) FROM patient_transaction WHERE reimburses_id IS NOT NULL"))
+        || db.scalar(
+                 QStringLiteral("SELECT count(*) FROM patient_transaction WHERE reimburses_id IS NOT NULL"))
                    .toInt()
                != Reimbursing) {
         state.SkipWithError("another ledger than meant");
@@ -75,14 +78,17 @@ void LedgerOfTwoThousandRowsWithAHundredReimbursements(benchmark::State &state)
         state.SkipWithError("no second connection");
         return;
     }
-    const QString sql =
-        source.queriesInstance()->typedPatientBillingTableViewDataWithPatientID(patientID).query()->sqlWithTokens();
+    const QString sql = source.queriesInstance()
+                            ->typedPatientBillingTableViewDataWithPatientID(patientID)
+                            .query()
+                            ->sqlWithTokens();
     CorvanPerson patient;
     patient.rowID = patientID;
 
     std::vector<double> rows, libpq, live;
     for (auto _ : state) {
-        std::unique_ptr<PatientBillingTableViewController> ledger(create<PatientBillingTableViewController>());
+        std::unique_ptr<PatientBillingTableViewController> ledger(
+            create<PatientBillingTableViewController>());
         ledger->view()->resize(1100, 700);
         ledger->view()->show();
         QCoreApplication::processEvents();

@@ -18,11 +18,13 @@ void BillingTransactionEntryPanel::newEntryFields()
     m_dateButton = newDateButton("dateButton", [this](const QDateTime &date) { setDate(date); });
     m_doctorButton =
         newStaffButton("doctorButton", true, [this](const std::optional<qint32> &id) { setDoctorID(id); });
-    m_typeButton =
-        newTypeButton("transactionTypeButton", [this](const std::optional<qint32> &type) { setTransactionType(type); });
-    m_amountField = newMoneyField("amountField", [this](const std::optional<Decimal> &amount) { setAmount(amount); });
-    m_commentField = newTextField(
-        "commentField", [this](const std::optional<QString> &comment) { setComment(comment.value_or(QString())); });
+    m_typeButton = newTypeButton("transactionTypeButton",
+                                 [this](const std::optional<qint32> &type) { setTransactionType(type); });
+    m_amountField =
+        newMoneyField("amountField", [this](const std::optional<Decimal> &amount) { setAmount(amount); });
+    m_commentField = newTextField("commentField", [this](const std::optional<QString> &comment) {
+        setComment(comment.value_or(QString()));
+    });
 }
 
 void BillingTransactionEntryPanel::setCurrentPerson(const std::optional<CorvanPerson> &person)

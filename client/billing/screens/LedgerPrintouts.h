@@ -21,6 +21,7 @@ TemplatePrintout::Merge receipt(const CorvanPatientTransaction &transaction, Cor
 TemplatePrintout::Merge invoice(const QList<CorvanPatientTransaction> &transactions, CorvanQueries *queries);
 // The office ledger of the shown rows in their order with their totals.
 TemplatePrintout::Merge officeLedger(const QList<CorvanPatientTransaction> &transactions,
-                                     const KRMailMergeManager::LedgerFigures &figures, CorvanQueries *queries);
+                                     const KRMailMergeManager::LedgerFigures &figures,
+                                     CorvanQueries *queries);
 
 } // namespace LedgerPrintouts

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "uistrings/AttributedString.h"
 #include "support/Decimal.h"
+#include "uistrings/AttributedString.h"
 
 #include <QString>
 #include <QVariant>

@@ -43,12 +43,14 @@ protected:
         ASSERT_TRUE(cache.isValid());
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         BillingScreensServerTest::SetUp();
-        source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.LedgerPrintsAndDropsTest"),
-                                                           QStringLiteral("I-1"), QStringLiteral("D-1"));
+        source().blobManagerInstance()->setCacheIdentifier(
+            QStringLiteral("com.corvan.LedgerPrintsAndDropsTest"), QStringLiteral("I-1"),
+            QStringLiteral("D-1"));
         ASSERT_TRUE(folder.isValid());
         fee = transaction(QStringLiteral("'2024-05-02', 40.00, 2.00, 0, 2, 1, NULL, 'Crown', NULL, NULL"));
         payment = transaction(QStringLiteral("'2024-05-03', -30.00, 0, 0, 1, 6, NULL, NULL, NULL, NULL"));
-        credit = transaction(QStringLiteral("'2024-05-04', -5.00, 0, 0, 1, 50, NULL, NULL, NULL, 'goodwill'"));
+        credit =
+            transaction(QStringLiteral("'2024-05-04', -5.00, 0, 0, 1, 50, NULL, NULL, NULL, 'goodwill'"));
         PreviewPanel::setFileOpener([this](const QUrl &url) {
             opened.append(url.toLocalFile());
             return true;
@@ -166,9 +168,9 @@ TEST_F(LedgerPrintsAndDropsTest, theReceiptIsOfferedForOnePaymentOrCreditAndTheI
     CORVAN_TRY_COMPARE(ledger->controllerArrangedObjects().size(), qsizetype(3));
 
     // The invoice: the selected rows, else all shown ones.
-    const QString invoice = docx(QStringLiteral("Invoice.docx"),
-                                 paragraph(simpleField(QStringLiteral("patient_nameLast")))
-                                     + table({{QStringLiteral("x")}, {QStringLiteral("y")}}));
+    const QString invoice =
+        docx(QStringLiteral("Invoice.docx"), paragraph(simpleField(QStringLiteral("patient_nameLast")))
+                                                 + table({{QStringLiteral("x")}, {QStringLiteral("y")}}));
     const struct
     {
         const char *what;
@@ -233,9 +235,9 @@ TEST_F(LedgerPrintsAndDropsTest, aSavedReceiptIsAttachedToItsPaymentOnceTheWordP
 
     // The whole way: the receipt merged, opened, saved as the payment's
     // attachment, even when the user has moved to the charge meanwhile.
-    const QString receipt = docx(QStringLiteral("Receipt.docx"),
-                                 paragraph(textRun(QStringLiteral("Received from "))
-                                           + simpleField(QStringLiteral("patient_nameLast"))));
+    const QString receipt =
+        docx(QStringLiteral("Receipt.docx"), paragraph(textRun(QStringLiteral("Received from "))
+                                                       + simpleField(QStringLiteral("patient_nameLast"))));
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn); // Save
     QSignalSpy finished(ledger.get(), &PatientBillingTableViewController::printoutFinished);
@@ -321,7 +323,12 @@ TEST_F(LedgerPrintsAndDropsTest, filesDroppedOnARowOfEitherLedgerAreAttachedToIt
     const QList<QUrl> local {QUrl::fromLocalFile(scan)};
     const Case cases[] = {
         {"between rows", ledger.get(), 0, local, true, false},
-        {"a remote address", ledger.get(), fee, {QUrl(QStringLiteral("https://example.org/x.pdf"))}, true, false},
+        {"a remote address",
+         ledger.get(),
+         fee,
+         {QUrl(QStringLiteral("https://example.org/x.pdf"))},
+         true,
+         false},
         {"without the right", ledger.get(), fee, local, false, false},
         {"on the patient's fee", ledger.get(), fee, local, true, true},
         {"on the office ledger's credit", office.get(), credit, local, true, true},
