@@ -16,6 +16,7 @@
 #include "ui/TimerClock.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/LiveRowSetBase.h"
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/DateAdditions.h"
 
@@ -78,7 +79,7 @@ void OfficeBillingTableViewController::loadView()
     const ContactListBar::Bar bar = ContactListBar::install(this, false);
     if (bar.sortButton)
         bar.sortButton->hide();
-    setSortDescriptors({{QStringLiteral("date")}, {QStringLiteral("rowID")}});
+    setSortDescriptors({{QStringLiteral("dateSortKey")}, {QStringLiteral("rowID")}});
 
     // The filters on the bar, left of the search field.
     m_staffButton = new QPushButton(root);
@@ -397,6 +398,9 @@ void OfficeBillingTableViewController::arrangedRowsChanged()
 {
     // A running balance holds only while every row of the query shows.
     const bool culled = hasCulledDataSet();
+    // Told to the table as one change: a ledger of a year would otherwise
+    // redraw row by row, tens of thousands of times.
+    const LiveRowSetBase::ChangeBatch batch(*rowSet());
     if (culled != m_culled) {
         m_culled = culled;
         for (const auto &object : items())
@@ -432,11 +436,13 @@ void OfficeBillingTableViewController::computeCachedTexts()
     if (m_pendingTextBatches == 1)
         emit isProcessingDataChanged();
     QPointer<OfficeBillingTableViewController> self(this);
-    QThreadPool::globalInstance()->start([self, jobs] {
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    const QString language = strings ? strings->currentLanguageCode() : QString();
+    QThreadPool::globalInstance()->start([self, jobs, language] {
         for (Job &job : *jobs)
             if (const auto *row =
                     dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get()))
-                job.texts = OfficeBillingTableViewController_DataObject::cachedTextsForResult(*row);
+                job.texts = OfficeBillingTableViewController_DataObject::cachedTextsForResult(*row, language);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, jobs] {

@@ -31,7 +31,7 @@ std::optional<AttributedString> officeUnitsText(const std::optional<qint32> &uni
 
 OfficeBillingTableViewController_DataObject::CachedTexts
 OfficeBillingTableViewController_DataObject::cachedTextsForResult(
-    const CorvanPatientBillingTableViewDataResult &result)
+    const CorvanPatientBillingTableViewDataResult &result, const QString &languageCode)
 {
     const CorvanPatientTransaction &transaction = result.patientTransaction;
     return {LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.credit)),
@@ -39,15 +39,24 @@ OfficeBillingTableViewController_DataObject::cachedTextsForResult(
             officeTaxText(transaction.tax1).string(),
             officeTaxText(transaction.tax2).string(),
             LedgerRowText::plain(officeUnitsText(transaction.units)),
-            LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.total))};
+            LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.total)),
+            transaction.date ? KRDataToString::shortStyleDateStringForDate(
+                                   transaction.date->toLocalDateTime(), languageCode)
+                             : QString()};
 }
 
 void OfficeBillingTableViewController_DataObject::updateValuesForPredicate()
 {
     if (const auto *row = billingDataResult())
-        assignCachedTexts(dataResult().get(), cachedTextsForResult(*row));
+        assignCachedTexts(dataResult().get(), cachedTextsForResult(*row, currentLanguage()));
     else
         m_cache.reset();
+}
+
+QString OfficeBillingTableViewController_DataObject::currentLanguage() const
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    return strings ? strings->currentLanguageCode() : QString();
 }
 
 void OfficeBillingTableViewController_DataObject::assignCachedTexts(const QDResult *forResult,
@@ -65,11 +74,19 @@ OfficeBillingTableViewController_DataObject::texts() const
     if (hasCurrentCachedTexts())
         return *m_cache;
     const auto *row = billingDataResult();
-    return row ? cachedTextsForResult(*row) : CachedTexts();
+    if (!row)
+        return CachedTexts();
+    // Read before the worker's texts came: kept, since a search reads every
+    // text of every row on each keystroke.
+    m_cache = cachedTextsForResult(*row, currentLanguage());
+    m_cacheFor = dataResult().get();
+    return *m_cache;
 }
 
 QString OfficeBillingTableViewController_DataObject::officeDateString() const
 {
+    if (hasCurrentCachedTexts() && !m_cache->date.isEmpty())
+        return m_cache->date;
     const std::optional<Timestamp> when = date();
     LocalizedStrings *strings = sharedLocalizedStrings();
     const QString language = strings ? strings->currentLanguageCode() : QString();

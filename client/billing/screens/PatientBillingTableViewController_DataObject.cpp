@@ -455,6 +455,16 @@ QVariant PatientBillingTableViewController_DataObject::valueForKey(const QString
         {QStringLiteral("dateString"), [](const Row &row) { return QVariant(row.dateString()); }},
         {QStringLiteral("date"),
          [](const Row &row) { return row.date() ? QVariant(row.date()->toLocalDateTime()) : QVariant(); }},
+        // The wall clock as one integer, in the order of the dates: a local
+        // date-time costs a look into the zone file, a ledger of a year sorts
+        // tens of thousands of them.
+        {QStringLiteral("dateSortKey"),
+         [](const Row &row) {
+             const std::optional<Timestamp> when = row.date();
+             return when ? QVariant(when->date().toJulianDay() * Timestamp::MicrosecondsPerDay
+                                    + when->microsecondsOfDay())
+                         : QVariant();
+         }},
         {QStringLiteral("transactionTypeString"),
          [](const Row &row) { return LedgerRowText::textValue(row.transactionTypeString()); }},
         {QStringLiteral("doctorLabel"),

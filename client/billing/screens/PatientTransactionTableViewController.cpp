@@ -35,7 +35,7 @@ void PatientTransactionTableViewController::loadView()
         m_bar.sortButton->hide();
     // The rows in the order their running balance adds them up: the
     // query itself gives them in no order.
-    setSortDescriptors({{QStringLiteral("date")}, {QStringLiteral("rowID")}});
+    setSortDescriptors({{QStringLiteral("dateSortKey")}, {QStringLiteral("rowID")}});
     KRTableView *table = tableView();
     table->setWordWrap(true);
     // Five lines: the transaction's number above its "Created On ... By:"
