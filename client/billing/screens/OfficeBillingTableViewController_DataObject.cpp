@@ -41,7 +41,7 @@ OfficeBillingTableViewController_DataObject::cachedTextsForResult(
             LedgerRowText::plain(officeUnitsText(transaction.units)),
             LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.total)),
             transaction.date ? KRDataToString::shortStyleDateStringForDate(
-                                   transaction.date->toLocalDateTime(), languageCode)
+                transaction.date->toLocalDateTime(), languageCode)
                              : QString()};
 }
 
