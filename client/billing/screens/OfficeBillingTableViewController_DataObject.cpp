@@ -98,6 +98,16 @@ QString OfficeBillingTableViewController_DataObject::officeDateString() const
                    : QStringLiteral("Date Unknown");
 }
 
+std::optional<QString> OfficeBillingTableViewController_DataObject::officeTransactionTypeString() const
+{
+    const QDResult *current = dataResult().get();
+    if (!current || m_typeTextFor != current) {
+        m_typeText = transactionTypeString();
+        m_typeTextFor = current;
+    }
+    return m_typeText;
+}
+
 std::optional<QString> OfficeBillingTableViewController_DataObject::officePatientNameString() const
 {
     const auto *row = billingDataResult();

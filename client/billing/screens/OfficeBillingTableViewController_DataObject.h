@@ -43,12 +43,16 @@ public:
     void assignCachedTexts(const QDResult *forResult, const CachedTexts &texts);
     bool hasCurrentCachedTexts() const { return m_cache && m_cacheFor == dataResult().get(); }
     // The language changed: the texts are formatted anew.
-    void invalidateCachedTexts() { m_cache.reset(); }
+    void invalidateCachedTexts()
+    {
+        m_cache.reset();
+        m_typeTextFor = nullptr;
+    }
 
     QString officeDateString() const;
     std::optional<QString> officeStaffString() const { return doctorLabel(); }
     std::optional<QString> officePatientNameString() const;
-    std::optional<QString> officeTransactionTypeString() const { return transactionTypeString(); }
+    std::optional<QString> officeTransactionTypeString() const;
     std::optional<QString> officeProductString() const { return productString(); }
     std::optional<AttributedString> officeAmountReceivedAttrString() const;
     std::optional<AttributedString> officeAmountBilledAttrString() const;
@@ -80,4 +84,7 @@ private:
     // Filled on the main thread alone (assigned or read).
     mutable std::optional<CachedTexts> m_cache;
     mutable const QDResult *m_cacheFor = nullptr;
+    // The type's text looks its language's folder up: kept per result.
+    mutable std::optional<QString> m_typeText;
+    mutable const QDResult *m_typeTextFor = nullptr;
 };
