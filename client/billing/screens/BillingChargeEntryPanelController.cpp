@@ -19,17 +19,13 @@
 #include "uicontrols/KRDatePicker.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uicontrols/StaffPickerButton.h"
-#include "uiimages/CorvanColors.h"
-#include "uistrings/MoneyField.h"
-#include "validation/RecordValidation.h"
 
-#include <QCheckBox>
 #include <QDebug>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -70,22 +66,11 @@ void BillingChargeEntryPanelController::loadWindow()
     QVBoxLayout *layout = buildFrame(QStringLiteral("BillingChargeEntryPanelController"));
     QWidget *panel = window();
 
-    auto *top = new QFormLayout;
-    top->setLabelAlignment(Qt::AlignRight);
-    m_staffButton = new StaffPickerButton(panel);
-    m_staffButton->setObjectName(QStringLiteral("staffButton"));
-    m_staffButton->setShowOnlyActiveStaff(true);
-    m_staffButton->setCanSelectNilValue(false);
-    m_staffButton->setUp();
-    m_dateButton = new DatePickerButton(panel);
-    m_dateButton->setObjectName(QStringLiteral("datePickerButton"));
-    m_dateButton->setCanSelectNilValue(false);
-    m_dateButton->setCanSelectTimeValue(false);
-    for (QWidget *field : {static_cast<QWidget *>(m_staffButton), static_cast<QWidget *>(m_dateButton)}) {
-        auto *title = new QLabel(panel);
-        m_titles << title;
-        top->addRow(title, field);
-    }
+    QFormLayout *top = newForm();
+    m_staffButton = newStaffButton("staffButton", false,
+                                   [this](const std::optional<qint32> &id) { setCurrentStaffID(id); });
+    m_dateButton = newDateButton("datePickerButton", [this](const QDateTime &date) { setDate(date); });
+    m_titles = addTitledRows(top, {m_staffButton, m_dateButton});
     layout->addLayout(top);
 
     auto *adding = new QHBoxLayout;
@@ -103,26 +88,10 @@ void BillingChargeEntryPanelController::loadWindow()
     m_list = create<BillingChargeEntryTableViewController>();
     layout->addWidget(m_list->view(), 1);
 
-    // The payment received with the charges.
-    auto *cash = new QFormLayout;
-    cash->setLabelAlignment(Qt::AlignRight);
-    m_cashCheckBox = new QCheckBox(panel);
-    m_cashCheckBox->setObjectName(QStringLiteral("cashCheckBox"));
-    m_typeButton = create<KRPopUpButton>(panel);
-    m_typeButton->setObjectName(QStringLiteral("transactionTypeButton"));
-    m_cashAmountField = new QLineEdit(panel);
-    m_cashAmountField->setObjectName(QStringLiteral("cashAmountField"));
-    // Received money is typed above zero; the ledger turns its sign.
-    MoneyField::install(m_cashAmountField);
-    m_cashCommentField = new QLineEdit(panel);
-    m_cashCommentField->setObjectName(QStringLiteral("cashCommentField"));
-    for (QWidget *field :
-         {static_cast<QWidget *>(m_cashCheckBox), static_cast<QWidget *>(m_typeButton),
-          static_cast<QWidget *>(m_cashAmountField), static_cast<QWidget *>(m_cashCommentField)}) {
-        auto *title = new QLabel(panel);
-        m_titles << title;
-        cash->addRow(title, field);
-    }
+    // The payment received with the charges: typed above zero, the
+    // ledger turns its sign.
+    QFormLayout *cash = newForm();
+    m_titles += addTitledRows(cash, newCashFields());
     m_totalChargesTitle = new QLabel(panel);
     m_totalChargesLabel = new QLabel(panel);
     m_totalChargesLabel->setObjectName(QStringLiteral("totalChargesLabel"));
@@ -149,33 +118,6 @@ void BillingChargeEntryPanelController::loadWindow()
             &BillingChargeEntryPanelController::showProductPriceListPickerPopover);
     connect(m_packageButton, &QPushButton::clicked, this,
             &BillingChargeEntryPanelController::showPackagePickerPopover);
-    connect(m_staffButton, &StaffPickerButton::currentStaffRowIDChanged, this, [this] {
-        if (m_showing)
-            return;
-        const std::optional<qint64> id = m_staffButton->currentStaffRowID();
-        setCurrentStaffID(id ? std::optional<qint32>(qint32(*id)) : std::nullopt);
-    });
-    connect(m_dateButton, &DatePickerButton::dateValueChanged, this, [this] {
-        if (!m_showing)
-            setDate(m_dateButton->dateValue());
-    });
-    connect(m_cashCheckBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_showing)
-            setAllowCashTransaction(on);
-    });
-    connect(m_typeButton, &KRPopUpButton::itemPicked, this, [this](qint64 tag) {
-        if (!m_showing)
-            setCashTransactionType(tag > 0 ? std::optional<qint32>(qint32(tag)) : std::nullopt);
-    });
-    connect(m_cashAmountField, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        // What is being typed stays as typed.
-        m_typing = true;
-        setCashAmount(MoneyField::value(typed));
-        m_typing = false;
-    });
-    connect(m_cashCommentField, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        setCashComment(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
-    });
     connect(m_list, &BillingChargeEntryTableViewController::grandTotalChanged, this,
             &BillingChargeEntryPanelController::changed);
     connect(m_list, &KRTableViewController::itemsChanged, this, &BillingChargeEntryPanelController::changed);
@@ -187,10 +129,8 @@ void BillingChargeEntryPanelController::setCurrentLanguageCode(const QString &la
     BillingEntryPanel::setCurrentLanguageCode(languageCode);
     if (m_titles.isEmpty())
         return;
-    const char *keys[] = {"staffLabel",           "dateLabel",   "paymentTitle",
-                          "transactionTypeLabel", "amountLabel", "commentLabel"};
-    for (int i = 0; i < m_titles.size(); ++i)
-        m_titles[i]->setText(text(keys[i]));
+    setTitleTexts(m_titles, {"staffLabel", "dateLabel", "paymentTitle", "transactionTypeLabel", "amountLabel",
+                             "commentLabel"});
     m_totalChargesTitle->setText(text("totalChargesTitle"));
     m_productButton->setText(text("productLabel") + QStringLiteral("\u2026"));
     m_priceListItemButton->setText(text("priceListItemLabel") + QStringLiteral("\u2026"));
@@ -234,13 +174,11 @@ void BillingChargeEntryPanelController::resetPanel()
     m_date = QDateTime::currentDateTime();
     m_quote.reset();
     m_quoteMetablobQuery = {};
-    m_allowCash = false;
-    m_cashType.reset();
-    m_cashAmount = Decimal();
-    m_cashComment.reset();
-    m_showing = true;
-    m_typeButton->loadPaymentTransactionTypeItems();
-    m_showing = false;
+    resetCash();
+    {
+        QScopedValueRollback<bool> showing(m_showing, true);
+        cashTypeButton()->loadPaymentTransactionTypeItems();
+    }
     if (m_inventoryQuery.isNull())
         startCountQueries();
     changed();
@@ -324,30 +262,6 @@ QList<CorvanMetablob> BillingChargeEntryPanelController::quoteAttachments() cons
     return attachments;
 }
 
-void BillingChargeEntryPanelController::setAllowCashTransaction(bool allow)
-{
-    m_allowCash = allow;
-    changed();
-}
-
-void BillingChargeEntryPanelController::setCashTransactionType(const std::optional<qint32> &type)
-{
-    m_cashType = type;
-    changed();
-}
-
-void BillingChargeEntryPanelController::setCashAmount(const std::optional<Decimal> &amount)
-{
-    m_cashAmount = amount.value_or(Decimal());
-    changed();
-}
-
-void BillingChargeEntryPanelController::setCashComment(const std::optional<QString> &comment)
-{
-    m_cashComment = comment;
-    changed();
-}
-
 Decimal BillingChargeEntryPanelController::totalCharges() const
 {
     return m_list ? m_list->grandTotal() : Decimal();
@@ -355,7 +269,7 @@ Decimal BillingChargeEntryPanelController::totalCharges() const
 
 Decimal BillingChargeEntryPanelController::futureBalance() const
 {
-    return currentBalance() + totalCharges() - (m_allowCash ? m_cashAmount : Decimal());
+    return currentBalance() + totalCharges() - (m_cash.selected ? m_cash.amount : Decimal());
 }
 
 bool BillingChargeEntryPanelController::canEnterCharges() const
@@ -366,12 +280,12 @@ bool BillingChargeEntryPanelController::canEnterCharges() const
 bool BillingChargeEntryPanelController::canEnterCashTransaction() const
 {
     const CorvanPerson *person = fetchedPerson();
-    return person && person->rowID && m_staffID && m_date.isValid() && m_cashType && m_cashAmount > Decimal();
+    return person && person->rowID && m_staffID && m_date.isValid() && cashValuesComplete();
 }
 
 bool BillingChargeEntryPanelController::canAccept() const
 {
-    return canEnterCharges() && (!m_allowCash || canEnterCashTransaction());
+    return canEnterCharges() && (!m_cash.selected || canEnterCashTransaction());
 }
 
 bool BillingChargeEntryPanelController::showOnlyProductsNotOnPriceList() const
@@ -485,24 +399,10 @@ std::optional<CorvanPatientTransaction> BillingChargeEntryPanelController::saveC
 {
     if (!canEnterCashTransaction())
         return std::nullopt;
-    CorvanPatientTransaction payment;
-    payment.patientID = fetchedPerson()->rowID;
-    payment.doctorID = m_staffID;
-    payment.transactionType = m_cashType;
-    payment.amount = m_cashAmount * DecimalAdditions::corvanNegativeOne();
-    payment.comment = m_cashComment;
-    payment.units = 1;
-    // Received now, whatever day the charges are dated.
-    payment.date = Timestamp::currentLocal();
-    if (!RecordValidation::validate(payment))
-        return std::nullopt;
-    CorvanQueries *queries = queriesInstance();
-    QDError error;
-    const std::optional<CorvanPatientTransaction> inserted =
-        queries ? queries->insertRowForPatientTransaction(payment, &error) : std::nullopt;
-    if (!inserted)
-        qWarning().noquote() << "Could not insert the payment:" << error.description();
-    return inserted;
+    // Received money lowers the balance.
+    return insertEntry(
+        cashEntry(fetchedPerson()->rowID, m_staffID, m_cash.amount * DecimalAdditions::corvanNegativeOne()),
+        "payment");
 }
 
 bool BillingChargeEntryPanelController::saveToDatabase()
@@ -519,7 +419,7 @@ bool BillingChargeEntryPanelController::saveToDatabase()
         QDTransactionScope scope(*queries);
         QDError error;
         saved = scope.isActive() && saveCharges();
-        if (saved && m_allowCash) {
+        if (saved && m_cash.selected) {
             const std::optional<CorvanPatientTransaction> payment = saveCashTransaction();
             saved = payment && payment->rowID;
         }
@@ -557,27 +457,15 @@ void BillingChargeEntryPanelController::showValues()
     BillingEntryPanel::showValues();
     if (m_titles.isEmpty())
         return;
-    m_showing = true;
-    const std::optional<qint64> staff = m_staffID ? std::optional<qint64>(*m_staffID) : std::nullopt;
-    if (m_staffButton->currentStaffRowID() != staff)
-        m_staffButton->setCurrentStaffRowID(staff);
+    showCash();
+    QScopedValueRollback<bool> showing(m_showing, true);
+    showStaff(m_staffButton, m_staffID);
     m_staffButton->setEnabled(fetchedPerson() != nullptr);
     m_dateButton->setDateValue(m_date);
     m_productButton->setVisible(showsProductButton());
     const bool patient = fetchedPerson() && fetchedPerson()->rowID;
     for (QPushButton *button : {m_productButton, m_priceListItemButton, m_packageButton})
         button->setEnabled(patient);
-    m_cashCheckBox->setChecked(m_allowCash);
-    m_typeButton->selectItemWithTag(m_cashType.value_or(0));
-    if (!m_typing)
-        MoneyField::show(m_cashAmountField, m_cashAmount);
-    if (m_cashCommentField->text() != m_cashComment.value_or(QString()))
-        m_cashCommentField->setText(m_cashComment.value_or(QString()));
-    for (QWidget *field : {static_cast<QWidget *>(m_typeButton), static_cast<QWidget *>(m_cashAmountField),
-                           static_cast<QWidget *>(m_cashCommentField)})
-        field->setEnabled(m_allowCash);
     m_totalChargesLabel->setText(moneyText(totalCharges()));
-    CorvanColors::markMissingEssentialData(m_titles[0], !m_staffID);
-    CorvanColors::markMissingEssentialData(m_titles[4], m_cashAmount <= Decimal());
-    m_showing = false;
+    markMissing(m_staffButton, !m_staffID);
 }

@@ -16,9 +16,7 @@ class KRPopUpButton;
 class PriceListItemPickerPopoverController;
 class PriceListPackagePickerPopoverController;
 class ProductPickerPopoverController;
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class StaffPickerButton;
 
@@ -61,14 +59,8 @@ public:
     // The attachments of the quote, as last read.
     QList<CorvanMetablob> quoteAttachments() const;
 
-    bool cashTransactionSelected() const { return m_allowCash; }
-    void setAllowCashTransaction(bool allow);
-    const std::optional<qint32> &cashTransactionType() const { return m_cashType; }
-    void setCashTransactionType(const std::optional<qint32> &type);
-    const Decimal &cashAmount() const { return m_cashAmount; }
-    void setCashAmount(const std::optional<Decimal> &amount);
-    const std::optional<QString> &cashComment() const { return m_cashComment; }
-    void setCashComment(const std::optional<QString> &comment);
+    bool cashTransactionSelected() const { return cashSelected(); }
+    void setAllowCashTransaction(bool allow) { setCashSelected(allow); }
 
     Decimal totalCharges() const;
     Decimal futureBalance() const override;
@@ -83,7 +75,7 @@ public:
     bool inventoryHasItems() const;
 
     // The whole save; true when everything is stored.
-    bool saveToDatabase();
+    bool saveToDatabase() override;
     // Offers to delete the quote the charges came from, through the quote
     // screens' deletion (a quote's charges and attachments are theirs);
     // without one installed nothing is offered.
@@ -101,9 +93,7 @@ public:
     QPushButton *productButton() const { return m_productButton; }
     QPushButton *priceListItemButton() const { return m_priceListItemButton; }
     QPushButton *packageButton() const { return m_packageButton; }
-    QCheckBox *cashCheckBox() const { return m_cashCheckBox; }
-    KRPopUpButton *transactionTypeButton() const { return m_typeButton; }
-    QLineEdit *cashAmountField() const { return m_cashAmountField; }
+    KRPopUpButton *transactionTypeButton() const { return cashTypeButton(); }
     QLabel *totalChargesLabel() const { return m_totalChargesLabel; }
     ProductPickerPopoverController *productPicker() const { return m_productPicker; }
     PriceListItemPickerPopoverController *priceListItemPicker() const { return m_itemPicker; }
@@ -125,12 +115,6 @@ private:
     QDTypedQuery<CorvanProductNotOnPriceListCountResult> m_productCountQuery;
     std::optional<qint32> m_staffID;
     QDateTime m_date;
-    bool m_allowCash = false;
-    std::optional<qint32> m_cashType;
-    Decimal m_cashAmount;
-    std::optional<QString> m_cashComment;
-    bool m_showing = false;
-    bool m_typing = false;
 
     QPointer<BillingChargeEntryTableViewController> m_list;
     QList<QLabel *> m_titles;
@@ -139,10 +123,6 @@ private:
     QPushButton *m_productButton = nullptr;
     QPushButton *m_priceListItemButton = nullptr;
     QPushButton *m_packageButton = nullptr;
-    QCheckBox *m_cashCheckBox = nullptr;
-    KRPopUpButton *m_typeButton = nullptr;
-    QLineEdit *m_cashAmountField = nullptr;
-    QLineEdit *m_cashCommentField = nullptr;
     QLabel *m_totalChargesTitle = nullptr;
     QLabel *m_totalChargesLabel = nullptr;
     ProductPickerPopoverController *m_productPicker = nullptr;

@@ -3,13 +3,24 @@
 #include "access/CorvanQueries.h"
 #include "billing/screens/BillingScreensHost.h"
 #include "contacts/PersonSmallContactViewController.h"
+#include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRPopUpButton.h"
+#include "uicontrols/StaffPickerButton.h"
+#include "uiimages/CorvanColors.h"
 #include "uistrings/KRDataToString.h"
+#include "uistrings/MoneyField.h"
+#include "validation/RecordValidation.h"
 
+#include <QCheckBox>
+#include <QDebug>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 BillingEntryPanel::BillingEntryPanel(QObject *parent)
@@ -144,4 +155,219 @@ bool BillingEntryPanel::refuse() const
 {
     AlertPresenter::shared().runModal({text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}});
     return false;
+}
+
+QFormLayout *BillingEntryPanel::newForm() const
+{
+    auto *form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    return form;
+}
+
+DatePickerButton *BillingEntryPanel::newDateButton(const char *name,
+                                                   std::function<void(const QDateTime &)> picked)
+{
+    auto *button = new DatePickerButton(window());
+    button->setObjectName(QString::fromLatin1(name));
+    button->setCanSelectNilValue(false);
+    button->setCanSelectTimeValue(false);
+    connect(button, &DatePickerButton::dateValueChanged, this, [this, button, picked = std::move(picked)] {
+        if (!m_showing)
+            picked(button->dateValue());
+    });
+    return button;
+}
+
+StaffPickerButton *
+BillingEntryPanel::newStaffButton(const char *name, bool doctorsOnly,
+                                  std::function<void(const std::optional<qint32> &)> picked)
+{
+    auto *button = new StaffPickerButton(window());
+    button->setObjectName(QString::fromLatin1(name));
+    button->setShowOnlyDoctors(doctorsOnly);
+    button->setShowOnlyActiveStaff(true);
+    button->setCanSelectNilValue(false);
+    button->setUp();
+    connect(button, &StaffPickerButton::currentStaffRowIDChanged, this,
+            [this, button, picked = std::move(picked)] {
+                if (m_showing)
+                    return;
+                const std::optional<qint64> id = button->currentStaffRowID();
+                picked(id ? std::optional<qint32>(qint32(*id)) : std::nullopt);
+            });
+    return button;
+}
+
+KRPopUpButton *BillingEntryPanel::newTypeButton(const char *name,
+                                                std::function<void(const std::optional<qint32> &)> picked)
+{
+    auto *button = create<KRPopUpButton>(window());
+    button->setObjectName(QString::fromLatin1(name));
+    connect(button, &KRPopUpButton::itemPicked, this, [this, picked = std::move(picked)](qint64 tag) {
+        if (!m_showing)
+            picked(tag > 0 ? std::optional<qint32>(qint32(tag)) : std::nullopt);
+    });
+    return button;
+}
+
+QLineEdit *BillingEntryPanel::newMoneyField(const char *name,
+                                            std::function<void(const std::optional<Decimal> &)> typed)
+{
+    auto *field = new QLineEdit(window());
+    field->setObjectName(QString::fromLatin1(name));
+    // Typed without a sign: the window gives it.
+    MoneyField::install(field);
+    connect(field, &QLineEdit::textEdited, this, [this, typed = std::move(typed)](const QString &text) {
+        QScopedValueRollback<bool> typing(m_typing, true);
+        typed(MoneyField::value(text));
+    });
+    return field;
+}
+
+QLineEdit *BillingEntryPanel::newTextField(const char *name,
+                                           std::function<void(const std::optional<QString> &)> typed)
+{
+    auto *field = new QLineEdit(window());
+    field->setObjectName(QString::fromLatin1(name));
+    connect(field, &QLineEdit::textEdited, this, [typed = std::move(typed)](const QString &text) {
+        typed(text.isEmpty() ? std::nullopt : std::optional<QString>(text));
+    });
+    return field;
+}
+
+QList<QLabel *> BillingEntryPanel::addTitledRows(QFormLayout *form, const QList<QWidget *> &fields)
+{
+    QList<QLabel *> titles;
+    for (QWidget *field : fields) {
+        auto *title = new QLabel(window());
+        m_titleOf.insert(field, title);
+        form->addRow(title, field);
+        titles << title;
+    }
+    return titles;
+}
+
+void BillingEntryPanel::setTitleTexts(const QList<QLabel *> &titles, const QList<const char *> &keys) const
+{
+    for (qsizetype i = 0; i < titles.size() && i < keys.size(); ++i)
+        if (keys[i])
+            titles[i]->setText(text(keys[i]));
+}
+
+void BillingEntryPanel::markMissing(QWidget *field, bool missing) const
+{
+    if (QLabel *title = m_titleOf.value(field))
+        CorvanColors::markMissingEssentialData(title, missing);
+}
+
+void BillingEntryPanel::showStaff(StaffPickerButton *button, const std::optional<qint32> &staffID)
+{
+    const std::optional<qint64> staff = staffID ? std::optional<qint64>(*staffID) : std::nullopt;
+    if (button->currentStaffRowID() != staff)
+        button->setCurrentStaffRowID(staff);
+}
+
+void BillingEntryPanel::showMoney(QLineEdit *field, const std::optional<Decimal> &value) const
+{
+    if (!m_typing)
+        MoneyField::show(field, value);
+}
+
+void BillingEntryPanel::showText(QLineEdit *field, const std::optional<QString> &value)
+{
+    if (field->text() != value.value_or(QString()))
+        field->setText(value.value_or(QString()));
+}
+
+QList<QWidget *> BillingEntryPanel::newCashFields()
+{
+    m_cashCheckBox = new QCheckBox(window());
+    m_cashCheckBox->setObjectName(QStringLiteral("cashCheckBox"));
+    connect(m_cashCheckBox, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_showing)
+            setCashSelected(on);
+    });
+    m_cashTypeButton = newTypeButton(
+        "transactionTypeButton", [this](const std::optional<qint32> &type) { setCashTransactionType(type); });
+    m_cashAmountField = newMoneyField(
+        "cashAmountField", [this](const std::optional<Decimal> &amount) { setCashAmount(amount); });
+    m_cashCommentField = newTextField(
+        "cashCommentField", [this](const std::optional<QString> &comment) { setCashComment(comment); });
+    return {m_cashCheckBox, m_cashTypeButton, m_cashAmountField, m_cashCommentField};
+}
+
+void BillingEntryPanel::setCashSelected(bool selected)
+{
+    m_cash.selected = selected;
+    changed();
+}
+
+void BillingEntryPanel::setCashTransactionType(const std::optional<qint32> &type)
+{
+    m_cash.type = type;
+    changed();
+}
+
+void BillingEntryPanel::setCashAmount(const std::optional<Decimal> &amount)
+{
+    m_cash.amount = amount.value_or(Decimal());
+    changed();
+}
+
+void BillingEntryPanel::setCashComment(const std::optional<QString> &comment)
+{
+    m_cash.comment = comment;
+    changed();
+}
+
+void BillingEntryPanel::resetCash()
+{
+    m_cash = {};
+}
+
+void BillingEntryPanel::showCash(const QList<QWidget *> &moreCashFields)
+{
+    if (!m_cashCheckBox)
+        return;
+    QScopedValueRollback<bool> showing(m_showing, true);
+    m_cashCheckBox->setChecked(m_cash.selected);
+    m_cashTypeButton->selectItemWithTag(m_cash.type.value_or(0));
+    showMoney(m_cashAmountField, m_cash.amount);
+    showText(m_cashCommentField, m_cash.comment);
+    for (QWidget *field :
+         QList<QWidget *> {m_cashTypeButton, m_cashAmountField, m_cashCommentField} + moreCashFields)
+        field->setEnabled(m_cash.selected);
+    markMissing(m_cashAmountField, m_cash.amount <= Decimal());
+}
+
+CorvanPatientTransaction BillingEntryPanel::cashEntry(const std::optional<qint32> &patientID,
+                                                      const std::optional<qint32> &doctorID,
+                                                      const Decimal &amount) const
+{
+    CorvanPatientTransaction cash;
+    cash.patientID = patientID;
+    cash.doctorID = doctorID;
+    cash.transactionType = m_cash.type;
+    cash.amount = amount;
+    cash.comment = m_cash.comment;
+    cash.units = 1;
+    // Received or paid back now, whatever day the entry is dated.
+    cash.date = Timestamp::currentLocal();
+    return cash;
+}
+
+std::optional<CorvanPatientTransaction> BillingEntryPanel::insertEntry(const CorvanPatientTransaction &entry,
+                                                                       const char *what) const
+{
+    if (!RecordValidation::validate(entry))
+        return std::nullopt;
+    CorvanQueries *queries = queriesInstance();
+    QDError error;
+    const std::optional<CorvanPatientTransaction> inserted =
+        queries ? queries->insertRowForPatientTransaction(entry, &error) : std::nullopt;
+    if (!inserted || !inserted->rowID) {
+        qWarning().noquote() << "Could not insert the" << what << QStringLiteral(":") << error.description();
+        return std::nullopt;
+    }
+    return inserted;
 }

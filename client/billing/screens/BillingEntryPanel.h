@@ -7,17 +7,29 @@
 #include "support/Decimal.h"
 #include "ui/KRWindowController.h"
 
+#include <QHash>
+
+#include <functional>
 #include <optional>
 
+class DatePickerButton;
+class KRPopUpButton;
 class PersonSmallContactViewController;
+class QCheckBox;
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
+class StaffPickerButton;
 
 // What the windows that enter money for one patient share: the patient's
 // card in the header, read from the database, his balance followed live,
 // and the balance the entry will leave. Every write they make checks the
 // right that covers it at that moment and says so when a write fails.
+//
+// The windows that take a payment with their entry (charges, product
+// reimbursements) share its part here: the check box that asks for it, its
+// type, its amount (typed above zero) and its comment.
 class BillingEntryPanel : public KRWindowController
 {
     Q_OBJECT
@@ -41,6 +53,19 @@ public:
     QLabel *currentBalanceLabel() const { return m_currentBalanceLabel; }
     QLabel *futureBalanceLabel() const { return m_futureBalanceLabel; }
 
+    // Writes the entry; true when it is stored.
+    virtual bool saveToDatabase() = 0;
+
+    // The payment taken with the entry.
+    const std::optional<qint32> &cashTransactionType() const { return m_cash.type; }
+    void setCashTransactionType(const std::optional<qint32> &type);
+    const Decimal &cashAmount() const { return m_cash.amount; }
+    void setCashAmount(const std::optional<Decimal> &amount);
+    const std::optional<QString> &cashComment() const { return m_cash.comment; }
+    void setCashComment(const std::optional<QString> &comment);
+    QCheckBox *cashCheckBox() const { return m_cashCheckBox; }
+    QLineEdit *cashAmountField() const { return m_cashAmountField; }
+
     // A new data layer: the patient again, his balance on it.
     void refreshInterface() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
@@ -57,9 +82,60 @@ protected:
     void followBalanceOfPatient(const std::optional<qint32> &patientID);
     // The current and future balance rows.
     void addBalanceRows(QFormLayout *form);
-    // Shows the values; subclasses show theirs, then call this.
+    // Shows the values; subclasses call this, then show theirs.
     virtual void showValues();
     void changed();
+
+    // The fields, each wired to its setter; what the window itself shows
+    // (while m_showing) and the text being typed (m_typing: it stays as
+    // typed) do not come back to it.
+    QFormLayout *newForm() const;
+    DatePickerButton *newDateButton(const char *name, std::function<void(const QDateTime &)> picked);
+    StaffPickerButton *newStaffButton(const char *name, bool doctorsOnly,
+                                      std::function<void(const std::optional<qint32> &)> picked);
+    KRPopUpButton *newTypeButton(const char *name, std::function<void(const std::optional<qint32> &)> picked);
+    QLineEdit *newMoneyField(const char *name, std::function<void(const std::optional<Decimal> &)> typed);
+    QLineEdit *newTextField(const char *name, std::function<void(const std::optional<QString> &)> typed);
+    // A row a field under a title of its own; the titles in order.
+    QList<QLabel *> addTitledRows(QFormLayout *form, const QList<QWidget *> &fields);
+    // The titles' texts by key, in order; a null key leaves its title.
+    void setTitleTexts(const QList<QLabel *> &titles, const QList<const char *> &keys) const;
+    // Colours the title of a field whose essential value is missing.
+    void markMissing(QWidget *field, bool missing) const;
+    static void showStaff(StaffPickerButton *button, const std::optional<qint32> &staffID);
+    void showMoney(QLineEdit *field, const std::optional<Decimal> &value) const;
+    static void showText(QLineEdit *field, const std::optional<QString> &value);
+
+    // The payment's check box, type, amount and comment fields, in order.
+    QList<QWidget *> newCashFields();
+    KRPopUpButton *cashTypeButton() const { return m_cashTypeButton; }
+    void setCashSelected(bool selected);
+    bool cashSelected() const { return m_cash.selected; }
+    // No payment asked for, none typed.
+    void resetCash();
+    // A type and an amount above zero.
+    bool cashValuesComplete() const { return m_cash.type && m_cash.amount > Decimal(); }
+    // Shows the payment's values; its fields are enabled only while asked for.
+    void showCash(const QList<QWidget *> &moreCashFields = {});
+    // The payment as a ledger row of the patient, dated now, with the given
+    // (signed) amount.
+    CorvanPatientTransaction cashEntry(const std::optional<qint32> &patientID,
+                                       const std::optional<qint32> &doctorID, const Decimal &amount) const;
+    // Validates and inserts one ledger row; the stored row, none (logged)
+    // when it is refused or fails.
+    std::optional<CorvanPatientTransaction> insertEntry(const CorvanPatientTransaction &entry,
+                                                        const char *what) const;
+
+    struct Cash
+    {
+        bool selected = false;
+        std::optional<qint32> type;
+        Decimal amount;
+        std::optional<QString> comment;
+    };
+    Cash m_cash;
+    bool m_showing = false;
+    bool m_typing = false;
 
     QString text(const char *key) const;
     static QString moneyText(const std::optional<Decimal> &value);
@@ -76,4 +152,9 @@ private:
     QLabel *m_futureBalanceTitle = nullptr;
     QLabel *m_currentBalanceLabel = nullptr;
     QLabel *m_futureBalanceLabel = nullptr;
+    QHash<QWidget *, QLabel *> m_titleOf;
+    QCheckBox *m_cashCheckBox = nullptr;
+    KRPopUpButton *m_cashTypeButton = nullptr;
+    QLineEdit *m_cashAmountField = nullptr;
+    QLineEdit *m_cashCommentField = nullptr;
 };

@@ -2,9 +2,12 @@
 
 #include "access/CorvanQueries.h"
 #include "billing/screens/BillingScreensHost.h"
+#include "billing/screens/LedgerFileDropDataSource.h"
+#include "billing/screens/LedgerPrintouts.h"
 #include "billing/screens/PatientTransactionEditorPopoverController.h"
 #include "catalogue/ProductPickerPopoverController.h"
 #include "contacts/ContactListBar.h"
+#include "officefiles/TemplatePrintout.h"
 #include "results/CorvanEarliestPatientTransactionDateResult.h"
 #include "results/CorvanLatestPatientTransactionDateResult.h"
 #include "support/PlaceholderFormatter.h"
@@ -13,15 +16,20 @@
 #include "ui/TimerClock.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/LiveRowSetBase.h"
+#include "uipreview/PreviewPanel.h"
 #include "uistrings/DateAdditions.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
+#include <QToolButton>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -71,7 +79,7 @@ void OfficeBillingTableViewController::loadView()
     const ContactListBar::Bar bar = ContactListBar::install(this, false);
     if (bar.sortButton)
         bar.sortButton->hide();
-    setSortDescriptors({{QStringLiteral("date")}, {QStringLiteral("rowID")}});
+    setSortDescriptors({{QStringLiteral("dateSortKey")}, {QStringLiteral("rowID")}});
 
     // The filters on the bar, left of the search field.
     m_staffButton = new QPushButton(root);
@@ -91,19 +99,44 @@ void OfficeBillingTableViewController::loadView()
     m_editButton = new QPushButton(root);
     m_editButton->setObjectName(QStringLiteral("officeBillingEditButton"));
     m_editButton->setEnabled(false);
+    m_printoutButton = new QToolButton(root);
+    m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
+    m_printoutButton->setPopupMode(QToolButton::InstantPopup);
+    m_printoutButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The menu's export item first (the bar has no room for a button of
+    // its own), then the office's ledger templates.
+    auto *printoutMenu = new QMenu(m_printoutButton);
+    m_exportAction = printoutMenu->addAction(QString(), this, [this] { exportCSVFile(); });
+    m_exportAction->setObjectName(QStringLiteral("exportAction"));
+    printoutMenu->addSeparator();
+    m_printoutButton->setMenu(printoutMenu);
+    m_printout = create<TemplatePrintout>(OfficeFilesTemplatesManager::LedgerTemplates,
+                                          m_printoutButton->menu(), this);
+    // The rows, dates and totals shown at the click.
+    m_printout->setSnapshot([this] { return printoutMerge(); });
+    m_printout->setFinished([this](const QString &merged) {
+        emit printoutFinished(merged);
+        if (!merged.isEmpty())
+            PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged));
+    });
+    connect(m_printout, &TemplatePrintout::processingChanged, this,
+            &OfficeBillingTableViewController::isProcessingPrintoutChanged);
     if (bar.searchField) {
         bar.searchField->setMaximumWidth(240);
+        bar.searchField->setMinimumWidth(140);
         if (auto *barLayout = qobject_cast<QBoxLayout *>(bar.searchField->parentWidget()->layout())) {
             int at = 0;
-            for (QWidget *control :
-                 std::initializer_list<QWidget *> {m_staffButton, m_productButton, m_typeButton,
-                                                   m_createdByButton, m_resetButton, m_editButton})
+            for (QWidget *control : std::initializer_list<QWidget *> {
+                     m_staffButton, m_productButton, m_typeButton, m_createdByButton, m_resetButton,
+                     m_editButton, m_printoutButton})
                 barLayout->insertWidget(at++, control);
             barLayout->insertStretch(at, 1);
         }
     }
     KRTableView *table = tableView();
     table->horizontalHeader()->setStretchLastSection(true);
+    // Files dropped on a row become attachments of its transaction.
+    LedgerFileDropDataSource::acceptDropsOn(this);
 
     connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
     connect(m_productButton, &QPushButton::clicked, this,
@@ -363,6 +396,9 @@ void OfficeBillingTableViewController::arrangedRowsChanged()
 {
     // A running balance holds only while every row of the query shows.
     const bool culled = hasCulledDataSet();
+    // Told to the table as one change: a ledger of a year would otherwise
+    // redraw row by row, tens of thousands of times.
+    const LiveRowSetBase::ChangeBatch batch(*rowSet());
     if (culled != m_culled) {
         m_culled = culled;
         for (const auto &object : items())
@@ -398,11 +434,13 @@ void OfficeBillingTableViewController::computeCachedTexts()
     if (m_pendingTextBatches == 1)
         emit isProcessingDataChanged();
     QPointer<OfficeBillingTableViewController> self(this);
-    QThreadPool::globalInstance()->start([self, jobs] {
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    const QString language = strings ? strings->currentLanguageCode() : QString();
+    QThreadPool::globalInstance()->start([self, jobs, language] {
         for (Job &job : *jobs)
             if (const auto *row =
                     dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get()))
-                job.texts = OfficeBillingTableViewController_DataObject::cachedTextsForResult(*row);
+                job.texts = OfficeBillingTableViewController_DataObject::cachedTextsForResult(*row, language);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, jobs] {
@@ -584,6 +622,8 @@ void OfficeBillingTableViewController::setCurrentLanguageCode(const QString &lan
     if (m_resetButton) {
         m_resetButton->setText(text("reset"));
         m_editButton->setText(text("editMenuItemTitle"));
+        m_printoutButton->setText(text("printTitle"));
+        m_exportAction->setText(text("exportTableDataMenuItemTitle"));
     }
     updateButtonTitles();
     // The texts of every row in the new language, formatted off the main
@@ -603,4 +643,37 @@ QList<Predicate> OfficeBillingTableViewController::predicateTemplates() const
          "self.officeTotalChargeStringValue", "self.officeRunningBalanceStringValue",
          "self.officeCommentString"});
     return templates;
+}
+
+KRDataSourceArrayController *OfficeBillingTableViewController::createDataSource()
+{
+    return new LedgerFileDropDataSource(this);
+}
+
+bool OfficeBillingTableViewController::isProcessingPrintout() const
+{
+    return m_printout && m_printout->isProcessing();
+}
+
+std::function<QString(const QString &, const QString &)>
+OfficeBillingTableViewController::printoutMerge() const
+{
+    QList<CorvanPatientTransaction> shown;
+    for (const std::shared_ptr<KRDataObject> &object : controllerArrangedObjects())
+        if (const auto transaction = cast(object)->patientTransaction())
+            shown << *transaction;
+    KRMailMergeManager::LedgerFigures figures;
+    figures.startDate = m_startDate.date();
+    figures.endDate = m_endDate.date();
+    figures.totalBilled = totalBilled();
+    figures.totalReceived = totalReceived();
+    figures.totalTax1 = totalTax1();
+    figures.totalTax2 = totalTax2();
+    return LedgerPrintouts::officeLedger(shown, figures, queriesInstance());
+}
+
+void OfficeBillingTableViewController::generatePrintoutWithFile(const QUrl &file, const QString &languageCode)
+{
+    if (m_printout)
+        m_printout->mergeInBackground(file, languageCode, printoutMerge());
 }

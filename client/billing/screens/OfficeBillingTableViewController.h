@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 class CorvanEarliestPatientTransactionDateResult;
@@ -19,7 +20,11 @@ class CorvanLatestPatientTransactionDateResult;
 class KRPopUpButton;
 class PatientTransactionEditorPopoverController;
 class ProductPickerPopoverController;
+class QAction;
 class QPushButton;
+class QToolButton;
+class QUrl;
+class TemplatePrintout;
 class TimerClock;
 
 // The office ledger: every patient transaction dated within a range of days
@@ -29,6 +34,11 @@ class TimerClock;
 // while any row is hidden no running balance shows. Totals are those of the
 // shown rows: billed (debits and both taxes), received (credits), the taxes
 // and the receivables, which are billed less received.
+//
+// The print button merges a ledger template with the shown rows in their
+// order, the dates and the shown rows' totals; its export item writes the
+// shown rows as CSV. Files dropped on a row are attached to its
+// transaction.
 //
 // A double click hands the row's transaction to patientTransactionOpened,
 // which the program answers by opening the patient's own ledger on it.
@@ -107,6 +117,12 @@ public:
 
     // Whether the rows' cached texts are being computed.
     bool isProcessingData() const { return m_pendingTextBatches > 0; }
+    bool isProcessingPrintout() const;
+    // The merge of a ledger printout over the rows shown now.
+    std::function<QString(const QString &, const QString &)> printoutMerge() const;
+    // The printout with a template file at hand (what choosing a template
+    // in the print menu runs once its file is here); nothing without a file.
+    void generatePrintoutWithFile(const QUrl &file, const QString &languageCode);
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -119,6 +135,9 @@ public:
     QPushButton *createdByButton() const { return m_createdByButton; }
     QPushButton *editButton() const { return m_editButton; }
     KRPopUpButton *transactionTypeButton() const { return m_typeButton; }
+    QToolButton *printoutButton() const { return m_printoutButton; }
+    QAction *exportAction() const { return m_exportAction; }
+    TemplatePrintout *printout() const { return m_printout; }
 
 signals:
     void datesChanged();
@@ -126,11 +145,15 @@ signals:
     void totalsChanged();
     void onlySelectedPatientTransactionChanged();
     void isProcessingDataChanged();
+    void isProcessingPrintoutChanged();
+    // A printout's merged file, once it is made (empty: none was).
+    void printoutFinished(const QString &mergedPath);
     // A double click on a row of a patient.
     void patientTransactionOpened(const CorvanPatientTransaction &transaction);
 
 protected:
     void loadView() override;
+    KRDataSourceArrayController *createDataSource() override;
 
 private:
     void arrangedRowsChanged();
@@ -158,5 +181,8 @@ private:
     QPushButton *m_createdByButton = nullptr;
     QPushButton *m_resetButton = nullptr;
     QPushButton *m_editButton = nullptr;
+    QToolButton *m_printoutButton = nullptr;
+    QAction *m_exportAction = nullptr;
+    TemplatePrintout *m_printout = nullptr;
     KRPopUpButton *m_typeButton = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "billing/screens/OfficeBillingTableViewController_DataObject.h"
 
+#include "billing/screens/LedgerRowText.h"
 #include "text/LocalizedStrings.h"
 #include "uistrings/KRDataToString.h"
 
@@ -9,66 +10,53 @@
 
 namespace {
 
-AttributedString centredCell(const QString &text)
-{
-    AttributedString centredText(text);
-    centredText.setParagraphStyle(ParagraphStyle {Qt::AlignHCenter, false});
-    return centredText;
-}
-
-std::optional<AttributedString> moneyOrNone(const std::optional<Decimal> &value)
-{
-    if (!value)
-        return std::nullopt;
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(QString(), value);
-}
-
 // A tax of one unit; "-" centred when there is none or it is zero.
-AttributedString taxText(const std::optional<Decimal> &tax)
+AttributedString officeTaxText(const std::optional<Decimal> &tax)
 {
     if (!tax || *tax == Decimal(0))
-        return centredCell(QStringLiteral("-"));
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(QString(), tax);
+        return LedgerRowText::centred(QStringLiteral("-"));
+    return LedgerRowText::money(QString(), *tax);
 }
 
-std::optional<AttributedString> unitsText(const std::optional<qint32> &units)
+std::optional<AttributedString> officeUnitsText(const std::optional<qint32> &units)
 {
-    if (!units)
-        return std::nullopt;
-    AttributedString text =
-        KRDataToString::sharedInstance().unitsStringWithPrefix(QString(), Decimal(qint64(*units)));
-    text.setParagraphStyle(ParagraphStyle {Qt::AlignHCenter, false});
+    std::optional<AttributedString> text =
+        LedgerRowText::unitsOrNone(QString(), units ? std::optional<qint64>(*units) : std::nullopt);
+    if (text)
+        text->setParagraphStyle(ParagraphStyle {Qt::AlignHCenter, false});
     return text;
-}
-
-QString plainCellText(const std::optional<AttributedString> &text)
-{
-    return text ? text->string() : QString();
-}
-
-QVariant optionalTextValue(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
 }
 
 } // namespace
 
 OfficeBillingTableViewController_DataObject::CachedTexts
 OfficeBillingTableViewController_DataObject::cachedTextsForResult(
-    const CorvanPatientBillingTableViewDataResult &result)
+    const CorvanPatientBillingTableViewDataResult &result, const QString &languageCode)
 {
     const CorvanPatientTransaction &transaction = result.patientTransaction;
-    return {plainCellText(moneyOrNone(result.credit)),   plainCellText(moneyOrNone(result.debit)),
-            taxText(transaction.tax1).string(),          taxText(transaction.tax2).string(),
-            plainCellText(unitsText(transaction.units)), plainCellText(moneyOrNone(result.total))};
+    return {LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.credit)),
+            LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.debit)),
+            officeTaxText(transaction.tax1).string(),
+            officeTaxText(transaction.tax2).string(),
+            LedgerRowText::plain(officeUnitsText(transaction.units)),
+            LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.total)),
+            transaction.date ? KRDataToString::shortStyleDateStringForDate(
+                transaction.date->toLocalDateTime(), languageCode)
+                             : QString()};
 }
 
 void OfficeBillingTableViewController_DataObject::updateValuesForPredicate()
 {
     if (const auto *row = billingDataResult())
-        assignCachedTexts(dataResult().get(), cachedTextsForResult(*row));
+        assignCachedTexts(dataResult().get(), cachedTextsForResult(*row, currentLanguage()));
     else
         m_cache.reset();
+}
+
+QString OfficeBillingTableViewController_DataObject::currentLanguage() const
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    return strings ? strings->currentLanguageCode() : QString();
 }
 
 void OfficeBillingTableViewController_DataObject::assignCachedTexts(const QDResult *forResult,
@@ -86,11 +74,19 @@ OfficeBillingTableViewController_DataObject::texts() const
     if (hasCurrentCachedTexts())
         return *m_cache;
     const auto *row = billingDataResult();
-    return row ? cachedTextsForResult(*row) : CachedTexts();
+    if (!row)
+        return CachedTexts();
+    // Read before the worker's texts came: kept, since a search reads every
+    // text of every row on each keystroke.
+    m_cache = cachedTextsForResult(*row, currentLanguage());
+    m_cacheFor = dataResult().get();
+    return *m_cache;
 }
 
 QString OfficeBillingTableViewController_DataObject::officeDateString() const
 {
+    if (hasCurrentCachedTexts() && !m_cache->date.isEmpty())
+        return m_cache->date;
     const std::optional<Timestamp> when = date();
     LocalizedStrings *strings = sharedLocalizedStrings();
     const QString language = strings ? strings->currentLanguageCode() : QString();
@@ -100,6 +96,16 @@ QString OfficeBillingTableViewController_DataObject::officeDateString() const
         return shown;
     return strings ? strings->localizedStringForProperty(QStringLiteral("dateUnknownTitle"), language)
                    : QStringLiteral("Date Unknown");
+}
+
+std::optional<QString> OfficeBillingTableViewController_DataObject::officeTransactionTypeString() const
+{
+    const QDResult *current = dataResult().get();
+    if (!current || m_typeTextFor != current) {
+        m_typeText = transactionTypeString();
+        m_typeTextFor = current;
+    }
+    return m_typeText;
 }
 
 std::optional<QString> OfficeBillingTableViewController_DataObject::officePatientNameString() const
@@ -120,46 +126,45 @@ std::optional<AttributedString>
 OfficeBillingTableViewController_DataObject::officeAmountReceivedAttrString() const
 {
     const auto *row = billingDataResult();
-    return row ? moneyOrNone(row->credit) : std::nullopt;
+    return row ? LedgerRowText::moneyOrNone(QString(), row->credit) : std::nullopt;
 }
 
 std::optional<AttributedString>
 OfficeBillingTableViewController_DataObject::officeAmountBilledAttrString() const
 {
     const auto *row = billingDataResult();
-    return row ? moneyOrNone(row->debit) : std::nullopt;
+    return row ? LedgerRowText::moneyOrNone(QString(), row->debit) : std::nullopt;
 }
 
 AttributedString OfficeBillingTableViewController_DataObject::officeTax1AttrString() const
 {
     const auto *row = billingDataResult();
-    return taxText(row ? row->patientTransaction.tax1 : std::nullopt);
+    return officeTaxText(row ? row->patientTransaction.tax1 : std::nullopt);
 }
 
 AttributedString OfficeBillingTableViewController_DataObject::officeTax2AttrString() const
 {
     const auto *row = billingDataResult();
-    return taxText(row ? row->patientTransaction.tax2 : std::nullopt);
+    return officeTaxText(row ? row->patientTransaction.tax2 : std::nullopt);
 }
 
 std::optional<AttributedString> OfficeBillingTableViewController_DataObject::officeUnitsAttrString() const
 {
     const auto *row = billingDataResult();
-    return row ? unitsText(row->patientTransaction.units) : std::nullopt;
+    return row ? officeUnitsText(row->patientTransaction.units) : std::nullopt;
 }
 
 std::optional<AttributedString>
 OfficeBillingTableViewController_DataObject::officeTotalChargeAttrString() const
 {
     const auto *row = billingDataResult();
-    return row ? moneyOrNone(row->total) : std::nullopt;
+    return row ? LedgerRowText::moneyOrNone(QString(), row->total) : std::nullopt;
 }
 
 AttributedString OfficeBillingTableViewController_DataObject::officeRunningBalanceAttrString() const
 {
     const std::optional<Decimal> balance = runningBalance();
-    return balance ? KRDataToString::sharedInstance().moneyStringWithPrefix(QString(), balance)
-                   : centredCell(QStringLiteral("-"));
+    return balance ? LedgerRowText::money(QString(), *balance) : LedgerRowText::centred(QStringLiteral("-"));
 }
 
 QVariant OfficeBillingTableViewController_DataObject::valueForKey(const QString &key) const
@@ -168,13 +173,13 @@ QVariant OfficeBillingTableViewController_DataObject::valueForKey(const QString 
     static const QHash<QString, std::function<QVariant(const Row &)>> values {
         {QStringLiteral("officeDateString"), [](const Row &row) { return QVariant(row.officeDateString()); }},
         {QStringLiteral("officeStaffString"),
-         [](const Row &row) { return optionalTextValue(row.officeStaffString()); }},
+         [](const Row &row) { return LedgerRowText::textValue(row.officeStaffString()); }},
         {QStringLiteral("officePatientNameString"),
-         [](const Row &row) { return optionalTextValue(row.officePatientNameString()); }},
+         [](const Row &row) { return LedgerRowText::textValue(row.officePatientNameString()); }},
         {QStringLiteral("officeTransactionTypeString"),
-         [](const Row &row) { return optionalTextValue(row.officeTransactionTypeString()); }},
+         [](const Row &row) { return LedgerRowText::textValue(row.officeTransactionTypeString()); }},
         {QStringLiteral("officeProductString"),
-         [](const Row &row) { return optionalTextValue(row.officeProductString()); }},
+         [](const Row &row) { return LedgerRowText::textValue(row.officeProductString()); }},
         {QStringLiteral("officeAmountReceivedStringValue"),
          [](const Row &row) { return QVariant(row.officeAmountReceivedStringValue()); }},
         {QStringLiteral("officeAmountBilledStringValue"),
@@ -190,7 +195,7 @@ QVariant OfficeBillingTableViewController_DataObject::valueForKey(const QString 
         {QStringLiteral("officeRunningBalanceStringValue"),
          [](const Row &row) { return QVariant(row.officeRunningBalanceStringValue()); }},
         {QStringLiteral("officeCommentString"),
-         [](const Row &row) { return optionalTextValue(row.officeCommentString()); }},
+         [](const Row &row) { return LedgerRowText::textValue(row.officeCommentString()); }},
     };
     const auto found = values.constFind(key);
     if (found != values.constEnd())

@@ -5,28 +5,39 @@
 #include "billing/screens/BillingChargeEntryPanelController.h"
 #include "billing/screens/BillingPaymentEntryPanelController.h"
 #include "billing/screens/BillingScreensHost.h"
-#include "billing/screens/PatientTransactionEditorPopoverController.h"
-#include "billing/screens/PatientTransactionPopoverController.h"
-#include "billing/screens/PatientTransactionTablePopoverController.h"
+#include "billing/screens/LedgerFileDropDataSource.h"
+#include "billing/screens/LedgerPrintouts.h"
 #include "billing/screens/ProductReimbursementPanelController.h"
-#include "billing/screens/ReimbursedLedgerRows.h"
-#include "contacts/ContactListBar.h"
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
+#include "media/KRMetablobManager.h"
+#include "officefiles/OfficeFilesLeafViewController.h"
+#include "officefiles/TemplatePrintout.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "uilists/KRTableView.h"
+#include "uipreview/PreviewPanel.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QBoxLayout>
 #include <QDebug>
-#include <QHeaderView>
+#include <QFileInfo>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMutex>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QToolButton>
+#include <QUrl>
+
+struct PatientBillingTableViewController::MergedReceipts
+{
+    QMutex mutex;
+    QHash<QString, CorvanPatientTransaction> byFile;
+};
 
 namespace {
 
@@ -48,13 +59,9 @@ PatientBillingTableViewController::ClaimEntryHook &claimEntryHook()
 } // namespace
 
 PatientBillingTableViewController::PatientBillingTableViewController(QObject *parent)
-    : KRTableViewControllerOf(parent)
-    , m_reimbursed(new ReimbursedLedgerRows(this))
+    : PatientTransactionTableViewController(parent)
 {
-    connect(this, &KRTableViewController::itemsChanged, this,
-            &PatientBillingTableViewController::rowsChanged);
-    connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
-            &PatientBillingTableViewController::rowsChanged);
+    m_showsRunningBalance = true;
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &PatientBillingTableViewController::updateButtons);
 }
@@ -63,23 +70,7 @@ PatientBillingTableViewController::~PatientBillingTableViewController() = defaul
 
 void PatientBillingTableViewController::loadView()
 {
-    KRTableViewControllerOf::loadView();
-    view()->setObjectName(QStringLiteral("PatientBillingTableViewController"));
-    const ContactListBar::Bar bar = ContactListBar::install(this, false);
-    if (bar.sortButton)
-        bar.sortButton->hide();
-    // The ledger's order is the running balance's: by date, then row.
-    setSortDescriptors({{QStringLiteral("date")}, {QStringLiteral("rowID")}});
-    KRTableView *table = tableView();
-    table->setWordWrap(true);
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 5 + 10);
-    table->horizontalHeader()->setStretchLastSection(true);
-    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
-            [this] { showPatientTransactionEditorPopover(tableView()); });
-    connect(table, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (columns().value(index.column()).keyPath == QStringLiteral("reimburseString"))
-            showReimbursementPopover(index.row());
-    });
+    PatientTransactionTableViewController::loadView();
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             &PatientBillingTableViewController::deleteSelectedTransaction);
 
@@ -108,14 +99,62 @@ void PatientBillingTableViewController::loadView()
     m_exportButton = new QPushButton(view());
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
     connect(m_exportButton, &QPushButton::clicked, this, [this] { exportCSVFile(); });
-    if (bar.searchField) {
-        bar.searchField->setMaximumWidth(240);
-        if (auto *barLayout = qobject_cast<QBoxLayout *>(bar.searchField->parentWidget()->layout())) {
+
+    // The print button: the receipt and the invoice templates, each a
+    // submenu filled from the office's templates of its kind.
+    m_printoutButton = new QToolButton(view());
+    m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
+    m_printoutButton->setPopupMode(QToolButton::InstantPopup);
+    m_printoutButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_printoutMenu = new QMenu(m_printoutButton);
+    m_printoutButton->setMenu(m_printoutMenu);
+    m_transactionMenu = m_printoutMenu->addMenu(QString());
+    m_transactionMenu->setObjectName(QStringLiteral("transactionMenu"));
+    m_invoiceMenu = m_printoutMenu->addMenu(QString());
+    m_invoiceMenu->setObjectName(QStringLiteral("invoiceMenu"));
+    m_transactionPrintout =
+        create<TemplatePrintout>(OfficeFilesTemplatesManager::TransactionTemplates, m_transactionMenu, this);
+    m_invoicePrintout =
+        create<TemplatePrintout>(OfficeFilesTemplatesManager::InvoiceTemplates, m_invoiceMenu, this);
+    // Each printout merges what was selected at the click; several
+    // receipts may be merging at once, each remembered with its file.
+    m_mergedReceipts = std::make_shared<MergedReceipts>();
+    m_transactionPrintout->setSnapshot([this] { return transactionPrintoutMerge(); });
+    m_transactionPrintout->setFinished([this](const QString &merged) {
+        std::optional<CorvanPatientTransaction> transaction;
+        {
+            const QMutexLocker locked(&m_mergedReceipts->mutex);
+            if (m_mergedReceipts->byFile.contains(merged))
+                transaction = m_mergedReceipts->byFile.take(merged);
+        }
+        emit printoutFinished(merged);
+        if (transaction)
+            offerToSaveMergedReceipt(merged, *transaction);
+    });
+    m_invoicePrintout->setSnapshot(
+        [this] { return LedgerPrintouts::invoice(invoicePatientTransactions(), queriesInstance()); });
+    m_invoicePrintout->setFinished([this](const QString &merged) {
+        emit printoutFinished(merged);
+        if (!merged.isEmpty())
+            PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged));
+    });
+    for (TemplatePrintout *printout : {m_transactionPrintout, m_invoicePrintout}) {
+        connect(printout, &TemplatePrintout::processingChanged, this,
+                &PatientBillingTableViewController::isProcessingPrintoutChanged);
+        connect(printout, &TemplatePrintout::menuRebuilt, this,
+                &PatientBillingTableViewController::updateButtons);
+    }
+    // Files dropped on a row become attachments of its transaction.
+    LedgerFileDropDataSource::acceptDropsOn(this);
+    if (m_bar.searchField) {
+        m_bar.searchField->setMaximumWidth(240);
+        if (auto *barLayout = qobject_cast<QBoxLayout *>(m_bar.searchField->parentWidget()->layout())) {
             int at = 0;
             for (QWidget *each :
                  {static_cast<QWidget *>(m_chargesButton), static_cast<QWidget *>(m_paymentButton),
                   static_cast<QWidget *>(m_productReimbursementButton),
-                  static_cast<QWidget *>(m_deleteButton), static_cast<QWidget *>(m_exportButton)})
+                  static_cast<QWidget *>(m_deleteButton), static_cast<QWidget *>(m_printoutButton),
+                  static_cast<QWidget *>(m_exportButton)})
                 barLayout->insertWidget(at++, each);
             barLayout->insertStretch(at, 1);
         }
@@ -123,30 +162,11 @@ void PatientBillingTableViewController::loadView()
     updateButtons();
 }
 
-QString PatientBillingTableViewController::text(const char *key) const
-{
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return strings ? strings->localizedStringForProperty(QString::fromLatin1(key), currentLanguageCode())
-                   : QString::fromLatin1(key);
-}
-
 void PatientBillingTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
-    if (!tableView() || !sharedLocalizedStrings())
+    PatientTransactionTableViewController::setCurrentLanguageCode(languageCode);
+    if (!m_chargesButton || !sharedLocalizedStrings())
         return;
-    setColumns(
-        {{QStringLiteral("date"), text("dateLabel"), QStringLiteral("dateString")},
-         {QStringLiteral("type"), text("transactionTypeLabel"), QStringLiteral("transactionTypeString")},
-         {QStringLiteral("product"), text("productLabel"), QStringLiteral("productString")},
-         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesStringValue")},
-         {QStringLiteral("total"), text("total"), QStringLiteral("multilineTotalStringValue")},
-         {QStringLiteral("balance"), text("balance"), QStringLiteral("standardRunningBalanceAttrString")},
-         {QStringLiteral("reimbursement"), text("reimbursedTitle"), QStringLiteral("reimburseString")},
-         {QStringLiteral("creation"), text("transaction"), QStringLiteral("transactionCreationString")}});
-    const int widths[] = {105, 130, 120, 145, 115, 95, 140};
-    for (int i = 0; i < 7; ++i)
-        tableView()->setColumnWidth(i, widths[i]);
     const QString more = QStringLiteral("\u2026");
     m_chargesButton->setText(text("enterChargesTitle") + more);
     m_paymentAction->setText(text("enterPaymentTitle") + more);
@@ -156,43 +176,41 @@ void PatientBillingTableViewController::setCurrentLanguageCode(const QString &la
     m_productReimbursementButton->setText(text("reimburseProductTitle") + more);
     m_deleteButton->setText(text("deleteString"));
     m_exportButton->setText(text("exportTableDataMenuItemTitle"));
+    m_printoutButton->setText(text("printTitle"));
+    const auto folderTitle = [&](const char *label) {
+        return KRDataToString::localizedLabelForOfficeFileNodeLabel(QString::fromLatin1(label), languageCode)
+            .value_or(QString::fromLatin1(label));
+    };
+    m_transactionMenu->setTitle(folderTitle("$Transaction_Templates$"));
+    m_invoiceMenu->setTitle(folderTitle("$Invoice_Templates$"));
 }
 
 void PatientBillingTableViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
 {
     m_person = person;
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !person || !person->rowID)
-        KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
-    else
-        setViewQuery(queries->typedPatientBillingTableViewDataWithPatientID(person->rowID));
+    followRows();
     updateButtons();
 }
 
-void PatientBillingTableViewController::refreshInterface()
+void PatientBillingTableViewController::followRows()
 {
-    KRTableViewControllerOf::refreshInterface();
-    setCurrentPerson(m_person);
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !m_person || !m_person->rowID)
+        KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
+    else
+        setViewQuery(queries->typedPatientBillingTableViewDataWithPatientID(m_person->rowID));
 }
 
 void PatientBillingTableViewController::resetPanel()
 {
-    KRTableViewControllerOf::resetPanel();
-    setCurrentPerson(std::nullopt);
-}
-
-bool PatientBillingTableViewController::hasCulledDataSet() const
-{
-    return controllerArrangedObjects().size() != items().size();
+    m_person.reset();
+    PatientTransactionTableViewController::resetPanel();
+    updateButtons();
 }
 
 void PatientBillingTableViewController::rowsChanged()
 {
-    m_reimbursed->follow(items(), queriesInstance());
-    // A running balance is shown only while every row is.
-    const bool culled = hasCulledDataSet();
-    for (const std::shared_ptr<KRDataObject> &object : items())
-        cast(object)->setHideRunningBalance(culled);
+    PatientTransactionTableViewController::rowsChanged();
     updateButtons();
 }
 
@@ -209,22 +227,118 @@ void PatientBillingTableViewController::updateButtons()
     m_productReimbursementButton->setEnabled(only && cast(only)->canReimburseProduct());
     m_deleteButton->setEnabled(!selectedDataObjects().isEmpty());
     m_exportButton->setEnabled(!controllerArrangedObjects().isEmpty());
+    m_transactionMenu->setEnabled(canMergeTransactionFile());
+    m_invoiceMenu->setEnabled(canMergeInvoiceFile());
 }
 
-QList<CorvanPatientTransaction> PatientBillingTableViewController::selectedPatientTransactions() const
+KRDataSourceArrayController *PatientBillingTableViewController::createDataSource()
 {
-    QList<CorvanPatientTransaction> selected;
-    for (const std::shared_ptr<KRDataObject> &object : selectedDataObjects())
-        if (const auto transaction = cast(object)->patientTransaction())
-            selected << *transaction;
-    return selected;
+    return new LedgerFileDropDataSource(this);
 }
 
 std::optional<CorvanPatientTransaction>
-PatientBillingTableViewController::onlySelectedPatientTransaction() const
+PatientBillingTableViewController::onlySelectedPatientTransactionWithNegativeReceivable() const
 {
-    const std::shared_ptr<KRDataObject> only = onlySelectedDataObject();
-    return only ? cast(only)->patientTransaction() : std::nullopt;
+    const std::optional<CorvanPatientTransaction> only = onlySelectedPatientTransaction();
+    if (only && only->amount && *only->amount <= Decimal())
+        return only;
+    return std::nullopt;
+}
+
+bool PatientBillingTableViewController::canMergeTransactionFile() const
+{
+    return onlySelectedPatientTransactionWithNegativeReceivable().has_value();
+}
+
+bool PatientBillingTableViewController::canMergeInvoiceFile() const
+{
+    return !controllerArrangedObjects().isEmpty();
+}
+
+QList<CorvanPatientTransaction> PatientBillingTableViewController::invoicePatientTransactions() const
+{
+    QList<CorvanPatientTransaction> transactions = selectedPatientTransactions();
+    if (!transactions.isEmpty())
+        return transactions;
+    for (const std::shared_ptr<KRDataObject> &object : controllerArrangedObjects())
+        if (const auto transaction = cast(object)->patientTransaction())
+            transactions << *transaction;
+    return transactions;
+}
+
+bool PatientBillingTableViewController::isProcessingPrintout() const
+{
+    return (m_transactionPrintout && m_transactionPrintout->isProcessing())
+           || (m_invoicePrintout && m_invoicePrintout->isProcessing());
+}
+
+TemplatePrintout::Merge PatientBillingTableViewController::transactionPrintoutMerge() const
+{
+    const std::optional<CorvanPatientTransaction> receipt =
+        onlySelectedPatientTransactionWithNegativeReceivable();
+    TemplatePrintout::Merge merge =
+        receipt ? LedgerPrintouts::receipt(*receipt, queriesInstance()) : TemplatePrintout::Merge();
+    if (!merge)
+        return {};
+    return [merge, transaction = *receipt, receipts = m_mergedReceipts](const QString &templatePath,
+                                                                        const QString &languageCode) {
+        const QString merged = merge(templatePath, languageCode);
+        if (!merged.isEmpty()) {
+            const QMutexLocker locked(&receipts->mutex);
+            receipts->byFile.insert(merged, transaction);
+        }
+        return merged;
+    };
+}
+
+void PatientBillingTableViewController::generateTransactionPrintoutWithFile(const QUrl &file,
+                                                                            const QString &languageCode)
+{
+    if (m_transactionPrintout)
+        m_transactionPrintout->mergeInBackground(file, languageCode, transactionPrintoutMerge());
+}
+
+void PatientBillingTableViewController::generateInvoicePrintoutWithFile(const QUrl &file,
+                                                                        const QString &languageCode)
+{
+    if (m_invoicePrintout)
+        m_invoicePrintout->mergeInBackground(
+            file, languageCode, LedgerPrintouts::invoice(invoicePatientTransactions(), queriesInstance()));
+}
+
+void PatientBillingTableViewController::offerToSaveMergedReceipt(const QString &mergedPath,
+                                                                 const CorvanPatientTransaction &transaction)
+{
+    PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(mergedPath));
+    QPointer<PatientBillingTableViewController> self(this);
+    AlertPresenter::shared().beginSheetModal({text("saveAttachmentTitle"),
+                                              text("saveMergedFileAsAttachmentAfterEditingConfirmation"),
+                                              {text("save"), text("cancel")}},
+                                             sheetWindow(), [self, mergedPath, transaction](int answer) {
+                                                 if (self && answer == AlertPresenter::FirstButtonReturn)
+                                                     self->saveMergedReceipt(mergedPath, transaction);
+                                             });
+}
+
+void PatientBillingTableViewController::saveMergedReceipt(const QString &mergedPath,
+                                                          const CorvanPatientTransaction &transaction)
+{
+    // The word processor still has the file open (and may not have saved
+    // it): the user closes it first, or gives up.
+    if (QFileInfo::exists(OfficeFilesLeafViewController::officeLockFilePathForFile(mergedPath))) {
+        QPointer<PatientBillingTableViewController> self(this);
+        AlertPresenter::shared().beginSheetModal(
+            {text("saveAttachmentTitle"),
+             text("officeFileStillOpenAlert").replace(QStringLiteral("%@"), QFileInfo(mergedPath).fileName()),
+             {text("tryAgainLabel"), text("cancel")}},
+            sheetWindow(), [self, mergedPath, transaction](int answer) {
+                if (self && answer == AlertPresenter::FirstButtonReturn)
+                    self->saveMergedReceipt(mergedPath, transaction);
+            });
+        return;
+    }
+    KRMetablobManager::sharedInstance().importAttachmentFile(QUrl::fromLocalFile(mergedPath), transaction,
+                                                             false, {});
 }
 
 QList<CorvanPatientTransaction>
@@ -299,55 +413,6 @@ void PatientBillingTableViewController::showProductReimbursementPanel()
     panel->resetPanel();
     panel->setCurrentTransaction(transaction);
     panel->runModalSheetForWindow(sheetWindow());
-}
-
-void PatientBillingTableViewController::showPatientTransactionEditorPopover(QWidget *sender)
-{
-    if (!sender)
-        return;
-    std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowViewOrSubview(sender);
-    if (!object)
-        object = onlySelectedDataObject();
-    const std::optional<CorvanPatientTransaction> transaction =
-        object ? cast(object)->patientTransaction() : std::nullopt;
-    if (!transaction)
-        return;
-    if (!m_editorPopover)
-        m_editorPopover = new PatientTransactionEditorPopoverController(this);
-    m_editorPopover->setCurrentPatientTransaction(*transaction);
-    m_editorPopover->popInAttachedToCenterOfView(sender);
-}
-
-void PatientBillingTableViewController::showReimbursementPopover(int tableRow)
-{
-    const std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowAtIndex(tableRow);
-    const std::optional<CorvanPatientTransaction> transaction =
-        object ? cast(object)->patientTransaction() : std::nullopt;
-    if (!transaction || !transaction->rowID || !tableView())
-        return;
-    QList<CorvanPatientTransaction> shown;
-    if (transaction->reimbursesID) {
-        CorvanPatientTransaction reimbursed;
-        reimbursed.rowID = transaction->reimbursesID;
-        shown << reimbursed;
-    } else {
-        for (const std::shared_ptr<KRDataObject> &each : items())
-            if (const auto other = cast(each)->patientTransaction();
-                other && other->reimbursesID == transaction->rowID)
-                shown << *other;
-    }
-    const QRect rect = tableView()->visualRect(tableView()->model()->index(tableRow, 0));
-    if (shown.size() == 1) {
-        if (!m_transactionPopover)
-            m_transactionPopover = new PatientTransactionPopoverController(this);
-        m_transactionPopover->setCurrentTransaction(shown.first());
-        m_transactionPopover->popInAttachedRelativeToRect(rect, tableView()->viewport());
-    } else if (shown.size() > 1) {
-        if (!m_tablePopover)
-            m_tablePopover = new PatientTransactionTablePopoverController(this);
-        m_tablePopover->setCorvanPatientTransactions(shown);
-        m_tablePopover->popInAttachedRelativeToRect(rect, tableView()->viewport());
-    }
 }
 
 void PatientBillingTableViewController::deleteSelectedTransaction()
@@ -439,13 +504,4 @@ void PatientBillingTableViewController::
     const QList<CorvanPatientTransaction> charges = selectedPatientTransactionsWithPositiveReceivables();
     if (!charges.isEmpty() && claimEntryHook())
         claimEntryHook()(charges, sheetWindow());
-}
-
-QList<Predicate> PatientBillingTableViewController::predicateTemplates() const
-{
-    static const QList<Predicate> templates = ContactListBar::searchTemplates(
-        {"self.dateString", "self.doctorLabel", "self.transactionTypeString", "self.productString",
-         "self.reimburseString", "self.patientTransaction.comment", "self.multilineChargesStringValue",
-         "self.multilineTotalStringValue", "self.transactionCreationString"});
-    return templates;
 }

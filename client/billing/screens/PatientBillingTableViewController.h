@@ -1,21 +1,19 @@
 #pragma once
 
-#include "billing/screens/PatientBillingTableViewController_DataObject.h"
-#include "records/CorvanPatientTransaction.h"
+#include "billing/screens/PatientTransactionTableViewController.h"
 #include "records/CorvanPerson.h"
-#include "uilists/KRTableViewControllerOf.h"
 
 #include <QList>
 
 #include <functional>
+#include <memory>
 
-class PatientTransactionEditorPopoverController;
-class PatientTransactionPopoverController;
-class PatientTransactionTablePopoverController;
 class QAction;
+class QUrl;
+class QMenu;
+class TemplatePrintout;
 class QPushButton;
 class QToolButton;
-class ReimbursedLedgerRows;
 
 // A patient's ledger: every transaction in date order with its money, total
 // and running balance (shown only while no search hides a row), live. From
@@ -24,13 +22,17 @@ class ReimbursedLedgerRows;
 // in a popover, follows reimbursements, exports the rows as CSV and deletes
 // rows for good.
 //
+// Its print button offers the receipt of the one selected payment or credit
+// (saved back as an attachment of it once edited) and the invoice of the
+// selected rows, or of all shown rows when none is selected. Files dropped
+// on a row are attached to its transaction.
+//
 // A deletion for good removes the rows' attachment links and puts their
 // stock units back, in one transaction: all rows go or none. A fee goes only
 // together with every reimbursement of it, whatever order they were
 // selected in; a fee whose reimbursements would stay is refused with the
 // reason.
-class PatientBillingTableViewController
-    : public KRTableViewControllerOf<PatientBillingTableViewController_DataObject>
+class PatientBillingTableViewController : public PatientTransactionTableViewController
 {
     Q_OBJECT
 
@@ -43,11 +45,25 @@ public:
     // leaves the list empty.
     void setCurrentPerson(const std::optional<CorvanPerson> &person);
 
-    // A search hides rows (so no running balance is shown).
-    bool hasCulledDataSet() const;
-    QList<CorvanPatientTransaction> selectedPatientTransactions() const;
-    std::optional<CorvanPatientTransaction> onlySelectedPatientTransaction() const;
     QList<CorvanPatientTransaction> selectedPatientTransactionsWithPositiveReceivables() const;
+    // The one selected row when it is a payment, a credit or another row
+    // whose amount is not above zero.
+    std::optional<CorvanPatientTransaction> onlySelectedPatientTransactionWithNegativeReceivable() const;
+    bool canMergeTransactionFile() const;
+    bool canMergeInvoiceFile() const;
+    // What an invoice holds: the selected rows, else every shown row.
+    QList<CorvanPatientTransaction> invoicePatientTransactions() const;
+    bool isProcessingPrintout() const;
+    // The printouts with a template file at hand, over what is selected now
+    // (what choosing a template in the print menu runs once its file is
+    // here); nothing without a template file or without rows to print.
+    void generateTransactionPrintoutWithFile(const QUrl &file, const QString &languageCode);
+    void generateInvoicePrintoutWithFile(const QUrl &file, const QString &languageCode);
+    // The receipt merged for the transaction: asks whether to keep it, and
+    // imports the edited file as the transaction's attachment once the word
+    // processor has closed it.
+    void offerToSaveMergedReceipt(const QString &mergedPath, const CorvanPatientTransaction &transaction);
+    void saveMergedReceipt(const QString &mergedPath, const CorvanPatientTransaction &transaction);
 
     // The entry windows, as sheets on the list's window.
     void showChargeEntryPanel();
@@ -56,14 +72,6 @@ public:
     void showCashReimbursementPanel();
     void showAdjustmentEntryPanel();
     void showProductReimbursementPanel();
-
-    // The edit button of a row (sender, a view inside it).
-    void showPatientTransactionEditorPopover(QWidget *sender);
-    PatientTransactionEditorPopoverController *editorPopover() const { return m_editorPopover; }
-    // The reimbursement link of the row at the table's row.
-    void showReimbursementPopover(int tableRow);
-    PatientTransactionPopoverController *transactionPopover() const { return m_transactionPopover; }
-    PatientTransactionTablePopoverController *transactionTablePopover() const { return m_tablePopover; }
 
     // Asks, then deletes the selected rows for good (the delete key too).
     void deleteSelectedTransaction();
@@ -91,28 +99,32 @@ public:
     QPushButton *productReimbursementButton() const { return m_productReimbursementButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
     QPushButton *exportButton() const { return m_exportButton; }
-    ReimbursedLedgerRows *reimbursedRows() const { return m_reimbursed; }
+    QToolButton *printoutButton() const { return m_printoutButton; }
+    QMenu *transactionMenu() const { return m_transactionMenu; }
+    QMenu *invoiceMenu() const { return m_invoiceMenu; }
+    TemplatePrintout *transactionPrintout() const { return m_transactionPrintout; }
+    TemplatePrintout *invoicePrintout() const { return m_invoicePrintout; }
 
-    void refreshInterface() override;
     void resetPanel() override;
-    void loadSortButton() override { }
     void setCurrentLanguageCode(const QString &languageCode) override;
-    QList<Predicate> predicateTemplates() const override;
+
+signals:
+    void isProcessingPrintoutChanged();
+    // A printout's merged file, once it is made (empty: none was).
+    void printoutFinished(const QString &mergedPath);
 
 protected:
     void loadView() override;
+    KRDataSourceArrayController *createDataSource() override;
+    void followRows() override;
+    void rowsChanged() override;
 
 private:
-    void rowsChanged();
     void updateButtons();
+    std::function<QString(const QString &, const QString &)> transactionPrintoutMerge() const;
     QWidget *sheetWindow() const;
-    QString text(const char *key) const;
 
     std::optional<CorvanPerson> m_person;
-    PatientTransactionEditorPopoverController *m_editorPopover = nullptr;
-    PatientTransactionPopoverController *m_transactionPopover = nullptr;
-    PatientTransactionTablePopoverController *m_tablePopover = nullptr;
-    ReimbursedLedgerRows *m_reimbursed = nullptr;
     QPushButton *m_chargesButton = nullptr;
     QToolButton *m_paymentButton = nullptr;
     QAction *m_paymentAction = nullptr;
@@ -122,4 +134,14 @@ private:
     QPushButton *m_productReimbursementButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_exportButton = nullptr;
+    QToolButton *m_printoutButton = nullptr;
+    QMenu *m_printoutMenu = nullptr;
+    QMenu *m_transactionMenu = nullptr;
+    QMenu *m_invoiceMenu = nullptr;
+    TemplatePrintout *m_transactionPrintout = nullptr;
+    TemplatePrintout *m_invoicePrintout = nullptr;
+    // Which transaction each merged receipt is of, written by the merges'
+    // threads.
+    struct MergedReceipts;
+    std::shared_ptr<MergedReceipts> m_mergedReceipts;
 };

@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "billing/DecimalAdditions.h"
 #include "billing/screens/BillingScreensHost.h"
+#include "billing/screens/LedgerRowText.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
@@ -11,60 +12,6 @@
 #include <QHash>
 
 #include <functional>
-
-namespace {
-
-QVariant textValue(const std::optional<QString> &text)
-{
-    return text ? QVariant(*text) : QVariant();
-}
-
-QVariant attrValue(const std::optional<AttributedString> &text)
-{
-    return text ? QVariant(text->string()) : QVariant();
-}
-
-QVariant decimalValue(const std::optional<Decimal> &value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
-}
-
-std::optional<Decimal> decimalOf(const std::optional<qint64> &value)
-{
-    return value ? std::optional(Decimal(*value)) : std::nullopt;
-}
-
-QString plain(const std::optional<AttributedString> &text)
-{
-    return text ? text->string() : QString();
-}
-
-// The whole text centred, its other attributes dropped.
-AttributedString centred(const QString &text)
-{
-    AttributedString centredText(text);
-    centredText.setParagraphStyle(ParagraphStyle {Qt::AlignHCenter, false});
-    return centredText;
-}
-
-AttributedString money(const QString &prefix, const Decimal &value)
-{
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(prefix, value);
-}
-
-std::optional<AttributedString> moneyOrNone(const QString &prefix, const std::optional<Decimal> &value)
-{
-    return value ? std::optional(money(prefix, *value)) : std::nullopt;
-}
-
-std::optional<AttributedString> unitsOrNone(const QString &prefix, const std::optional<qint64> &value)
-{
-    if (!value)
-        return std::nullopt;
-    return KRDataToString::sharedInstance().unitsStringWithPrefix(prefix, decimalOf(value));
-}
-
-} // namespace
 
 std::optional<qint64> PatientBillingTableViewController_DataObject::rowIDForResult(
     const CorvanPatientBillingTableViewDataResult &result)
@@ -189,7 +136,7 @@ std::optional<QString> PatientBillingTableViewController_DataObject::reimburseme
         return std::nullopt;
     const KRDataToString &strings = KRDataToString::sharedInstance();
     return PlaceholderFormatter::format(QStringLiteral("%@: "), {text("reimbursedTitle")})
-           + strings.unitsStringWithPrefix(QString(), decimalOf(units)).string()
+           + strings.unitsStringWithPrefix(QString(), LedgerRowText::decimalOf(units)).string()
            + PlaceholderFormatter::format(QStringLiteral(" %@ / "), {text(*units == 1 ? "unit" : "units")})
            + strings.moneyStringWithPrefix(QString(), total).string();
 }
@@ -219,43 +166,44 @@ std::optional<AttributedString> PatientBillingTableViewController_DataObject::am
 {
     if (!result())
         return std::nullopt;
-    return moneyOrNone(text("receivableTitle") + QStringLiteral(": "), result()->patientTransaction.amount);
+    return LedgerRowText::moneyOrNone(text("receivableTitle") + QStringLiteral(": "),
+                                      result()->patientTransaction.amount);
 }
 
 std::optional<AttributedString>
 PatientBillingTableViewController_DataObject::standardAmountBilledAttrString() const
 {
-    return result() ? moneyOrNone(QString(), result()->debit) : std::nullopt;
+    return result() ? LedgerRowText::moneyOrNone(QString(), result()->debit) : std::nullopt;
 }
 
 std::optional<AttributedString>
 PatientBillingTableViewController_DataObject::standardAmountReceivedAttrString() const
 {
-    return result() ? moneyOrNone(QString(), result()->credit) : std::nullopt;
+    return result() ? LedgerRowText::moneyOrNone(QString(), result()->credit) : std::nullopt;
 }
 
 std::optional<AttributedString> PatientBillingTableViewController_DataObject::standardTax1AttrString() const
 {
     const std::optional<Decimal> tax = result() ? result()->patientTransaction.tax1 : std::nullopt;
-    return tax && *tax != Decimal(0) ? std::optional(money(QString(), *tax)) : std::nullopt;
+    return tax && *tax != Decimal(0) ? std::optional(LedgerRowText::money(QString(), *tax)) : std::nullopt;
 }
 
 std::optional<AttributedString> PatientBillingTableViewController_DataObject::standardTax2AttrString() const
 {
     const std::optional<Decimal> tax = result() ? result()->patientTransaction.tax2 : std::nullopt;
-    return tax && *tax != Decimal(0) ? std::optional(money(QString(), *tax)) : std::nullopt;
+    return tax && *tax != Decimal(0) ? std::optional(LedgerRowText::money(QString(), *tax)) : std::nullopt;
 }
 
 std::optional<AttributedString> PatientBillingTableViewController_DataObject::standardUnitsAttrString() const
 {
     const std::optional<qint32> units = result() ? result()->patientTransaction.units : std::nullopt;
-    return unitsOrNone(QString(), units ? std::optional<qint64>(*units) : std::nullopt);
+    return LedgerRowText::unitsOrNone(QString(), units ? std::optional<qint64>(*units) : std::nullopt);
 }
 
 std::optional<AttributedString>
 PatientBillingTableViewController_DataObject::standardTotalChargeAttrString() const
 {
-    return result() ? moneyOrNone(QString(), result()->total) : std::nullopt;
+    return result() ? LedgerRowText::moneyOrNone(QString(), result()->total) : std::nullopt;
 }
 
 std::optional<Decimal> PatientBillingTableViewController_DataObject::runningBalance() const
@@ -268,13 +216,13 @@ std::optional<Decimal> PatientBillingTableViewController_DataObject::runningBala
 AttributedString PatientBillingTableViewController_DataObject::standardRunningBalanceAttrString() const
 {
     const std::optional<Decimal> balance = runningBalance();
-    return balance ? money(QString(), *balance) : centred(QStringLiteral("-"));
+    return balance ? LedgerRowText::money(QString(), *balance) : LedgerRowText::centred(QStringLiteral("-"));
 }
 
 std::optional<AttributedString> PatientBillingTableViewController_DataObject::runningBalanceAttrString() const
 {
-    return moneyOrNone(PlaceholderFormatter::format(QStringLiteral("%@: "), {text("newBalance")}),
-                       runningBalance());
+    return LedgerRowText::moneyOrNone(
+        PlaceholderFormatter::format(QStringLiteral("%@: "), {text("newBalance")}), runningBalance());
 }
 
 std::optional<AttributedString> PatientBillingTableViewController_DataObject::tax1AttrString() const
@@ -282,7 +230,7 @@ std::optional<AttributedString> PatientBillingTableViewController_DataObject::ta
     if (!result() || !result()->patientTransaction.tax1)
         return std::nullopt;
     // The office's tax name as the ledger query read it from the defaults.
-    return money(
+    return LedgerRowText::money(
         PlaceholderFormatter::format(QStringLiteral("%@: "), {result()->tax1Name.value_or(QString())}),
         *result()->patientTransaction.tax1);
 }
@@ -291,7 +239,7 @@ std::optional<AttributedString> PatientBillingTableViewController_DataObject::ta
 {
     if (!result() || !result()->patientTransaction.tax2)
         return std::nullopt;
-    return money(
+    return LedgerRowText::money(
         PlaceholderFormatter::format(QStringLiteral("%@: "), {result()->tax2Name.value_or(QString())}),
         *result()->patientTransaction.tax2);
 }
@@ -299,16 +247,16 @@ std::optional<AttributedString> PatientBillingTableViewController_DataObject::ta
 std::optional<AttributedString> PatientBillingTableViewController_DataObject::unitsAttrString() const
 {
     const std::optional<qint32> units = result() ? result()->patientTransaction.units : std::nullopt;
-    return unitsOrNone(PlaceholderFormatter::format(QStringLiteral("%@: "), {text("units")}),
-                       units ? std::optional<qint64>(*units) : std::nullopt);
+    return LedgerRowText::unitsOrNone(PlaceholderFormatter::format(QStringLiteral("%@: "), {text("units")}),
+                                      units ? std::optional<qint64>(*units) : std::nullopt);
 }
 
 std::optional<AttributedString> PatientBillingTableViewController_DataObject::totalChargeAttrString() const
 {
     if (!result())
         return std::nullopt;
-    return moneyOrNone(PlaceholderFormatter::format(QStringLiteral("%@: "), {text("total")}),
-                       result()->total);
+    return LedgerRowText::moneyOrNone(PlaceholderFormatter::format(QStringLiteral("%@: "), {text("total")}),
+                                      result()->total);
 }
 
 std::optional<AttributedString>
@@ -364,7 +312,7 @@ std::optional<qint64> PatientBillingTableViewController_DataObject::unitsAlready
 std::optional<AttributedString>
 PatientBillingTableViewController_DataObject::unitsAlreadyReimbursedAttrString() const
 {
-    return unitsOrNone(QString(), unitsAlreadyReimbursed());
+    return LedgerRowText::unitsOrNone(QString(), unitsAlreadyReimbursed());
 }
 
 std::optional<Decimal> PatientBillingTableViewController_DataObject::totalAlreadyReimbursed() const
@@ -375,7 +323,7 @@ std::optional<Decimal> PatientBillingTableViewController_DataObject::totalAlread
 std::optional<AttributedString>
 PatientBillingTableViewController_DataObject::totalAlreadyReimbursedAttrString() const
 {
-    return moneyOrNone(QString(), totalAlreadyReimbursed());
+    return LedgerRowText::moneyOrNone(QString(), totalAlreadyReimbursed());
 }
 
 std::optional<AttributedString>
@@ -386,10 +334,10 @@ PatientBillingTableViewController_DataObject::alreadyReimbursedAttrString() cons
     const std::optional<qint64> units = unitsAlreadyReimbursed();
     const QString whole =
         PlaceholderFormatter::format(QStringLiteral("%@: "), {text("alreadyReimbursedTitle")})
-        + plain(unitsAlreadyReimbursedAttrString())
+        + LedgerRowText::plain(unitsAlreadyReimbursedAttrString())
         + PlaceholderFormatter::format(QStringLiteral(" %@ / "), {text(units == 1 ? "unit" : "units")})
-        + plain(totalAlreadyReimbursedAttrString());
-    return centred(whole);
+        + LedgerRowText::plain(totalAlreadyReimbursedAttrString());
+    return LedgerRowText::centred(whole);
 }
 
 std::optional<QString> PatientBillingTableViewController_DataObject::createdString() const
@@ -503,31 +451,46 @@ QVariant PatientBillingTableViewController_DataObject::valueForKey(const QString
     using Row = PatientBillingTableViewController_DataObject;
     static const QHash<QString, std::function<QVariant(const Row &)>> values {
         {QStringLiteral("transactionNumberString"),
-         [](const Row &row) { return textValue(row.transactionNumberString()); }},
+         [](const Row &row) { return LedgerRowText::textValue(row.transactionNumberString()); }},
         {QStringLiteral("dateString"), [](const Row &row) { return QVariant(row.dateString()); }},
         {QStringLiteral("date"),
          [](const Row &row) { return row.date() ? QVariant(row.date()->toLocalDateTime()) : QVariant(); }},
+        // The wall clock as one integer, in the order of the dates: a local
+        // date-time costs a look into the zone file, a ledger of a year sorts
+        // tens of thousands of them.
+        {QStringLiteral("dateSortKey"),
+         [](const Row &row) {
+             const std::optional<Timestamp> when = row.date();
+             return when ? QVariant(when->date().toJulianDay() * Timestamp::MicrosecondsPerDay
+                                    + when->microsecondsOfDay())
+                         : QVariant();
+         }},
         {QStringLiteral("transactionTypeString"),
-         [](const Row &row) { return textValue(row.transactionTypeString()); }},
-        {QStringLiteral("doctorLabel"), [](const Row &row) { return textValue(row.doctorLabel()); }},
-        {QStringLiteral("productString"), [](const Row &row) { return textValue(row.productString()); }},
-        {QStringLiteral("reimburseString"), [](const Row &row) { return textValue(row.reimburseString()); }},
-        {QStringLiteral("commentString"), [](const Row &row) { return textValue(row.commentString()); }},
+         [](const Row &row) { return LedgerRowText::textValue(row.transactionTypeString()); }},
+        {QStringLiteral("doctorLabel"),
+         [](const Row &row) { return LedgerRowText::textValue(row.doctorLabel()); }},
+        {QStringLiteral("productString"),
+         [](const Row &row) { return LedgerRowText::textValue(row.productString()); }},
+        {QStringLiteral("reimburseString"),
+         [](const Row &row) { return LedgerRowText::textValue(row.reimburseString()); }},
+        {QStringLiteral("commentString"),
+         [](const Row &row) { return LedgerRowText::textValue(row.commentString()); }},
         {QStringLiteral("transactionCreationString"),
-         [](const Row &row) { return textValue(row.transactionCreationString()); }},
+         [](const Row &row) { return LedgerRowText::textValue(row.transactionCreationString()); }},
         {QStringLiteral("multilineChargesStringValue"),
-         [](const Row &row) { return textValue(row.multilineChargesStringValue()); }},
+         [](const Row &row) { return LedgerRowText::textValue(row.multilineChargesStringValue()); }},
         {QStringLiteral("multilineTotalStringValue"),
-         [](const Row &row) { return textValue(row.multilineTotalStringValue()); }},
+         [](const Row &row) { return LedgerRowText::textValue(row.multilineTotalStringValue()); }},
         {QStringLiteral("standardAmountBilledAttrString"),
-         [](const Row &row) { return attrValue(row.standardAmountBilledAttrString()); }},
+         [](const Row &row) { return LedgerRowText::attrValue(row.standardAmountBilledAttrString()); }},
         {QStringLiteral("standardAmountReceivedAttrString"),
-         [](const Row &row) { return attrValue(row.standardAmountReceivedAttrString()); }},
+         [](const Row &row) { return LedgerRowText::attrValue(row.standardAmountReceivedAttrString()); }},
         {QStringLiteral("standardTotalChargeAttrString"),
-         [](const Row &row) { return attrValue(row.standardTotalChargeAttrString()); }},
+         [](const Row &row) { return LedgerRowText::attrValue(row.standardTotalChargeAttrString()); }},
         {QStringLiteral("standardRunningBalanceAttrString"),
          [](const Row &row) { return QVariant(row.standardRunningBalanceAttrString().string()); }},
-        {QStringLiteral("runningBalance"), [](const Row &row) { return decimalValue(row.runningBalance()); }},
+        {QStringLiteral("runningBalance"),
+         [](const Row &row) { return LedgerRowText::decimalValue(row.runningBalance()); }},
         {QStringLiteral("checkedState"), [](const Row &row) { return QVariant(row.checkedState()); }},
         {QStringLiteral("editButtonHidden"), [](const Row &row) { return QVariant(row.editButtonHidden()); }},
     };
@@ -539,13 +502,9 @@ QVariant PatientBillingTableViewController_DataObject::valueForKey(const QString
 
 std::optional<QStringList> PatientBillingTableViewController_DataObject::csvFriendlyStringData() const
 {
-    return QStringList {prefixedRowIDString().value_or(QString()),
-                        dateString(),
-                        transactionTypeString().value_or(QString()),
-                        doctorLabel().value_or(QString()),
-                        productString().value_or(QString()),
-                        plain(amountAttrString()),
-                        plain(tax1AttrString()),
-                        plain(tax2AttrString()),
-                        plain(unitsAttrString())};
+    return QStringList {prefixedRowIDString().value_or(QString()),   dateString(),
+                        transactionTypeString().value_or(QString()), doctorLabel().value_or(QString()),
+                        productString().value_or(QString()),         LedgerRowText::plain(amountAttrString()),
+                        LedgerRowText::plain(tax1AttrString()),      LedgerRowText::plain(tax2AttrString()),
+                        LedgerRowText::plain(unitsAttrString())};
 }

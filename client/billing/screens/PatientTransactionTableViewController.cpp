@@ -19,10 +19,8 @@ PatientTransactionTableViewController::PatientTransactionTableViewController(QOb
     : KRTableViewControllerOf(parent)
     , m_reimbursed(new ReimbursedLedgerRows(this))
 {
-    connect(this, &KRTableViewController::itemsChanged, this,
-            &PatientTransactionTableViewController::rowsChanged);
-    connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
-            &PatientTransactionTableViewController::rowsChanged);
+    connect(this, &KRTableViewController::itemsChanged, this, [this] { rowsChanged(); });
+    connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this, [this] { rowsChanged(); });
 }
 
 PatientTransactionTableViewController::~PatientTransactionTableViewController() = default;
@@ -30,14 +28,14 @@ PatientTransactionTableViewController::~PatientTransactionTableViewController() 
 void PatientTransactionTableViewController::loadView()
 {
     KRTableViewControllerOf::loadView();
-    view()->setObjectName(QStringLiteral("PatientTransactionTableViewController"));
+    view()->setObjectName(QString::fromLatin1(metaObject()->className()));
     // Searched, never sorted: the rows keep the ledger's order.
-    const ContactListBar::Bar bar = ContactListBar::install(this, false);
-    if (bar.sortButton)
-        bar.sortButton->hide();
+    m_bar = ContactListBar::install(this, false);
+    if (m_bar.sortButton)
+        m_bar.sortButton->hide();
     // The rows in the order their running balance adds them up: the
     // query itself gives them in no order.
-    setSortDescriptors({{QStringLiteral("date")}, {QStringLiteral("rowID")}});
+    setSortDescriptors({{QStringLiteral("dateSortKey")}, {QStringLiteral("rowID")}});
     KRTableView *table = tableView();
     table->setWordWrap(true);
     // Five lines: the transaction's number above its "Created On ... By:"
@@ -52,41 +50,55 @@ void PatientTransactionTableViewController::loadView()
             showReimbursementPopover(index.row());
     });
 
-    if (bar.searchField)
-        bar.searchField->setMaximumWidth(280);
+    if (m_bar.searchField)
+        m_bar.searchField->setMaximumWidth(280);
+}
+
+QString PatientTransactionTableViewController::text(const char *key) const
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    return strings ? strings->localizedStringForProperty(QString::fromLatin1(key), currentLanguageCode())
+                   : QString::fromLatin1(key);
 }
 
 void PatientTransactionTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !tableView())
+    if (!sharedLocalizedStrings() || !tableView())
         return;
-    const auto text = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
-    setColumns(
-        {{QStringLiteral("date"), text("dateLabel"), QStringLiteral("dateString")},
-         {QStringLiteral("type"), text("transactionTypeLabel"), QStringLiteral("transactionTypeString")},
-         {QStringLiteral("product"), text("productLabel"), QStringLiteral("productString")},
-         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesStringValue")},
-         {QStringLiteral("total"), text("total"), QStringLiteral("multilineTotalStringValue")},
-         {QStringLiteral("reimbursement"), text("reimbursedTitle"), QStringLiteral("reimburseString")},
-         {QStringLiteral("creation"), text("transaction"), QStringLiteral("transactionCreationString")}});
-    tableView()->setColumnWidth(0, 105);
-    tableView()->setColumnWidth(1, 135);
-    tableView()->setColumnWidth(2, 140);
-    tableView()->setColumnWidth(3, 145);
-    tableView()->setColumnWidth(4, 115);
-    tableView()->setColumnWidth(5, 150);
+    QList<KRTableColumn> columns {
+        {QStringLiteral("date"), text("dateLabel"), QStringLiteral("dateString")},
+        {QStringLiteral("type"), text("transactionTypeLabel"), QStringLiteral("transactionTypeString")},
+        {QStringLiteral("product"), text("productLabel"), QStringLiteral("productString")},
+        {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesStringValue")},
+        {QStringLiteral("total"), text("total"), QStringLiteral("multilineTotalStringValue")}};
+    QList<int> widths {105, 135, 140, 145, 115};
+    if (m_showsRunningBalance) {
+        columns << KRTableColumn {QStringLiteral("balance"), text("balance"),
+                                  QStringLiteral("standardRunningBalanceAttrString")};
+        widths = {105, 130, 120, 145, 115, 95};
+    }
+    columns << KRTableColumn {QStringLiteral("reimbursement"), text("reimbursedTitle"),
+                              QStringLiteral("reimburseString")}
+            << KRTableColumn {QStringLiteral("creation"), text("transaction"),
+                              QStringLiteral("transactionCreationString")};
+    widths << (m_showsRunningBalance ? 140 : 150);
+    setColumns(columns);
+    for (int i = 0; i < widths.size(); ++i)
+        tableView()->setColumnWidth(i, widths[i]);
 }
 
 void PatientTransactionTableViewController::setCorvanPatientTransactions(
     const QList<CorvanPatientTransaction> &transactions)
 {
     m_transactions = transactions;
+    followRows();
+}
+
+void PatientTransactionTableViewController::followRows()
+{
     QList<qint32> ids;
-    for (const CorvanPatientTransaction &transaction : transactions)
+    for (const CorvanPatientTransaction &transaction : std::as_const(m_transactions))
         if (transaction.rowID)
             ids << *transaction.rowID;
     CorvanQueries *queries = queriesInstance();
@@ -172,21 +184,27 @@ void PatientTransactionTableViewController::rowsChanged()
 {
     m_reimbursed->follow(items(), queriesInstance());
     // A running balance is shown only while every row is.
-    const bool culled = controllerArrangedObjects().size() != items().size();
+    const bool culled = hasCulledDataSet();
     for (const std::shared_ptr<KRDataObject> &object : items())
         cast(object)->setHideRunningBalance(culled);
+}
+
+bool PatientTransactionTableViewController::hasCulledDataSet() const
+{
+    return controllerArrangedObjects().size() != items().size();
 }
 
 void PatientTransactionTableViewController::refreshInterface()
 {
     KRTableViewControllerOf::refreshInterface();
-    setCorvanPatientTransactions(m_transactions);
+    followRows();
 }
 
 void PatientTransactionTableViewController::resetPanel()
 {
     KRTableViewControllerOf::resetPanel();
-    setCorvanPatientTransactions({});
+    m_transactions.clear();
+    followRows();
 }
 
 QList<Predicate> PatientTransactionTableViewController::predicateTemplates() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/screens/PatientBillingTableViewController_DataObject.h"
+#include "contacts/ContactListBar.h"
 #include "records/CorvanPatientTransaction.h"
 #include "uilists/KRTableViewControllerOf.h"
 
@@ -13,7 +14,9 @@ class ReimbursedLedgerRows;
 
 // A given set of transactions as ledger rows, in the ledger query's order,
 // live: searched through the row texts, never sorted otherwise. A selected
-// row's edit button opens the transaction editor.
+// row's edit button opens the transaction editor; a click in the
+// reimbursement column follows the reimbursement. The patient's ledger is
+// this list over all of a patient's rows.
 class PatientTransactionTableViewController
     : public KRTableViewControllerOf<PatientBillingTableViewController_DataObject>
 {
@@ -26,6 +29,8 @@ public:
     const QList<CorvanPatientTransaction> &corvanPatientTransactions() const { return m_transactions; }
     void setCorvanPatientTransactions(const QList<CorvanPatientTransaction> &transactions);
 
+    // A search hides rows (so no running balance is shown).
+    bool hasCulledDataSet() const;
     QList<CorvanPatientTransaction> selectedPatientTransactions() const;
     std::optional<CorvanPatientTransaction> onlySelectedPatientTransaction() const;
 
@@ -48,10 +53,18 @@ public:
 
 protected:
     void loadView() override;
+    // Starts the query of the rows the list shows.
+    virtual void followRows();
+    // The rows or the search changed.
+    virtual void rowsChanged();
+    QString text(const char *key) const;
+
+    // The bar above the table, once the view is loaded.
+    ContactListBar::Bar m_bar;
+    // A running balance column (a list of all of one patient's rows).
+    bool m_showsRunningBalance = false;
 
 private:
-    void rowsChanged();
-
     QList<CorvanPatientTransaction> m_transactions;
     PatientTransactionEditorPopoverController *m_editorPopover = nullptr;
     PatientTransactionPopoverController *m_transactionPopover = nullptr;

@@ -12,16 +12,12 @@
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
 #include "uicontrols/KRPopUpButton.h"
-#include "uicontrols/StaffPickerButton.h"
-#include "uiimages/CorvanColors.h"
-#include "uistrings/MoneyField.h"
-#include "validation/RecordValidation.h"
 
-#include <QCheckBox>
 #include <QDebug>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -51,8 +47,7 @@ void ProductReimbursementPanelController::loadWindow()
     m_header = create<PatientTransactionViewController>(this);
     layout->addWidget(m_header->view());
 
-    auto *form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight);
+    QFormLayout *form = newForm();
     m_alreadyReimbursedLabel = new QLabel(panel);
     m_alreadyReimbursedLabel->setObjectName(QStringLiteral("alreadyReimbursedLabel"));
     m_unitsField = new QSpinBox(panel);
@@ -60,34 +55,15 @@ void ProductReimbursementPanelController::loadWindow()
     m_unitsField->setRange(0, 0);
     m_selectedAmountLabel = new QLabel(panel);
     m_selectedAmountLabel->setObjectName(QStringLiteral("selectedAmountLabel"));
-    m_commentField = new QLineEdit(panel);
-    m_commentField->setObjectName(QStringLiteral("commentField"));
-    m_cashCheckBox = new QCheckBox(panel);
-    m_cashCheckBox->setObjectName(QStringLiteral("cashCheckBox"));
-    m_doctorButton = new StaffPickerButton(panel);
-    m_doctorButton->setObjectName(QStringLiteral("doctorButton"));
-    m_doctorButton->setShowOnlyDoctors(true);
-    m_doctorButton->setShowOnlyActiveStaff(true);
-    m_doctorButton->setCanSelectNilValue(false);
-    m_doctorButton->setUp();
-    m_typeButton = create<KRPopUpButton>(panel);
-    m_typeButton->setObjectName(QStringLiteral("transactionTypeButton"));
-    m_cashAmountField = new QLineEdit(panel);
-    m_cashAmountField->setObjectName(QStringLiteral("cashAmountField"));
-    // Money paid back is typed above zero.
-    MoneyField::install(m_cashAmountField);
-    m_cashCommentField = new QLineEdit(panel);
-    m_cashCommentField->setObjectName(QStringLiteral("cashCommentField"));
-    for (QWidget *field :
-         {static_cast<QWidget *>(m_alreadyReimbursedLabel), static_cast<QWidget *>(m_unitsField),
-          static_cast<QWidget *>(m_selectedAmountLabel), static_cast<QWidget *>(m_commentField),
-          static_cast<QWidget *>(m_cashCheckBox), static_cast<QWidget *>(m_doctorButton),
-          static_cast<QWidget *>(m_typeButton), static_cast<QWidget *>(m_cashAmountField),
-          static_cast<QWidget *>(m_cashCommentField)}) {
-        auto *title = new QLabel(panel);
-        m_titles << title;
-        form->addRow(title, field);
-    }
+    m_commentField = newTextField(
+        "commentField", [this](const std::optional<QString> &comment) { setCommentString(comment); });
+    m_doctorButton = newStaffButton("doctorButton", true,
+                                    [this](const std::optional<qint32> &id) { setCashDoctorID(id); });
+    QList<QWidget *> cash = newCashFields();
+    cash.insert(1, m_doctorButton);
+    m_titles = addTitledRows(
+        form, QList<QWidget *> {m_alreadyReimbursedLabel, m_unitsField, m_selectedAmountLabel, m_commentField}
+                  + cash);
     addBalanceRows(form);
     layout->addLayout(form);
     layout->addStretch(1);
@@ -95,37 +71,14 @@ void ProductReimbursementPanelController::loadWindow()
         if (canAccept() && saveToDatabase())
             closeWithCode(1);
     });
-    m_typeButton->loadMoneyReimbursementTransactionTypeItems();
+    {
+        QScopedValueRollback<bool> showing(m_showing, true);
+        cashTypeButton()->loadMoneyReimbursementTransactionTypeItems();
+    }
 
     connect(m_unitsField, &QSpinBox::valueChanged, this, [this](int units) {
         if (!m_showing)
             setSelectedUnits(units);
-    });
-    connect(m_commentField, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        setCommentString(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
-    });
-    connect(m_cashCheckBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_showing)
-            setAllowCashReimbursement(on);
-    });
-    connect(m_doctorButton, &StaffPickerButton::currentStaffRowIDChanged, this, [this] {
-        if (m_showing)
-            return;
-        const std::optional<qint64> id = m_doctorButton->currentStaffRowID();
-        setCashDoctorID(id ? std::optional<qint32>(qint32(*id)) : std::nullopt);
-    });
-    connect(m_typeButton, &KRPopUpButton::itemPicked, this, [this](qint64 tag) {
-        if (!m_showing)
-            setCashTransactionType(tag > 0 ? std::optional<qint32>(qint32(tag)) : std::nullopt);
-    });
-    connect(m_cashAmountField, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        // What is being typed stays as typed.
-        m_typing = true;
-        setCashAmount(MoneyField::value(typed));
-        m_typing = false;
-    });
-    connect(m_cashCommentField, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        setCashComment(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
     });
     panel->resize(panel->sizeHint().expandedTo(QSize(520, 0)));
 }
@@ -135,17 +88,8 @@ void ProductReimbursementPanelController::setCurrentLanguageCode(const QString &
     BillingEntryPanel::setCurrentLanguageCode(languageCode);
     if (m_titles.isEmpty())
         return;
-    const char *keys[] = {"reimbursementTitle",
-                          "units",
-                          "total",
-                          "commentLabel",
-                          "reimbursePaymentTitle",
-                          "doctorLabel",
-                          "transactionTypeLabel",
-                          "amountLabel",
-                          "commentLabel"};
-    for (int i = 0; i < m_titles.size(); ++i)
-        m_titles[i]->setText(text(keys[i]));
+    setTitleTexts(m_titles, {"reimbursementTitle", "units", "total", "commentLabel", "reimbursePaymentTitle",
+                             "doctorLabel", "transactionTypeLabel", "amountLabel", "commentLabel"});
     window()->setWindowTitle(text("reimburseProductTitle"));
     showValues();
 }
@@ -169,11 +113,8 @@ void ProductReimbursementPanelController::setCurrentTransaction(
     m_transaction = transaction;
     m_selectedUnits = 0;
     m_comment.reset();
-    m_allowCash = false;
+    resetCash();
     m_cashDoctorID = transaction ? transaction->doctorID : std::nullopt;
-    m_cashType.reset();
-    m_cashAmount = Decimal();
-    m_cashComment.reset();
     m_row.reset();
     if (m_header)
         m_header->setCurrentTransaction(transaction);
@@ -234,7 +175,7 @@ void ProductReimbursementPanelController::rowArrived()
         const QString date = m_row->dateString();
         if (!date.isEmpty()) {
             m_comment = QStringLiteral("%1: %2").arg(text("reimbursesTransactionTitle"), date);
-            m_cashComment = m_comment;
+            m_cash.comment = m_comment;
         }
         setSelectedUnits(maxUnits());
         return;
@@ -254,8 +195,8 @@ qint64 ProductReimbursementPanelController::maxUnits() const
 void ProductReimbursementPanelController::setSelectedUnits(qint64 units)
 {
     m_selectedUnits = std::clamp<qint64>(units, 0, maxUnits());
-    if (!(m_allowCash && !m_cashAmount.isZero()))
-        m_cashAmount = Decimal() - selectedAmount();
+    if (!(m_cash.selected && !m_cash.amount.isZero()))
+        m_cash.amount = Decimal() - selectedAmount();
     changed();
 }
 
@@ -275,52 +216,28 @@ void ProductReimbursementPanelController::setCommentString(const std::optional<Q
     changed();
 }
 
-void ProductReimbursementPanelController::setAllowCashReimbursement(bool allow)
-{
-    m_allowCash = allow;
-    changed();
-}
-
 void ProductReimbursementPanelController::setCashDoctorID(const std::optional<qint32> &doctorID)
 {
     m_cashDoctorID = doctorID;
     changed();
 }
 
-void ProductReimbursementPanelController::setCashTransactionType(const std::optional<qint32> &type)
-{
-    m_cashType = type;
-    changed();
-}
-
-void ProductReimbursementPanelController::setCashAmount(const std::optional<Decimal> &amount)
-{
-    m_cashAmount = amount.value_or(Decimal());
-    changed();
-}
-
-void ProductReimbursementPanelController::setCashComment(const std::optional<QString> &comment)
-{
-    m_cashComment = comment;
-    changed();
-}
-
 bool ProductReimbursementPanelController::canReimburseCash() const
 {
     const std::optional<CorvanPatientTransaction> fee = fetchedTransaction();
-    return fee && fee->patientID && m_cashDoctorID && m_cashType && m_cashAmount > Decimal();
+    return fee && fee->patientID && m_cashDoctorID && cashValuesComplete();
 }
 
 bool ProductReimbursementPanelController::canAccept() const
 {
     const std::optional<CorvanPatientTransaction> fee = fetchedTransaction();
     return fee && fee->productID && m_row->canReimburseProduct() && m_selectedUnits > 0
-           && (!m_allowCash || canReimburseCash());
+           && (!m_cash.selected || canReimburseCash());
 }
 
 Decimal ProductReimbursementPanelController::futureBalance() const
 {
-    return currentBalance() + selectedAmount() + (m_allowCash ? m_cashAmount : Decimal());
+    return currentBalance() + selectedAmount() + (m_cash.selected ? m_cash.amount : Decimal());
 }
 
 bool ProductReimbursementPanelController::saveToDatabase()
@@ -390,32 +307,12 @@ bool ProductReimbursementPanelController::saveRows(QString *refusal)
     product.units = qint32(m_selectedUnits);
     product.reimbursesID = fee.rowID;
     product.date = Timestamp::currentLocal();
-    if (!RecordValidation::validate(product))
+    if (!insertEntry(product, "product reimbursement"))
         return false;
-    const std::optional<CorvanPatientTransaction> inserted =
-        queries->insertRowForPatientTransaction(product, &error);
-    if (!inserted || !inserted->rowID) {
-        qWarning().noquote() << "Could not insert the product reimbursement:" << error.description();
+    // The money paid back is stored as typed, above zero.
+    if (m_cash.selected
+        && !insertEntry(cashEntry(fee.patientID, m_cashDoctorID, m_cash.amount), "money reimbursement"))
         return false;
-    }
-    if (m_allowCash) {
-        CorvanPatientTransaction cash;
-        cash.patientID = fee.patientID;
-        cash.doctorID = m_cashDoctorID;
-        cash.transactionType = m_cashType;
-        cash.amount = m_cashAmount;
-        cash.comment = m_cashComment;
-        cash.units = 1;
-        cash.date = Timestamp::currentLocal();
-        if (!RecordValidation::validate(cash))
-            return false;
-        const std::optional<CorvanPatientTransaction> paid =
-            queries->insertRowForPatientTransaction(cash, &error);
-        if (!paid || !paid->rowID) {
-            qWarning().noquote() << "Could not insert the money reimbursement:" << error.description();
-            return false;
-        }
-    }
     if (!scope.commit(&error)) {
         qWarning().noquote() << "The reimbursement was not committed:" << error.description();
         return false;
@@ -428,30 +325,15 @@ void ProductReimbursementPanelController::showValues()
     BillingEntryPanel::showValues();
     if (m_titles.isEmpty())
         return;
-    m_showing = true;
+    showCash({m_doctorButton});
+    QScopedValueRollback<bool> showing(m_showing, true);
     m_alreadyReimbursedLabel->setText(m_row && m_row->alreadyReimbursedAttrString()
                                           ? m_row->alreadyReimbursedAttrString()->string()
                                           : QString());
     m_unitsField->setRange(0, int(std::min<qint64>(maxUnits(), std::numeric_limits<int>::max())));
     m_unitsField->setValue(int(m_selectedUnits));
     m_selectedAmountLabel->setText(moneyText(selectedAmount()));
-    if (m_commentField->text() != m_comment.value_or(QString()))
-        m_commentField->setText(m_comment.value_or(QString()));
-    m_cashCheckBox->setChecked(m_allowCash);
-    const std::optional<qint64> doctor =
-        m_cashDoctorID ? std::optional<qint64>(*m_cashDoctorID) : std::nullopt;
-    if (m_doctorButton->currentStaffRowID() != doctor)
-        m_doctorButton->setCurrentStaffRowID(doctor);
-    m_typeButton->selectItemWithTag(m_cashType.value_or(0));
-    if (!m_typing)
-        MoneyField::show(m_cashAmountField, m_cashAmount);
-    if (m_cashCommentField->text() != m_cashComment.value_or(QString()))
-        m_cashCommentField->setText(m_cashComment.value_or(QString()));
-    for (QWidget *cashField :
-         {static_cast<QWidget *>(m_doctorButton), static_cast<QWidget *>(m_typeButton),
-          static_cast<QWidget *>(m_cashAmountField), static_cast<QWidget *>(m_cashCommentField)})
-        cashField->setEnabled(m_allowCash);
-    CorvanColors::markMissingEssentialData(m_titles[1], m_selectedUnits == 0);
-    CorvanColors::markMissingEssentialData(m_titles[7], m_cashAmount <= Decimal());
-    m_showing = false;
+    showText(m_commentField, m_comment);
+    showStaff(m_doctorButton, m_cashDoctorID);
+    markMissing(m_unitsField, m_selectedUnits == 0);
 }

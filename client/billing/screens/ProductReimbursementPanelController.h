@@ -8,7 +8,6 @@
 class KRPopUpButton;
 class PatientBillingTableViewController_DataObject;
 class PatientTransactionViewController;
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -52,16 +51,10 @@ public:
     const std::optional<QString> &commentString() const { return m_comment; }
     void setCommentString(const std::optional<QString> &comment);
 
-    bool cashReimbursmentSelected() const { return m_allowCash; }
-    void setAllowCashReimbursement(bool allow);
+    bool cashReimbursmentSelected() const { return cashSelected(); }
+    void setAllowCashReimbursement(bool allow) { setCashSelected(allow); }
     const std::optional<qint32> &cashDoctorID() const { return m_cashDoctorID; }
     void setCashDoctorID(const std::optional<qint32> &doctorID);
-    const std::optional<qint32> &cashTransactionType() const { return m_cashType; }
-    void setCashTransactionType(const std::optional<qint32> &type);
-    const Decimal &cashAmount() const { return m_cashAmount; }
-    void setCashAmount(const std::optional<Decimal> &amount);
-    const std::optional<QString> &cashComment() const { return m_cashComment; }
-    void setCashComment(const std::optional<QString> &comment);
 
     bool canReimburseCash() const;
     bool canAccept() const override;
@@ -70,17 +63,15 @@ public:
     void resetPanel() override;
     void refreshInterface() override;
     // Writes both rows in one transaction; true when they are stored.
-    bool saveToDatabase();
+    bool saveToDatabase() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     PatientTransactionViewController *patientTransactionViewController() const { return m_header; }
     QSpinBox *unitsField() const { return m_unitsField; }
     QLineEdit *commentField() const { return m_commentField; }
     QLabel *selectedAmountLabel() const { return m_selectedAmountLabel; }
-    QCheckBox *cashCheckBox() const { return m_cashCheckBox; }
     StaffPickerButton *doctorButton() const { return m_doctorButton; }
-    KRPopUpButton *transactionTypeButton() const { return m_typeButton; }
-    QLineEdit *cashAmountField() const { return m_cashAmountField; }
+    KRPopUpButton *transactionTypeButton() const { return cashTypeButton(); }
 
 protected:
     void loadWindow() override;
@@ -95,13 +86,7 @@ private:
     std::shared_ptr<PatientBillingTableViewController_DataObject> m_row;
     qint64 m_selectedUnits = 0;
     std::optional<QString> m_comment;
-    bool m_allowCash = false;
     std::optional<qint32> m_cashDoctorID;
-    std::optional<qint32> m_cashType;
-    Decimal m_cashAmount;
-    std::optional<QString> m_cashComment;
-    bool m_showing = false;
-    bool m_typing = false;
 
     PatientTransactionViewController *m_header = nullptr;
     QList<QLabel *> m_titles;
@@ -109,9 +94,5 @@ private:
     QSpinBox *m_unitsField = nullptr;
     QLabel *m_selectedAmountLabel = nullptr;
     QLineEdit *m_commentField = nullptr;
-    QCheckBox *m_cashCheckBox = nullptr;
     StaffPickerButton *m_doctorButton = nullptr;
-    KRPopUpButton *m_typeButton = nullptr;
-    QLineEdit *m_cashAmountField = nullptr;
-    QLineEdit *m_cashCommentField = nullptr;
 };

@@ -142,6 +142,7 @@
 #include "shell/CustomizableToolbar.h"
 #include "shell/DemoController.h"
 #include "shell/KRPermissionsManager.h"
+#include "shell/KRServicesManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/LoginManager.h"
 #include "shell/LoginPanelController.h"
@@ -176,6 +177,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -2455,6 +2457,116 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
 // the keyboard, and Escape closes it. Closed untouched it leaves the record
 // as it was; a field typed into is saved by the same Escape, as every close
 // of the card saves its edits.
+// The attach service as the desktop entry runs it: the program's own
+// helper process hands a file to this running client, which attaches it to
+// the ledger row selected alone, or tells the helper why not.
+TEST_F(ProgramTour, aSpawnedServiceRequestAttachesAFileToTheOneSelectedLedgerRow)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logIn(false));
+    const QString patientID = m_database.scalar(QStringLiteral(
+        "INSERT INTO person (name_first, name_last) VALUES ('Una', 'Tourservice') RETURNING row_id"));
+    const auto row = [&](const char *amount) {
+        return m_database
+            .scalar(
+                QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, "
+                               "tax2, units, transaction_type) SELECT %1, row_id, now(), %2, 0, 0, 1, 1 "
+                               "FROM staff WHERE is_doctor ORDER BY row_id LIMIT 1 RETURNING row_id")
+                    .arg(patientID, QString::fromLatin1(amount)))
+            .toLongLong();
+    };
+    const qint64 fee = row("45");
+    const qint64 payment = row("-45");
+    clickToolbarItem(C::PatientInfoItemIdentifier);
+    ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("Tourservice")));
+    ASSERT_NO_FATAL_FAILURE(clickRow(0));
+    clickToolbarItem(C::PatientBillingItemIdentifier);
+    auto *billing = qobject_cast<PatientBillingViewController *>(toolbar()->patientBillingViewController());
+    ASSERT_NE(billing, nullptr);
+    PatientBillingTableViewController *ledger = billing->patientBillingTableViewController();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(ledger->items().size() == 2, 15000);
+
+    // The channel lives in a folder of this test's own, so that neither a
+    // client of this user nor another test answers the helper.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(runtime.path()));
+    KRServicesManager services(toolbar());
+    const bool listening = services.listen();
+    if (temporary.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", temporary);
+    ASSERT_TRUE(listening);
+    QTemporaryDir files;
+    const QString scan = files.filePath(QStringLiteral("tour-scan.txt"));
+    {
+        QFile out(scan);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("scanned");
+    }
+    const auto attached = [&](qint64 id) {
+        return m_database.scalar(
+            QStringLiteral(
+                "SELECT count(*) FROM patient_transaction_attachment WHERE patient_transaction_id = %1")
+                .arg(id));
+    };
+    struct Case
+    {
+        const char *what;
+        QList<qint64> selected;
+        QString file;
+        int status;
+        QString printed; // empty: anything but nothing
+    };
+    const Case cases[] = {
+        {"two rows selected",
+         {fee, payment},
+         scan,
+         1,
+         QStringLiteral("No target transaction was selected for the attachment.")},
+        {"no such file", {fee}, files.filePath(QStringLiteral("gone.txt")), 1, QString()},
+        {"one row selected", {fee}, scan, 0, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ledger->selectItemsWithRowIDs(c.selected, false);
+        CORVAN_TRY_COMPARE(ledger->selectedDataObjects().size(), c.selected.size());
+        QProcess helper;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), runtime.path());
+        helper.setProcessEnvironment(environment);
+        helper.start(
+            QStringLiteral(CORVAN_PROGRAM),
+            {QStringLiteral("--service"), KRServicesManager::AttachFileToCurrentSelectedTransaction, c.file});
+        // This thread answers the helper while it waits.
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(helper.state() == QProcess::NotRunning, 30000);
+        const QString printed = QString::fromUtf8(helper.readAllStandardError()).trimmed();
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), c.status) << printed.toStdString();
+        if (c.status == 0) {
+            EXPECT_TRUE(printed.isEmpty()) << printed.toStdString();
+        } else {
+            EXPECT_EQ(attached(fee), QStringLiteral("0"));
+            if (c.printed.isEmpty()) {
+                EXPECT_FALSE(printed.isEmpty());
+            } else {
+                EXPECT_EQ(printed, c.printed);
+            }
+        }
+    }
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(attached(fee), QStringLiteral("1"), 20000);
+    EXPECT_EQ(attached(payment), QStringLiteral("0"));
+    clickToolbarItem(C::PatientInfoItemIdentifier);
+    ASSERT_TRUE(m_database.exec(
+        QStringLiteral("DELETE FROM patient_transaction_attachment WHERE patient_transaction_id IN (%1, %2); "
+                       "DELETE FROM patient_transaction WHERE patient_id = %3")
+            .arg(fee)
+            .arg(payment)
+            .arg(patientID)));
+}
+
 TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
 {
     ASSERT_NO_FATAL_FAILURE(launch());

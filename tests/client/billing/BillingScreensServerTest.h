@@ -69,6 +69,18 @@ protected:
                        .arg(values)));
     }
 
+    // The file names of the transaction's attachments, in the server's
+    // order of names, separated by commas.
+    QString attachedNames(qint32 id)
+    {
+        return database().scalar(
+            QStringLiteral(
+                "SELECT coalesce(string_agg(b.file_name, ',' ORDER BY b.file_name), '') "
+                "FROM patient_transaction_attachment a JOIN metablob m ON m.row_id = a.metablob_id "
+                "JOIN blob b ON b.row_id = m.file_data_blob_id WHERE a.patient_transaction_id = %1")
+                .arg(id));
+    }
+
     ScriptedBillingScreensHost host;
     qint32 patientID = 0;
     qint32 doctorID = 0;

@@ -1,0 +1,134 @@
+// A package of 100 price-list items added to the charges of a visit.
+// Figures, each the median of the runs: `add_ms`, from adding the package
+// until its 100 charge rows and the grand total are shown; `read_ms`, the
+// package's items read alone through the same data layer
+// (`add_vs_read`, target at most 2). Needs the server that scripts/bench
+// starts.
+
+#include "BenchDatabase.h"
+#include "LiveLatency.h"
+#include "TestDataLayerSource.h"
+
+#include "access/CorvanQueries.h"
+#include "billing/screens/BillingChargeEntryTableViewController.h"
+#include "billing/screens/BillingScreensHost.h"
+#include "records/CorvanPriceListPackage.h"
+#include "text/LocalizedStrings.h"
+#include "uicontrols/Globals.h"
+#include "uistrings/CorvanQueryAdditions.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using CorvanBench::Clock;
+using CorvanBench::database;
+using CorvanBench::median;
+using CorvanBench::ms;
+
+constexpr int Items = 100;
+
+class ChargingRights : public BillingScreensHost
+{
+public:
+    Rights rights() const override
+    {
+        Rights all;
+        all.superuser = true;
+        all.modifyBilling = true;
+        all.accessPatientBillingView = true;
+        return all;
+    }
+};
+
+void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
+{
+    CorvanTest::TestDatabase &db = database();
+    if (!CorvanBench::loadRows(
+            "INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Lind');"
+            "INSERT INTO product (name, type) SELECT 'Product ' || g, 2 FROM generate_series(1, 100) g;"
+            "INSERT INTO price_list (name) VALUES ('Standard');"
+            "INSERT INTO price_list_item (price_list_id, product_id, unit_charge, tax1_status, tax2_status, "
+            "duration, transaction_type, to_collect) SELECT (SELECT max(row_id) FROM price_list), row_id, "
+            "10 + row_id % 90, row_id % 2, 0, 15, 2, 1 FROM product;"
+            "INSERT INTO price_list_package (name) VALUES ('Visit');"
+            "INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, units) SELECT "
+            "(SELECT max(row_id) FROM price_list_package), row_id, 1 + row_id % 3 FROM price_list_item")) {
+        state.SkipWithError("the package could not be made");
+        return;
+    }
+    CorvanPriceListPackage package;
+    package.rowID = db.scalar(QStringLiteral("SELECT max(row_id) FROM price_list_package")).toInt();
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM price_list_package_item")).toInt() != Items) {
+        state.SkipWithError("another package than meant");
+        return;
+    }
+    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+    TestDataLayerSource source(db);
+    Globals::sharedInstance().setLoginManager(&source);
+    ChargingRights rights;
+    BillingScreensHost::setShared(&rights);
+    QString error;
+    if (!source.connectAndPublish(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const qint32 patientID = db.scalar(QStringLiteral("SELECT max(row_id) FROM person")).toInt();
+
+    std::vector<double> added, read, ratios;
+    for (auto _ : state) {
+        std::unique_ptr<BillingChargeEntryTableViewController> charges(
+            create<BillingChargeEntryTableViewController>());
+        charges->setChargePatientID(patientID);
+        charges->view()->resize(800, 500);
+        charges->view()->show();
+        QCoreApplication::processEvents();
+
+        const Clock::time_point began = Clock::now();
+        charges->addPriceListItemsAssociatedWithPackage(package);
+        if (!CorvanBench::sleepInEventLoopUntil(
+                [&] { return charges->chargeRows().size() == Items && charges->grandTotal() > Decimal(); },
+                30000)) {
+            state.SkipWithError("the package's rows did not show");
+            break;
+        }
+        // The rows and the total drawn.
+        charges->view()->repaint();
+        QCoreApplication::processEvents();
+        added.push_back(ms(Clock::now() - began));
+
+        const Clock::time_point reading = Clock::now();
+        QDError readError;
+        const auto items =
+            CorvanQueryAdditions(*source.queriesInstance())
+                .priceListItemsAssociatedWithPriceListPackageIDResults(package.rowID, &readError);
+        read.push_back(ms(Clock::now() - reading));
+        if (!items || items->size() != Items) {
+            state.SkipWithError("the package's items were not read");
+            break;
+        }
+        ratios.push_back(added.back() / read.back());
+        state.SetIterationTime(added.back() / 1000);
+        charges.reset();
+        QCoreApplication::processEvents();
+    }
+    BillingScreensHost::setShared(nullptr);
+    Globals::sharedInstance().setLoginManager(nullptr);
+    if (added.empty())
+        return;
+    state.counters["add_ms"] = median(added);
+    state.counters["read_ms"] = median(read);
+    state.counters["add_vs_read"] = median(ratios);
+}
+
+BENCHMARK(PackageOfAHundredItemsAddedToTheCharges)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(9);
+
+} // namespace
