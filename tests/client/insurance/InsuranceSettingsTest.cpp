@@ -6,6 +6,7 @@
 // and the policy entry window and editor.
 
 #include "ContactsTestHost.h"
+#include "InstalledHost.h"
 #include "OtherWorkstation.h"
 #include "PopUpMenus.h"
 #include "ScreenTest.h"
@@ -16,6 +17,8 @@
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactPickerButton.h"
 #include "contacts/ContactPickerPopoverController.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "insurance/InsuranceHost.h"
 #include "insurance/InsurancePolicyEditorPopoverController.h"
 #include "insurance/InsurancePolicyEditorViewController.h"
 #include "insurance/InsurancePolicyEntryPanelController.h"
@@ -24,11 +27,14 @@
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/PatientInsurancePolicyPanelController.h"
 #include "insurance/PersonGuarantorViewController.h"
+#include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanReferrer.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ResizingPopover.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
+#include "uicontrols/Globals.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
@@ -523,6 +529,261 @@ TEST(InsurancePolicyRow, textsOfAPolicyRow)
     EXPECT_TRUE(row->isExpired(QDateTime(QDate(2030, 5, 6), QTime(12, 1))));
     EXPECT_EQ(std::make_shared<InsurancePolicyTableViewController_DataObject>()->absolutePolicyNameString(),
               QString());
+}
+
+// The staff editor the check opens, as a test sees it.
+struct StaffEditorRecorder : InstalledHost<InsuranceHost>
+{
+    void showStaffEditor(QWidget *, const CorvanStaff &staff) override { shown << staff.rowID.value_or(0); }
+    QList<qint32> shown;
+};
+
+TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffersItsEditor)
+{
+    Globals::sharedInstance().setLoginManager(&source());
+    StaffEditorRecorder staffEditor;
+    ScriptedAlertPresenter alerts;
+    KRWindowController *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    follow(card);
+    const int otherPolicy = insertPolicy(strangerID, QStringLiteral("Second Plan"));
+    const QString complete =
+        QStringLiteral(
+            "UPDATE person SET social_insurance_number = '123456789', ei_number = '987654321' WHERE row_id = "
+            "%1;"
+            "UPDATE staff SET npi = '1234567893' WHERE row_id = %1;"
+            "UPDATE person SET doctor_id = %1, referrer_id = %5, marital_status = 2, date_of_birth = "
+            "'1980-01-02',"
+            " signature_on_file = '2026-01-01', relation_to_guarantor = 2, guarantor_id = %2,"
+            " guarantor_policy_type = 1, guarantor_policy_id = %3, relation_to_other_guarantor = NULL,"
+            " other_guarantor_id = NULL, other_guarantor_policy_type = NULL, other_guarantor_policy_id = NULL"
+            " WHERE row_id = %4;"
+            "UPDATE person SET date_of_birth = '1950-03-04', signature_on_file = '2025-05-06'"
+            " WHERE row_id IN (%2, %7);"
+            "UPDATE referrer SET npi = '1497758544' WHERE row_id = %5;"
+            "UPDATE insurance_policy SET company_id = %6 WHERE row_id = %3;"
+            "DELETE FROM person_address WHERE person_id IN (%1, %2, %4, %7);"
+            "DELETE FROM person_phone WHERE person_id = %1;"
+            "DELETE FROM insurance_company_address WHERE insurance_company_id = %6;"
+            "DELETE FROM referrer_address WHERE referrer_id = %5; DELETE FROM referrer_phone WHERE "
+            "referrer_id = %5;"
+            "INSERT INTO person_address (person_id, type, street, city, state, postal_code) VALUES"
+            " (%1, 1, '1 Main St', 'Albany', 'NY', '12207'), (%2, 2, '2 Oak Rd', 'Troy', 'NY', '12180'),"
+            " (%4, 2, '3 Elm St', 'Troy', 'NY', '12180'), (%7, 2, '4 Pine Rd', 'Utica', 'NY', '13501');"
+            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '518-555-0100');"
+            "INSERT INTO insurance_company_address (insurance_company_id, type, street, city, state, "
+            "postal_code)"
+            " VALUES (%6, 1, '9 Payer Way', 'Hartford', 'CT', '06103');"
+            "INSERT INTO referrer_address (referrer_id, type, street, city, state, postal_code)"
+            " VALUES (%5, 1, '5 Clinic Ave', 'Albany', 'NY', '12208');"
+            "INSERT INTO referrer_phone (referrer_id, type, number) VALUES (%5, 1, '518-555-0199');")
+            .arg(doctorID)
+            .arg(guarantorID)
+            .arg(policyA)
+            .arg(patientID)
+            .arg(referrerID)
+            .arg(companyID)
+            .arg(strangerID);
+    const QString secondary =
+        QStringLiteral("UPDATE person SET relation_to_other_guarantor = 2, other_guarantor_id = %1,"
+                       " other_guarantor_policy_type = 1, other_guarantor_policy_id = %2 WHERE row_id = %3;")
+            .arg(strangerID)
+            .arg(otherPolicy)
+            .arg(patientID);
+    const auto patientSet = [&](const char *assignment) {
+        return QStringLiteral("UPDATE person SET %1 WHERE row_id = %2")
+            .arg(QLatin1String(assignment))
+            .arg(patientID);
+    };
+    const auto onRow = [](const char *statement, int rowID) {
+        return QString::fromLatin1(statement).arg(rowID);
+    };
+
+    // Which editor Edit (or the alert itself) opens.
+    enum Editor { None, Doctor, Patient, Guarantor, Stranger, Company, Referrer, Staff };
+    struct Case
+    {
+        const char *name;
+        QString change; // run on the complete records before the window opens
+        const char *title; // null: passes, or fails silently when text is set to ""
+        const char *text;
+        bool offersEdit;
+        Editor editor;
+    };
+    const QList<Case> cases = {
+        {"complete", QString(), nullptr, nullptr, false, None},
+        {"lower-case state",
+         onRow("UPDATE person_address SET state = ' ny ' WHERE person_id = %1", patientID), nullptr, nullptr,
+         false, None},
+        {"no home address: the first address stands in",
+         onRow("UPDATE person_address SET type = 3 WHERE person_id = %1", patientID), nullptr, nullptr, false,
+         None},
+        {"no doctor", patientSet("doctor_id = NULL"), "Missing Doctor Selection",
+         "You must select a doctor to make a valid insurance claim.", false, None},
+        {"doctor SSN", onRow("UPDATE person SET social_insurance_number = NULL WHERE row_id = %1", doctorID),
+         "Missing Doctor SSN", "missing Social Security Number", true, Doctor},
+        {"doctor EIN", onRow("UPDATE person SET ei_number = NULL WHERE row_id = %1", doctorID),
+         "Missing Doctor EIN", "missing Employment Insurance Number", true, Doctor},
+        {"doctor's work address only a home one",
+         onRow("UPDATE person_address SET type = 2 WHERE person_id = %1", doctorID),
+         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor},
+        {"doctor's postal code",
+         onRow("UPDATE person_address SET postal_code = NULL WHERE person_id = %1", doctorID),
+         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor},
+        {"doctor's state of three",
+         onRow("UPDATE person_address SET state = 'NYC' WHERE person_id = %1", doctorID),
+         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor},
+        {"doctor's state with a digit",
+         onRow("UPDATE person_address SET state = 'N1' WHERE person_id = %1", doctorID),
+         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor},
+        {"doctor's phone number",
+         onRow("UPDATE person_phone SET number = NULL WHERE person_id = %1", doctorID),
+         "Phone Information Incomplete", "missing Work Phone", true, Doctor},
+        {"doctor's NPI", onRow("UPDATE staff SET npi = NULL WHERE row_id = %1", doctorID), "Missing NPI",
+         "doctor you have selected is missing a NPI", true, Staff},
+        {"marital status", patientSet("marital_status = NULL"), "Missing Marital Status Information",
+         "marital status", false, None},
+        {"patient's birth date", patientSet("date_of_birth = NULL"), "Missing Date Of Birth",
+         "The patient must have Date Of Birth", false, Patient},
+        {"patient's address", onRow("DELETE FROM person_address WHERE person_id = %1", patientID),
+         "Address Information Incomplete", "patient you have selected is missing Address", true, Patient},
+        {"patient's state of one",
+         onRow("UPDATE person_address SET state = 'N' WHERE person_id = %1", patientID),
+         "Address Information Incomplete", "the patient you have selected has an invalid State", true,
+         Patient},
+        {"patient's signature", patientSet("signature_on_file = NULL"), "Missing Signature On File",
+         "The patient must have a signature", false, None},
+        {"relation", patientSet("relation_to_guarantor = NULL"), "Missing Guarantor Information",
+         "Relation To Guarantor", false, None},
+        {"policy type", patientSet("guarantor_policy_type = NULL"), "Missing Guarantor Information",
+         "guarantor insurance policy type", false, None},
+        {"policy", patientSet("guarantor_policy_id = NULL"), "Missing Guarantor Information",
+         "guarantor insurance policy must be selected", false, None},
+        {"policy's company",
+         onRow("UPDATE insurance_policy SET company_id = NULL WHERE row_id = %1", policyA), "", "", false,
+         None},
+        {"company's address",
+         onRow("UPDATE insurance_company_address SET street = NULL WHERE insurance_company_id = %1",
+               companyID),
+         "Address Information Incomplete", "insurance company of the guarantor insurance policy", true,
+         Company},
+        {"company's state",
+         onRow("UPDATE insurance_company_address SET state = 'C' WHERE insurance_company_id = %1", companyID),
+         "Address Information Incomplete", "insurance company of the guarantor insurance policy you", true,
+         Company},
+        {"guarantor", patientSet("guarantor_id = NULL"), "Missing Guarantor Information",
+         "The guarantor must be selected", false, None},
+        {"guarantor's birth date",
+         onRow("UPDATE person SET date_of_birth = NULL WHERE row_id = %1", guarantorID),
+         "Missing Date Of Birth", "The guarantor must have Date Of Birth", false, Guarantor},
+        {"guarantor's city", onRow("UPDATE person_address SET city = NULL WHERE person_id = %1", guarantorID),
+         "Address Information Incomplete", "guarantor you have selected is missing Address", true, Guarantor},
+        {"guarantor's state",
+         onRow("UPDATE person_address SET state = 'NEW' WHERE person_id = %1", guarantorID),
+         "Address Information Incomplete", "the guarantor you have selected has an invalid State", true,
+         Guarantor},
+        {"guarantor's signature",
+         onRow("UPDATE person SET signature_on_file = NULL WHERE row_id = %1", guarantorID),
+         "Missing Signature On File", "The guarantor must have a signature", true, Guarantor},
+        {"secondary complete", secondary, nullptr, nullptr, false, None},
+        {"secondary policy type", secondary + patientSet("other_guarantor_policy_type = NULL"),
+         "Missing Secondary Guarantor Information", "secondary guarantor insurance policy type", false, None},
+        {"secondary guarantor's signature",
+         secondary + onRow("UPDATE person SET signature_on_file = NULL WHERE row_id = %1", strangerID),
+         "Missing Signature On File", "secondary guarantor must have a signature", true, Stranger},
+        {"referrer's address", onRow("DELETE FROM referrer_address WHERE referrer_id = %1", referrerID),
+         "Address Information Incomplete", "referrer you have selected is missing Work Address", true,
+         Referrer},
+        {"referrer's state",
+         onRow("UPDATE referrer_address SET state = '' WHERE referrer_id = %1", referrerID),
+         "Address Information Incomplete", "the referrer you have selected has an invalid State", true,
+         Referrer},
+        {"referrer's phone", onRow("DELETE FROM referrer_phone WHERE referrer_id = %1", referrerID),
+         "Phone Information Incomplete", "referrer you have selected is missing Work Phone", true, Referrer},
+        {"referrer's NPI", onRow("UPDATE referrer SET npi = NULL WHERE row_id = %1", referrerID),
+         "Missing NPI", "referrer you have selected is missing a NPI", true, Referrer},
+        {"no referrer",
+         patientSet("referrer_id = NULL") + QStringLiteral(";")
+             + onRow("UPDATE referrer SET npi = NULL WHERE row_id = %1", referrerID),
+         nullptr, nullptr, false, None},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (sharedPanel()->window()->isVisible())
+            sharedPanel()->closeWithCode(0);
+        ASSERT_TRUE(database().exec(complete));
+        if (!c.change.isEmpty()) {
+            ASSERT_TRUE(database().exec(c.change));
+        }
+        const bool staffHasNPI =
+            database().scalar(onRow("SELECT npi IS NOT NULL FROM staff WHERE row_id = %1", doctorID))
+            == QStringLiteral("t");
+        CORVAN_TRY_VERIFY(Globals::sharedInstance().staffWithRowID(doctorID)
+                          && Globals::sharedInstance().staffWithRowID(doctorID)->npi.has_value()
+                                 == staffHasNPI);
+        PersonGuarantorViewController *view = open();
+        view->setOtherGuarantorCheckboxState(view->editedPerson()->relationToOtherGuarantor ? 1 : 0);
+        const qsizetype before = alerts.alerts().size();
+        staffEditor.shown.clear();
+        const bool alerted = c.title && *c.title;
+        if (alerted)
+            alerts.answerNext(AlertPresenter::FirstButtonReturn); // Edit where offered
+
+        EXPECT_EQ(view->verifyEditedLinkedDataIsValidForMakingInsuranceClaim(), c.title == nullptr);
+        if (!alerted) {
+            EXPECT_EQ(alerts.alerts().size(), before);
+        } else {
+            ASSERT_EQ(alerts.alerts().size(), before + 1);
+            const AlertPresenter::Alert &alert = alerts.alerts().last();
+            EXPECT_EQ(alert.messageText, QString::fromUtf8(c.title));
+            EXPECT_TRUE(alert.informativeText.contains(QString::fromUtf8(c.text)))
+                << alert.informativeText.toStdString();
+            const QStringList buttons =
+                c.offersEdit ? QStringList {QStringLiteral("Edit"), QStringLiteral("Cancel")} : QStringList();
+            EXPECT_EQ(alert.buttonTitles, buttons);
+        }
+        // The editor of the record at fault, and no other.
+        const CorvanContact *shown = card->window()->isVisible()
+                                         ? static_cast<KRPersonViewPanelController *>(card)->currentContact()
+                                         : nullptr;
+        const auto person = dynamic_cast<const CorvanPerson *>(shown);
+        const std::optional<qint32> shownPerson = person ? person->rowID : std::nullopt;
+        switch (c.editor) {
+        case None:
+            EXPECT_EQ(shown, nullptr);
+            break;
+        case Doctor:
+            EXPECT_EQ(shownPerson, std::optional<qint32>(doctorID));
+            break;
+        case Patient:
+            EXPECT_EQ(shownPerson, std::optional<qint32>(patientID));
+            break;
+        case Guarantor:
+            EXPECT_EQ(shownPerson, std::optional<qint32>(guarantorID));
+            break;
+        case Stranger:
+            EXPECT_EQ(shownPerson, std::optional<qint32>(strangerID));
+            break;
+        case Company: {
+            const auto company = dynamic_cast<const CorvanInsuranceCompany *>(shown);
+            EXPECT_EQ(company ? company->rowID : std::nullopt, std::optional<qint32>(companyID));
+            break;
+        }
+        case Referrer: {
+            const auto referrer = dynamic_cast<const CorvanReferrer *>(shown);
+            EXPECT_EQ(referrer ? referrer->rowID : std::nullopt, std::optional<qint32>(referrerID));
+            break;
+        }
+        case Staff:
+            EXPECT_EQ(shown, nullptr);
+            break;
+        }
+        EXPECT_EQ(staffEditor.shown, c.editor == Staff ? QList<qint32> {doctorID} : QList<qint32> {});
+        if (card->window()->isVisible())
+            card->closeWithCode(0);
+        CORVAN_TRY_VERIFY(!card->window()->isVisible());
+    }
+    Globals::sharedInstance().setLoginManager(nullptr);
 }
 
 } // namespace
