@@ -18,10 +18,11 @@ bool chargeEntryTextMissing(const std::optional<QString> &text)
 
 } // namespace
 
-InsuranceClaimChargeEntryTableViewController_DataObject::InsuranceClaimChargeEntryTableViewController_DataObject() =
-    default;
+InsuranceClaimChargeEntryTableViewController_DataObject::
+    InsuranceClaimChargeEntryTableViewController_DataObject() = default;
 
-InsuranceClaimChargeEntryTableViewController_DataObject::~InsuranceClaimChargeEntryTableViewController_DataObject()
+InsuranceClaimChargeEntryTableViewController_DataObject::
+    ~InsuranceClaimChargeEntryTableViewController_DataObject()
 {
     m_delegate = nullptr;
 }
@@ -44,10 +45,11 @@ void InsuranceClaimChargeEntryTableViewController_DataObject::editInsuranceClaim
         return;
     announce(KRDataObjectObserver::Change::DataResult);
     const CorvanInsuranceClaimCharge &after = *m_charge;
-    const bool essentialChanged = before.serviceStart != after.serviceStart
-        || before.serviceEnd != after.serviceEnd || before.servicePlace != after.servicePlace
-        || before.diagnosisCode1 != after.diagnosisCode1 || before.interventionCode != after.interventionCode
-        || before.charge != after.charge || before.daysUnits != after.daysUnits;
+    const bool essentialChanged =
+        before.serviceStart != after.serviceStart || before.serviceEnd != after.serviceEnd
+        || before.servicePlace != after.servicePlace || before.diagnosisCode1 != after.diagnosisCode1
+        || before.interventionCode != after.interventionCode || before.charge != after.charge
+        || before.daysUnits != after.daysUnits;
     if (essentialChanged && m_delegate)
         m_delegate->dataObjectDidUpdate(this);
 }
@@ -75,14 +77,16 @@ std::optional<qint32> InsuranceClaimChargeEntryTableViewController_DataObject::s
     return ok ? std::optional<qint32>(number) : std::nullopt;
 }
 
-void InsuranceClaimChargeEntryTableViewController_DataObject::setServicePlaceNumber(std::optional<qint32> number)
+void InsuranceClaimChargeEntryTableViewController_DataObject::setServicePlaceNumber(
+    std::optional<qint32> number)
 {
     editInsuranceClaimCharge([&](CorvanInsuranceClaimCharge &charge) {
         charge.servicePlace = number ? std::optional<QString>(QString::number(*number)) : std::nullopt;
     });
 }
 
-QString InsuranceClaimChargeEntryTableViewController_DataObject::dateString(const std::optional<QDate> &date) const
+QString
+InsuranceClaimChargeEntryTableViewController_DataObject::dateString(const std::optional<QDate> &date) const
 {
     if (!date)
         return text("selectDateTitle");
@@ -118,7 +122,8 @@ std::optional<QColor> InsuranceClaimChargeEntryTableViewController_DataObject::e
     return colorFor(EndDate);
 }
 
-std::optional<QColor> InsuranceClaimChargeEntryTableViewController_DataObject::placeOfServiceLabelColor() const
+std::optional<QColor>
+InsuranceClaimChargeEntryTableViewController_DataObject::placeOfServiceLabelColor() const
 {
     return colorFor(PlaceOfService);
 }

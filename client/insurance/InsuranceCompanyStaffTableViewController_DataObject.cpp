@@ -13,7 +13,8 @@ std::optional<qint64> InsuranceCompanyStaffTableViewController_DataObject::rowID
     return std::nullopt;
 }
 
-std::optional<CorvanInsuranceCompanyStaff> InsuranceCompanyStaffTableViewController_DataObject::insuranceCompanyStaff() const
+std::optional<CorvanInsuranceCompanyStaff>
+InsuranceCompanyStaffTableViewController_DataObject::insuranceCompanyStaff() const
 {
     return result() ? std::optional(result()->insuranceCompanyStaff) : std::nullopt;
 }
@@ -23,14 +24,16 @@ std::optional<CorvanPerson> InsuranceCompanyStaffTableViewController_DataObject:
     return result() ? std::optional(result()->person) : std::nullopt;
 }
 
-std::optional<CorvanInsuranceCompany> InsuranceCompanyStaffTableViewController_DataObject::insuranceCompany() const
+std::optional<CorvanInsuranceCompany>
+InsuranceCompanyStaffTableViewController_DataObject::insuranceCompany() const
 {
     return result() ? std::optional(result()->insuranceCompany) : std::nullopt;
 }
 
 QString InsuranceCompanyStaffTableViewController_DataObject::staffNameString() const
 {
-    return result() ? KRDataToString::fullNameStringOrCompanyNameForCorvanContact(result()->person) : QString();
+    return result() ? KRDataToString::fullNameStringOrCompanyNameForCorvanContact(result()->person)
+                    : QString();
 }
 
 QString InsuranceCompanyStaffTableViewController_DataObject::insuranceCompanyNameString() const
@@ -39,7 +42,8 @@ QString InsuranceCompanyStaffTableViewController_DataObject::insuranceCompanyNam
                     : QString();
 }
 
-std::optional<QString> InsuranceCompanyStaffTableViewController_DataObject::secondaryReferenceTypeString() const
+std::optional<QString>
+InsuranceCompanyStaffTableViewController_DataObject::secondaryReferenceTypeString() const
 {
     if (!result() || !result()->insuranceCompanyStaff.referenceIdentifierType)
         return std::nullopt;
@@ -58,8 +62,9 @@ QString InsuranceCompanyStaffTableViewController_DataObject::multilineIDSummaryS
     const CorvanInsuranceCompanyStaff &ids = result()->insuranceCompanyStaff;
     QString summary = QStringLiteral("%1: %2").arg(text("etinTitle"), ids.etin.value_or(text("notFound")));
     if (ids.referenceIdentifier)
-        summary += QStringLiteral("\n%1: %2").arg(
-            secondaryReferenceTypeString().value_or(text("secondaryIdentifierTitle")), *ids.referenceIdentifier);
+        summary += QStringLiteral("\n%1: %2")
+                       .arg(secondaryReferenceTypeString().value_or(text("secondaryIdentifierTitle")),
+                            *ids.referenceIdentifier);
     return summary;
 }
 

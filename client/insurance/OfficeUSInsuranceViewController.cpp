@@ -2,6 +2,7 @@
 
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/InsuranceModuleDisabledPage.h"
+#include "insurance/InsuranceModuleSwitch.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "support/PlaceholderFormatter.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,21 +55,18 @@ void OfficeUSInsuranceViewController::loadView()
     root->setObjectName(QStringLiteral("OfficeUSInsuranceViewController"));
     auto *rootLayout = new QVBoxLayout(root);
     rootLayout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(root);
-    rootLayout->addWidget(m_stack);
-
     // Off: only the offer to switch the module on.
-    auto *disabled = new InsuranceModuleDisabledPage(m_stack);
+    m_stack = new InsuranceModuleSwitch(root);
+    rootLayout->addWidget(m_stack);
+    InsuranceModuleDisabledPage *disabled = m_stack->disabledPage();
     m_disabledView = disabled;
     m_disabledTitle = disabled->titleLabel();
     m_enableButton = disabled->enableButton();
     connect(m_enableButton, &QPushButton::clicked, this,
             &OfficeUSInsuranceViewController::enableModuleRequested);
-    m_stack->addWidget(m_disabledView);
 
     // On: states, range, claims, totals, batches.
-    m_enabledView = new QWidget(m_stack);
-    m_enabledView->setObjectName(QStringLiteral("moduleEnabledView"));
+    m_enabledView = m_stack->enabledPage();
     auto *layout = new QVBoxLayout(m_enabledView);
     layout->setContentsMargins(6, 6, 6, 6);
 
@@ -152,7 +149,6 @@ void OfficeUSInsuranceViewController::loadView()
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
-    m_stack->addWidget(m_enabledView);
 
     connect(m_presets, &QComboBox::activated, this, [this](int index) {
         using Preset = void (USInsuranceClaimTableViewController::*)();
@@ -210,11 +206,8 @@ void OfficeUSInsuranceViewController::setInsuranceModuleEnabled(bool enabled)
 
 void OfficeUSInsuranceViewController::updateView()
 {
-    if (!m_stack)
-        return;
-    QWidget *content = m_insuranceModuleEnabled ? m_enabledView : m_disabledView;
-    if (m_stack->currentWidget() != content)
-        m_stack->setCurrentWidget(content);
+    if (m_stack)
+        m_stack->showModule(m_insuranceModuleEnabled);
 }
 
 void OfficeUSInsuranceViewController::setTargetedClaimType(quint32 type)

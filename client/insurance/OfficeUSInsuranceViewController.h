@@ -7,11 +7,11 @@
 
 class DatePickerButton;
 class QComboBox;
+class InsuranceModuleSwitch;
 class QLabel;
 class QPushButton;
 class QToolButton;
 class QSplitter;
-class QStackedWidget;
 class USInsuranceBatchTableViewController;
 class USInsuranceClaimTableViewController;
 
@@ -80,7 +80,7 @@ private:
     USInsuranceClaimTableViewController *m_claims = nullptr;
     USInsuranceBatchTableViewController *m_batches = nullptr;
     USInsuranceClaimTableViewController *m_batchClaims = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    InsuranceModuleSwitch *m_stack = nullptr;
     QWidget *m_enabledView = nullptr;
     QWidget *m_disabledView = nullptr;
     QPushButton *m_enableButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/InsuranceModuleDisabledPage.h"
+#include "insurance/InsuranceModuleSwitch.h"
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "text/LocalizedStrings.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace InsuranceListTexts;
@@ -27,19 +27,17 @@ void PatientUSInsuranceViewController::loadView()
     root->setObjectName(QStringLiteral("PatientUSInsuranceViewController"));
     auto *rootLayout = new QVBoxLayout(root);
     rootLayout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(root);
+    // Off: only the offer to switch the module on.
+    m_stack = new InsuranceModuleSwitch(root);
     rootLayout->addWidget(m_stack);
-
-    auto *disabled = new InsuranceModuleDisabledPage(m_stack);
+    InsuranceModuleDisabledPage *disabled = m_stack->disabledPage();
     m_disabledView = disabled;
     m_disabledTitle = disabled->titleLabel();
     m_enableButton = disabled->enableButton();
     connect(m_enableButton, &QPushButton::clicked, this,
             &PatientUSInsuranceViewController::enableModuleRequested);
-    m_stack->addWidget(m_disabledView);
 
-    m_enabledView = new QWidget(m_stack);
-    m_enabledView->setObjectName(QStringLiteral("moduleEnabledView"));
+    m_enabledView = m_stack->enabledPage();
     auto *layout = new QVBoxLayout(m_enabledView);
     layout->setContentsMargins(0, 0, 0, 0);
     m_claims = create<USInsuranceClaimTableViewController>(this);
@@ -62,7 +60,6 @@ void PatientUSInsuranceViewController::loadView()
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
-    m_stack->addWidget(m_enabledView);
 
     connect(m_deleteClaimButton, &QPushButton::clicked, m_claims,
             &USInsuranceClaimTableViewController::deleteSelectedClaims);
@@ -92,11 +89,8 @@ void PatientUSInsuranceViewController::setInsuranceModuleEnabled(bool enabled)
 
 void PatientUSInsuranceViewController::updateView()
 {
-    if (!m_stack)
-        return;
-    QWidget *page = m_insuranceModuleEnabled ? m_enabledView : m_disabledView;
-    if (m_stack->currentWidget() != page)
-        m_stack->setCurrentWidget(page);
+    if (m_stack)
+        m_stack->showModule(m_insuranceModuleEnabled);
 }
 
 void PatientUSInsuranceViewController::selectClaim(qint32 claimRowID)

@@ -5,9 +5,9 @@
 
 #include <optional>
 
+class InsuranceModuleSwitch;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class USInsuranceChargeSummaryTableViewController;
 class USInsuranceClaimTableViewController;
 
@@ -56,7 +56,7 @@ private:
     bool m_insuranceModuleEnabled = false;
     USInsuranceClaimTableViewController *m_claims = nullptr;
     USInsuranceChargeSummaryTableViewController *m_charges = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    InsuranceModuleSwitch *m_stack = nullptr;
     QWidget *m_enabledView = nullptr;
     QWidget *m_disabledView = nullptr;
     QPushButton *m_enableButton = nullptr;

@@ -7,7 +7,6 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/KRPersonViewPanelController.h"
-#include "support/QDError.h"
 #include "records/CorvanAddress.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanInsuranceCompanyAddress.h"
@@ -16,6 +15,7 @@
 #include "records/CorvanPersonPhone.h"
 #include "records/CorvanPhone.h"
 #include "records/CorvanReferrer.h"
+#include "support/QDError.h"
 #include "ui/AlertPresenter.h"
 #include "uicontrols/Globals.h"
 #include "uistrings/CorvanQueryAdditions.h"
@@ -165,7 +165,8 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
     if (!m_currentPerson || !m_currentPerson->rowID)
         return false;
     if (!person.maritalStatus)
-        return tell("missingMaritalStatusInformationTitle", "missingPatientMaritalStatusInformationForClaimAlert");
+        return tell("missingMaritalStatusInformationTitle",
+                    "missingPatientMaritalStatusInformationForClaimAlert");
     if (!person.dateOfBirth) {
         tell("missingDateOfBirthTitle", "missingPatientDateOfBirthForClaimAlert");
         showContactEditorPanelForContact(&person);
@@ -241,18 +242,22 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
     const std::optional<CorvanReferrer> referrer = fetch.referrerRowWithRowID(person.referrerID);
     if (!referrer)
         return false;
-    const std::unique_ptr<CorvanAddress> referrerAddress = fetch.addressOfType(WorkDetail, *referrer, false, &error);
+    const std::unique_ptr<CorvanAddress> referrerAddress =
+        fetch.addressOfType(WorkDetail, *referrer, false, &error);
     if (failed(error))
         return false;
-    const std::unique_ptr<CorvanPhone> referrerPhone = fetch.phoneOfType(WorkDetail, *referrer, false, &error);
+    const std::unique_ptr<CorvanPhone> referrerPhone =
+        fetch.phoneOfType(WorkDetail, *referrer, false, &error);
     if (failed(error))
         return false;
     if (readinessAddressIncomplete(referrerAddress.get()))
         return editContact(IncompleteAddressTitle, "incompleteReferrerAddressForClaimAlert", *referrer);
     if (!HIPAABase::isStateCode(*referrerAddress->state))
-        return editContact(IncompleteAddressTitle, "invalidReferrerAddressStateFormatForClaimAlert", *referrer);
+        return editContact(IncompleteAddressTitle, "invalidReferrerAddressStateFormatForClaimAlert",
+                           *referrer);
     if (!referrerPhone || !referrerPhone->number)
-        return editContact("phoneInformationIncompleteTitle", "incompleteReferrerPhoneForClaimAlert", *referrer);
+        return editContact("phoneInformationIncompleteTitle", "incompleteReferrerPhoneForClaimAlert",
+                           *referrer);
     if (!referrer->npi)
         return editContact("missingNPITitle", "missingReferrerNPIForClaimAlert", *referrer);
     return true;

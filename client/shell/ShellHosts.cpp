@@ -8,6 +8,7 @@
 #include "shell/LoginManager.h"
 #include "shell/MainToolbarController.h"
 #include "shell/MainWindowController.h"
+#include "shell/StaffEditorPanelController.h"
 #include "shell/StaffPickerViewController.h"
 
 #include "access/CorvanQueries.h"
@@ -100,6 +101,14 @@ void ShellCatalogueHost::setDragFromPriceListAlertSuppressed(bool suppressed)
 }
 
 // --- The billing screens -----------------------------------------------------------------
+
+void ShellInsuranceHost::showStaffEditor(QWidget *window, const CorvanStaff &staff)
+{
+    auto *panel = KRWindowController::sharedInstance<StaffEditorPanelController>();
+    panel->resetPanel();
+    panel->setCurrentStaff(staff);
+    panel->runSheetForWindow(window, [](int) {});
+}
 
 BillingScreensHost::Rights ShellBillingScreensHost::rights() const
 {
@@ -444,6 +453,11 @@ void ShellSchedulingHost::addAppointmentPanelToolbar(AppointmentEditorPanelContr
 }
 
 MergeEnvironment ShellSchedulingHost::daySheetMergeEnvironment() const
+{
+    return printoutMergeContext().environment;
+}
+
+MergeEnvironment ShellInsuranceHost::mergeEnvironment() const
 {
     return printoutMergeContext().environment;
 }

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueHost.h"
 #include "chart/HistoryPanels.h"
 #include "contacts/ContactsHost.h"
+#include "insurance/InsuranceHost.h"
 #include "interchange/InterchangeHost.h"
 #include "media/MediaHost.h"
 #include "mediabrowser/MediaBrowserHost.h"
@@ -36,6 +37,14 @@ public:
     // That popover once shown; null before.
     static StaffPickerPopoverController *staffPickerPopoverController();
     KRViewController *makeLanguagePicker() override;
+};
+
+// The staff editor the insurance screens open from their checks.
+class ShellInsuranceHost : public InsuranceHost
+{
+public:
+    void showStaffEditor(QWidget *window, const CorvanStaff &staff) override;
+    MergeEnvironment mergeEnvironment() const override;
 };
 
 class ShellMediaHost : public MediaHost

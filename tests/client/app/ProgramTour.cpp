@@ -105,6 +105,7 @@
 #include "insurance/OfficeUSInsuranceViewController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
+#include "insurance/USInsuranceClaimTableViewController_DataObject.h"
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
@@ -1237,10 +1238,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     // The module goes off again and the tour's claim and batch go.
     {
         const bool wasOn = KRUserDefaultsManager::sharedInstance()->enableUSInsurancePreference();
-        const QString claimID =
-            m_database.scalar(QStringLiteral("INSERT INTO insurance_claim (patient_id, comment) SELECT "
-                                             "row_id, 'Tour Office Claim' FROM person "
-                                             "ORDER BY row_id LIMIT 1 RETURNING row_id"));
+        const QString claimPatientID = m_database.scalar(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Tess', 'Claimwright') RETURNING row_id"));
+        const QString claimID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO insurance_claim (patient_id, comment) VALUES (%1, 'Tour Office Claim') "
+                "RETURNING row_id")
+                .arg(claimPatientID));
         const QString chargeID = m_database.scalar(
             QStringLiteral("INSERT INTO insurance_claim_charge (insurance_claim_id, charge, days_units, "
                            "intervention_code) VALUES (%1, 85.00, 2, 'TOUR1') RETURNING row_id")
@@ -1270,6 +1274,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                                [id](const auto &row) { return row->rowID() == id; });
         };
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(holds(claims, claimRow) && holds(batches, batchRow), 15000);
+        // The claim's patient is named in its row.
+        CORVAN_TRY_VERIFY(std::any_of(claims->items().cbegin(), claims->items().cend(), [&](const auto &row) {
+            const auto *claim =
+                dynamic_cast<const USInsuranceClaimTableViewController_DataObject *>(row.get());
+            return row->rowID() == claimRow && claim
+                   && claim->patientNameString().contains(QStringLiteral("Claimwright"));
+        }));
         batches->selectItemsWithRowIDs({batchRow}, false);
         CORVAN_TRY_VERIFY(batches->selectedBatch() && batches->selectedBatch()->rowID == batchRow);
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(holds(office->batchClaimTableViewController(), claimRow), 15000);
@@ -1280,8 +1291,8 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             QStringLiteral(
                 "DELETE FROM batch_insurance_claim WHERE batch_id = %1; DELETE FROM batch WHERE row_id = %1;"
                 "DELETE FROM insurance_claim_charge WHERE row_id = %2; "
-                "DELETE FROM insurance_claim WHERE row_id = %3")
-                .arg(batchID, chargeID, claimID)));
+                "DELETE FROM insurance_claim WHERE row_id = %3; DELETE FROM person WHERE row_id = %4")
+                .arg(batchID, chargeID, claimID, claimPatientID)));
         checkQuiet(QStringLiteral("office-us-insurance"));
     }
 

@@ -47,9 +47,9 @@ CorvanInsuranceClaimCharge completeCharge()
 // Which labels show the missing-data colour, in the row's label order.
 QList<bool> missingColours(const Row &row)
 {
-    return {row.startDateLabelColor().has_value(),    row.endDateLabelColor().has_value(),
+    return {row.startDateLabelColor().has_value(),      row.endDateLabelColor().has_value(),
             row.placeOfServiceLabelColor().has_value(), row.diagnosisLabelColor().has_value(),
-            row.procedureLabelColor().has_value(),    row.unitChargeLabelColor().has_value(),
+            row.procedureLabelColor().has_value(),      row.unitChargeLabelColor().has_value(),
             row.unitsLabelColor().has_value()};
 }
 
@@ -67,15 +67,28 @@ TEST(ClaimChargeEntryRow, essentialFieldsDecideSavingAndOnlyTheirChangesReachThe
     const QList<Case> cases = {
         {"a new row", newCharge, [](auto &) {}, {false, false, true, true, true, true, false}, false},
         {"complete", completeCharge, [](auto &) {}, {false, false, false, false, false, false, false}, false},
-        {"units cleared", completeCharge, [](auto &c) { c.daysUnits.reset(); },
-         {false, false, false, false, false, false, true}, true},
-        {"a procedure of blanks", completeCharge, [](auto &c) { c.interventionCode = QStringLiteral("   "); },
-         {false, false, false, false, true, false, false}, true},
-        {"an empty diagnosis", completeCharge, [](auto &c) { c.diagnosisCode1 = QString(""); },
-         {false, false, false, true, false, false, false}, true},
-        {"end date cleared", completeCharge, [](auto &c) { c.serviceEnd.reset(); },
-         {false, true, false, false, false, false, false}, true},
-        {"second diagnosis, modifier, plan, EMG, COB", completeCharge,
+        {"units cleared",
+         completeCharge,
+         [](auto &c) { c.daysUnits.reset(); },
+         {false, false, false, false, false, false, true},
+         true},
+        {"a procedure of blanks",
+         completeCharge,
+         [](auto &c) { c.interventionCode = QStringLiteral("   "); },
+         {false, false, false, false, true, false, false},
+         true},
+        {"an empty diagnosis",
+         completeCharge,
+         [](auto &c) { c.diagnosisCode1 = QString(""); },
+         {false, false, false, true, false, false, false},
+         true},
+        {"end date cleared",
+         completeCharge,
+         [](auto &c) { c.serviceEnd.reset(); },
+         {false, true, false, false, false, false, false},
+         true},
+        {"second diagnosis, modifier, plan, EMG, COB",
+         completeCharge,
          [](auto &c) {
              c.diagnosisCode2 = QStringLiteral("Z01.2");
              c.interventionModifier3 = QStringLiteral("TC");
@@ -83,7 +96,8 @@ TEST(ClaimChargeEntryRow, essentialFieldsDecideSavingAndOnlyTheirChangesReachThe
              c.emg = 1;
              c.cob = 1;
          },
-         {false, false, false, false, false, false, false}, false},
+         {false, false, false, false, false, false, false},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +178,8 @@ TEST(PayerIdentifierRow, summarisesTheETINAndTheSecondaryIdentifierUnderItsType)
         doctor.nameFirst = QStringLiteral("Dora");
         doctor.nameLast = QStringLiteral("Duval");
         InsuranceCompanyStaffTableViewController_DataObject row;
-        row.setDataResult(std::make_shared<CorvanInsuranceCompanyStaffTableViewDataResult>(company, ids, doctor));
+        row.setDataResult(
+            std::make_shared<CorvanInsuranceCompanyStaffTableViewDataResult>(company, ids, doctor));
         EXPECT_EQ(row.multilineIDSummaryString(), c.summary);
         EXPECT_EQ(row.rowID(), std::optional<qint64>(4));
         EXPECT_EQ(row.staffNameString(), QStringLiteral("Dora Duval"));
