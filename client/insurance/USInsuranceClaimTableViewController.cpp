@@ -673,7 +673,9 @@ void USInsuranceClaimTableViewController::setCurrentLanguageCode(const QString &
           QStringLiteral("sumChargesTransferredString")},
          {QStringLiteral("outstanding"), label("outstandingHeaderTitle"),
           QStringLiteral("outstandingBalanceString")}});
-    // The company's title is the longest; the default width cut it.
+    // The company's title is the longest; the default width cut it, and
+    // a patient's whole name.
+    tableView()->setColumnWidth(1, 160);
     tableView()->setColumnWidth(3, 170);
     loadSortButton();
     if (m_printout)
