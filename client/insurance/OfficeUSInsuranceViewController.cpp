@@ -124,6 +124,20 @@ void OfficeUSInsuranceViewController::loadView()
     claimLayout->setContentsMargins(0, 0, 0, 0);
     claimLayout->addWidget(m_claims->view(), 1);
     auto *totals = new QHBoxLayout;
+    m_newClaimButton = new QPushButton(claimArea);
+    m_newClaimButton->setObjectName(QStringLiteral("newClaimButton"));
+    m_duplicateClaimButton = new QPushButton(claimArea);
+    m_duplicateClaimButton->setObjectName(QStringLiteral("duplicateClaimButton"));
+    m_duplicateClaimButton->setEnabled(false);
+    totals->addWidget(m_newClaimButton);
+    totals->addWidget(m_duplicateClaimButton);
+    connect(m_newClaimButton, &QPushButton::clicked, m_claims,
+            &USInsuranceClaimTableViewController::newInsuranceClaim);
+    connect(m_duplicateClaimButton, &QPushButton::clicked, m_claims,
+            &USInsuranceClaimTableViewController::duplicateSelectedInsuranceClaim);
+    connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        m_duplicateClaimButton->setEnabled(m_claims->onlySelectedInsuranceClaim().has_value());
+    });
     for (int i = 0; i < int(std::size(TotalKeys)); ++i) {
         QLabel *label = plainLabel(claimArea);
         label->setObjectName(QString::fromLatin1(TotalKeys[i]));
@@ -314,6 +328,8 @@ void OfficeUSInsuranceViewController::retranslate()
         return;
     m_enableButton->setText(text("enableInsuranceTitle"));
     m_disabledTitle->setText(text("officeUSInsuranceToolbarPaletteLabel"));
+    m_newClaimButton->setText(text("newMenuItemTitle"));
+    m_duplicateClaimButton->setText(text("duplicateSelectedClaimTitle"));
     for (int code = 0; code < m_typeButtons.size(); ++code)
         m_typeButtons[code]->setText(text(TypeKeys[code]));
     for (int i = 0; i < int(std::size(PresetKeys)); ++i)

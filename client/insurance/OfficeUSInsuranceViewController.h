@@ -53,6 +53,8 @@ public:
     USInsuranceClaimTableViewController *batchClaimTableViewController() const { return m_batchClaims; }
     const QList<QPushButton *> &claimStatusTypeButtons() const { return m_typeButtons; }
     QPushButton *enableModuleButton() const { return m_enableButton; }
+    QPushButton *newClaimButton() const { return m_newClaimButton; }
+    QPushButton *duplicateClaimButton() const { return m_duplicateClaimButton; }
     QWidget *moduleEnabledView() const { return m_enabledView; }
     QWidget *moduleDisabledView() const { return m_disabledView; }
     QComboBox *presetButton() const { return m_presets; }
@@ -84,6 +86,8 @@ private:
     QWidget *m_enabledView = nullptr;
     QWidget *m_disabledView = nullptr;
     QPushButton *m_enableButton = nullptr;
+    QPushButton *m_newClaimButton = nullptr;
+    QPushButton *m_duplicateClaimButton = nullptr;
     QLabel *m_disabledTitle = nullptr;
     QList<QPushButton *> m_typeButtons;
     QComboBox *m_presets = nullptr;

@@ -51,6 +51,12 @@ void PatientUSInsuranceViewController::loadView()
     actions->setContentsMargins(6, 0, 6, 4);
     m_deleteClaimButton = new QPushButton(claimArea);
     m_deleteClaimButton->setObjectName(QStringLiteral("deleteClaimButton"));
+    m_newClaimButton = new QPushButton(claimArea);
+    m_newClaimButton->setObjectName(QStringLiteral("newClaimButton"));
+    m_duplicateClaimButton = new QPushButton(claimArea);
+    m_duplicateClaimButton->setObjectName(QStringLiteral("duplicateClaimButton"));
+    actions->addWidget(m_newClaimButton);
+    actions->addWidget(m_duplicateClaimButton);
     actions->addStretch(1);
     actions->addWidget(m_deleteClaimButton);
     claimLayout->addLayout(actions);
@@ -63,6 +69,10 @@ void PatientUSInsuranceViewController::loadView()
 
     connect(m_deleteClaimButton, &QPushButton::clicked, m_claims,
             &USInsuranceClaimTableViewController::deleteSelectedClaims);
+    connect(m_newClaimButton, &QPushButton::clicked, m_claims,
+            &USInsuranceClaimTableViewController::newInsuranceClaim);
+    connect(m_duplicateClaimButton, &QPushButton::clicked, m_claims,
+            &USInsuranceClaimTableViewController::duplicateSelectedInsuranceClaim);
     connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this,
             &PatientUSInsuranceViewController::followSelection);
     // A claim's charges change when it is printed or batched: the charge
@@ -77,8 +87,10 @@ void PatientUSInsuranceViewController::loadView()
 void PatientUSInsuranceViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
 {
     m_currentPerson = person;
-    if (m_claims)
+    if (m_claims) {
         m_claims->setCurrentPerson(person);
+        followSelection();
+    }
 }
 
 void PatientUSInsuranceViewController::setInsuranceModuleEnabled(bool enabled)
@@ -112,6 +124,8 @@ void PatientUSInsuranceViewController::followSelection()
     if (rowID(claim) != rowID(m_charges->currentInsuranceClaim()))
         m_charges->setCurrentInsuranceClaim(claim);
     m_deleteClaimButton->setEnabled(!m_claims->selectedInsuranceClaims().isEmpty());
+    m_newClaimButton->setEnabled(m_currentPerson && m_currentPerson->rowID);
+    m_duplicateClaimButton->setEnabled(claim.has_value());
 }
 
 void PatientUSInsuranceViewController::retranslate()
@@ -121,6 +135,8 @@ void PatientUSInsuranceViewController::retranslate()
     m_enableButton->setText(text("enableInsuranceTitle"));
     m_disabledTitle->setText(text("patientUSInsuranceToolbarPaletteLabel"));
     m_deleteClaimButton->setText(text("deleteString"));
+    m_newClaimButton->setText(text("newMenuItemTitle"));
+    m_duplicateClaimButton->setText(text("duplicateSelectedClaimTitle"));
 }
 
 void PatientUSInsuranceViewController::setCurrentLanguageCode(const QString &languageCode)

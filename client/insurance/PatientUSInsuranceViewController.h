@@ -38,6 +38,8 @@ public:
     QWidget *moduleDisabledView() const { return m_disabledView; }
     QPushButton *enableModuleButton() const { return m_enableButton; }
     QPushButton *deleteClaimButton() const { return m_deleteClaimButton; }
+    QPushButton *newClaimButton() const { return m_newClaimButton; }
+    QPushButton *duplicateClaimButton() const { return m_duplicateClaimButton; }
 
     void setCurrentLanguageCode(const QString &languageCode) override;
 
@@ -62,4 +64,6 @@ private:
     QPushButton *m_enableButton = nullptr;
     QLabel *m_disabledTitle = nullptr;
     QPushButton *m_deleteClaimButton = nullptr;
+    QPushButton *m_newClaimButton = nullptr;
+    QPushButton *m_duplicateClaimButton = nullptr;
 };

@@ -116,6 +116,12 @@ public:
     // guard refused because the row changed meanwhile) shows "Execution
     // Error" and keeps the edits. Opens no transaction of its own.
     bool saveChangesToDatabase();
+    // After the transaction a save took part in was undone: the row is
+    // again as read before it, so the next save writes the edits again.
+    void restoreFetchedPersonAfterRollback(const std::optional<CorvanPerson> &fetched)
+    {
+        m_fetchedPerson = fetched;
+    }
     // Saves; only a successful save tells the delegate.
     void acceptPressed();
 

@@ -1,5 +1,7 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 
+#include "insurance/InsuranceClaimEntryPanelController.h"
+
 #include "access/CorvanInsuranceClaimAttachmentResult.h"
 #include "access/CorvanInsuranceClaimChargeResult.h"
 #include "access/CorvanQueries.h"
@@ -692,4 +694,22 @@ QList<Predicate> USInsuranceClaimTableViewController::predicateTemplates() const
          "self.sumChargesAmountPaidString", "self.sumChargesAdjustmentString",
          "self.sumChargesTransferredString", "self.outstandingBalanceString", "self.insuranceClaim.comment"});
     return templates;
+}
+
+void USInsuranceClaimTableViewController::newInsuranceClaim()
+{
+    std::optional<CorvanPerson> patient;
+    if (m_controllerMode == PatientClaims) {
+        patient = m_currentPerson;
+    } else if (const QList<CorvanInsuranceClaim> claims = selectedInsuranceClaims(); !claims.isEmpty()) {
+        patient = CorvanPerson();
+        patient->rowID = claims.first().patientID;
+    }
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+}
+
+void USInsuranceClaimTableViewController::duplicateSelectedInsuranceClaim()
+{
+    if (const std::optional<CorvanInsuranceClaim> claim = onlySelectedInsuranceClaim())
+        InsuranceClaimEntryPanelController::showDuplicateOfClaim(*claim);
 }

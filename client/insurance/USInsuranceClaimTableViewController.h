@@ -123,6 +123,12 @@ public:
     bool deleteSelectedClaims();
     bool permanentlyDeleteCorvanInsuranceClaims(const QList<CorvanInsuranceClaim> &claims);
 
+    // The claim entry window for a new claim: of the list's patient, or, in
+    // the office's modes, of the first selected claim's patient (none
+    // without a selection); and for a copy of the only selected claim.
+    void newInsuranceClaim();
+    void duplicateSelectedInsuranceClaim();
+
     // Makes the claim's patient the current person and says which claim to
     // show there.
     void openSelectedClaimsPatient();

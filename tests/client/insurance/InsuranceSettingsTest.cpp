@@ -18,6 +18,9 @@
 #include "contacts/ContactPickerButton.h"
 #include "contacts/ContactPickerPopoverController.h"
 #include "contacts/KRPersonViewPanelController.h"
+#include "insurance/InsuranceClaimChargeEntryTableViewController.h"
+#include "insurance/InsuranceClaimEditorViewController.h"
+#include "insurance/InsuranceClaimEntryPanelController.h"
 #include "insurance/InsuranceHost.h"
 #include "insurance/InsurancePolicyEditorPopoverController.h"
 #include "insurance/InsurancePolicyEditorViewController.h"
@@ -27,7 +30,10 @@
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/PatientInsurancePolicyPanelController.h"
 #include "insurance/PersonGuarantorViewController.h"
+#include "records/CorvanInsuranceClaimCharge.h"
 #include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanPatientTransaction.h"
+#include "records/CorvanQuote.h"
 #include "records/CorvanReferrer.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ResizingPopover.h"
@@ -136,6 +142,53 @@ protected:
                         .arg(companyID)
                         .arg(name))
             .toInt();
+    }
+
+    // Every record a claim of the patient needs, as the readiness check
+    // wants it (the doctor, the patient, the guarantor and its policy's
+    // company, the referrer).
+    QString completeRecordsSQL() const
+    {
+        return QStringLiteral(
+                   "UPDATE person SET social_insurance_number = '123456789', ei_number = '987654321' WHERE "
+                   "row_id = "
+                   "%1;"
+                   "UPDATE staff SET npi = '1234567893' WHERE row_id = %1;"
+                   "UPDATE person SET doctor_id = %1, referrer_id = %5, marital_status = 2, date_of_birth = "
+                   "'1980-01-02',"
+                   " signature_on_file = '2026-01-01', relation_to_guarantor = 2, guarantor_id = %2,"
+                   " guarantor_policy_type = 1, guarantor_policy_id = %3, relation_to_other_guarantor = NULL,"
+                   " other_guarantor_id = NULL, other_guarantor_policy_type = NULL, "
+                   "other_guarantor_policy_id = NULL"
+                   " WHERE row_id = %4;"
+                   "UPDATE person SET date_of_birth = '1950-03-04', signature_on_file = '2025-05-06'"
+                   " WHERE row_id IN (%2, %7);"
+                   "UPDATE referrer SET npi = '1497758544' WHERE row_id = %5;"
+                   "UPDATE insurance_policy SET company_id = %6 WHERE row_id = %3;"
+                   "DELETE FROM person_address WHERE person_id IN (%1, %2, %4, %7);"
+                   "DELETE FROM person_phone WHERE person_id = %1;"
+                   "DELETE FROM insurance_company_address WHERE insurance_company_id = %6;"
+                   "DELETE FROM referrer_address WHERE referrer_id = %5; DELETE FROM referrer_phone WHERE "
+                   "referrer_id = %5;"
+                   "INSERT INTO person_address (person_id, type, street, city, state, postal_code) VALUES"
+                   " (%1, 1, '1 Main St', 'Albany', 'NY', '12207'), (%2, 2, '2 Oak Rd', 'Troy', 'NY', "
+                   "'12180'),"
+                   " (%4, 2, '3 Elm St', 'Troy', 'NY', '12180'), (%7, 2, '4 Pine Rd', 'Utica', 'NY', "
+                   "'13501');"
+                   "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '518-555-0100');"
+                   "INSERT INTO insurance_company_address (insurance_company_id, type, street, city, state, "
+                   "postal_code)"
+                   " VALUES (%6, 1, '9 Payer Way', 'Hartford', 'CT', '06103');"
+                   "INSERT INTO referrer_address (referrer_id, type, street, city, state, postal_code)"
+                   " VALUES (%5, 1, '5 Clinic Ave', 'Albany', 'NY', '12208');"
+                   "INSERT INTO referrer_phone (referrer_id, type, number) VALUES (%5, 1, '518-555-0199');")
+            .arg(doctorID)
+            .arg(guarantorID)
+            .arg(policyA)
+            .arg(patientID)
+            .arg(referrerID)
+            .arg(companyID)
+            .arg(strangerID);
     }
 
     static InsuranceSettingsPanelController *sharedPanel()
@@ -546,43 +599,7 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
     KRWindowController *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
     follow(card);
     const int otherPolicy = insertPolicy(strangerID, QStringLiteral("Second Plan"));
-    const QString complete =
-        QStringLiteral(
-            "UPDATE person SET social_insurance_number = '123456789', ei_number = '987654321' WHERE row_id = "
-            "%1;"
-            "UPDATE staff SET npi = '1234567893' WHERE row_id = %1;"
-            "UPDATE person SET doctor_id = %1, referrer_id = %5, marital_status = 2, date_of_birth = "
-            "'1980-01-02',"
-            " signature_on_file = '2026-01-01', relation_to_guarantor = 2, guarantor_id = %2,"
-            " guarantor_policy_type = 1, guarantor_policy_id = %3, relation_to_other_guarantor = NULL,"
-            " other_guarantor_id = NULL, other_guarantor_policy_type = NULL, other_guarantor_policy_id = NULL"
-            " WHERE row_id = %4;"
-            "UPDATE person SET date_of_birth = '1950-03-04', signature_on_file = '2025-05-06'"
-            " WHERE row_id IN (%2, %7);"
-            "UPDATE referrer SET npi = '1497758544' WHERE row_id = %5;"
-            "UPDATE insurance_policy SET company_id = %6 WHERE row_id = %3;"
-            "DELETE FROM person_address WHERE person_id IN (%1, %2, %4, %7);"
-            "DELETE FROM person_phone WHERE person_id = %1;"
-            "DELETE FROM insurance_company_address WHERE insurance_company_id = %6;"
-            "DELETE FROM referrer_address WHERE referrer_id = %5; DELETE FROM referrer_phone WHERE "
-            "referrer_id = %5;"
-            "INSERT INTO person_address (person_id, type, street, city, state, postal_code) VALUES"
-            " (%1, 1, '1 Main St', 'Albany', 'NY', '12207'), (%2, 2, '2 Oak Rd', 'Troy', 'NY', '12180'),"
-            " (%4, 2, '3 Elm St', 'Troy', 'NY', '12180'), (%7, 2, '4 Pine Rd', 'Utica', 'NY', '13501');"
-            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '518-555-0100');"
-            "INSERT INTO insurance_company_address (insurance_company_id, type, street, city, state, "
-            "postal_code)"
-            " VALUES (%6, 1, '9 Payer Way', 'Hartford', 'CT', '06103');"
-            "INSERT INTO referrer_address (referrer_id, type, street, city, state, postal_code)"
-            " VALUES (%5, 1, '5 Clinic Ave', 'Albany', 'NY', '12208');"
-            "INSERT INTO referrer_phone (referrer_id, type, number) VALUES (%5, 1, '518-555-0199');")
-            .arg(doctorID)
-            .arg(guarantorID)
-            .arg(policyA)
-            .arg(patientID)
-            .arg(referrerID)
-            .arg(companyID)
-            .arg(strangerID);
+    const QString complete = completeRecordsSQL();
     const QString secondary =
         QStringLiteral("UPDATE person SET relation_to_other_guarantor = 2, other_guarantor_id = %1,"
                        " other_guarantor_policy_type = 1, other_guarantor_policy_id = %2 WHERE row_id = %3;")
@@ -784,6 +801,382 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
         CORVAN_TRY_VERIFY(!card->window()->isVisible());
     }
     Globals::sharedInstance().setLoginManager(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The claim entry window on the complete records: its three steps, the
+// readiness check before the details, and the save of the settings, the
+// claim and its charges in one transaction.
+class ClaimEntry : public InsuranceSettings
+{
+protected:
+    void SetUp() override
+    {
+        InsuranceSettings::SetUp();
+        if (HasFatalFailure())
+            return;
+        Globals::sharedInstance().setLoginManager(&source());
+        follow(panel());
+        follow(panel()->window());
+        ASSERT_TRUE(database().exec(completeRecordsSQL()));
+        // A claim also wants the patient's employment status.
+        ASSERT_TRUE(database().exec(
+            QStringLiteral("UPDATE person SET employment_status = 1 WHERE row_id = %1").arg(patientID)));
+        locationID = database()
+                         .scalar(QStringLiteral(
+                             "INSERT INTO location (name_company) VALUES ('Claim Clinic') RETURNING row_id"))
+                         .toInt();
+        productID = database()
+                        .scalar(QStringLiteral("INSERT INTO product (code, name, type) VALUES ('D0150', "
+                                               "'Exam', 1) RETURNING row_id"))
+                        .toInt();
+    }
+    void TearDown() override
+    {
+        if (panel()->window()->isVisible())
+            panel()->closeWithCode(0);
+        database().exec(
+            QStringLiteral("DROP TRIGGER IF EXISTS claim_entry_test_refuse ON insurance_claim_charge"));
+        InsuranceSettings::TearDown();
+    }
+    static InsuranceClaimEntryPanelController *panel()
+    {
+        return KRWindowController::sharedInstance<InsuranceClaimEntryPanelController>();
+    }
+    // The rows the window writes, in one text.
+    QString digest()
+    {
+        return database().scalar(
+            QStringLiteral(
+                "SELECT (SELECT count(*) FROM insurance_claim) || '/' || (SELECT count(*) FROM "
+                "insurance_claim_charge) || '/' || (SELECT coalesce(marital_status::text, '-') FROM person "
+                "WHERE row_id = %1)")
+                .arg(patientID));
+    }
+    // Chooses the facility in the details' picker, as a person does.
+    void pickFacility(InsuranceClaimEditorViewController *editor)
+    {
+        editor->facilityButton()->showContactPickerPopover(editor->facilityButton());
+        ContactPickerPopoverController *picker = editor->facilityButton()->contactPickerPopoverController();
+        ASSERT_NE(picker, nullptr);
+        picker->selectItemWithRowID(locationID);
+        CORVAN_TRY_VERIFY(!picker->selectedCorvanContacts().isEmpty());
+        picker->closeWithReturnCode(KRPopoverController::Accept);
+    }
+    // Walks the window from the settings to the charges, filling the
+    // details and the lines' missing values.
+    void walkToTheCharges()
+    {
+        PersonGuarantorViewController *view = panel()->personGuarantorViewController();
+        CORVAN_TRY_VERIFY(view->editedPerson() && view->editedPerson()->rowID == patientID
+                          && view->canAcceptForInsuranceClaim());
+        CORVAN_TRY_VERIFY(panel()->forwardButton()->isEnabled());
+        QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
+        ASSERT_EQ(panel()->currentViewIndex(), 1);
+        InsuranceClaimEditorViewController *editor = panel()->insuranceClaimEditorViewController();
+        if (!editor->currentInsuranceClaim()->facilityID) {
+            EXPECT_FALSE(panel()->forwardButton()->isEnabled());
+            pickFacility(editor);
+        }
+        ASSERT_TRUE(panel()->forwardButton()->isEnabled());
+        QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
+        ASSERT_EQ(panel()->currentViewIndex(), 2);
+        EXPECT_EQ(panel()->stepLabel()->text(), QStringLiteral("Step 3 of 3"));
+        InsuranceClaimChargeEntryTableViewController *charges =
+            panel()->insuranceClaimChargeEntryTableViewController();
+        for (int i = 0; i < int(charges->rows().size()); ++i) {
+            InsuranceClaimChargeEntryTableViewController::Row *row = charges->rows()[size_t(i)].get();
+            QWidget *widget = charges->rowWidget(i);
+            row->setServicePlaceNumber(11);
+            if (!row->insuranceClaimCharge()->diagnosisCode1)
+                QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("diagnosisField")),
+                                 QStringLiteral("K02.9"));
+            if (!row->insuranceClaimCharge()->interventionCode)
+                QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")),
+                                 QStringLiteral("D0150"));
+            if (!row->insuranceClaimCharge()->charge)
+                QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("unitChargeField")),
+                                 QStringLiteral("85.50"));
+        }
+    }
+
+    int locationID = 0;
+    int productID = 0;
+};
+
+TEST_F(ClaimEntry, aClaimIsSavedWithItsChargesOrNothingIsAndTheWindowStays)
+{
+    ScriptedAlertPresenter alerts;
+    struct Case
+    {
+        const char *name;
+        const char *sabotage; // run before accepting
+        bool saved;
+    };
+    const QList<Case> cases = {
+        {"a charge insert refused",
+         "CREATE OR REPLACE FUNCTION claim_entry_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ "
+         "BEGIN RAISE EXCEPTION 'refused'; END $$; CREATE TRIGGER claim_entry_test_refuse BEFORE INSERT ON "
+         "insurance_claim_charge FOR EACH ROW EXECUTE FUNCTION claim_entry_test_refuse()",
+         false},
+        {"the commit answered with a rollback",
+         "CREATE OR REPLACE FUNCTION claim_entry_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ "
+         "BEGIN RAISE EXCEPTION 'refused at commit'; END $$; CREATE CONSTRAINT TRIGGER "
+         "claim_entry_test_refuse AFTER INSERT ON insurance_claim_charge DEFERRABLE INITIALLY DEFERRED "
+         "FOR EACH ROW EXECUTE FUNCTION claim_entry_test_refuse()",
+         false},
+        {"stored", nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        database().exec(
+            QStringLiteral("DROP TRIGGER IF EXISTS claim_entry_test_refuse ON insurance_claim_charge"));
+        CorvanPerson patient;
+        patient.rowID = patientID;
+        InsuranceClaimEntryPanelController::showNewClaim(patient);
+        ASSERT_EQ(panel()->currentViewIndex(), 0);
+        EXPECT_FALSE(panel()->backButton()->isEnabled());
+        EXPECT_FALSE(panel()->acceptButton()->isEnabled());
+        walkToTheCharges();
+        // The settings changed in the window go with the claim, or not at all.
+        panel()->personGuarantorViewController()->setMaritalStatus(3);
+        CORVAN_TRY_VERIFY(panel()->acceptButton()->isEnabled());
+        if (c.sabotage) {
+            ASSERT_TRUE(database().exec(QString::fromLatin1(c.sabotage)));
+        }
+        const QString before = digest();
+        QTest::mouseClick(panel()->acceptButton(), Qt::LeftButton);
+        if (!c.saved) {
+            EXPECT_EQ(digest(), before);
+            EXPECT_TRUE(panel()->window()->isVisible());
+            EXPECT_EQ(panel()->currentViewIndex(), 2);
+            panel()->closeWithCode(0);
+            continue;
+        }
+        EXPECT_FALSE(panel()->window()->isVisible());
+        EXPECT_EQ(
+            database().scalar(QStringLiteral(
+                "SELECT c.patient_id || ' ' || c.doctor_id || ' ' || c.guarantor_policy_id || ' ' || "
+                "c.facility_id || ' ' || c.provider_federal_tax_type || ' ' || "
+                "c.provider_federal_tax_number || ' ' || c.accept_assignment || ' ' || "
+                "c.auto_accident || ' | ' || string_agg(ch.service_place || ' ' || ch.diagnosis_code_1 "
+                "|| ' ' || ch.intervention_code || ' ' || ch.charge || ' ' || ch.days_units, ', ') "
+                "FROM insurance_claim c JOIN insurance_claim_charge ch ON ch.insurance_claim_id = c.row_id "
+                "GROUP BY c.row_id")),
+            QStringLiteral("%1 %2 %3 %4 1 123456789 2 1 | 11 K02.9 D0150 85.50 1")
+                .arg(patientID)
+                .arg(doctorID)
+                .arg(policyA)
+                .arg(locationID));
+        EXPECT_EQ(stored(QStringLiteral("marital_status")), QStringLiteral("3"));
+    }
+}
+
+TEST_F(ClaimEntry, theLoadersFillTheLinesFromAClaimLedgerRowsOrAQuote)
+{
+    ScriptedAlertPresenter alerts;
+    const int claimID =
+        database()
+            .scalar(
+                QStringLiteral("INSERT INTO insurance_claim (patient_id, facility_id, employment_accident, "
+                               "auto_accident, auto_accident_state, other_accident, outside_lab, "
+                               "accept_assignment, date_of_condition, prior_authorization_number, comment, "
+                               "doctor_id) VALUES (%1, %2, 1, 2, 'NY', 1, 1, 1, '2026-02-03', 'PA-7', 'old', "
+                               "%3) RETURNING row_id")
+                    .arg(patientID)
+                    .arg(locationID)
+                    .arg(doctorID))
+            .toInt();
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO insurance_claim_charge (insurance_claim_id, service_start, service_end, "
+            "service_place, diagnosis_code_1, intervention_code, charge, days_units, amount_paid, "
+            "adjustment, claim_row) VALUES (%1, '2026-02-03', '2026-02-03', '11', 'K02.9', 'D0150', "
+            "120.00, 2, -50.00, 5.00, 1)")
+            .arg(claimID)));
+    const int quoteID = database()
+                            .scalar(QStringLiteral("INSERT INTO quote (patient_id, staff_id) VALUES (%1, %2) "
+                                                   "RETURNING row_id")
+                                        .arg(patientID)
+                                        .arg(doctorID))
+                            .toInt();
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO quote_charge (quote_id, product_id, unit_charge, "
+                                               "unit_rebate, units) VALUES (%1, %2, 100.00, 15.00, 3), (%1, "
+                                               "NULL, 40.00, NULL, 1)")
+                                    .arg(quoteID)
+                                    .arg(productID)));
+    CorvanPatientTransaction fee;
+    fee.patientID = patientID;
+    fee.productID = productID;
+    fee.amount = Decimal::fromString(u"60.25");
+    fee.units = 2;
+    CorvanPatientTransaction gone = fee;
+    gone.productID = 999999;
+
+    InsuranceClaimChargeEntryTableViewController *charges =
+        panel()->insuranceClaimChargeEntryTableViewController();
+    const auto lines = [charges] {
+        QStringList texts;
+        for (const auto &row : charges->rows()) {
+            const CorvanInsuranceClaimCharge &c = *row->insuranceClaimCharge();
+            texts << QStringLiteral("%1 %2 %3 paid:%4 adj:%5 row:%6")
+                         .arg(c.interventionCode.value_or(QStringLiteral("-")),
+                              c.charge ? c.charge->toString() : QStringLiteral("-"),
+                              QString::number(c.daysUnits.value_or(0)),
+                              c.amountPaid ? c.amountPaid->toString() : QStringLiteral("-"),
+                              c.adjustment ? c.adjustment->toString() : QStringLiteral("-"),
+                              c.claimRow ? QString::number(*c.claimRow) : QStringLiteral("-"));
+        }
+        texts.sort();
+        return texts;
+    };
+    CorvanQuote quote;
+    quote.rowID = quoteID;
+    quote.patientID = patientID;
+    CorvanInsuranceClaim source;
+    source.rowID = claimID;
+    source.patientID = patientID;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> load;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {"duplicate",
+         [&] { InsuranceClaimEntryPanelController::showDuplicateOfClaim(source); },
+         {QStringLiteral("D0150 120.00 2 paid:- adj:- row:-")}},
+        {"ledger rows",
+         [&] {
+             InsuranceClaimEntryPanelController::runForPatientTransactions({fee, gone}, parent.get());
+         },
+         {QStringLiteral("- 60.25 2 paid:- adj:- row:-"),
+          QStringLiteral("D0150 60.25 2 paid:- adj:- row:-")}},
+        {"quote",
+         [&] { InsuranceClaimEntryPanelController::runForQuote(quote, parent.get()); },
+         {QStringLiteral("- 40.00 1 paid:- adj:- row:-"),
+          QStringLiteral("D0150 85.00 3 paid:- adj:- row:-")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.load();
+        ASSERT_TRUE(panel()->window()->isVisible());
+        EXPECT_EQ(panel()->currentPerson()->rowID, std::optional<qint32>(patientID));
+        EXPECT_EQ(lines(), c.lines);
+        panel()->closeWithCode(0);
+    }
+
+    // The copy keeps the details and the references, and takes doctor,
+    // guarantors and tax fields afresh from the settings at the save.
+    InsuranceClaimEntryPanelController::showDuplicateOfClaim(source);
+    const CorvanInsuranceClaim copy = *panel()->insuranceClaim();
+    EXPECT_EQ(copy.autoAccidentState, std::optional<QString>(QStringLiteral("NY")));
+    EXPECT_EQ(copy.priorAuthorizationNumber, std::optional<QString>(QStringLiteral("PA-7")));
+    EXPECT_EQ(copy.dateOfCondition, std::optional<QDate>(QDate(2026, 2, 3)));
+    EXPECT_FALSE(copy.rowID || copy.patientID || copy.doctorID || copy.comment);
+    walkToTheCharges();
+    Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("ClaimEntryCharges"));
+    EXPECT_TRUE(panel()->insuranceClaimChargeEntryTableViewController()->canAcceptForInsuranceClaim());
+    EXPECT_TRUE(panel()->insuranceClaimEditorViewController()->canAcceptForInsuranceClaim());
+    EXPECT_TRUE(panel()->canAccept());
+    CORVAN_TRY_VERIFY(panel()->acceptButton()->isEnabled());
+    QTest::mouseClick(panel()->acceptButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel()->window()->isVisible());
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT count(*) || ' ' || bool_and(comment IS NULL)::text || ' ' || "
+                                 "max(prior_authorization_number) FROM insurance_claim")),
+              QStringLiteral("2 false PA-7"));
+}
+
+TEST_F(ClaimEntry, theReadinessCheckKeepsTheWindowAtTheSettingsAndTheDetailsNeedTheirAnswers)
+{
+    ScriptedAlertPresenter alerts;
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE person SET date_of_birth = NULL WHERE row_id = %1").arg(patientID)));
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+    PersonGuarantorViewController *view = panel()->personGuarantorViewController();
+    CORVAN_TRY_VERIFY(view->editedPerson() && view->canAcceptForInsuranceClaim());
+    Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("ClaimEntrySettings"));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Cancel, not Edit
+    QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
+    EXPECT_EQ(panel()->currentViewIndex(), 0);
+    ASSERT_FALSE(alerts.alerts().isEmpty());
+
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE person SET date_of_birth = '1980-01-02' WHERE row_id = %1").arg(patientID)));
+    CORVAN_TRY_VERIFY(view->editedPerson()->dateOfBirth.has_value());
+    QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
+    ASSERT_EQ(panel()->currentViewIndex(), 1);
+    InsuranceClaimEditorViewController *editor = panel()->insuranceClaimEditorViewController();
+    pickFacility(editor);
+    Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("ClaimEntryDetails"));
+    // Yes to the auto accident wants its state; No clears it again.
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        bool complete;
+    };
+    const QList<Case> cases = {
+        {"defaults with a facility", [] {}, true},
+        {"auto accident without its state", [&] { editor->setAutoAccidentValue(2); }, false},
+        {"with its state", [&] { QTest::keyClicks(editor->autoAccidentStateField(), QStringLiteral("NJ")); },
+         true},
+        {"back to no", [&] { editor->setAutoAccidentValue(1); }, true},
+        {"outside lab without its charge", [&] { editor->setOutsideLabValue(2); }, false},
+        {"with its charge",
+         [&] { QTest::keyClicks(editor->outsideLabChargeField(), QStringLiteral("12.00")); }, true},
+        {"no illness date", [&] { editor->illnessDateButton()->setDateValue(QDateTime()); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(editor->canAcceptForInsuranceClaim(), c.complete);
+        EXPECT_EQ(panel()->forwardButton()->isEnabled(), c.complete);
+    }
+    EXPECT_FALSE(editor->currentInsuranceClaim()->autoAccidentState.has_value());
+    EXPECT_EQ(editor->currentInsuranceClaim()->outsideLabCharge, Decimal::fromString(u"12.00"));
+    QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
+    EXPECT_EQ(panel()->currentViewIndex(), 0);
+}
+
+TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
+{
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+    InsuranceClaimChargeEntryTableViewController *charges =
+        panel()->insuranceClaimChargeEntryTableViewController();
+    ASSERT_EQ(charges->rows().size(), 1u);
+    const CorvanInsuranceClaimCharge fresh = *charges->rows().front()->insuranceClaimCharge();
+    EXPECT_EQ(fresh.serviceStart, std::optional<QDate>(QDate::currentDate()));
+    EXPECT_EQ(fresh.daysUnits, std::optional<qint32>(1));
+    EXPECT_FALSE(charges->canAcceptForInsuranceClaim());
+    QWidget *widget = charges->rowWidget(0);
+    EXPECT_FALSE(widget->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(widget));
+    charges->rows().front()->setServicePlaceNumber(11);
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("diagnosisField")),
+                     QStringLiteral("K02.9"));
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")), QStringLiteral("   "));
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("unitChargeField")), QStringLiteral("10"));
+    // A procedure of blanks is missing.
+    EXPECT_FALSE(charges->canAcceptForInsuranceClaim());
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")),
+                     QStringLiteral("D0150"));
+    EXPECT_TRUE(charges->canAcceptForInsuranceClaim());
+    EXPECT_TRUE(widget->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(widget));
+    while (charges->addRow()) { }
+    EXPECT_EQ(int(charges->rows().size()), InsuranceClaimChargeEntryTableViewController::MaximumChargeLines);
+    EXPECT_EQ(charges->validCorvanInsuranceClaimCharges().size(), 1);
+    // Deleting every line leaves a claim without charges, which may be saved.
+    while (!charges->rows().empty())
+        charges->deleteRow(charges->rows().front().get());
+    EXPECT_TRUE(charges->canAcceptForInsuranceClaim());
 }
 
 } // namespace
