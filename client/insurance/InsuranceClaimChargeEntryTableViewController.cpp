@@ -9,6 +9,7 @@
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uicontrols/KRPopUpButton.h"
+#include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
 #include <QDateTime>
@@ -93,7 +94,7 @@ void InsuranceClaimChargeEntryTableViewController::loadView()
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(content);
     layout->addWidget(m_scroll, 1);
-    root->setMinimumSize(720, 260);
+    root->setMinimumSize(900, 260);
     if (m_rows.empty())
         reset();
     else
@@ -152,7 +153,8 @@ void InsuranceClaimChargeEntryTableViewController::deleteRow(Row *row)
 
 void InsuranceClaimChargeEntryTableViewController::updateCanAcceptStatus()
 {
-    const bool can = std::all_of(m_rows.begin(), m_rows.end(), [](const auto &row) { return row->canSave(); });
+    const bool can =
+        std::all_of(m_rows.begin(), m_rows.end(), [](const auto &row) { return row->canSave(); });
     refreshRowStates();
     if (can == m_canAccept)
         return;
@@ -166,7 +168,8 @@ void InsuranceClaimChargeEntryTableViewController::dataObjectDidUpdate(Row *row)
     updateCanAcceptStatus();
 }
 
-QList<CorvanInsuranceClaimCharge> InsuranceClaimChargeEntryTableViewController::validCorvanInsuranceClaimCharges() const
+QList<CorvanInsuranceClaimCharge>
+InsuranceClaimChargeEntryTableViewController::validCorvanInsuranceClaimCharges() const
 {
     QList<CorvanInsuranceClaimCharge> charges;
     for (const auto &row : m_rows)
@@ -175,15 +178,16 @@ QList<CorvanInsuranceClaimCharge> InsuranceClaimChargeEntryTableViewController::
     return charges;
 }
 
-bool InsuranceClaimChargeEntryTableViewController::loadWithValuesFromInsuranceClaim(const CorvanInsuranceClaim &claim)
+bool InsuranceClaimChargeEntryTableViewController::loadWithValuesFromInsuranceClaim(
+    const CorvanInsuranceClaim &claim)
 {
     CorvanQueries *queries = queriesInstance();
     QDError error;
     std::optional<QList<CorvanInsuranceClaimCharge>> charges;
     if (claim.rowID) {
         if (queries)
-            charges = CorvanQueryAdditions(*queries).corvanInsuranceClaimChargesWithInsuranceClaimRowID(claim.rowID,
-                                                                                                    &error);
+            charges = CorvanQueryAdditions(*queries).corvanInsuranceClaimChargesWithInsuranceClaimRowID(
+                claim.rowID, &error);
         if (!charges) {
             CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
             return false;
@@ -304,7 +308,8 @@ QWidget *InsuranceClaimChargeEntryTableViewController::makeRowWidget(Row *row)
     widget->setFrameShape(QFrame::StyledPanel);
     auto *grid = new QGridLayout(widget);
     grid->setContentsMargins(8, 6, 8, 6);
-    const CorvanInsuranceClaimCharge charge = row->insuranceClaimCharge().value_or(CorvanInsuranceClaimCharge());
+    const CorvanInsuranceClaimCharge charge =
+        row->insuranceClaimCharge().value_or(CorvanInsuranceClaimCharge());
     const auto label = [widget](const QString &name) {
         auto *l = new QLabel(widget);
         l->setObjectName(name);
@@ -396,18 +401,19 @@ QWidget *InsuranceClaimChargeEntryTableViewController::makeRowWidget(Row *row)
     add->setFixedWidth(28);
     connect(add, &QPushButton::clicked, this, [this] { addRow(); });
 
-    const QList<std::pair<QString, QWidget *>> cells = {
-        {QStringLiteral("startDateLabel"), start},      {QStringLiteral("endDateLabel"), end},
-        {QStringLiteral("placeOfServiceLabel"), place}, {QStringLiteral("diagnosisICDLabel"), diagnosis},
-        {QStringLiteral("procedureCPTLabel"), procedure}, {QStringLiteral("unitChargeLabel"), unitCharge},
-        {QStringLiteral("unitsLabel"), units}};
+    const QList<std::pair<QString, QWidget *>> cells = {{QStringLiteral("startDateLabel"), start},
+                                                        {QStringLiteral("endDateLabel"), end},
+                                                        {QStringLiteral("placeOfServiceLabel"), place},
+                                                        {QStringLiteral("diagnosisICDLabel"), diagnosis},
+                                                        {QStringLiteral("procedureCPTLabel"), procedure},
+                                                        {QStringLiteral("unitChargeLabel"), unitCharge},
+                                                        {QStringLiteral("unitsLabel"), units}};
     for (int column = 0; column < cells.size(); ++column) {
         grid->addWidget(label(cells[column].first), 0, column);
         grid->addWidget(cells[column].second, 1, column);
     }
     grid->addWidget(remove, 1, int(cells.size()));
     grid->addWidget(add, 1, int(cells.size()) + 1);
-    grid->setColumnStretch(2, 2);
     return widget;
 }
 
@@ -429,7 +435,7 @@ void InsuranceClaimChargeEntryTableViewController::refreshRowStates()
             if (!label)
                 continue;
             label->setText(row->valueForKey(QString::fromLatin1(name)).toString());
-            label->setStyleSheet(color ? QStringLiteral("color: %1").arg(color->name()) : QString());
+            CorvanColors::markMissingEssentialData(label, color.has_value());
         }
         if (auto *add = widget->findChild<QPushButton *>(QStringLiteral("addRowButton")))
             add->setVisible(row->showAddButton() && m_rows.size() < size_t(MaximumChargeLines));

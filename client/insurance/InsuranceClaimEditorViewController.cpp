@@ -150,14 +150,18 @@ void InsuranceClaimEditorViewController::loadView()
         });
     connect(m_autoAccident, &QComboBox::activated, this,
             [this] { setAutoAccidentValue(claimAnswerOf(m_autoAccident)); });
-    connect(m_outsideLab, &QComboBox::activated, this, [this] { setOutsideLabValue(claimAnswerOf(m_outsideLab)); });
+    connect(m_outsideLab, &QComboBox::activated, this,
+            [this] { setOutsideLabValue(claimAnswerOf(m_outsideLab)); });
     connect(m_state, &QLineEdit::textEdited, this, [this](const QString &value) {
         edit([&](CorvanInsuranceClaim &claim) {
-            claim.autoAccidentState = value.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(value);
+            claim.autoAccidentState =
+                value.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(value);
         });
     });
     connect(m_labCharge, &QLineEdit::textEdited, this, [this](const QString &value) {
-        edit([&](CorvanInsuranceClaim &claim) { claim.outsideLabCharge = Decimal::fromString(value.trimmed()); });
+        edit([&](CorvanInsuranceClaim &claim) {
+            claim.outsideLabCharge = Decimal::fromString(value.trimmed());
+        });
     });
     const QList<std::pair<DatePickerButton *, std::optional<QDate> CorvanInsuranceClaim::*>> dates = {
         {m_illnessDate, &CorvanInsuranceClaim::dateOfCondition},
@@ -175,7 +179,8 @@ void InsuranceClaimEditorViewController::loadView()
     showClaim();
 }
 
-void InsuranceClaimEditorViewController::setCurrentInsuranceClaim(const std::optional<CorvanInsuranceClaim> &claim)
+void InsuranceClaimEditorViewController::setCurrentInsuranceClaim(
+    const std::optional<CorvanInsuranceClaim> &claim)
 {
     m_claim = claim;
     showClaim();
@@ -215,9 +220,9 @@ bool InsuranceClaimEditorViewController::canAcceptForInsuranceClaim() const
         return false;
     const CorvanInsuranceClaim &c = *m_claim;
     return c.facilityID && c.employmentAccident && c.autoAccident
-           && (*c.autoAccident != ClaimAnswerYes || !claimEditorTextMissing(c.autoAccidentState)) && c.otherAccident
-           && c.dateOfCondition && c.outsideLab && (*c.outsideLab != ClaimAnswerYes || c.outsideLabCharge)
-           && c.acceptAssignment;
+           && (*c.autoAccident != ClaimAnswerYes || !claimEditorTextMissing(c.autoAccidentState))
+           && c.otherAccident && c.dateOfCondition && c.outsideLab
+           && (*c.outsideLab != ClaimAnswerYes || c.outsideLabCharge) && c.acceptAssignment;
 }
 
 void InsuranceClaimEditorViewController::showClaim()
@@ -246,14 +251,15 @@ void InsuranceClaimEditorViewController::showClaim()
     else if (Decimal::fromString(m_labCharge->text().trimmed()) != c.outsideLabCharge)
         m_labCharge->setText(c.outsideLabCharge->toString());
     const QList<std::pair<DatePickerButton *, std::optional<QDate>>> dates = {
-        {m_illnessDate, c.dateOfCondition},       {m_similarIllnessDate, c.dateOfSimilarIllness},
-        {m_stoppedWorkDate, c.dateLastWork},      {m_startedWorkDate, c.dateStartWork},
+        {m_illnessDate, c.dateOfCondition},         {m_similarIllnessDate, c.dateOfSimilarIllness},
+        {m_stoppedWorkDate, c.dateLastWork},        {m_startedWorkDate, c.dateStartWork},
         {m_admissionDate, c.dateHospitalAdmission}, {m_dischargeDate, c.dateHospitalDischarge}};
     for (const auto &[button, date] : dates)
         if (claimEditorDate(button) != date)
             showClaimEditorDate(button, date);
-    const QString missing = QStringLiteral("color: %1").arg(CorvanColors::corvanLabelMissingEssentialDataColor().name());
-    const auto colour = [&](QLabel *label, bool isMissing) { label->setStyleSheet(isMissing ? missing : QString()); };
+    const auto colour = [](QLabel *label, bool isMissing) {
+        CorvanColors::markMissingEssentialData(label, isMissing);
+    };
     colour(m_facilityLabel, !c.facilityID);
     colour(m_illnessLabel, !c.dateOfCondition);
     colour(m_stateLabel, stateEnabled && claimEditorTextMissing(c.autoAccidentState));

@@ -19,7 +19,8 @@ class QLineEdit;
 class InsuranceClaimEditorViewController : public KRViewController
 {
     Q_OBJECT
-    Q_PROPERTY(bool canAcceptForInsuranceClaim READ canAcceptForInsuranceClaim NOTIFY currentInsuranceClaimChanged)
+    Q_PROPERTY(
+        bool canAcceptForInsuranceClaim READ canAcceptForInsuranceClaim NOTIFY currentInsuranceClaimChanged)
 
 public:
     explicit InsuranceClaimEditorViewController(QObject *parent = nullptr);

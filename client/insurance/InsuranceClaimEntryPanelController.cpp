@@ -70,7 +70,7 @@ InsuranceClaimEntryPanelController::runForPatientTransactions(const QList<Corvan
 }
 
 InsuranceClaimEntryPanelController *InsuranceClaimEntryPanelController::runForQuote(const CorvanQuote &quote,
-                                                                                   QWidget *window)
+                                                                                    QWidget *window)
 {
     auto *panel = sharedInstance<InsuranceClaimEntryPanelController>();
     panel->loadWithValuesFromQuote(quote);
@@ -125,8 +125,8 @@ void InsuranceClaimEntryPanelController::loadWindow()
             &InsuranceClaimEntryPanelController::updateNavigation);
     connect(m_editorView, &InsuranceClaimEditorViewController::currentInsuranceClaimChanged, this,
             &InsuranceClaimEntryPanelController::updateNavigation);
-    connect(m_chargeView, &InsuranceClaimChargeEntryTableViewController::canAcceptForInsuranceClaimChanged, this,
-            &InsuranceClaimEntryPanelController::updateNavigation);
+    connect(m_chargeView, &InsuranceClaimChargeEntryTableViewController::canAcceptForInsuranceClaimChanged,
+            this, &InsuranceClaimEntryPanelController::updateNavigation);
 }
 
 void InsuranceClaimEntryPanelController::setCurrentLanguageCode(const QString &languageCode)
@@ -306,7 +306,8 @@ void InsuranceClaimEntryPanelController::goToNextView()
     const int index = currentViewIndex();
     if (index < 0 || !canGoForward())
         return;
-    if (index == 0 && !personGuarantorViewController()->verifyEditedLinkedDataIsValidForMakingInsuranceClaim())
+    if (index == 0
+        && !personGuarantorViewController()->verifyEditedLinkedDataIsValidForMakingInsuranceClaim())
         return;
     showView(index + 1);
 }
@@ -409,7 +410,8 @@ bool InsuranceClaimEntryPanelController::saveInOneTransaction()
             CorvanQueryAdditions(*queries).personRowWithRowID(claim.doctorID, &error);
         if (!doctor)
             return false;
-        claim.providerFederalTaxNumber = taxType == ProviderTaxTypeEIN ? doctor->eiNumber : doctor->socialInsuranceNumber;
+        claim.providerFederalTaxNumber =
+            taxType == ProviderTaxTypeEIN ? doctor->eiNumber : doctor->socialInsuranceNumber;
     }
     if (!RecordValidation::validate(claim))
         return false;

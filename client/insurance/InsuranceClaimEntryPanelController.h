@@ -39,8 +39,8 @@ public:
     // ledger rows and one of the quote.
     static InsuranceClaimEntryPanelController *showNewClaim(const std::optional<CorvanPerson> &patient);
     static InsuranceClaimEntryPanelController *showDuplicateOfClaim(const CorvanInsuranceClaim &claim);
-    static InsuranceClaimEntryPanelController *runForPatientTransactions(const QList<CorvanPatientTransaction> &rows,
-                                                                          QWidget *window);
+    static InsuranceClaimEntryPanelController *
+    runForPatientTransactions(const QList<CorvanPatientTransaction> &rows, QWidget *window);
     static InsuranceClaimEntryPanelController *runForQuote(const CorvanQuote &quote, QWidget *window);
 
     void setUp() override;

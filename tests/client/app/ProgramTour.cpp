@@ -102,6 +102,7 @@
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
 #include "database/QDTypedQuery.h"
+#include "insurance/InsuranceClaimEntryPanelController.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
@@ -994,6 +995,55 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         }
         QTest::mouseClick(panel->modeButton(CalendarSettingsPanelController::ThisDayMode), Qt::LeftButton);
         closeWindow(settings, QStringLiteral("calendar-settings"));
+    }
+
+    // Insurance: the claim entry window, from the office claim list's
+    // Duplicate Selected Claim on a claim of the tour's own (the window shows
+    // the claim's patient in its first step) and from New; both close with
+    // Escape, writing nothing. The module and the claim go afterwards.
+    {
+        const bool wasOn = KRUserDefaultsManager::sharedInstance()->enableUSInsurancePreference();
+        KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(true);
+        const QString patientID = m_database.scalar(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Tia', 'Claimentry') RETURNING row_id"));
+        const QString claimID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO insurance_claim (patient_id, comment) VALUES (%1, 'Tour Entry Claim') "
+                "RETURNING row_id")
+                .arg(patientID));
+        clickToolbarItem(C::OfficeUSInsuranceItemIdentifier);
+        auto *office = qobject_cast<OfficeUSInsuranceViewController *>(
+            toolbar()->viewController(C::OfficeUSInsuranceViewControllerKey));
+        ASSERT_NE(office, nullptr) << "no office US insurance screen";
+        USInsuranceClaimTableViewController *claims = office->insuranceClaimTableViewController();
+        const qint64 claimRow = claimID.toLongLong();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(claims->items().cbegin(), claims->items().cend(),
+                        [claimRow](const auto &row) { return row->rowID() == claimRow; }),
+            15000);
+        claims->selectItemsWithRowIDs({claimRow}, false);
+        CORVAN_TRY_VERIFY(claims->onlySelectedInsuranceClaim()
+                          && claims->onlySelectedInsuranceClaim()->rowID == claimRow);
+        CORVAN_TRY_VERIFY(office->duplicateClaimButton()->isEnabled());
+        auto *entry = KRWindowController::sharedInstance<InsuranceClaimEntryPanelController>();
+        QWidget *duplicate = opened([&] { office->duplicateClaimButton()->click(); });
+        ASSERT_NE(duplicate, nullptr) << "Duplicate Selected Claim opened no window";
+        CORVAN_TRY_VERIFY(entry->currentPerson() && entry->currentPerson()->rowID == patientID.toInt());
+        visit(duplicate, QStringLiteral("claim-entry-duplicate"));
+        closeWindow(duplicate, QStringLiteral("claim-entry-duplicate"));
+        QWidget *fresh = opened([&] { office->newClaimButton()->click(); });
+        ASSERT_NE(fresh, nullptr) << "New opened no claim window";
+        visit(fresh, QStringLiteral("claim-entry-new"));
+        closeWindow(fresh, QStringLiteral("claim-entry-new"));
+        EXPECT_EQ(
+            m_database.scalar(
+                QStringLiteral("SELECT count(*) FROM insurance_claim WHERE patient_id = %1").arg(patientID)),
+            QStringLiteral("1"));
+        KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(wasOn);
+        ASSERT_TRUE(m_database.exec(QStringLiteral("DELETE FROM insurance_claim WHERE row_id = %1; "
+                                                   "DELETE FROM person WHERE row_id = %2")
+                                        .arg(claimID, patientID)));
+        checkQuiet(QStringLiteral("claim-entry"));
     }
 
     // Quotes: the patient quote tab, the new-quote sheet with its charge
