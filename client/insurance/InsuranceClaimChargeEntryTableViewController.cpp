@@ -119,6 +119,15 @@ void InsuranceClaimChargeEntryTableViewController::replaceRows(std::vector<std::
     updateCanAcceptStatus();
 }
 
+void InsuranceClaimChargeEntryTableViewController::takeLoadedRows(std::vector<std::unique_ptr<Row>> rows)
+{
+    // A load without a usable line starts over with one empty line.
+    if (rows.empty())
+        reset();
+    else
+        replaceRows(std::move(rows));
+}
+
 void InsuranceClaimChargeEntryTableViewController::reset()
 {
     replaceRows({});
@@ -197,10 +206,7 @@ bool InsuranceClaimChargeEntryTableViewController::loadWithValuesFromInsuranceCl
     for (const CorvanInsuranceClaimCharge &charge : charges.value_or(QList<CorvanInsuranceClaimCharge>()))
         if (rows.size() < size_t(MaximumChargeLines))
             rows.push_back(makeRow(chargeEntryServiceOnly(charge)));
-    if (rows.empty())
-        reset();
-    else
-        replaceRows(std::move(rows));
+    takeLoadedRows(std::move(rows));
     return true;
 }
 
@@ -231,10 +237,7 @@ bool InsuranceClaimChargeEntryTableViewController::loadWithValuesFromCorvanPatie
         if (rows.size() < size_t(MaximumChargeLines))
             rows.push_back(makeRow(charge));
     }
-    if (rows.empty())
-        reset();
-    else
-        replaceRows(std::move(rows));
+    takeLoadedRows(std::move(rows));
     return true;
 }
 
@@ -270,10 +273,7 @@ bool InsuranceClaimChargeEntryTableViewController::loadWithValuesFromQuote(const
         if (rows.size() < size_t(MaximumChargeLines))
             rows.push_back(makeRow(charge));
     }
-    if (rows.empty())
-        reset();
-    else
-        replaceRows(std::move(rows));
+    takeLoadedRows(std::move(rows));
     return true;
 }
 

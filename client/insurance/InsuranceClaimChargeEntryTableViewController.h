@@ -71,6 +71,7 @@ protected:
 private:
     std::unique_ptr<Row> makeRow(const CorvanInsuranceClaimCharge &charge);
     void replaceRows(std::vector<std::unique_ptr<Row>> rows);
+    void takeLoadedRows(std::vector<std::unique_ptr<Row>> rows);
     void rebuildRowWidgets();
     void refreshRowStates();
     QWidget *makeRowWidget(Row *row);
