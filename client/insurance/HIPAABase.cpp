@@ -153,6 +153,13 @@ QString HIPAABase::basicCharacterSetString(QStringView text)
     return out;
 }
 
+bool HIPAABase::isStateCode(QStringView text)
+{
+    const QString value = basicCharacterSetString(text.trimmed());
+    return value.size() == 2
+           && std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+}
+
 bool HIPAABase::containsDelimiterOrControl(QStringView text)
 {
     for (const QChar c : text) {

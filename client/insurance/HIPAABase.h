@@ -59,6 +59,11 @@ public:
     static QString basicCharacterSetString(QStringView text);
     // Whether the text holds a delimiter or a control character.
     static bool containsDelimiterOrControl(QStringView text);
+    // Whether a claim file takes the text as a state code: trimmed and in
+    // the basic character set, exactly two letters A to Z. The check made
+    // before a claim is entered uses it too, so that what passes there is
+    // not refused at export.
+    static bool isStateCode(QStringView text);
 
     // A segment from its identifier and elements, checked in order; the
     // first refused element ends it with none.

@@ -149,10 +149,7 @@ public:
         const X12Value value = text(raw, field);
         if (!value || m_failed)
             return value;
-        const bool letters = value->size() == 2 && std::all_of(value->begin(), value->end(), [](QChar c) {
-                                 return c >= u'A' && c <= u'Z';
-                             });
-        if (!letters) {
+        if (!HIPAABase::isStateCode(*raw)) {
             HIPAABase::report(QStringLiteral("The %1 (\"%2\") is not a two-letter state code.")
                                   .arg(field.text(), raw->trimmed()));
             m_failed = true;

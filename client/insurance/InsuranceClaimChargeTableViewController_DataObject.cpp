@@ -48,10 +48,7 @@ InsuranceClaimChargeTableViewController_DataObject::insuranceClaimCharge() const
 
 QString InsuranceClaimChargeTableViewController_DataObject::text(const char *key) const
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings)
-        strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+    return InsuranceListTexts::text(sharedLocalizedStrings(), key);
 }
 
 QString InsuranceClaimChargeTableViewController_DataObject::prefix(const char *key) const

@@ -20,6 +20,15 @@ inline QString text(const char *key)
     return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
 }
 
+// A catalogue text in the current language of the row's catalogue (the
+// shared one when the row has none).
+inline QString text(LocalizedStrings *strings, const char *key)
+{
+    if (!strings)
+        strings = LocalizedStrings::sharedInstance();
+    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+}
+
 inline std::optional<QString> plain(const std::optional<AttributedString> &text)
 {
     return text ? std::optional<QString>(text->string()) : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
+#include "insurance/InsuranceListTexts.h"
 #include "insurance/InsurancePolicyTableViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -49,10 +50,7 @@ std::optional<CorvanInsuranceCompany> InsurancePolicyTableViewController_DataObj
 
 QString InsurancePolicyTableViewController_DataObject::text(const char *key) const
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings)
-        strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+    return InsuranceListTexts::text(sharedLocalizedStrings(), key);
 }
 
 QString InsurancePolicyTableViewController_DataObject::absolutePolicyNameString() const

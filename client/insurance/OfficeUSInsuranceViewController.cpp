@@ -2,6 +2,7 @@
 
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/InsuranceModuleDisabledPage.h"
+#include "insurance/InsuranceModuleSwitch.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "support/PlaceholderFormatter.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,21 +52,18 @@ void OfficeUSInsuranceViewController::loadView()
     root->setObjectName(QStringLiteral("OfficeUSInsuranceViewController"));
     auto *rootLayout = new QVBoxLayout(root);
     rootLayout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(root);
-    rootLayout->addWidget(m_stack);
-
     // Off: only the offer to switch the module on.
-    auto *disabled = new InsuranceModuleDisabledPage(m_stack);
+    m_stack = new InsuranceModuleSwitch(root);
+    rootLayout->addWidget(m_stack);
+    InsuranceModuleDisabledPage *disabled = m_stack->disabledPage();
     m_disabledView = disabled;
     m_disabledTitle = disabled->titleLabel();
     m_enableButton = disabled->enableButton();
     connect(m_enableButton, &QPushButton::clicked, this,
             &OfficeUSInsuranceViewController::enableModuleRequested);
-    m_stack->addWidget(m_disabledView);
 
     // On: states, range, claims, totals, batches.
-    m_enabledView = new QWidget(m_stack);
-    m_enabledView->setObjectName(QStringLiteral("moduleEnabledView"));
+    m_enabledView = m_stack->enabledPage();
     auto *layout = new QVBoxLayout(m_enabledView);
     layout->setContentsMargins(6, 6, 6, 6);
 
@@ -123,6 +120,20 @@ void OfficeUSInsuranceViewController::loadView()
     claimLayout->setContentsMargins(0, 0, 0, 0);
     claimLayout->addWidget(m_claims->view(), 1);
     auto *totals = new QHBoxLayout;
+    m_newClaimButton = new QPushButton(claimArea);
+    m_newClaimButton->setObjectName(QStringLiteral("newClaimButton"));
+    m_duplicateClaimButton = new QPushButton(claimArea);
+    m_duplicateClaimButton->setObjectName(QStringLiteral("duplicateClaimButton"));
+    m_duplicateClaimButton->setEnabled(false);
+    totals->addWidget(m_newClaimButton);
+    totals->addWidget(m_duplicateClaimButton);
+    connect(m_newClaimButton, &QPushButton::clicked, m_claims,
+            &USInsuranceClaimTableViewController::newInsuranceClaim);
+    connect(m_duplicateClaimButton, &QPushButton::clicked, m_claims,
+            &USInsuranceClaimTableViewController::duplicateSelectedInsuranceClaim);
+    connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        m_duplicateClaimButton->setEnabled(m_claims->onlySelectedInsuranceClaim().has_value());
+    });
     for (int i = 0; i < int(std::size(TotalKeys)); ++i) {
         QLabel *label = plainLabel(claimArea);
         label->setObjectName(QString::fromLatin1(TotalKeys[i]));
@@ -148,7 +159,6 @@ void OfficeUSInsuranceViewController::loadView()
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
-    m_stack->addWidget(m_enabledView);
 
     connect(m_startButton, &DatePickerButton::dateValueChanged, this, [this] {
         if (!m_showingDates && m_startButton->dateValue().isValid()
@@ -193,11 +203,8 @@ void OfficeUSInsuranceViewController::setInsuranceModuleEnabled(bool enabled)
 
 void OfficeUSInsuranceViewController::updateView()
 {
-    if (!m_stack)
-        return;
-    QWidget *content = m_insuranceModuleEnabled ? m_enabledView : m_disabledView;
-    if (m_stack->currentWidget() != content)
-        m_stack->setCurrentWidget(content);
+    if (m_stack)
+        m_stack->showModule(m_insuranceModuleEnabled);
 }
 
 void OfficeUSInsuranceViewController::setTargetedClaimType(quint32 type)
@@ -304,6 +311,8 @@ void OfficeUSInsuranceViewController::retranslate()
         return;
     m_enableButton->setText(text("enableInsuranceTitle"));
     m_disabledTitle->setText(text("officeUSInsuranceToolbarPaletteLabel"));
+    m_newClaimButton->setText(text("newMenuItemTitle"));
+    m_duplicateClaimButton->setText(text("duplicateSelectedClaimTitle"));
     for (int code = 0; code < m_typeButtons.size(); ++code)
         m_typeButtons[code]->setText(text(TypeKeys[code]));
     DateRangePresets::retitle(m_presets, language());

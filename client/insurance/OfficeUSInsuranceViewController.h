@@ -7,11 +7,11 @@
 
 class DatePickerButton;
 class QComboBox;
+class InsuranceModuleSwitch;
 class QLabel;
 class QPushButton;
 class QToolButton;
 class QSplitter;
-class QStackedWidget;
 class USInsuranceBatchTableViewController;
 class USInsuranceClaimTableViewController;
 
@@ -53,6 +53,8 @@ public:
     USInsuranceClaimTableViewController *batchClaimTableViewController() const { return m_batchClaims; }
     const QList<QPushButton *> &claimStatusTypeButtons() const { return m_typeButtons; }
     QPushButton *enableModuleButton() const { return m_enableButton; }
+    QPushButton *newClaimButton() const { return m_newClaimButton; }
+    QPushButton *duplicateClaimButton() const { return m_duplicateClaimButton; }
     QWidget *moduleEnabledView() const { return m_enabledView; }
     QWidget *moduleDisabledView() const { return m_disabledView; }
     QComboBox *presetButton() const { return m_presets; }
@@ -80,10 +82,12 @@ private:
     USInsuranceClaimTableViewController *m_claims = nullptr;
     USInsuranceBatchTableViewController *m_batches = nullptr;
     USInsuranceClaimTableViewController *m_batchClaims = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    InsuranceModuleSwitch *m_stack = nullptr;
     QWidget *m_enabledView = nullptr;
     QWidget *m_disabledView = nullptr;
     QPushButton *m_enableButton = nullptr;
+    QPushButton *m_newClaimButton = nullptr;
+    QPushButton *m_duplicateClaimButton = nullptr;
     QLabel *m_disabledTitle = nullptr;
     QList<QPushButton *> m_typeButtons;
     QComboBox *m_presets = nullptr;

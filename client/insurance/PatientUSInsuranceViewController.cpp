@@ -2,6 +2,7 @@
 
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/InsuranceModuleDisabledPage.h"
+#include "insurance/InsuranceModuleSwitch.h"
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "text/LocalizedStrings.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace InsuranceListTexts;
@@ -27,19 +27,17 @@ void PatientUSInsuranceViewController::loadView()
     root->setObjectName(QStringLiteral("PatientUSInsuranceViewController"));
     auto *rootLayout = new QVBoxLayout(root);
     rootLayout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(root);
+    // Off: only the offer to switch the module on.
+    m_stack = new InsuranceModuleSwitch(root);
     rootLayout->addWidget(m_stack);
-
-    auto *disabled = new InsuranceModuleDisabledPage(m_stack);
+    InsuranceModuleDisabledPage *disabled = m_stack->disabledPage();
     m_disabledView = disabled;
     m_disabledTitle = disabled->titleLabel();
     m_enableButton = disabled->enableButton();
     connect(m_enableButton, &QPushButton::clicked, this,
             &PatientUSInsuranceViewController::enableModuleRequested);
-    m_stack->addWidget(m_disabledView);
 
-    m_enabledView = new QWidget(m_stack);
-    m_enabledView->setObjectName(QStringLiteral("moduleEnabledView"));
+    m_enabledView = m_stack->enabledPage();
     auto *layout = new QVBoxLayout(m_enabledView);
     layout->setContentsMargins(0, 0, 0, 0);
     m_claims = create<USInsuranceClaimTableViewController>(this);
@@ -53,6 +51,12 @@ void PatientUSInsuranceViewController::loadView()
     actions->setContentsMargins(6, 0, 6, 4);
     m_deleteClaimButton = new QPushButton(claimArea);
     m_deleteClaimButton->setObjectName(QStringLiteral("deleteClaimButton"));
+    m_newClaimButton = new QPushButton(claimArea);
+    m_newClaimButton->setObjectName(QStringLiteral("newClaimButton"));
+    m_duplicateClaimButton = new QPushButton(claimArea);
+    m_duplicateClaimButton->setObjectName(QStringLiteral("duplicateClaimButton"));
+    actions->addWidget(m_newClaimButton);
+    actions->addWidget(m_duplicateClaimButton);
     actions->addStretch(1);
     actions->addWidget(m_deleteClaimButton);
     claimLayout->addLayout(actions);
@@ -62,10 +66,13 @@ void PatientUSInsuranceViewController::loadView()
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
-    m_stack->addWidget(m_enabledView);
 
     connect(m_deleteClaimButton, &QPushButton::clicked, m_claims,
             &USInsuranceClaimTableViewController::deleteSelectedClaims);
+    connect(m_newClaimButton, &QPushButton::clicked, m_claims,
+            &USInsuranceClaimTableViewController::newInsuranceClaim);
+    connect(m_duplicateClaimButton, &QPushButton::clicked, m_claims,
+            &USInsuranceClaimTableViewController::duplicateSelectedInsuranceClaim);
     connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this,
             &PatientUSInsuranceViewController::followSelection);
     // A claim's charges change when it is printed or batched: the charge
@@ -80,8 +87,10 @@ void PatientUSInsuranceViewController::loadView()
 void PatientUSInsuranceViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
 {
     m_currentPerson = person;
-    if (m_claims)
+    if (m_claims) {
         m_claims->setCurrentPerson(person);
+        followSelection();
+    }
 }
 
 void PatientUSInsuranceViewController::setInsuranceModuleEnabled(bool enabled)
@@ -92,11 +101,8 @@ void PatientUSInsuranceViewController::setInsuranceModuleEnabled(bool enabled)
 
 void PatientUSInsuranceViewController::updateView()
 {
-    if (!m_stack)
-        return;
-    QWidget *page = m_insuranceModuleEnabled ? m_enabledView : m_disabledView;
-    if (m_stack->currentWidget() != page)
-        m_stack->setCurrentWidget(page);
+    if (m_stack)
+        m_stack->showModule(m_insuranceModuleEnabled);
 }
 
 void PatientUSInsuranceViewController::selectClaim(qint32 claimRowID)
@@ -118,6 +124,8 @@ void PatientUSInsuranceViewController::followSelection()
     if (rowID(claim) != rowID(m_charges->currentInsuranceClaim()))
         m_charges->setCurrentInsuranceClaim(claim);
     m_deleteClaimButton->setEnabled(!m_claims->selectedInsuranceClaims().isEmpty());
+    m_newClaimButton->setEnabled(m_currentPerson && m_currentPerson->rowID);
+    m_duplicateClaimButton->setEnabled(claim.has_value());
 }
 
 void PatientUSInsuranceViewController::retranslate()
@@ -127,6 +135,8 @@ void PatientUSInsuranceViewController::retranslate()
     m_enableButton->setText(text("enableInsuranceTitle"));
     m_disabledTitle->setText(text("patientUSInsuranceToolbarPaletteLabel"));
     m_deleteClaimButton->setText(text("deleteString"));
+    m_newClaimButton->setText(text("newMenuItemTitle"));
+    m_duplicateClaimButton->setText(text("duplicateSelectedClaimTitle"));
 }
 
 void PatientUSInsuranceViewController::setCurrentLanguageCode(const QString &languageCode)

@@ -5,9 +5,9 @@
 
 #include <optional>
 
+class InsuranceModuleSwitch;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class USInsuranceChargeSummaryTableViewController;
 class USInsuranceClaimTableViewController;
 
@@ -38,6 +38,8 @@ public:
     QWidget *moduleDisabledView() const { return m_disabledView; }
     QPushButton *enableModuleButton() const { return m_enableButton; }
     QPushButton *deleteClaimButton() const { return m_deleteClaimButton; }
+    QPushButton *newClaimButton() const { return m_newClaimButton; }
+    QPushButton *duplicateClaimButton() const { return m_duplicateClaimButton; }
 
     void setCurrentLanguageCode(const QString &languageCode) override;
 
@@ -56,10 +58,12 @@ private:
     bool m_insuranceModuleEnabled = false;
     USInsuranceClaimTableViewController *m_claims = nullptr;
     USInsuranceChargeSummaryTableViewController *m_charges = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    InsuranceModuleSwitch *m_stack = nullptr;
     QWidget *m_enabledView = nullptr;
     QWidget *m_disabledView = nullptr;
     QPushButton *m_enableButton = nullptr;
     QLabel *m_disabledTitle = nullptr;
     QPushButton *m_deleteClaimButton = nullptr;
+    QPushButton *m_newClaimButton = nullptr;
+    QPushButton *m_duplicateClaimButton = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CorvanPerson.h"
+#include "records/CorvanStaff.h"
 #include "ui/KRViewController.h"
 
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class ContactPickerButton;
+class CorvanContact;
 class ContactPickerPopoverController;
 class DatePickerButton;
 class InsurancePolicyPickerPopoverController;
@@ -114,8 +116,25 @@ public:
     // guard refused because the row changed meanwhile) shows "Execution
     // Error" and keeps the edits. Opens no transaction of its own.
     bool saveChangesToDatabase();
+    // After the transaction a save took part in was undone: the row is
+    // again as read before it, so the next save writes the edits again.
+    void restoreFetchedPersonAfterRollback(const std::optional<CorvanPerson> &fetched)
+    {
+        m_fetchedPerson = fetched;
+    }
     // Saves; only a successful save tells the delegate.
     void acceptPressed();
+
+    // Before a claim is entered: walks the doctor, the patient as edited,
+    // each guarantor's policy, company and stored row, and the referrer, and
+    // stops at the first gap with an alert (some offer Edit, which opens the
+    // record's editor as a sheet). True when nothing is missing; a failed
+    // fetch or a linked row not found ends it with false and no alert.
+    bool verifyEditedLinkedDataIsValidForMakingInsuranceClaim();
+    // The contact card (person, insurance company or referrer) for editing,
+    // and the staff editor, as sheets on the view's window; nothing for none.
+    void showContactEditorPanelForContact(const CorvanContact *contact);
+    void showStaffEditorPanelFor(const std::optional<CorvanStaff> &staff);
 
     // The pickers; each acts only for a widget sender and an edited patient
     // (the policy pickers: a guarantor).
@@ -206,6 +225,8 @@ private:
     QString contactTitle(ButtonQuery which, const char *emptyKey) const;
     QString policyTitle(ButtonQuery which) const;
     QString text(const char *key) const;
+    // Runs one alert of the check: true when the user chose Edit.
+    bool readinessAlert(const char *titleKey, const char *textKey, bool offerEdit);
     void showEditedPerson();
     void showGuarantorRow(GuarantorRow &row, const GuarantorColumns &columns, int state, bool enabled,
                           bool primary);

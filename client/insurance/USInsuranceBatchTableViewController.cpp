@@ -232,7 +232,9 @@ void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &
          {QStringLiteral("total"), label("totalCharged"), QStringLiteral("sumChargesTotalChargeString")},
          {QStringLiteral("received"), label("receivedHeaderTitle"),
           QStringLiteral("sumChargesAmountPaidString")}});
-    // The company's title is the longest; the default width cut it.
+    // The company's title is the longest; the default width cut it, and
+    // "Export: Not Exported".
+    tableView()->setColumnWidth(1, 160);
     tableView()->setColumnWidth(2, 170);
     if (m_createButton)
         m_createButton->setText(label("createNewBatchTitle"));

@@ -170,6 +170,8 @@ void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const Q
          {QStringLiteral("charge"), label("charge"), QStringLiteral("multilineChargeString")},
          {QStringLiteral("payment"), label("paidTitle"), QStringLiteral("multilinePaymentString")},
          {QStringLiteral("datePaid"), label("statusTitle"), QStringLiteral("datePaidString")}});
+    // The payment block's longest line, the outstanding amount, was cut.
+    tableView()->setColumnWidth(3, 170);
     if (m_deleteButton)
         m_deleteButton->setText(label("deleteString"));
 }

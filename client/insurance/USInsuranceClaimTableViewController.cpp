@@ -1,13 +1,19 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 
+#include "insurance/InsuranceClaimEntryPanelController.h"
+
 #include "access/CorvanInsuranceClaimAttachmentResult.h"
 #include "access/CorvanInsuranceClaimChargeResult.h"
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
 #include "contacts/PersonSearchHost.h"
 #include "database/QDTransactionScope.h"
+#include "documents/KRMailMergeManager.h"
+#include "insurance/InsuranceHost.h"
 #include "insurance/USInsuranceClaimBatching.h"
 #include "media/KRMetablobManager.h"
+#include "media/OpenPanelPresenter.h"
+#include "officefiles/TemplatePrintout.h"
 #include "results/CorvanEarliestUSInsuranceClaimDateResult.h"
 #include "results/CorvanLatestUSInsuranceClaimDateResult.h"
 #include "text/LocalizedStrings.h"
@@ -16,8 +22,10 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uipreview/PreviewPanel.h"
 #include "uistrings/DateAdditions.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
@@ -157,6 +165,13 @@ void USInsuranceClaimTableViewController::loadView()
             &USInsuranceClaimTableViewController::updatePrintoutButton);
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
             &USInsuranceClaimTableViewController::openSelectedClaimsPatient);
+    // The office's claim form templates head the print menu, followed for
+    // as long as the list lives; the printout actions come after them.
+    m_printout = create<TemplatePrintout>(OfficeFilesTemplatesManager::CMS1500Templates,
+                                          m_printoutButton->menu(), this);
+    m_printout->setSnapshot([this] { return claimPrintoutMerge(); });
+    connect(m_printout, &TemplatePrintout::menuRebuilt, this,
+            &USInsuranceClaimTableViewController::updatePrintoutButton);
     setCurrentLanguageCode(currentLanguageCode());
     if (!m_startDate.isValid() || !m_endDate.isValid())
         setToThisMonth();
@@ -472,6 +487,67 @@ void USInsuranceClaimTableViewController::deletePrintoutFromSelectedClaim()
         KRMetablobManager::sharedInstance().deleteCMS1500PrintoutFromInsuranceClaim(*claim);
 }
 
+void USInsuranceClaimTableViewController::importPrintoutToSelectedClaim()
+{
+    const std::optional<CorvanInsuranceClaim> claim = onlySelectedInsuranceClaim();
+    if (!claim || !claim->rowID)
+        return;
+    OpenPanelPresenter::Request request;
+    request.title = localizedText(sharedLocalizedStrings(), "importPrintoutTitle", currentLanguageCode());
+    const QStringList chosen =
+        OpenPanelPresenter::shared().runModal(request, view() ? view()->window() : nullptr);
+    if (chosen.isEmpty())
+        return;
+    KRMetablobManager::sharedInstance().importCMS1500PrintoutFile(QUrl::fromLocalFile(chosen.last()), *claim,
+                                                                  false, nullptr);
+}
+
+std::function<QString(const QString &, const QString &)>
+USInsuranceClaimTableViewController::claimPrintoutMerge() const
+{
+    // The claim chosen at the click is the claim of the whole printout.
+    const QList<CorvanInsuranceClaim> selected = selectedInsuranceClaims();
+    CorvanQueries *queries = queriesInstance();
+    if (selected.size() != 1 || !selected.first().rowID || !queries)
+        return {};
+    const CorvanInsuranceClaim claim = selected.first();
+    const MergeEnvironment environment = InsuranceHost::shared().mergeEnvironment();
+    QPointer<CorvanQueries> data(queries);
+    QPointer<USInsuranceClaimTableViewController> self(
+        const_cast<USInsuranceClaimTableViewController *>(this));
+    // The merged form goes to the claim it was made for, on the main
+    // thread; the printout's own finish has nothing left to open.
+    return [data, claim, environment, self](const QString &templatePath, const QString &languageCode) {
+        if (!data)
+            return QString();
+        KRMailMergeManager manager(*data);
+        const QString merged =
+            manager.mailMergeCorvanCMS1500Template(templatePath, true, languageCode, claim, environment);
+        if (!merged.isEmpty())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, claim, merged] {
+                    if (self)
+                        self->importMergedPrintout(claim, merged);
+                },
+                Qt::QueuedConnection);
+        return QString();
+    };
+}
+
+void USInsuranceClaimTableViewController::importMergedPrintout(const CorvanInsuranceClaim &claim,
+                                                               const QString &mergedPath)
+{
+    if (mergedPath.isEmpty())
+        return;
+    // The form opens once, whether it became the claim's printout or the
+    // user kept the old one.
+    const QUrl merged = QUrl::fromLocalFile(mergedPath);
+    KRMetablobManager::sharedInstance().importCMS1500PrintoutFile(
+        merged, claim, false,
+        [merged](const MediaImportResult &) { PreviewPanel::openFileWithDefaultApplication(merged); });
+}
+
 bool USInsuranceClaimTableViewController::deleteSelectedClaims()
 {
     const QList<CorvanInsuranceClaim> claims = selectedInsuranceClaims();
@@ -538,16 +614,30 @@ void USInsuranceClaimTableViewController::updatePrintoutButton()
     LocalizedStrings *strings = sharedLocalizedStrings();
     const QString language = currentLanguageCode();
     QMenu *menu = m_printoutButton->menu();
-    menu->clear();
+    for (const QPointer<QAction> &own : std::as_const(m_printoutItems))
+        if (own) {
+            menu->removeAction(own);
+            own->deleteLater();
+        }
+    m_printoutItems.clear();
+    // What is left are the template items.
+    const bool canMerge = canMergeClaimFile();
+    for (QAction *templateItem : menu->actions())
+        templateItem->setEnabled(canMerge);
     const bool hasPrintout = onlySelectedClaimHasPrintout();
+    if (!menu->actions().isEmpty())
+        m_printoutItems << menu->addSeparator();
     const auto item = [&](const char *key, void (USInsuranceClaimTableViewController::*action)()) {
         QAction *entry = menu->addAction(localizedText(strings, key, language), this, action);
         entry->setEnabled(hasPrintout);
+        m_printoutItems << entry;
     };
     item("exportPrintoutTitle", &USInsuranceClaimTableViewController::exportPrintoutFromSelectedClaim);
     item("copyPrintoutToAttachmentsTitle",
          &USInsuranceClaimTableViewController::copyPrintoutFromSelectedClaimToAttachments);
     item("deletePrintoutTitle", &USInsuranceClaimTableViewController::deletePrintoutFromSelectedClaim);
+    // Replaces a printout the claim has; offered, as the others, only then.
+    item("importPrintoutTitle", &USInsuranceClaimTableViewController::importPrintoutToSelectedClaim);
     m_printoutButton->setText(localizedText(strings, "printTitle", language));
 }
 
@@ -584,10 +674,15 @@ void USInsuranceClaimTableViewController::setCurrentLanguageCode(const QString &
           QStringLiteral("sumChargesTransferredString")},
          {QStringLiteral("outstanding"), label("outstandingHeaderTitle"),
           QStringLiteral("outstandingBalanceString")}});
-    // The company's title is the longest; the default width cut it.
+    // The company's title is the longest; the default width cut it, and
+    // a patient's whole name.
+    tableView()->setColumnWidth(1, 160);
     tableView()->setColumnWidth(3, 170);
     loadSortButton();
-    updatePrintoutButton();
+    if (m_printout)
+        m_printout->rebuild();
+    else
+        updatePrintoutButton();
 }
 
 QList<Predicate> USInsuranceClaimTableViewController::predicateTemplates() const
@@ -598,4 +693,22 @@ QList<Predicate> USInsuranceClaimTableViewController::predicateTemplates() const
          "self.sumChargesAmountPaidString", "self.sumChargesAdjustmentString",
          "self.sumChargesTransferredString", "self.outstandingBalanceString", "self.insuranceClaim.comment"});
     return templates;
+}
+
+void USInsuranceClaimTableViewController::newInsuranceClaim()
+{
+    std::optional<CorvanPerson> patient;
+    if (m_controllerMode == PatientClaims) {
+        patient = m_currentPerson;
+    } else if (const QList<CorvanInsuranceClaim> claims = selectedInsuranceClaims(); !claims.isEmpty()) {
+        patient = CorvanPerson();
+        patient->rowID = claims.first().patientID;
+    }
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+}
+
+void USInsuranceClaimTableViewController::duplicateSelectedInsuranceClaim()
+{
+    if (const std::optional<CorvanInsuranceClaim> claim = onlySelectedInsuranceClaim())
+        InsuranceClaimEntryPanelController::showDuplicateOfClaim(*claim);
 }

@@ -11,14 +11,18 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class CorvanEarliestUSInsuranceClaimDateResult;
 class CorvanLatestUSInsuranceClaimDateResult;
 class KRSortTypeAndOrderPopUpButton;
+class QAction;
 class QMimeData;
 class QToolButton;
+class TemplatePrintout;
 class TimerClock;
 
 // A list of US insurance claims: one patient's (mode 1), one batch's (mode
@@ -107,12 +111,26 @@ public:
     void exportPrintoutFromSelectedClaim();
     void copyPrintoutFromSelectedClaimToAttachments();
     void deletePrintoutFromSelectedClaim();
+    // Asks for a file and makes it the printout of the only selected claim
+    // (the current one goes to the attachments first, after asking).
+    void importPrintoutToSelectedClaim();
+    // The claim form templates are offered while a claim is selected; a
+    // printout is made only for exactly one.
+    bool canMergeClaimFile() const { return !selectedInsuranceClaims().isEmpty(); }
+    // The printouts from the claim form templates of the print menu.
+    TemplatePrintout *printout() const { return m_printout; }
 
     // Asks, then deletes the selected claims with their charges and
     // attachment links, all in one transaction; a claim a batch still holds
     // stays (the database refuses it) and the user is told.
     bool deleteSelectedClaims();
     bool permanentlyDeleteCorvanInsuranceClaims(const QList<CorvanInsuranceClaim> &claims);
+
+    // The claim entry window for a new claim: of the list's patient, or, in
+    // the office's modes, of the first selected claim's patient (none
+    // without a selection); and for a copy of the only selected claim.
+    void newInsuranceClaim();
+    void duplicateSelectedInsuranceClaim();
 
     // Makes the claim's patient the current person and says which claim to
     // show there.
@@ -141,6 +159,10 @@ protected:
 private:
     void updateQueries();
     void updatePrintoutButton();
+    // The merge of the claim chosen now (none unless exactly one).
+    std::function<QString(const QString &, const QString &)> claimPrintoutMerge() const;
+    // The merged form becomes the claim's printout, then opens.
+    void importMergedPrintout(const CorvanInsuranceClaim &claim, const QString &mergedPath);
     QDateTime now() const;
 
     TimerClock *m_clock = nullptr;
@@ -154,5 +176,8 @@ private:
     QDTypedQuery<CorvanLatestUSInsuranceClaimDateResult> m_latestQuery;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QToolButton *m_printoutButton = nullptr;
+    TemplatePrintout *m_printout = nullptr;
+    // The menu's own items after the templates, made again with them.
+    QList<QPointer<QAction>> m_printoutItems;
     mutable bool m_isDraggingOut = false;
 };

@@ -13,6 +13,7 @@
 #include "shell/ShellContactsHost.h"
 #include "shell/ShellInterchangeHost.h"
 #include "shell/ShellMediaBrowserHost.h"
+#include "shell/ShellInsuranceHost.h"
 #include "shell/ShellMediaHost.h"
 #include "shell/ShellOfficeCalendarHost.h"
 #include "shell/ShellOfficeFilesHost.h"
@@ -36,6 +37,7 @@ struct InstalledScreenServices
     std::unique_ptr<ChartHistoryPanelHost> historyPanelHost;
     std::unique_ptr<ShellUiHost> uiHost;
     std::unique_ptr<ShellMediaHost> mediaHost;
+    std::unique_ptr<ShellInsuranceHost> insuranceHost;
     std::unique_ptr<ShellCatalogueHost> catalogueHost;
     std::unique_ptr<ShellBillingScreensHost> billingScreensHost;
     std::unique_ptr<ShellQuoteScreensHost> quoteScreensHost;
@@ -100,6 +102,7 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<HistoryPanelHost>(services.historyPanelHost, std::make_unique<ChartHistoryPanelHost>());
     installHost<UiHost>(services.uiHost, std::make_unique<ShellUiHost>());
     installHost<MediaHost>(services.mediaHost, std::make_unique<ShellMediaHost>());
+    installHost<InsuranceHost>(services.insuranceHost, std::make_unique<ShellInsuranceHost>());
     installHost<CatalogueHost>(services.catalogueHost, std::make_unique<ShellCatalogueHost>());
     installHost<BillingScreensHost>(services.billingScreensHost, std::make_unique<ShellBillingScreensHost>());
     installHost<QuoteScreensHost>(services.quoteScreensHost,
@@ -140,6 +143,7 @@ void ScreenServices::uninstall()
     uninstallHost<HistoryPanelHost>(services.historyPanelHost);
     uninstallHost<UiHost>(services.uiHost);
     uninstallHost<MediaHost>(services.mediaHost);
+    uninstallHost<InsuranceHost>(services.insuranceHost);
     if (&ContactsHost::shared() == &shellContactsHost())
         ContactsHost::setShared(nullptr);
     uninstallHost<InterchangeHost>(services.interchangeHost);

@@ -1,6 +1,8 @@
 #include "shell/ShellQuoteScreensHost.h"
 
 #include "access/CorvanQueries.h"
+#include "billing/screens/PatientBillingTableViewController.h"
+#include "insurance/InsuranceClaimEntryPanelController.h"
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "scheduling/AppointmentHoleSearchPanelController.h"
@@ -15,6 +17,15 @@ ShellQuoteScreensHost::ShellQuoteScreensHost(CorvanAppDelegate &delegate)
     : m_delegate(delegate)
 {
     showPriceListPanel = [this] { m_delegate.showPriceListPanel(); };
+    // A claim of the quote's or the ledger rows' charges, as a sheet on the
+    // list's window.
+    copyToInsuranceClaim = [](const CorvanQuote &quote, QWidget *sender) {
+        InsuranceClaimEntryPanelController::runForQuote(quote, sender ? sender->window() : nullptr);
+    };
+    PatientBillingTableViewController::setClaimEntryHook(
+        [](const QList<CorvanPatientTransaction> &charges, QWidget *window) {
+            InsuranceClaimEntryPanelController::runForPatientTransactions(charges, window);
+        });
     showOrBookAppointment = [this](const CorvanQuote &quote, QWidget *) {
         CorvanQueries *queries = DataLayerSource::sharedInstance()
                                      ? DataLayerSource::sharedInstance()->queriesInstance()

@@ -104,9 +104,11 @@
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
 #include "database/QDTypedQuery.h"
+#include "insurance/InsuranceClaimEntryPanelController.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
+#include "insurance/USInsuranceClaimTableViewController_DataObject.h"
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
@@ -1053,6 +1055,55 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                 .arg(packageID, itemID, listID, productID)));
     }
 
+    // Insurance: the claim entry window, from the office claim list's
+    // Duplicate Selected Claim on a claim of the tour's own (the window shows
+    // the claim's patient in its first step) and from New; both close with
+    // Escape, writing nothing. The module and the claim go afterwards.
+    {
+        const bool wasOn = KRUserDefaultsManager::sharedInstance()->enableUSInsurancePreference();
+        KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(true);
+        const QString patientID = m_database.scalar(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Tia', 'Claimentry') RETURNING row_id"));
+        const QString claimID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO insurance_claim (patient_id, comment) VALUES (%1, 'Tour Entry Claim') "
+                "RETURNING row_id")
+                .arg(patientID));
+        clickToolbarItem(C::OfficeUSInsuranceItemIdentifier);
+        auto *office = qobject_cast<OfficeUSInsuranceViewController *>(
+            toolbar()->viewController(C::OfficeUSInsuranceViewControllerKey));
+        ASSERT_NE(office, nullptr) << "no office US insurance screen";
+        USInsuranceClaimTableViewController *claims = office->insuranceClaimTableViewController();
+        const qint64 claimRow = claimID.toLongLong();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(claims->items().cbegin(), claims->items().cend(),
+                        [claimRow](const auto &row) { return row->rowID() == claimRow; }),
+            15000);
+        claims->selectItemsWithRowIDs({claimRow}, false);
+        CORVAN_TRY_VERIFY(claims->onlySelectedInsuranceClaim()
+                          && claims->onlySelectedInsuranceClaim()->rowID == claimRow);
+        CORVAN_TRY_VERIFY(office->duplicateClaimButton()->isEnabled());
+        auto *entry = KRWindowController::sharedInstance<InsuranceClaimEntryPanelController>();
+        QWidget *duplicate = opened([&] { office->duplicateClaimButton()->click(); });
+        ASSERT_NE(duplicate, nullptr) << "Duplicate Selected Claim opened no window";
+        CORVAN_TRY_VERIFY(entry->currentPerson() && entry->currentPerson()->rowID == patientID.toInt());
+        visit(duplicate, QStringLiteral("claim-entry-duplicate"));
+        closeWindow(duplicate, QStringLiteral("claim-entry-duplicate"));
+        QWidget *fresh = opened([&] { office->newClaimButton()->click(); });
+        ASSERT_NE(fresh, nullptr) << "New opened no claim window";
+        visit(fresh, QStringLiteral("claim-entry-new"));
+        closeWindow(fresh, QStringLiteral("claim-entry-new"));
+        EXPECT_EQ(
+            m_database.scalar(
+                QStringLiteral("SELECT count(*) FROM insurance_claim WHERE patient_id = %1").arg(patientID)),
+            QStringLiteral("1"));
+        KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(wasOn);
+        ASSERT_TRUE(m_database.exec(QStringLiteral("DELETE FROM insurance_claim WHERE row_id = %1; "
+                                                   "DELETE FROM person WHERE row_id = %2")
+                                        .arg(claimID, patientID)));
+        checkQuiet(QStringLiteral("claim-entry"));
+    }
+
     // Quotes: the patient quote tab, the new-quote sheet with its charge
     // editor, and the charge sheet of a stored quote. A patient of the
     // tour's own with one quote of one charge (made on another workstation),
@@ -1337,10 +1388,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     // The module goes off again and the tour's claim and batch go.
     {
         const bool wasOn = KRUserDefaultsManager::sharedInstance()->enableUSInsurancePreference();
-        const QString claimID =
-            m_database.scalar(QStringLiteral("INSERT INTO insurance_claim (patient_id, comment) SELECT "
-                                             "row_id, 'Tour Office Claim' FROM person "
-                                             "ORDER BY row_id LIMIT 1 RETURNING row_id"));
+        const QString claimPatientID = m_database.scalar(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Tess', 'Claimwright') RETURNING row_id"));
+        const QString claimID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO insurance_claim (patient_id, comment) VALUES (%1, 'Tour Office Claim') "
+                "RETURNING row_id")
+                .arg(claimPatientID));
         const QString chargeID = m_database.scalar(
             QStringLiteral("INSERT INTO insurance_claim_charge (insurance_claim_id, charge, days_units, "
                            "intervention_code) VALUES (%1, 85.00, 2, 'TOUR1') RETURNING row_id")
@@ -1370,6 +1424,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                                [id](const auto &row) { return row->rowID() == id; });
         };
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(holds(claims, claimRow) && holds(batches, batchRow), 15000);
+        // The claim's patient is named in its row.
+        CORVAN_TRY_VERIFY(std::any_of(claims->items().cbegin(), claims->items().cend(), [&](const auto &row) {
+            const auto *claim =
+                dynamic_cast<const USInsuranceClaimTableViewController_DataObject *>(row.get());
+            return row->rowID() == claimRow && claim
+                   && claim->patientNameString().contains(QStringLiteral("Claimwright"));
+        }));
         batches->selectItemsWithRowIDs({batchRow}, false);
         CORVAN_TRY_VERIFY(batches->selectedBatch() && batches->selectedBatch()->rowID == batchRow);
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(holds(office->batchClaimTableViewController(), claimRow), 15000);
@@ -1380,8 +1441,8 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             QStringLiteral(
                 "DELETE FROM batch_insurance_claim WHERE batch_id = %1; DELETE FROM batch WHERE row_id = %1;"
                 "DELETE FROM insurance_claim_charge WHERE row_id = %2; "
-                "DELETE FROM insurance_claim WHERE row_id = %3")
-                .arg(batchID, chargeID, claimID)));
+                "DELETE FROM insurance_claim WHERE row_id = %3; DELETE FROM person WHERE row_id = %4")
+                .arg(batchID, chargeID, claimID, claimPatientID)));
         checkQuiet(QStringLiteral("office-us-insurance"));
     }
 

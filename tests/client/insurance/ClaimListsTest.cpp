@@ -19,6 +19,7 @@
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimBatching.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
+#include "media/OpenPanelPresenter.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/Globals.h"
@@ -28,9 +29,12 @@
 
 #include <QCborMap>
 #include <QCborValue>
+#include <QFile>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -864,6 +868,105 @@ TEST_F(ClaimLists, thePatientTabShowsThePatientsClaimsAndTheChargesOfTheOneChose
     // Two claims chosen: no charges below.
     tab->insuranceClaimTableViewController()->selectItemsWithRowIDs({first, second}, false);
     ASSERT_TRUE(waitFor([&] { return tab->insuranceChargeSummaryTableViewController()->items().isEmpty(); }));
+}
+
+// The open panel as the test answers it.
+struct ChosenPrintoutFile : OpenPanelPresenter
+{
+    ChosenPrintoutFile() { OpenPanelPresenter::setShared(this); }
+    ~ChosenPrintoutFile() override { OpenPanelPresenter::setShared(nullptr); }
+    QStringList runModal(const Request &, QWidget *) override
+    {
+        ++asked;
+        return answer;
+    }
+    QStringList answer;
+    int asked = 0;
+};
+
+TEST_F(ClaimLists, thePrintMenuOffersPrintoutActionsOnlyForOnePrintedClaimAndImportReplacesItsPrintout)
+{
+    const qint32 printed = claim(true);
+    const qint32 printedToo = claim(true);
+    const qint32 unprinted = claim(false);
+    USInsuranceClaimTableViewController *list = officeList();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(list->items().size(), qsizetype(3), 15000);
+    QMenu *menu = list->printoutButton()->menu();
+    const auto enabledTitles = [&] {
+        QStringList titles;
+        for (QAction *item : menu->actions())
+            if (!item->isSeparator() && item->isEnabled())
+                titles << item->text();
+        return titles;
+    };
+    const QStringList actions = {QStringLiteral("Export Printout"),
+                                 QStringLiteral("Copy Printout To Attachments"),
+                                 QStringLiteral("Delete Printout"), QStringLiteral("Import Printout")};
+    const struct
+    {
+        const char *name;
+        QList<qint64> selected;
+        bool offered;
+    } cases[] = {
+        {"nothing selected", {}, false},
+        {"one printed claim", {printed}, true},
+        {"one claim without printout", {unprinted}, false},
+        {"two printed claims", {printed, printedToo}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        list->selectItemsWithRowIDs(c.selected, false);
+        CORVAN_TRY_COMPARE(list->selectedInsuranceClaims().size(), c.selected.size());
+        QStringList titles;
+        for (QAction *item : menu->actions())
+            if (!item->isSeparator())
+                titles << item->text();
+        EXPECT_EQ(titles.mid(titles.size() - 4), actions);
+        EXPECT_EQ(enabledTitles(), c.offered ? actions : QStringList());
+        EXPECT_EQ(list->canMergeClaimFile(), !c.selected.isEmpty());
+    }
+
+    // Import: the current printout goes to the attachments when the user
+    // goes on, and the chosen file becomes the claim's printout.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("claim-form.odt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("form");
+    }
+    ChosenPrintoutFile chooser;
+    chooser.answer = {file};
+    ScriptedAlertPresenter alerts;
+    const QString before = database().scalar(
+        QStringLiteral("SELECT cms_1500_printout_metablob_id FROM insurance_claim WHERE row_id = %1")
+            .arg(printed));
+    list->selectItemsWithRowIDs({printed}, false);
+    CORVAN_TRY_VERIFY(list->onlySelectedClaimHasPrintout());
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Cancel: nothing changes
+    list->importPrintoutToSelectedClaim();
+    EXPECT_EQ(chooser.asked, 1);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Already Printed"));
+    EXPECT_EQ(
+        database().scalar(
+            QStringLiteral("SELECT cms_1500_printout_metablob_id FROM insurance_claim WHERE row_id = %1")
+                .arg(printed)),
+        before);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn); // Continue
+    list->importPrintoutToSelectedClaim();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+        database().scalar(QStringLiteral("SELECT coalesce(cms_1500_printout_metablob_id, 0) <> %2 FROM "
+                                         "insurance_claim WHERE row_id = %1")
+                              .arg(printed)
+                              .arg(before))
+            == QStringLiteral("t"),
+        15000);
+    EXPECT_EQ(
+        database().scalar(
+            QStringLiteral("SELECT count(*) FROM insurance_claim_attachment WHERE insurance_claim_id = %1")
+                .arg(printed)),
+        QStringLiteral("1"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // and the policy entry window and editor.
 
 #include "ContactsTestHost.h"
+#include "InstalledHost.h"
 #include "OtherWorkstation.h"
 #include "PopUpMenus.h"
 #include "ScreenTest.h"
@@ -16,6 +17,11 @@
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactPickerButton.h"
 #include "contacts/ContactPickerPopoverController.h"
+#include "contacts/KRPersonViewPanelController.h"
+#include "insurance/InsuranceClaimChargeEntryTableViewController.h"
+#include "insurance/InsuranceClaimEditorViewController.h"
+#include "insurance/InsuranceClaimEntryPanelController.h"
+#include "insurance/InsuranceHost.h"
 #include "insurance/InsurancePolicyEditorPopoverController.h"
 #include "insurance/InsurancePolicyEditorViewController.h"
 #include "insurance/InsurancePolicyEntryPanelController.h"
@@ -24,11 +30,17 @@
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/PatientInsurancePolicyPanelController.h"
 #include "insurance/PersonGuarantorViewController.h"
+#include "records/CorvanInsuranceClaimCharge.h"
+#include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanPatientTransaction.h"
+#include "records/CorvanQuote.h"
+#include "records/CorvanReferrer.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ResizingPopover.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
+#include "uicontrols/Globals.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
@@ -130,6 +142,53 @@ protected:
                         .arg(companyID)
                         .arg(name))
             .toInt();
+    }
+
+    // Every record a claim of the patient needs, as the readiness check
+    // wants it (the doctor, the patient, the guarantor and its policy's
+    // company, the referrer).
+    QString completeRecordsSQL() const
+    {
+        return QStringLiteral(
+                   "UPDATE person SET social_insurance_number = '123456789', ei_number = '987654321' WHERE "
+                   "row_id = "
+                   "%1;"
+                   "UPDATE staff SET npi = '1234567893' WHERE row_id = %1;"
+                   "UPDATE person SET doctor_id = %1, referrer_id = %5, marital_status = 2, date_of_birth = "
+                   "'1980-01-02',"
+                   " signature_on_file = '2026-01-01', relation_to_guarantor = 2, guarantor_id = %2,"
+                   " guarantor_policy_type = 1, guarantor_policy_id = %3, relation_to_other_guarantor = NULL,"
+                   " other_guarantor_id = NULL, other_guarantor_policy_type = NULL, "
+                   "other_guarantor_policy_id = NULL"
+                   " WHERE row_id = %4;"
+                   "UPDATE person SET date_of_birth = '1950-03-04', signature_on_file = '2025-05-06'"
+                   " WHERE row_id IN (%2, %7);"
+                   "UPDATE referrer SET npi = '1497758544' WHERE row_id = %5;"
+                   "UPDATE insurance_policy SET company_id = %6 WHERE row_id = %3;"
+                   "DELETE FROM person_address WHERE person_id IN (%1, %2, %4, %7);"
+                   "DELETE FROM person_phone WHERE person_id = %1;"
+                   "DELETE FROM insurance_company_address WHERE insurance_company_id = %6;"
+                   "DELETE FROM referrer_address WHERE referrer_id = %5; DELETE FROM referrer_phone WHERE "
+                   "referrer_id = %5;"
+                   "INSERT INTO person_address (person_id, type, street, city, state, postal_code) VALUES"
+                   " (%1, 1, '1 Main St', 'Albany', 'NY', '12207'), (%2, 2, '2 Oak Rd', 'Troy', 'NY', "
+                   "'12180'),"
+                   " (%4, 2, '3 Elm St', 'Troy', 'NY', '12180'), (%7, 2, '4 Pine Rd', 'Utica', 'NY', "
+                   "'13501');"
+                   "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '518-555-0100');"
+                   "INSERT INTO insurance_company_address (insurance_company_id, type, street, city, state, "
+                   "postal_code)"
+                   " VALUES (%6, 1, '9 Payer Way', 'Hartford', 'CT', '06103');"
+                   "INSERT INTO referrer_address (referrer_id, type, street, city, state, postal_code)"
+                   " VALUES (%5, 1, '5 Clinic Ave', 'Albany', 'NY', '12208');"
+                   "INSERT INTO referrer_phone (referrer_id, type, number) VALUES (%5, 1, '518-555-0199');")
+            .arg(doctorID)
+            .arg(guarantorID)
+            .arg(policyA)
+            .arg(patientID)
+            .arg(referrerID)
+            .arg(companyID)
+            .arg(strangerID);
     }
 
     static InsuranceSettingsPanelController *sharedPanel()
@@ -523,6 +582,601 @@ TEST(InsurancePolicyRow, textsOfAPolicyRow)
     EXPECT_TRUE(row->isExpired(QDateTime(QDate(2030, 5, 6), QTime(12, 1))));
     EXPECT_EQ(std::make_shared<InsurancePolicyTableViewController_DataObject>()->absolutePolicyNameString(),
               QString());
+}
+
+// The staff editor the check opens, as a test sees it.
+struct StaffEditorRecorder : InstalledHost<InsuranceHost>
+{
+    void showStaffEditor(QWidget *, const CorvanStaff &staff) override { shown << staff.rowID.value_or(0); }
+    QList<qint32> shown;
+};
+
+TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffersItsEditor)
+{
+    Globals::sharedInstance().setLoginManager(&source());
+    StaffEditorRecorder staffEditor;
+    ScriptedAlertPresenter alerts;
+    KRWindowController *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    follow(card);
+    const int otherPolicy = insertPolicy(strangerID, QStringLiteral("Second Plan"));
+    const QString complete = completeRecordsSQL();
+    const QString secondary =
+        QStringLiteral("UPDATE person SET relation_to_other_guarantor = 2, other_guarantor_id = %1,"
+                       " other_guarantor_policy_type = 1, other_guarantor_policy_id = %2 WHERE row_id = %3;")
+            .arg(strangerID)
+            .arg(otherPolicy)
+            .arg(patientID);
+    const auto patientSet = [&](const char *assignment) {
+        return QStringLiteral("UPDATE person SET %1 WHERE row_id = %2")
+            .arg(QLatin1String(assignment))
+            .arg(patientID);
+    };
+    const auto onRow = [](const char *statement, int rowID) {
+        return QString::fromLatin1(statement).arg(rowID);
+    };
+
+    // Which editor Edit (or the alert itself) opens.
+    enum Editor { None, Doctor, Patient, Guarantor, Stranger, Company, Referrer, Staff };
+    struct Case
+    {
+        const char *name;
+        QString change; // run on the complete records before the window opens
+        const char *title; // null: passes, or fails silently when text is set to ""
+        const char *text;
+        bool offersEdit;
+        Editor editor;
+    };
+    const QList<Case> cases = {
+        {"complete", QString(), nullptr, nullptr, false, None},
+        {"lower-case state",
+         onRow("UPDATE person_address SET state = ' ny ' WHERE person_id = %1", patientID), nullptr, nullptr,
+         false, None},
+        {"no home address: the first address stands in",
+         onRow("UPDATE person_address SET type = 3 WHERE person_id = %1", patientID), nullptr, nullptr, false,
+         None},
+        {"no doctor", patientSet("doctor_id = NULL"), "Missing Doctor Selection",
+         "You must select a doctor to make a valid insurance claim.", false, None},
+        {"doctor SSN", onRow("UPDATE person SET social_insurance_number = NULL WHERE row_id = %1", doctorID),
+         "Missing Doctor SSN", "missing Social Security Number", true, Doctor},
+        {"doctor EIN", onRow("UPDATE person SET ei_number = NULL WHERE row_id = %1", doctorID),
+         "Missing Doctor EIN", "missing Employment Insurance Number", true, Doctor},
+        {"doctor's work address only a home one",
+         onRow("UPDATE person_address SET type = 2 WHERE person_id = %1", doctorID),
+         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor},
+        {"doctor's postal code",
+         onRow("UPDATE person_address SET postal_code = NULL WHERE person_id = %1", doctorID),
+         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor},
+        {"doctor's state of three",
+         onRow("UPDATE person_address SET state = 'NYC' WHERE person_id = %1", doctorID),
+         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor},
+        {"doctor's state with a digit",
+         onRow("UPDATE person_address SET state = 'N1' WHERE person_id = %1", doctorID),
+         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor},
+        {"doctor's phone number",
+         onRow("UPDATE person_phone SET number = NULL WHERE person_id = %1", doctorID),
+         "Phone Information Incomplete", "missing Work Phone", true, Doctor},
+        {"doctor's NPI", onRow("UPDATE staff SET npi = NULL WHERE row_id = %1", doctorID), "Missing NPI",
+         "doctor you have selected is missing a NPI", true, Staff},
+        {"marital status", patientSet("marital_status = NULL"), "Missing Marital Status Information",
+         "marital status", false, None},
+        {"patient's birth date", patientSet("date_of_birth = NULL"), "Missing Date Of Birth",
+         "The patient must have Date Of Birth", false, Patient},
+        {"patient's address", onRow("DELETE FROM person_address WHERE person_id = %1", patientID),
+         "Address Information Incomplete", "patient you have selected is missing Address", true, Patient},
+        {"patient's state of one",
+         onRow("UPDATE person_address SET state = 'N' WHERE person_id = %1", patientID),
+         "Address Information Incomplete", "the patient you have selected has an invalid State", true,
+         Patient},
+        {"patient's signature", patientSet("signature_on_file = NULL"), "Missing Signature On File",
+         "The patient must have a signature", false, None},
+        {"relation", patientSet("relation_to_guarantor = NULL"), "Missing Guarantor Information",
+         "Relation To Guarantor", false, None},
+        {"policy type", patientSet("guarantor_policy_type = NULL"), "Missing Guarantor Information",
+         "guarantor insurance policy type", false, None},
+        {"policy", patientSet("guarantor_policy_id = NULL"), "Missing Guarantor Information",
+         "guarantor insurance policy must be selected", false, None},
+        {"policy's company",
+         onRow("UPDATE insurance_policy SET company_id = NULL WHERE row_id = %1", policyA), "", "", false,
+         None},
+        {"company's address",
+         onRow("UPDATE insurance_company_address SET street = NULL WHERE insurance_company_id = %1",
+               companyID),
+         "Address Information Incomplete", "insurance company of the guarantor insurance policy", true,
+         Company},
+        {"company's state",
+         onRow("UPDATE insurance_company_address SET state = 'C' WHERE insurance_company_id = %1", companyID),
+         "Address Information Incomplete", "insurance company of the guarantor insurance policy you", true,
+         Company},
+        {"guarantor", patientSet("guarantor_id = NULL"), "Missing Guarantor Information",
+         "The guarantor must be selected", false, None},
+        {"guarantor's birth date",
+         onRow("UPDATE person SET date_of_birth = NULL WHERE row_id = %1", guarantorID),
+         "Missing Date Of Birth", "The guarantor must have Date Of Birth", false, Guarantor},
+        {"guarantor's city", onRow("UPDATE person_address SET city = NULL WHERE person_id = %1", guarantorID),
+         "Address Information Incomplete", "guarantor you have selected is missing Address", true, Guarantor},
+        {"guarantor's state",
+         onRow("UPDATE person_address SET state = 'NEW' WHERE person_id = %1", guarantorID),
+         "Address Information Incomplete", "the guarantor you have selected has an invalid State", true,
+         Guarantor},
+        {"guarantor's signature",
+         onRow("UPDATE person SET signature_on_file = NULL WHERE row_id = %1", guarantorID),
+         "Missing Signature On File", "The guarantor must have a signature", true, Guarantor},
+        {"secondary complete", secondary, nullptr, nullptr, false, None},
+        {"secondary policy type", secondary + patientSet("other_guarantor_policy_type = NULL"),
+         "Missing Secondary Guarantor Information", "secondary guarantor insurance policy type", false, None},
+        {"secondary guarantor's signature",
+         secondary + onRow("UPDATE person SET signature_on_file = NULL WHERE row_id = %1", strangerID),
+         "Missing Signature On File", "secondary guarantor must have a signature", true, Stranger},
+        {"referrer's address", onRow("DELETE FROM referrer_address WHERE referrer_id = %1", referrerID),
+         "Address Information Incomplete", "referrer you have selected is missing Work Address", true,
+         Referrer},
+        {"referrer's state",
+         onRow("UPDATE referrer_address SET state = '' WHERE referrer_id = %1", referrerID),
+         "Address Information Incomplete", "the referrer you have selected has an invalid State", true,
+         Referrer},
+        {"referrer's phone", onRow("DELETE FROM referrer_phone WHERE referrer_id = %1", referrerID),
+         "Phone Information Incomplete", "referrer you have selected is missing Work Phone", true, Referrer},
+        {"referrer's NPI", onRow("UPDATE referrer SET npi = NULL WHERE row_id = %1", referrerID),
+         "Missing NPI", "referrer you have selected is missing a NPI", true, Referrer},
+        {"no referrer",
+         patientSet("referrer_id = NULL") + QStringLiteral(";")
+             + onRow("UPDATE referrer SET npi = NULL WHERE row_id = %1", referrerID),
+         nullptr, nullptr, false, None},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (sharedPanel()->window()->isVisible())
+            sharedPanel()->closeWithCode(0);
+        ASSERT_TRUE(database().exec(complete));
+        if (!c.change.isEmpty()) {
+            ASSERT_TRUE(database().exec(c.change));
+        }
+        const bool staffHasNPI =
+            database().scalar(onRow("SELECT npi IS NOT NULL FROM staff WHERE row_id = %1", doctorID))
+            == QStringLiteral("t");
+        CORVAN_TRY_VERIFY(Globals::sharedInstance().staffWithRowID(doctorID)
+                          && Globals::sharedInstance().staffWithRowID(doctorID)->npi.has_value()
+                                 == staffHasNPI);
+        PersonGuarantorViewController *view = open();
+        view->setOtherGuarantorCheckboxState(view->editedPerson()->relationToOtherGuarantor ? 1 : 0);
+        const qsizetype before = alerts.alerts().size();
+        staffEditor.shown.clear();
+        const bool alerted = c.title && *c.title;
+        if (alerted)
+            alerts.answerNext(AlertPresenter::FirstButtonReturn); // Edit where offered
+
+        EXPECT_EQ(view->verifyEditedLinkedDataIsValidForMakingInsuranceClaim(), c.title == nullptr);
+        if (!alerted) {
+            EXPECT_EQ(alerts.alerts().size(), before);
+        } else {
+            ASSERT_EQ(alerts.alerts().size(), before + 1);
+            const AlertPresenter::Alert &alert = alerts.alerts().last();
+            EXPECT_EQ(alert.messageText, QString::fromUtf8(c.title));
+            EXPECT_TRUE(alert.informativeText.contains(QString::fromUtf8(c.text)))
+                << alert.informativeText.toStdString();
+            const QStringList buttons =
+                c.offersEdit ? QStringList {QStringLiteral("Edit"), QStringLiteral("Cancel")} : QStringList();
+            EXPECT_EQ(alert.buttonTitles, buttons);
+        }
+        // The editor of the record at fault, and no other.
+        const CorvanContact *shown = card->window()->isVisible()
+                                         ? static_cast<KRPersonViewPanelController *>(card)->currentContact()
+                                         : nullptr;
+        const auto person = dynamic_cast<const CorvanPerson *>(shown);
+        const std::optional<qint32> shownPerson = person ? person->rowID : std::nullopt;
+        switch (c.editor) {
+        case None:
+            EXPECT_EQ(shown, nullptr);
+            break;
+        case Doctor:
+            EXPECT_EQ(shownPerson, std::optional<qint32>(doctorID));
+            break;
+        case Patient:
+            EXPECT_EQ(shownPerson, std::optional<qint32>(patientID));
+            break;
+        case Guarantor:
+            EXPECT_EQ(shownPerson, std::optional<qint32>(guarantorID));
+            break;
+        case Stranger:
+            EXPECT_EQ(shownPerson, std::optional<qint32>(strangerID));
+            break;
+        case Company: {
+            const auto company = dynamic_cast<const CorvanInsuranceCompany *>(shown);
+            EXPECT_EQ(company ? company->rowID : std::nullopt, std::optional<qint32>(companyID));
+            break;
+        }
+        case Referrer: {
+            const auto referrer = dynamic_cast<const CorvanReferrer *>(shown);
+            EXPECT_EQ(referrer ? referrer->rowID : std::nullopt, std::optional<qint32>(referrerID));
+            break;
+        }
+        case Staff:
+            EXPECT_EQ(shown, nullptr);
+            break;
+        }
+        EXPECT_EQ(staffEditor.shown, c.editor == Staff ? QList<qint32> {doctorID} : QList<qint32> {});
+        if (card->window()->isVisible())
+            card->closeWithCode(0);
+        CORVAN_TRY_VERIFY(!card->window()->isVisible());
+    }
+    Globals::sharedInstance().setLoginManager(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The claim entry window on the complete records: its three steps, the
+// readiness check before the details, and the save of the settings, the
+// claim and its charges in one transaction.
+class ClaimEntry : public InsuranceSettings
+{
+protected:
+    void SetUp() override
+    {
+        InsuranceSettings::SetUp();
+        if (HasFatalFailure())
+            return;
+        Globals::sharedInstance().setLoginManager(&source());
+        follow(panel());
+        follow(panel()->window());
+        ASSERT_TRUE(database().exec(completeRecordsSQL()));
+        // A claim also wants the patient's employment status.
+        ASSERT_TRUE(database().exec(
+            QStringLiteral("UPDATE person SET employment_status = 1 WHERE row_id = %1").arg(patientID)));
+        locationID = database()
+                         .scalar(QStringLiteral(
+                             "INSERT INTO location (name_company) VALUES ('Claim Clinic') RETURNING row_id"))
+                         .toInt();
+        productID = database()
+                        .scalar(QStringLiteral("INSERT INTO product (code, name, type) VALUES ('D0150', "
+                                               "'Exam', 1) RETURNING row_id"))
+                        .toInt();
+    }
+    void TearDown() override
+    {
+        if (panel()->window()->isVisible())
+            panel()->closeWithCode(0);
+        database().exec(
+            QStringLiteral("DROP TRIGGER IF EXISTS claim_entry_test_refuse ON insurance_claim_charge"));
+        InsuranceSettings::TearDown();
+    }
+    static InsuranceClaimEntryPanelController *panel()
+    {
+        return KRWindowController::sharedInstance<InsuranceClaimEntryPanelController>();
+    }
+    // The rows the window writes, in one text.
+    QString digest()
+    {
+        return database().scalar(
+            QStringLiteral(
+                "SELECT (SELECT count(*) FROM insurance_claim) || '/' || (SELECT count(*) FROM "
+                "insurance_claim_charge) || '/' || (SELECT coalesce(marital_status::text, '-') FROM person "
+                "WHERE row_id = %1)")
+                .arg(patientID));
+    }
+    // Chooses the facility in the details' picker, as a person does.
+    void pickFacility(InsuranceClaimEditorViewController *editor)
+    {
+        editor->facilityButton()->showContactPickerPopover(editor->facilityButton());
+        ContactPickerPopoverController *picker = editor->facilityButton()->contactPickerPopoverController();
+        ASSERT_NE(picker, nullptr);
+        picker->selectItemWithRowID(locationID);
+        CORVAN_TRY_VERIFY(!picker->selectedCorvanContacts().isEmpty());
+        picker->closeWithReturnCode(KRPopoverController::Accept);
+    }
+    // Walks the window from the settings to the charges, filling the
+    // details and the lines' missing values.
+    void walkToTheCharges()
+    {
+        PersonGuarantorViewController *view = panel()->personGuarantorViewController();
+        CORVAN_TRY_VERIFY(view->editedPerson() && view->editedPerson()->rowID == patientID
+                          && view->canAcceptForInsuranceClaim());
+        CORVAN_TRY_VERIFY(panel()->forwardButton()->isEnabled());
+        QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
+        ASSERT_EQ(panel()->currentViewIndex(), 1);
+        InsuranceClaimEditorViewController *editor = panel()->insuranceClaimEditorViewController();
+        if (!editor->currentInsuranceClaim()->facilityID) {
+            EXPECT_FALSE(panel()->forwardButton()->isEnabled());
+            pickFacility(editor);
+        }
+        ASSERT_TRUE(panel()->forwardButton()->isEnabled());
+        QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
+        ASSERT_EQ(panel()->currentViewIndex(), 2);
+        EXPECT_EQ(panel()->stepLabel()->text(), QStringLiteral("Step 3 of 3"));
+        InsuranceClaimChargeEntryTableViewController *charges =
+            panel()->insuranceClaimChargeEntryTableViewController();
+        for (int i = 0; i < int(charges->rows().size()); ++i) {
+            InsuranceClaimChargeEntryTableViewController::Row *row = charges->rows()[size_t(i)].get();
+            QWidget *widget = charges->rowWidget(i);
+            row->setServicePlaceNumber(11);
+            if (!row->insuranceClaimCharge()->diagnosisCode1)
+                QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("diagnosisField")),
+                                 QStringLiteral("K02.9"));
+            if (!row->insuranceClaimCharge()->interventionCode)
+                QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")),
+                                 QStringLiteral("D0150"));
+            if (!row->insuranceClaimCharge()->charge)
+                QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("unitChargeField")),
+                                 QStringLiteral("85.50"));
+        }
+    }
+
+    int locationID = 0;
+    int productID = 0;
+};
+
+TEST_F(ClaimEntry, aClaimIsSavedWithItsChargesOrNothingIsAndTheWindowStays)
+{
+    ScriptedAlertPresenter alerts;
+    struct Case
+    {
+        const char *name;
+        const char *sabotage; // run before accepting
+        bool saved;
+    };
+    const QList<Case> cases = {
+        {"a charge insert refused",
+         "CREATE OR REPLACE FUNCTION claim_entry_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ "
+         "BEGIN RAISE EXCEPTION 'refused'; END $$; CREATE TRIGGER claim_entry_test_refuse BEFORE INSERT ON "
+         "insurance_claim_charge FOR EACH ROW EXECUTE FUNCTION claim_entry_test_refuse()",
+         false},
+        {"the commit answered with a rollback",
+         "CREATE OR REPLACE FUNCTION claim_entry_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ "
+         "BEGIN RAISE EXCEPTION 'refused at commit'; END $$; CREATE CONSTRAINT TRIGGER "
+         "claim_entry_test_refuse AFTER INSERT ON insurance_claim_charge DEFERRABLE INITIALLY DEFERRED "
+         "FOR EACH ROW EXECUTE FUNCTION claim_entry_test_refuse()",
+         false},
+        {"stored", nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        database().exec(
+            QStringLiteral("DROP TRIGGER IF EXISTS claim_entry_test_refuse ON insurance_claim_charge"));
+        CorvanPerson patient;
+        patient.rowID = patientID;
+        InsuranceClaimEntryPanelController::showNewClaim(patient);
+        ASSERT_EQ(panel()->currentViewIndex(), 0);
+        EXPECT_FALSE(panel()->backButton()->isEnabled());
+        EXPECT_FALSE(panel()->acceptButton()->isEnabled());
+        walkToTheCharges();
+        // The settings changed in the window go with the claim, or not at all.
+        panel()->personGuarantorViewController()->setMaritalStatus(3);
+        CORVAN_TRY_VERIFY(panel()->acceptButton()->isEnabled());
+        if (c.sabotage) {
+            ASSERT_TRUE(database().exec(QString::fromLatin1(c.sabotage)));
+        }
+        const QString before = digest();
+        QTest::mouseClick(panel()->acceptButton(), Qt::LeftButton);
+        if (!c.saved) {
+            EXPECT_EQ(digest(), before);
+            EXPECT_TRUE(panel()->window()->isVisible());
+            EXPECT_EQ(panel()->currentViewIndex(), 2);
+            panel()->closeWithCode(0);
+            continue;
+        }
+        EXPECT_FALSE(panel()->window()->isVisible());
+        EXPECT_EQ(
+            database().scalar(QStringLiteral(
+                "SELECT c.patient_id || ' ' || c.doctor_id || ' ' || c.guarantor_policy_id || ' ' || "
+                "c.facility_id || ' ' || c.provider_federal_tax_type || ' ' || "
+                "c.provider_federal_tax_number || ' ' || c.accept_assignment || ' ' || "
+                "c.auto_accident || ' | ' || string_agg(ch.service_place || ' ' || ch.diagnosis_code_1 "
+                "|| ' ' || ch.intervention_code || ' ' || ch.charge || ' ' || ch.days_units, ', ') "
+                "FROM insurance_claim c JOIN insurance_claim_charge ch ON ch.insurance_claim_id = c.row_id "
+                "GROUP BY c.row_id")),
+            QStringLiteral("%1 %2 %3 %4 1 123456789 2 1 | 11 K02.9 D0150 85.50 1")
+                .arg(patientID)
+                .arg(doctorID)
+                .arg(policyA)
+                .arg(locationID));
+        EXPECT_EQ(stored(QStringLiteral("marital_status")), QStringLiteral("3"));
+    }
+}
+
+TEST_F(ClaimEntry, theLoadersFillTheLinesFromAClaimLedgerRowsOrAQuote)
+{
+    ScriptedAlertPresenter alerts;
+    const int claimID =
+        database()
+            .scalar(
+                QStringLiteral("INSERT INTO insurance_claim (patient_id, facility_id, employment_accident, "
+                               "auto_accident, auto_accident_state, other_accident, outside_lab, "
+                               "accept_assignment, date_of_condition, prior_authorization_number, comment, "
+                               "doctor_id) VALUES (%1, %2, 1, 2, 'NY', 1, 1, 1, '2026-02-03', 'PA-7', 'old', "
+                               "%3) RETURNING row_id")
+                    .arg(patientID)
+                    .arg(locationID)
+                    .arg(doctorID))
+            .toInt();
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO insurance_claim_charge (insurance_claim_id, service_start, service_end, "
+            "service_place, diagnosis_code_1, intervention_code, charge, days_units, amount_paid, "
+            "adjustment, claim_row) VALUES (%1, '2026-02-03', '2026-02-03', '11', 'K02.9', 'D0150', "
+            "120.00, 2, -50.00, 5.00, 1)")
+            .arg(claimID)));
+    const int quoteID = database()
+                            .scalar(QStringLiteral("INSERT INTO quote (patient_id, staff_id) VALUES (%1, %2) "
+                                                   "RETURNING row_id")
+                                        .arg(patientID)
+                                        .arg(doctorID))
+                            .toInt();
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO quote_charge (quote_id, product_id, unit_charge, "
+                                               "unit_rebate, units) VALUES (%1, %2, 100.00, 15.00, 3), (%1, "
+                                               "NULL, 40.00, NULL, 1)")
+                                    .arg(quoteID)
+                                    .arg(productID)));
+    CorvanPatientTransaction fee;
+    fee.patientID = patientID;
+    fee.productID = productID;
+    fee.amount = Decimal::fromString(u"60.25");
+    fee.units = 2;
+    CorvanPatientTransaction gone = fee;
+    gone.productID = 999999;
+
+    InsuranceClaimChargeEntryTableViewController *charges =
+        panel()->insuranceClaimChargeEntryTableViewController();
+    const auto lines = [charges] {
+        QStringList texts;
+        for (const auto &row : charges->rows()) {
+            const CorvanInsuranceClaimCharge &c = *row->insuranceClaimCharge();
+            texts << QStringLiteral("%1 %2 %3 paid:%4 adj:%5 row:%6")
+                         .arg(c.interventionCode.value_or(QStringLiteral("-")),
+                              c.charge ? c.charge->toString() : QStringLiteral("-"),
+                              QString::number(c.daysUnits.value_or(0)),
+                              c.amountPaid ? c.amountPaid->toString() : QStringLiteral("-"),
+                              c.adjustment ? c.adjustment->toString() : QStringLiteral("-"),
+                              c.claimRow ? QString::number(*c.claimRow) : QStringLiteral("-"));
+        }
+        texts.sort();
+        return texts;
+    };
+    CorvanQuote quote;
+    quote.rowID = quoteID;
+    quote.patientID = patientID;
+    CorvanInsuranceClaim source;
+    source.rowID = claimID;
+    source.patientID = patientID;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> load;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {"duplicate",
+         [&] { InsuranceClaimEntryPanelController::showDuplicateOfClaim(source); },
+         {QStringLiteral("D0150 120.00 2 paid:- adj:- row:-")}},
+        {"ledger rows",
+         [&] {
+             InsuranceClaimEntryPanelController::runForPatientTransactions({fee, gone}, parent.get());
+         },
+         {QStringLiteral("- 60.25 2 paid:- adj:- row:-"),
+          QStringLiteral("D0150 60.25 2 paid:- adj:- row:-")}},
+        {"quote",
+         [&] { InsuranceClaimEntryPanelController::runForQuote(quote, parent.get()); },
+         {QStringLiteral("- 40.00 1 paid:- adj:- row:-"),
+          QStringLiteral("D0150 85.00 3 paid:- adj:- row:-")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.load();
+        ASSERT_TRUE(panel()->window()->isVisible());
+        EXPECT_EQ(panel()->currentPerson()->rowID, std::optional<qint32>(patientID));
+        EXPECT_EQ(lines(), c.lines);
+        panel()->closeWithCode(0);
+    }
+
+    // The copy keeps the details and the references, and takes doctor,
+    // guarantors and tax fields afresh from the settings at the save.
+    InsuranceClaimEntryPanelController::showDuplicateOfClaim(source);
+    const CorvanInsuranceClaim copy = *panel()->insuranceClaim();
+    EXPECT_EQ(copy.autoAccidentState, std::optional<QString>(QStringLiteral("NY")));
+    EXPECT_EQ(copy.priorAuthorizationNumber, std::optional<QString>(QStringLiteral("PA-7")));
+    EXPECT_EQ(copy.dateOfCondition, std::optional<QDate>(QDate(2026, 2, 3)));
+    EXPECT_FALSE(copy.rowID || copy.patientID || copy.doctorID || copy.comment);
+    walkToTheCharges();
+    Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("ClaimEntryCharges"));
+    EXPECT_TRUE(panel()->insuranceClaimChargeEntryTableViewController()->canAcceptForInsuranceClaim());
+    EXPECT_TRUE(panel()->insuranceClaimEditorViewController()->canAcceptForInsuranceClaim());
+    EXPECT_TRUE(panel()->canAccept());
+    CORVAN_TRY_VERIFY(panel()->acceptButton()->isEnabled());
+    QTest::mouseClick(panel()->acceptButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel()->window()->isVisible());
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT count(*) || ' ' || bool_and(comment IS NULL)::text || ' ' || "
+                                 "max(prior_authorization_number) FROM insurance_claim")),
+              QStringLiteral("2 false PA-7"));
+}
+
+TEST_F(ClaimEntry, theReadinessCheckKeepsTheWindowAtTheSettingsAndTheDetailsNeedTheirAnswers)
+{
+    ScriptedAlertPresenter alerts;
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE person SET date_of_birth = NULL WHERE row_id = %1").arg(patientID)));
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+    PersonGuarantorViewController *view = panel()->personGuarantorViewController();
+    CORVAN_TRY_VERIFY(view->editedPerson() && view->canAcceptForInsuranceClaim());
+    Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("ClaimEntrySettings"));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Cancel, not Edit
+    QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
+    EXPECT_EQ(panel()->currentViewIndex(), 0);
+    ASSERT_FALSE(alerts.alerts().isEmpty());
+
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE person SET date_of_birth = '1980-01-02' WHERE row_id = %1").arg(patientID)));
+    CORVAN_TRY_VERIFY(view->editedPerson()->dateOfBirth.has_value());
+    QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
+    ASSERT_EQ(panel()->currentViewIndex(), 1);
+    InsuranceClaimEditorViewController *editor = panel()->insuranceClaimEditorViewController();
+    pickFacility(editor);
+    Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("ClaimEntryDetails"));
+    // Yes to the auto accident wants its state; No clears it again.
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        bool complete;
+    };
+    const QList<Case> cases = {
+        {"defaults with a facility", [] {}, true},
+        {"auto accident without its state", [&] { editor->setAutoAccidentValue(2); }, false},
+        {"with its state", [&] { QTest::keyClicks(editor->autoAccidentStateField(), QStringLiteral("NJ")); },
+         true},
+        {"back to no", [&] { editor->setAutoAccidentValue(1); }, true},
+        {"outside lab without its charge", [&] { editor->setOutsideLabValue(2); }, false},
+        {"with its charge",
+         [&] { QTest::keyClicks(editor->outsideLabChargeField(), QStringLiteral("12.00")); }, true},
+        {"no illness date", [&] { editor->illnessDateButton()->setDateValue(QDateTime()); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_EQ(editor->canAcceptForInsuranceClaim(), c.complete);
+        EXPECT_EQ(panel()->forwardButton()->isEnabled(), c.complete);
+    }
+    EXPECT_FALSE(editor->currentInsuranceClaim()->autoAccidentState.has_value());
+    EXPECT_EQ(editor->currentInsuranceClaim()->outsideLabCharge, Decimal::fromString(u"12.00"));
+    QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
+    EXPECT_EQ(panel()->currentViewIndex(), 0);
+}
+
+TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
+{
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+    InsuranceClaimChargeEntryTableViewController *charges =
+        panel()->insuranceClaimChargeEntryTableViewController();
+    ASSERT_EQ(charges->rows().size(), 1u);
+    const CorvanInsuranceClaimCharge fresh = *charges->rows().front()->insuranceClaimCharge();
+    EXPECT_EQ(fresh.serviceStart, std::optional<QDate>(QDate::currentDate()));
+    EXPECT_EQ(fresh.daysUnits, std::optional<qint32>(1));
+    EXPECT_FALSE(charges->canAcceptForInsuranceClaim());
+    QWidget *widget = charges->rowWidget(0);
+    EXPECT_FALSE(widget->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(widget));
+    charges->rows().front()->setServicePlaceNumber(11);
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("diagnosisField")),
+                     QStringLiteral("K02.9"));
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")), QStringLiteral("   "));
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("unitChargeField")), QStringLiteral("10"));
+    // A procedure of blanks is missing.
+    EXPECT_FALSE(charges->canAcceptForInsuranceClaim());
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")),
+                     QStringLiteral("D0150"));
+    EXPECT_TRUE(charges->canAcceptForInsuranceClaim());
+    EXPECT_TRUE(widget->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(widget));
+    while (charges->addRow()) { }
+    EXPECT_EQ(int(charges->rows().size()), InsuranceClaimChargeEntryTableViewController::MaximumChargeLines);
+    EXPECT_EQ(charges->validCorvanInsuranceClaimCharges().size(), 1);
+    // Deleting every line leaves a claim without charges, which may be saved.
+    while (!charges->rows().empty())
+        charges->deleteRow(charges->rows().front().get());
+    EXPECT_TRUE(charges->canAcceptForInsuranceClaim());
 }
 
 } // namespace

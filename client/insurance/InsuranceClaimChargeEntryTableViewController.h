@@ -1,0 +1,84 @@
+#pragma once
+
+#include "insurance/InsuranceClaimChargeEntryTableViewController_DataObject.h"
+#include "records/CorvanInsuranceClaim.h"
+#include "records/CorvanInsuranceClaimCharge.h"
+#include "records/CorvanPatientTransaction.h"
+#include "records/CorvanQuote.h"
+#include "ui/KRViewController.h"
+
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+// The charge lines of a claim being entered, none stored yet: one row of
+// controls per line, the last complete line offering to add the next. The
+// lines come empty, from a claim (its payments, links and bookkeeping
+// dropped), from ledger rows or from a quote. Main thread only; the loads
+// read synchronously.
+class InsuranceClaimChargeEntryTableViewController
+    : public KRViewController,
+      public InsuranceClaimChargeEntryTableViewController_DataObjectDelegate
+{
+    Q_OBJECT
+    Q_PROPERTY(bool canAcceptForInsuranceClaim READ canAcceptForInsuranceClaim NOTIFY
+                   canAcceptForInsuranceClaimChanged)
+
+public:
+    using Row = InsuranceClaimChargeEntryTableViewController_DataObject;
+    // The claim file carries at most this many service lines.
+    static constexpr int MaximumChargeLines = 50;
+
+    explicit InsuranceClaimChargeEntryTableViewController(QObject *parent = nullptr);
+    ~InsuranceClaimChargeEntryTableViewController() override;
+
+    // One new empty line in place of all.
+    void reset();
+    // Appends a new line: today's dates, one unit; refused past the limit.
+    bool addRow();
+    void deleteRow(Row *row);
+    const std::vector<std::unique_ptr<Row>> &rows() const { return m_rows; }
+
+    // Every line can be saved (true for none).
+    bool canAcceptForInsuranceClaim() const { return m_canAccept; }
+    void updateCanAcceptStatus();
+    void dataObjectDidUpdate(Row *row) override;
+    // The charges of the complete lines, in list order.
+    QList<CorvanInsuranceClaimCharge> validCorvanInsuranceClaimCharges() const;
+
+    // Each answers false after the no-connection alert, keeping the lines.
+    bool loadWithValuesFromInsuranceClaim(const CorvanInsuranceClaim &claim);
+    bool loadWithValuesFromCorvanPatientTransactions(const QList<CorvanPatientTransaction> &transactions);
+    bool loadWithValuesFromQuote(const CorvanQuote &quote);
+
+    void resetPanel() override { reset(); }
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+    // The row of controls of line `index`.
+    QWidget *rowWidget(int index) const;
+
+signals:
+    void canAcceptForInsuranceClaimChanged();
+
+protected:
+    void loadView() override;
+
+private:
+    std::unique_ptr<Row> makeRow(const CorvanInsuranceClaimCharge &charge);
+    void replaceRows(std::vector<std::unique_ptr<Row>> rows);
+    void takeLoadedRows(std::vector<std::unique_ptr<Row>> rows);
+    void rebuildRowWidgets();
+    void refreshRowStates();
+    QWidget *makeRowWidget(Row *row);
+
+    std::vector<std::unique_ptr<Row>> m_rows;
+    QList<QWidget *> m_rowWidgets;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    bool m_canAccept = true;
+};

@@ -1,0 +1,3 @@
+#include "insurance/InsuranceHost.h"
+
+InsuranceHost::~InsuranceHost() = default;

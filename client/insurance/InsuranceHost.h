@@ -1,0 +1,27 @@
+#pragma once
+
+#include "documents/MergeEnvironment.h"
+#include "records/CorvanStaff.h"
+#include "ui/SharedHost.h"
+
+class QWidget;
+
+// What the insurance screens need of the program above them: the staff
+// editor, which lives with the program's users and rights, and the
+// workstation's values a claim form printout merges. The shell installs it
+// at start (setShared); until then no staff editor opens and printouts
+// merge with empty values.
+class InsuranceHost : public SharedHost<InsuranceHost>
+{
+public:
+    virtual ~InsuranceHost();
+
+    // Opens the staff editor on the staff member as a sheet on the window.
+    virtual void showStaffEditor(QWidget *window, const CorvanStaff &staff)
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(staff);
+    }
+    // Read on the main thread when a printout starts.
+    virtual MergeEnvironment mergeEnvironment() const { return {}; }
+};
