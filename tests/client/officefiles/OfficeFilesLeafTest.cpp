@@ -12,7 +12,7 @@
 #include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "shell/LanguagePickerViewController.h"
-#include "shell/ShellHosts.h"
+#include "shell/ShellUiHost.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
 #include "uipreview/PreviewPanel.h"
