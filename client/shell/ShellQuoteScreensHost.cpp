@@ -2,9 +2,9 @@
 
 #include "access/CorvanQueries.h"
 #include "billing/screens/PatientBillingTableViewController.h"
-#include "insurance/InsuranceClaimEntryPanelController.h"
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
+#include "insurance/InsuranceClaimEntryPanelController.h"
 #include "scheduling/AppointmentHoleSearchPanelController.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/KRPermissionsManager.h"
