@@ -347,6 +347,10 @@ QWidget *InsuranceClaimChargeEntryTableViewController::makeRowWidget(Row *row)
     auto *place = create<KRPopUpButton>(widget);
     place->setObjectName(QStringLiteral("servicePlaceButton"));
     place->loadServicePlaceTypeItems();
+    // The place names are long; the menu shows them whole when it opens, and
+    // the line keeps room for its other cells and its buttons.
+    place->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    place->setMinimumContentsLength(16);
     if (const std::optional<qint32> number = row->servicePlaceNumber()) {
         place->selectItemWithTag(*number);
         place->removeNullMenuItemIfNotSelected();
