@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #ifdef CORVAN_TEST_GUI
 #include <QApplication>
