@@ -148,9 +148,8 @@ std::optional<QString> OfficeQuoteRow::totalToCollectStringValue() const
 
 std::optional<QString> OfficeQuoteRow::bookedMoneyString(const std::optional<Decimal> &amount) const
 {
-    if (!amount)
-        return std::nullopt;
-    // Nothing is owed on a quote until it is booked.
+    // Nothing is owed on a quote until it is booked, whether or not the
+    // patient's balance has been read yet.
     if (!booked())
         return QStringLiteral(" - ");
     return officeQuoteMoneyText(amount);
