@@ -822,6 +822,10 @@ protected:
         follow(panel());
         follow(panel()->window());
         ASSERT_TRUE(database().exec(completeRecordsSQL()));
+        // The readiness check reads the doctor's NPI from the staff cache,
+        // which follows the update above a moment later.
+        CORVAN_TRY_VERIFY(Globals::sharedInstance().staffWithRowID(doctorID)
+                          && Globals::sharedInstance().staffWithRowID(doctorID)->npi.has_value());
         // A claim also wants the patient's employment status.
         ASSERT_TRUE(database().exec(
             QStringLiteral("UPDATE person SET employment_status = 1 WHERE row_id = %1").arg(patientID)));
