@@ -5,7 +5,8 @@
 // soon the appointment comes) show it; `libpq_ms`, the list's query run
 // through libpq alone with every value read (`change_vs_libpq`, target at
 // most 1.5); `totals_per_change`, how often the totals were asked to be
-// read again for one change (target 1). Needs the server that scripts/bench
+// read again for one change (target 1), and `totals_ms` the eight read once.
+// Needs the server that scripts/bench
 // starts.
 
 #include "BenchDatabase.h"
@@ -99,17 +100,20 @@ void OfficeQuoteTotalsOfFiveThousandQuotes(benchmark::State &state)
     }
     // What the office quote view does on each notice: read the eight again.
     int notices = 0;
+    double totalsMs = 0;
     std::array<Decimal, 8> shown = totalsOf(*list);
     QObject::connect(list.get(), &OfficeQuoteTableViewController::totalsChanged, list.get(), [&] {
         ++notices;
+        const Clock::time_point summing = Clock::now();
         shown = totalsOf(*list);
+        totalsMs = ms(Clock::now() - summing);
     });
     const QString sql = list->viewQuery()->sqlWithTokens();
     const QDate today = QDate::currentDate();
     const std::vector<std::string> parameters {today.addYears(100).toString(Qt::ISODate).toStdString(),
                                                today.addYears(-100).toString(Qt::ISODate).toStdString()};
 
-    std::vector<double> change, libpq, perChange;
+    std::vector<double> change, libpq, perChange, totals;
     int step = 0;
     for (auto _ : state) {
         const std::array<Decimal, 8> before = shown;
@@ -130,6 +134,7 @@ void OfficeQuoteTotalsOfFiveThousandQuotes(benchmark::State &state)
             break;
         }
         change.push_back(ms(Clock::now() - changed));
+        totals.push_back(totalsMs);
         // Later notices of the same change, if any, are counted too.
         CorvanBench::sleepInEventLoopUntil([] { return false; }, 200);
         perChange.push_back(notices);
@@ -153,6 +158,7 @@ void OfficeQuoteTotalsOfFiveThousandQuotes(benchmark::State &state)
     state.counters["change_ms"] = median(change);
     state.counters["libpq_ms"] = median(libpq);
     state.counters["change_vs_libpq"] = median(change) / median(libpq);
+    state.counters["totals_ms"] = median(totals);
     state.counters["totals_per_change"] = *std::max_element(perChange.begin(), perChange.end());
 }
 

@@ -79,9 +79,10 @@ void SaveAQuoteOfFiftyCharges(benchmark::State &state)
     CorvanTest::TestDatabase &db = database();
     if (!CorvanBench::loadRows(
             "INSERT INTO person (name_first, name_last) VALUES ('Bo', 'Berg'), ('Ada', 'Lind');"
-            "INSERT INTO staff (row_id, user_name, label, is_active, is_doctor) SELECT min(row_id), 'bo', "
-            "'Dr Berg', true, true FROM person;"
-            "UPDATE person SET doctor_id = (SELECT min(row_id) FROM staff) WHERE name_last = 'Lind';"
+            "INSERT INTO staff (row_id, user_name, label, is_active, is_doctor) SELECT row_id, 'bo', "
+            "'Dr Berg', true, true FROM person WHERE name_last = 'Berg';"
+            "UPDATE person SET doctor_id = (SELECT row_id FROM staff WHERE user_name = 'bo') WHERE "
+            "name_last = 'Lind';"
             "INSERT INTO product (name, type) SELECT 'Product ' || g, 2 FROM generate_series(1, 50) g")) {
         state.SkipWithError("the patient could not be made");
         return;
@@ -92,7 +93,8 @@ void SaveAQuoteOfFiftyCharges(benchmark::State &state)
         state.SkipWithError(qPrintable(error));
         return;
     }
-    const qint32 staffID = db.scalar(QStringLiteral("SELECT min(row_id) FROM staff")).toInt();
+    const qint32 staffID =
+        db.scalar(QStringLiteral("SELECT row_id FROM staff WHERE user_name = 'bo'")).toInt();
     const qint32 patientID =
         db.scalar(QStringLiteral("SELECT row_id FROM person WHERE name_last = 'Lind'")).toInt();
     const qint32 firstProduct = db.scalar(QStringLiteral("SELECT min(row_id) FROM product")).toInt();

@@ -361,7 +361,7 @@ Decimal OfficeQuoteList::sumOverRows(bool (*counted)(const Row &, const QDate &)
     const QDate day = today();
     Decimal sum(0);
     for (const std::shared_ptr<KRDataObject> &object : items()) {
-        const auto row = std::dynamic_pointer_cast<Row>(object);
+        const auto *row = dynamic_cast<const Row *>(object.get());
         if (!row || !counted(*row, day))
             continue;
         if (const std::optional<Decimal> amount = toCollect ? row->grandTotalToCollect() : row->grandTotal())
@@ -398,16 +398,19 @@ Decimal OfficeQuoteList::outstandingReceivables(const QDateTime &from, const QDa
         return Decimal(0);
     // Each window takes its first midnight and leaves the next one to the
     // window after it, so that an appointment at midnight counts once.
-    const QDateTime lower = corvanToday(from);
-    const QDateTime upper = corvanTomorrow(to);
+    // Both bounds are midnights: the days from the lower's to the one
+    // before the upper's, compared on the appointments' wall-clock days.
+    const QDate lower = corvanToday(from).date();
+    const QDate upper = corvanTomorrow(to).date();
     Decimal sum(0);
     for (const std::shared_ptr<KRDataObject> &object : items()) {
-        const auto row = std::dynamic_pointer_cast<Row>(object);
+        const auto *row = dynamic_cast<const Row *>(object.get());
         if (!row)
             continue;
-        const QDateTime booked = row->appointmentDate();
-        const std::optional<Decimal> outstanding = row->outstandingAmount();
-        if (booked.isValid() && outstanding && booked >= lower && booked < upper)
+        const std::optional<QDate> booked = row->appointmentDay();
+        if (!booked || *booked < lower || *booked >= upper)
+            continue;
+        if (const std::optional<Decimal> outstanding = row->outstandingAmount())
             sum = sum + *outstanding;
     }
     return sum;
