@@ -129,6 +129,7 @@
 #include "quotes/QuoteChargePanelController.h"
 #include "quotes/QuoteChargeTableViewController.h"
 #include "quotes/QuoteEntryPanelController.h"
+#include "quotes/QuoteThumbnailTableViewController.h"
 #include "records/CorvanPracticeData.h"
 #include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"
@@ -1140,6 +1141,8 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NE(tab, nullptr) << "no patient quote tab";
         PatientQuoteTableViewController *quotes = tab->patientQuoteTableViewController();
         CORVAN_TRY_COMPARE_WITH_TIMEOUT(quotes->visibleItems().size(), qsizetype(1), 15000);
+        // The narrow list beside it shows the same quote.
+        CORVAN_TRY_COMPARE(tab->quoteThumbnailTableViewController()->visibleItems().size(), qsizetype(1));
         quotes->selectFirstRow();
         CORVAN_TRY_COMPARE(quotes->onlySelectedQuote().value_or(CorvanQuote()).rowID, quoteID.toInt());
         CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->quoteChargeSummaryTableViewController()->items().size(),
