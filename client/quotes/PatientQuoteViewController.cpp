@@ -56,7 +56,7 @@ void Tab::loadView()
     // The narrow list of the same quotes beside the list.
     auto *listAndThumbnails = new QSplitter(Qt::Horizontal, split);
     m_thumbnails = create<QuoteThumbnailTableViewController>();
-    m_thumbnails->view()->setMinimumWidth(120);
+    m_thumbnails->view()->setMinimumWidth(170);
     m_thumbnails->setPatientQuoteTableViewController(m_list);
     listAndThumbnails->addWidget(m_thumbnails->view());
     listAndThumbnails->addWidget(m_list->view());
