@@ -46,17 +46,20 @@ inline double ms(Clock::duration d)
 
 // A list's statement run with raw libpq, every value of every row read as a
 // client would: milliseconds, or a negative value when it failed or gave
-// fewer rows than expected.
+// fewer rows than expected. types: the parameters' types where the
+// statement cannot infer them (none: the server's guess).
 inline double libpqReadAllMs(PGconn *connection, const QString &sql,
-                             const std::vector<std::string> &parameters, int leastRows)
+                             const std::vector<std::string> &parameters, int leastRows,
+                             const std::vector<Oid> &types = {})
 {
     const QByteArray text = sql.toUtf8();
     std::vector<const char *> values;
     for (const std::string &each : parameters)
         values.push_back(each.c_str());
     const Clock::time_point start = Clock::now();
-    PGresult *result = PQexecParams(connection, text.constData(), int(values.size()), nullptr, values.data(),
-                                    nullptr, nullptr, 0);
+    PGresult *result =
+        PQexecParams(connection, text.constData(), int(values.size()), types.empty() ? nullptr : types.data(),
+                     values.data(), nullptr, nullptr, 0);
     if (PQresultStatus(result) != PGRES_TUPLES_OK || PQntuples(result) < leastRows) {
         std::fprintf(stderr, "bench: %s", PQresultErrorMessage(result));
         PQclear(result);

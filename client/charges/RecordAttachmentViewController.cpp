@@ -133,7 +133,19 @@ void Attachments::refreshInterface()
 void Attachments::resetPanel()
 {
     KRViewController::resetPanel();
+    forgetRecord();
     recordChanged();
+}
+
+double Attachments::zoomValue() const
+{
+    return m_browser ? m_browser->zoomValue() : 1.0;
+}
+
+void Attachments::setZoomValue(double value)
+{
+    if (m_browser)
+        m_browser->setZoomValue(value);
 }
 
 bool Attachments::hasFiles() const

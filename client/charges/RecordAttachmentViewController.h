@@ -26,6 +26,7 @@ class QPushButton;
 class RecordAttachmentViewController : public KRViewController
 {
     Q_OBJECT
+    Q_PROPERTY(double zoomValue READ zoomValue WRITE setZoomValue)
 
 public:
     explicit RecordAttachmentViewController(QObject *parent = nullptr);
@@ -33,6 +34,9 @@ public:
 
     const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
     MetablobBrowserViewController *browserViewController() const { return m_browser; }
+
+    double zoomValue() const;
+    void setZoomValue(double value);
 
     bool canImportFilesFromFileSystem() const { return hasStoredRecord(); }
     bool hasFiles() const;
@@ -42,6 +46,7 @@ public:
     bool importFilesAtPaths(const QStringList &paths, bool deleteSourceFilesAfterCompletion);
     // The media store's open panel on the record.
     bool importFilesFromFileSystem();
+    void addAttachmentFromFileSystem() { importFilesFromFileSystem(); }
     void addAttachmentFromMediaView();
 
     void refreshInterface() override;
@@ -64,6 +69,8 @@ protected:
     virtual void importFiles(const QStringList &paths, std::function<void(bool, const QString &)> done) = 0;
     virtual void showFilePicker() = 0;
     virtual void copyMetablobs(const QList<CorvanMetablob> &metablobs) = 0;
+    // A data layer for another server: the record is dropped.
+    virtual void forgetRecord() = 0;
     // Follows the current record's attachments (after it changed).
     void recordChanged();
 

@@ -2,16 +2,23 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
+#include "quotes/QuotePrintout.h"
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
 #include "quotes/QuoteUpdates.h"
 #include "results/CorvanEarliestQuoteCreationDateResult.h"
 #include "results/CorvanLatestQuoteCreationDateResult.h"
+#include "support/PlaceholderFormatter.h"
+#include "ui/StaffPicking.h"
 #include "ui/TimerClock.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/DateAdditions.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 
 using namespace DateAdditions;
 using OfficeQuoteList = OfficeQuoteTableViewController;
@@ -59,10 +66,27 @@ void OfficeQuoteList::loadView()
     KRTableViewControllerOf::loadView();
     view()->setObjectName(QStringLiteral("OfficeQuoteTableViewController"));
     const ContactListBar::Bar bar = ContactListBar::install(this, false);
-    if (bar.sortButton)
-        bar.sortButton->hide();
+    m_sortButton = bar.sortButton;
     setSortDescriptors({{QStringLiteral("dateCreated")}, {QStringLiteral("rowID")}});
     tableView()->horizontalHeader()->setStretchLastSection(true);
+    // Under the table: the creator filter and the printouts of the one
+    // selected quote.
+    m_createdByStaffButton = new QPushButton(view());
+    m_createdByStaffButton->setObjectName(QStringLiteral("createdByStaffButton"));
+    connect(m_createdByStaffButton, &QPushButton::clicked, this,
+            [this] { showCreatedByStaffPickerPopover(m_createdByStaffButton); });
+    m_printout = new QuotePrintout(
+        view(), this, [this] { return onlySelectedQuote(); }, [this] { return queriesInstance(); },
+        [this] { return view() ? view()->window() : nullptr; });
+    connect(this, &OfficeQuoteList::onlySelectedQuoteChanged, m_printout, &QuotePrintout::updateButton);
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(6, 2, 6, 4);
+    actions->addWidget(m_createdByStaffButton);
+    actions->addWidget(m_printout->button());
+    actions->addStretch(1);
+    if (auto *layout = qobject_cast<QBoxLayout *>(view()->layout()))
+        layout->addLayout(actions);
+    m_printout->updateButton();
     setCurrentLanguageCode(currentLanguageCode());
     if (!m_startDate.isValid() || !m_endDate.isValid())
         setToAllYears();
@@ -101,6 +125,21 @@ void OfficeQuoteList::setCurrentLanguageCode(const QString &languageCode)
     setColumns(columns);
     for (int i = 0; i < int(std::size(shown)); ++i)
         tableView()->setColumnWidth(i, shown[i].width);
+    loadSortButton();
+    updateCreatedByStaffButton();
+    if (m_printout)
+        m_printout->button()->setText(text("printTitle"));
+}
+
+void OfficeQuoteList::loadSortButton()
+{
+    // The choices follow the language; the button itself stays hidden.
+    if (!m_sortButton)
+        return;
+    ContactListBar::fill(this, m_sortButton,
+                         {{text("creationDateLabel"), QStringLiteral("dateCreated")},
+                          {text("rowIDLabel"), QStringLiteral("rowID")}});
+    m_sortButton->hide();
 }
 
 QList<Predicate> OfficeQuoteList::predicateTemplates() const
@@ -122,7 +161,46 @@ void OfficeQuoteList::setSelectedQuoteStatus(int status)
 void OfficeQuoteList::setCreatedByStaff(const std::optional<CorvanStaff> &staff)
 {
     m_createdByStaff = staff;
+    // The title reads the staff member's row live (a renamed label follows).
+    CorvanQueries *queries = queriesInstance();
+    if (staff && staff->rowID && queries) {
+        m_createdByStaffQuery = queries->typedStaffWithRowID(*staff->rowID, false);
+        m_createdByStaffQuery.onUpdate(
+            this, [this](const auto &, const QDError &) { updateCreatedByStaffButton(); });
+        m_createdByStaffQuery.start();
+    } else {
+        m_createdByStaffQuery = {};
+    }
+    updateCreatedByStaffButton();
     updateStatusPredicate();
+}
+
+QString OfficeQuoteList::createdByStaffButtonTitle() const
+{
+    const auto rows = m_createdByStaffQuery.rows();
+    const std::optional<CorvanStaff> staff =
+        rows && !rows->isEmpty() ? rows->last()->staff() : std::optional<CorvanStaff>();
+    if (!staff || !staff->rowID)
+        return text("createdBy");
+    const QString label = staff->label && !staff->label->isEmpty() ? *staff->label : text("nameNotSet");
+    return PlaceholderFormatter::format(QStringLiteral("%@: %@"), {text("createdBy"), label});
+}
+
+void OfficeQuoteList::updateCreatedByStaffButton()
+{
+    if (m_createdByStaffButton)
+        m_createdByStaffButton->setText(createdByStaffButtonTitle());
+}
+
+void OfficeQuoteList::showCreatedByStaffPickerPopover(QWidget *sender)
+{
+    if (!sender)
+        return;
+    QPointer<OfficeQuoteList> self(this);
+    StaffPicking::pickActive(sender, m_createdByStaff, [self](const std::optional<CorvanStaff> &staff) {
+        if (self)
+            self->setCreatedByStaff(staff);
+    });
 }
 
 void OfficeQuoteList::updateStatusPredicate()
@@ -163,6 +241,7 @@ void OfficeQuoteList::setFetchAllQuotes(bool fetchAll)
 
 void OfficeQuoteList::setStartDate(const QDateTime &date)
 {
+    m_rangeIsAllYears = false;
     m_startDate = date.isValid() ? date : now();
     emit datesChanged();
     updateQueries();
@@ -170,6 +249,7 @@ void OfficeQuoteList::setStartDate(const QDateTime &date)
 
 void OfficeQuoteList::setEndDate(const QDateTime &date)
 {
+    m_rangeIsAllYears = false;
     m_endDate = date.isValid() ? date : now();
     emit datesChanged();
     updateQueries();
@@ -245,6 +325,7 @@ void OfficeQuoteList::setToAllYears()
 {
     setStartDate(earliestQuoteCreationDate().value_or(corvanFirstDayOfThisYear(now())));
     setEndDate(corvanLastDayOfThisYear(now()));
+    m_rangeIsAllYears = true;
 }
 
 void OfficeQuoteList::stepAheadOneYear()
@@ -280,7 +361,7 @@ Decimal OfficeQuoteList::sumOverRows(bool (*counted)(const Row &, const QDate &)
     const QDate day = today();
     Decimal sum(0);
     for (const std::shared_ptr<KRDataObject> &object : items()) {
-        const auto row = std::dynamic_pointer_cast<Row>(object);
+        const auto *row = dynamic_cast<const Row *>(object.get());
         if (!row || !counted(*row, day))
             continue;
         if (const std::optional<Decimal> amount = toCollect ? row->grandTotalToCollect() : row->grandTotal())
@@ -317,16 +398,19 @@ Decimal OfficeQuoteList::outstandingReceivables(const QDateTime &from, const QDa
         return Decimal(0);
     // Each window takes its first midnight and leaves the next one to the
     // window after it, so that an appointment at midnight counts once.
-    const QDateTime lower = corvanToday(from);
-    const QDateTime upper = corvanTomorrow(to);
+    // Both bounds are midnights: the days from the lower's to the one
+    // before the upper's, compared on the appointments' wall-clock days.
+    const QDate lower = corvanToday(from).date();
+    const QDate upper = corvanTomorrow(to).date();
     Decimal sum(0);
     for (const std::shared_ptr<KRDataObject> &object : items()) {
-        const auto row = std::dynamic_pointer_cast<Row>(object);
+        const auto *row = dynamic_cast<const Row *>(object.get());
         if (!row)
             continue;
-        const QDateTime booked = row->appointmentDate();
-        const std::optional<Decimal> outstanding = row->outstandingAmount();
-        if (booked.isValid() && outstanding && booked >= lower && booked < upper)
+        const std::optional<QDate> booked = row->appointmentDay();
+        if (!booked || *booked < lower || *booked >= upper)
+            continue;
+        if (const std::optional<Decimal> outstanding = row->outstandingAmount())
             sum = sum + *outstanding;
     }
     return sum;
@@ -385,6 +469,14 @@ void OfficeQuoteList::refreshInterface()
     CorvanQueries *queries = queriesInstance();
     if (queries) {
         m_earliestQuery = queries->typedEarliestQuoteCreationDate();
+        // The list opens on all years before the first quote's date is
+        // known; it then starts at that date, so that the dates shown and
+        // the preset agree, until another range is chosen.
+        m_earliestQuery.onUpdate(this, [this](const auto &, const QDError &) {
+            if (m_rangeIsAllYears && earliestQuoteCreationDate()
+                && *earliestQuoteCreationDate() != m_startDate)
+                setToAllYears();
+        });
         m_earliestQuery.start();
         m_latestQuery = queries->typedLatestQuoteCreationDate();
         m_latestQuery.start();

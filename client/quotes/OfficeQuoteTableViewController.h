@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/CorvanStaffResult.h"
 #include "database/QDTypedQuery.h"
 #include "quotes/OfficeQuoteTableViewController_DataObject.h"
 #include "records/CorvanQuote.h"
@@ -13,6 +14,9 @@
 #include <optional>
 
 class CorvanEarliestQuoteCreationDateResult;
+class KRSortTypeAndOrderPopUpButton;
+class QPushButton;
+class QuotePrintout;
 class CorvanLatestQuoteCreationDateResult;
 class TimerClock;
 
@@ -55,6 +59,14 @@ public:
     void setEndDate(const QDateTime &date);
     const std::optional<CorvanStaff> &createdByStaff() const { return m_createdByStaff; }
     void setCreatedByStaff(const std::optional<CorvanStaff> &staff);
+    // "Created By: <label>" once the filter's staff member is read, else
+    // "Created By".
+    QString createdByStaffButtonTitle() const;
+    // The program's staff picker (active staff) at the sender, on the
+    // filter's staff member; an accepted choice filters (none clears).
+    void showCreatedByStaffPickerPopover(QWidget *sender);
+    QPushButton *createdByStaffButton() const { return m_createdByStaffButton; }
+    QuotePrintout *quotePrintout() const { return m_printout; }
     // The day changed: the rows are fetched again and judged by the new day.
     void dayChanged();
 
@@ -92,7 +104,7 @@ public:
 
     void refreshInterface() override;
     void resetPanel() override;
-    void loadSortButton() override { }
+    void loadSortButton() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;
 
@@ -117,9 +129,17 @@ private:
     TimerClock *m_clock = nullptr;
     int m_selectedQuoteStatus = AllQuotes;
     bool m_fetchAllQuotes = false;
+    // The range is the all-years preset's, to follow the earliest quote.
+    bool m_rangeIsAllYears = false;
     QDateTime m_startDate;
     QDateTime m_endDate;
     std::optional<CorvanStaff> m_createdByStaff;
+    void updateCreatedByStaffButton();
+
+    QDTypedQuery<CorvanStaffResult> m_createdByStaffQuery;
+    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
+    QPushButton *m_createdByStaffButton = nullptr;
+    QuotePrintout *m_printout = nullptr;
     QDTypedQuery<CorvanEarliestQuoteCreationDateResult> m_earliestQuery;
     QDTypedQuery<CorvanLatestQuoteCreationDateResult> m_latestQuery;
 };

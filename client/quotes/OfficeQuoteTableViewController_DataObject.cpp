@@ -86,6 +86,13 @@ QDateTime OfficeQuoteRow::appointmentDate() const
                                                       : QDateTime();
 }
 
+std::optional<QDate> OfficeQuoteRow::appointmentDay() const
+{
+    if (!result() || !result()->appointmentTimestamp || result()->appointmentTimestamp->isNull())
+        return std::nullopt;
+    return result()->appointmentTimestamp->date();
+}
+
 QString OfficeQuoteRow::appointmentDateString() const
 {
     const QDateTime booked = appointmentDate();

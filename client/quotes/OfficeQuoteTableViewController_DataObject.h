@@ -30,8 +30,11 @@ public:
     QString doctorLabel() const;
     QString patientNameString() const;
     QDateTime appointmentDate() const;
+    // The appointment's day on the wall clock, without a time-zone lookup
+    // (the totals ask it of every row).
+    std::optional<QDate> appointmentDay() const;
     QString appointmentDateString() const;
-    bool booked() const { return appointmentDate().isValid(); }
+    bool booked() const { return appointmentDay().has_value(); }
     // Expires before the given day (a quote expiring that day is not yet
     // expired).
     bool expiredOn(const QDate &today) const;

@@ -6,6 +6,7 @@
 #include "quotes/QuoteChargeDeletion.h"
 #include "quotes/QuoteChargePanelController.h"
 #include "quotes/QuoteEntryPanelController.h"
+#include "quotes/QuotePrintout.h"
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
 #include "quotes/QuoteUpdates.h"
@@ -19,6 +20,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <iterator>
 
@@ -64,11 +66,15 @@ void QuoteList::loadView()
     m_claimButton = button("copyToClaimButton");
     m_depositButton = button("depositButton");
     m_appointmentButton = button("appointmentButton");
+    m_printout = new QuotePrintout(
+        root, this, [this] { return onlySelectedQuote(); }, [this] { return queriesInstance(); },
+        [this] { return view() ? view()->window() : nullptr; });
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(6, 2, 6, 4);
     for (QPushButton *each : {m_newButton, m_chargesButton, m_expiryButton, m_staffButton, m_duplicateButton,
                               m_appointmentButton, m_billingButton, m_claimButton, m_depositButton})
         actions->addWidget(each);
+    actions->addWidget(m_printout->button());
     actions->addStretch(1);
     if (auto *layout = qobject_cast<QBoxLayout *>(root->layout()))
         layout->addLayout(actions);
@@ -126,6 +132,7 @@ void QuoteList::setCurrentLanguageCode(const QString &languageCode)
     for (int column = 0; column < int(std::size(widths)); ++column)
         tableView()->setColumnWidth(column, widths[column]);
     m_newButton->setText(text("createNewQuoteTitle"));
+    m_printout->button()->setText(text("printTitle"));
     m_chargesButton->setText(text("quoteChargesTitle"));
     m_expiryButton->setText(text("expiresLabel") + QStringLiteral("\u2026"));
     m_staffButton->setText(text("staffLabel") + QStringLiteral("\u2026"));
@@ -195,6 +202,8 @@ void QuoteList::updateButtons()
     m_claimButton->setEnabled(one);
     m_appointmentButton->setEnabled(one);
     m_depositButton->setEnabled(m_currentPerson && m_currentPerson->rowID);
+    if (m_printout)
+        m_printout->updateButton();
 }
 
 void QuoteList::runExecutionError()

@@ -15,6 +15,7 @@ class KRSortTypeAndOrderPopUpButton;
 
 class DatePopoverController;
 class QPushButton;
+class QuotePrintout;
 
 // Every quote of the patient whose chart is open, following the database:
 // its number, dates, staff member, booking and money figures (the credit
@@ -79,6 +80,7 @@ public:
     QPushButton *copyToClaimButton() const { return m_claimButton; }
     QPushButton *depositButton() const { return m_depositButton; }
     QPushButton *appointmentButton() const { return m_appointmentButton; }
+    QuotePrintout *quotePrintout() const { return m_printout; }
     DatePopoverController *datePopover() const { return m_datePopover; }
 
 protected:
@@ -101,4 +103,5 @@ private:
     QPushButton *m_claimButton = nullptr;
     QPushButton *m_depositButton = nullptr;
     QPushButton *m_appointmentButton = nullptr;
+    QuotePrintout *m_printout = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "quotes/PatientQuoteTableViewController.h"
 #include "quotes/QuoteChargeSummaryTableViewController.h"
 #include "quotes/QuoteText.h"
+#include "quotes/QuoteThumbnailTableViewController.h"
 #include "results/CorvanPatientTransactionBalanceDataResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -25,8 +26,12 @@ Tab::PatientQuoteViewController(QObject *parent)
 
 Tab::~PatientQuoteViewController()
 {
+    // The thumbnails stop following the list before either goes.
+    if (m_thumbnails)
+        m_thumbnails->setPatientQuoteTableViewController(nullptr);
     for (QPointer<KRTableViewController> child :
-         {QPointer<KRTableViewController>(m_list), QPointer<KRTableViewController>(m_summary)})
+         {QPointer<KRTableViewController>(m_thumbnails), QPointer<KRTableViewController>(m_list),
+          QPointer<KRTableViewController>(m_summary)})
         if (child) {
             if (child->view())
                 child->view()->setParent(nullptr);
@@ -48,7 +53,17 @@ void Tab::loadView()
     auto *split = new QSplitter(Qt::Vertical, root);
     m_list = create<PatientQuoteTableViewController>();
     m_list->setCurrentPerson(m_currentPerson);
-    split->addWidget(m_list->view());
+    // The narrow list of the same quotes beside the list.
+    auto *listAndThumbnails = new QSplitter(Qt::Horizontal, split);
+    m_thumbnails = create<QuoteThumbnailTableViewController>();
+    m_thumbnails->view()->setMinimumWidth(170);
+    m_thumbnails->setPatientQuoteTableViewController(m_list);
+    listAndThumbnails->addWidget(m_thumbnails->view());
+    listAndThumbnails->addWidget(m_list->view());
+    listAndThumbnails->setStretchFactor(0, 0);
+    listAndThumbnails->setStretchFactor(1, 1);
+    listAndThumbnails->setSizes({170, 800});
+    split->addWidget(listAndThumbnails);
     auto *charges = new QWidget(root);
     auto *chargesLayout = new QVBoxLayout(charges);
     chargesLayout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #include "quotes/PatientQuoteTableViewController.h"
 #include "quotes/QuoteAttachmentViewController.h"
 #include "quotes/QuoteChargeSummaryTableViewController.h"
+#include "quotes/QuoteThumbnailTableViewController.h"
 #include "records/CorvanPerson.h"
 #include "support/Decimal.h"
 #include "ui/KRViewController.h"
@@ -36,6 +37,7 @@ public:
     QuoteChargeSummaryTableViewController *quoteChargeSummaryTableViewController() const { return m_summary; }
     // The attachments of the one selected quote, beside its charges.
     QuoteAttachmentViewController *quoteAttachmentViewController() const { return m_attachments; }
+    QuoteThumbnailTableViewController *quoteThumbnailTableViewController() const { return m_thumbnails; }
     QLabel *receivablesBalanceLabel() const { return m_balanceLabel; }
 
     void refreshInterface() override;
@@ -54,6 +56,7 @@ private:
     QPointer<PatientQuoteTableViewController> m_list;
     QPointer<QuoteChargeSummaryTableViewController> m_summary;
     QPointer<QuoteAttachmentViewController> m_attachments;
+    QPointer<QuoteThumbnailTableViewController> m_thumbnails;
     QLabel *m_balanceLabel = nullptr;
     QLabel *m_summaryTotalsLabel = nullptr;
 };

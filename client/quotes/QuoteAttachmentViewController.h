@@ -25,6 +25,7 @@ protected:
     void importFiles(const QStringList &paths, std::function<void(bool, const QString &)> done) override;
     void showFilePicker() override;
     void copyMetablobs(const QList<CorvanMetablob> &metablobs) override;
+    void forgetRecord() override { m_quote.reset(); }
 
 private:
     std::optional<CorvanQuote> m_quote;

@@ -2,13 +2,12 @@
 
 #include "scheduling/ReminderTableCellView.h"
 #include "scheduling/ReminderTableViewController.h"
+#include "scheduling/ReminderTableViewController_DataObject.h"
 #include "uilists/KRTableView.h"
 
 #include <QHeaderView>
-#include <QItemSelection>
 #include <QLocale>
 #include <QPainter>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 using ReminderThumbnails = ReminderThumbnailTableViewController;
@@ -68,24 +67,17 @@ private:
 } // namespace
 
 ReminderThumbnails::ReminderThumbnailTableViewController(QObject *parent)
-    : KRTableViewControllerOf<ReminderRow>(parent)
-{
-    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
-            &ReminderThumbnails::ownSelectionDidChange);
-    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this, [this] {
-        if (m_list)
-            m_list->deleteSelectedReminders();
-    });
-}
+    : KRThumbnailTableViewController(parent)
+{ }
 
 ReminderThumbnails::~ReminderThumbnailTableViewController()
 {
-    setReminderTableViewController(nullptr);
+    setControllerTableViewController(nullptr);
 }
 
 void ReminderThumbnails::loadView()
 {
-    KRTableViewControllerOf<ReminderRow>::loadView();
+    KRThumbnailTableViewController::loadView();
     view()->setObjectName(QStringLiteral("ReminderThumbnailTableViewController"));
     KRTableView *table = tableView();
     table->setItemDelegate(new ReminderThumbnailRowView(this, table));
@@ -97,98 +89,25 @@ void ReminderThumbnails::loadView()
     setColumns({{QStringLiteral("reminder"), QString(), QStringLiteral("noteString")}});
 }
 
+ReminderTableViewController *ReminderThumbnails::reminderTableViewController() const
+{
+    return qobject_cast<ReminderTableViewController *>(controllerTableViewController());
+}
+
 void ReminderThumbnails::setReminderTableViewController(ReminderTableViewController *list)
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
-        disconnect(connection);
-    m_connections.clear();
-    m_list = list;
-    if (!list) {
-        setItems({});
-        return;
-    }
-    m_connections << connect(list, &KRTableViewController::controllerArrangedObjectsChanged, this,
-                             &ReminderThumbnails::followRows)
-                  << connect(list, &KRTableViewController::sortDescriptorsChanged, this,
-                             &ReminderThumbnails::followRows)
-                  << connect(list, &KRTableViewController::selectedDataObjectsChanged, this,
-                             &ReminderThumbnails::listSelectionDidChange)
-                  << connect(list, &KRTableViewController::controllerTableViewScrollingDidEnd, this,
-                             &ReminderThumbnails::listScrollingDidEnd);
-    followRows();
+    setControllerTableViewController(list);
 }
 
-void ReminderThumbnails::followRows()
+void ReminderThumbnails::scrollControllerToDataObject(const std::shared_ptr<KRDataObject> &row)
 {
-    if (!m_list)
-        return;
-    m_following = true;
-    // The list's rows as it arranges them: its order, no filter of our own.
-    setSortDescriptors(m_list->sortDescriptors());
-    setItems(m_list->controllerArrangedObjects());
-    selectItemsWithRowIDs(m_list->selectedRowIDs(), false);
-    m_following = false;
-}
-
-void ReminderThumbnails::ownSelectionDidChange()
-{
-    if (!m_list || m_following)
-        return;
-    const QList<qint64> mine = selectedRowIDs();
-    if (mine == m_list->selectedRowIDs())
-        return;
-    // Selected as a click in the notes would select them, and the notes stay
-    // where they are: selecting moves the table to its first selected row,
-    // which only one reminder chosen here may do.
-    m_following = true;
-    if (KRTableView *table = m_list->tableView(); table && table->model()) {
-        QItemSelection selection;
-        const KRDataObjectList &rows = m_list->controllerArrangedObjects();
-        const int lastColumn = table->model()->columnCount() - 1;
-        for (int i = 0; i < rows.size(); ++i) {
-            const std::optional<qint64> rowID = rows.at(i)->rowID();
-            if (rowID && mine.contains(*rowID))
-                selection.select(table->model()->index(i, 0), table->model()->index(i, lastColumn));
-        }
-        QScrollBar *bar = table->verticalScrollBar();
-        const int at = bar->value();
-        table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-        bar->setValue(at);
-    } else {
-        m_list->selectItemsWithRowIDs(mine, false);
-    }
-    m_following = false;
     // One reminder chosen here: the notes show it.
-    if (mine.size() == 1) {
-        const std::shared_ptr<KRDataObject> selected = m_list->selectedDataObject();
-        if (selected && selected != m_list->firstVisibleDataObject())
-            m_list->scrollToNote(selected);
-    }
+    if (ReminderTableViewController *list = reminderTableViewController())
+        list->scrollToNote(row);
 }
 
-void ReminderThumbnails::listSelectionDidChange()
+void ReminderThumbnails::deleteInController()
 {
-    if (!m_list || m_following)
-        return;
-    if (selectedRowIDs() == m_list->selectedRowIDs())
-        return;
-    m_following = true;
-    selectItemsWithRowIDs(m_list->selectedRowIDs(), false);
-    m_following = false;
-}
-
-void ReminderThumbnails::listScrollingDidEnd()
-{
-    if (!m_list)
-        return;
-    const std::shared_ptr<KRDataObject> first = m_list->firstVisibleDataObject();
-    if (!first || !first->rowID())
-        return;
-    for (const std::shared_ptr<KRDataObject> &row : controllerArrangedObjects()) {
-        if (row->rowID() == first->rowID()) {
-            if (!rowForDataObjectIsVisible(row, false))
-                scrollToDataObject(row, true);
-            return;
-        }
-    }
+    if (ReminderTableViewController *list = reminderTableViewController())
+        list->deleteSelectedReminders();
 }

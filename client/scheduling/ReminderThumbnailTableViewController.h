@@ -1,10 +1,6 @@
 #pragma once
 
-#include "scheduling/ReminderTableViewController_DataObject.h"
-#include "uilists/KRTableViewControllerOf.h"
-
-#include <QMetaObject>
-#include <QPointer>
+#include "uilists/KRThumbnailTableViewController.h"
 
 class ReminderTableViewController;
 
@@ -12,8 +8,7 @@ class ReminderTableViewController;
 // as the reminder list (filtered and sorted as there), its selection the
 // same. Selecting one reminder here scrolls the notes to it; the delete key
 // deletes through the reminder list, after its question.
-class ReminderThumbnailTableViewController
-    : public KRTableViewControllerOf<ReminderTableViewController_DataObject>
+class ReminderThumbnailTableViewController : public KRThumbnailTableViewController
 {
     Q_OBJECT
 
@@ -21,19 +16,11 @@ public:
     explicit ReminderThumbnailTableViewController(QObject *parent = nullptr);
     ~ReminderThumbnailTableViewController() override;
 
-    ReminderTableViewController *reminderTableViewController() const { return m_list; }
+    ReminderTableViewController *reminderTableViewController() const;
     void setReminderTableViewController(ReminderTableViewController *list);
 
 protected:
     void loadView() override;
-
-private:
-    void followRows();
-    void ownSelectionDidChange();
-    void listSelectionDidChange();
-    void listScrollingDidEnd();
-
-    QPointer<ReminderTableViewController> m_list;
-    QList<QMetaObject::Connection> m_connections;
-    bool m_following = false;
+    void scrollControllerToDataObject(const std::shared_ptr<KRDataObject> &row) override;
+    void deleteInController() override;
 };

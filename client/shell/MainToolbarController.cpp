@@ -437,9 +437,7 @@ void MainToolbarController::createScreens()
             connect(billing->officeBillingTableViewController(),
                     &OfficeBillingTableViewController::patientTransactionOpened, this,
                     [this](const CorvanPatientTransaction &transaction) {
-                        CorvanPerson patient;
-                        patient.rowID = transaction.patientID;
-                        PersonSearchHost::shared().updateMainViewPersonSelectionTo(patient);
+                        showPatientChart(transaction.patientID);
                         showPatientBillingView();
                     });
             addScreen(key, billing);
@@ -661,13 +659,26 @@ void MainToolbarController::showPatientInfoView(QObject *)
     showItem(PatientInfoItemIdentifier);
 }
 
+void MainToolbarController::showPatientChart(const std::optional<qint32> &patientID)
+{
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    PersonSearchHost::shared().updateMainViewPersonSelectionTo(patient);
+    // A patient the search does not list (another search, another category)
+    // is not selected there: the header takes him all the same, and the
+    // patient screens follow the header.
+    PersonSearchTableViewController *list = personSearchTableViewController();
+    const std::optional<CorvanPerson> selected = list ? list->selectedPerson() : std::nullopt;
+    if (ContactInfoSwipingViewController *header = contactInfoSwipingViewController())
+        if (!selected || selected->rowID != patientID)
+            header->setSelectedSearchViewPerson(patient);
+}
+
 void MainToolbarController::showQuoteOfPatient(const CorvanQuote &quote)
 {
     if (!quote.rowID || !quote.patientID)
         return;
-    CorvanPerson patient;
-    patient.rowID = quote.patientID;
-    PersonSearchHost::shared().updateMainViewPersonSelectionTo(patient);
+    showPatientChart(quote.patientID);
     showPatientQuoteView();
     auto *tab = qobject_cast<PatientQuoteViewController *>(viewController(PatientQuoteViewControllerKey));
     PatientQuoteTableViewController *quotes = tab ? tab->patientQuoteTableViewController() : nullptr;

@@ -308,6 +308,9 @@ private:
     // The header pages through the search list's choices and selects its
     // page's person there.
     void connectHeaderToSearchList(ContactInfoSwipingViewController *header);
+    // Makes the patient the chart's: selected in the search list when his
+    // row is there, and the header's page in any case.
+    void showPatientChart(const std::optional<qint32> &patientID);
     void removeLoadingView();
     // The delegate's method, at once on the main thread, queued elsewhere.
     void askApplicationDelegate(const char *method, QObject *sender);

@@ -89,6 +89,8 @@ protected:
     void listStepAheadOneYear() override;
     void listStepBackOneYear() override;
     QList<MoneyLine> moneyLines() const override;
+    // The quote list opens on all years and fetches every quote.
+    Preset startingPreset() const override { return AllYears; }
 
 private:
     std::unique_ptr<OfficeQuoteList> m_list;

@@ -37,9 +37,8 @@ void OfficeSummaryViewController::loadView()
 
     // The range: quick ranges, the two dates, the year stepper.
     auto *range = new QHBoxLayout;
-    // The lists open on this month, and the menu says so.
-    m_presets = DateRangePresets::makeButton(root, QStringLiteral("officeSummaryPresets"), ThisMonth, this,
-                                             [this](Preset preset) { applyPreset(preset); });
+    m_presets = DateRangePresets::makeButton(root, QStringLiteral("officeSummaryPresets"), startingPreset(),
+                                             this, [this](Preset preset) { applyPreset(preset); });
     m_startButton = new QPushButton(root);
     m_startButton->setObjectName(QStringLiteral("officeSummaryStartDate"));
     m_endButton = new QPushButton(root);

@@ -91,6 +91,8 @@ protected:
     };
     virtual QList<MoneyLine> moneyLines() const = 0;
 
+    // The range the list opens on, which the quick-range menu shows.
+    virtual Preset startingPreset() const { return ThisMonth; }
     // Where the subclass puts its list (and what goes beside it).
     QHBoxLayout *contentLayout() const { return m_content; }
     // A row under the date controls for the subclass's own buttons.

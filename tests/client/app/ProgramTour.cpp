@@ -129,6 +129,7 @@
 #include "quotes/QuoteChargePanelController.h"
 #include "quotes/QuoteChargeTableViewController.h"
 #include "quotes/QuoteEntryPanelController.h"
+#include "quotes/QuoteThumbnailTableViewController.h"
 #include "records/CorvanPracticeData.h"
 #include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"
@@ -1140,6 +1141,8 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         ASSERT_NE(tab, nullptr) << "no patient quote tab";
         PatientQuoteTableViewController *quotes = tab->patientQuoteTableViewController();
         CORVAN_TRY_COMPARE_WITH_TIMEOUT(quotes->visibleItems().size(), qsizetype(1), 15000);
+        // The narrow list beside it shows the same quote.
+        CORVAN_TRY_COMPARE(tab->quoteThumbnailTableViewController()->visibleItems().size(), qsizetype(1));
         quotes->selectFirstRow();
         CORVAN_TRY_COMPARE(quotes->onlySelectedQuote().value_or(CorvanQuote()).rowID, quoteID.toInt());
         CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->quoteChargeSummaryTableViewController()->items().size(),
@@ -1221,6 +1224,28 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QTest::mouseClick(office->statusButton(1), Qt::LeftButton);
         CORVAN_TRY_VERIFY(!list->onlySelectedQuote().has_value());
         QTest::mouseClick(office->statusButton(0), Qt::LeftButton);
+        // The menu of quick ranges names the range the list opened on.
+        EXPECT_EQ(office->presetButton()->currentIndex(), int(OfficeSummaryViewController::AllYears));
+        // A double click on the row opens the patient's quote tab on that
+        // quote, though the patient search lists someone else.
+        CORVAN_TRY_VERIFY((list->selectItemsWithRowIDs({quoteID.toLongLong()}, false),
+                           list->onlySelectedQuote().has_value()));
+        {
+            KRTableView *table = list->tableView();
+            const int row = int(list->visibleItems().indexOf(list->selectedDataObjects().first()));
+            const QModelIndex index = table->model()->index(row, 0);
+            table->scrollTo(index);
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+        }
+        auto *tab = qobject_cast<PatientQuoteViewController *>(toolbar()->patientQuoteViewController());
+        ASSERT_NE(tab, nullptr);
+        CORVAN_TRY_VERIFY(tab->view()->isVisible());
+        CORVAN_TRY_VERIFY(tab->currentPerson() && tab->currentPerson()->rowID == patientID.toInt());
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(
+            tab->patientQuoteTableViewController()->onlySelectedQuote().value_or(CorvanQuote()).rowID,
+            quoteID.toInt(), 15000);
+        visit(mainWindow(), QStringLiteral("office-quotes-opened-in-patient-tab"));
+        clickToolbarItem(C::OfficeQuoteItemIdentifier);
         ASSERT_TRUE(m_database.exec(
             QStringLiteral(
                 "DELETE FROM quote_charge WHERE quote_id = %1; DELETE FROM quote WHERE row_id = %1; "

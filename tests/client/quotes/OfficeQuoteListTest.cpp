@@ -210,6 +210,37 @@ TEST_F(OfficeQuoteListTest, presetsFollowTheClockAcrossMonthEndsAndLeapDays)
     EXPECT_EQ(list->endDate(), QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
 }
 
+TEST_F(OfficeQuoteListTest, theListOpensOnAllYearsFromTheEarliestQuoteUntilAnotherRangeIsChosen)
+{
+    const qint32 older = quoteOf(QStringLiteral("NULL"), QStringLiteral("10.00"));
+    quoteOf(QStringLiteral("NULL"), QStringLiteral("20.00"));
+    const auto earliest = [this] {
+        return QDateTime::fromString(database().scalar(QStringLiteral(
+                                         "SELECT to_char(min(date_created), 'YYYY-MM-DD\"T\"HH24:MI:SS.MS') "
+                                         "FROM quote")),
+                                     Qt::ISODateWithMs);
+    };
+    std::unique_ptr<OfficeQuoteTableViewController> opened(create<OfficeQuoteTableViewController>());
+    opened->setClock(&clock);
+    opened->view()->show();
+    // Before the first quote's date is known the range is this year; once
+    // it is, the range starts there, as the all-years preset says.
+    EXPECT_EQ(opened->endDate().date(), QDate(2026, 12, 31));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(qAbs(opened->startDate().msecsTo(earliest())) <= 1, 15000);
+    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM quote_charge WHERE quote_id = %1; "
+                                               "DELETE FROM quote WHERE row_id = %1")
+                                    .arg(older)));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(qAbs(opened->startDate().msecsTo(earliest())) <= 1, 15000);
+    // A range of the user's stays.
+    opened->setToThisMonth();
+    quoteOf(QStringLiteral("NULL"), QStringLiteral("30.00"));
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "DELETE FROM quote_charge WHERE quote_id = (SELECT min(row_id) FROM quote); DELETE FROM quote "
+        "WHERE row_id = (SELECT min(row_id) FROM quote)")));
+    QTest::qWait(300);
+    EXPECT_EQ(opened->startDate(), QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+}
+
 TEST_F(OfficeQuoteListTest, aRowsCsvHasTenFieldsAndAnUnbookedQuoteOwesNothingYet)
 {
     ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, "

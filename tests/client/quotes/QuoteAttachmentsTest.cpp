@@ -1,16 +1,20 @@
 // The attachments of the quote selected in the patient quote tab: a file
 // dropped on the browser lands on that quote and follows another
-// workstation's removal; without one selected quote nothing is taken.
+// workstation's removal; without one selected quote nothing is taken. The
+// tab's narrow list of the same quotes.
 
 #include "QtTestWaits.h"
 #include "QuoteScreensServerTest.h"
 #include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
 
 #include "blobs/BlobManager.h"
 #include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "quotes/PatientQuoteTableViewController.h"
 #include "quotes/PatientQuoteViewController.h"
 #include "quotes/QuoteAttachmentViewController.h"
+#include "quotes/QuoteThumbnailTableViewController.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -110,6 +114,46 @@ TEST_F(QuoteAttachmentsTest, aDroppedFileLandsOnTheSelectedQuoteOnly)
     ASSERT_TRUE(
         database().exec(QStringLiteral("DELETE FROM quote_attachment WHERE quote_id = %1").arg(second)));
     CORVAN_TRY_VERIFY(!attachments()->hasFiles());
+}
+
+// The narrow list beside the quotes: the quotes the list shows, in its
+// order and under its search, one selection for both, and the delete key
+// asking as the list does.
+TEST_F(QuoteAttachmentsTest, theThumbnailsShowTheListsQuotesAndShareItsSelection)
+{
+    const qint32 first = quote();
+    const qint32 second = quote();
+    const qint32 third = quote();
+    PatientQuoteTableViewController *list = tab->patientQuoteTableViewController();
+    QuoteThumbnailTableViewController *thumbnails = tab->quoteThumbnailTableViewController();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(list->visibleItems().size(), qsizetype(3), 15000);
+    CORVAN_TRY_VERIFY(thumbnails->visibleItems() == list->visibleItems());
+
+    thumbnails->selectItemsWithRowIDs({second}, false);
+    CORVAN_TRY_COMPARE(list->selectedRowIDs(), QList<qint64>({second}));
+    CORVAN_TRY_VERIFY(attachments()->currentQuote() && attachments()->currentQuote()->rowID == second);
+    list->selectItemsWithRowIDs({first, third}, false);
+    CORVAN_TRY_COMPARE(thumbnails->selectedRowIDs().size(), qsizetype(2));
+
+    // The list's search hides rows there too.
+    list->setPredicateSearchString(QStringLiteral("Quote: %1").arg(third));
+    CORVAN_TRY_COMPARE(thumbnails->visibleItems().size(), qsizetype(1));
+    EXPECT_EQ(thumbnails->visibleItems().first()->rowID(), third);
+    list->setPredicateSearchString(QString());
+    CORVAN_TRY_COMPARE(thumbnails->visibleItems().size(), qsizetype(3));
+
+    // The delete key here asks to delete what the list has selected.
+    thumbnails->selectItemsWithRowIDs({first}, false);
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn); // Cancel
+    emit thumbnails->controllerTableViewDeleteKeyPressed(thumbnails);
+    ASSERT_EQ(alerts.alerts().size(), qsizetype(1));
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Irreversible File Deletion"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quote")), 3);
+    // Another workstation's new quote joins both.
+    quote();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(thumbnails->visibleItems().size(), qsizetype(4), 15000);
+    Screenshots::saveLightAndDark(tab->view(), QStringLiteral("quotes-tab-thumbnails"));
 }
 
 } // namespace QuoteAttachmentsTests
