@@ -1,6 +1,8 @@
 #pragma once
 
+#include "access/CorvanInsurancePolicyResult.h"
 #include "insurance/InsurancePolicyForm.h"
+#include "insurance/StoredRowEdit.h"
 #include "records/CorvanInsurancePolicy.h"
 #include "ui/KRViewController.h"
 
@@ -33,19 +35,10 @@ public:
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
-    const std::optional<CorvanInsurancePolicy> &currentInsurancePolicy() const
-    {
-        return m_currentInsurancePolicy;
-    }
+    const std::optional<CorvanInsurancePolicy> &currentInsurancePolicy() const { return m_row.current(); }
     void setCurrentInsurancePolicy(const std::optional<CorvanInsurancePolicy> &policy);
-    const std::optional<CorvanInsurancePolicy> &fetchedInsurancePolicy() const
-    {
-        return m_fetchedInsurancePolicy;
-    }
-    const std::optional<CorvanInsurancePolicy> &editedInsurancePolicy() const
-    {
-        return m_editedInsurancePolicy;
-    }
+    const std::optional<CorvanInsurancePolicy> &fetchedInsurancePolicy() const { return m_row.fetched(); }
+    const std::optional<CorvanInsurancePolicy> &editedInsurancePolicy() const { return m_row.edited(); }
     const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
 
     void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
@@ -64,9 +57,7 @@ protected:
 private:
     void showPolicy();
 
-    std::optional<CorvanInsurancePolicy> m_currentInsurancePolicy;
-    std::optional<CorvanInsurancePolicy> m_fetchedInsurancePolicy;
-    std::optional<CorvanInsurancePolicy> m_editedInsurancePolicy;
+    StoredRowEdit<CorvanInsurancePolicy, CorvanInsurancePolicyResult> m_row;
     std::shared_ptr<QDQuery> m_viewQuery;
     InsurancePolicyForm *m_form = nullptr;
     QPushButton *m_acceptButton = nullptr;
