@@ -21,7 +21,8 @@ InsuranceCompanyStaffEditorPopoverController::~InsuranceCompanyStaffEditorPopove
 void InsuranceCompanyStaffEditorPopoverController::setCurrentInsuranceCompanyStaff(
     const std::optional<CorvanInsuranceCompanyStaff> &identifiers)
 {
-    if (InsuranceCompanyStaffEditorViewController *editor = popoverInsuranceCompanyStaffEditorViewController())
+    if (InsuranceCompanyStaffEditorViewController *editor =
+            popoverInsuranceCompanyStaffEditorViewController())
         editor->setCurrentInsuranceCompanyStaff(identifiers);
 }
 

@@ -71,7 +71,8 @@ void InsuranceCompanyStaffEditorViewController::queryDidUpdate(const std::shared
     // The field being typed in keeps the focus through the re-read.
     QPointer<QWidget> focus = QApplication::focusWidget();
     using Staff = CorvanInsuranceCompanyStaff;
-    if (!m_row.take(query->results(), &Staff::etin, &Staff::referenceIdentifierType, &Staff::referenceIdentifier))
+    if (!m_row.take(query->results(), &Staff::etin, &Staff::referenceIdentifierType,
+                    &Staff::referenceIdentifier))
         return; // a failed run keeps what is shown
     showIdentifiers();
     if (focus && view() && view()->isAncestorOf(focus))
@@ -95,8 +96,7 @@ bool InsuranceCompanyStaffEditorViewController::saveChangesToDatabase()
         return true;
     CorvanQueries *queries = queriesInstance();
     const std::optional<CorvanInsuranceCompanyStaff> stored =
-        queries ? queries->updateExistingInsuranceCompanyStaff(*m_row.fetched(), edited)
-                : std::nullopt;
+        queries ? queries->updateExistingInsuranceCompanyStaff(*m_row.fetched(), edited) : std::nullopt;
     if (!stored) {
         InsurancePolicyEditing::showExecutionError();
         return false;

@@ -123,7 +123,8 @@ void InsuranceCompanyStaffEntryPanelController::setStaffRowID(std::optional<qint
     CorvanQueries *queries = queriesInstance();
     if (rowID && queries) {
         m_staffPersonButtonQuery = queries->personWithRowID(*rowID, false);
-        m_staffPersonButtonQuery->addListener(this, &InsuranceCompanyStaffEntryPanelController::staffQueryDidUpdate);
+        m_staffPersonButtonQuery->addListener(
+            this, &InsuranceCompanyStaffEntryPanelController::staffQueryDidUpdate);
         m_staffPersonButtonQuery->start();
     }
     showEntry();
@@ -159,9 +160,10 @@ void InsuranceCompanyStaffEntryPanelController::showEntry()
     if (!m_form)
         return;
     m_staffButton->setText(staffButtonTitle());
-    m_companyName->setText(m_currentInsuranceCompany ? KRDataToString::companyNameOrFullNameStringForCorvanContact(
-                                                           *m_currentInsuranceCompany)
-                                                     : QString());
+    m_companyName->setText(
+        m_currentInsuranceCompany
+            ? KRDataToString::companyNameOrFullNameStringForCorvanContact(*m_currentInsuranceCompany)
+            : QString());
     CorvanColors::markMissingEssentialData(m_staffLabel, !m_insuranceCompanyStaff.staffID);
     CorvanColors::markMissingEssentialData(m_companyLabel, !m_insuranceCompanyStaff.insuranceCompanyID);
     emit canAcceptChanged();

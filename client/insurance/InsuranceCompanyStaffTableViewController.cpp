@@ -41,7 +41,8 @@ void InsuranceCompanyStaffTableViewController::loadView()
     m_addButton = bar.addButton;
     m_addButton->setObjectName(QStringLiteral("addInsuranceCompanyStaffButton"));
     const InsurancePolicyEditing::EditButtons edit = InsurancePolicyEditing::addEditAndDeleteButtons(
-        m_addButton, QStringLiteral("editInsuranceCompanyStaffButton"), QStringLiteral("deleteInsuranceCompanyStaffButton"));
+        m_addButton, QStringLiteral("editInsuranceCompanyStaffButton"),
+        QStringLiteral("deleteInsuranceCompanyStaffButton"));
     m_editButton = edit.edit;
     m_deleteButton = edit.remove;
     tableView()->setWordWrap(true);
@@ -112,8 +113,9 @@ void InsuranceCompanyStaffTableViewController::setCurrentLanguageCode(const QStr
     if (!tableView() || !m_addButton)
         return;
     const auto text = [&](const char *key) { return InsurancePolicyEditing::text(key, languageCode); };
-    setColumns({{QStringLiteral("staffName"), text("staffLabel"), QStringLiteral("staffNameString")},
-                {QStringLiteral("identifiers"), text("etinTitle"), QStringLiteral("multilineIDSummaryString")}});
+    setColumns(
+        {{QStringLiteral("staffName"), text("staffLabel"), QStringLiteral("staffNameString")},
+         {QStringLiteral("identifiers"), text("etinTitle"), QStringLiteral("multilineIDSummaryString")}});
     tableView()->setColumnWidth(0, 170);
     m_addButton->setToolTip(text("addNewStaffInfoTitle"));
     m_deleteButton->setToolTip(text("deleteRowTitle"));

@@ -34,7 +34,8 @@ public:
     {
         if (!results)
             return false;
-        const auto *row = results->size() == 1 ? dynamic_cast<const Result *>(results->first().get()) : nullptr;
+        const auto *row =
+            results->size() == 1 ? dynamic_cast<const Result *>(results->first().get()) : nullptr;
         if (!row || !row->record()) {
             m_fetched.reset();
             m_edited.reset();

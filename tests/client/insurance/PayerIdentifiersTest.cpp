@@ -55,7 +55,8 @@ protected:
         }
         doraID = staff("Dora", "Duval", "Dr Duval");
         eliID = staff("Eli", "Marsh", "");
-        acmeID = insert("INSERT INTO insurance_company (name_company) VALUES ('Acme Health') RETURNING row_id");
+        acmeID =
+            insert("INSERT INTO insurance_company (name_company) VALUES ('Acme Health') RETURNING row_id");
         zenithID =
             insert("INSERT INTO insurance_company (name_company) VALUES ('Zenith Dental') RETURNING row_id");
     }
@@ -80,22 +81,24 @@ protected:
     qint32 insert(const char *sql) { return insert(QString::fromLatin1(sql)); }
     qint32 staff(const char *first, const char *last, const char *label)
     {
-        const qint32 id =
-            insert(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('%1', '%2') RETURNING row_id")
-                       .arg(QLatin1String(first), QLatin1String(last)));
+        const qint32 id = insert(
+            QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('%1', '%2') RETURNING row_id")
+                .arg(QLatin1String(first), QLatin1String(last)));
         EXPECT_TRUE(database().exec(
-            QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) VALUES (%1, 'u%1', %2, true)")
+            QStringLiteral(
+                "INSERT INTO staff (row_id, user_name, label, is_active) VALUES (%1, 'u%1', %2, true)")
                 .arg(id)
                 .arg(*label ? QStringLiteral("'%1'").arg(QLatin1String(label)) : QStringLiteral("NULL"))));
         return id;
     }
     qint32 identifiers(qint32 company, qint32 staffID, const QString &etin)
     {
-        return insert(QStringLiteral("INSERT INTO insurance_company_staff (insurance_company_id, staff_id, etin) "
-                                     "VALUES (%1, %2, '%3') RETURNING row_id")
-                          .arg(company)
-                          .arg(staffID)
-                          .arg(etin));
+        return insert(
+            QStringLiteral("INSERT INTO insurance_company_staff (insurance_company_id, staff_id, etin) "
+                           "VALUES (%1, %2, '%3') RETURNING row_id")
+                .arg(company)
+                .arg(staffID)
+                .arg(etin));
     }
     // Every row of the pair, as "etin|type|identifier".
     QString rowsOf(qint32 company, qint32 staffID)
@@ -228,9 +231,10 @@ TEST_F(PayerIdentifiers, theWindowListsTheChosenCompanysRowsEditsThemAndDeletesA
     const qint32 dora = identifiers(acmeID, doraID, QStringLiteral("ACME-D"));
     const qint32 eli = identifiers(acmeID, eliID, QStringLiteral("ACME-E"));
     identifiers(zenithID, doraID, QStringLiteral("ZEN-D"));
-    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE insurance_company_staff SET reference_identifier_type = "
-                                               "5, reference_identifier = 'MD-1' WHERE row_id = %1")
-                                    .arg(dora)));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE insurance_company_staff SET reference_identifier_type = "
+                                       "5, reference_identifier = 'MD-1' WHERE row_id = %1")
+                            .arg(dora)));
 
     // The office screen's button opens the window on the claim list's.
     auto *office = create<OfficeUSInsuranceViewController>();
@@ -249,7 +253,8 @@ TEST_F(PayerIdentifiers, theWindowListsTheChosenCompanysRowsEditsThemAndDeletesA
     const auto shown = [&] {
         QStringList rows;
         for (const auto &item : list->items()) {
-            const auto *row = dynamic_cast<const InsuranceCompanyStaffTableViewController_DataObject *>(item.get());
+            const auto *row =
+                dynamic_cast<const InsuranceCompanyStaffTableViewController_DataObject *>(item.get());
             rows << row->staffNameString() + QStringLiteral(" = ") + row->multilineIDSummaryString();
         }
         rows.sort();
@@ -258,8 +263,9 @@ TEST_F(PayerIdentifiers, theWindowListsTheChosenCompanysRowsEditsThemAndDeletesA
     EXPECT_TRUE(list->items().empty());
     EXPECT_FALSE(list->addButton()->isEnabled());
     companies->selectContactWithRowID(acmeID);
-    CORVAN_TRY_COMPARE(shown(), QStringList({QStringLiteral("Dora Duval = ETIN: ACME-D\nMedicaid Provider Number: MD-1"),
-                                             QStringLiteral("Eli Marsh = ETIN: ACME-E")}));
+    CORVAN_TRY_COMPARE(
+        shown(), QStringList({QStringLiteral("Dora Duval = ETIN: ACME-D\nMedicaid Provider Number: MD-1"),
+                              QStringLiteral("Eli Marsh = ETIN: ACME-E")}));
     EXPECT_TRUE(list->addButton()->isEnabled());
     Screenshots::saveLightAndDark(window()->window(), QStringLiteral("PayerIdentifierWindow"));
     companies->selectContactWithRowID(zenithID);
@@ -274,9 +280,11 @@ TEST_F(PayerIdentifiers, theWindowListsTheChosenCompanysRowsEditsThemAndDeletesA
     list->selectItemsWithRowIDs({dora}, false);
     CORVAN_TRY_VERIFY(list->selectedInsuranceCompanyStaff().has_value());
     list->editButton()->click();
-    InsuranceCompanyStaffEditorPopoverController *popover = list->insuranceCompanyStaffEditorPopoverController();
+    InsuranceCompanyStaffEditorPopoverController *popover =
+        list->insuranceCompanyStaffEditorPopoverController();
     ASSERT_NE(popover, nullptr);
-    InsuranceCompanyStaffEditorViewController *editor = popover->popoverInsuranceCompanyStaffEditorViewController();
+    InsuranceCompanyStaffEditorViewController *editor =
+        popover->popoverInsuranceCompanyStaffEditorViewController();
     CORVAN_TRY_VERIFY(editor->editedInsuranceCompanyStaff().has_value());
     EXPECT_EQ(editor->form()->secondaryReferenceTypeButton()->selectedTag(), 5);
     Screenshots::saveLightAndDark(editor->view()->window(), QStringLiteral("PayerIdentifierEditor"));
@@ -291,7 +299,8 @@ TEST_F(PayerIdentifiers, theWindowListsTheChosenCompanysRowsEditsThemAndDeletesA
     EXPECT_EQ(rowsOf(acmeID, doraID), QStringLiteral("ACME-D2|5|MD-2"));
     // Accepting without a change writes nothing.
     const QString modified = database().scalar(
-        QStringLiteral("SELECT date_modified::text FROM insurance_company_staff WHERE row_id = %1").arg(dora));
+        QStringLiteral("SELECT date_modified::text FROM insurance_company_staff WHERE row_id = %1")
+            .arg(dora));
     list->editButton()->click();
     CORVAN_TRY_VERIFY(editor->fetchedInsuranceCompanyStaff()
                       && editor->fetchedInsuranceCompanyStaff()->etin == QStringLiteral("ACME-D2"));
@@ -327,9 +336,10 @@ TEST_F(PayerIdentifiers, theWindowListsTheChosenCompanysRowsEditsThemAndDeletesA
                           && list->selectedInsuranceCompanyStaff()->rowID == c.row
                           && list->selectedInsuranceCompanyStaff()->etin == etin);
         if (c.changeElsewhere) {
-            ASSERT_TRUE(database().exec(QStringLiteral("UPDATE insurance_company_staff SET %1 WHERE row_id = %2")
-                                            .arg(QLatin1String(c.changeElsewhere))
-                                            .arg(c.row)));
+            ASSERT_TRUE(
+                database().exec(QStringLiteral("UPDATE insurance_company_staff SET %1 WHERE row_id = %2")
+                                    .arg(QLatin1String(c.changeElsewhere))
+                                    .arg(c.row)));
         }
         alerts.answerNext(c.answer);
         for (int error = 0; error < c.errors; ++error)
@@ -338,9 +348,10 @@ TEST_F(PayerIdentifiers, theWindowListsTheChosenCompanysRowsEditsThemAndDeletesA
         ASSERT_GE(alerts.alerts().size(), before + 1);
         EXPECT_EQ(alerts.alerts().at(before).messageText, QStringLiteral("Delete Row"));
         EXPECT_EQ(alerts.alerts().size() - before - 1, c.errors);
-        EXPECT_EQ(database().scalar(
-                      QStringLiteral("SELECT count(*) FROM insurance_company_staff WHERE row_id = %1").arg(c.row)),
-                  c.gone ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(
+            database().scalar(
+                QStringLiteral("SELECT count(*) FROM insurance_company_staff WHERE row_id = %1").arg(c.row)),
+            c.gone ? QStringLiteral("0") : QStringLiteral("1"));
         // The list shows the row as long as it exists.
         CORVAN_TRY_VERIFY(std::any_of(list->items().cbegin(), list->items().cend(),
                                       [&](const auto &row) { return row->rowID() == c.row; })
