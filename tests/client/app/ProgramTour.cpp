@@ -1463,7 +1463,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         const QString rowID = m_database.scalar(
             QStringLiteral(
                 "INSERT INTO insurance_company_staff (insurance_company_id, staff_id, etin) VALUES "
-                "(%1, (SELECT min(row_id) FROM staff), 'TOUR-ETIN') RETURNING row_id")
+                "(%1, (SELECT min(s.row_id) FROM staff s JOIN person p ON p.row_id = s.row_id WHERE "
+                "trim(coalesce(p.name_first, '') || coalesce(p.name_last, '')) <> ''), 'TOUR-ETIN') "
+                "RETURNING row_id")
                 .arg(companyID));
         clickToolbarItem(C::OfficeUSInsuranceItemIdentifier);
         auto *office = qobject_cast<OfficeUSInsuranceViewController *>(
