@@ -53,7 +53,8 @@ void OfficeListOfTwoThousandClaims(benchmark::State &state)
         return;
     }
     const qint32 patientID = db.scalar(QStringLiteral("SELECT max(row_id) FROM person")).toInt();
-    const qint32 chargeID = db.scalar(QStringLiteral("SELECT min(row_id) FROM insurance_claim_charge")).toInt();
+    const qint32 chargeID =
+        db.scalar(QStringLiteral("SELECT min(row_id) FROM insurance_claim_charge")).toInt();
     if (db.scalar(QStringLiteral("SELECT count(*) FROM insurance_claim")).toInt() != Claims) {
         state.SkipWithError("other claims than meant");
         return;
@@ -102,9 +103,10 @@ void OfficeListOfTwoThousandClaims(benchmark::State &state)
         }
         open.push_back(ms(Clock::now() - began));
 
-        const double read = CorvanBench::libpqReadAllMs(
-            other.get(), sql, {end.date().toString(Qt::ISODate).toStdString(), start.date().toString(Qt::ISODate).toStdString()},
-            Claims);
+        const double read = CorvanBench::libpqReadAllMs(other.get(), sql,
+                                                        {end.date().toString(Qt::ISODate).toStdString(),
+                                                         start.date().toString(Qt::ISODate).toStdString()},
+                                                        Claims);
         if (read < 0) {
             state.SkipWithError("the statement did not run through libpq");
             break;

@@ -53,20 +53,17 @@ void InsuranceCompanyStaffEditorViewController::setCurrentInsuranceCompanyStaff(
     const std::optional<CorvanInsuranceCompanyStaff> &identifiers)
 {
     m_row.setCurrent(identifiers);
-    // A replaced query's later deliveries are ignored (queryDidUpdate).
-    m_viewQuery.reset();
     CorvanQueries *queries = queriesInstance();
-    if (identifiers && identifiers->rowID && queries) {
-        m_viewQuery = queries->insuranceCompanyStaffWithRowID(*identifiers->rowID, false);
-        m_viewQuery->addListener(this, &InsuranceCompanyStaffEditorViewController::queryDidUpdate);
-        m_viewQuery->start();
-    }
+    m_row.follow(identifiers && identifiers->rowID && queries
+                     ? queries->insuranceCompanyStaffWithRowID(*identifiers->rowID, false)
+                     : nullptr,
+                 this, &InsuranceCompanyStaffEditorViewController::queryDidUpdate);
     showIdentifiers();
 }
 
 void InsuranceCompanyStaffEditorViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
 {
-    if (!query || query != m_viewQuery)
+    if (!m_row.isQuery(query))
         return;
     // The field being typed in keeps the focus through the re-read.
     QPointer<QWidget> focus = QApplication::focusWidget();
@@ -91,18 +88,16 @@ bool InsuranceCompanyStaffEditorViewController::saveChangesToDatabase()
         return false;
     if (!RecordValidation::validate(*m_row.edited()))
         return false;
-    const CorvanInsuranceCompanyStaff edited = InsuranceCompanyStaffForm::storable(*m_row.edited());
-    if (edited == *m_row.fetched())
-        return true;
     CorvanQueries *queries = queriesInstance();
-    const std::optional<CorvanInsuranceCompanyStaff> stored =
-        queries ? queries->updateExistingInsuranceCompanyStaff(*m_row.fetched(), edited) : std::nullopt;
-    if (!stored) {
-        InsurancePolicyEditing::showExecutionError();
-        return false;
-    }
-    m_row.stored(*stored);
-    return true;
+    using Staff = CorvanInsuranceCompanyStaff;
+    if (queries
+        && m_row.save(InsuranceCompanyStaffForm::storable(*m_row.edited()),
+                      [&](const Staff &read, const Staff &edits) {
+                          return queries->updateExistingInsuranceCompanyStaff(read, edits);
+                      }))
+        return true;
+    InsurancePolicyEditing::showExecutionError();
+    return false;
 }
 
 void InsuranceCompanyStaffEditorViewController::acceptPressed()

@@ -60,7 +60,6 @@ private:
     void showIdentifiers();
 
     StoredRowEdit<CorvanInsuranceCompanyStaff, CorvanInsuranceCompanyStaffResult> m_row;
-    std::shared_ptr<QDQuery> m_viewQuery;
     InsuranceCompanyStaffForm *m_form = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

@@ -85,20 +85,16 @@ void InsurancePolicyEditorViewController::setCurrentInsurancePolicy(
     const std::optional<CorvanInsurancePolicy> &policy)
 {
     m_row.setCurrent(policy);
-    // A replaced query's later deliveries are ignored (queryDidUpdate).
-    m_viewQuery.reset();
     CorvanQueries *queries = queriesInstance();
-    if (policy && policy->rowID && queries) {
-        m_viewQuery = queries->insurancePolicyWithRowID(*policy->rowID, false);
-        m_viewQuery->addListener(this, &InsurancePolicyEditorViewController::queryDidUpdate);
-        m_viewQuery->start();
-    }
+    m_row.follow(policy && policy->rowID && queries ? queries->insurancePolicyWithRowID(*policy->rowID, false)
+                                                    : nullptr,
+                 this, &InsurancePolicyEditorViewController::queryDidUpdate);
     showPolicy();
 }
 
 void InsurancePolicyEditorViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
 {
-    if (!query || query != m_viewQuery)
+    if (!m_row.isQuery(query))
         return;
     using Policy = CorvanInsurancePolicy;
     if (!m_row.take(query->results(), &Policy::guarantorID, &Policy::companyID, &Policy::policyName,
@@ -127,17 +123,14 @@ bool InsurancePolicyEditorViewController::saveChangesToDatabase()
         return false;
     if (!RecordValidation::validate(*m_row.edited()))
         return false;
-    if (*m_row.edited() == *m_row.fetched())
-        return true;
     CorvanQueries *queries = queriesInstance();
-    const std::optional<CorvanInsurancePolicy> stored =
-        queries ? queries->updateExistingInsurancePolicy(*m_row.fetched(), *m_row.edited()) : std::nullopt;
-    if (!stored) {
-        InsurancePolicyEditing::showExecutionError();
-        return false;
-    }
-    m_row.stored(*stored);
-    return true;
+    using Policy = CorvanInsurancePolicy;
+    if (queries && m_row.save(*m_row.edited(), [&](const Policy &read, const Policy &edits) {
+            return queries->updateExistingInsurancePolicy(read, edits);
+        }))
+        return true;
+    InsurancePolicyEditing::showExecutionError();
+    return false;
 }
 
 void InsurancePolicyEditorViewController::acceptPressed()

@@ -39,7 +39,7 @@ public:
     void setCurrentInsurancePolicy(const std::optional<CorvanInsurancePolicy> &policy);
     const std::optional<CorvanInsurancePolicy> &fetchedInsurancePolicy() const { return m_row.fetched(); }
     const std::optional<CorvanInsurancePolicy> &editedInsurancePolicy() const { return m_row.edited(); }
-    const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
+    const std::shared_ptr<QDQuery> &viewQuery() const { return m_row.query(); }
 
     void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     bool canAccept() const override;
@@ -58,7 +58,6 @@ private:
     void showPolicy();
 
     StoredRowEdit<CorvanInsurancePolicy, CorvanInsurancePolicyResult> m_row;
-    std::shared_ptr<QDQuery> m_viewQuery;
     InsurancePolicyForm *m_form = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

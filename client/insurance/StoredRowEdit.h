@@ -3,6 +3,7 @@
 #include "database/QDQuery.h"
 #include "records/RecordMerge.h"
 
+#include <memory>
 #include <optional>
 
 // One stored row in an editor: the record the editor was given, the row as
@@ -27,6 +28,21 @@ public:
             m_edited.reset();
         }
     }
+    // Follows the row's query (none without a row); a replaced query's
+    // later deliveries are no longer isQuery's.
+    template<class Owner>
+    void follow(std::shared_ptr<QDQuery> query, Owner *owner,
+                void (Owner::*delivered)(const std::shared_ptr<QDQuery> &))
+    {
+        m_query = std::move(query);
+        if (!m_query)
+            return;
+        m_query->addListener(owner, delivered);
+        m_query->start();
+    }
+    const std::shared_ptr<QDQuery> &query() const { return m_query; }
+    bool isQuery(const std::shared_ptr<QDQuery> &query) const { return query && query == m_query; }
+
     // A delivery of the row's query: exactly one row replaces the read and
     // edited records, keeping the members changed here; anything else drops
     // both. False for a failed run, which keeps them.
@@ -48,6 +64,21 @@ public:
         m_edited = edited;
         return true;
     }
+    // Writes the edits through update(row read, edits), an update guarded
+    // by the row read, unless they equal that row (nothing to write). False
+    // without a row read or when the update is refused; the caller says so.
+    template<class Update> bool save(const Record &edits, Update update)
+    {
+        if (!m_fetched)
+            return false;
+        if (edits == *m_fetched)
+            return true;
+        const std::optional<Record> written = update(*m_fetched, edits);
+        if (!written)
+            return false;
+        stored(*written);
+        return true;
+    }
     // The row as a save stored it.
     void stored(const Record &record)
     {
@@ -59,4 +90,5 @@ private:
     std::optional<Record> m_current;
     std::optional<Record> m_fetched;
     std::optional<Record> m_edited;
+    std::shared_ptr<QDQuery> m_query;
 };
