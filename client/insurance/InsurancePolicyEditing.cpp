@@ -3,6 +3,9 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 
+#include <QLayout>
+#include <QToolButton>
+
 namespace InsurancePolicyEditing {
 
 QString text(const char *key, const QString &languageCode)
@@ -27,6 +30,21 @@ void showExecutionError()
     alert.messageText = strings->executionErrorTitle();
     alert.informativeText = strings->commandCouldNotBeCompleted();
     AlertPresenter::shared().runModal(alert);
+}
+
+EditButtons addEditAndDeleteButtons(QToolButton *addButton, const QString &editName,
+                                    const QString &deleteName)
+{
+    QWidget *bar = addButton->parentWidget();
+    const auto button = [bar](const QString &name, const QString &glyph) {
+        auto *made = new QToolButton(bar);
+        made->setObjectName(name);
+        made->setText(glyph);
+        made->setAutoRaise(true);
+        bar->layout()->addWidget(made);
+        return made;
+    };
+    return {button(editName, QStringLiteral("\u270E")), button(deleteName, QStringLiteral("\u2212"))};
 }
 
 } // namespace InsurancePolicyEditing

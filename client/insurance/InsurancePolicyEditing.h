@@ -2,10 +2,23 @@
 
 #include <QString>
 
+class QToolButton;
+
 #include <optional>
 
-// What the policy editors, the entry panel and the policy form share.
+// What the policy and payer identifier editors, entry windows and lists
+// share.
 namespace InsurancePolicyEditing {
+
+struct EditButtons
+{
+    QToolButton *edit = nullptr;
+    QToolButton *remove = nullptr;
+};
+// The edit and delete buttons beside a list bar's add button, named as
+// given.
+EditButtons addEditAndDeleteButtons(QToolButton *addButton, const QString &editName,
+                                    const QString &deleteName);
 
 // The catalogue text of the key in the language.
 QString text(const char *key, const QString &languageCode);

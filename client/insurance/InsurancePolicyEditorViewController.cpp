@@ -61,10 +61,10 @@ void InsurancePolicyEditorViewController::loadView()
     m_acceptButton = buttons.accept;
     m_cancelButton = buttons.cancel;
     connect(m_form, &InsurancePolicyForm::edited, this, [this] {
-        if (!m_editedInsurancePolicy)
+        if (!m_row.edited())
             return;
-        m_form->applyTo(*m_editedInsurancePolicy);
-        m_form->showMissingValues(&*m_editedInsurancePolicy);
+        m_form->applyTo(*m_row.edited());
+        m_form->showMissingValues(&*m_row.edited());
         emit canAcceptChanged();
     });
     buttons.enableAcceptWhileAcceptable(this);
@@ -84,50 +84,23 @@ void InsurancePolicyEditorViewController::setCurrentLanguageCode(const QString &
 void InsurancePolicyEditorViewController::setCurrentInsurancePolicy(
     const std::optional<CorvanInsurancePolicy> &policy)
 {
-    const bool same = policy && m_currentInsurancePolicy && *policy == *m_currentInsurancePolicy;
-    m_currentInsurancePolicy = policy;
-    if (!same) {
-        m_fetchedInsurancePolicy.reset();
-        m_editedInsurancePolicy.reset();
-    }
-    // A replaced query's later deliveries are ignored (queryDidUpdate).
-    m_viewQuery.reset();
+    m_row.setCurrent(policy);
     CorvanQueries *queries = queriesInstance();
-    if (policy && policy->rowID && queries) {
-        m_viewQuery = queries->insurancePolicyWithRowID(*policy->rowID, false);
-        m_viewQuery->addListener(this, &InsurancePolicyEditorViewController::queryDidUpdate);
-        m_viewQuery->start();
-    }
+    m_row.follow(policy && policy->rowID && queries ? queries->insurancePolicyWithRowID(*policy->rowID, false)
+                                                    : nullptr,
+                 this, &InsurancePolicyEditorViewController::queryDidUpdate);
     showPolicy();
 }
 
 void InsurancePolicyEditorViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
 {
-    if (!query || query != m_viewQuery)
+    if (!m_row.isQuery(query))
         return;
-    const std::optional<QDResultList> results = query->results();
-    if (!results)
+    using Policy = CorvanInsurancePolicy;
+    if (!m_row.take(query->results(), &Policy::guarantorID, &Policy::companyID, &Policy::policyName,
+                    &Policy::policyNumber, &Policy::expiryDate, &Policy::employer, &Policy::notes,
+                    &Policy::guarantorNumber))
         return; // a failed run keeps what is shown
-    const auto *row = results->size() == 1
-                          ? dynamic_cast<const CorvanInsurancePolicyResult *>(results->first().get())
-                          : nullptr;
-    if (!row || !row->record()) {
-        m_fetchedInsurancePolicy.reset();
-        m_editedInsurancePolicy.reset();
-        showPolicy();
-        return;
-    }
-    CorvanInsurancePolicy edited = *row->record();
-    if (m_fetchedInsurancePolicy && m_editedInsurancePolicy) {
-        // What the person changed here stays on top of the new row; every
-        // other column follows the row.
-        using Policy = CorvanInsurancePolicy;
-        keepChangedColumns(edited, *m_fetchedInsurancePolicy, *m_editedInsurancePolicy, &Policy::guarantorID,
-                           &Policy::companyID, &Policy::policyName, &Policy::policyNumber,
-                           &Policy::expiryDate, &Policy::employer, &Policy::notes, &Policy::guarantorNumber);
-    }
-    m_fetchedInsurancePolicy = *row->record();
-    m_editedInsurancePolicy = edited;
     showPolicy();
 }
 
@@ -135,34 +108,29 @@ void InsurancePolicyEditorViewController::showPolicy()
 {
     if (!m_form)
         return;
-    m_form->showPolicy(m_editedInsurancePolicy ? &*m_editedInsurancePolicy : nullptr);
+    m_form->showPolicy(m_row.edited() ? &*m_row.edited() : nullptr);
     emit canAcceptChanged();
 }
 
 bool InsurancePolicyEditorViewController::canAccept() const
 {
-    return m_editedInsurancePolicy && insurancePolicyCanBeStored(*m_editedInsurancePolicy);
+    return m_row.edited() && insurancePolicyCanBeStored(*m_row.edited());
 }
 
 bool InsurancePolicyEditorViewController::saveChangesToDatabase()
 {
-    if (!m_editedInsurancePolicy || !m_fetchedInsurancePolicy)
+    if (!m_row.edited() || !m_row.fetched())
         return false;
-    if (!RecordValidation::validate(*m_editedInsurancePolicy))
+    if (!RecordValidation::validate(*m_row.edited()))
         return false;
-    if (*m_editedInsurancePolicy == *m_fetchedInsurancePolicy)
-        return true;
     CorvanQueries *queries = queriesInstance();
-    const std::optional<CorvanInsurancePolicy> stored =
-        queries ? queries->updateExistingInsurancePolicy(*m_fetchedInsurancePolicy, *m_editedInsurancePolicy)
-                : std::nullopt;
-    if (!stored) {
-        InsurancePolicyEditing::showExecutionError();
-        return false;
-    }
-    m_fetchedInsurancePolicy = stored;
-    m_editedInsurancePolicy = stored;
-    return true;
+    using Policy = CorvanInsurancePolicy;
+    if (queries && m_row.save(*m_row.edited(), [&](const Policy &read, const Policy &edits) {
+            return queries->updateExistingInsurancePolicy(read, edits);
+        }))
+        return true;
+    InsurancePolicyEditing::showExecutionError();
+    return false;
 }
 
 void InsurancePolicyEditorViewController::acceptPressed()
@@ -174,7 +142,7 @@ void InsurancePolicyEditorViewController::acceptPressed()
 void InsurancePolicyEditorViewController::refreshInterface()
 {
     KRViewController::refreshInterface();
-    setCurrentInsurancePolicy(m_currentInsurancePolicy);
+    setCurrentInsurancePolicy(m_row.current());
 }
 
 void InsurancePolicyEditorViewController::resetPanel()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "access/CorvanInsurancePolicyResult.h"
 #include "insurance/InsurancePolicyForm.h"
+#include "insurance/StoredRowEdit.h"
 #include "records/CorvanInsurancePolicy.h"
 #include "ui/KRViewController.h"
 
@@ -33,20 +35,11 @@ public:
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
-    const std::optional<CorvanInsurancePolicy> &currentInsurancePolicy() const
-    {
-        return m_currentInsurancePolicy;
-    }
+    const std::optional<CorvanInsurancePolicy> &currentInsurancePolicy() const { return m_row.current(); }
     void setCurrentInsurancePolicy(const std::optional<CorvanInsurancePolicy> &policy);
-    const std::optional<CorvanInsurancePolicy> &fetchedInsurancePolicy() const
-    {
-        return m_fetchedInsurancePolicy;
-    }
-    const std::optional<CorvanInsurancePolicy> &editedInsurancePolicy() const
-    {
-        return m_editedInsurancePolicy;
-    }
-    const std::shared_ptr<QDQuery> &viewQuery() const { return m_viewQuery; }
+    const std::optional<CorvanInsurancePolicy> &fetchedInsurancePolicy() const { return m_row.fetched(); }
+    const std::optional<CorvanInsurancePolicy> &editedInsurancePolicy() const { return m_row.edited(); }
+    const std::shared_ptr<QDQuery> &viewQuery() const { return m_row.query(); }
 
     void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     bool canAccept() const override;
@@ -64,10 +57,7 @@ protected:
 private:
     void showPolicy();
 
-    std::optional<CorvanInsurancePolicy> m_currentInsurancePolicy;
-    std::optional<CorvanInsurancePolicy> m_fetchedInsurancePolicy;
-    std::optional<CorvanInsurancePolicy> m_editedInsurancePolicy;
-    std::shared_ptr<QDQuery> m_viewQuery;
+    StoredRowEdit<CorvanInsurancePolicy, CorvanInsurancePolicyResult> m_row;
     InsurancePolicyForm *m_form = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

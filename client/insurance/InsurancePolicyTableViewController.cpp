@@ -1,5 +1,6 @@
 #include "insurance/InsurancePolicyTableViewController.h"
 
+#include "insurance/InsurancePolicyEditing.h"
 #include "insurance/InsurancePolicyEditorPopoverController.h"
 #include "insurance/InsurancePolicyEntryPanelController.h"
 
@@ -43,17 +44,11 @@ void InsurancePolicyTableViewController::loadView()
     m_sortButton = bar.sortButton;
     m_addButton = bar.addButton;
     m_addButton->setObjectName(QStringLiteral("addInsurancePolicyButton"));
-    QWidget *barWidget = m_addButton->parentWidget();
-    m_editButton = new QToolButton(barWidget);
-    m_editButton->setObjectName(QStringLiteral("editInsurancePolicyButton"));
-    m_editButton->setText(QStringLiteral("\u270E"));
-    m_editButton->setAutoRaise(true);
-    m_deleteButton = new QToolButton(barWidget);
-    m_deleteButton->setObjectName(QStringLiteral("deleteInsurancePolicyButton"));
-    m_deleteButton->setText(QStringLiteral("\u2212"));
-    m_deleteButton->setAutoRaise(true);
-    barWidget->layout()->addWidget(m_editButton);
-    barWidget->layout()->addWidget(m_deleteButton);
+    const InsurancePolicyEditing::EditButtons edit = InsurancePolicyEditing::addEditAndDeleteButtons(
+        m_addButton, QStringLiteral("editInsurancePolicyButton"),
+        QStringLiteral("deleteInsurancePolicyButton"));
+    m_editButton = edit.edit;
+    m_deleteButton = edit.remove;
     tableView()->setWordWrap(true);
     tableView()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 

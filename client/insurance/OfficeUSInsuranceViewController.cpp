@@ -1,8 +1,6 @@
 #include "insurance/OfficeUSInsuranceViewController.h"
 
 #include "insurance/InsuranceListTexts.h"
-#include "insurance/InsuranceModuleDisabledPage.h"
-#include "insurance/InsuranceModuleSwitch.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "support/PlaceholderFormatter.h"
@@ -41,37 +39,23 @@ QString language()
 } // namespace
 
 OfficeUSInsuranceViewController::OfficeUSInsuranceViewController(QObject *parent)
-    : KRViewController(parent)
+    : USInsuranceModuleViewController("officeUSInsuranceToolbarPaletteLabel", parent)
 { }
 
 OfficeUSInsuranceViewController::~OfficeUSInsuranceViewController() = default;
 
 void OfficeUSInsuranceViewController::loadView()
 {
-    QWidget *root = view();
-    root->setObjectName(QStringLiteral("OfficeUSInsuranceViewController"));
-    auto *rootLayout = new QVBoxLayout(root);
-    rootLayout->setContentsMargins(0, 0, 0, 0);
-    // Off: only the offer to switch the module on.
-    m_stack = new InsuranceModuleSwitch(root);
-    rootLayout->addWidget(m_stack);
-    InsuranceModuleDisabledPage *disabled = m_stack->disabledPage();
-    m_disabledView = disabled;
-    m_disabledTitle = disabled->titleLabel();
-    m_enableButton = disabled->enableButton();
-    connect(m_enableButton, &QPushButton::clicked, this,
-            &OfficeUSInsuranceViewController::enableModuleRequested);
-
     // On: states, range, claims, totals, batches.
-    m_enabledView = m_stack->enabledPage();
-    auto *layout = new QVBoxLayout(m_enabledView);
+    QWidget *enabledView = loadModuleSwitch(QStringLiteral("OfficeUSInsuranceViewController"));
+    auto *layout = new QVBoxLayout(enabledView);
     layout->setContentsMargins(6, 6, 6, 6);
 
     auto *bar = new QHBoxLayout;
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     for (int code = 0; code < int(std::size(TypeKeys)); ++code) {
-        auto *button = new QPushButton(m_enabledView);
+        auto *button = new QPushButton(enabledView);
         button->setObjectName(QString::fromLatin1(TypeKeys[code]));
         button->setCheckable(true);
         group->addButton(button, code);
@@ -81,16 +65,16 @@ void OfficeUSInsuranceViewController::loadView()
     connect(group, &QButtonGroup::idClicked, this, [this](int code) { setTargetedClaimType(quint32(code)); });
     bar->addSpacing(12);
     m_presets = DateRangePresets::makeButton(
-        m_enabledView, QStringLiteral("claimPresets"), DateRangePresets::Today, this,
+        enabledView, QStringLiteral("claimPresets"), DateRangePresets::Today, this,
         [this](DateRangePresets::Preset preset) { m_claims->applyPreset(preset); });
     bar->addWidget(m_presets);
-    m_startLabel = plainLabel(m_enabledView);
+    m_startLabel = plainLabel(enabledView);
     m_startLabel->setObjectName(QStringLiteral("startDateString"));
-    m_startButton = new DatePickerButton(m_enabledView);
+    m_startButton = new DatePickerButton(enabledView);
     m_startButton->setObjectName(QStringLiteral("startDateButton"));
-    m_endLabel = plainLabel(m_enabledView);
+    m_endLabel = plainLabel(enabledView);
     m_endLabel->setObjectName(QStringLiteral("endDateString"));
-    m_endButton = new DatePickerButton(m_enabledView);
+    m_endButton = new DatePickerButton(enabledView);
     m_endButton->setObjectName(QStringLiteral("endDateButton"));
     for (DatePickerButton *button : {m_startButton, m_endButton}) {
         button->setCanSelectNilValue(false);
@@ -98,10 +82,10 @@ void OfficeUSInsuranceViewController::loadView()
         button->setCanCancelValue(true);
     }
     // The year stepper: only the direction of a step counts.
-    m_yearBack = new QToolButton(m_enabledView);
+    m_yearBack = new QToolButton(enabledView);
     m_yearBack->setObjectName(QStringLiteral("yearBackButton"));
     m_yearBack->setArrowType(Qt::LeftArrow);
-    m_yearAhead = new QToolButton(m_enabledView);
+    m_yearAhead = new QToolButton(enabledView);
     m_yearAhead->setObjectName(QStringLiteral("yearAheadButton"));
     m_yearAhead->setArrowType(Qt::RightArrow);
     bar->addWidget(m_startLabel);
@@ -113,27 +97,18 @@ void OfficeUSInsuranceViewController::loadView()
     bar->addStretch(1);
     layout->addLayout(bar);
 
-    m_claims = create<USInsuranceClaimTableViewController>(this);
-    m_claims->setControllerMode(USInsuranceClaimTableViewController::DateRangeClaims);
-    auto *claimArea = new QWidget(m_enabledView);
+    auto *claimArea = new QWidget(enabledView);
     auto *claimLayout = new QVBoxLayout(claimArea);
     claimLayout->setContentsMargins(0, 0, 0, 0);
-    claimLayout->addWidget(m_claims->view(), 1);
     auto *totals = new QHBoxLayout;
-    m_newClaimButton = new QPushButton(claimArea);
-    m_newClaimButton->setObjectName(QStringLiteral("newClaimButton"));
-    m_duplicateClaimButton = new QPushButton(claimArea);
-    m_duplicateClaimButton->setObjectName(QStringLiteral("duplicateClaimButton"));
-    m_duplicateClaimButton->setEnabled(false);
-    totals->addWidget(m_newClaimButton);
-    totals->addWidget(m_duplicateClaimButton);
-    connect(m_newClaimButton, &QPushButton::clicked, m_claims,
-            &USInsuranceClaimTableViewController::newInsuranceClaim);
-    connect(m_duplicateClaimButton, &QPushButton::clicked, m_claims,
-            &USInsuranceClaimTableViewController::duplicateSelectedInsuranceClaim);
-    connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
-        m_duplicateClaimButton->setEnabled(m_claims->onlySelectedInsuranceClaim().has_value());
-    });
+    loadClaims(USInsuranceClaimTableViewController::DateRangeClaims, claimArea, totals);
+    // The identifiers the claim files carry, beside the claims' own buttons.
+    m_staffIdentifiersButton = new QPushButton(claimArea);
+    m_staffIdentifiersButton->setObjectName(QStringLiteral("staffIdentifiersButton"));
+    connect(m_staffIdentifiersButton, &QPushButton::clicked, this,
+            [this] { m_claims->showInsuranceCompanyStaffPanel(); });
+    totals->addWidget(m_staffIdentifiersButton);
+    claimLayout->addWidget(m_claims->view(), 1);
     for (int i = 0; i < int(std::size(TotalKeys)); ++i) {
         QLabel *label = plainLabel(claimArea);
         label->setObjectName(QString::fromLatin1(TotalKeys[i]));
@@ -146,14 +121,14 @@ void OfficeUSInsuranceViewController::loadView()
     m_batches = create<USInsuranceBatchTableViewController>(this);
     m_batchClaims = create<USInsuranceClaimTableViewController>(this);
     m_batchClaims->setControllerMode(USInsuranceClaimTableViewController::BatchClaims);
-    m_batchSplitView = new QSplitter(Qt::Horizontal, m_enabledView);
+    m_batchSplitView = new QSplitter(Qt::Horizontal, enabledView);
     m_batchSplitView->setObjectName(QStringLiteral("batchSplitView"));
     m_batchSplitView->addWidget(m_batches->view());
     m_batchSplitView->addWidget(m_batchClaims->view());
     m_batchSplitView->setStretchFactor(0, 1);
     m_batchSplitView->setStretchFactor(1, 2);
 
-    auto *split = new QSplitter(Qt::Vertical, m_enabledView);
+    auto *split = new QSplitter(Qt::Vertical, enabledView);
     split->addWidget(claimArea);
     split->addWidget(m_batchSplitView);
     split->setStretchFactor(0, 3);
@@ -192,19 +167,6 @@ void OfficeUSInsuranceViewController::loadView()
     retranslate();
     showDates();
     showTotals();
-    updateView();
-}
-
-void OfficeUSInsuranceViewController::setInsuranceModuleEnabled(bool enabled)
-{
-    m_insuranceModuleEnabled = enabled;
-    updateView();
-}
-
-void OfficeUSInsuranceViewController::updateView()
-{
-    if (m_stack)
-        m_stack->showModule(m_insuranceModuleEnabled);
 }
 
 void OfficeUSInsuranceViewController::setTargetedClaimType(quint32 type)
@@ -307,14 +269,12 @@ void OfficeUSInsuranceViewController::showTotals()
 
 void OfficeUSInsuranceViewController::retranslate()
 {
-    if (!m_enableButton)
+    USInsuranceModuleViewController::retranslate();
+    if (!m_presets)
         return;
-    m_enableButton->setText(text("enableInsuranceTitle"));
-    m_disabledTitle->setText(text("officeUSInsuranceToolbarPaletteLabel"));
-    m_newClaimButton->setText(text("newMenuItemTitle"));
-    m_duplicateClaimButton->setText(text("duplicateSelectedClaimTitle"));
     for (int code = 0; code < m_typeButtons.size(); ++code)
         m_typeButtons[code]->setText(text(TypeKeys[code]));
+    m_staffIdentifiersButton->setText(text("insuranceCompanyStaffSettingsPanelTitle"));
     DateRangePresets::retitle(m_presets, language());
     showDates();
     showTotals();
@@ -329,10 +289,4 @@ void OfficeUSInsuranceViewController::refreshInterface()
 void OfficeUSInsuranceViewController::resetPanel()
 {
     refreshInterface();
-}
-
-void OfficeUSInsuranceViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRViewController::setCurrentLanguageCode(languageCode);
-    retranslate();
 }

@@ -6,7 +6,9 @@
 #include "insurance/PersonGuarantorViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "access/CorvanStaffResult.h"
 #include "contacts/KRPersonViewPanelController.h"
+#include "database/QDTypedQuery.h"
 #include "records/CorvanAddress.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanInsuranceCompanyAddress.h"
@@ -17,7 +19,6 @@
 #include "records/CorvanReferrer.h"
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
-#include "uicontrols/Globals.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
 #include <QWidget>
@@ -133,7 +134,13 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
     const std::optional<CorvanPerson> doctor = fetch.personRowWithRowID(person.doctorID);
     if (!doctor)
         return false;
-    const std::optional<CorvanStaff> staff = Globals::sharedInstance().staffWithRowID(person.doctorID);
+    // The staff row as stored now, like every other record here: the
+    // program's staff list may not have arrived yet (the check would end
+    // without a word) or may lag behind an NPI just entered.
+    const auto staffRows = queries->typedStaffWithRowID(person.doctorID, false).execute();
+    if (!staffRows || staffRows->isEmpty())
+        return false;
+    const std::optional<CorvanStaff> staff = staffRows->first()->record();
     if (!staff)
         return false;
     QDError error;

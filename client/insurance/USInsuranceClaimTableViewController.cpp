@@ -1,6 +1,7 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 
 #include "insurance/InsuranceClaimEntryPanelController.h"
+#include "insurance/InsuranceCompanyStaffPanelController.h"
 
 #include "access/CorvanInsuranceClaimAttachmentResult.h"
 #include "access/CorvanInsuranceClaimChargeResult.h"
@@ -711,4 +712,10 @@ void USInsuranceClaimTableViewController::duplicateSelectedInsuranceClaim()
 {
     if (const std::optional<CorvanInsuranceClaim> claim = onlySelectedInsuranceClaim())
         InsuranceClaimEntryPanelController::showDuplicateOfClaim(*claim);
+}
+
+void USInsuranceClaimTableViewController::showInsuranceCompanyStaffPanel()
+{
+    auto *panel = KRWindowController::sharedInstance<InsuranceCompanyStaffPanelController>();
+    panel->runSheetForWindow(view() ? view()->window() : nullptr, {});
 }

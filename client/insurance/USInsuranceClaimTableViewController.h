@@ -131,6 +131,9 @@ public:
     // without a selection); and for a copy of the only selected claim.
     void newInsuranceClaim();
     void duplicateSelectedInsuranceClaim();
+    // The window of the staff identifiers each insurance company gave, as a
+    // sheet on the list's window.
+    void showInsuranceCompanyStaffPanel();
 
     // Makes the claim's patient the current person and says which claim to
     // show there.

@@ -100,11 +100,15 @@
 #include "chart/PatientEventViewController.h"
 #include "contacts/ContactInfoSwipingViewController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/ContactListTableViewController.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
 #include "database/QDTypedQuery.h"
 #include "insurance/InsuranceClaimEntryPanelController.h"
+#include "insurance/InsuranceCompanyStaffPanelController.h"
+#include "insurance/InsuranceCompanyStaffTableViewController.h"
+#include "insurance/InsuranceCompanyStaffViewController.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
@@ -1469,6 +1473,59 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                 "DELETE FROM insurance_claim WHERE row_id = %3; DELETE FROM person WHERE row_id = %4")
                 .arg(batchID, chargeID, claimID, claimPatientID)));
         checkQuiet(QStringLiteral("office-us-insurance"));
+    }
+
+    // Insurance: the staff identifiers window from the office US insurance
+    // screen's button, with a company of the tour's chosen and its one row
+    // listed; the entry window from the list's add button and the row's
+    // editor popover; all close with Escape, writing nothing. The module,
+    // the company and its row go afterwards.
+    {
+        const bool wasOn = KRUserDefaultsManager::sharedInstance()->enableUSInsurancePreference();
+        KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(true);
+        const QString companyID = m_database.scalar(QStringLiteral(
+            "INSERT INTO insurance_company (name_company) VALUES ('Tour Payer') RETURNING row_id"));
+        const QString rowID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO insurance_company_staff (insurance_company_id, staff_id, etin) VALUES "
+                "(%1, (SELECT min(s.row_id) FROM staff s JOIN person p ON p.row_id = s.row_id WHERE "
+                "trim(coalesce(p.name_first, '') || coalesce(p.name_last, '')) <> ''), 'TOUR-ETIN') "
+                "RETURNING row_id")
+                .arg(companyID));
+        clickToolbarItem(C::OfficeUSInsuranceItemIdentifier);
+        auto *office = qobject_cast<OfficeUSInsuranceViewController *>(
+            toolbar()->viewController(C::OfficeUSInsuranceViewControllerKey));
+        ASSERT_NE(office, nullptr) << "no office US insurance screen";
+        CORVAN_TRY_VERIFY(office->staffIdentifiersButton()->isVisible());
+        QWidget *identifiers = opened([&] { office->staffIdentifiersButton()->click(); });
+        ASSERT_NE(identifiers, nullptr) << "the staff identifiers button opened no window";
+        InsuranceCompanyStaffViewController *view =
+            KRWindowController::sharedInstance<InsuranceCompanyStaffPanelController>()
+                ->insuranceCompanyStaffViewController();
+        view->contactListTableViewController()->selectContactWithRowID(companyID.toLongLong());
+        InsuranceCompanyStaffTableViewController *list = view->insuranceCompanyStaffTableViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(list->items().size() == 1, 15000);
+        visit(identifiers, QStringLiteral("staff-identifiers"));
+        QWidget *entry = opened([&] { list->addButton()->click(); });
+        ASSERT_NE(entry, nullptr) << "the identifier list's add button opened no window";
+        visit(entry, QStringLiteral("staff-identifiers-entry"));
+        closeWindow(entry, QStringLiteral("staff-identifiers-entry"));
+        list->selectItemsWithRowIDs({rowID.toLongLong()}, false);
+        CORVAN_TRY_VERIFY(list->editButton()->isEnabled());
+        QWidget *editor = openedPopup([&] { QTest::mouseClick(list->editButton(), Qt::LeftButton); });
+        ASSERT_NE(editor, nullptr) << "the identifier list's edit button opened no popover";
+        visit(editor, QStringLiteral("staff-identifiers-editor"));
+        closeWindow(editor, QStringLiteral("staff-identifiers-editor"));
+        closeWindow(identifiers, QStringLiteral("staff-identifiers"));
+        EXPECT_EQ(
+            m_database.scalar(
+                QStringLiteral("SELECT etin FROM insurance_company_staff WHERE row_id = %1").arg(rowID)),
+            QStringLiteral("TOUR-ETIN"));
+        KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(wasOn);
+        ASSERT_TRUE(m_database.exec(QStringLiteral("DELETE FROM insurance_company_staff WHERE row_id = %1; "
+                                                   "DELETE FROM insurance_company WHERE row_id = %2")
+                                        .arg(rowID, companyID)));
+        checkQuiet(QStringLiteral("staff-identifiers"));
     }
 
     // Catalogue: the package editors. The packages window (Tools' Price List

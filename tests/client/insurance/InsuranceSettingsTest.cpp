@@ -593,7 +593,11 @@ struct StaffEditorRecorder : InstalledHost<InsuranceHost>
 
 TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffersItsEditor)
 {
-    Globals::sharedInstance().setLoginManager(&source());
+    // Without the program's staff list: the check reads the doctor's staff
+    // row as stored, so a list that has not arrived yet (or lags behind an
+    // NPI just entered) neither ends the check without a word nor hides a
+    // change.
+    Globals::sharedInstance().setLoginManager(nullptr);
     StaffEditorRecorder staffEditor;
     ScriptedAlertPresenter alerts;
     KRWindowController *card = KRWindowController::sharedInstance<KRPersonViewPanelController>();
@@ -732,12 +736,6 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
         if (!c.change.isEmpty()) {
             ASSERT_TRUE(database().exec(c.change));
         }
-        const bool staffHasNPI =
-            database().scalar(onRow("SELECT npi IS NOT NULL FROM staff WHERE row_id = %1", doctorID))
-            == QStringLiteral("t");
-        CORVAN_TRY_VERIFY(Globals::sharedInstance().staffWithRowID(doctorID)
-                          && Globals::sharedInstance().staffWithRowID(doctorID)->npi.has_value()
-                                 == staffHasNPI);
         PersonGuarantorViewController *view = open();
         view->setOtherGuarantorCheckboxState(view->editedPerson()->relationToOtherGuarantor ? 1 : 0);
         const qsizetype before = alerts.alerts().size();
@@ -800,7 +798,6 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
             card->closeWithCode(0);
         CORVAN_TRY_VERIFY(!card->window()->isVisible());
     }
-    Globals::sharedInstance().setLoginManager(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#include "insurance/InsuranceCompanyStaffPanelController.h"
+
+#include "insurance/InsuranceCompanyStaffViewController.h"
+
+#include "ui/Window.h"
+
+#include <QVBoxLayout>
+
+InsuranceCompanyStaffPanelController::InsuranceCompanyStaffPanelController(QObject *parent)
+    : KRWindowController(parent)
+{ }
+
+InsuranceCompanyStaffPanelController::~InsuranceCompanyStaffPanelController()
+{
+    if (m_view)
+        m_view->setDelegate(nullptr);
+}
+
+void InsuranceCompanyStaffPanelController::loadWindow()
+{
+    Window *panel = window();
+    panel->setObjectName(QStringLiteral("InsuranceCompanyStaffPanelController"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(16, 14, 16, 14);
+    m_view = create<InsuranceCompanyStaffViewController>(this);
+    m_view->setDelegate(this);
+    layout->addWidget(m_view->view(), 1);
+    // Every change is stored where it is made: the window only closes.
+    addSheetButtons(layout, {}, "doneLabel", nullptr);
+    panel->resize(820, 480);
+}
+
+void InsuranceCompanyStaffPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    if (m_view)
+        window()->setWindowTitle(text("insuranceCompanyStaffSettingsPanelTitle"));
+}

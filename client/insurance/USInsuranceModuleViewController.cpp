@@ -1,0 +1,92 @@
+#include "insurance/USInsuranceModuleViewController.h"
+
+#include "insurance/InsuranceListTexts.h"
+#include "insurance/InsuranceModuleDisabledPage.h"
+#include "insurance/InsuranceModuleSwitch.h"
+#include "insurance/USInsuranceClaimTableViewController.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace InsuranceListTexts;
+
+USInsuranceModuleViewController::USInsuranceModuleViewController(const char *titleKey, QObject *parent)
+    : KRViewController(parent)
+    , m_titleKey(titleKey)
+{ }
+
+USInsuranceModuleViewController::~USInsuranceModuleViewController() = default;
+
+QWidget *USInsuranceModuleViewController::loadModuleSwitch(const QString &objectName)
+{
+    QWidget *root = view();
+    root->setObjectName(objectName);
+    auto *rootLayout = new QVBoxLayout(root);
+    rootLayout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new InsuranceModuleSwitch(root);
+    rootLayout->addWidget(m_stack);
+    InsuranceModuleDisabledPage *disabled = m_stack->disabledPage();
+    m_disabledView = disabled;
+    m_disabledTitle = disabled->titleLabel();
+    m_enableButton = disabled->enableButton();
+    connect(m_enableButton, &QPushButton::clicked, this,
+            &USInsuranceModuleViewController::enableModuleRequested);
+    m_enabledView = m_stack->enabledPage();
+    updateView();
+    return m_enabledView;
+}
+
+void USInsuranceModuleViewController::loadClaims(quint32 controllerMode, QWidget *buttonParent,
+                                                 QBoxLayout *buttonRow)
+{
+    m_claims = create<USInsuranceClaimTableViewController>(this);
+    m_claims->setControllerMode(controllerMode);
+    m_newClaimButton = new QPushButton(buttonParent);
+    m_newClaimButton->setObjectName(QStringLiteral("newClaimButton"));
+    m_duplicateClaimButton = new QPushButton(buttonParent);
+    m_duplicateClaimButton->setObjectName(QStringLiteral("duplicateClaimButton"));
+    m_duplicateClaimButton->setEnabled(false);
+    buttonRow->addWidget(m_newClaimButton);
+    buttonRow->addWidget(m_duplicateClaimButton);
+    connect(m_newClaimButton, &QPushButton::clicked, m_claims,
+            &USInsuranceClaimTableViewController::newInsuranceClaim);
+    connect(m_duplicateClaimButton, &QPushButton::clicked, m_claims,
+            &USInsuranceClaimTableViewController::duplicateSelectedInsuranceClaim);
+    // A re-read can drop the selected claim as well as a click.
+    const auto followSelection = [this] {
+        m_duplicateClaimButton->setEnabled(m_claims->onlySelectedInsuranceClaim().has_value());
+    };
+    connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this, followSelection);
+    connect(m_claims, &KRTableViewController::itemsChanged, this, followSelection);
+}
+
+void USInsuranceModuleViewController::setInsuranceModuleEnabled(bool enabled)
+{
+    m_insuranceModuleEnabled = enabled;
+    updateView();
+}
+
+void USInsuranceModuleViewController::updateView()
+{
+    if (m_stack)
+        m_stack->showModule(m_insuranceModuleEnabled);
+}
+
+void USInsuranceModuleViewController::retranslate()
+{
+    if (!m_enableButton)
+        return;
+    m_enableButton->setText(text("enableInsuranceTitle"));
+    m_disabledTitle->setText(text(m_titleKey));
+    if (!m_newClaimButton)
+        return;
+    m_newClaimButton->setText(text("newMenuItemTitle"));
+    m_duplicateClaimButton->setText(text("duplicateSelectedClaimTitle"));
+}
+
+void USInsuranceModuleViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    retranslate();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/KRViewController.h"
+
+class InsuranceModuleSwitch;
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+class USInsuranceClaimTableViewController;
+
+// What the office and patient US insurance screens share: the switch
+// between the offer to turn the module on and the screen itself, following
+// the office's preference live, and the claim list with its New and
+// Duplicate Selected Claim buttons.
+class USInsuranceModuleViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    ~USInsuranceModuleViewController() override;
+
+    bool insuranceModuleEnabled() const { return m_insuranceModuleEnabled; }
+    // Follows the office's preference; the content switches at once.
+    void setInsuranceModuleEnabled(bool enabled);
+
+    USInsuranceClaimTableViewController *insuranceClaimTableViewController() const { return m_claims; }
+    QWidget *moduleEnabledView() const { return m_enabledView; }
+    QWidget *moduleDisabledView() const { return m_disabledView; }
+    QPushButton *enableModuleButton() const { return m_enableButton; }
+    QPushButton *newClaimButton() const { return m_newClaimButton; }
+    QPushButton *duplicateClaimButton() const { return m_duplicateClaimButton; }
+
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+signals:
+    // The disabled page's button: the office's preference is to be set on.
+    void enableModuleRequested();
+
+protected:
+    // titleKey names the screen on the disabled page.
+    USInsuranceModuleViewController(const char *titleKey, QObject *parent);
+
+    // Builds the two pages into view() and answers the enabled one, for the
+    // screen to fill.
+    QWidget *loadModuleSwitch(const QString &objectName);
+    // The claim list in the given mode and its New and Duplicate buttons,
+    // added to buttonRow; the list's view is the screen's to place.
+    void loadClaims(quint32 controllerMode, QWidget *buttonParent, QBoxLayout *buttonRow);
+    // The module's texts; screens extend it with their own.
+    virtual void retranslate();
+
+    USInsuranceClaimTableViewController *m_claims = nullptr;
+    QPushButton *m_newClaimButton = nullptr;
+    QPushButton *m_duplicateClaimButton = nullptr;
+
+private:
+    void updateView();
+
+    const char *m_titleKey;
+    bool m_insuranceModuleEnabled = false;
+    InsuranceModuleSwitch *m_stack = nullptr;
+    QWidget *m_enabledView = nullptr;
+    QWidget *m_disabledView = nullptr;
+    QPushButton *m_enableButton = nullptr;
+    QLabel *m_disabledTitle = nullptr;
+};
