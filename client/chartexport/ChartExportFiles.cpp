@@ -61,7 +61,8 @@ QString cutToBytes(QString text, int bytes)
 bool isDirectory(const QString &path)
 {
     struct stat info;
-    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0
+           && S_ISDIR(info.st_mode);
 }
 
 // A new file opened for writing only by this call (O_EXCL, no link
@@ -177,8 +178,9 @@ QString copyFile(const QString &sourcePath, const QString &folderPath, const QSt
 // files only, so that nothing in the copy points outside it.
 bool copyEntries(const QString &sourceFolder, const QString &targetFolder, QString *error)
 {
-    const QFileInfoList entries = QDir(sourceFolder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList entries =
+        QDir(sourceFolder)
+            .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
         if (entry.isSymLink() || (!entry.isDir() && !entry.isFile())) {
@@ -204,7 +206,8 @@ bool copyEntries(const QString &sourceFolder, const QString &targetFolder, QStri
 
 QString safeName(const QString &name, int reservedBytes)
 {
-    QString safe = CorvanStringAdditions::sanitizedFileNameReplacingCharactersWith(name, QStringLiteral("_"), true);
+    QString safe =
+        CorvanStringAdditions::sanitizedFileNameReplacingCharactersWith(name, QStringLiteral("_"), true);
     for (QChar &character : safe) {
         const char16_t code = character.unicode();
         if (code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0))

@@ -131,11 +131,10 @@ private:
     {
         if (!goOn(kind))
             return;
-        const QString fallback = QStringLiteral("#%1").arg(metablob.rowID.value_or(0));
-        if (!metablob.fileDataBlobID) {
-            problem(kind, fallback, m_texts.documentNotCopied);
+        // A typed note has no document: its text is in the history PDF.
+        if (!metablob.fileDataBlobID)
             return;
-        }
+        const QString fallback = QStringLiteral("#%1").arg(metablob.rowID.value_or(0));
         const auto rows = m_queries.typedBlobWithRowID(metablob.fileDataBlobID, false).execute(nullptr);
         if (!rows || rows->isEmpty() || !rows->last()->blob()) {
             problem(kind, fallback, m_texts.documentNotCopied);
@@ -211,8 +210,9 @@ private:
             if (!goOn(kind))
                 return;
             const std::optional<qint32> metablobID = row->patientMedia.metablobID;
-            const auto found = metablobID ? m_queries.typedMetablobWithRowID(metablobID, false).execute(nullptr)
-                                          : std::nullopt;
+            const auto found = metablobID
+                                   ? m_queries.typedMetablobWithRowID(metablobID, false).execute(nullptr)
+                                   : std::nullopt;
             if (!found || found->isEmpty() || !found->last()->metablob()) {
                 problem(kind, row->blob.fileName.value_or(QString()), m_texts.documentNotCopied);
                 continue;
@@ -222,7 +222,8 @@ private:
     }
 
     // The media items of a metablob query's rows; none when it failed.
-    std::optional<Files> attachments(const std::optional<QList<std::shared_ptr<const CorvanMetablobResult>>> &rows)
+    std::optional<Files>
+    attachments(const std::optional<QList<std::shared_ptr<const CorvanMetablobResult>>> &rows)
     {
         if (!rows)
             return std::nullopt;
@@ -237,7 +238,8 @@ private:
     void exportQuotes(const QString &folder)
     {
         const QString kind = m_texts.quote;
-        const auto rows = m_queries.typedPatientQuoteViewDataWithPatientID(m_request.personRowID).execute(nullptr);
+        const auto rows =
+            m_queries.typedPatientQuoteViewDataWithPatientID(m_request.personRowID).execute(nullptr);
         if (!rows) {
             problem(kind, QString(), m_texts.recordsNotRead);
             return;
@@ -278,15 +280,16 @@ private:
             const QString title = m_texts.claimTitle + QLatin1Char(' ') + QString::number(*claim->rowID);
             std::optional<CorvanMetablob> printout;
             if (claim->cms1500PrintoutMetablobID) {
-                const auto found =
-                    m_queries.typedMetablobWithRowID(claim->cms1500PrintoutMetablobID, false).execute(nullptr);
+                const auto found = m_queries.typedMetablobWithRowID(claim->cms1500PrintoutMetablobID, false)
+                                       .execute(nullptr);
                 if (found && !found->isEmpty() && found->last()->metablob())
                     printout = *found->last()->metablob();
                 else
                     problem(kind, title, m_texts.documentNotCopied);
             }
-            const std::optional<Files> files = attachments(
-                m_queries.typedInsuranceClaimAttachmentMetablobsWithInsuranceClaimID(claim->rowID).execute(nullptr));
+            const std::optional<Files> files =
+                attachments(m_queries.typedInsuranceClaimAttachmentMetablobsWithInsuranceClaimID(claim->rowID)
+                                .execute(nullptr));
             if (!files) {
                 problem(kind, title, m_texts.recordsNotRead);
                 return;
@@ -305,7 +308,8 @@ private:
     void exportTransactions(const QString &folder)
     {
         const QString kind = m_texts.billing;
-        auto rows = m_queries.typedPatientBillingTableViewDataWithPatientID(m_request.personRowID).execute(nullptr);
+        auto rows =
+            m_queries.typedPatientBillingTableViewDataWithPatientID(m_request.personRowID).execute(nullptr);
         if (!rows) {
             problem(kind, m_request.ledgerFileName, m_texts.recordsNotRead);
             return;
@@ -317,7 +321,8 @@ private:
                                    transaction.date ? transaction.date->microsecondsOfDay() : 0,
                                    transaction.rowID.value_or(0));
         };
-        std::stable_sort(rows->begin(), rows->end(), [&](const auto &a, const auto &b) { return key(a) < key(b); });
+        std::stable_sort(rows->begin(), rows->end(),
+                         [&](const auto &a, const auto &b) { return key(a) < key(b); });
         PatientBillingTableViewController_DataObject ledgerRow;
         QList<KRCSVWriter::Row> lines;
         for (const auto &row : *rows) {
@@ -331,7 +336,8 @@ private:
                 continue;
             const QString title = m_texts.transaction + QLatin1Char(' ') + QString::number(*transactionID);
             const auto found =
-                m_queries.typedPatientTransactionAttachmentWithPatientTransactionID(transactionID).execute(nullptr);
+                m_queries.typedPatientTransactionAttachmentWithPatientTransactionID(transactionID)
+                    .execute(nullptr);
             if (!found) {
                 // The kind stops here and writes no ledger, reported.
                 problem(kind, title, m_texts.recordsNotRead);
@@ -401,8 +407,8 @@ ChartExportResult runChartExport(const ChartExportRequest &request)
 {
     if (!request.queries) {
         ChartExportResult result;
-        result.problems << PlaceholderFormatter::format(request.texts.problemLineFormat,
-                                                        {request.chartFolderName, request.texts.recordsNotRead});
+        result.problems << PlaceholderFormatter::format(
+            request.texts.problemLineFormat, {request.chartFolderName, request.texts.recordsNotRead});
         return result;
     }
     return ChartWriter(request).run();

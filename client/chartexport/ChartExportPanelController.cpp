@@ -47,7 +47,8 @@ void ChartExportPanelController::loadWindow()
     m_progressText->setMinimumWidth(380);
     layout->addWidget(m_progressText);
     layout->addSpacing(6);
-    addSheetButtons(layout, [this] { chooseFolderAndExport(); }, "exportTitle");
+    addSheetButtons(
+        layout, [this] { chooseFolderAndExport(); }, "exportTitle");
     connect(this, &ChartExportPanelController::panelTitleChanged, this, [this] { retranslate(); });
 }
 
@@ -148,8 +149,8 @@ void ChartExportPanelController::chooseFolderAndExport()
         return;
     // The run's folder is numbered when the name is taken; a chosen folder
     // that cannot take it leaves the panel as it was.
-    const QString folder =
-        ChartExportFiles::makeNumberedFolder(chosen.first(), ChartExportFiles::safeName(text("corvanExport")));
+    const QString folder = ChartExportFiles::makeNumberedFolder(
+        chosen.first(), ChartExportFiles::safeName(text("corvanExport")));
     if (folder.isEmpty())
         return;
     startExportingToDirectory(folder);
@@ -183,7 +184,8 @@ void ChartExportPanelController::exportNextPerson()
                            .value_or(QString());
         if (name.isEmpty())
             name = text("unknown");
-        const QString status = PlaceholderFormatter::format(text("processingContactNameTruncatedAlert"), {name});
+        const QString status =
+            PlaceholderFormatter::format(text("processingContactNameTruncatedAlert"), {name});
         const int number = run->total - int(m_exportsRemaining.size()) + 1;
         m_progressText->setText(QStringLiteral("%1/%2 %3").arg(number).arg(run->total).arg(status));
         m_progressText->repaint();
@@ -224,7 +226,8 @@ void ChartExportPanelController::didFinishExportingChart(const std::shared_ptr<R
 void ChartExportPanelController::endRun(const std::shared_ptr<Run> &run)
 {
     if (!run->problems.isEmpty()) {
-        const QString fileName = ChartExportFiles::safeName(text("chartExportProblemsFileName") + QStringLiteral(".txt"));
+        const QString fileName =
+            ChartExportFiles::safeName(text("chartExportProblemsFileName") + QStringLiteral(".txt"));
         const QByteArray report = (run->problems.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
         const QString written = ChartExportFiles::writeNewFile(run->folder, fileName, report);
         AlertPresenter::Alert alert;

@@ -23,10 +23,10 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QUrl>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
+#include <QUrl>
 
 namespace {
 
@@ -135,7 +135,8 @@ bool KRChartManager::startExportingChartForCorvanPerson(const CorvanPerson &pers
             KRDataToString::lastNameFirstNameStringOrCompanyNameForCorvanContact(person))
             .value_or(QString());
     const QString recordNumber =
-        QStringLiteral(" - ") + KRDataToString::stringFromCorvanRowID(person.rowID, false).value_or(QString());
+        QStringLiteral(" - ")
+        + KRDataToString::stringFromCorvanRowID(person.rowID, false).value_or(QString());
     request.chartFolderName =
         ChartExportFiles::safeName(displayName.isEmpty() ? text("unknown") : displayName,
                                    int(recordNumber.toUtf8().size()))
@@ -181,7 +182,8 @@ bool KRChartManager::startExportingChartForCorvanPerson(const CorvanPerson &pers
                        .isEmpty())
                 run->result.problems << PlaceholderFormatter::format(
                     run->request.texts.problemLineFormat,
-                    {QStringList {QFileInfo(run->result.chartFolderPath).fileName(), kind, run->historyFileName}
+                    {QStringList {QFileInfo(run->result.chartFolderPath).fileName(), kind,
+                                  run->historyFileName}
                          .join(QLatin1Char('/')),
                      run->request.texts.fileNotWritten});
             if (pdfPath)
@@ -211,8 +213,9 @@ bool KRChartManager::startExportingChartForCorvanPerson(const CorvanPerson &pers
     // The card is made on a worker too; the chart's writing starts with it.
     KRContactList contacts {std::make_shared<const CorvanPerson>(person)};
     KRContactManager &contactManager = KRContactManager::sharedInstance();
-    request.vCardFileName = ChartExportFiles::safeName(
-        contactManager.vCardExportFileNameForCorvanContacts(contacts).value_or(displayName + QStringLiteral(".vcf")));
+    request.vCardFileName =
+        ChartExportFiles::safeName(contactManager.vCardExportFileNameForCorvanContacts(contacts).value_or(
+            displayName + QStringLiteral(".vcf")));
     contactManager.vCardFromCorvanContactArray(contacts, context,
                                                [run, startWriting](const std::optional<QByteArray> &vCard) {
                                                    run->request.vCard = vCard;

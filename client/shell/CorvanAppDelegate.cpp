@@ -946,7 +946,7 @@ void CorvanAppDelegate::showExportSelectedChartsPanel()
         return;
     QWidget *window = currentActiveSheet();
     if (!window) {
-        Beeper::beep();
+        Beeper::shared().beep();
         return;
     }
     auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();

@@ -10,16 +10,16 @@
 #include "ScriptedAlertPresenter.h"
 #include "access/CorvanPersonResult.h"
 #include "access/CorvanQueries.h"
-#include "database/QDTypedQuery.h"
 #include "blobs/BlobManager.h"
 #include "chart/ChartPreferences.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chartexport/ChartExportFiles.h"
 #include "chartexport/ChartExportJob.h"
 #include "chartexport/ChartExportPanelController.h"
+#include "database/QDTypedQuery.h"
+#include "interchange/ABPerson.h"
 #include "interchange/KRCSVReader.h"
 #include "interchange/KRChartManager.h"
-#include "interchange/ABPerson.h"
 #include "interchange/VCardCodec.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
@@ -201,15 +201,15 @@ TEST(ChartExportNames, APackageKeepsItsEntriesInsideItsCopy)
     QDir().mkdir(out);
 
     const QString copied = copyItem(package, out, u"Scan.pages"_qs, QDateTime());
-    EXPECT_EQ(listing(out), (QStringList {u"Scan.pages/ 700"_qs, u"Scan.pages/Data/ 700"_qs,
-                                          u"Scan.pages/Data/Preview/ 700"_qs,
-                                          u"Scan.pages/Data/Preview/page.png 600"_qs}));
+    EXPECT_EQ(listing(out),
+              (QStringList {u"Scan.pages/ 700"_qs, u"Scan.pages/Data/ 700"_qs,
+                            u"Scan.pages/Data/Preview/ 700"_qs, u"Scan.pages/Data/Preview/page.png 600"_qs}));
     EXPECT_EQ(QFileInfo(copied).fileName(), u"Scan.pages"_qs);
 
     // A link inside (to a file outside, or climbing up) is never copied:
     // the copy fails and leaves nothing.
-    ASSERT_EQ(::symlink("../../../../etc/passwd", QFile::encodeName(package + u"/Data/escape"_qs).constData()),
-              0);
+    ASSERT_EQ(
+        ::symlink("../../../../etc/passwd", QFile::encodeName(package + u"/Data/escape"_qs).constData()), 0);
     QString error;
     EXPECT_TRUE(copyItem(package, out, u"Scan.pages"_qs, QDateTime(), &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
@@ -266,10 +266,10 @@ protected:
         source().blobManagerInstance()->setCacheIdentifier(u"com.corvan.ChartExportTest"_qs, u"I-1"_qs,
                                                            u"D-1"_qs);
         // The shared services outlive a test: each follows this test's source.
-        for (QObject *service : {static_cast<QObject *>(&KRBlobManager::sharedInstance()),
-                                 static_cast<QObject *>(&KRMetablobManager::sharedInstance()),
-                                 static_cast<QObject *>(
-                                     KRChartManager::sharedInstance().patientEventTableViewController())})
+        for (QObject *service :
+             {static_cast<QObject *>(&KRBlobManager::sharedInstance()),
+              static_cast<QObject *>(&KRMetablobManager::sharedInstance()),
+              static_cast<QObject *>(KRChartManager::sharedInstance().patientEventTableViewController())})
             follow(service);
         ChartPreferences::setShared(&preferences);
         out = folder.filePath(u"out"_qs);
@@ -317,22 +317,32 @@ protected:
     {
         const qint32 p = person(last, first);
         const QString id = QString::number(p);
-        exec(u"INSERT INTO appointment (patient_id, staff_id, schedule_column_id, date, start_time, duration, "
-             "reason) SELECT %1, (SELECT row_id FROM staff WHERE user_name = 'drx'), row_id, date '2026-05-04', "
-             "%2, 30, '%3' FROM schedule_column"_qs.arg(id).arg(600).arg(u"Later visit"_qs));
-        exec(u"INSERT INTO appointment (patient_id, staff_id, schedule_column_id, date, start_time, duration, "
-             "reason) SELECT %1, (SELECT row_id FROM staff WHERE user_name = 'drx'), row_id, date '2026-05-01', "
-             "%2, 30, '%3' FROM schedule_column"_qs.arg(id).arg(540).arg(u"First visit"_qs));
-        exec(u"INSERT INTO patient_media (patient_id, metablob_id, trash) VALUES (%1, %2, false), (%1, %3, true)"_qs
-                 .arg(id)
-                 .arg(metablob("xray", u"x-ray.png"_qs))
-                 .arg(metablob("old", u"old scan.jpg"_qs)));
+        exec(
+            u"INSERT INTO appointment (patient_id, staff_id, schedule_column_id, date, start_time, duration, "
+            "reason) SELECT %1, (SELECT row_id FROM staff WHERE user_name = 'drx'), row_id, date "
+            "'2026-05-04', "
+            "%2, 30, '%3' FROM schedule_column"_qs.arg(id)
+                .arg(600)
+                .arg(u"Later visit"_qs));
+        exec(
+            u"INSERT INTO appointment (patient_id, staff_id, schedule_column_id, date, start_time, duration, "
+            "reason) SELECT %1, (SELECT row_id FROM staff WHERE user_name = 'drx'), row_id, date "
+            "'2026-05-01', "
+            "%2, 30, '%3' FROM schedule_column"_qs.arg(id)
+                .arg(540)
+                .arg(u"First visit"_qs));
+        exec(
+            u"INSERT INTO patient_media (patient_id, metablob_id, trash) VALUES (%1, %2, false), (%1, %3, true)"_qs
+                .arg(id)
+                .arg(metablob("xray", u"x-ray.png"_qs))
+                .arg(metablob("old", u"old scan.jpg"_qs)));
         quoteID = insert(u"INSERT INTO quote (patient_id) VALUES (%1)"_qs.arg(id));
         exec(u"INSERT INTO quote_attachment (quote_id, metablob_id) VALUES (%1, %2)"_qs.arg(quoteID).arg(
             metablob("plan", u"treatment plan.pdf"_qs)));
         insert(u"INSERT INTO quote (patient_id) VALUES (%1)"_qs.arg(id)); // no attachments: no folder
         claimID = insert(u"INSERT INTO insurance_claim (patient_id, cms_1500_printout_metablob_id) "
-                         "VALUES (%1, %2)"_qs.arg(id).arg(metablob("form", u"claim form.pdf"_qs)));
+                         "VALUES (%1, %2)"_qs.arg(id)
+                             .arg(metablob("form", u"claim form.pdf"_qs)));
         exec(u"INSERT INTO insurance_claim_attachment (insurance_claim_id, metablob_id) VALUES (%1, %2)"_qs
                  .arg(claimID)
                  .arg(metablob("ref", u"referral.pdf"_qs)));
@@ -343,9 +353,16 @@ protected:
         insert(u"INSERT INTO patient_transaction (patient_id, date, amount, tax1, tax2, units, "
                "transaction_type, comment) VALUES (%1, timestamp '2026-05-02 09:30', -50.00, 0, 0, 1, 6, "
                "'Paid')"_qs.arg(id));
-        exec(u"INSERT INTO patient_transaction_attachment (patient_transaction_id, metablob_id) VALUES (%1, %2)"_qs
-                 .arg(transactionID)
-                 .arg(metablob("receipt", u"receipt.pdf"_qs)));
+        exec(
+            u"INSERT INTO patient_transaction_attachment (patient_transaction_id, metablob_id) VALUES (%1, %2)"_qs
+                .arg(transactionID)
+                .arg(metablob("receipt", u"receipt.pdf"_qs)));
+        // A typed note: no document to copy, its text in the PDF only.
+        exec(u"WITH m AS (INSERT INTO metablob (event_date, transcription) VALUES (timestamp '2026-03-03 "
+             u"10:00', "
+             "'HISTTYPED') RETURNING row_id) INSERT INTO patient_event (patient_id, note_metablob_id, "
+             "\"index\") "
+             "SELECT %1, row_id, 0 FROM m"_qs.arg(id));
         for (const QString &tag : {u"HISTONE"_qs, u"HISTTWO"_qs}) {
             const qint32 note = metablob(onePagePDF(tag), tag.toLower() + u".pdf"_qs);
             exec(u"UPDATE metablob SET transcription = '%1' WHERE row_id = %2"_qs.arg(tag).arg(note));
@@ -357,7 +374,8 @@ protected:
     }
 
     // Exports one chart through the chart service and waits for it.
-    std::optional<ChartExportResult> exportChart(qint32 rowID, const QString &into, bool checkPermissions = false)
+    std::optional<ChartExportResult> exportChart(qint32 rowID, const QString &into,
+                                                 bool checkPermissions = false)
     {
         CorvanPerson chosen;
         chosen.rowID = rowID;
@@ -366,7 +384,8 @@ protected:
             chosen = *rows->last()->person();
         std::optional<ChartExportResult> result;
         if (!KRChartManager::sharedInstance().startExportingChartForCorvanPerson(
-                chosen, into, checkPermissions, nullptr, [&](const ChartExportResult &done) { result = done; }))
+                chosen, into, checkPermissions, nullptr,
+                [&](const ChartExportResult &done) { result = done; }))
             return std::nullopt;
         EXPECT_TRUE(CorvanTest::waitFor([&] { return result.has_value(); }, 60000));
         return result;
@@ -438,7 +457,8 @@ TEST_F(ChartExport, AChartWithEveryKindIsWrittenWholeAndReadsBack)
     }
 
     // The vCard through the interchange's own codec.
-    const QList<QByteArray> cards = VCardCodec::splitCards(readAll(dir.filePath(u"Contact Info/Ann Smith_Jo.vcf"_qs)));
+    const QList<QByteArray> cards =
+        VCardCodec::splitCards(readAll(dir.filePath(u"Contact Info/Ann Smith_Jo.vcf"_qs)));
     ASSERT_EQ(cards.size(), 1);
     const std::optional<ABPerson> card = VCardCodec::readCard(cards.first());
     ASSERT_TRUE(card);
@@ -458,7 +478,7 @@ TEST_F(ChartExport, AChartWithEveryKindIsWrittenWholeAndReadsBack)
     const QString check = runTool(u"qpdf"_qs, {u"--check"_qs, pdf}, &exitCode);
     EXPECT_EQ(exitCode, 0) << check.toStdString();
     const QString text = runTool(u"pdftotext"_qs, {pdf, u"-"_qs});
-    for (const QString &tag : {u"HISTONE"_qs, u"HISTTWO"_qs})
+    for (const QString &tag : {u"HISTONE"_qs, u"HISTTWO"_qs, u"HISTTYPED"_qs})
         EXPECT_TRUE(text.contains(tag)) << tag.toStdString();
 }
 
@@ -522,12 +542,13 @@ TEST_F(ChartExport, ThreePatientsIntoAFolderThatHoldsAnExportThroughThePanel)
     const QDir run(QDir(out).filePath(u"Corvan Export-1"_qs));
     ASSERT_TRUE(run.exists());
     EXPECT_EQ(run.entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-              (QStringList {u"Able, Pat - KR%1"_qs.arg(*persons[0].rowID), u"Baker, Pat - KR%1"_qs.arg(*persons[1].rowID),
+              (QStringList {u"Able, Pat - KR%1"_qs.arg(*persons[0].rowID),
+                            u"Baker, Pat - KR%1"_qs.arg(*persons[1].rowID),
                             u"Cole, Pat - KR%1"_qs.arg(*persons[2].rowID)}));
     for (const CorvanPerson &each : persons)
-        EXPECT_TRUE(QFileInfo::exists(run.filePath(u"%1, Pat - KR%2/History/Patient History Export (%1, Pat).pdf"_qs
-                                                       .arg(*each.nameLast)
-                                                       .arg(*each.rowID))));
+        EXPECT_TRUE(QFileInfo::exists(
+            run.filePath(u"%1, Pat - KR%2/History/Patient History Export (%1, Pat).pdf"_qs.arg(*each.nameLast)
+                             .arg(*each.rowID))));
     EXPECT_TRUE(QDir(QDir(out).filePath(u"Corvan Export"_qs)).isEmpty());
 }
 
@@ -536,9 +557,10 @@ TEST_F(ChartExport, FailuresAreListedInTheSummaryAndTheFileAndTheRestIsWritten)
     const qint32 whole = fullPatient(u"Whole"_qs, u"Ann"_qs);
     // A media item whose blob has no data, and the quotes' attachment query
     // failing (its table gone for the moment).
-    const qint32 noData = insert(u"INSERT INTO blob (row_id, file_name) VALUES (next_blob_id(), 'lost.png')"_qs);
-    exec(u"INSERT INTO patient_media (patient_id, metablob_id, trash) VALUES (%1, %2, false)"_qs.arg(whole).arg(
-        insert(u"INSERT INTO metablob (file_data_blob_id) VALUES (%1)"_qs.arg(noData))));
+    const qint32 noData =
+        insert(u"INSERT INTO blob (row_id, file_name) VALUES (next_blob_id(), 'lost.png')"_qs);
+    exec(u"INSERT INTO patient_media (patient_id, metablob_id, trash) VALUES (%1, %2, false)"_qs.arg(whole)
+             .arg(insert(u"INSERT INTO metablob (file_data_blob_id) VALUES (%1)"_qs.arg(noData))));
     exec(u"ALTER TABLE quote_attachment RENAME TO quote_attachment_away"_qs);
     // A chart folder that cannot be made: the run folder's path leaves no
     // room for a long name (PATH_MAX), but enough for the short ones.
@@ -567,7 +589,8 @@ TEST_F(ChartExport, FailuresAreListedInTheSummaryAndTheFileAndTheRestIsWritten)
     const QStringList problems = finished.first().first().toStringList();
     const QString chart = u"Whole, Ann - KR%1"_qs.arg(whole);
     ASSERT_EQ(problems.size(), 3) << problems.join(u'\n').toStdString();
-    EXPECT_EQ(problems[0], chart + u"/Media/lost.png: The document could not be copied out of the database."_qs);
+    EXPECT_EQ(problems[0],
+              chart + u"/Media/lost.png: The document could not be copied out of the database."_qs);
     EXPECT_TRUE(problems[1].startsWith(chart + u"/Quote/Quote "_qs)
                 && problems[1].endsWith(u": The records could not be read from the database."_qs))
         << problems[1].toStdString();
