@@ -75,9 +75,11 @@ Charts *charts(benchmark::State &state)
     ChartPreferences::setShared(&made->preferences);
     CorvanTest::TestDatabase &db = CorvanBench::database();
     made->documentsChart =
-        db.scalar("INSERT INTO person (name_last, name_first) VALUES ('Documents', 'Ann') RETURNING row_id").toInt();
+        db.scalar("INSERT INTO person (name_last, name_first) VALUES ('Documents', 'Ann') RETURNING row_id")
+            .toInt();
     made->historyChart =
-        db.scalar("INSERT INTO person (name_last, name_first) VALUES ('History', 'Bo') RETURNING row_id").toInt();
+        db.scalar("INSERT INTO person (name_last, name_first) VALUES ('History', 'Bo') RETURNING row_id")
+            .toInt();
     CorvanQueries *queries = layer->source->queriesInstance();
     for (int i = 0; i < Documents; ++i) {
         QByteArray bytes(DocumentBytes, char('a' + i % 26));
@@ -91,9 +93,10 @@ Charts *charts(benchmark::State &state)
             return nullptr;
         }
         made->blobIDs << *id;
-        db.exec(QStringLiteral("WITH m AS (INSERT INTO metablob (file_data_blob_id) VALUES (%1) RETURNING row_id) "
-                               "INSERT INTO patient_media (patient_id, metablob_id, trash) "
-                               "SELECT %2, row_id, false FROM m")
+        db.exec(QStringLiteral(
+                    "WITH m AS (INSERT INTO metablob (file_data_blob_id) VALUES (%1) RETURNING row_id) "
+                    "INSERT INTO patient_media (patient_id, metablob_id, trash) "
+                    "SELECT %2, row_id, false FROM m")
                     .arg(*id)
                     .arg(made->documentsChart));
     }
@@ -127,9 +130,9 @@ END $$;)")
 void freshCache(Charts &c)
 {
     static int generation = 0;
-    c.layer->source->blobManagerInstance()->setCacheIdentifier(
-        QStringLiteral("com.corvan.ChartExportBench"), QStringLiteral("I-1"),
-        QStringLiteral("D-%1").arg(++generation));
+    c.layer->source->blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.ChartExportBench"),
+                                                               QStringLiteral("I-1"),
+                                                               QStringLiteral("D-%1").arg(++generation));
 }
 
 QString freshFolder(const QString &name)

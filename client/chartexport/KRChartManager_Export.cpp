@@ -160,8 +160,6 @@ bool KRChartManager::startExportingChartForCorvanPerson(const CorvanPerson &pers
     run->context = context;
     const auto finish = [this, run]() {
         m_exportingChart = false;
-        // The history list lets go of the chart until the next export.
-        m_patientEventTableViewController->setCurrentPerson(std::nullopt, false);
         if (run->context)
             run->context->deleteLater();
         if (run->completion)
