@@ -17,7 +17,9 @@
 //                    plus measuring the 2,000 phone texts with the list's
 //                    font (baseline_*); stall_max_ms is the longest gap
 //                    between turns of a 1 ms timer on the main thread while
-//                    the month opens
+//                    the month opens, stall_cpu_max_ms the most CPU time the
+//                    main thread spent within one such gap (the gap less the
+//                    time it waited for a core on a loaded machine)
 //   DaySheet500      the day sheet of a day of 500 appointments merged on its
 //                    worker thread, from the start until the merged file's
 //                    path is back on the main thread (sheet_*), against the
@@ -58,6 +60,8 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 #include <libpq-fe.h>
 
 #include <memory>
@@ -172,32 +176,54 @@ QList<QDate> daysOf(int year, int month)
 }
 
 // The longest gap between turns of a 1 ms timer on the main thread, while
-// it runs.
+// it runs; and the most CPU time the main thread spent within one gap. On a
+// loaded machine a gap also holds the time the thread waited for a core, so
+// the CPU figure tells the program's own work apart from the machine's.
 class StallWatch
 {
 public:
     StallWatch()
     {
         m_ticker.setInterval(1);
-        QObject::connect(&m_ticker, &QTimer::timeout,
-                         [this] { m_longest = std::max(m_longest, m_since.restart()); });
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { tick(); });
     }
     void start()
     {
         m_longest = 0;
+        m_longestCPU = 0;
         m_since.start();
+        m_cpuSince = threadCPUNanoseconds();
         m_ticker.start();
     }
     double stop()
     {
         m_ticker.stop();
-        return double(std::max(m_longest, m_since.elapsed()));
+        tick();
+        return double(m_longest);
     }
+    // Milliseconds of CPU in the busiest gap of the last run.
+    double longestCPU() const { return double(m_longestCPU) / 1e6; }
 
 private:
+    static qint64 threadCPUNanoseconds()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    void tick()
+    {
+        m_longest = std::max(m_longest, m_since.restart());
+        const qint64 cpu = threadCPUNanoseconds();
+        m_longestCPU = std::max(m_longestCPU, cpu - m_cpuSince);
+        m_cpuSince = cpu;
+    }
+
     QTimer m_ticker;
     QElapsedTimer m_since;
     qint64 m_longest = 0;
+    qint64 m_cpuSince = 0;
+    qint64 m_longestCPU = 0;
 };
 
 void HoleSearchWeek(benchmark::State &state)
@@ -313,7 +339,7 @@ void MonthList(benchmark::State &state)
     const QFont font = list->tableView()->font();
 
     StallWatch stalls;
-    std::vector<double> shown, libpq, measure, baseline, stall;
+    std::vector<double> shown, libpq, measure, baseline, stall, stallCPU;
     bool toApril = true;
     for (auto _ : state) {
         const QList<QDate> &dates = toApril ? april : march;
@@ -329,6 +355,7 @@ void MonthList(benchmark::State &state)
         list->tableView()->viewport()->repaint();
         const double elapsed = ms(Clock::now() - start);
         stall.push_back(stalls.stop());
+        stallCPU.push_back(stalls.longestCPU());
         shown.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
 
@@ -358,6 +385,7 @@ void MonthList(benchmark::State &state)
     state.counters["vs_baseline"] = percentile(shown, 0.5) / percentile(baseline, 0.5);
     state.counters["stall_max_ms"] = *std::max_element(stall.begin(), stall.end());
     state.counters["stall_median_ms"] = percentile(stall, 0.5);
+    state.counters["stall_cpu_max_ms"] = *std::max_element(stallCPU.begin(), stallCPU.end());
     state.counters["rows"] = double(expected.value(april.first()));
     panel->closeWithCode(0);
     list->setDatesToFetch({});
@@ -399,7 +427,7 @@ void DaySheet500(benchmark::State &state)
 
     QObject receiver;
     StallWatch stalls;
-    std::vector<double> sheet, engine, stall;
+    std::vector<double> sheet, engine, stall, stallCPU;
     for (auto _ : state) {
         QString merged;
         bool done = false;
@@ -415,6 +443,7 @@ void DaySheet500(benchmark::State &state)
         }
         const double elapsed = ms(Clock::now() - start);
         stall.push_back(stalls.stop());
+        stallCPU.push_back(stalls.longestCPU());
         sheet.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
         QFile::remove(merged);
@@ -433,6 +462,7 @@ void DaySheet500(benchmark::State &state)
     state.counters["engine_median_ms"] = percentile(engine, 0.5);
     state.counters["vs_engine"] = percentile(sheet, 0.5) / percentile(engine, 0.5);
     state.counters["stall_max_ms"] = *std::max_element(stall.begin(), stall.end());
+    state.counters["stall_cpu_max_ms"] = *std::max_element(stallCPU.begin(), stallCPU.end());
     state.counters["rows"] = double(table->size());
 }
 

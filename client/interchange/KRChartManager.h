@@ -1,8 +1,20 @@
 #pragma once
 
-class CorvanPerson;
+#include <QString>
 
-// The shared chart service: merges one patient chart into another.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CorvanPerson;
+class PatientEventTableViewController;
+struct ChartExportResult;
+
+// The shared chart service: merges one patient chart into another, and
+// exports charts to folders. The export side stands on the chart,
+// scheduling and billing screens, which stand above this folder: it is
+// defined with them, in client/chartexport (KRChartManager_Export.cpp).
 class KRChartManager
 {
 public:
@@ -42,6 +54,34 @@ public:
     // Deleting a chart is not offered: changes nothing, answers false.
     bool deletePerson(const CorvanPerson &person, bool checkPermissions);
 
+    // --- Chart export (client/chartexport) --------------------------------
+
+    // The path when it names a folder; none (with a log line) otherwise.
+    static std::optional<QString> validateDirectory(const std::optional<QString> &path);
+
+    // Exports the person's chart into a new chart folder in the folder
+    // (main thread). False, with nothing written and no completion: for a
+    // person without row ID, a folder that is not one, while another chart
+    // is under way, and, when asked to check, without chart access (the
+    // "Invalid Permissions" alert, then the beep). Otherwise true: the
+    // records and documents are written on a worker thread from values taken
+    // now, then the history PDF is made; the completion follows on the main
+    // thread with what could not be written. Setting the flag stops the
+    // writing before the next document (a history PDF under way is still
+    // written).
+    using ChartExportCompletion = std::function<void(const ChartExportResult &result)>;
+    bool startExportingChartForCorvanPerson(const CorvanPerson &person, const QString &directory,
+                                            bool checkPermissions,
+                                            std::shared_ptr<std::atomic_bool> cancelled,
+                                            ChartExportCompletion completion);
+    bool isExportingChart() const { return m_exportingChart; }
+    // The history list the export reads and prints a chart's history
+    // through; never shown. Made on first use, kept for the process.
+    PatientEventTableViewController *patientEventTableViewController();
+
 private:
     KRChartManager() = default;
+
+    PatientEventTableViewController *m_patientEventTableViewController = nullptr;
+    bool m_exportingChart = false;
 };

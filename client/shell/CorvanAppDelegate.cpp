@@ -33,9 +33,11 @@
 #include "chart/DictationViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "chart/PersonInfoSummaryViewController.h"
+#include "chartexport/ChartExportPanelController.h"
 #include "contacts/ChartMergePanelController.h"
 #include "contacts/ContactPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
+#include "contacts/PersonSearchTableViewController_DataObject.h"
 #include "database/QDSession.h"
 #include "documents/MergedFileFolder.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
@@ -923,6 +925,33 @@ void CorvanAppDelegate::exportContactDataForCorvanPersons(const QList<CorvanPers
 void CorvanAppDelegate::showMediaImportPanel()
 {
     MediaImportPanelController::showForPerson(m_currentPerson);
+}
+
+void CorvanAppDelegate::showExportSelectedChartsPanel()
+{
+    if (!canExportCharts())
+        return;
+    MainToolbarController *toolbar = toolbarController();
+    auto *searchList = qobject_cast<PersonSearchTableViewController *>(
+        toolbar ? toolbar->personSearchTableViewController() : nullptr);
+    if (!searchList)
+        return;
+    QList<CorvanPerson> persons;
+    for (const std::shared_ptr<KRDataObject> &row : searchList->selectedDataObjects()) {
+        const auto *found = static_cast<const PersonSearchTableViewController_DataObject &>(*row).person();
+        if (found)
+            persons << *found;
+    }
+    if (persons.isEmpty())
+        return;
+    QWidget *window = currentActiveSheet();
+    if (!window) {
+        Beeper::shared().beep();
+        return;
+    }
+    auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();
+    panel->setCorvanPersonsArray(persons);
+    panel->runSheetForWindow(window, [](int) {});
 }
 
 void CorvanAppDelegate::showChartMergePanel()

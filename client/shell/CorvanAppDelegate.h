@@ -197,6 +197,9 @@ public:
     void exportContactDataForCorvanPersons(const QList<CorvanPerson> &persons);
     // Always opens reset.
     void showChartMergePanel();
+    // The chart export sheet for the patient search list's selected persons
+    // (superusers only); a beep without a window to attach it to.
+    void showExportSelectedChartsPanel();
     // The media import panel for the current person, with its file chooser
     // open.
     void showMediaImportPanel();

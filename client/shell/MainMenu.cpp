@@ -399,6 +399,8 @@ void MainMenu::buildMenus()
             &QAction::triggered, delegate, &CorvanAppDelegate::exportContactDataForAllPatients);
     connect(addItem(data, QStringLiteral("data_exportContactInfoForPatientsOnMailingListMenuItem")),
             &QAction::triggered, delegate, &CorvanAppDelegate::exportContactDataForPatientsOnMailingList);
+    connect(addItem(data, QStringLiteral("data_exportSelectedChartsMenuItem")), &QAction::triggered, delegate,
+            &CorvanAppDelegate::showExportSelectedChartsPanel);
     data->addSeparator();
     connect(addItem(data, QStringLiteral("data_mergeChartMenuItem"), QStringLiteral("chartMergeTitle")),
             &QAction::triggered, delegate, &CorvanAppDelegate::showChartMergePanel);
@@ -513,6 +515,7 @@ void MainMenu::updateItemStates()
         ->setEnabled(m_delegate.canExportContactDataForAllPatients());
     item(QStringLiteral("data_exportContactInfoForPatientsOnMailingListMenuItem"))
         ->setEnabled(m_delegate.canExportContactDataForPatientsOnMailingList());
+    item(QStringLiteral("data_exportSelectedChartsMenuItem"))->setEnabled(m_delegate.canExportCharts());
     item(QStringLiteral("window_customizeToolbarMenuItem"))
         ->setEnabled(m_delegate.toolbarController() != nullptr);
 

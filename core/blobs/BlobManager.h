@@ -158,6 +158,10 @@ public:
 
     // --- Synchronous (caller's thread and session) ------------------------
 
+    // The blob's cached item, downloaded into the cache first when needed;
+    // empty (with the error) when it cannot be had. Readers copy out of it
+    // and never change it.
+    QUrl cachedURLForBlobIDDownloadingIfNeeded(qint32 blobID, QDSession *session, QDError *error = nullptr);
     // Copies the blob's cached item to the destination, downloading it into
     // the cache first when needed.
     bool copyDataForBlobID(qint32 blobID, const QUrl &toURL, QDSession *session, QDError *error = nullptr);

@@ -22,30 +22,46 @@ bool failWith(QDError *error, const BlobTransferOperation &operation, const QStr
 
 } // namespace
 
-bool BlobManager::copyDataForBlobID(qint32 blobID, const QUrl &toURL, QDSession *session, QDError *error)
+QUrl BlobManager::cachedURLForBlobIDDownloadingIfNeeded(qint32 blobID, QDSession *session, QDError *error)
 {
-    if (blobID <= 0 || !toURL.isLocalFile())
-        return QDError::fail(error, ErrorDomain, 1, QStringLiteral("no blob or no local destination"));
+    if (blobID <= 0) {
+        QDError::fail(error, ErrorDomain, 1, QStringLiteral("no blob"));
+        return {};
+    }
     if (cachedURLForBlobID(blobID).isEmpty()) {
         const QString transferDirectory = transferDirectoryPath();
-        if (transferDirectory.isEmpty())
-            return QDError::fail(error, ErrorDomain, 1, QStringLiteral("the cache is not configured"));
+        if (transferDirectory.isEmpty()) {
+            QDError::fail(error, ErrorDomain, 1, QStringLiteral("the cache is not configured"));
+            return {};
+        }
         const std::shared_ptr<BlobTransferOperation> operation =
             BlobTransferOperation::downloadOperationWithBlobID(blobID, false);
         operation->setTransferSubdirectoryPathWithTransferDirectoryPath(transferDirectory);
         operation->runWithSession(session);
-        if (!operation->finished())
-            return failWith(error, *operation, QStringLiteral("blob %1 was not downloaded").arg(blobID));
+        if (!operation->finished()) {
+            failWith(error, *operation, QStringLiteral("blob %1 was not downloaded").arg(blobID));
+            return {};
+        }
         if (!moveBlobTransferOperationIntoCache(operation.get())) {
             operation->abortWithSession(session);
-            return QDError::fail(error, ErrorDomain, 1,
-                                 QStringLiteral("blob %1 did not enter the cache").arg(blobID));
+            QDError::fail(error, ErrorDomain, 1,
+                          QStringLiteral("blob %1 did not enter the cache").arg(blobID));
+            return {};
         }
     }
     const QUrl cached = cachedURLForBlobID(blobID);
     if (cached.isEmpty())
-        return QDError::fail(error, ErrorDomain, 1,
-                             QStringLiteral("blob %1 is not in the cache").arg(blobID));
+        QDError::fail(error, ErrorDomain, 1, QStringLiteral("blob %1 is not in the cache").arg(blobID));
+    return cached;
+}
+
+bool BlobManager::copyDataForBlobID(qint32 blobID, const QUrl &toURL, QDSession *session, QDError *error)
+{
+    if (blobID <= 0 || !toURL.isLocalFile())
+        return QDError::fail(error, ErrorDomain, 1, QStringLiteral("no blob or no local destination"));
+    const QUrl cached = cachedURLForBlobIDDownloadingIfNeeded(blobID, session, error);
+    if (cached.isEmpty())
+        return false;
     QString errorText;
     if (!BlobItems::copyItem(cached.toLocalFile(), toURL.toLocalFile(), &errorText))
         return QDError::fail(error, ErrorDomain, 1, errorText);

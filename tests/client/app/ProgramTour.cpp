@@ -2572,7 +2572,7 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
 
     // Data: the table export of the search list with a row chosen (the
     // search list exports through the detail-kind picker), the two contact
-    // exports' pickers, the chart merge.
+    // exports' pickers, the chart merge, the chart export of the row.
     {
         // The main window is the front one again, as after a click on it.
         mainWindow()->activateWindow();
@@ -2586,6 +2586,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         visitWindowOf([&] { choose("data_exportContactInfoForPatientsOnMailingListMenuItem"); },
                       QStringLiteral("export-mailing-list"));
         visitWindowOf([&] { choose("data_mergeChartMenuItem"); }, QStringLiteral("chart-merge"));
+        // The chart export sheet for the chosen row, ready.
+        visitWindowOf([&] { choose("data_exportSelectedChartsMenuItem"); },
+                      QStringLiteral("export-selected-charts"));
     }
 
     // Window: the toolbar's customisation.

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class BlobManager;
+class CorvanQueries;
+
+// The texts of an export, taken from the text catalogue on the main thread
+// (level-4 folders, the record folders' titles, the file names' bases and
+// the reasons of the problem report).
+struct ChartExportTexts
+{
+    QString calendar, media, quote, usInsurance, billing, contactInfo, history, files;
+    QString appointment, quoteTitle, claimTitle, transaction;
+    QString folderNotMade, recordsNotRead, documentNotCopied, fileNotWritten, cancelled;
+    QString problemLineFormat; // "%1$@: %2$@": where (chart/kind/item), why
+};
+
+// What the worker needs to write one chart, all taken on the main thread
+// before it starts: nothing in it is shared with objects the main thread
+// changes.
+struct ChartExportRequest
+{
+    qint32 personRowID = 0;
+    QString runFolderPath;
+    // Safe names: the chart folder, the ledger file, the vCard file.
+    QString chartFolderName, ledgerFileName, vCardFileName;
+    // None when the card could not be made.
+    std::optional<QByteArray> vCard;
+    // The media items of the listed history events, for the "Files" folder.
+    QList<qint32> historyNoteMetablobIDs;
+    ChartExportTexts texts;
+    CorvanQueries *queries = nullptr;
+    BlobManager *blobManager = nullptr;
+    std::shared_ptr<std::atomic_bool> cancelled;
+};
+
+struct ChartExportResult
+{
+    // Empty when the chart folder could not be made (nothing written then).
+    QString chartFolderPath;
+    QString historyFolderPath;
+    // One line per kind, document or file that could not be written.
+    QStringList problems;
+    bool cancelled = false;
+};
+
+// Writes the synchronous kinds of one chart in the Part's order: the chart
+// folder with its seven subfolders, the appointments' iCalendar files, the
+// media documents, the quotes', claims' and transactions' documents with the
+// claim printouts, the ledger CSV, the vCard, and the history's documents.
+// A kind that fails is reported and the next one follows. Runs on a worker
+// thread on pooled sessions; checks the cancel flag before each document.
+ChartExportResult runChartExport(const ChartExportRequest &request);
