@@ -14,10 +14,10 @@
 //   FilterKeystroke         all 20,000 patients listed; each keystroke of a
 //                           filter text until the list is arranged again,
 //                           on the main thread (filter_*), each against the
-//                           same filter over the same rows in a LiveRowSet
-//                           without model or view (rowset_filter_*, the
-//                           floor of any list; filter_over_rowset the ratio
-//                           of the medians)
+//                           list's own filter over the same rows in a
+//                           LiveRowSet without model or view
+//                           (rowset_filter_*, the floor of any list;
+//                           filter_over_rowset the ratio of the medians)
 //   AllPatientsPictured     every third patient with a picture; the list of
 //                           all patients opened (the longest stall of the
 //                           main thread meanwhile, a 5 ms timer's lateness:
@@ -45,7 +45,6 @@
 #include "database/QDQuery.h"
 #include "uilists/KRTableView.h"
 #include "uilists/LiveRowSetBase.h"
-#include "uilists/Predicate.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -111,9 +110,16 @@ Published *published(benchmark::State &state)
     return &shared;
 }
 
-std::unique_ptr<List> shownList(const QSize &size = QSize(360, 800))
+// The list with its own filter open to the floor below.
+class FilterList : public List
 {
-    std::unique_ptr<List> list(create<List>());
+public:
+    using List::rowPassesFilter;
+};
+
+template<class Shown = List> std::unique_ptr<Shown> shownList(const QSize &size = QSize(360, 800))
+{
+    std::unique_ptr<Shown> list(create<Shown>());
     list->view()->resize(size);
     list->view()->show();
     processPendingEvents();
@@ -188,7 +194,7 @@ void FilterKeystroke(benchmark::State &state)
     Published *p = published(state);
     if (!p)
         return;
-    std::unique_ptr<List> list = shownList();
+    std::unique_ptr<FilterList> list = shownList<FilterList>();
     list->setSearchCategorySelection(1000);
     if (!EngineTest::processEventsUntil([&] { return list->items().size() >= 19000; }, 60000)) {
         state.SkipWithError("the patients did not arrive");
@@ -199,8 +205,7 @@ void FilterKeystroke(benchmark::State &state)
     EngineTest::processEventsUntil([] { return false; }, 2000);
     const QString lastName = p->practice->database->scalar("SELECT name_last FROM person WHERE row_id = 100");
     const QString text = lastName.left(6).toLower();
-    // The texts typed, then the field cleared; and the filter the list
-    // makes of each, for the floor.
+    // The texts typed, then the field cleared.
     QStringList typed;
     for (int length = 1; length <= text.size(); ++length)
         typed << text.left(length);
@@ -210,16 +215,22 @@ void FilterKeystroke(benchmark::State &state)
         processPendingEvents();
         EngineTest::processEventsUntil([&] { return !list->isArranging(); });
     };
-    std::vector<Predicate> filters;
-    for (const QString &entered : typed) {
-        typeIntoList(entered);
-        filters.push_back(list->viewPredicate());
-    }
-    // The floor: the list's rows and order in a row set of their own.
+    // The floor: the list's rows and order in a row set of their own,
+    // filtered by the list's own test of a row (its search text).
     LiveRowSetBase floor([&list] { return list->dataObjectInstance(); });
     floor.setSortDescriptors(list->sortDescriptors());
+    floor.setFilter([&list](const KRDataObject &row) { return list->rowPassesFilter(row); });
     floor.mergeResults(*list->viewQuery()->results());
     EngineTest::processEventsUntil([&] { return !floor.isArranging(); }, 60000);
+    // With their texts prepared, as the list prepares its rows' while idle.
+    for (const std::shared_ptr<KRDataObject> &row : floor.rows())
+        static_cast<const List::Row &>(*row).prepareTexts();
+    for (const QString &entered : typed) {
+        typeIntoList(entered);
+        floor.filterDidChange();
+        floor.rearrange();
+        EngineTest::processEventsUntil([&] { return !floor.isArranging(); });
+    }
     std::vector<double> keystroke, floorKeystroke;
     for (auto _ : state) {
         for (qsizetype i = 0; i < typed.size(); ++i) {
@@ -227,10 +238,9 @@ void FilterKeystroke(benchmark::State &state)
             typeIntoList(typed.at(i));
             keystroke.push_back(ms(Clock::now() - start));
             start = Clock::now();
-            floor.setFilter([filter = filters.at(std::size_t(i))](const KRDataObject &row) {
-                return filter.isNull() || filter.evaluateWithObject(row);
-            });
+            floor.filterDidChange();
             floor.rearrange();
+            processPendingEvents();
             EngineTest::processEventsUntil([&] { return !floor.isArranging(); });
             floorKeystroke.push_back(ms(Clock::now() - start));
             if (floor.arranged().size() != list->controllerArrangedObjects().size()) {
