@@ -7,6 +7,7 @@
 
 #include "services/FileOperations.h"
 #include "services/MessageHandler.h"
+#include "services/StatusReport.h"
 #include "services/StatusReports.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"

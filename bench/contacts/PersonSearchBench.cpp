@@ -13,12 +13,18 @@
 //                           runs)
 //   FilterKeystroke         all 20,000 patients listed; each keystroke of a
 //                           filter text until the list is arranged again,
-//                           on the main thread (filter_*)
+//                           on the main thread (filter_*), each against the
+//                           list's own filter over the same rows in a
+//                           LiveRowSet without model or view
+//                           (rowset_filter_*, the floor of any list;
+//                           filter_over_rowset the ratio of the medians)
 //   AllPatientsPictured     every third patient with a picture; the list of
 //                           all patients opened (the longest stall of the
 //                           main thread meanwhile, a 5 ms timer's lateness:
 //                           open_stall_max_ms; until every row is arranged
-//                           and shown: open_arranged_ms) and scrolled page by page to
+//                           and shown: open_arranged_ms, against its
+//                           statement run on its own: open_query_ms,
+//                           open_over_query) and scrolled page by page to
 //                           the end with its pictures (stall_max_ms), the most
 //                           media items followed at once (wanted_max) beside
 //                           the rows in view (visible_rows), and the live
@@ -38,6 +44,7 @@
 #include "contacts/PersonSearchTableViewController.h"
 #include "database/QDQuery.h"
 #include "uilists/KRTableView.h"
+#include "uilists/LiveRowSetBase.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -103,9 +110,16 @@ Published *published(benchmark::State &state)
     return &shared;
 }
 
-std::unique_ptr<List> shownList(const QSize &size = QSize(360, 800))
+// The list with its own filter open to the floor below.
+class FilterList : public List
 {
-    std::unique_ptr<List> list(create<List>());
+public:
+    using List::rowPassesFilter;
+};
+
+template<class Shown = List> std::unique_ptr<Shown> shownList(const QSize &size = QSize(360, 800))
+{
+    std::unique_ptr<Shown> list(create<Shown>());
     list->view()->resize(size);
     list->view()->show();
     processPendingEvents();
@@ -180,7 +194,7 @@ void FilterKeystroke(benchmark::State &state)
     Published *p = published(state);
     if (!p)
         return;
-    std::unique_ptr<List> list = shownList();
+    std::unique_ptr<FilterList> list = shownList<FilterList>();
     list->setSearchCategorySelection(1000);
     if (!EngineTest::processEventsUntil([&] { return list->items().size() >= 19000; }, 60000)) {
         state.SkipWithError("the patients did not arrive");
@@ -191,26 +205,58 @@ void FilterKeystroke(benchmark::State &state)
     EngineTest::processEventsUntil([] { return false; }, 2000);
     const QString lastName = p->practice->database->scalar("SELECT name_last FROM person WHERE row_id = 100");
     const QString text = lastName.left(6).toLower();
-    std::vector<double> keystroke;
-    for (auto _ : state) {
-        for (int length = 1; length <= text.size(); ++length) {
-            const Clock::time_point start = Clock::now();
-            list->filterField()->setText(text.left(length));
-            processPendingEvents();
-            EngineTest::processEventsUntil([&] { return !list->isArranging(); });
-            keystroke.push_back(ms(Clock::now() - start));
-        }
-        const Clock::time_point start = Clock::now();
-        list->filterField()->clear();
+    // The texts typed, then the field cleared.
+    QStringList typed;
+    for (int length = 1; length <= text.size(); ++length)
+        typed << text.left(length);
+    typed << QString();
+    const auto typeIntoList = [&](const QString &entered) {
+        list->filterField()->setText(entered);
         processPendingEvents();
         EngineTest::processEventsUntil([&] { return !list->isArranging(); });
-        keystroke.push_back(ms(Clock::now() - start));
+    };
+    // The floor: the list's rows and order in a row set of their own,
+    // filtered by the list's own test of a row (its search text).
+    LiveRowSetBase floor([&list] { return list->dataObjectInstance(); });
+    floor.setSortDescriptors(list->sortDescriptors());
+    floor.setFilter([&list](const KRDataObject &row) { return list->rowPassesFilter(row); });
+    floor.mergeResults(*list->viewQuery()->results());
+    EngineTest::processEventsUntil([&] { return !floor.isArranging(); }, 60000);
+    // With their texts prepared, as the list prepares its rows' while idle.
+    for (const std::shared_ptr<KRDataObject> &row : floor.rows())
+        static_cast<const List::Row &>(*row).prepareTexts();
+    for (const QString &entered : typed) {
+        typeIntoList(entered);
+        floor.filterDidChange();
+        floor.rearrange();
+        EngineTest::processEventsUntil([&] { return !floor.isArranging(); });
+    }
+    std::vector<double> keystroke, floorKeystroke;
+    for (auto _ : state) {
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            Clock::time_point start = Clock::now();
+            typeIntoList(typed.at(i));
+            keystroke.push_back(ms(Clock::now() - start));
+            start = Clock::now();
+            floor.filterDidChange();
+            floor.rearrange();
+            processPendingEvents();
+            EngineTest::processEventsUntil([&] { return !floor.isArranging(); });
+            floorKeystroke.push_back(ms(Clock::now() - start));
+            if (floor.arranged().size() != list->controllerArrangedObjects().size()) {
+                state.SkipWithError("the floor filtered otherwise than the list");
+                return;
+            }
+        }
         state.SetIterationTime(keystroke.back() / 1000.0);
     }
     state.counters["rows"] = double(list->items().size());
     state.counters["filter_median_ms"] = percentile(keystroke, 0.5);
     state.counters["filter_p95_ms"] = percentile(keystroke, 0.95);
     state.counters["filter_max_ms"] = percentile(keystroke, 1.0);
+    state.counters["rowset_filter_median_ms"] = percentile(floorKeystroke, 0.5);
+    state.counters["rowset_filter_p95_ms"] = percentile(floorKeystroke, 0.95);
+    state.counters["filter_over_rowset"] = percentile(keystroke, 0.5) / percentile(floorKeystroke, 0.5);
 }
 
 // Every third person gets a media item whose thumbnail is one stored
@@ -257,7 +303,7 @@ void AllPatientsPictured(benchmark::State &state)
     Published *p = published(state);
     if (!p || !picturePersons(state, p))
         return;
-    std::vector<double> stalls, openStalls, openArranged;
+    std::vector<double> stalls, openStalls, openArranged, openQuery;
     qsizetype wantedMax = 0, visibleRows = 0;
     int pictureQueriesMax = 0;
     for (auto _ : state) {
@@ -283,6 +329,14 @@ void AllPatientsPictured(benchmark::State &state)
             return;
         }
         openArranged.push_back(ms(Clock::now() - opened));
+        // The same statement on its own, on the main session.
+        const Clock::time_point asked = Clock::now();
+        QDError error;
+        if (!list->viewQuery()->copy()->executeWithDefaultSessionUsingError(&error)) {
+            state.SkipWithError("the statement alone failed");
+            return;
+        }
+        openQuery.push_back(ms(Clock::now() - asked));
         // Opening: 20,000 rows merged, sorted and shown.
         EngineTest::processEventsUntil([] { return false; }, 2000);
         openStalls.push_back(longest);
@@ -308,6 +362,8 @@ void AllPatientsPictured(benchmark::State &state)
     state.counters["stall_median_ms"] = percentile(stalls, 0.5);
     state.counters["open_stall_max_ms"] = percentile(openStalls, 1.0);
     state.counters["open_arranged_ms"] = percentile(openArranged, 0.5);
+    state.counters["open_query_ms"] = percentile(openQuery, 0.5);
+    state.counters["open_over_query"] = percentile(openArranged, 0.5) / percentile(openQuery, 0.5);
     state.counters["wanted_max"] = double(wantedMax);
     state.counters["visible_rows"] = double(visibleRows);
     state.counters["picture_queries_max"] = pictureQueriesMax;

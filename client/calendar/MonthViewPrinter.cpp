@@ -2,8 +2,8 @@
 
 #include "calendar/LocationListView.h"
 #include "calendar/MonthView.h"
-#include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventMultiplePageView.h"
+#include "chart/PrintPanelPresenter.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"

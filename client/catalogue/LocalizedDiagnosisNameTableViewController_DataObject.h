@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/LocalizedNameKinds.h"
+#include "catalogue/LocalizedDiagnosisNameKind.h"
 #include "chart/LocalizedNameRowOf.h"
 
 // One name of a diagnosis in one language.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/LocalizedNameKinds.h"
+#include "catalogue/LocalizedProductNameKind.h"
 #include "chart/LocalizedNameRowOf.h"
 
 // One name of a product in one language.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/LocalizedGroupingNameKinds.h"
+#include "chart/LocalizedEventGroupingNameKind.h"
 #include "chart/LocalizedNameRowOf.h"
 
 // One name of an event grouping in one language.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/LocalizedGroupingNameKinds.h"
+#include "chart/LocalizedGroupingNameKind.h"
 #include "chart/LocalizedNameRowOf.h"
 
 // One name of a media grouping in one language.

@@ -1,4 +1,5 @@
 #include "chart/PatientEventHistoryDocuments.h"
+#include "chart/PrintPanelPresenter.h"
 
 #include "access/CorvanMetablobResult.h"
 #include "access/CorvanQueries.h"
@@ -71,14 +72,6 @@ bool writeHistoryTranscription(const QString &text, const QString &path)
 }
 
 } // namespace
-
-PrintPanelPresenter::~PrintPanelPresenter() = default;
-
-bool PrintDialogPresenter::runModal(QPrinter &printer, QWidget *window)
-{
-    QPrintDialog dialog(&printer, window);
-    return dialog.exec() == QDialog::Accepted;
-}
 
 struct PatientEventHistoryDocuments::Assembly
 {

@@ -2,7 +2,6 @@
 
 #include "chart/PatientEventMultiplePageView.h"
 #include "records/CorvanPerson.h"
-#include "ui/SharedHost.h"
 
 #include <QList>
 #include <QObject>
@@ -22,25 +21,6 @@ class QLabel;
 class QPrinter;
 class QProgressBar;
 class QWidget;
-class PrintDialogPresenter;
-
-// Printing goes through this service, so that tests answer the print panel
-// without a person (like AlertPresenter for alerts). The presenter of the
-// process is the print dialog unless a test installed its own.
-class PrintPanelPresenter : public SharedHost<PrintPanelPresenter, PrintDialogPresenter>
-{
-public:
-    virtual ~PrintPanelPresenter();
-    // Shows the print panel for the printer; true when the user prints.
-    virtual bool runModal(QPrinter &printer, QWidget *window) = 0;
-};
-
-// The presenter of the program: Qt's print dialog.
-class PrintDialogPresenter : public PrintPanelPresenter
-{
-public:
-    bool runModal(QPrinter &printer, QWidget *window) override;
-};
 
 // The history documents of one history table: any set of its rows becomes
 // one PDF document (one or more pages per event) that is exported to a file,

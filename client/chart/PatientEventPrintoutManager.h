@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/PatientEventPageTemplate.h"
+#include "chart/PatientEventPrintoutPage.h"
 #include "results/CorvanPatientEventTableViewDataResult.h"
 
 #include <QList>
@@ -14,36 +16,6 @@ class BlobManager;
 class CorvanQueries;
 class LocalizedStrings;
 class QPainter;
-
-// One printed page of a history event. Plain data, so that the pages can be
-// drawn on any thread once they are made.
-struct PatientEventPrintoutPage
-{
-    qint64 eventRowID = 0;
-    QString dateStaffLocation; // date, staff member, location: up to three lines
-    QString createdModified; // the creation line, empty for none
-    QString bodyText; // a text page's share of the transcription
-    // A PDF page: its one-page file, the rotation to print it with (degrees,
-    // a multiple of 90) and its size once turned.
-    QString pdfPagePath;
-    int pdfRotation = 0;
-    QSizeF pdfPageSize;
-    QString pageNumber; // "1 of 3"; empty on a page of its own
-    bool isPDFPage() const { return !pdfPagePath.isEmpty(); }
-};
-
-// Where the regions of a page lie, in points within the page's printable
-// area (origin at its top left).
-struct PatientEventPageTemplate
-{
-    QRectF dateHeaderFrame;
-    QRectF createdHeaderFrame;
-    QRectF separatorFrame;
-    QRectF bodyFrame;
-    QRectF pageNumberFooterFrame;
-
-    static PatientEventPageTemplate forPrintableSize(const QSizeF &size);
-};
 
 // Turns one history event into its printed pages: a PDF page prints as that
 // page scaled into the page body, anything else (a recording, a typed note)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/ContactDetailEditorViewController.h"
+#include "contacts/ContactDetailEditorOf.h"
 
 // Postal addresses: type, two street lines, city, state, postal code, country.
 class ContactAddressEditorViewController : public ContactDetailEditorOf<CorvanAddress>

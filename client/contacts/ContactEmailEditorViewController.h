@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/ContactDetailEditorViewController.h"
+#include "contacts/ContactDetailEditorOf.h"
 
 // E-mail addresses: type and address.
 class ContactEmailEditorViewController : public ContactDetailEditorOf<CorvanEmail>

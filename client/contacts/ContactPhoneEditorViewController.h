@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/ContactDetailEditorViewController.h"
+#include "contacts/ContactDetailEditorOf.h"
 
 // Phone numbers: type and number.
 class ContactPhoneEditorViewController : public ContactDetailEditorOf<CorvanPhone>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/ContactDetailEditorViewController.h"
+#include "contacts/ContactDetailEditorOf.h"
 
 // Websites: type and address.
 class ContactWebsiteEditorViewController : public ContactDetailEditorOf<CorvanWebsite>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/DaySheetOptions.h"
 #include "documents/MergeTokens.h"
 
 #include <QDate>
@@ -81,20 +82,6 @@ std::optional<Table> corvanPriceListPackagePrintoutTableDataForPriceListPackages
     const QList<CorvanPriceListPackage> &packages, const QString &languageCode,
     const MergeEnvironment &environment, CorvanQueries &queries);
 
-struct DaySheetOptions
-{
-    bool showTrashedAppointments = false;
-    std::optional<qint32> targetStaffID;
-    std::optional<qint32> targetLocationID;
-    bool showDate = true;
-    bool showStaff = true;
-    bool showPatientName = true;
-    bool showPatientPhone = true;
-    bool showAppointmentLocation = true;
-    bool showAppointmentReason = true;
-    bool showAppointmentNotes = true;
-    bool showAppointmentStatus = true;
-};
 std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QList<QDate> &dates,
                                                                         const DaySheetOptions &options,
                                                                         const QString &languageCode,

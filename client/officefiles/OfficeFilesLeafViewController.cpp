@@ -1,4 +1,5 @@
 #include "officefiles/OfficeFilesLeafViewController.h"
+#include "officefiles/OfficeFilesLeafNotifications.h"
 
 #include "access/CorvanQueries.h"
 #include "media/MediaRecord.h"
@@ -60,12 +61,6 @@ void runLeafExecutionError()
 }
 
 } // namespace
-
-OfficeFilesLeafNotifications &OfficeFilesLeafNotifications::shared()
-{
-    static OfficeFilesLeafNotifications notifications;
-    return notifications;
-}
 
 OfficeFilesLeafViewController::OfficeFilesLeafViewController(QObject *parent)
     : KRViewController(parent)

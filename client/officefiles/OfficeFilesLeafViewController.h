@@ -24,20 +24,6 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 
-// What every office files list hears of a detail view: a file saved by
-// Edit Copy, as the import stored it, so that the list showing its folder
-// selects it.
-class OfficeFilesLeafNotifications : public QObject
-{
-    Q_OBJECT
-
-public:
-    static OfficeFilesLeafNotifications &shared();
-
-signals:
-    void didSaveFile(QObject *sender, const CorvanOfficeFileNode &node);
-};
-
 // The one node selected in an office files list, read again through a live
 // query of its own, so a rename, a language change or a delete made on any
 // workstation shows at once: a file with its picture, name, size, creation

@@ -5,6 +5,7 @@
 #include "media/KRMetablobManager.h"
 #include "media/MediaPermissions.h"
 #include "officefiles/OfficeFilesHost.h"
+#include "officefiles/OfficeFilesLeafNotifications.h"
 #include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "records/CorvanMetablob.h"

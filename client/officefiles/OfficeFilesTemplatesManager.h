@@ -1,6 +1,7 @@
 #pragma once
 
 #include "officefiles/OfficeFileMenuItems.h"
+#include "officefiles/TemplateDownloadOperation.h"
 #include "records/CorvanOfficeFileNode.h"
 #include "records/CorvanPracticeData.h"
 #include "ui/MobileObject.h"
@@ -26,24 +27,6 @@ class FilesNavigationRepresentedObject;
 class HTTPBlob;
 class KRMetablobManager;
 class QDQuery;
-
-// One template file on its way from the template server into a template
-// folder: the transfer (replaced when a new connection takes the download
-// over), the file's address and the catalogue entry's UUID, with what the
-// import needs once the file is here.
-class TemplateDownloadOperation
-{
-public:
-    std::shared_ptr<Blob> blob;
-    QUrl remoteFileURL;
-    QString templateUUID;
-
-    // The catalogue entry, the kind folder that receives the file and, for
-    // an update, the template node the new file replaces.
-    QVariantMap templateMetadata;
-    CorvanOfficeFileNode targetParentNode;
-    std::optional<CorvanOfficeFileNode> replaceNode;
-};
 
 // The one template manager of the client. The maker publishes ready-made
 // merge templates for nine kinds of document on a template web server,

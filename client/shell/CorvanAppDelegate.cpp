@@ -45,6 +45,7 @@
 #include "mediaimport/MediaImportPanelController.h"
 #include "officefiles/FilesNavigationRepresentedObject.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
+#include "officefiles/OfficeFilesNavigationPanelController.h"
 #include "officefiles/OfficeFilesNavigationViewController.h"
 #include "officefiles/OfficeFilesPanelController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"

@@ -1,6 +1,6 @@
 #include "shell/ScreenServices.h"
 
-#include "chart/HistoryPanels.h"
+#include "chart/ChartHistoryPanelHost.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"

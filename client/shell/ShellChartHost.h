@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/HistoryPanels.h"
+#include "chart/ChartPanelsHost.h"
 
 // The chart's own history panels, and what the shell adds: the office's
 // switch for translating grouping names, the logged-in user's staff record

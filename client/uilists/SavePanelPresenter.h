@@ -28,9 +28,5 @@ public:
     virtual QString runModal(const Request &request, QWidget *window) = 0;
 };
 
-// The presenter of the program: Qt file dialogs.
-class FileDialogSavePanelPresenter : public SavePanelPresenter
-{
-public:
-    QString runModal(const Request &request, QWidget *window) override;
-};
+// The fallback that shared() makes, complete wherever the host is.
+#include "uilists/FileDialogSavePanelPresenter.h"

@@ -60,17 +60,7 @@ inline constexpr qint32 CustomTypeCode = 20;
 // What a detail without a type is taken for: home, in all four vocabularies.
 inline constexpr qint32 DefaultDetailTypeCode = 2;
 
-// What a rule reads of the record it validates for.
-class RecordAccess
-{
-public:
-    virtual ~RecordAccess() = default;
-    // The record's current value of the property (invalid while null).
-    virtual QVariant value(const char *key) const = 0;
-    // The count of the check on a copy of the record holding the proposed
-    // value for the key; false when it cannot be had.
-    virtual bool isUnique(Uniqueness check, const char *key, const QVariant &proposed) const = 0;
-};
+class RecordAccess;
 
 const KeyRule *ruleForKey(std::span<const KeyRule> rules, QAnyStringView key);
 // One key validator: the rule on the proposed value.

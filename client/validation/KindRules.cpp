@@ -2,6 +2,7 @@
 // counts some of them ask the database for.
 
 #include "validation/KeyRules.h"
+#include "validation/RecordAccess.h"
 #include "validation/RecordValidation.h"
 
 #include "access/CorvanQueries.h"

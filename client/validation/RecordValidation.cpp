@@ -1,5 +1,6 @@
 #include "validation/RecordValidation.h"
 #include "validation/KeyRules.h"
+#include "validation/RecordAccess.h"
 
 #include "support/Decimal.h"
 #include "support/PlaceholderFormatter.h"

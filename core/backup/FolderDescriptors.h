@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backup/UniqueDescriptor.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,30 +15,6 @@
 // folder): every item is reached from an open folder, one name at a time,
 // never through a symbolic link, so that a link swapped in for a folder or a
 // file leads nowhere. Only regular files are read, and only up to a size.
-
-// An open file descriptor, closed when the object goes.
-class UniqueDescriptor
-{
-public:
-    UniqueDescriptor() = default;
-    explicit UniqueDescriptor(int fd)
-        : m_fd(fd)
-    { }
-    UniqueDescriptor(UniqueDescriptor &&other) noexcept
-        : m_fd(other.release())
-    { }
-    UniqueDescriptor &operator=(UniqueDescriptor &&other) noexcept;
-    UniqueDescriptor(const UniqueDescriptor &) = delete;
-    UniqueDescriptor &operator=(const UniqueDescriptor &) = delete;
-    ~UniqueDescriptor();
-
-    int get() const { return m_fd; }
-    bool isValid() const { return m_fd >= 0; }
-    int release();
-
-private:
-    int m_fd = -1;
-};
 
 namespace FolderDescriptors {
 

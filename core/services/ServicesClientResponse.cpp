@@ -2,14 +2,6 @@
 
 #include "services/ServicesClient.h"
 
-QByteArray ServicesHttpResponse::header(const QByteArray &name) const
-{
-    for (const auto &pair : headers)
-        if (pair.first.compare(name, Qt::CaseInsensitive) == 0)
-            return pair.second;
-    return {};
-}
-
 ServicesClientResponse::ServicesClientResponse(QVariantMap requestPropertyList,
                                                ServicesClientDelegate *delegate)
     : m_delegate(delegate)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "services/ServicesHttpResponse.h"
+#include "support/QDError.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -7,21 +10,9 @@
 #include <QUrl>
 #include <QVariantMap>
 
-#include "support/QDError.h"
-
 #include <optional>
 
 class ServicesClientDelegate;
-
-// The status line and headers of an HTTP reply.
-struct ServicesHttpResponse
-{
-    int statusCode = 0;
-    QList<QPair<QByteArray, QByteArray>> headers;
-    QUrl url;
-
-    QByteArray header(const QByteArray &name) const;
-};
 
 // What came back for one services request: the request sent, the reply's
 // status and headers (none when no reply arrived), its body, and why the

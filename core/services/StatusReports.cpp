@@ -2,8 +2,6 @@
 
 #include "services/MessageHandler.h"
 
-#include <QVariantMap>
-
 #include <cerrno>
 #include <cstdarg>
 #include <mutex>
@@ -38,19 +36,6 @@ void writeToStandardError(const QByteArray &line)
         }
         data += written;
         left -= written;
-    }
-}
-
-qint64 integerValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Double:
-    case QMetaType::Bool:
-        return value.toLongLong();
-    default:
-        return 0;
     }
 }
 
@@ -101,18 +86,4 @@ std::optional<QString> StopCollectingStatusReports()
     std::optional<QString> text = std::move(collectedText);
     collectedText.reset();
     return text;
-}
-
-std::optional<StatusReport> StatusReport::fromPropertyList(const QVariant &propertyList)
-{
-    if (propertyList.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    const QVariantMap map = propertyList.toMap();
-    StatusReport report;
-    report.statusClass = integerValue(map.value(QStringLiteral("statusClass")));
-    report.statusCode = integerValue(map.value(QStringLiteral("statusCode")));
-    const QVariant message = map.value(QStringLiteral("statusMessage"));
-    if (message.typeId() == QMetaType::QString)
-        report.statusMessage = message.toString();
-    return report;
 }

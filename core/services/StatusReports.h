@@ -36,15 +36,3 @@ void StartCollectingStatusReports();
 // Hands over the collected text and ends the collection; nothing when no
 // collection was running.
 std::optional<QString> StopCollectingStatusReports();
-
-// A status report read back from its property list (the reader's side).
-// Reports are outside input: anything but a dictionary is not a report; a
-// missing or mistyped code reads as 0 and a missing message as "".
-struct StatusReport
-{
-    qint64 statusClass = StatusClassInformation;
-    qint64 statusCode = 0;
-    QString statusMessage;
-
-    static std::optional<StatusReport> fromPropertyList(const QVariant &propertyList);
-};

@@ -6,6 +6,7 @@
 #include "UtilityFixture.h"
 
 #include "services/MessageHandler.h"
+#include "services/StatusReport.h"
 #include "services/StatusReports.h"
 #include "support/PropertyList.h"
 #include "support/QDError.h"

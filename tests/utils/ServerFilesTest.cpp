@@ -4,6 +4,7 @@
 #include "UtilityCommands.h"
 
 #include "services/MessageHandler.h"
+#include "services/StatusReport.h"
 #include "services/StatusReports.h"
 #include "support/PropertyList.h"
 #include "support/QDError.h"

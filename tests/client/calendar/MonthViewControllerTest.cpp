@@ -18,7 +18,7 @@
 #include "calendar/MonthViewController.h"
 #include "calendar/MonthViewPrinter.h"
 #include "calendar/OfficeCalendarViewController.h"
-#include "chart/PatientEventHistoryDocuments.h"
+#include "chart/PrintPanelPresenter.h"
 #include "contacts/TextEditorPopoverController.h"
 #include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"

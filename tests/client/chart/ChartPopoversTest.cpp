@@ -13,6 +13,7 @@
 #include "access/CorvanQueries.h"
 #include "chart/ChartHost.h"
 #include "chart/CorvanTranslationService.h"
+#include "chart/EventGroupingPickerPopoverController.h"
 #include "chart/EventGroupingTableViewController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/GroupingPickerPopoverController.h"

@@ -13,6 +13,7 @@
 #include "chart/PatientEventMultiplePageView.h"
 #include "chart/PatientEventPrintoutManager.h"
 #include "chart/PatientEventTableViewController.h"
+#include "chart/PrintPanelPresenter.h"
 #include "media/OpenPanelPresenter.h"
 
 #include <QBuffer>

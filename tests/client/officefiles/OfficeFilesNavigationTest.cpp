@@ -6,6 +6,7 @@
 
 #include "Screenshots.h"
 #include "officefiles/OfficeFilesLeafViewController.h"
+#include "officefiles/OfficeFilesNavigationPanelController.h"
 #include "officefiles/OfficeFilesNavigationViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "ui/Window.h"

@@ -5,6 +5,7 @@
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "chart/ChartPreferences.h"
+#include "chart/GroupingNameTranslation.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"

@@ -1,5 +1,6 @@
 #include "services/StatusReports.h"
 #include "services/MessageHandler.h"
+#include "services/StatusReport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "chart/HistoryPanels.h"
+#include "chart/ChartPanelsHost.h"
 
 #include "chart/DictationEditorPanelController.h"
 #include "chart/DictationEditorViewController.h"
@@ -6,36 +6,6 @@
 #include "chart/PersonEventGroupingPanelController.h"
 #include "chart/TranscriptionPanelController.h"
 #include "chart/VoiceRecordingPanelController.h"
-
-namespace {
-
-PatientEventImportPanelController *historyImportPanel()
-{
-    return KRWindowController::sharedInstance<PatientEventImportPanelController>();
-}
-
-} // namespace
-
-bool ChartHistoryPanelHost::canChooseTargetChart() const
-{
-    return true;
-}
-
-std::optional<HistoryPanelHost::TargetChart> ChartHistoryPanelHost::chooseTargetChart(const QString &message)
-{
-    return PersonEventGroupingPanelController::askForTargetChart(message);
-}
-
-void ChartHistoryPanelHost::openEntryPanel(const CorvanPerson &person,
-                                           const std::optional<QString> &defaultNote)
-{
-    historyImportPanel()->showEventEntryPanelForPerson(person, defaultNote, true);
-}
-
-void ChartHistoryPanelHost::openFileImportPanel(const CorvanPerson &person)
-{
-    historyImportPanel()->showFileSelectionPanelForPerson(person, true);
-}
 
 bool ChartPanelsHost::canRecordVoice() const
 {
@@ -84,7 +54,8 @@ ChartPanelsHost::chooseChartAndGroupings(const QString &message,
 
 bool ChartPanelsHost::openHistoryImportPanel(const ImportRequest &request)
 {
-    PatientEventImportPanelController *panel = historyImportPanel();
+    PatientEventImportPanelController *panel =
+        KRWindowController::sharedInstance<PatientEventImportPanelController>();
     if (!request.message.isEmpty())
         panel->setMessage(request.message);
     if (!request.filePaths.isEmpty())

@@ -1,22 +1,8 @@
 #pragma once
 
 #include "chart/ChartHost.h"
-#include "media/HistoryPanelHost.h"
 
 #include <optional>
-
-// The chart's answer to the media store's history operations: the target
-// chart panel (the shared chart-and-grouping panel of the history), and the
-// history entry and import panels. The shell installs one at start
-// (HistoryPanelHost::setShared).
-class ChartHistoryPanelHost : public HistoryPanelHost
-{
-public:
-    bool canChooseTargetChart() const override;
-    std::optional<TargetChart> chooseTargetChart(const QString &message) override;
-    void openEntryPanel(const CorvanPerson &person, const std::optional<QString> &defaultNote) override;
-    void openFileImportPanel(const CorvanPerson &person) override;
-};
 
 // The chart's own sheets and panels of the history, as ChartHost answers
 // them: the voice recorder, the dictation editor, the transcription sheet,

@@ -1,0 +1,3 @@
+#include "chart/PrintPanelPresenter.h"
+
+PrintPanelPresenter::~PrintPanelPresenter() = default;

@@ -1,0 +1,7 @@
+#include "officefiles/OfficeFilesLeafNotifications.h"
+
+OfficeFilesLeafNotifications &OfficeFilesLeafNotifications::shared()
+{
+    static OfficeFilesLeafNotifications notifications;
+    return notifications;
+}

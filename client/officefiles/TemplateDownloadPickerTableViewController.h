@@ -1,0 +1,65 @@
+#pragma once
+
+#include "access/CorvanOfficeFileNodeResult.h"
+#include "database/QDTypedQuery.h"
+#include "officefiles/OfficeFilesTableViewController.h"
+#include "officefiles/TemplateDownloadPickerTableViewController_DataObject.h"
+#include "records/CorvanOfficeFileNode.h"
+#include "ui/KRWindowController.h"
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <optional>
+
+class OfficeFilesTemplatesManager;
+
+// The catalogue's downloadable templates of one template folder (all of
+// them without a folder), searched by name and language, each with its
+// download state. The rows follow the catalogue: a template whose entry is
+// unchanged keeps its row when the catalogue is stored again.
+class TemplateDownloadPickerTableViewController : public KRTableViewController
+{
+    Q_OBJECT
+
+public:
+    using Row = TemplateDownloadPickerTableViewController_DataObject;
+
+    explicit TemplateDownloadPickerTableViewController(QObject *parent = nullptr);
+
+    // The manager whose catalogue is shown (the shared one unless set).
+    OfficeFilesTemplatesManager &templatesManager() const;
+    void setTemplatesManager(OfficeFilesTemplatesManager *manager);
+
+    const std::optional<CorvanOfficeFileNode> &currentSystemDirectoryNode() const { return m_folder; }
+    void setCurrentSystemDirectoryNode(const std::optional<CorvanOfficeFileNode> &folder);
+    void setDownloadableTemplatesPListMetadata(const QVariantList &templates);
+
+    std::shared_ptr<Row> rowAt(int index) const;
+    // Starts the download of the row's template (nothing for a row that
+    // cannot be downloaded); whether it started.
+    bool downloadTemplateFromRow(const std::shared_ptr<Row> &row);
+    bool downloadSelectedTemplate();
+
+    void setUp() override;
+    void loadSortButton() override;
+    QList<Predicate> predicateTemplates() const override;
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
+signals:
+    void downloadStatesChanged();
+
+protected:
+    KRDataSourceArrayController *createDataSource() override;
+
+private:
+    void followManager();
+    void downloadStatesMayHaveChanged();
+
+    QPointer<OfficeFilesTemplatesManager> m_manager;
+    std::optional<CorvanOfficeFileNode> m_folder;
+    QList<QMetaObject::Connection> m_managerConnections;
+};
