@@ -41,7 +41,8 @@ void PatientBillingTableViewController_DataObject::setHideRunningBalance(bool hi
     if (hide == m_hideRunningBalance)
         return;
     m_hideRunningBalance = hide;
-    announce(KRDataObjectObserver::Change::DataResult);
+    // The ledgers sort by date and row ID, never by the balance.
+    announce(KRDataObjectObserver::Change::UnsortedValues);
 }
 
 QString PatientBillingTableViewController_DataObject::language() const
