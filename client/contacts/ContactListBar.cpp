@@ -64,11 +64,19 @@ void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
 
 QList<Predicate> searchTemplates(std::initializer_list<const char *> keyPaths)
 {
-    QList<Predicate> templates;
+    QStringList paths;
     for (const char *keyPath : keyPaths)
-        templates << Predicate::comparison(
-            Predicate::Expression::keyPath(QString::fromLatin1(keyPath)), Predicate::Like,
-            Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
+        paths << QString::fromLatin1(keyPath);
+    return searchTemplates(paths);
+}
+
+QList<Predicate> searchTemplates(const QStringList &keyPaths)
+{
+    QList<Predicate> templates;
+    for (const QString &keyPath : keyPaths)
+        templates << Predicate::comparison(Predicate::Expression::keyPath(keyPath), Predicate::Like,
+                                           Predicate::Expression::variable(QStringLiteral("VALUE")),
+                                           Predicate::CaseInsensitive);
     return templates;
 }
 

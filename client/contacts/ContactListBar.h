@@ -4,6 +4,7 @@
 #include "uilists/Predicate.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <initializer_list>
 
@@ -33,5 +34,6 @@ void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
           const QList<KRSortingTitleAndKey> &choices);
 // The search templates "<key path> like[c] $VALUE", one per key path.
 QList<Predicate> searchTemplates(std::initializer_list<const char *> keyPaths);
+QList<Predicate> searchTemplates(const QStringList &keyPaths);
 
 } // namespace ContactListBar

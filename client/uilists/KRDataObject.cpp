@@ -166,6 +166,29 @@ QVariant KRDataObject::valueForKeyPath(const QString &keyPath) const
     return ResultKeyPathValues(*m_dataResult).valueForKeyPath(inResult);
 }
 
+const QString &KRDataObject::foldedSearchText(quint64 keysID, const QStringList &keyPaths,
+                                              Predicate::Options options) const
+{
+    if (m_searchTextKeysID != keysID || keysID == 0) {
+        m_searchText = makeFoldedSearchText(keyPaths, options);
+        m_searchTextKeysID = keysID;
+    }
+    return m_searchText;
+}
+
+QString KRDataObject::makeFoldedSearchText(const QStringList &keyPaths, Predicate::Options options) const
+{
+    QString joined;
+    for (qsizetype i = 0; i < keyPaths.size(); ++i) {
+        if (i > 0)
+            joined += QChar(0);
+        const QVariant value = valueForKeyPath(keyPaths[i]);
+        if (value.isValid())
+            joined += Predicate::foldedText(KeyPathValues::descriptionText(value), options);
+    }
+    return joined;
+}
+
 #define CORVAN_ROW_FLAG_SETTER(Setter, member, ChangeName)                                                   \
     void KRDataObject::Setter(bool value)                                                                    \
     {                                                                                                        \
@@ -221,6 +244,9 @@ void KRDataObject::languageDidChange()
 
 void KRDataObject::announce(KRDataObjectObserver::Change change)
 {
+    if (change == KRDataObjectObserver::Change::DataResult || change == KRDataObjectObserver::Change::Language
+        || change == KRDataObjectObserver::Change::UnsortedValues)
+        m_searchTextKeysID = 0;
     if (m_observer)
         m_observer->dataObjectDidChange(this, change);
 }

@@ -3,6 +3,7 @@
 #include "database/QDResult.h"
 #include "uilists/KRDataObjectObserver.h"
 #include "uilists/KeyPathValueSource.h"
+#include "uilists/Predicate.h"
 
 #include <QCollator>
 #include <QString>
@@ -74,6 +75,15 @@ public:
     // from the result.
     QVariant valueForKeyPath(const QString &keyPath) const override;
 
+    // The row's texts under a list's search key paths, each folded as the
+    // search compares it under the options, joined by NUL characters (a
+    // null value adds an empty text). A search of tens of thousands of rows
+    // reads them on every keystroke, so they are kept until the row's values
+    // change (a new result, language or announced change); keysID names the
+    // key paths and options, a new ID makes them again.
+    const QString &foldedSearchText(quint64 keysID, const QStringList &keyPaths,
+                                    Predicate::Options options) const;
+
     bool isFirstObject() const { return m_isFirstObject; }
     bool isLastObject() const { return m_isLastObject; }
     bool isOnlyObject() const { return m_isOnlyObject; }
@@ -111,6 +121,11 @@ public:
 
 protected:
     void announce(KRDataObjectObserver::Change change);
+    // Makes the folded search text; the base reads each key path. A row
+    // that keeps its texts ready may answer them without reading.
+    virtual QString makeFoldedSearchText(const QStringList &keyPaths, Predicate::Options options) const;
+    // The texts it is made from changed without an announced change.
+    void forgetFoldedSearchText() { m_searchTextKeysID = 0; }
     // The class name for log messages.
     QString className() const;
 
@@ -151,6 +166,10 @@ private:
 
     std::shared_ptr<const QDResult> m_dataResult;
     KRDataObjectObserver *m_observer = nullptr;
+    // The folded search text and the ID of the key paths it was made for
+    // (0: none).
+    mutable QString m_searchText;
+    mutable quint64 m_searchTextKeysID = 0;
     bool m_isFirstObject = false;
     bool m_isLastObject = false;
     bool m_isOnlyObject = false;

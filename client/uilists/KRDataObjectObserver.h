@@ -12,6 +12,10 @@ public:
     enum class Change {
         DataResult,
         Language,
+        // Shown values that no list sorts its rows by (a running balance
+        // shown or hidden): the row is drawn and filtered again, and keeps
+        // its place in the order.
+        UnsortedValues,
         IsFirstObject,
         IsLastObject,
         IsOnlyObject,

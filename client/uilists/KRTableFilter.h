@@ -16,6 +16,12 @@ class QLineEdit;
 // search text is put between "*" and substituted for $VALUE in every search
 // template of the list screen; a row passes when it passes any of them and
 // the extra filter.
+//
+// A search text without wildcards over templates that all compare a key path
+// "like" $VALUE under the same options is answered from each row's kept
+// search text (KRDataObject::foldedSearchText): the text is in one of the
+// row's values exactly when it is in their joined text. A list of tens of
+// thousands of rows then reads no value on a keystroke.
 class KRTableFilter : public QObject
 {
     Q_OBJECT
@@ -36,17 +42,26 @@ public:
     Predicate searchPredicate() const;
     // Makes the view predicate again; viewPredicateChanged when it differs.
     void update();
-    bool passes(const KRDataObject &row) const
-    {
-        return m_viewPredicate.isNull() || m_viewPredicate.evaluateWithObject(row);
-    }
+    bool passes(const KRDataObject &row) const;
 
 signals:
     void searchStringChanged();
     void viewPredicateChanged();
 
 private:
+    // The search as a plain look-up in the rows' search texts, when the
+    // templates and the text allow it (needle not empty).
+    struct TextSearch
+    {
+        quint64 keysID = 0;
+        QStringList keyPaths;
+        Predicate::Options options;
+        QString needle;
+    };
+    void updateTextSearch(const QList<Predicate> &templates, const std::optional<QString> &text);
+
     Templates m_templates;
+    TextSearch m_textSearch;
     QPointer<QLineEdit> m_searchField;
     QString m_searchString;
     Predicate m_auxiliaryPredicate;

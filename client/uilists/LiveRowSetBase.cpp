@@ -415,6 +415,9 @@ void LiveRowSetBase::rowDidChange(KRDataObject *row, KRDataObjectObserver::Chang
             slot.placeStale = true;
             m_staleRows.append(m_items.at(index));
         }
+    } else if (change == KRDataObjectObserver::Change::UnsortedValues) {
+        // Its place holds; the next arrangement asks the filter again.
+        row->m_listSlot.filterGeneration = 0;
     }
     if (m_steps && !m_shown.isEmpty()) {
         if (m_changeBatchDepth > 0) {

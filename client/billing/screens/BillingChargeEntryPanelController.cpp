@@ -1,5 +1,6 @@
 #include "billing/screens/BillingChargeEntryPanelController.h"
 
+#include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
 #include "billing/DecimalAdditions.h"
 #include "billing/screens/BillingChargeEntryTableViewController.h"
@@ -363,7 +364,15 @@ bool BillingChargeEntryPanelController::saveCharges()
         charge.doctorID = m_staffID;
         // The name the product had when it was sold, whatever it is called
         // later.
-        if (const std::optional<CorvanProduct> product = row->product())
+        // A row's product arrives through its live query; a row saved
+        // before it arrived reads it here.
+        std::optional<CorvanProduct> product = row->product();
+        if (!product && charge.productID) {
+            const auto read = queries->typedProductWithRowID(*charge.productID, false).execute(&error);
+            if (read && !read->isEmpty())
+                product = read->first()->product();
+        }
+        if (product)
             charge.productOriginalName = product->name;
         const std::optional<CorvanPatientTransaction> inserted =
             queries->insertRowForPatientTransaction(charge, &error);

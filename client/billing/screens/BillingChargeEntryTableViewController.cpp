@@ -175,7 +175,8 @@ void ChargeList::addProduct(const CorvanProduct &product)
     });
 }
 
-void ChargeList::addPriceListItem(const CorvanPriceListItem &item, const std::optional<qint64> &units)
+std::shared_ptr<ChargeList::ChargeRow> ChargeList::priceListItemRow(const CorvanPriceListItem &item,
+                                                                    const std::optional<qint64> &units) const
 {
     std::shared_ptr<ChargeRow> row = newRow();
     row->setComment(item.comment);
@@ -186,13 +187,20 @@ void ChargeList::addPriceListItem(const CorvanPriceListItem &item, const std::op
     row->setTax2Rate(ChargeListColumns::officeRateForTaxStatus(2, item.tax2Status));
     // A package item of negative units counts none.
     row->setUnits(units ? std::max<qint64>(*units, 0) : 1);
-    addDataObject(row);
+    return row;
+}
+
+void ChargeList::addPriceListItem(const CorvanPriceListItem &item, const std::optional<qint64> &units)
+{
+    addDataObject(priceListItemRow(item, units));
 }
 
 void ChargeList::addCorvanPriceListItems(const QList<CorvanPriceListItem> &items)
 {
+    KRDataObjectList rows;
     for (const CorvanPriceListItem &item : items)
-        addPriceListItem(item);
+        rows << priceListItemRow(item, std::nullopt);
+    addDataObjects(rows);
 }
 
 void ChargeList::addPriceListItemsAssociatedWithPackage(const CorvanPriceListPackage &package)
@@ -209,17 +217,19 @@ void ChargeList::addPriceListItemsAssociatedWithPackage(const CorvanPriceListPac
         CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
         return;
     }
+    KRDataObjectList rows;
     for (const auto &result : *results) {
         const std::optional<qint32> units = result->priceListPackageItem.units;
-        addPriceListItem(result->priceListItem, units ? std::optional<qint64>(*units) : std::nullopt);
+        rows << priceListItemRow(result->priceListItem, units ? std::optional<qint64>(*units) : std::nullopt);
     }
+    addDataObjects(rows);
 }
 
-void ChargeList::addQuoteCharge(const CorvanQuoteCharge &charge)
+std::shared_ptr<ChargeList::ChargeRow> ChargeList::quoteChargeRow(const CorvanQuoteCharge &charge) const
 {
     // A charge the office does not collect is not billed.
     if (charge.toCollect && !*charge.toCollect)
-        return;
+        return nullptr;
     std::shared_ptr<ChargeRow> row = newRow();
     row->setComment(charge.comment);
     row->setProductID(charge.productID);
@@ -230,7 +240,13 @@ void ChargeList::addQuoteCharge(const CorvanQuoteCharge &charge)
                            ? std::optional(*charge.unitCharge - *charge.unitRebate)
                            : charge.unitCharge);
     row->setUnits(charge.units ? std::max<qint64>(*charge.units, 0) : 1);
-    addDataObject(row);
+    return row;
+}
+
+void ChargeList::addQuoteCharge(const CorvanQuoteCharge &charge)
+{
+    if (const std::shared_ptr<ChargeRow> row = quoteChargeRow(charge))
+        addDataObject(row);
 }
 
 bool ChargeList::addQuoteChargesAssociatedWithQuote(const CorvanQuote &quote)
@@ -242,8 +258,11 @@ bool ChargeList::addQuoteChargesAssociatedWithQuote(const CorvanQuote &quote)
     const auto rows = queries->typedQuoteChargeRowsWithQuoteID(quote.rowID).execute(&error);
     if (!rows)
         return false;
+    KRDataObjectList charges;
     for (const auto &row : *rows)
-        addQuoteCharge(row->quoteCharge);
+        if (const std::shared_ptr<ChargeRow> charge = quoteChargeRow(row->quoteCharge))
+            charges << charge;
+    addDataObjects(charges);
     return true;
 }
 
@@ -307,6 +326,17 @@ bool ChargeList::addDataObject(const std::shared_ptr<KRDataObject> &object)
     if (!cast(object) || !clearInventoryWithDataObject(object))
         return false;
     return KRTableViewController::addDataObject(object);
+}
+
+void ChargeList::addDataObjects(const KRDataObjectList &objects)
+{
+    KRDataObjectList rows = items();
+    const qsizetype before = rows.size();
+    for (const std::shared_ptr<KRDataObject> &object : objects)
+        if (cast(object) && !rows.contains(object) && clearInventoryWithDataObject(object))
+            rows << object;
+    if (rows.size() != before)
+        setItems(rows);
 }
 
 void ChargeList::removeDataObject(const std::shared_ptr<KRDataObject> &object)

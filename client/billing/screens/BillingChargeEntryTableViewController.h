@@ -67,6 +67,9 @@ public:
 
     void tableViewDeleteKeyPressed();
     bool addDataObject(const std::shared_ptr<KRDataObject> &object);
+    // Adds the rows as one change of the list (one grand total, one
+    // arrangement), each as addDataObject would take it.
+    void addDataObjects(const KRDataObjectList &objects);
     void removeDataObject(const std::shared_ptr<KRDataObject> &object);
     void triggerSuppressableRestockAlertForInventoryFromDataObjects(const KRDataObjectList &objects);
     void triggerSuppressableRestockAlertForAllDataObjects();
@@ -98,6 +101,9 @@ protected:
 private:
     std::shared_ptr<ChargeRow> rowOfSender(QWidget *sender) const;
     std::shared_ptr<ChargeRow> newRow() const;
+    std::shared_ptr<ChargeRow> priceListItemRow(const CorvanPriceListItem &item,
+                                                const std::optional<qint64> &units) const;
+    std::shared_ptr<ChargeRow> quoteChargeRow(const CorvanQuoteCharge &charge) const;
     void rowsChanged();
     QString text(const char *key) const;
 

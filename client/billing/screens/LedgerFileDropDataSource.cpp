@@ -47,12 +47,43 @@ std::optional<CorvanPatientTransaction> LedgerFileDropDataSource::transactionAtR
     return transaction;
 }
 
+bool LedgerFileDropDataSource::isCommentCell(const QModelIndex &index) const
+{
+    return index.isValid() && !m_commentKeyPath.isEmpty() && controller()
+           && controller()->columns().value(index.column()).keyPath == m_commentKeyPath
+           && transactionAtRow(index.row());
+}
+
 Qt::ItemFlags LedgerFileDropDataSource::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
     if (index.isValid())
         flags |= Qt::ItemIsDropEnabled;
+    if (isCommentCell(index))
+        flags |= Qt::ItemIsEditable;
     return flags;
+}
+
+QVariant LedgerFileDropDataSource::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::EditRole && isCommentCell(index))
+        return transactionAtRow(index.row())->comment.value_or(QString());
+    return KRDataSourceArrayController::data(index, role);
+}
+
+bool LedgerFileDropDataSource::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !isCommentCell(index))
+        return false;
+    auto *row = dynamic_cast<PatientBillingTableViewController_DataObject *>(
+        controller()->dataObjectRepresentingTableRowAtIndex(index.row()).get());
+    if (!row)
+        return false;
+    const QString typed = value.toString();
+    // Leaving an empty comment empty writes nothing.
+    if (typed.isEmpty() && row->commentString().value_or(QString()).isEmpty())
+        return true;
+    return row->setCommentString(typed);
 }
 
 QStringList LedgerFileDropDataSource::mimeTypes() const

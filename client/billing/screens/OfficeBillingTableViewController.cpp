@@ -135,8 +135,13 @@ void OfficeBillingTableViewController::loadView()
     }
     KRTableView *table = tableView();
     table->horizontalHeader()->setStretchLastSection(true);
-    // Files dropped on a row become attachments of its transaction.
+    // Files dropped on a row become attachments of its transaction; the
+    // comment is edited in its cell (a click on a selected row's comment,
+    // or the edit key), a double click opens the patient's ledger.
     LedgerFileDropDataSource::acceptDropsOn(this);
+    if (auto *source = qobject_cast<LedgerFileDropDataSource *>(dataSource()))
+        source->setCommentColumnKeyPath(QStringLiteral("officeCommentString"));
+    table->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
 
     connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
     connect(m_productButton, &QPushButton::clicked, this,
@@ -413,20 +418,23 @@ void OfficeBillingTableViewController::arrangedRowsChanged()
 
 void OfficeBillingTableViewController::computeCachedTexts()
 {
-    // Copies of the rows' results (immutable, shared) go to a worker; the
+    // Copies of the rows' results (immutable, shared) go to a worker, each
+    // with the texts of the row's previous result when it has some; the
     // texts come back to the main thread, where each row takes those of the
     // result it still holds.
+    using Row = OfficeBillingTableViewController_DataObject;
     struct Job
     {
         std::weak_ptr<KRDataObject> row;
         std::shared_ptr<const QDResult> result;
-        OfficeBillingTableViewController_DataObject::CachedTexts texts;
+        std::optional<std::pair<Row::CachedTexts, std::shared_ptr<const QDResult>>> previous;
+        Row::CachedTexts texts;
     };
     auto jobs = std::make_shared<std::vector<Job>>();
     for (const auto &object : items()) {
         const auto row = cast(object);
         if (!row->hasCurrentCachedTexts() && row->dataResult())
-            jobs->push_back({object, row->dataResult(), {}});
+            jobs->push_back({object, row->dataResult(), row->previousCachedTexts(), {}});
     }
     if (jobs->empty())
         return;
@@ -434,13 +442,24 @@ void OfficeBillingTableViewController::computeCachedTexts()
     if (m_pendingTextBatches == 1)
         emit isProcessingDataChanged();
     QPointer<OfficeBillingTableViewController> self(this);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    const QString language = strings ? strings->currentLanguageCode() : QString();
-    QThreadPool::globalInstance()->start([self, jobs, language] {
-        for (Job &job : *jobs)
-            if (const auto *row =
-                    dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get()))
-                job.texts = OfficeBillingTableViewController_DataObject::cachedTextsForResult(*row, language);
+    // The type names and the language's texts are looked up here, once.
+    QList<const CorvanPatientBillingTableViewDataResult *> results;
+    results.reserve(qsizetype(jobs->size()));
+    for (const Job &job : *jobs)
+        results << dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get());
+    const auto vocabulary = Row::vocabularyForResults(results);
+    QThreadPool::globalInstance()->start([self, jobs, vocabulary] {
+        for (Job &job : *jobs) {
+            const auto *row = dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get());
+            if (!row)
+                continue;
+            const auto *previous = job.previous
+                                       ? dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(
+                                           job.previous->second.get())
+                                       : nullptr;
+            job.texts = previous ? Row::cachedTextsForResult(*row, vocabulary, job.previous->first, *previous)
+                                 : Row::cachedTextsForResult(*row, vocabulary);
+        }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, jobs] {
@@ -448,7 +467,7 @@ void OfficeBillingTableViewController::computeCachedTexts()
                     return;
                 for (const Job &job : *jobs)
                     if (const auto row = job.row.lock())
-                        cast(row)->assignCachedTexts(job.result.get(), job.texts);
+                        cast(row)->assignCachedTexts(job.result, job.texts);
                 if (--self->m_pendingTextBatches == 0)
                     emit self->isProcessingDataChanged();
             },
@@ -635,13 +654,8 @@ void OfficeBillingTableViewController::setCurrentLanguageCode(const QString &lan
 
 QList<Predicate> OfficeBillingTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = ContactListBar::searchTemplates(
-        {"self.officeDateString", "self.officeStaffString", "self.officePatientNameString",
-         "self.officeProductString", "self.officeTransactionTypeString",
-         "self.officeAmountReceivedStringValue", "self.officeAmountBilledStringValue",
-         "self.officeTax1StringValue", "self.officeTax2StringValue", "self.officeUnitsStringValue",
-         "self.officeTotalChargeStringValue", "self.officeRunningBalanceStringValue",
-         "self.officeCommentString"});
+    static const QList<Predicate> templates =
+        ContactListBar::searchTemplates(OfficeBillingTableViewController_DataObject::searchKeyPaths());
     return templates;
 }
 

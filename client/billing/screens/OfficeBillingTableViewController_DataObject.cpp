@@ -27,99 +27,217 @@ std::optional<AttributedString> officeUnitsText(const std::optional<qint32> &uni
     return text;
 }
 
-} // namespace
-
-OfficeBillingTableViewController_DataObject::CachedTexts
-OfficeBillingTableViewController_DataObject::cachedTextsForResult(
-    const CorvanPatientBillingTableViewDataResult &result, const QString &languageCode)
+std::optional<QString> patientNameOf(const CorvanPatientBillingTableViewDataResult &row)
 {
-    const CorvanPatientTransaction &transaction = result.patientTransaction;
-    return {LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.credit)),
-            LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.debit)),
-            officeTaxText(transaction.tax1).string(),
-            officeTaxText(transaction.tax2).string(),
-            LedgerRowText::plain(officeUnitsText(transaction.units)),
-            LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.total)),
-            transaction.date ? KRDataToString::shortStyleDateStringForDate(
-                transaction.date->toLocalDateTime(), languageCode)
-                             : QString()};
-}
-
-void OfficeBillingTableViewController_DataObject::updateValuesForPredicate()
-{
-    if (const auto *row = billingDataResult())
-        assignCachedTexts(dataResult().get(), cachedTextsForResult(*row, currentLanguage()));
-    else
-        m_cache.reset();
-}
-
-QString OfficeBillingTableViewController_DataObject::currentLanguage() const
-{
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return strings ? strings->currentLanguageCode() : QString();
-}
-
-void OfficeBillingTableViewController_DataObject::assignCachedTexts(const QDResult *forResult,
-                                                                    const CachedTexts &texts)
-{
-    if (forResult != dataResult().get())
-        return;
-    m_cache = texts;
-    m_cacheFor = forResult;
-}
-
-OfficeBillingTableViewController_DataObject::CachedTexts
-OfficeBillingTableViewController_DataObject::texts() const
-{
-    if (hasCurrentCachedTexts())
-        return *m_cache;
-    const auto *row = billingDataResult();
-    if (!row)
-        return CachedTexts();
-    // Read before the worker's texts came: kept, since a search reads every
-    // text of every row on each keystroke.
-    m_cache = cachedTextsForResult(*row, currentLanguage());
-    m_cacheFor = dataResult().get();
-    return *m_cache;
-}
-
-QString OfficeBillingTableViewController_DataObject::officeDateString() const
-{
-    if (hasCurrentCachedTexts() && !m_cache->date.isEmpty())
-        return m_cache->date;
-    const std::optional<Timestamp> when = date();
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    const QString language = strings ? strings->currentLanguageCode() : QString();
-    const QString shown =
-        when ? KRDataToString::shortStyleDateStringForDate(when->toLocalDateTime(), language) : QString();
-    if (!shown.isEmpty())
-        return shown;
-    return strings ? strings->localizedStringForProperty(QStringLiteral("dateUnknownTitle"), language)
-                   : QStringLiteral("Date Unknown");
-}
-
-std::optional<QString> OfficeBillingTableViewController_DataObject::officeTransactionTypeString() const
-{
-    const QDResult *current = dataResult().get();
-    if (!current || m_typeTextFor != current) {
-        m_typeText = transactionTypeString();
-        m_typeTextFor = current;
-    }
-    return m_typeText;
-}
-
-std::optional<QString> OfficeBillingTableViewController_DataObject::officePatientNameString() const
-{
-    const auto *row = billingDataResult();
-    if (!row)
-        return std::nullopt;
     QStringList parts;
-    for (const std::optional<QString> &part : {row->person.nameLast, row->person.nameFirst})
+    for (const std::optional<QString> &part : {row.person.nameLast, row.person.nameFirst})
         if (part && !part->isEmpty())
             parts << *part;
     if (parts.isEmpty())
         return std::nullopt;
     return parts.join(QStringLiteral(", "));
+}
+
+// What the search folds its texts with (its templates are like[c]).
+constexpr Predicate::Options SearchOptions = Predicate::CaseInsensitive;
+
+QString balanceText(const std::optional<Decimal> &balance)
+{
+    return balance ? LedgerRowText::money(QString(), *balance).string() : QStringLiteral("-");
+}
+
+} // namespace
+
+// The type names and texts of the current language, looked up once on the
+// main thread for the rows that make their texts there.
+const OfficeBillingTableViewController_DataObject::Vocabulary &
+OfficeBillingTableViewController_DataObject::mainThreadVocabulary(
+    const CorvanPatientBillingTableViewDataResult &result)
+{
+    static Vocabulary vocabulary;
+    static bool made = false;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString language = strings ? strings->currentLanguageCode() : QString();
+    const std::optional<qint32> type = result.patientTransaction.transactionType;
+    if (!made || vocabulary.languageCode != language || (type && !vocabulary.typeNames.contains(*type))) {
+        Vocabulary more = vocabularyForResults({&result});
+        if (made && more.languageCode == vocabulary.languageCode)
+            more.typeNames.insert(vocabulary.typeNames);
+        vocabulary = more;
+        made = true;
+    }
+    return vocabulary;
+}
+
+const QStringList &OfficeBillingTableViewController_DataObject::searchKeyPaths()
+{
+    static const QStringList keyPaths {QStringLiteral("self.officeDateString"),
+                                       QStringLiteral("self.officeStaffString"),
+                                       QStringLiteral("self.officePatientNameString"),
+                                       QStringLiteral("self.officeProductString"),
+                                       QStringLiteral("self.officeTransactionTypeString"),
+                                       QStringLiteral("self.officeAmountReceivedStringValue"),
+                                       QStringLiteral("self.officeAmountBilledStringValue"),
+                                       QStringLiteral("self.officeTax1StringValue"),
+                                       QStringLiteral("self.officeTax2StringValue"),
+                                       QStringLiteral("self.officeUnitsStringValue"),
+                                       QStringLiteral("self.officeTotalChargeStringValue"),
+                                       QStringLiteral("self.officeRunningBalanceStringValue"),
+                                       QStringLiteral("self.officeCommentString")};
+    return keyPaths;
+}
+
+OfficeBillingTableViewController_DataObject::Vocabulary
+OfficeBillingTableViewController_DataObject::vocabularyForResults(
+    const QList<const CorvanPatientBillingTableViewDataResult *> &results)
+{
+    Vocabulary vocabulary;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    if (!strings) {
+        vocabulary.dateUnknown = QStringLiteral("Date Unknown");
+        return vocabulary;
+    }
+    vocabulary.languageCode = strings->currentLanguageCode();
+    vocabulary.dateUnknown =
+        strings->localizedStringForProperty(QStringLiteral("dateUnknownTitle"), vocabulary.languageCode);
+    for (const CorvanPatientBillingTableViewDataResult *result : results) {
+        const std::optional<qint32> type = result ? result->patientTransaction.transactionType : std::nullopt;
+        if (type && !vocabulary.typeNames.contains(*type))
+            vocabulary.typeNames.insert(
+                *type, strings->stringForCorvanStringKey(QStringLiteral("CorvanStrings_TransactionType"),
+                                                         *type, vocabulary.languageCode));
+    }
+    return vocabulary;
+}
+
+OfficeBillingTableViewController_DataObject::CachedTexts
+OfficeBillingTableViewController_DataObject::cachedTextsForResult(
+    const CorvanPatientBillingTableViewDataResult &result, const Vocabulary &vocabulary)
+{
+    const CorvanPatientTransaction &transaction = result.patientTransaction;
+    CachedTexts texts {LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.credit)),
+                       LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.debit)),
+                       officeTaxText(transaction.tax1).string(),
+                       officeTaxText(transaction.tax2).string(),
+                       LedgerRowText::plain(officeUnitsText(transaction.units)),
+                       LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.total)),
+                       transaction.date ? KRDataToString::shortStyleDateStringForDate(
+                           transaction.date->toLocalDateTime(), vocabulary.languageCode)
+                                        : QString(),
+                       std::nullopt,
+                       balanceText(result.runningBalance),
+                       QString(),
+                       vocabulary.languageCode};
+    if (texts.date.isEmpty())
+        texts.date = vocabulary.dateUnknown;
+    if (transaction.transactionType)
+        texts.type = vocabulary.typeNames.value(*transaction.transactionType);
+    const std::optional<QString> product =
+        result.productName ? result.productName : transaction.productOriginalName;
+    // The search's texts in the order of searchKeyPaths, the running balance
+    // left out.
+    for (const std::optional<QString> &each :
+         {std::optional<QString>(texts.date), result.doctorLabel, patientNameOf(result), product, texts.type,
+          std::optional<QString>(texts.received), std::optional<QString>(texts.billed),
+          std::optional<QString>(texts.tax1), std::optional<QString>(texts.tax2),
+          std::optional<QString>(texts.units), std::optional<QString>(texts.total), transaction.comment}) {
+        if (each)
+            texts.search += Predicate::foldedText(*each, SearchOptions);
+        texts.search += QChar(0);
+    }
+    return texts;
+}
+
+OfficeBillingTableViewController_DataObject::CachedTexts
+OfficeBillingTableViewController_DataObject::cachedTextsForResult(
+    const CorvanPatientBillingTableViewDataResult &result, const Vocabulary &vocabulary,
+    const CachedTexts &previousTexts, const CorvanPatientBillingTableViewDataResult &previousResult)
+{
+    const CorvanPatientTransaction &now = result.patientTransaction;
+    const CorvanPatientTransaction &before = previousResult.patientTransaction;
+    const bool sameTexts =
+        vocabulary.languageCode == previousTexts.languageCode && result.credit == previousResult.credit
+        && result.debit == previousResult.debit && result.total == previousResult.total
+        && result.doctorLabel == previousResult.doctorLabel
+        && result.productName == previousResult.productName
+        && result.person.nameLast == previousResult.person.nameLast
+        && result.person.nameFirst == previousResult.person.nameFirst && now.tax1 == before.tax1
+        && now.tax2 == before.tax2 && now.units == before.units && now.date == before.date
+        && now.transactionType == before.transactionType && now.comment == before.comment
+        && now.productOriginalName == before.productOriginalName;
+    if (!sameTexts)
+        return cachedTextsForResult(result, vocabulary);
+    CachedTexts texts = previousTexts;
+    if (result.runningBalance != previousResult.runningBalance)
+        texts.balance = balanceText(result.runningBalance);
+    return texts;
+}
+
+std::optional<
+    std::pair<OfficeBillingTableViewController_DataObject::CachedTexts, std::shared_ptr<const QDResult>>>
+OfficeBillingTableViewController_DataObject::previousCachedTexts() const
+{
+    if (!m_cache || !m_cacheFor)
+        return std::nullopt;
+    return std::pair(*m_cache, m_cacheFor);
+}
+
+void OfficeBillingTableViewController_DataObject::updateValuesForPredicate()
+{
+    m_cache.reset();
+    texts();
+}
+
+void OfficeBillingTableViewController_DataObject::assignCachedTexts(
+    const std::shared_ptr<const QDResult> &forResult, const CachedTexts &texts)
+{
+    if (forResult != dataResult())
+        return;
+    m_cache = texts;
+    m_cacheFor = forResult;
+}
+
+const OfficeBillingTableViewController_DataObject::CachedTexts &
+OfficeBillingTableViewController_DataObject::texts() const
+{
+    if (hasCurrentCachedTexts())
+        return *m_cache;
+    static const CachedTexts none;
+    const auto *row = billingDataResult();
+    if (!row)
+        return none;
+    // Read before the worker's texts came: kept, since a search reads every
+    // text of every row on each keystroke.
+    const Vocabulary &vocabulary = mainThreadVocabulary(*row);
+    const auto *previous = dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(m_cacheFor.get());
+    m_cache = m_cache && previous ? cachedTextsForResult(*row, vocabulary, *m_cache, *previous)
+                                  : cachedTextsForResult(*row, vocabulary);
+    m_cacheFor = dataResult();
+    return *m_cache;
+}
+
+QString OfficeBillingTableViewController_DataObject::officeDateString() const
+{
+    return texts().date;
+}
+
+QString OfficeBillingTableViewController_DataObject::officeRunningBalanceStringValue() const
+{
+    return runningBalance() ? texts().balance : QStringLiteral("-");
+}
+
+QString OfficeBillingTableViewController_DataObject::makeFoldedSearchText(const QStringList &keyPaths,
+                                                                          Predicate::Options options) const
+{
+    if (options != SearchOptions || keyPaths != searchKeyPaths() || !billingDataResult())
+        return PatientBillingTableViewController_DataObject::makeFoldedSearchText(keyPaths, options);
+    return texts().search + Predicate::foldedText(officeRunningBalanceStringValue(), options);
+}
+
+std::optional<QString> OfficeBillingTableViewController_DataObject::officePatientNameString() const
+{
+    const auto *row = billingDataResult();
+    return row ? patientNameOf(*row) : std::nullopt;
 }
 
 std::optional<AttributedString>

@@ -2,22 +2,26 @@
 
 #include "billing/screens/PatientBillingTableViewController_DataObject.h"
 
+#include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 // One row of the office ledger: a patient's ledger row with the office's
 // columns beside it (the patient's name, the staff member, each amount in a
 // column of its own). Billed and received are the ledger query's debit and
 // credit, so the office and the patients' ledgers always agree.
 //
-// The search matches the date and the six amount texts, which ICU formats: a
-// ledger of a year holds tens of thousands of rows, so they are cached per
-// result. The
-// list computes the caches on a worker from the immutable results
+// The search matches thirteen texts of a row (searchKeyPaths), six of them
+// amounts that ICU formats: a ledger of a year holds tens of thousands of
+// rows, so the texts and their folded, joined search text are cached per
+// result. The list computes the caches on a worker from the immutable results
 // (cachedTextsForResult reads nothing else) and assigns them here on the
 // main thread; until a row's cache for its current result is assigned, the
-// texts are formatted when first read and kept.
+// texts are formatted when first read and kept. The running balance, hidden
+// or shown as the list decides, is the one text joined at the search.
 class OfficeBillingTableViewController_DataObject : public PatientBillingTableViewController_DataObject
 {
 public:
@@ -29,30 +33,56 @@ public:
         QString tax2;
         QString units;
         QString total;
-        // Empty when the row has no date (its text is then looked up).
         QString date;
+        std::optional<QString> type;
+        QString balance;
+        // The search's texts but the running balance, folded, each followed
+        // by a NUL character.
+        QString search;
+        QString languageCode;
     };
-    // The cached texts of a result in a language; safe on any thread.
+    // What the texts read beyond the result, looked up on the main thread:
+    // the type names by tag, the text of an unknown date.
+    struct Vocabulary
+    {
+        QString languageCode;
+        QHash<qint32, QString> typeNames;
+        QString dateUnknown;
+    };
+    static Vocabulary
+    vocabularyForResults(const QList<const CorvanPatientBillingTableViewDataResult *> &results);
+    // The cached texts of a result; safe on any thread. With the texts of
+    // the row's previous result, only what differs is formatted again
+    // (another workstation's insert moves the running balance of every later
+    // row and nothing else).
     static CachedTexts cachedTextsForResult(const CorvanPatientBillingTableViewDataResult &result,
-                                            const QString &languageCode);
+                                            const Vocabulary &vocabulary);
+    static CachedTexts cachedTextsForResult(const CorvanPatientBillingTableViewDataResult &result,
+                                            const Vocabulary &vocabulary, const CachedTexts &previousTexts,
+                                            const CorvanPatientBillingTableViewDataResult &previousResult);
+    // The texts kept for an earlier result of the row, with that result.
+    std::optional<std::pair<CachedTexts, std::shared_ptr<const QDResult>>> previousCachedTexts() const;
+    // The key paths the office ledger's search looks in, in the order of
+    // its search templates.
+    static const QStringList &searchKeyPaths();
 
     // Computes the cached texts at once (on this thread).
     void updateValuesForPredicate();
     // Takes texts computed elsewhere for the result; ignored when the row
     // holds another result by now.
-    void assignCachedTexts(const QDResult *forResult, const CachedTexts &texts);
-    bool hasCurrentCachedTexts() const { return m_cache && m_cacheFor == dataResult().get(); }
+    void assignCachedTexts(const std::shared_ptr<const QDResult> &forResult, const CachedTexts &texts);
+    bool hasCurrentCachedTexts() const { return m_cache && m_cacheFor == dataResult(); }
     // The language changed: the texts are formatted anew.
     void invalidateCachedTexts()
     {
         m_cache.reset();
-        m_typeTextFor = nullptr;
+        forgetFoldedSearchText();
     }
 
     QString officeDateString() const;
     std::optional<QString> officeStaffString() const { return doctorLabel(); }
     std::optional<QString> officePatientNameString() const;
-    std::optional<QString> officeTransactionTypeString() const;
+    std::optional<QString> officeTransactionTypeString() const { return texts().type; }
     std::optional<QString> officeProductString() const { return productString(); }
     std::optional<AttributedString> officeAmountReceivedAttrString() const;
     std::optional<AttributedString> officeAmountBilledAttrString() const;
@@ -61,7 +91,7 @@ public:
     std::optional<AttributedString> officeUnitsAttrString() const;
     std::optional<AttributedString> officeTotalChargeAttrString() const;
     AttributedString officeRunningBalanceAttrString() const;
-    QString officeRunningBalanceStringValue() const { return officeRunningBalanceAttrString().string(); }
+    QString officeRunningBalanceStringValue() const;
     std::optional<QString> officeCommentString() const { return commentString(); }
     // Written in place, guarded by the comment as shown; a refused write
     // shows the stored comment again.
@@ -77,14 +107,15 @@ public:
     QVariant valueForKey(const QString &key) const override;
     std::optional<QStringList> csvFriendlyStringData() const override;
 
+protected:
+    QString makeFoldedSearchText(const QStringList &keyPaths, Predicate::Options options) const override;
+
 private:
-    CachedTexts texts() const;
-    QString currentLanguage() const;
+    const CachedTexts &texts() const;
+    static const Vocabulary &mainThreadVocabulary(const CorvanPatientBillingTableViewDataResult &result);
 
     // Filled on the main thread alone (assigned or read).
     mutable std::optional<CachedTexts> m_cache;
-    mutable const QDResult *m_cacheFor = nullptr;
-    // The type's text looks its language's folder up: kept per result.
-    mutable std::optional<QString> m_typeText;
-    mutable const QDResult *m_typeTextFor = nullptr;
+    // Held until texts of the next result are made from them.
+    mutable std::shared_ptr<const QDResult> m_cacheFor;
 };

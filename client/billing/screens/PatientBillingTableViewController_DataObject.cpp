@@ -41,7 +41,8 @@ void PatientBillingTableViewController_DataObject::setHideRunningBalance(bool hi
     if (hide == m_hideRunningBalance)
         return;
     m_hideRunningBalance = hide;
-    announce(KRDataObjectObserver::Change::DataResult);
+    // The ledgers sort by date and row ID, never by the balance.
+    announce(KRDataObjectObserver::Change::UnsortedValues);
 }
 
 QString PatientBillingTableViewController_DataObject::language() const
@@ -53,8 +54,23 @@ QString PatientBillingTableViewController_DataObject::language() const
 QString PatientBillingTableViewController_DataObject::text(const char *key) const
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
-    return strings ? strings->localizedStringForProperty(QString::fromLatin1(key), language())
-                   : QString::fromLatin1(key);
+    if (!strings)
+        return QString::fromLatin1(key);
+    // The labels of a row ("Total", "Units") are asked for on every row of a
+    // ledger, and each look-up checks the language's folder on disk: kept
+    // per catalogue and language (rows live on the main thread alone).
+    static const LocalizedStrings *keptFor = nullptr;
+    static QHash<QString, QString> kept;
+    if (keptFor != strings) {
+        kept.clear();
+        keptFor = strings;
+    }
+    const QString language = this->language();
+    const QString name = language + QLatin1Char('/') + QLatin1String(key);
+    const auto found = kept.constFind(name);
+    if (found != kept.constEnd())
+        return *found;
+    return kept.insert(name, strings->localizedStringForProperty(QString::fromLatin1(key), language)).value();
 }
 
 std::optional<qint32> PatientBillingTableViewController_DataObject::reimbursesID() const

@@ -124,6 +124,22 @@ protected:
     std::unique_ptr<BillingChargeEntryPanelController> panel;
 };
 
+TEST_F(ChargeEntryTest, aChargeSavedBeforeItsProductArrivedKeepsTheProductsName)
+{
+    transaction(QStringLiteral("'2026-01-05', 120, 0, 0, 1, 2, NULL, NULL, NULL, NULL"));
+    CORVAN_TRY_COMPARE(panel->currentBalance(), money("120"));
+    list()->addPriceListItem(item("30"), 1);
+    // No turn of the event loop: the row's product query has not answered.
+    ASSERT_FALSE(list()->chargeRows().first()->product().has_value());
+    ASSERT_TRUE(panel->saveToDatabase());
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT string_agg(product_original_name, ',') FROM "
+                                         "patient_transaction WHERE patient_id = %1 AND product_id = %2")
+                              .arg(patientID)
+                              .arg(productID)),
+        QStringLiteral("Crown"));
+}
+
 TEST_F(ChargeEntryTest, theChargesAndThePaymentAreStoredTogetherWithTheBalanceTheyLeave)
 {
     transaction(QStringLiteral("'2026-01-05', 120, 0, 0, 1, 2, NULL, NULL, NULL, NULL"));

@@ -11,6 +11,7 @@
 
 #include "ManualClock.h"
 #include "Screenshots.h"
+#include "billing/screens/LedgerRowText.h"
 #include "billing/screens/OfficeBillingTableViewController.h"
 #include "billing/screens/OfficeBillingViewController.h"
 #include "billing/screens/OfficeInventoryViewController.h"
@@ -302,14 +303,54 @@ TEST_F(OfficeLedgerTest, csvFieldsAreTheColumnsWithZeroTaxesAsADashAndMissingAmo
 TEST_F(OfficeLedgerTest, anotherWorkstationsRowJoinsAndTheOthersKeepTheirRowObjects)
 {
     const std::shared_ptr<Row> before = row(fee);
+    const QString balanceBefore = row(adjustment)->officeRunningBalanceStringValue();
+    const std::optional<Decimal> balanceValueBefore = row(adjustment)->runningBalance();
+    const QString receivedBefore = row(adjustment)->officeAmountReceivedStringValue();
+    ASSERT_TRUE(balanceValueBefore.has_value());
     const qint32 added =
         transaction(QStringLiteral("'2024-05-20', 5.00, 0, 0, 2, 1, NULL, NULL, NULL, NULL"));
     CORVAN_TRY_VERIFY(row(added) != nullptr);
     EXPECT_EQ(row(fee), before);
     EXPECT_EQ(list->totalReceivables(), sqlSum(QStringLiteral("(amount + tax1 + tax2) * units"), shownIDs()));
+    // A later row moved its running balance alone (by the new 10.00): its
+    // texts, made from those it had, show the new balance.
+    CORVAN_TRY_VERIFY(row(adjustment)->officeRunningBalanceStringValue() != balanceBefore);
+    ASSERT_TRUE(row(adjustment)->runningBalance().has_value());
+    EXPECT_EQ(*row(adjustment)->runningBalance(),
+              *balanceValueBefore + Decimal::fromString(u"10.00").value());
+    EXPECT_EQ(row(adjustment)->officeRunningBalanceStringValue(),
+              LedgerRowText::money(QString(), *row(adjustment)->runningBalance()).string());
+    EXPECT_EQ(row(adjustment)->officeAmountReceivedStringValue(), receivedBefore);
     // The comment is written in place; the row follows.
     ASSERT_TRUE(row(added)->setOfficeCommentString(QStringLiteral("by phone")));
     CORVAN_TRY_COMPARE(row(added)->officeCommentString(), std::optional<QString>(QStringLiteral("by phone")));
+}
+
+TEST_F(OfficeLedgerTest, theCommentCellIsEditedInPlaceAndSearchedAtOnce)
+{
+    QAbstractItemModel *model = list->dataSource();
+    int column = -1;
+    for (int c = 0; c < list->columns().size(); ++c)
+        if (list->columns()[c].keyPath == QStringLiteral("officeCommentString"))
+            column = c;
+    ASSERT_GE(column, 0);
+    const int at = int(shownIDs().indexOf(fee));
+    ASSERT_GE(at, 0);
+    const QModelIndex cell = model->index(at, column);
+    EXPECT_TRUE(model->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(at, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(model->data(cell, Qt::EditRole).toString(), QStringLiteral("first visit"));
+    ASSERT_TRUE(model->setData(cell, QStringLiteral("Second visit"), Qt::EditRole));
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT comment FROM patient_transaction WHERE row_id = %1").arg(fee)),
+              QVariant(QStringLiteral("Second visit")));
+    CORVAN_TRY_COMPARE(row(fee)->officeCommentString(),
+                       std::optional<QString>(QStringLiteral("Second visit")));
+    // The row's new comment is what the search reads, in any case.
+    list->setPredicateSearchString(QStringLiteral("SECOND V"));
+    CORVAN_TRY_COMPARE(shownIDs(), QList<qint64>({fee}));
+    list->setPredicateSearchString(QStringLiteral("first visit"));
+    CORVAN_TRY_COMPARE(shownIDs(), QList<qint64>());
 }
 
 TEST_F(OfficeLedgerTest, theYearStepperMovesTheRangeByWholeYearsWithinItsBounds)

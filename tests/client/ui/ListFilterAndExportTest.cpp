@@ -108,7 +108,8 @@ TEST(ListFilterTest, SearchTextFiltersThroughTheTemplates)
         {"SM?TH", {1, 2}}, // "?" stands for one character
         {"s*h", {1, 2}}, // "*" for any run
         {"jones", {3}},     {"cal", {4}}, // a null last name does not hide a matching first name
-        {"zzz", {}},
+        {"zzz", {}},        {"thann", {}}, // never across two values ("Smith", "Ann")
+        {"SMITH", {1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
