@@ -41,6 +41,7 @@
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "mediaimport/MediaImportPanelController.h"
+#include "mediaimport/PDFServicesImportPanelController.h"
 #include "officefiles/FilesNavigationRepresentedObject.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
 #include "officefiles/OfficeFilesNavigationViewController.h"
@@ -923,6 +924,20 @@ void CorvanAppDelegate::exportContactDataForCorvanPersons(const QList<CorvanPers
 void CorvanAppDelegate::showMediaImportPanel()
 {
     MediaImportPanelController::showForPerson(m_currentPerson);
+}
+
+bool CorvanAppDelegate::applicationOpenFile(const QString &path)
+{
+    QWidget *window = mainWindow();
+    if (!window || loginPanelIsShown()) {
+        Beeper::shared().beep();
+        return false;
+    }
+    window->raise();
+    window->activateWindow();
+    // The sheet itself refuses any file but a PDF, saying so.
+    return KRWindowController::sharedInstance<PDFServicesImportPanelController>()->showSheetForWindowWithPath(
+        window, path, m_currentPerson);
 }
 
 void CorvanAppDelegate::showChartMergePanel()

@@ -177,6 +177,7 @@
 #include <QMimeData>
 #include <QMutex>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -1927,6 +1928,23 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         clickToolbarItem(C::OfficeMediaItemIdentifier);
         EXPECT_EQ(toolbar()->officeMediaViewController()->currentPerson()->rowID, 1);
         visit(mainWindow(), QStringLiteral("media-office"));
+    }
+
+    // Print-to-chart: a printed PDF handed to the program opens its sheet on
+    // the main window for the current patient.
+    {
+        QTemporaryDir printed;
+        const QString pdf = printed.filePath(QStringLiteral("Printed letter.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            QPainter painter(&writer);
+            painter.drawText(QPointF(400, 800), QStringLiteral("Printed for the chart"));
+            writer.newPage();
+            painter.drawText(QPointF(400, 800), QStringLiteral("Second page"));
+        }
+        QWidget *sheet = opened([&] { EXPECT_TRUE(m_delegate->applicationOpenFile(pdf)); });
+        visit(sheet, QStringLiteral("media-print-to-chart"));
+        closeWindow(sheet, QStringLiteral("media-print-to-chart"));
     }
 
     // Catalogue: the product window, the diagnosis window with its new
