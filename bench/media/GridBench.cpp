@@ -5,7 +5,8 @@
 // AllThumbnailsShown: a new grid large enough to show every cell at once,
 // from its first paint until every cell's thumbnail has been decoded and
 // drawn, against a QImageReader scaled decode of the same files to the same
-// size on the same pool (the global thread pool), in the same run. Counters:
+// size on the same pool (the grid's own, its threads below the main thread
+// in priority), in the same run. Counters:
 // ratio (ours / baseline, goal <= 1.5), baseline_ms, ours_ms.
 //
 // Scrolling: a new grid of a window's size scrolled from top to bottom and
@@ -79,7 +80,8 @@ void GridThumbnails(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         grid.show();
-        const bool done = CorvanBench::processEventsUntil([&] { return allShown(grid, Photographs); }, 300000);
+        const bool done =
+            CorvanBench::processEventsUntil([&] { return allShown(grid, Photographs); }, 300000);
         if (!done)
             state.SkipWithError("not every thumbnail was shown");
         *elapsedMs = clock.nsecsElapsed() / 1e6;
@@ -92,7 +94,8 @@ void GridThumbnails(benchmark::State &state)
         stallWatch.start();
         std::atomic<int> read {0};
         for (const QString &path : paths) {
-            QThreadPool::globalInstance()->start([path, &read, size = thumbnailSize] {
+            KRImageBrowserView::thumbnailPool()->start([path, &read, size = thumbnailSize] {
+                KRImageBrowserView::lowerCurrentThreadPriority();
                 QImageReader reader(path);
                 reader.setAutoTransform(true);
                 reader.setScaledSize(reader.size().scaled(size, Qt::KeepAspectRatio));
@@ -103,7 +106,7 @@ void GridThumbnails(benchmark::State &state)
         CorvanBench::processEventsUntil([&] { return read == paths.size(); });
         baseline.push_back(clock.nsecsElapsed() / 1e6);
         baselineStalls.push_back(stallWatch.longestGapMs());
-        QThreadPool::globalInstance()->waitForDone();
+        KRImageBrowserView::thumbnailPool()->waitForDone();
     };
     double warmUp = 0;
     runGrid(&warmUp);
@@ -156,7 +159,7 @@ void GridThumbnails(benchmark::State &state)
     // First while the thumbnails scrolled into sight are decoded, then again
     // with every thumbnail in the grid's memory (drawing alone).
     const double scrollStall = scrollThrough();
-    QThreadPool::globalInstance()->waitForDone();
+    KRImageBrowserView::thumbnailPool()->waitForDone();
     CorvanBench::processEventsUntil([&] { return allShown(grid, Photographs); }, 60000);
     const double drawnStall = scrollThrough();
 

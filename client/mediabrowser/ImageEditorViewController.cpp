@@ -184,7 +184,7 @@ void ImageEditorViewController::loadView()
     m_browser->setSortButtonHidden(true);
     m_browser->setZoomSliderHidden(true);
     m_browser->setAutomaticallyHideHeader(true);
-    m_browser->view()->setFixedHeight(150);
+    m_browser->view()->setFixedHeight(166);
     layout->addWidget(m_browser->view());
 
     auto *actions = new QHBoxLayout;

@@ -130,7 +130,8 @@ void PDFServicesImportPanelController::loadWindow()
     m_forwardButton->setArrowType(Qt::RightArrow);
     m_pageCounterLabel = new QLabel(pages);
     m_pageCounterLabel->setTextFormat(Qt::PlainText);
-    m_pageCounterLabel->setMinimumWidth(m_pageCounterLabel->fontMetrics().horizontalAdvance(QStringLiteral("0000/0000")));
+    m_pageCounterLabel->setMinimumWidth(
+        m_pageCounterLabel->fontMetrics().horizontalAdvance(QStringLiteral("0000/0000")));
     m_pageCounterLabel->setAlignment(Qt::AlignCenter);
     m_previewButton = new QPushButton(pages);
     m_previewButton->setObjectName(QStringLiteral("previewButton"));
@@ -186,26 +187,32 @@ void PDFServicesImportPanelController::loadWindow()
     splitter->setStretchFactor(1, 2);
     splitter->setSizes({520, 340});
 
-    addSheetButtons(layout, [this] { accept(); }, "ok", "cancel");
+    addSheetButtons(
+        layout, [this] { accept(); }, "ok", "cancel");
 
     connect(m_header, &ContactInfoViewController::contactChanged, this,
             &PDFServicesImportPanelController::fetchedPersonFromHeader);
     connect(m_header, &ContactInfoViewController::personPicked, this,
             [this](const CorvanPerson &person) { setCurrentPerson(person); });
-    connect(m_personButton, &QPushButton::clicked, this, &PDFServicesImportPanelController::showPersonPickerPanel);
+    connect(m_personButton, &QPushButton::clicked, this,
+            &PDFServicesImportPanelController::showPersonPickerPanel);
     connect(m_pdfView, &PDFServicesView::pageChanged, this, [this] {
         updateControls();
         emit currentPageChanged();
     });
-    connect(m_pdfView, &PDFServicesView::spacebarPressed, this, &PDFServicesImportPanelController::togglePreviewPanel);
-    connect(m_backwardButton, &QToolButton::clicked, this, &PDFServicesImportPanelController::goToPreviousPage);
+    connect(m_pdfView, &PDFServicesView::spacebarPressed, this,
+            &PDFServicesImportPanelController::togglePreviewPanel);
+    connect(m_backwardButton, &QToolButton::clicked, this,
+            &PDFServicesImportPanelController::goToPreviousPage);
     connect(m_forwardButton, &QToolButton::clicked, this, &PDFServicesImportPanelController::goToNextPage);
-    connect(m_previewButton, &QPushButton::clicked, this, &PDFServicesImportPanelController::togglePreviewPanel);
+    connect(m_previewButton, &QPushButton::clicked, this,
+            &PDFServicesImportPanelController::togglePreviewPanel);
     connect(m_pageDateField, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
         if (!m_updating)
             setCurrentPageDate(date);
     });
-    connect(m_applyDateButton, &QPushButton::clicked, this, &PDFServicesImportPanelController::applyDateToAllPages);
+    connect(m_applyDateButton, &QPushButton::clicked, this,
+            &PDFServicesImportPanelController::applyDateToAllPages);
     connect(m_transcriptionButton, &QPushButton::clicked, this,
             &PDFServicesImportPanelController::showTranscriptionPanel);
     connect(m_mediaCheckBox, &QCheckBox::toggled, this, [this](bool on) {
@@ -216,9 +223,8 @@ void PDFServicesImportPanelController::loadWindow()
         if (!m_updating)
             setEventEnabled(on);
     });
-    connect(m_mediaFileNameField, &QLineEdit::textEdited, this, [this](const QString &name) {
-        m_mediaFileName = name;
-    });
+    connect(m_mediaFileNameField, &QLineEdit::textEdited, this,
+            [this](const QString &name) { m_mediaFileName = name; });
     connect(m_mediaFileDateField, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
         if (!m_updating)
             m_mediaFileDate = date;
@@ -483,7 +489,8 @@ void PDFServicesImportPanelController::updateControls()
     if (m_mediaFileNameField->text() != m_mediaFileName)
         m_mediaFileNameField->setText(m_mediaFileName);
     m_mediaFileDateField->setDateTime(m_mediaFileDate);
-    for (QWidget *widget : {static_cast<QWidget *>(m_mediaFileNameField), static_cast<QWidget *>(m_mediaFileDateField)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_mediaFileNameField), static_cast<QWidget *>(m_mediaFileDateField)})
         widget->setEnabled(m_mediaEnabled);
     if (m_mediaOutline)
         m_mediaOutline->setEnabled(m_mediaEnabled);
@@ -575,7 +582,8 @@ qsizetype PDFServicesImportPanelController::numberOfPreviewItemsInPreviewPanel(P
     return currentPageData() ? 1 : 0;
 }
 
-std::shared_ptr<PreviewItem> PDFServicesImportPanelController::previewItemAtIndex(PreviewPanel *, qsizetype index)
+std::shared_ptr<PreviewItem> PDFServicesImportPanelController::previewItemAtIndex(PreviewPanel *,
+                                                                                  qsizetype index)
 {
     const PageData *page = currentPageData();
     if (!page || index != 0)
@@ -620,10 +628,13 @@ void PDFServicesImportPanelController::accept()
         }
         // After the metadata sheet has gone: the next question is a sheet
         // of this window too.
-        QMetaObject::invokeMethod(self, [self] {
-            if (self)
-                self->reallyAccept();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                if (self)
+                    self->reallyAccept();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -665,9 +676,8 @@ void PDFServicesImportPanelController::reallyAccept()
         }
         KRMetablobManager::sharedInstance().importPatientMediaFileData(
             data, mediaItemFileName(m_mediaFileName, QFileInfo(m_fileURL.toLocalFile()).fileName()),
-            timestampOf(m_mediaFileDate), *chart, m_mediaOutline ? m_mediaOutline->selectedCorvanGroupings()
-                                                                  : QList<CorvanGrouping>(),
-            false, {});
+            timestampOf(m_mediaFileDate), *chart,
+            m_mediaOutline ? m_mediaOutline->selectedCorvanGroupings() : QList<CorvanGrouping>(), false, {});
     }
     if (m_eventEnabled)
         importPages(*chart);
@@ -687,7 +697,8 @@ void PDFServicesImportPanelController::importPages(const CorvanPerson &chart)
     counts->total = int(m_pages.size());
     QList<CorvanEventGrouping> groupings;
     if (m_eventOutline)
-        for (const std::optional<CorvanEventGrouping> &grouping : m_eventOutline->selectedCorvanEventGroupings())
+        for (const std::optional<CorvanEventGrouping> &grouping :
+             m_eventOutline->selectedCorvanEventGroupings())
             if (grouping)
                 groupings.append(*grouping);
     const MediaImportCompletion completion = [counts](const MediaImportResult &result) {
@@ -708,14 +719,15 @@ void PDFServicesImportPanelController::importPages(const CorvanPerson &chart)
                 runPDFServicesAlert(strings->failedToLoadFilesTitle(),
                                     succeeded == 0 ? strings->failedToLoadFilesAlert()
                                                    : PlaceholderFormatter::format(
-                                                         strings->uploadsTotalFormatAlert(),
-                                                         {QString::number(succeeded), QString::number(total)}));
+                                                       strings->uploadsTotalFormatAlert(),
+                                                       {QString::number(succeeded), QString::number(total)}));
             },
             Qt::QueuedConnection);
     };
     const std::optional<Timestamp> documentDate = timestampOf(m_mediaFileDate);
     for (const std::unique_ptr<PageData> &page : m_pages) {
-        const std::optional<Timestamp> date = page->date().isValid() ? timestampOf(page->date()) : documentDate;
+        const std::optional<Timestamp> date =
+            page->date().isValid() ? timestampOf(page->date()) : documentDate;
         KRMetablobManager::sharedInstance().importPatientEventPDFPage(
             page->page(), chart, groupings, page->corvanDiagnoses().value_or(QList<CorvanDiagnosis>()),
             page->corvanProducts().value_or(QList<CorvanProduct>()), date, page->staff(), page->location(),

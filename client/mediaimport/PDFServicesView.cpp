@@ -64,8 +64,8 @@ QRectF PDFServicesView::pageRectInView() const
     const QSizeF page = m_document->pageSize(m_pageIndex);
     if (page.isEmpty())
         return QRectF();
-    const double scale = std::max(
-        0.0, std::min((width() - 2 * PageMargin) / page.width(), (height() - 2 * PageMargin) / page.height()));
+    const double scale = std::max(0.0, std::min((width() - 2 * PageMargin) / page.width(),
+                                                (height() - 2 * PageMargin) / page.height()));
     const QSizeF shown = page * scale;
     return QRectF(QPointF((width() - shown.width()) / 2.0, (height() - shown.height()) / 2.0), shown);
 }

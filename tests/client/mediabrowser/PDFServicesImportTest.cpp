@@ -75,10 +75,10 @@ TEST(PDFServicesNames, theProposedAndStoredNamesFollowTheirRules)
         const char *typed;
         const char *stored;
     };
-    for (const Stored &c : {Stored {"Letter", "Letter.pdf"}, Stored {"Scan.pdf", "Scan.pdf"},
-                            Stored {"Scan.PDF", "Scan.PDF.pdf"}, Stored {"  Scan  ", "Scan.pdf"},
-                            Stored {"", "original.pdf"}, Stored {"   ", "original.pdf"},
-                            Stored {"a.b.pdf", "a.b.pdf"}})
+    for (const Stored &c :
+         {Stored {"Letter", "Letter.pdf"}, Stored {"Scan.pdf", "Scan.pdf"},
+          Stored {"Scan.PDF", "Scan.PDF.pdf"}, Stored {"  Scan  ", "Scan.pdf"}, Stored {"", "original.pdf"},
+          Stored {"   ", "original.pdf"}, Stored {"a.b.pdf", "a.b.pdf"}})
         EXPECT_EQ(PDFServicesImportPanelController::mediaItemFileName(QString::fromUtf8(c.typed),
                                                                       QStringLiteral("original.pdf")),
                   QString::fromUtf8(c.stored))
@@ -115,14 +115,15 @@ protected:
     QStringList exportedNotesOf(const CorvanPerson &person)
     {
         QStringList paths;
-        const QString ids = scalar(
-            QStringLiteral("SELECT string_agg(note_metablob_id::text, ',' ORDER BY row_id) FROM patient_event "
-                           "WHERE patient_id = %1")
-                .arg(*person.rowID));
+        const QString ids =
+            scalar(QStringLiteral(
+                       "SELECT string_agg(note_metablob_id::text, ',' ORDER BY row_id) FROM patient_event "
+                       "WHERE patient_id = %1")
+                       .arg(*person.rowID));
         for (const QString &id : ids.split(u',', Qt::SkipEmptyParts)) {
             KRMetablobManager &manager = KRMetablobManager::sharedInstance();
-            const std::optional<QString> exported =
-                manager.exportMetablob(manager.fetchMetablobWithRowID(id.toInt(), false), files.filePath("out"));
+            const std::optional<QString> exported = manager.exportMetablob(
+                manager.fetchMetablobWithRowID(id.toInt(), false), files.filePath("out"));
             EXPECT_TRUE(exported);
             if (exported)
                 paths << *exported;
@@ -198,9 +199,9 @@ TEST_F(PDFServicesImport, aThreePageDocumentBecomesAMediaItemAndThreeEventsWithO
     EXPECT_EQ(alerts->alerts().first().messageText, QStringLiteral("Data Missing For History Entry"));
 
     EXPECT_EVENTUALLY(eventsOf(ann) == 3);
-    EXPECT_EVENTUALLY(number(QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1")
-                                 .arg(*ann.rowID))
-                      == 1);
+    EXPECT_EVENTUALLY(
+        number(QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*ann.rowID))
+        == 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT b.file_name FROM patient_media p JOIN metablob m ON m.row_id = "
                                     "p.metablob_id JOIN blob b ON b.row_id = m.file_data_blob_id WHERE "
                                     "p.patient_id = %1")
@@ -219,11 +220,12 @@ TEST_F(PDFServicesImport, aThreePageDocumentBecomesAMediaItemAndThreeEventsWithO
                          .arg(*ann.rowID))
                   .simplified(),
               texts.join(u'|').simplified());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(DISTINCT to_char(m.event_date, 'YYYY-MM-DD HH24:MI'), ',') "
-                                    "FROM patient_event e JOIN metablob m ON m.row_id = e.note_metablob_id "
-                                    "WHERE e.patient_id = %1")
-                         .arg(*ann.rowID)),
-              QStringLiteral("2024-03-06 09:00,2024-03-07 10:00"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT string_agg(DISTINCT to_char(m.event_date, 'YYYY-MM-DD HH24:MI'), ',') "
+                              "FROM patient_event e JOIN metablob m ON m.row_id = e.note_metablob_id "
+                              "WHERE e.patient_id = %1")
+                   .arg(*ann.rowID)),
+        QStringLiteral("2024-03-06 09:00,2024-03-07 10:00"));
     // The sheet starts empty next time.
     EXPECT_FALSE(sheet->mediaEnabled());
     EXPECT_FALSE(sheet->eventEnabled());
@@ -254,10 +256,12 @@ TEST_F(PDFServicesImport, pageImportsThatFailInPartAreCountedInOneAlert)
     preferences.setMissingDataForHistoryEntryAlertSuppressPreference(true);
     // The server refuses the note of the second page, as a damaged row
     // would be.
-    ASSERT_TRUE(other->exec(QStringLiteral(
-        "CREATE FUNCTION refuse_note() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-        "IF NEW.transcription = 'refused page' THEN RAISE EXCEPTION 'note refused'; END IF; RETURN NEW; END $$; "
-        "CREATE TRIGGER refuse_note BEFORE INSERT OR UPDATE ON metablob FOR EACH ROW EXECUTE FUNCTION refuse_note()")));
+    ASSERT_TRUE(other->exec(
+        QStringLiteral("CREATE FUNCTION refuse_note() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "IF NEW.transcription = 'refused page' THEN RAISE EXCEPTION 'note refused'; END IF; "
+                       "RETURN NEW; END $$; "
+                       "CREATE TRIGGER refuse_note BEFORE INSERT OR UPDATE ON metablob FOR EACH ROW EXECUTE "
+                       "FUNCTION refuse_note()")));
     showThreePages(cleo, "three.pdf");
     sheet->pageDataArray()[1]->setTranscription(QStringLiteral("refused page"));
     sheet->eventCheckBox()->click();
@@ -270,16 +274,20 @@ TEST_F(PDFServicesImport, pageImportsThatFailInPartAreCountedInOneAlert)
     EXPECT_EVENTUALLY(std::any_of(alerts->alerts().cbegin(), alerts->alerts().cend(), [](const auto &alert) {
         return alert.messageText == QStringLiteral("Failed To Load Files");
     }));
-    const auto failure = std::find_if(alerts->alerts().cbegin(), alerts->alerts().cend(), [](const auto &alert) {
-        return alert.messageText == QStringLiteral("Failed To Load Files");
-    });
-    EXPECT_EQ(failure->informativeText,
-              QStringLiteral("A total of 2 files out of 3 were uploaded. Verify which files failed to upload and "
-                             "try again if necessary."));
+    const auto failure =
+        std::find_if(alerts->alerts().cbegin(), alerts->alerts().cend(), [](const auto &alert) {
+            return alert.messageText == QStringLiteral("Failed To Load Files");
+        });
+    EXPECT_EQ(
+        failure->informativeText,
+        QStringLiteral("A total of 2 files out of 3 were uploaded. Verify which files failed to upload and "
+                       "try again if necessary."));
     EXPECT_EQ(eventsOf(cleo), 2);
     // One count for the whole document, after its last page.
     EXPECT_EQ(std::count_if(alerts->alerts().cbegin(), alerts->alerts().cend(),
-                            [](const auto &alert) { return alert.messageText == QStringLiteral("Failed To Load Files"); }),
+                            [](const auto &alert) {
+                                return alert.messageText == QStringLiteral("Failed To Load Files");
+                            }),
               1);
     ASSERT_TRUE(other->exec(QStringLiteral("DROP TRIGGER refuse_note ON metablob")));
 }
