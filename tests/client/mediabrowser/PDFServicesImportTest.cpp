@@ -5,6 +5,7 @@
 // that fail in part, and the files it refuses.
 
 #include "MediaBrowserTestSupport.h"
+#include "PDFFixtures.h"
 #include "Screenshots.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "contacts/PersonSmallContactViewController.h"
@@ -15,12 +16,7 @@
 #include "ui/Window.h"
 
 #include <QCheckBox>
-#include <QFont>
 #include <QLabel>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,34 +24,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QString runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// A PDF of A5 pages, one per text.
-void writeTextPDF(const QString &path, const QStringList &texts)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A5));
-    QPainter painter(&writer);
-    QFont font = painter.font();
-    font.setPointSize(24);
-    painter.setFont(font);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.drawText(QPointF(200, 600), texts[i]);
-    }
-}
-
-} // namespace
+using CorvanTest::runPDFTool;
+using CorvanTest::writeTextPDF;
 
 TEST(PDFServicesNames, theProposedAndStoredNamesFollowTheirRules)
 {
@@ -209,8 +179,8 @@ TEST_F(PDFServicesImport, aThreePageDocumentBecomesAMediaItemAndThreeEventsWithO
               QStringLiteral("Letter.pdf"));
     QStringList noteTexts;
     for (const QString &note : exportedNotesOf(ann)) {
-        EXPECT_TRUE(runTool("pdfinfo", {note}).contains(QRegularExpression("Pages:\\s+1\\n")));
-        noteTexts << runTool("pdftotext", {note, "-"}).simplified();
+        EXPECT_TRUE(runPDFTool("pdfinfo", {note}).contains(QRegularExpression("Pages:\\s+1\\n")));
+        noteTexts << runPDFTool("pdftotext", {note, "-"}).simplified();
     }
     std::sort(noteTexts.begin(), noteTexts.end());
     EXPECT_EQ(noteTexts, texts);
