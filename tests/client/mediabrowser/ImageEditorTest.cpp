@@ -5,6 +5,7 @@
 
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
+#include "ScriptedSavePanel.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/ImageEditorPanelController.h"
@@ -29,21 +30,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Answers save panels with a scripted path.
-class EditorSavePanel : public SavePanelPresenter
-{
-public:
-    EditorSavePanel() { setShared(this); }
-    ~EditorSavePanel() override { setShared(nullptr); }
-    QString answer;
-    QList<Request> requests;
-    QString runModal(const Request &request, QWidget *) override
-    {
-        requests.append(request);
-        return answer;
-    }
-};
 
 class ImageEditor : public MediaBrowserTest
 {
@@ -277,7 +263,7 @@ TEST_F(ImageEditor, theDateButtonReDatesTheItemAndARefusedReDateIsSaid)
 
 TEST_F(ImageEditor, savingToAFileWritesThePictureAsEditedInTheChosenTypeAndAFailureIsSaid)
 {
-    EditorSavePanel savePanel;
+    ScriptedSavePanel savePanel;
     QTemporaryDir folder;
     const CorvanPerson ann = storePerson("Ann", "Files");
     const qint32 photo = importMedia(ann, "photo.png", png(quarters(40, 20)));
