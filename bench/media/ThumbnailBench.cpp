@@ -14,13 +14,8 @@
 #include "media/KRMetablobManager.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QImageReader>
-#include <QPainter>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <benchmark/benchmark.h>
@@ -33,43 +28,11 @@ namespace {
 
 const int Photographs = 100;
 
-// Photographs with detail (gradients, shapes and noise), so that they
-// compress like pictures rather than like flat colour.
-const QStringList &photographs()
-{
-    static QTemporaryDir folder;
-    static QStringList paths;
-    if (!paths.isEmpty())
-        return paths;
-    for (int k = 0; k < Photographs; ++k)
-        paths << folder.filePath(QStringLiteral("photo-%1.jpg").arg(k));
-    for (int k = 0; k < Photographs; ++k) {
-        QThreadPool::globalInstance()->start([k, path = paths[k]] {
-            QImage image(4000, 3000, QImage::Format_RGB32);
-            QPainter painter(&image);
-            QLinearGradient gradient(0, 0, 4000, 3000);
-            gradient.setColorAt(0, QColor::fromHsv((k * 37) % 360, 120, 220));
-            gradient.setColorAt(1, QColor::fromHsv((k * 91) % 360, 200, 60));
-            painter.fillRect(image.rect(), gradient);
-            QRandomGenerator random(quint32(k + 1));
-            for (int s = 0; s < 400; ++s) {
-                painter.setBrush(QColor::fromRgb(random.generate()));
-                painter.drawEllipse(QPoint(random.bounded(4000), random.bounded(3000)),
-                                    random.bounded(20, 300), random.bounded(20, 300));
-            }
-            painter.end();
-            image.save(path, "JPEG", 90);
-        });
-    }
-    QThreadPool::globalInstance()->waitForDone();
-    return paths;
-}
-
 using CorvanBench::median;
 
 void Thumbnails(benchmark::State &state)
 {
-    const QStringList &paths = photographs();
+    const QStringList &paths = CorvanBench::detailedPhotographs(Photographs);
     std::vector<double> baseline, ours, stalls, baselineStalls;
     // The main thread's longest gap between two turns of a 1 ms timer while
     // it waits for the work: what the machine's load alone costs it in the

@@ -14,16 +14,21 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QImage>
+#include <QLinearGradient>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 namespace CorvanBench {
 
@@ -68,6 +73,36 @@ QTemporaryDir &workFolder()
 {
     static QTemporaryDir folder;
     return folder;
+}
+
+const QStringList &detailedPhotographs(int count)
+{
+    static std::map<int, QStringList> made;
+    QStringList &paths = made[count];
+    if (!paths.isEmpty())
+        return paths;
+    for (int k = 0; k < count; ++k)
+        paths << workFolder().filePath(QStringLiteral("photo-%1-of-%2.jpg").arg(k).arg(count));
+    for (int k = 0; k < count; ++k) {
+        QThreadPool::globalInstance()->start([k, path = paths[k]] {
+            QImage image(4000, 3000, QImage::Format_RGB32);
+            QPainter painter(&image);
+            QLinearGradient gradient(0, 0, 4000, 3000);
+            gradient.setColorAt(0, QColor::fromHsv((k * 37) % 360, 120, 220));
+            gradient.setColorAt(1, QColor::fromHsv((k * 91) % 360, 200, 60));
+            painter.fillRect(image.rect(), gradient);
+            QRandomGenerator random(quint32(k + 1));
+            for (int s = 0; s < 400; ++s) {
+                painter.setBrush(QColor::fromRgb(random.generate()));
+                painter.drawEllipse(QPoint(random.bounded(4000), random.bounded(3000)),
+                                    random.bounded(20, 300), random.bounded(20, 300));
+            }
+            painter.end();
+            image.save(path, "JPEG", 90);
+        });
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    return paths;
 }
 
 QString typedReportPDF(const QString &fileName, int pages, const QString &titleFormat,

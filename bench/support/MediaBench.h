@@ -52,6 +52,11 @@ private:
 // A folder of the benchmark process's own for its files, removed at exit.
 QTemporaryDir &workFolder();
 
+// Photographs of 12 megapixels (4000 by 3000 JPEG) with detail (gradients,
+// shapes and noise), so that they compress like pictures rather than like
+// flat colour; made once per count, in the work folder, on the global pool.
+const QStringList &detailedPhotographs(int count);
+
 // Letter pages like a typed report, drawn at 300 dots per inch: a framed
 // title, 45 lines of text and an ellipse each. The title and line formats
 // take the page number (%1), the line format the line number first (%1)

@@ -16,6 +16,8 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 // `Corvan --service <name> FILE...`, as the desktop entry's actions run it:
 // hands the files to this user's running client and prints what went wrong.
@@ -50,6 +52,9 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A PDF to file into a chart (the print-to-chart sheet)."),
+                                 QStringLiteral("[file...]"));
     // Where no display is, a person still sees what the program shows.
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
@@ -77,6 +82,20 @@ int main(int argc, char **argv)
                      &CorvanAppDelegate::applicationWillTerminate);
     delegate.applicationDidFinishLaunching();
     QWidget *mainWindow = delegate.mainWindow();
+    // PDFs named on the command line go to the print-to-chart sheet once
+    // someone has logged in.
+    const QStringList handedFiles = parser.positionalArguments();
+    if (!handedFiles.isEmpty()) {
+        auto pending = std::make_shared<QStringList>(handedFiles);
+        QObject::connect(&delegate, &CorvanAppDelegate::isConnectedChanged, &delegate, [&delegate, pending] {
+            QTimer::singleShot(0, &delegate, [&delegate, pending] {
+                if (pending->isEmpty() || !delegate.isConnected() || delegate.loginPanelIsShown())
+                    return;
+                for (const QString &path : std::exchange(*pending, QStringList()))
+                    delegate.applicationOpenFile(path);
+            });
+        });
+    }
     // The attach services' requests from `Corvan --service`.
     KRServicesManager services(delegate.toolbarController());
     services.listen();

@@ -1,6 +1,7 @@
 #include "chart/PatientEventImportPanelController.h"
 #include "contacts/PersonSmallContactViewController.h"
 
+#include "chart/ChartHistoryDefaults.h"
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/HistoryPageFiles.h"
@@ -18,16 +19,12 @@
 #include "media/MediaFileTypes.h"
 #include "media/MediaPDFDocument.h"
 #include "media/OpenPanelPresenter.h"
-#include "results/CorvanDiagnosisHistoryListResult.h"
-#include "results/CorvanPatientEventTableViewDataResult.h"
-#include "results/CorvanProductHistoryListResult.h"
 #include "services/TemporaryItems.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
-#include "uicontrols/Globals.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -178,6 +175,7 @@ void runOnMainThreadForImport(std::function<void()> block)
 
 PatientEventImportPanelController::PatientEventImportPanelController(QObject *parent)
     : FileImportPanelController(parent)
+    , m_history(new ChartHistoryDefaults(this))
 { }
 
 PatientEventImportPanelController::~PatientEventImportPanelController()
@@ -384,120 +382,38 @@ void PatientEventImportPanelController::setFetchedPerson(const std::optional<Cor
 
 void PatientEventImportPanelController::startQueries()
 {
-    m_patientEventQuery.reset();
-    m_diagnosisHistoryQuery.reset();
-    m_productHistoryQuery.reset();
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !m_fetchedPerson || !m_fetchedPerson->rowID)
-        return;
-    const qint32 rowID = *m_fetchedPerson->rowID;
-    m_patientEventQuery = queries->typedPatientEventTableViewDataWithPersonID(rowID).query();
-    m_diagnosisHistoryQuery = queries->typedDiagnosisHistoryListWithPatientID(rowID).query();
-    m_productHistoryQuery = queries->typedProductHistoryListWithPatientID(rowID).query();
-    for (const std::shared_ptr<QDQuery> &query :
-         {m_patientEventQuery, m_diagnosisHistoryQuery, m_productHistoryQuery}) {
-        if (!query)
-            continue;
-        query->addListener(this, &PatientEventImportPanelController::queryDidUpdate);
-        query->start();
-    }
-}
-
-void PatientEventImportPanelController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
-{
-    Q_UNUSED(query);
+    m_history->setPatientRowID(queriesInstance(), m_fetchedPerson ? m_fetchedPerson->rowID : std::nullopt);
 }
 
 bool PatientEventImportPanelController::chartHistoryIsLoaded() const
 {
-    for (const std::shared_ptr<QDQuery> &query :
-         {m_patientEventQuery, m_diagnosisHistoryQuery, m_productHistoryQuery})
-        if (!query || !query->results())
-            return false;
-    return true;
+    return m_history->isLoaded();
 }
 
 QList<CorvanPatientEvent> PatientEventImportPanelController::orderedPatientEventRowsForCurrentPerson() const
 {
-    QList<CorvanPatientEvent> events;
-    const std::optional<QDResultList> results =
-        m_patientEventQuery ? m_patientEventQuery->results() : std::nullopt;
-    if (!results)
-        return events;
-    for (const std::shared_ptr<QDResult> &result : *results)
-        if (const auto *row = dynamic_cast<const CorvanPatientEventTableViewDataResult *>(result.get()))
-            events.append(row->patientEvent);
-    // Oldest first; an event without a creation time counts as the oldest.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const CorvanPatientEvent &a, const CorvanPatientEvent &b) {
-                         const auto key = [](const CorvanPatientEvent &e) {
-                             return e.dateCreated ? e.dateCreated->toLocalDateTime() : QDateTime();
-                         };
-                         const QDateTime ka = key(a), kb = key(b);
-                         if (!ka.isValid() || !kb.isValid())
-                             return !ka.isValid() && kb.isValid();
-                         return ka < kb;
-                     });
-    return events;
+    return m_history->orderedPatientEventRows();
 }
 
 std::optional<CorvanStaff> PatientEventImportPanelController::lastPatientEventStaffForCurrentPerson() const
 {
-    for (const CorvanPatientEvent &event : orderedPatientEventRowsForCurrentPerson())
-        if (event.staffID)
-            return Globals::sharedInstance().staffWithRowID(*event.staffID);
-    return std::nullopt;
+    return m_history->lastPatientEventStaff();
 }
 
 std::optional<CorvanLocation>
 PatientEventImportPanelController::lastPatientEventLocationForCurrentPerson() const
 {
-    for (const CorvanPatientEvent &event : orderedPatientEventRowsForCurrentPerson())
-        if (event.locationID)
-            return Globals::sharedInstance().locationWithRowID(*event.locationID);
-    return std::nullopt;
+    return m_history->lastPatientEventLocation();
 }
-
-namespace {
-
-// The tags of the newest day of a chart's history, newest first, a tag
-// given twice that day listed twice.
-template<class Result, class Record>
-QList<Record> importPanelRecentTags(const std::shared_ptr<QDQuery> &query, Record Result::*member)
-{
-    QList<Record> tags;
-    const std::optional<QDResultList> results = query ? query->results() : std::nullopt;
-    if (!results)
-        return tags;
-    QList<const Result *> rows;
-    for (const std::shared_ptr<QDResult> &result : *results)
-        if (const auto *row = dynamic_cast<const Result *>(result.get()); row && row->metablob.eventDate)
-            rows.append(row);
-    std::stable_sort(rows.begin(), rows.end(), [](const Result *a, const Result *b) {
-        return b->metablob.eventDate->toLocalDateTime() < a->metablob.eventDate->toLocalDateTime();
-    });
-    if (rows.isEmpty())
-        return tags;
-    const QDate latest = rows.first()->metablob.eventDate->date();
-    for (const Result *row : std::as_const(rows)) {
-        if (row->metablob.eventDate->date() != latest)
-            continue;
-        if ((row->*member).rowID)
-            tags.append(row->*member);
-    }
-    return tags;
-}
-
-} // namespace
 
 QList<CorvanDiagnosis> PatientEventImportPanelController::recentDiagnosesForCurrentPerson() const
 {
-    return importPanelRecentTags(m_diagnosisHistoryQuery, &CorvanDiagnosisHistoryListResult::diagnosis);
+    return m_history->recentDiagnoses();
 }
 
 QList<CorvanProduct> PatientEventImportPanelController::recentProductsForCurrentPerson() const
 {
-    return importPanelRecentTags(m_productHistoryQuery, &CorvanProductHistoryListResult::product);
+    return m_history->recentProducts();
 }
 
 // --- Items ------------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <optional>
 
 class Blob;
+class ChartHistoryDefaults;
 class CorvanQueries;
 
 class QDQuery;
@@ -144,7 +145,6 @@ public:
     void refreshInterface() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
 
     // --- Widgets, for the tests --------------------------------------------
 
@@ -203,9 +203,7 @@ private:
     // picture, so that Accept parses no page again on the main thread.
     QHash<MediaFileItem *, std::pair<QString, QString>> m_pageTexts;
     std::optional<CorvanPerson> m_fetchedPerson;
-    std::shared_ptr<QDQuery> m_patientEventQuery;
-    std::shared_ptr<QDQuery> m_diagnosisHistoryQuery;
-    std::shared_ptr<QDQuery> m_productHistoryQuery;
+    ChartHistoryDefaults *m_history = nullptr;
     QList<std::shared_ptr<Blob>> m_blobArray;
     int m_pendingLoads = 0;
     QList<std::shared_ptr<PageLoad>> m_loads;

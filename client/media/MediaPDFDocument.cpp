@@ -93,6 +93,15 @@ std::optional<MediaPDFPage> MediaPDFDocument::page(int index, bool withText) con
     return page;
 }
 
+QSizeF MediaPDFDocument::pageSize(int index) const
+{
+    QMutexLocker lock(&d->mutex);
+    if (index < 0 || index >= int(d->pages.size()))
+        return QSizeF();
+    const std::unique_ptr<Poppler::Page> page = d->text->page(index);
+    return page ? page->pageSizeF() : QSizeF();
+}
+
 QImage MediaPDFDocument::renderPage(int index, double dotsPerInch) const
 {
     QMutexLocker lock(&d->mutex);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
@@ -37,6 +38,9 @@ public:
     // Without its text when withText is false (a split that only needs the
     // files).
     std::optional<MediaPDFPage> page(int index, bool withText) const;
+    // The page's size in points as shown (turned by its rotation); empty
+    // outside the document.
+    QSizeF pageSize(int index) const;
     // The page drawn at the resolution (dots per inch), as shown (turned by
     // its rotation); a null image when it cannot be drawn.
     QImage renderPage(int index, double dotsPerInch) const;

@@ -32,6 +32,9 @@ public:
     // when unset.
     virtual bool moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference() const = 0;
     virtual void setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(bool value) = 0;
+    // "MissingDataForHistoryEntryAlertSuppress": false when unset.
+    virtual bool missingDataForHistoryEntryAlertSuppressPreference() const = 0;
+    virtual void setMissingDataForHistoryEntryAlertSuppressPreference(bool value) = 0;
     // "patientFileSizeTolerance" in bytes; 0 accepts every size.
     virtual qint64 fileSizeImportTolerancePreference() const = 0;
     // The preferences' tolerance slider, shown in the large-file question so
@@ -57,6 +60,14 @@ public:
     {
         m_movePrintoutAlertSuppress = value;
     }
+    bool missingDataForHistoryEntryAlertSuppressPreference() const override
+    {
+        return m_missingDataAlertSuppress;
+    }
+    void setMissingDataForHistoryEntryAlertSuppressPreference(bool value) override
+    {
+        m_missingDataAlertSuppress = value;
+    }
     qint64 fileSizeImportTolerancePreference() const override { return m_fileSizeTolerance; }
     void setFileSizeImportTolerancePreference(qint64 bytes) { m_fileSizeTolerance = bytes; }
 
@@ -64,5 +75,6 @@ private:
     bool m_downloadAlertSuppress = false;
     bool m_pdfToMediaCheckSuppress = false;
     bool m_movePrintoutAlertSuppress = false;
+    bool m_missingDataAlertSuppress = false;
     qint64 m_fileSizeTolerance = DefaultFileSizeTolerance;
 };

@@ -11,12 +11,15 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/PlainLabels.h"
+#include "uicontrols/DatePopoverController.h"
+#include "uilists/SavePanelPresenter.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +84,20 @@ QIcon editorIcon(EditorIcon kind, const QColor &color)
     }
     painter.end();
     return QIcon(pixmap);
+}
+
+// The image writer's format for a type identifier; empty for a type the
+// editor cannot write.
+QByteArray writableImageFormatOfType(const QString &type)
+{
+    static const QHash<QString, QByteArray> formats {
+        {QStringLiteral("public.jpeg"), "jpeg"},         {QStringLiteral("public.png"), "png"},
+        {QStringLiteral("public.tiff"), "tiff"},         {QStringLiteral("com.microsoft.bmp"), "bmp"},
+        {QStringLiteral("public.xbitmap-image"), "xbm"}, {QStringLiteral("com.microsoft.ico"), "ico"},
+        {QStringLiteral("com.compuserve.gif"), "gif"},
+    };
+    const QByteArray format = formats.value(type);
+    return QImageWriter::supportedImageFormats().contains(format) ? format : QByteArray();
 }
 
 void showEditorAlert(const QString &title, const QString &text)
@@ -149,11 +166,13 @@ void ImageEditorViewController::loadView()
     m_fileNameLabel = new QLabel(view());
     m_fileNameField = new QLineEdit(view());
     m_fileNameField->setObjectName(QStringLiteral("fileNameField"));
-    m_eventDateLabel = plainLabel(view());
-    m_eventDateLabel->setObjectName(QStringLiteral("eventDateLabel"));
+    m_eventDateLabel = new QLabel(view());
+    m_eventDateButton = new QPushButton(view());
+    m_eventDateButton->setObjectName(QStringLiteral("eventDateButton"));
     info->addWidget(m_fileNameLabel);
     info->addWidget(m_fileNameField, 1);
     info->addWidget(m_eventDateLabel);
+    info->addWidget(m_eventDateButton);
     layout->addLayout(info);
 
     m_browser = create<MetablobBrowserViewController>();
@@ -165,7 +184,7 @@ void ImageEditorViewController::loadView()
     m_browser->setSortButtonHidden(true);
     m_browser->setZoomSliderHidden(true);
     m_browser->setAutomaticallyHideHeader(true);
-    m_browser->view()->setFixedHeight(150);
+    m_browser->view()->setFixedHeight(166);
     layout->addWidget(m_browser->view());
 
     auto *actions = new QHBoxLayout;
@@ -177,10 +196,12 @@ void ImageEditorViewController::loadView()
     m_refreshButton = actionButton("refreshImageButton");
     m_revertButton = actionButton("revertToOriginalButton");
     m_saveAsNewButton = actionButton("saveAsNewFileToDatabaseButton");
+    m_saveToFileButton = actionButton("saveAsNewFileToFileSystemButton");
     m_saveEditButton = actionButton("saveEditButton");
     actions->addWidget(m_refreshButton);
     actions->addWidget(m_revertButton);
     actions->addStretch(1);
+    actions->addWidget(m_saveToFileButton);
     actions->addWidget(m_saveAsNewButton);
     actions->addWidget(m_saveEditButton);
     layout->addLayout(actions);
@@ -210,6 +231,12 @@ void ImageEditorViewController::loadView()
     connect(m_saveAsNewButton, &QAbstractButton::clicked, this,
             &ImageEditorViewController::saveAsNewPatientMediaFileToDatabase);
     connect(m_revertButton, &QAbstractButton::clicked, this, &ImageEditorViewController::revertToOriginal);
+    connect(m_saveToFileButton, &QAbstractButton::clicked, this,
+            &ImageEditorViewController::saveAsNewFileToFileSystem);
+    connect(m_eventDateButton, &QAbstractButton::clicked, this,
+            [this] { showFileEventDatePickerPopover(m_eventDateButton); });
+    // A pinch on the picture steps the zoom, within its bounds.
+    connect(m_imageView, &KRImageEditorView::magnified, this, &ImageEditorViewController::incrementZoomBy);
     connect(m_refreshButton, &QAbstractButton::clicked, this, &ImageEditorViewController::refreshImage);
     connect(m_browser, &MetablobBrowserViewController::selectionChanged, this, [this] {
         setSelectedMetablobDataObject(m_browser->firstSelectedEditableImageMetablobDataObject());
@@ -225,6 +252,7 @@ void ImageEditorViewController::loadView()
     m_rotateLeftButton->setIcon(editorIcon(EditorIcon::RotateLeft, iconColor));
     m_rotateRightButton->setIcon(editorIcon(EditorIcon::RotateRight, iconColor));
     setSelectedToolMode(0);
+    updateImageURL();
     updateInformation();
 }
 
@@ -261,7 +289,7 @@ void ImageEditorViewController::setSelectedMetablobDataObject(MetablobDataObject
 QUrl ImageEditorViewController::imageURL() const
 {
     if (!m_selected)
-        return {};
+        return placeholderImageURL();
     const std::shared_ptr<Blob> &blob =
         m_selected->isEdited() ? m_selected->editedDataBlob() : m_selected->fileDataBlob();
     return blob ? blob->cachedURL() : QUrl();
@@ -285,10 +313,12 @@ void ImageEditorViewController::updateInformation()
     if (!m_fileNameField->hasFocus())
         m_fileNameField->setText(fileName());
     m_fileNameField->setEnabled(!m_selected.isNull());
-    m_eventDateLabel->setText(fileEventDateString());
+    m_eventDateButton->setText(fileEventDateString());
     const bool hasItem = m_selected && m_selected->fetchedMetablob();
+    m_eventDateButton->setEnabled(hasItem);
     m_saveEditButton->setEnabled(hasItem);
     m_saveAsNewButton->setEnabled(hasItem);
+    m_saveToFileButton->setEnabled(hasItem);
     m_refreshButton->setEnabled(hasItem);
     m_revertButton->setEnabled(hasItem && m_selected->isEdited());
 }
@@ -354,7 +384,7 @@ QString ImageEditorViewController::fileEventDateString() const
 
 void ImageEditorViewController::rotateImageByAngle(double degrees)
 {
-    if (!m_imageView)
+    if (!m_imageView || !m_selected)
         return;
     // 270 is a quarter turn to the left, 90 one to the right.
     const int turns = int(std::lround(degrees / 90.0)) % 4;
@@ -363,7 +393,7 @@ void ImageEditorViewController::rotateImageByAngle(double degrees)
 
 void ImageEditorViewController::crop()
 {
-    if (canCrop() && m_imageView)
+    if (canCrop() && m_imageView && m_selected)
         m_imageView->crop();
 }
 
@@ -380,12 +410,7 @@ void ImageEditorViewController::saveEdit()
     }
     const QString extension = QFileInfo(name).suffix();
     const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingPathExtension(extension);
-    QImageWriter writer;
-    if (path) {
-        writer.setFileName(*path);
-        writer.setFormat(extension.toLower().toLatin1());
-    }
-    if (!path || m_imageView->image().isNull() || !writer.write(m_imageView->image())) {
+    if (!path || !saveNewFileWithUTType(*CorvanStringAdditions::UTTypeForFileName(name), *path)) {
         showEditorAlert(strings->fileCouldNotBeSavedTitle(), strings->fileCouldNotBeSaved());
         return;
     }
@@ -409,7 +434,8 @@ void ImageEditorViewController::saveEdit()
 
 void ImageEditorViewController::saveAsNewPatientMediaFileToDatabase()
 {
-    if (!m_imageView || m_imageView->image().isNull())
+    // The placeholder is no one's picture.
+    if (!m_selected || !m_imageView || m_imageView->image().isNull())
         return;
     const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingFileName(
         QFileInfo(fileName()).completeBaseName(), QStringLiteral("jpg"));
@@ -426,6 +452,115 @@ void ImageEditorViewController::saveAsNewPatientMediaFileToDatabase()
     // the chart choice cancelled.
     KRMetablobManager::sharedInstance().selectTargetPersonAndStartImportingPatientMediaFilesAtURLs(
         {QUrl::fromLocalFile(file)}, [file](const MediaImportResult &) { QFile::remove(file); });
+}
+
+void ImageEditorViewController::showFileEventDatePickerPopover(QWidget *sender)
+{
+    const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
+    if (!sender || !metablob)
+        return;
+    if (!m_datePopover) {
+        m_datePopover = new DatePopoverController(this);
+        m_datePopover->setCanCancelValue(true);
+        m_datePopover->setCanSelectNilValue(false);
+        m_datePopover->setCanSelectTimeValue(false);
+    }
+    m_datePopover->setDateValue(metablob->eventDate ? metablob->eventDate->toLocalDateTime()
+                                                    : QDateTime::currentDateTime());
+    QPointer<ImageEditorViewController> self(this);
+    QPointer<DatePopoverController> popover = m_datePopover.data();
+    m_datePopover->popInAttachedToCenterOfView(sender, [self, popover, metablob](int code) {
+        if (!self || !popover || code == 0 || !popover->selectedDate().isValid())
+            return;
+        // Written against the row as read: one changed meanwhile is not
+        // re-dated, and the user is told.
+        if (!KRMetablobManager::sharedInstance().updateEventDateOf(
+                metablob, Timestamp::fromDateTime(popover->selectedDate()))) {
+            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+            showEditorAlert(strings->executionErrorTitle(), strings->commandCouldNotBeCompleted());
+            self->updateInformation();
+        }
+    });
+}
+
+bool ImageEditorViewController::saveNewFileWithUTType(const QString &type, const QString &path)
+{
+    if (path.isEmpty()) {
+        qWarning("Path Error: No Path for saveNewFileWithUTType:toPath:");
+        return false;
+    }
+    if (type.isEmpty())
+        return false;
+    if (!m_imageView || m_imageView->image().isNull()) {
+        qWarning("saveNewFileWithUTType:toURL: - no image");
+        return false;
+    }
+    const QByteArray format = writableImageFormatOfType(type);
+    if (format.isEmpty()) {
+        qWarning("saveNewFileWithUTType:toURL: - no url");
+        return false;
+    }
+    QImageWriter writer(path, format);
+    if (writer.write(m_imageView->image()))
+        return true;
+    // Nothing half-written is left under the user's name.
+    QFile::remove(path);
+    return false;
+}
+
+void ImageEditorViewController::saveAsNewFileToFileSystem()
+{
+    if (!m_selected || !m_imageView || m_imageView->image().isNull())
+        return;
+    const QFileInfo name(fileName());
+    SavePanelPresenter::Request request;
+    request.proposedName = name.completeBaseName();
+    // The item's own type first, then the others the editor writes.
+    QStringList types {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("tiff"),
+                       QStringLiteral("bmp")};
+    const QString own = name.suffix().toLower();
+    if (CorvanStringAdditions::UTTypeForFileName(fileName()) && !own.isEmpty()) {
+        types.removeAll(own);
+        types.prepend(own);
+    }
+    request.allowedFileTypes = types;
+    const QString path = SavePanelPresenter::shared().runModal(request, view()->window());
+    if (path.isEmpty())
+        return;
+    const std::optional<QString> type = CorvanStringAdditions::UTTypeForFileName(path);
+    if (!type || !saveNewFileWithUTType(*type, path)) {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        showEditorAlert(strings->fileCouldNotBeSavedTitle(), strings->fileCouldNotBeSaved());
+    }
+}
+
+QUrl ImageEditorViewController::placeholderImageURL()
+{
+    static QString path;
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        return QUrl::fromLocalFile(path);
+    const std::optional<QString> made = CorvanStringAdditions::temporaryPathByUsingFileName(
+        QStringLiteral("photo_template"), QStringLiteral("png"));
+    if (!made)
+        return {};
+    // A photograph's outline in the system grey, large enough to stay sharp
+    // at any zoom of the editor.
+    QImage image(1024, 1024, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor grey(142, 142, 147);
+    painter.setPen(QPen(grey, 40, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(112, 212, 800, 600), 60, 60);
+    painter.setBrush(grey);
+    painter.drawEllipse(QPointF(330, 400), 70, 70);
+    painter.drawPolygon(QPolygonF({{172, 752}, {420, 520}, {560, 640}, {700, 480}, {852, 752}}));
+    painter.end();
+    if (!image.save(*made, "PNG"))
+        return {};
+    path = *made;
+    return QUrl::fromLocalFile(path);
 }
 
 void ImageEditorViewController::revertToOriginal()
@@ -467,5 +602,7 @@ void ImageEditorViewController::retranslate()
     m_revertButton->setText(strings->revertToOriginalTitle());
     m_refreshButton->setText(strings->refreshImageDataTitle());
     m_fileNameLabel->setText(strings->fileNameLabel());
+    m_eventDateLabel->setText(strings->dateLabel());
+    m_saveToFileButton->setText(strings->saveFile());
     updateInformation();
 }

@@ -4,6 +4,7 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "records/CorvanMetablob.h"
 #include "ui/KRViewController.h"
+#include "uicontrols/DatePopoverController.h"
 
 #include <QList>
 #include <QPointer>
@@ -66,6 +67,10 @@ public:
     QString fileName() const;
     void setFileName(const QString &name);
     QString fileEventDateString() const;
+    // The date popover on the sender; an accepted date re-dates the item (a
+    // refused re-date is said).
+    void showFileEventDatePickerPopover(QWidget *sender);
+    DatePopoverController *datePopover() const { return m_datePopover; }
 
     // Quarter turns: 270 turns left, 90 right.
     void rotateImageByAngle(double degrees);
@@ -73,6 +78,17 @@ public:
 
     void saveEdit();
     void saveAsNewPatientMediaFileToDatabase();
+    // The picture as edited into a file the user names, in the type of the
+    // name's extension (the item's own when it has none); nothing changes in
+    // the database.
+    void saveAsNewFileToFileSystem();
+    // Writes the picture as edited to the path in the type; false (and
+    // nothing left at the path) when there is no picture, no such type or
+    // the write fails.
+    bool saveNewFileWithUTType(const QString &type, const QString &path);
+    // The grey photograph shown while no item is selected: one file for the
+    // process, made again when it has gone.
+    static QUrl placeholderImageURL();
     void revertToOriginal();
     void refreshImage();
 
@@ -106,8 +122,11 @@ private:
     QToolButton *m_rotateRightButton = nullptr;
     QSlider *m_zoomSlider = nullptr;
     QLabel *m_fileNameLabel = nullptr;
-    QLineEdit *m_fileNameField = nullptr;
     QLabel *m_eventDateLabel = nullptr;
+    QLineEdit *m_fileNameField = nullptr;
+    QAbstractButton *m_eventDateButton = nullptr;
+    QPointer<DatePopoverController> m_datePopover;
+    QAbstractButton *m_saveToFileButton = nullptr;
     QAbstractButton *m_saveEditButton = nullptr;
     QAbstractButton *m_saveAsNewButton = nullptr;
     QAbstractButton *m_revertButton = nullptr;

@@ -3,6 +3,7 @@
 #include "support/QuickLook.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -11,10 +12,15 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +41,7 @@ QColor grey(double white, double alpha = 1.0)
 KRImageBrowserView::KRImageBrowserView(QWidget *parent)
     : QAbstractItemView(parent)
     , m_thumbnails(ThumbnailCacheKilobytes)
+    , m_scaledThumbnails(ThumbnailCacheKilobytes / 2)
 {
     // Light grey and dark grey as the desktop's named greys (2/3 and 1/3).
     const QColor lightGray = grey(2.0 / 3.0);
@@ -526,31 +533,64 @@ void KRImageBrowserView::requestThumbnail(const QModelIndex &index)
     const QString path = index.data(ImagePathRole).toString();
     const QString uid = index.data(ImageUIDRole).toString();
     QPointer<KRImageBrowserView> self(this);
-    QuickLook::makeImageWithPreviewOfFileAtURL(
-        QUrl::fromLocalFile(path), QSize(side, side), false, false, [self, key, uid](const QImage &image) {
-            if (!self)
-                return;
-            self->m_pending.remove(key);
-            if (image.isNull()) {
-                self->m_failed.insert(key);
-                return;
+    thumbnailPool()->start([self, key, uid, path, side] {
+        lowerCurrentThreadPriority();
+        const QImage image = QuickLook::imageWithPreviewOfFileAtPath(path, QSize(side, side), false, false);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, key, uid, image] {
+                if (self)
+                    self->thumbnailDidDecode(key, uid, image);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void KRImageBrowserView::thumbnailDidDecode(const QString &key, const QString &uid, const QImage &image)
+{
+    m_pending.remove(key);
+    if (image.isNull()) {
+        m_failed.insert(key);
+        return;
+    }
+    m_thumbnails.insert(key, new QImage(image), int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
+    int row = -1;
+    if (QAbstractItemModel *model = this->model()) {
+        for (int candidate = 0; candidate < model->rowCount(rootIndex()); ++candidate) {
+            if (model->index(candidate, 0, rootIndex()).data(ImageUIDRole).toString() == uid) {
+                row = candidate;
+                break;
             }
-            self->m_thumbnails.insert(key, new QImage(image),
-                                      int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
-            int row = -1;
-            if (QAbstractItemModel *model = self->model()) {
-                for (int candidate = 0; candidate < model->rowCount(self->rootIndex()); ++candidate) {
-                    if (model->index(candidate, 0, self->rootIndex()).data(ImageUIDRole).toString() == uid) {
-                        row = candidate;
-                        break;
-                    }
-                }
-            }
-            if (row >= 0) {
-                self->viewport()->update(self->visualRect(self->model()->index(row, 0, self->rootIndex())));
-                emit self->thumbnailDecoded(row);
-            }
-        });
+        }
+    }
+    if (row >= 0) {
+        viewport()->update(visualRect(model()->index(row, 0, rootIndex())));
+        emit thumbnailDecoded(row);
+    }
+}
+
+QThreadPool *KRImageBrowserView::thumbnailPool()
+{
+    // As many threads as the machine has cores, each a step below the main
+    // thread in the scheduler's favour: decoding a screenful of photographs
+    // then never takes the processor from scrolling and drawing, and still
+    // uses every core the main thread leaves.
+    static QThreadPool *const pool = [] {
+        auto *threads = new QThreadPool(QCoreApplication::instance());
+        threads->setObjectName(QStringLiteral("KRImageBrowserView thumbnails"));
+        return threads;
+    }();
+    return pool;
+}
+
+void KRImageBrowserView::lowerCurrentThreadPriority()
+{
+    static thread_local const bool lowered = [] {
+        // Linux schedules threads one by one: a nice value of the calling
+        // thread alone.
+        return setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10) == 0;
+    }();
+    Q_UNUSED(lowered);
 }
 
 // --- Drawing ------------------------------------------------------------------------
@@ -643,7 +683,28 @@ void KRImageBrowserView::paintCell(QPainter &painter, const QModelIndex &index, 
         // Shadowed cells: a soft offset shade under the picture.
         if (content)
             painter.fillRect(target.translated(2, 3), QColor(0, 0, 0, 50));
-        painter.drawImage(target, image);
+        if (content) {
+            // Scaled to the cell once, not on every paint of a scroll.
+            const qreal ratio = viewport()->devicePixelRatioF();
+            const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
+            const QString scaledKey =
+                key + u'@' + QString::number(pixels.width()) + u'x' + QString::number(pixels.height());
+            const QPixmap *scaled = m_scaledThumbnails.object(scaledKey);
+            if (!scaled) {
+                auto *made = new QPixmap(QPixmap::fromImage(
+                    image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+                made->setDevicePixelRatio(ratio);
+                m_scaledThumbnails.insert(scaledKey, made,
+                                          std::max(1, pixels.width() * pixels.height() * 4 / 1024));
+                scaled = m_scaledThumbnails.object(scaledKey);
+            }
+            if (scaled)
+                painter.drawPixmap(target.topLeft(), *scaled);
+            else
+                painter.drawImage(target, image);
+        } else {
+            painter.drawImage(target, image);
+        }
         if (content) {
             painter.setPen(QPen(m_colors.cellOutline, 1));
             painter.setBrush(Qt::NoBrush);

@@ -6,22 +6,23 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QSet>
 #include <QString>
 
 #include <vector>
 
 class QNativeGestureEvent;
+class QThreadPool;
 
 // The thumbnail grid of the media screens: a virtualised item view over a
 // one-column list model, drawing only the cells in sight. Each row gives its
 // title (Qt::DisplayRole), subtitle, picture file and identity (the roles
-// below); the grid decodes each picture file scaled down to the cell on the
-// global thread pool (images turned upright by their EXIF orientation, PDFs
-// by their first page) and keeps the results by identity and version, so a
-// scrolled or refreshed grid draws from memory. Until a picture is decoded,
-// and for rows without a picture file, the row's Qt::DecorationRole image is
-// drawn. Items can be laid out in groups, each under a band with its title.
+// below); the grid decodes each picture file scaled down to the cell on a
+// thread pool of its own, below the main thread in priority (images turned upright by their EXIF orientation,
+// PDFs by their first page) and keeps the results by identity and version, so a scrolled or refreshed grid
+// draws from memory. Until a picture is decoded, and for rows without a picture file, the row's
+// Qt::DecorationRole image is drawn. Items can be laid out in groups, each under a band with its title.
 //
 // Colour modes: 0 a patient's media, 1 the office chart's media, 2 panels and
 // attachment lists, 3 the trash; each in a light and a dark set, following
@@ -94,6 +95,10 @@ public:
 
     // The decoded thumbnail of the row, null while none is decoded.
     QImage thumbnailForRow(int row) const;
+    // The threads that decode the grids' thumbnails, below the main thread
+    // in priority (each lowers itself when it first decodes).
+    static QThreadPool *thumbnailPool();
+    static void lowerCurrentThreadPriority();
     // Thumbnails asked of the thread pool and not yet back.
     int pendingThumbnailCount() const { return int(m_pending.size()); }
     // Where the band of a group lies, in viewport coordinates.
@@ -150,6 +155,7 @@ private:
     QString thumbnailKey(const QModelIndex &index, int side) const;
     int decodeSide() const;
     void requestThumbnail(const QModelIndex &index);
+    void thumbnailDidDecode(const QString &key, const QString &uid, const QImage &image);
     void paintCell(QPainter &painter, const QModelIndex &index, const QRect &cell);
     bool isSelectable(const QModelIndex &index) const;
 
@@ -165,6 +171,8 @@ private:
     std::vector<Band> m_bands;
     QSize m_contentSize;
     QCache<QString, QImage> m_thumbnails;
+    // The thumbnails as drawn in their cells, by thumbnail and cell size.
+    QCache<QString, QPixmap> m_scaledThumbnails;
     QSet<QString> m_pending;
     QSet<QString> m_failed;
     QFont m_titleFont;

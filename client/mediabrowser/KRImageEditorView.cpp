@@ -2,9 +2,11 @@
 
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -56,6 +58,7 @@ double KRImageEditorView::calculatedZoomToFitFactor() const
 void KRImageEditorView::zoomImageToFit()
 {
     m_fitting = true;
+    m_offset = QPointF();
     m_zoomFactor = calculatedZoomToFitFactor();
     emit zoomFactorChanged(m_zoomFactor);
     update();
@@ -65,10 +68,35 @@ void KRImageEditorView::setZoomFactor(double zoom)
 {
     if (zoom <= 0)
         return;
+    const QPointF middle(width() / 2.0, height() / 2.0);
+    const QPointF kept = m_image.isNull() ? QPointF() : viewToImage(middle);
     m_fitting = false;
     m_zoomFactor = zoom;
+    if (!m_image.isNull()) {
+        // The centred frame at the new zoom, moved so that the kept image
+        // point lies in the middle again.
+        const QSizeF size(m_image.width() * zoom, m_image.height() * zoom);
+        const QPointF centredOrigin((width() - size.width()) / 2.0, (height() - size.height()) / 2.0);
+        m_offset = clampedOffset(middle - kept * zoom - centredOrigin);
+    }
     emit zoomFactorChanged(zoom);
     update();
+}
+
+void KRImageEditorView::setPanOffset(const QPointF &offset)
+{
+    m_offset = clampedOffset(offset);
+    update();
+}
+
+QPointF KRImageEditorView::clampedOffset(const QPointF &offset) const
+{
+    // Along each direction the picture may move only as far as it is larger
+    // than the view: never off the view, never away from its middle when it
+    // fits.
+    const double spareX = std::max(0.0, (m_image.width() * m_zoomFactor - width()) / 2.0);
+    const double spareY = std::max(0.0, (m_image.height() * m_zoomFactor - height()) / 2.0);
+    return {std::clamp(offset.x(), -spareX, spareX), std::clamp(offset.y(), -spareY, spareY)};
 }
 
 void KRImageEditorView::rotateByQuarterTurns(int turns)
@@ -106,7 +134,7 @@ bool KRImageEditorView::crop()
 QRectF KRImageEditorView::imageRectInView() const
 {
     const QSizeF size(m_image.width() * m_zoomFactor, m_image.height() * m_zoomFactor);
-    return QRectF(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
+    return QRectF(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0) + m_offset, size);
 }
 
 QPointF KRImageEditorView::viewToImage(const QPointF &point) const
@@ -141,6 +169,7 @@ void KRImageEditorView::paintEvent(QPaintEvent *)
 void KRImageEditorView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    m_offset = clampedOffset(m_offset);
     if (m_fitting) {
         m_zoomFactor = calculatedZoomToFitFactor();
         emit zoomFactorChanged(m_zoomFactor);
@@ -149,6 +178,13 @@ void KRImageEditorView::resizeEvent(QResizeEvent *event)
 
 void KRImageEditorView::mousePressEvent(QMouseEvent *event)
 {
+    if (m_toolMode == Move && !m_image.isNull() && event->button() == Qt::LeftButton) {
+        m_panning = true;
+        m_panStart = event->position();
+        m_panOffsetAtStart = m_offset;
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     if (m_toolMode != Select || m_image.isNull() || event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -160,6 +196,10 @@ void KRImageEditorView::mousePressEvent(QMouseEvent *event)
 
 void KRImageEditorView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_panning) {
+        setPanOffset(m_panOffsetAtStart + event->position() - m_panStart);
+        return;
+    }
     if (!m_dragging) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -169,10 +209,40 @@ void KRImageEditorView::mouseMoveEvent(QMouseEvent *event)
 
 void KRImageEditorView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_panning) {
+        m_panning = false;
+        setCursor(Qt::ArrowCursor);
+        return;
+    }
     if (!m_dragging) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
     m_dragging = false;
     setSelection(QRectF(m_dragStart, viewToImage(event->position())).toAlignedRect());
+}
+
+void KRImageEditorView::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        // A notch of the wheel is a tenth of the zoom's step.
+        emit magnified(event->angleDelta().y() / 1200.0);
+        event->accept();
+        return;
+    }
+    const QPoint pixels = event->pixelDelta();
+    setPanOffset(m_offset + (pixels.isNull() ? QPointF(event->angleDelta()) / 3.0 : QPointF(pixels)));
+    event->accept();
+}
+
+bool KRImageEditorView::event(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            emit magnified(double(float(gesture->value())));
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }

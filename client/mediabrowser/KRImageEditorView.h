@@ -31,9 +31,15 @@ public:
     ToolMode toolMode() const { return m_toolMode; }
     void setToolMode(ToolMode mode);
 
-    // View points per image pixel.
+    // View points per image pixel. A new zoom keeps the image point in the
+    // middle of the view where it is.
     double zoomFactor() const { return m_zoomFactor; }
     void setZoomFactor(double zoom);
+    // How far the picture is moved from the middle of the view (the move
+    // tool's drag, the wheel), in view points; kept so that a picture larger
+    // than the view always fills it.
+    QPointF panOffset() const { return m_offset; }
+    void setPanOffset(const QPointF &offset);
     double calculatedZoomToFitFactor() const;
     void zoomImageToFit();
 
@@ -54,6 +60,9 @@ signals:
     void imageChanged();
     void zoomFactorChanged(double zoom);
     void selectionChanged();
+    // A pinch (or Ctrl and the wheel) asks the owner to step the zoom; the
+    // view does not zoom by itself.
+    void magnified(double step);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,9 +70,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     QRectF imageRectInView() const;
+    QPointF clampedOffset(const QPointF &offset) const;
     QPointF viewToImage(const QPointF &point) const;
 
     QUrl m_displayedURL;
@@ -75,4 +87,8 @@ private:
     QRect m_selection;
     QPointF m_dragStart;
     bool m_dragging = false;
+    QPointF m_offset;
+    QPointF m_panStart;
+    QPointF m_panOffsetAtStart;
+    bool m_panning = false;
 };

@@ -1,4 +1,6 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/ImageEditorPanelController.h"
+#include "mediabrowser/ImageEditorPopoverController.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
@@ -384,6 +386,10 @@ void MetablobBrowserViewController::loadView()
                                                 : QStringLiteral("Show File Info"));
         info->setEnabled(m_canLoadInfoPanel && hasFilesSelected());
         connect(info, &QAction::triggered, this, &MetablobBrowserViewController::showFileInfoPanel);
+        QAction *edit = menu->addAction(strings ? strings->textForKey(QStringLiteral("editImageLabel"))
+                                                : QStringLiteral("Edit Image"));
+        edit->setEnabled(canLoadImageEditor());
+        connect(edit, &QAction::triggered, this, &MetablobBrowserViewController::showImageEditorPanel);
         QAction *rotate = menu->addAction(
             strings ? strings->textForKey(QStringLiteral("rotateSelectedImagesTruncatedTitle"))
                     : QStringLiteral("Rotate Selected Images..."));
@@ -1054,12 +1060,42 @@ bool MetablobBrowserViewController::showInfoPanelForItemsAtIndexes(const QList<i
     return showInfoPanelForMetablobs(metablobs);
 }
 
-void MetablobBrowserViewController::showRotationPanel()
+QList<CorvanMetablob> MetablobBrowserViewController::selectedEditableImageMetablobs() const
 {
     QList<CorvanMetablob> images;
     for (MetablobDataObject *item : selectedEditableImageMetablobDataObjects())
         if (const std::optional<CorvanMetablob> metablob = item->fetchedMetablob())
             images << *metablob;
+    return images;
+}
+
+void MetablobBrowserViewController::showImageEditorPanel()
+{
+    const QList<CorvanMetablob> images = selectedEditableImageMetablobs();
+    if (!images.isEmpty())
+        KRWindowController::sharedInstance<ImageEditorPanelController>()->showPanelWithCorvanMetablobs(
+            images);
+}
+
+void MetablobBrowserViewController::showImageEditorPopoverToCenterOfView(QWidget *view)
+{
+    const QList<CorvanMetablob> images = selectedEditableImageMetablobs();
+    if (images.isEmpty())
+        return;
+    if (!m_imageEditorPopover)
+        m_imageEditorPopover = new ImageEditorPopoverController(this);
+    m_imageEditorPopover->loadWithCorvanMetablobs(images);
+    QPointer<ImageEditorPopoverController> popover = m_imageEditorPopover.data();
+    m_imageEditorPopover->popInAttachedToCenterOfView(view ? view : static_cast<QWidget *>(m_grid),
+                                                      [popover](int) {
+                                                          if (popover)
+                                                              popover->loadWithCorvanMetablobs({});
+                                                      });
+}
+
+void MetablobBrowserViewController::showRotationPanel()
+{
+    const QList<CorvanMetablob> images = selectedEditableImageMetablobs();
     if (images.isEmpty())
         return;
     auto *panel = KRWindowController::sharedInstance<MetablobRotationPanelController>();

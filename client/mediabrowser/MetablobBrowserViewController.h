@@ -3,6 +3,7 @@
 #include "database/QDResult.h"
 #include "media/MetablobDataObject.h"
 #include "media/MetablobDataObjectDelegate.h"
+#include "mediabrowser/ImageEditorPopoverController.h"
 #include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobInfoPanelController.h"
 #include "records/CorvanMetablob.h"
@@ -141,6 +142,8 @@ public:
     MetablobDataObject *firstSelectedPDFMetablobDataObject() const;
     bool hasFilesSelected() const { return !selectedMetablobDataObjects().isEmpty(); }
     bool canLoadImageEditor() const { return !selectedEditableImageMetablobDataObjects().isEmpty(); }
+    // The media items of the selected images, as fetched.
+    QList<CorvanMetablob> selectedEditableImageMetablobs() const;
     bool canLoadPDFEditor() const { return !selectedPDFMetablobDataObjects().isEmpty(); }
     bool canExportFiles() const { return hasFilesSelected(); }
     bool canRevertImageFiles() const { return !selectedEditedImageMetablobDataObjects().isEmpty(); }
@@ -167,6 +170,12 @@ public:
     void showFileInfoPanel();
     // The shared rotation panel as a sheet, on the selected images.
     void showRotationPanel();
+    // The image editor on the selected images: the program's editor window,
+    // or the browser's own popover on the view (none: the grid). Nothing
+    // without a selected image. The popover is emptied when it closes.
+    void showImageEditorPanel();
+    void showImageEditorPopoverToCenterOfView(QWidget *view);
+    ImageEditorPopoverController *imageEditorPopover() const { return m_imageEditorPopover; }
     // The shared date panel as a sheet: on OK, the media items selected
     // when it opened take its day, all in one transaction or none (said).
     void showDatePickerPanel();
@@ -247,6 +256,7 @@ private:
     QToolButton *m_actionButton = nullptr;
     QProgressBar *m_progress = nullptr;
     QPointer<MetablobInfoPanelController> m_infoPanel;
+    QPointer<ImageEditorPopoverController> m_imageEditorPopover;
     QPointer<PreviewPanel> m_previewPanel;
     TimerClock *m_clock = nullptr;
     std::unique_ptr<TimerClock::Timer> m_refreshTimer;

@@ -8,6 +8,7 @@
 #include "text/LocalizedStrings.h"
 #include "uiimages/ImageResources.h"
 
+#include <QHBoxLayout>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -67,8 +68,20 @@ void PatientMediaViewController::loadView()
     m_calendarButton->setToolTip(sharedLocalizedStrings()
                                      ? sharedLocalizedStrings()->textForKey(QStringLiteral("dateLabel"))
                                      : QString());
-    leftLayout->addWidget(m_calendarButton, 0, Qt::AlignLeft);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(m_calendarButton);
+    buttons->addStretch(1);
+    // The image editor on the selected pictures, in the browser's popover.
+    m_imageEditorButton = new QToolButton(leftColumn);
+    m_imageEditorButton->setObjectName(QStringLiteral("imageEditorButton"));
+    m_imageEditorButton->setAutoRaise(true);
+    m_imageEditorButton->setEnabled(false);
+    buttons->addWidget(m_imageEditorButton);
+    leftLayout->addLayout(buttons);
     connect(m_calendarButton, &QToolButton::clicked, this, [this] { toggleCalendarView(); });
+    connect(m_imageEditorButton, &QToolButton::clicked, this,
+            [this] { showImageEditorPopover(m_imageEditorButton); });
     m_verticalSplitView->addWidget(leftColumn);
     setCalendarOpened(false);
     m_verticalSplitView->addWidget(m_browserViewSpace);
@@ -94,6 +107,9 @@ void PatientMediaViewController::loadView()
     connect(m_browser, &MetablobBrowserViewController::sortDescriptorsChanged, m_outline,
             [this] { m_outline->setMetablobSortDescriptors(m_browser->sortDescriptors()); });
     m_outline->setMetablobSortDescriptors(m_browser->sortDescriptors());
+    connect(m_browser, &MetablobBrowserViewController::selectionChanged, this,
+            [this] { m_imageEditorButton->setEnabled(m_browser->canLoadImageEditor()); });
+    retitleImageEditorButton();
 
     // A tab that comes on screen shows the chart it was given while hidden.
     connect(this, &KRViewController::viewHasWindowChanged, this, [this](bool hasWindow) {
@@ -101,6 +117,24 @@ void PatientMediaViewController::loadView()
             feedViews();
     });
     feedViews();
+}
+
+void PatientMediaViewController::showImageEditorPopover(QWidget *sender)
+{
+    if (m_browser)
+        m_browser->showImageEditorPopoverToCenterOfView(sender);
+}
+
+void PatientMediaViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    retitleImageEditorButton();
+}
+
+void PatientMediaViewController::retitleImageEditorButton()
+{
+    if (m_imageEditorButton && sharedLocalizedStrings())
+        m_imageEditorButton->setText(sharedLocalizedStrings()->editImageLabel());
 }
 
 MetablobBrowserViewController *PatientMediaViewController::browserViewController() const

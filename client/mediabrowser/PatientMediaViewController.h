@@ -88,6 +88,11 @@ public:
     MetablobDatePickerViewController *metablobDatePickerViewController() const;
     QSplitter *horizontalSplitView() const { return m_horizontalSplitView; }
     QToolButton *calendarButton() const { return m_calendarButton; }
+    // The image editor on the browser's selected pictures, in the browser's
+    // popover centred on the sender.
+    void showImageEditorPopover(QWidget *sender);
+    QToolButton *imageEditorButton() const { return m_imageEditorButton; }
+    void setCurrentLanguageCode(const QString &languageCode) override;
     bool calendarOpened() const { return m_calendarOpened; }
     void setCalendarOpened(bool opened);
     void toggleCalendarView() { setCalendarOpened(!m_calendarOpened); }
@@ -102,6 +107,7 @@ protected:
     void loadView() override;
 
 private:
+    void retitleImageEditorButton();
     void updateQuery();
     void feedViews();
     void placeBrowserOrTrash();
@@ -120,6 +126,7 @@ private:
     QSplitter *m_verticalSplitView = nullptr;
     QSplitter *m_horizontalSplitView = nullptr;
     QToolButton *m_calendarButton = nullptr;
+    QToolButton *m_imageEditorButton = nullptr;
     bool m_calendarOpened = false;
     QStackedWidget *m_browserViewSpace = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "mediaimport/MediaImportPanelController.h"
 #include "contacts/PersonSmallContactViewController.h"
+#include "mediabrowser/KRImageBrowserView.h"
 
 #include "mediabrowser/MediaGroupingListController.h"
 
@@ -37,7 +38,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
@@ -116,7 +116,9 @@ public:
             return QVariant();
         switch (role) {
         case Qt::DisplayRole:
-            return item->imageTitle().value_or(QString()) + u'\n' + m_panel->statusTextForItem(item);
+            return item->imageTitle().value_or(QString());
+        case KRImageBrowserView::ImageSubtitleRole:
+            return m_panel->statusTextForItem(item);
         case Qt::ToolTipRole:
             return item->fileURL().toLocalFile();
         case Qt::ForegroundRole:
@@ -143,7 +145,7 @@ public:
                 painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
                 painter.fillRect(square.rect(), QColor(0, 0, 0, 110));
             }
-            return QPixmap::fromImage(square);
+            return square;
         }
         default:
             return QVariant();
@@ -164,7 +166,7 @@ namespace {
 class MediaImportDeleteKeyFilter : public QObject
 {
 public:
-    MediaImportDeleteKeyFilter(MediaImportPanelController *panel, QListView *view)
+    MediaImportDeleteKeyFilter(MediaImportPanelController *panel, QAbstractItemView *view)
         : QObject(view)
         , m_panel(panel)
         , m_view(view)
@@ -189,7 +191,7 @@ protected:
 
 private:
     QPointer<MediaImportPanelController> m_panel;
-    QListView *m_view;
+    QAbstractItemView *m_view;
 };
 
 } // namespace
@@ -283,11 +285,13 @@ void MediaImportPanelController::loadWindow()
     auto *middle = new QWidget(splitter);
     auto *middleLayout = new QVBoxLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
-    m_browser = new QListView(middle);
+    // The media grid in the panels' colours, its cells titled and
+    // subtitled (the item's date, or how its upload stands).
+    m_browser = new KRImageBrowserView(middle);
     m_browser->setObjectName(QStringLiteral("mediaImportBrowserView"));
-    setUpItemBrowser(m_browser, QSize(MediaImportThumbnailSide, MediaImportThumbnailSide),
-                     QSize(MediaImportThumbnailSide + 36, MediaImportThumbnailSide + 52));
-    m_browser->setTextElideMode(Qt::ElideMiddle);
+    m_browser->setColorMode(2);
+    m_browser->setZoomValue(0.6);
+    m_browser->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_model = new MediaImportItemModel(this);
     m_browser->setModel(m_model);
     m_browser->installEventFilter(new MediaImportDeleteKeyFilter(this, m_browser));
@@ -336,7 +340,7 @@ void MediaImportPanelController::loadWindow()
     connect(m_browser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MediaImportPanelController::selectionFromView);
     PreviewPanel::setNextResponder(m_browser, this);
-    connect(m_browser, &QListView::doubleClicked, this,
+    connect(m_browser, &QAbstractItemView::doubleClicked, this,
             &MediaImportPanelController::showPreviewOfSelectedItems);
     connect(m_nameField, &QLineEdit::editingFinished, this, [this] {
         MediaFileItem *item = selectedItem();

@@ -26,12 +26,12 @@
 #include <optional>
 
 class Blob;
+class KRImageBrowserView;
 class MediaGroupingListController;
 class MediaImportItemModel;
 class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QProgressBar;
 class QPushButton;
 
@@ -141,7 +141,7 @@ public:
 
     // --- Widgets, for the tests --------------------------------------------
 
-    QListView *browserView() const { return m_browser; }
+    KRImageBrowserView *browserView() const { return m_browser; }
     MediaImportItemModel *itemModel() const { return m_model; }
     PersonSmallContactViewController *personSmallContactViewController() const { return m_pane; }
     QLabel *messageLabel() const { return m_messageLabel; }
@@ -187,7 +187,7 @@ private:
     QPushButton *m_personButton = nullptr;
     QLabel *m_groupingsLabel = nullptr;
     MediaGroupingListController *m_groupings = nullptr;
-    QListView *m_browser = nullptr;
+    KRImageBrowserView *m_browser = nullptr;
     MediaImportItemModel *m_model = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLineEdit *m_nameField = nullptr;

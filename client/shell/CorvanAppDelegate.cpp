@@ -43,6 +43,7 @@
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "mediaimport/MediaImportPanelController.h"
+#include "mediaimport/PDFServicesImportPanelController.h"
 #include "officefiles/FilesNavigationRepresentedObject.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
 #include "officefiles/OfficeFilesNavigationPanelController.h"
@@ -953,6 +954,20 @@ void CorvanAppDelegate::showExportSelectedChartsPanel()
     auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();
     panel->setCorvanPersonsArray(persons);
     panel->runSheetForWindow(window, [](int) {});
+}
+
+bool CorvanAppDelegate::applicationOpenFile(const QString &path)
+{
+    QWidget *window = mainWindow();
+    if (!window || loginPanelIsShown()) {
+        Beeper::shared().beep();
+        return false;
+    }
+    window->raise();
+    window->activateWindow();
+    // The sheet itself refuses any file but a PDF, saying so.
+    return KRWindowController::sharedInstance<PDFServicesImportPanelController>()->showSheetForWindowWithPath(
+        window, path, m_currentPerson);
 }
 
 void CorvanAppDelegate::showChartMergePanel()

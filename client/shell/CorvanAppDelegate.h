@@ -203,6 +203,10 @@ public:
     // The media import panel for the current person, with its file chooser
     // open.
     void showMediaImportPanel();
+    // A file handed to the program (a printed PDF): the print-to-chart sheet
+    // on the main window for the current patient. False, with a beep, while
+    // no one is logged in; the sheet refuses any other file with its alert.
+    bool applicationOpenFile(const QString &path);
     QString debuggingMenuTitle() const;
     void checkForApplicationUpdate();
     // Also asked by the toolbar's Preferences and Office Files items.

@@ -168,6 +168,14 @@ public:
     {
         m_store->setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(value);
     }
+    bool missingDataForHistoryEntryAlertSuppressPreference() const override
+    {
+        return m_store->missingDataForHistoryEntryAlertSuppressPreference();
+    }
+    void setMissingDataForHistoryEntryAlertSuppressPreference(bool value) override
+    {
+        m_store->setMissingDataForHistoryEntryAlertSuppressPreference(value);
+    }
     qint64 fileSizeImportTolerancePreference() const override
     {
         return m_store->fileSizeImportTolerancePreference();

@@ -115,6 +115,10 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController_DataObject.h"
 #include "media/OpenPanelPresenter.h"
+#include "mediabrowser/ImageEditorPanelController.h"
+#include "mediabrowser/ImageEditorPopoverController.h"
+#include "mediabrowser/ImageEditorViewController.h"
+#include "mediabrowser/KRImageEditorView.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
@@ -184,6 +188,7 @@
 #include <QMimeData>
 #include <QMutex>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -1991,6 +1996,32 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QWidget *rotation = opened([browser] { browser->showRotationPanel(); });
         visit(rotation, QStringLiteral("media-rotation-panel"));
         closeWindow(rotation, QStringLiteral("media-rotation-panel"));
+        // The image editor on that picture: the action menu's window, then
+        // the tab's own popover, each once its picture is in.
+        const auto pictureShown = [](ImageEditorViewController *editor) {
+            return editor->selectedMetablobDataObject() && !editor->imageURL().isEmpty()
+                   && editor->imageURL() != ImageEditorViewController::placeholderImageURL()
+                   && !editor->imageView()->image().isNull();
+        };
+        QWidget *editorWindow = opened([browser] { browser->showImageEditorPanel(); });
+        ImageEditorViewController *panelEditor =
+            KRWindowController::sharedInstance<ImageEditorPanelController>()->imageEditorViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(pictureShown(panelEditor), 15000);
+        visit(editorWindow, QStringLiteral("media-image-editor"));
+        closeWindow(editorWindow, QStringLiteral("media-image-editor"));
+        ASSERT_TRUE(media->imageEditorButton()->isEnabled());
+        QWidget *popover = openedPopup([media] { media->imageEditorButton()->click(); });
+        ASSERT_NE(popover, nullptr);
+        ASSERT_NE(browser->imageEditorPopover(), nullptr);
+        EXPECT_EQ(popover, browser->imageEditorPopover()->popover());
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+            pictureShown(browser->imageEditorPopover()->popoverImageEditorViewController()), 15000);
+        visit(popover, QStringLiteral("media-image-editor-popover"));
+        // It closes only through its own controls (it answers database
+        // updates), as the program closes it.
+        browser->imageEditorPopover()->closeWithReturnCode(0);
+        CORVAN_TRY_VERIFY(!popover->isVisible());
+        checkQuiet(QStringLiteral("media-image-editor-popover"));
         // The action menu's re-dating sheet, closed without a change.
         QWidget *redate = opened([browser] { browser->showDatePickerPanel(); });
         visit(redate, QStringLiteral("media-date-panel"));
@@ -2011,6 +2042,23 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         clickToolbarItem(C::OfficeMediaItemIdentifier);
         EXPECT_EQ(toolbar()->officeMediaViewController()->currentPerson()->rowID, 1);
         visit(mainWindow(), QStringLiteral("media-office"));
+    }
+
+    // Print-to-chart: a printed PDF handed to the program opens its sheet on
+    // the main window for the current patient.
+    {
+        QTemporaryDir printed;
+        const QString pdf = printed.filePath(QStringLiteral("Printed letter.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            QPainter painter(&writer);
+            painter.drawText(QPointF(400, 800), QStringLiteral("Printed for the chart"));
+            writer.newPage();
+            painter.drawText(QPointF(400, 800), QStringLiteral("Second page"));
+        }
+        QWidget *sheet = opened([&] { EXPECT_TRUE(m_delegate->applicationOpenFile(pdf)); });
+        visit(sheet, QStringLiteral("media-print-to-chart"));
+        closeWindow(sheet, QStringLiteral("media-print-to-chart"));
     }
 
     // Catalogue: the product window, the diagnosis window with its new

@@ -7,6 +7,7 @@
 
 #include "ChartScreenTest.h"
 #include "DarkPalette.h"
+#include "PDFFixtures.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
@@ -63,20 +64,9 @@
 
 namespace {
 
-// A PDF of A5 pages, one per text.
 void writeImportTestPDF(const QString &path, const QStringList &texts)
 {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A5));
-    QPainter painter(&writer);
-    QFont font = painter.font();
-    font.setPointSize(24);
-    painter.setFont(font);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.drawText(QPointF(200, 600), texts[i]);
-    }
+    CorvanTest::writeTextPDF(path, texts);
 }
 
 int importTestMode(const QString &path)

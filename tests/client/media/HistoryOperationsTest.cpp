@@ -7,6 +7,7 @@
 // by a digest of the tables).
 
 #include "MediaTestSupport.h"
+#include "PDFFixtures.h"
 
 #include "CountingBeeper.h"
 
@@ -32,30 +33,14 @@ const QStringList HistoryTables {"patient_event", "patient_event_event_grouping"
                                  "patient_media", "patient_media_grouping",       "patient_event_attachment",
                                  "dictation"};
 
-// Runs a tool of the PDF utilities; its standard output.
 QString run(const QString &program, const QStringList &arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return CorvanTest::runPDFTool(program, arguments);
 }
 
-// A PDF of A5 pages, one per text.
 void writePDF(const QString &path, const QStringList &texts)
 {
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A5));
-    QPainter painter(&writer);
-    QFont font = painter.font();
-    font.setPointSize(24);
-    painter.setFont(font);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.drawText(QPointF(200, 600), texts[i]);
-    }
+    CorvanTest::writeTextPDF(path, texts);
 }
 
 // Makes an update or delete of one row of a table fail, as a row another

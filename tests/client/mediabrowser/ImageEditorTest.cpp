@@ -5,14 +5,23 @@
 
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
+#include "ScriptedSavePanel.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/ImageEditorPanelController.h"
+#include "mediabrowser/ImageEditorPopoverController.h"
 #include "mediabrowser/ImageEditorViewController.h"
 #include "mediabrowser/KRImageEditorView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePopoverController.h"
+#include "uilists/SavePanelPresenter.h"
+
+#include <QAbstractButton>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <QSignalSpy>
 
@@ -51,7 +60,11 @@ protected:
     void open(qint32 metablobID)
     {
         ASSERT_TRUE(panel->showPanelWithCorvanMetablobs({metablob(metablobID)}));
-        EXPECT_EVENTUALLY(!editor->imageView()->image().isNull());
+        // The item's own picture, not the placeholder shown before it.
+        EXPECT_EVENTUALLY(editor->selectedMetablobDataObject() && !editor->imageURL().isEmpty()
+                          && editor->imageURL() != ImageEditorViewController::placeholderImageURL()
+                          && editor->imageView()->displayedURL() == editor->imageURL()
+                          && !editor->imageView()->image().isNull());
     }
 
     ImageEditorPanelController *panel = nullptr;
@@ -165,6 +178,152 @@ TEST_F(ImageEditor, savingAsANewMediaItemImportsAJpegIntoTheChosenChart)
     editor->saveAsNewPatientMediaFileToDatabase();
     QTest::qWait(200);
     EXPECT_EQ(mediaState(), before);
+}
+
+TEST_F(ImageEditor, withoutAnItemThePlaceholderShowsAndZoomKeepsItsBoundsAndTheMiddleOfTheView)
+{
+    // Nothing selected: the grey photograph, nothing downloading.
+    panel->window()->show();
+    EXPECT_FALSE(editor->isDownloading());
+    EXPECT_EQ(editor->imageURL(), ImageEditorViewController::placeholderImageURL());
+    EXPECT_FALSE(editor->imageView()->image().isNull());
+    // Made again when its file has gone.
+    QFile::remove(ImageEditorViewController::placeholderImageURL().toLocalFile());
+    EXPECT_TRUE(QFile::exists(ImageEditorViewController::placeholderImageURL().toLocalFile()));
+
+    const CorvanPerson ann = storePerson("Ann", "Zoom");
+    open(importMedia(ann, "large.png", png(quarters(800, 600))));
+    struct Step
+    {
+        double from;
+        double step;
+        double expected;
+    };
+    for (const Step &c : {Step {1.0, 0.5, 1.5}, Step {3.8, 0.5, 4.0}, Step {1.0, -0.5, double(0.9f)},
+                          Step {4.0, -10.0, double(0.9f)}}) {
+        editor->setZoomFactor(c.from);
+        editor->incrementZoomBy(c.step);
+        EXPECT_EQ(editor->zoomFactor(), c.expected) << c.from << " + " << c.step;
+    }
+    // Ctrl and a notch of the wheel: a tenth.
+    editor->setZoomFactor(2.0);
+    QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor->imageView(), &wheel);
+    EXPECT_DOUBLE_EQ(editor->zoomFactor(), 2.1);
+
+    // Moved, then zoomed: the image point in the middle of the view stays
+    // there, so the offset scales with the zoom; it never leaves the view.
+    editor->setZoomFactor(4.0);
+    editor->imageView()->setPanOffset(QPointF(200, -100));
+    ASSERT_EQ(editor->imageView()->panOffset(), QPointF(200, -100));
+    editor->setZoomFactor(3.0);
+    EXPECT_NEAR(editor->imageView()->panOffset().x(), 150, 0.5);
+    EXPECT_NEAR(editor->imageView()->panOffset().y(), -75, 0.5);
+    editor->imageView()->setPanOffset(QPointF(1e6, 1e6));
+    const double spareX = (800 * 3.0 - editor->imageView()->width()) / 2.0;
+    EXPECT_NEAR(editor->imageView()->panOffset().x(), spareX, 0.5);
+}
+
+TEST_F(ImageEditor, theDateButtonReDatesTheItemAndARefusedReDateIsSaid)
+{
+    const CorvanPerson ann = storePerson("Ann", "Dates");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(40, 20)));
+    open(photo);
+    QAbstractButton *button = editor->view()->findChild<QAbstractButton *>(QStringLiteral("eventDateButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), editor->fileEventDateString());
+    button->click();
+    ASSERT_NE(editor->datePopover(), nullptr);
+    editor->datePopover()->setDateValue(QDateTime(QDate(2021, 6, 15), QTime(0, 0)));
+    editor->datePopover()->closeWithReturnCode(1);
+    EXPECT_EVENTUALLY_EQ(column(photo, "event_date::date"), QStringLiteral("2021-06-15"));
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+
+    // The row refuses every change now: the date stays and the user is told.
+    ASSERT_TRUE(other->exec(
+        QStringLiteral("CREATE FUNCTION refuse_metablob() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "RAISE EXCEPTION 'refused'; END $$; CREATE TRIGGER refused BEFORE UPDATE ON metablob "
+                       "FOR EACH ROW "
+                       "WHEN (OLD.row_id = %1) EXECUTE FUNCTION refuse_metablob()")
+            .arg(photo)));
+    EXPECT_EVENTUALLY(
+        editor->selectedMetablobDataObject() && editor->selectedMetablobDataObject()->fetchedMetablob()
+        && editor->selectedMetablobDataObject()->fetchedMetablob()->eventDate
+        && editor->selectedMetablobDataObject()->fetchedMetablob()->eventDate->date() == QDate(2021, 6, 15));
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    editor->showFileEventDatePickerPopover(button);
+    editor->datePopover()->setDateValue(QDateTime(QDate(2022, 1, 3), QTime(0, 0)));
+    editor->datePopover()->closeWithReturnCode(1);
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().messageText, QStringLiteral("Execution Error"));
+    EXPECT_EQ(column(photo, "event_date::date"), QStringLiteral("2021-06-15"));
+    ASSERT_TRUE(other->exec(QStringLiteral("DROP TRIGGER refused ON metablob")));
+}
+
+TEST_F(ImageEditor, savingToAFileWritesThePictureAsEditedInTheChosenTypeAndAFailureIsSaid)
+{
+    ScriptedSavePanel savePanel;
+    QTemporaryDir folder;
+    const CorvanPerson ann = storePerson("Ann", "Files");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(40, 20)));
+    open(photo);
+    editor->rotateImageByAngle(90);
+    const QString before = mediaState();
+
+    savePanel.answer = folder.filePath(QStringLiteral("turned.jpg"));
+    editor->saveAsNewFileToFileSystem();
+    ASSERT_EQ(savePanel.requests.size(), 1);
+    EXPECT_EQ(savePanel.requests.first().proposedName, QStringLiteral("photo"));
+    EXPECT_EQ(savePanel.requests.first().allowedFileTypes.value(0), QStringLiteral("png"));
+    QImageReader written(savePanel.answer);
+    EXPECT_EQ(written.format(), QByteArray("jpeg"));
+    EXPECT_EQ(written.size(), QSize(20, 40));
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+    EXPECT_EQ(mediaState(), before);
+
+    // A folder that is not there: said, nothing left behind.
+    savePanel.answer = folder.filePath(QStringLiteral("missing/turned.png"));
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    editor->saveAsNewFileToFileSystem();
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().messageText, QStringLiteral("File Could Not Be Saved"));
+    EXPECT_FALSE(QFile::exists(savePanel.answer));
+    // Cancelled: nothing.
+    savePanel.answer.clear();
+    editor->saveAsNewFileToFileSystem();
+    EXPECT_EQ(alerts->alerts().size(), 1);
+}
+
+TEST_F(ImageEditor, theBrowsersPopoverEditsTheSelectedPicturesAndIsEmptiedWhenItCloses)
+{
+    const CorvanPerson ann = storePerson("Ann", "Popover");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(60, 40)));
+    const qint32 letter = importMedia(ann, "letter.txt", "not a picture");
+    auto *browser = create<MetablobBrowserViewController>();
+    browser->view()->setParent(host.get());
+    browser->view()->resize(600, 400);
+    browser->view()->show();
+    ASSERT_TRUE(browser->showCorvanMetablobs({metablob(photo), metablob(letter)}));
+    EXPECT_EVENTUALLY(browser->metablobDataObjects().size() == 2);
+    // Only a picture opens it.
+    browser->selectMetablobRowIDs({letter});
+    browser->showImageEditorPopoverToCenterOfView(nullptr);
+    EXPECT_EQ(browser->imageEditorPopover(), nullptr);
+    browser->selectMetablobRowIDs({photo});
+    EXPECT_EVENTUALLY(browser->canLoadImageEditor());
+    browser->showImageEditorPopoverToCenterOfView(nullptr);
+    ImageEditorPopoverController *popover = browser->imageEditorPopover();
+    ASSERT_NE(popover, nullptr);
+    ImageEditorViewController *popped = popover->popoverImageEditorViewController();
+    ASSERT_NE(popped, nullptr);
+    EXPECT_EVENTUALLY(!popped->imageView()->image().isNull() && popped->selectedMetablobDataObject());
+    EXPECT_EQ(popped->fileName(), QStringLiteral("photo.png"));
+    EXPECT_EQ(popped->imageView()->image().size(), QSize(60, 40));
+    Screenshots::saveLightAndDark(popped->view(), "media_image_editor_popover");
+    popover->closeWithReturnCode(0);
+    EXPECT_EVENTUALLY(popped->browserViewController()->metablobDataObjects().isEmpty());
+    delete browser;
 }
 
 } // namespace
