@@ -86,10 +86,12 @@ void ContactMessageSenderViewController::loadView()
 {
     QWidget *view = this->view();
     auto *layout = new QVBoxLayout(view);
+    m_layout = layout;
     layout->setContentsMargins(14, 12, 14, 10);
     m_titleLabel = boldLabel(view);
     layout->addWidget(m_titleLabel);
     auto *form = new QFormLayout;
+    m_form = form;
     m_toLabel = new QLabel(view);
     m_recipientButton = new QComboBox(view);
     m_recipientButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -178,10 +180,15 @@ void ContactMessageSenderViewController::abortActiveQueries()
         recipientsDidUpdate();
 }
 
+bool ContactMessageSenderViewController::canSend() const
+{
+    return messageUrl().isValid();
+}
+
 void ContactMessageSenderViewController::updateSendButton()
 {
     if (m_sendButton)
-        m_sendButton->setEnabled(messageUrl().isValid());
+        m_sendButton->setEnabled(canSend());
 }
 
 QUrl ContactMessageSenderViewController::messageUrl() const

@@ -11,8 +11,8 @@ namespace {
 std::unique_ptr<QSettings> openSettings(const QString &file)
 {
     if (file.isEmpty())
-        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvan"),
-                                           QStringLiteral("Mail"));
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                           QStringLiteral("Corvan"), QStringLiteral("Mail"));
     return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 
@@ -126,7 +126,8 @@ std::unique_ptr<MailTransport> KREmailSenderManager::makeTransport() const
     return std::make_unique<SmtpMailTransport>(smtp);
 }
 
-void KREmailSenderManager::startCheckingMailAutomationPrivacy(std::function<void(const MailSendResult &)> done)
+void KREmailSenderManager::startCheckingMailAutomationPrivacy(
+    std::function<void(const MailSendResult &)> done)
 {
     std::shared_ptr<MailTransport> transport = makeTransport();
     if (!transport) {
@@ -141,10 +142,11 @@ void KREmailSenderManager::startCheckingMailAutomationPrivacy(std::function<void
             m_checking = false;
             // An answer for settings changed since says nothing about these.
             if (checked.smtp.host == m_settings.smtp.host && checked.smtp.port == m_settings.smtp.port
-                && checked.smtp.userName == m_settings.smtp.userName && checked.transport == m_settings.transport)
-                setPermission(result.sent() ? LoginPassed
+                && checked.smtp.userName == m_settings.smtp.userName
+                && checked.transport == m_settings.transport)
+                setPermission(result.sent()                                           ? LoginPassed
                               : result.status == MailSendResult::Status::LoginRefused ? LoginRefused
-                                                                                       : Untested);
+                                                                                      : Untested);
             if (done)
                 done(result);
         });

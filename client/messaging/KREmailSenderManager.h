@@ -22,17 +22,18 @@ class KREmailSenderManager : public QObject
     Q_PROPERTY(quint64 mailAutomationPrivacyPermission READ mailAutomationPrivacyPermission NOTIFY
                    mailAutomationPrivacyPermissionChanged)
     Q_PROPERTY(bool mailApplicationAlreadyLaunched READ mailApplicationAlreadyLaunched NOTIFY settingsChanged)
-    Q_PROPERTY(bool mailApplicationHasEnabledAccounts READ mailApplicationHasEnabledAccounts NOTIFY settingsChanged)
+    Q_PROPERTY(
+        bool mailApplicationHasEnabledAccounts READ mailApplicationHasEnabledAccounts NOTIFY settingsChanged)
 
 public:
     enum Permission : quint64 { Untested = 0, LoginPassed = 1, LoginRefused = 2 };
 
     // settingsFile: an INI file of the settings (the user's own when empty);
     // the password store keeps the password.
-    explicit KREmailSenderManager(const QString &settingsFile = QString(),
-                                  MailPasswordStore passwords = MailPasswordStore(
-                                      MailPasswordStore::defaultFallbackFile()),
-                                  QObject *parent = nullptr);
+    explicit KREmailSenderManager(
+        const QString &settingsFile = QString(),
+        MailPasswordStore passwords = MailPasswordStore(MailPasswordStore::defaultFallbackFile()),
+        QObject *parent = nullptr);
     ~KREmailSenderManager() override;
 
     static KREmailSenderManager &sharedInstance();

@@ -29,8 +29,8 @@ MailSettings MailSettings::load(QSettings &settings)
     const int count = settings.beginReadArray(QStringLiteral("senders"));
     for (int i = 0; i < count; ++i) {
         settings.setArrayIndex(i);
-        loaded.identities.append(
-            {settings.value(QStringLiteral("name")).toString(), settings.value(QStringLiteral("address")).toString()});
+        loaded.identities.append({settings.value(QStringLiteral("name")).toString(),
+                                  settings.value(QStringLiteral("address")).toString()});
     }
     settings.endArray();
     settings.endGroup();
@@ -45,8 +45,9 @@ void MailSettings::save(QSettings &settings) const
                       transport == Transport::Desktop ? QStringLiteral("desktop") : QStringLiteral("smtp"));
     settings.setValue(QStringLiteral("host"), smtp.host);
     settings.setValue(QStringLiteral("port"), smtp.port);
-    settings.setValue(QStringLiteral("security"),
-                      smtp.security == SmtpSettings::Security::Tls ? QStringLiteral("tls") : QStringLiteral("starttls"));
+    settings.setValue(QStringLiteral("security"), smtp.security == SmtpSettings::Security::Tls
+                                                      ? QStringLiteral("tls")
+                                                      : QStringLiteral("starttls"));
     settings.setValue(QStringLiteral("userName"), smtp.userName);
     settings.setValue(QStringLiteral("caFile"), smtp.caFile);
     settings.beginWriteArray(QStringLiteral("senders"), int(identities.size()));

@@ -26,7 +26,7 @@ QStringList DesktopMailHandoff::arguments(const MailMessage &message)
 MailSendResult DesktopMailHandoff::send(const MailMessage &message)
 {
     MailSendResult result;
-    QString fault = MailHeaders::messageFault(message);
+    QString fault = MailHeaders::messageFault(message, false);
     // An address that begins with a hyphen would read as an option.
     if (fault.isEmpty() && message.toAddress.startsWith(QLatin1Char('-')))
         fault = QStringLiteral("the recipient's address is not valid");
@@ -65,7 +65,8 @@ MailSendResult DesktopMailHandoff::send(const MailMessage &message)
 MailSendResult DesktopMailHandoff::verify()
 {
     MailSendResult result;
-    result.status = QStandardPaths::findExecutable(m_program).isEmpty() ? MailSendResult::Status::NotConfigured
-                                                                          : MailSendResult::Status::Sent;
+    result.status = QStandardPaths::findExecutable(m_program).isEmpty()
+                        ? MailSendResult::Status::NotConfigured
+                        : MailSendResult::Status::Sent;
     return result;
 }

@@ -16,8 +16,7 @@ namespace {
 
 // A keychain job run to its end; the store's answer, or none when no store
 // answered within a few seconds (no session bus, no store running).
-template <typename Job>
-bool runJob(Job &job)
+template<typename Job> bool runJob(Job &job)
 {
     QEventLoop loop;
     bool finished = false;

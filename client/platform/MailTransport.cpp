@@ -28,12 +28,12 @@ bool isPlainAddress(const QString &address)
     return pattern.match(address).hasMatch();
 }
 
-QString messageFault(const MailMessage &message)
+QString messageFault(const MailMessage &message, bool needsSender)
 {
     if (!isSafeHeaderText(message.fromName) || !isSafeHeaderText(message.toName)
         || !isSafeHeaderText(message.subject))
         return QStringLiteral("a header holds a line break");
-    if (!isPlainAddress(message.fromAddress))
+    if (needsSender && !isPlainAddress(message.fromAddress))
         return QStringLiteral("the sender's address is not valid");
     if (!isPlainAddress(message.toAddress))
         return QStringLiteral("the recipient's address is not valid");

@@ -69,8 +69,9 @@ bool isSafeHeaderText(const QString &text);
 // A bare address: local part, "@", domain; no blanks, controls, quotes,
 // angle brackets, commas or semicolons (nothing that could add a recipient).
 bool isPlainAddress(const QString &address);
-// The first fault of the message's headers and files, or an empty text.
-QString messageFault(const MailMessage &message);
+// The first fault of the message's headers and files, or an empty text. A
+// hand-off to a program that picks the sender itself needs none.
+QString messageFault(const MailMessage &message, bool needsSender = true);
 // The MIME type of an attachment: the one given, "text/calendar" for a
 // calendar file, else by the name.
 QByteArray attachmentMimeType(const MailAttachment &attachment);

@@ -247,8 +247,8 @@ MailSendResult SmtpMailTransport::send(const MailMessage &message)
         built = built && part;
         if (!part)
             break;
-        const QString name = attachment.fileName.isEmpty() ? QFileInfo(attachment.path).fileName()
-                                                           : attachment.fileName;
+        const QString name =
+            attachment.fileName.isEmpty() ? QFileInfo(attachment.path).fileName() : attachment.fileName;
         QByteArray type = MailHeaders::attachmentMimeType(attachment);
         if (type == "text/calendar")
             type += "; charset=UTF-8; method=PUBLISH";

@@ -46,4 +46,3 @@ private:
     QString m_messages;
     QtMessageHandler m_previous = nullptr;
 };
-

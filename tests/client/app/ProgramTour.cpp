@@ -157,6 +157,7 @@
 #include "shell/UpdateServices.h"
 #include "shortcuts/ShortcutTextView.h"
 #include "support/QDError.h"
+#include "text/LocalizedStrings.h"
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/StaffPickerButton.h"
@@ -855,6 +856,27 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         closeWindow(shortcuts, QStringLiteral("note-shortcuts-menu"));
         EXPECT_TRUE(note->isVisible()) << "the menu took the note with it";
         closeWindow(note, QStringLiteral("note-popover"));
+    }
+
+    // The patient header's e-mail composer, and the mail settings it opens
+    // (the server, the senders and the test login), on the header's window.
+    {
+        ContactInfoViewController *header = patientHeader();
+        ASSERT_NE(header, nullptr);
+        ASSERT_TRUE(CorvanTest::waitFor([&] { return header->emailButton()->isEnabled(); }))
+            << "the sample patient has no e-mail address";
+        QWidget *composer = openedPopup([&] { QTest::mouseClick(header->emailButton(), Qt::LeftButton); });
+        ASSERT_NE(composer, nullptr) << "the Email button opened no popover";
+        visit(composer, QStringLiteral("email-composer"));
+        QPushButton *settingsButton = nullptr;
+        for (QPushButton *button : composer->findChildren<QPushButton *>())
+            if (button->text()
+                == LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("mailSettingsTitle")))
+                settingsButton = button;
+        ASSERT_NE(settingsButton, nullptr) << "the composer has no Mail Settings button";
+        visitWindowOf([&] { QTest::mouseClick(settingsButton, Qt::LeftButton); },
+                      QStringLiteral("mail-settings"));
+        EXPECT_FALSE(composer->isVisible()) << "the composer stays open under the settings";
     }
 
     // Every toolbar screen that is built.

@@ -5,8 +5,16 @@
 
 #include "FakeSmtpServer.h"
 #include "QtTestWaits.h"
+#include "Screenshots.h"
 
 #include "messaging/KREmailSenderManager.h"
+#include "messaging/MailSettingsPanelController.h"
+#include "ui/ConnectionAware.h"
+#include "ui/Window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,8 +81,8 @@ TEST_F(KREmailSenderManagerTest, ThePasswordStaysOutOfTheSettingsInAFileOfTheUse
     // is no account.
     auto manager = makeManager();
     EXPECT_TRUE(manager->mailApplicationAlreadyLaunched());
-    EXPECT_EQ(manager->senderAddresses(),
-              (QStringList{QStringLiteral("desk@clinic.example"), QStringLiteral("billing@clinic.example")}));
+    EXPECT_EQ(manager->senderAddresses(), (QStringList {QStringLiteral("desk@clinic.example"),
+                                                        QStringLiteral("billing@clinic.example")}));
     EXPECT_EQ(manager->settings().smtp.host, QStringLiteral("127.0.0.1"));
     EXPECT_TRUE(manager->settings().smtp.password.isEmpty());
     bool done = false;
@@ -125,12 +133,50 @@ TEST_F(KREmailSenderManagerTest, ASendRunsOffTheMainThreadAndAnswersOnIt)
     EXPECT_EQ(server.messageCount(), 1);
 
     // Nothing configured: the answer still comes, on the main thread.
-    auto unset = std::make_unique<KREmailSenderManager>(
-        folder.filePath(QStringLiteral("other.conf")), MailPasswordStore(passwordFile(), false));
+    auto unset = std::make_unique<KREmailSenderManager>(folder.filePath(QStringLiteral("other.conf")),
+                                                        MailPasswordStore(passwordFile(), false));
     answer.reset();
     unset->sendEmailMessage(message, [&](const MailSendResult &result) { answer = result; });
     CORVAN_TRY_VERIFY(answer.has_value());
     EXPECT_EQ(int(answer->status), int(MailSendResult::Status::NotConfigured));
+}
+
+} // namespace KREmailSenderManagerTests
+
+namespace KREmailSenderManagerTests {
+
+// The mail settings panel: senders read from their lines, the stored
+// password kept unless one is typed, the test login's answer shown.
+TEST_F(KREmailSenderManagerTest, TheSettingsPanelKeepsThePasswordUnlessOneIsTypedAndShowsTheTestLogin)
+{
+    EXPECT_EQ(MailSettingsPanelController::identitiesFromLines(QStringLiteral(
+                  "Front Desk <desk@clinic.example>\n\n  billing@clinic.example  \nDr. Ruiz<r@x.example>")),
+              (QList<MailIdentity> {{QStringLiteral("Front Desk"), QStringLiteral("desk@clinic.example")},
+                                    {QString(), QStringLiteral("billing@clinic.example")},
+                                    {QStringLiteral("Dr. Ruiz"), QStringLiteral("r@x.example")}}));
+
+    auto manager = makeManager();
+    ASSERT_TRUE(manager->setSettings(serverSettings(), QLatin1String(FakeSmtpServer::Password)));
+    auto panel = std::unique_ptr<MailSettingsPanelController>(create<MailSettingsPanelController>());
+    panel->setManager(manager.get());
+    EXPECT_EQ(panel->hostField()->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(panel->passwordField()->text().isEmpty());
+    Screenshots::saveLightAndDark(panel->window(), QStringLiteral("mail_settings_panel"));
+
+    // Saved without typing a password: the stored one still logs in.
+    panel->testLogin();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->testLoginButton()->isEnabled(), 15000);
+    EXPECT_EQ(panel->statusLabel()->text(), QStringLiteral("The mail server accepted the login."));
+    EXPECT_EQ(manager->mailAutomationPrivacyPermission(), quint64(KREmailSenderManager::LoginPassed));
+
+    // A typed password replaces it.
+    panel->passwordField()->setText(QStringLiteral("typed-wrong"));
+    emit panel->passwordField()->textEdited(QStringLiteral("typed-wrong"));
+    panel->testLogin();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->testLoginButton()->isEnabled(), 15000);
+    EXPECT_TRUE(panel->statusLabel()->text().startsWith(QStringLiteral("The login failed: ")));
+    EXPECT_EQ(manager->mailAutomationPrivacyPermission(), quint64(KREmailSenderManager::LoginRefused));
+    EXPECT_TRUE(panel->passwordField()->text().isEmpty());
 }
 
 } // namespace KREmailSenderManagerTests

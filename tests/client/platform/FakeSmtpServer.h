@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QFileInfo>
 
 // A local SMTP server for the mail tests (fake_smtp_server.py on aiosmtpd):
 // STARTTLS with a certificate of a throwaway authority, a login, recipients

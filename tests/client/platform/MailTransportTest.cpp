@@ -46,9 +46,11 @@ MailMessage sampleMessage()
     message.fromAddress = QStringLiteral("desk@clinic.example");
     message.toName = QStringLiteral("Zoë O'Brien");
     message.toAddress = QStringLiteral("zoe@patients.example");
-    message.subject = QStringLiteral("Rendez-vous confirmé — mardi 14 h 30, salle « B » ") + QString(60, u'é');
-    message.text = QStringLiteral("Bonjour Zoë,\n\nvotre rendez-vous est confirmé.\n"
-                                  "Ligne avec \\ et \"guillemets\", et une ligne\n.\nqui n'est qu'un point.\n");
+    message.subject =
+        QStringLiteral("Rendez-vous confirmé — mardi 14 h 30, salle « B » ") + QString(60, u'é');
+    message.text =
+        QStringLiteral("Bonjour Zoë,\n\nvotre rendez-vous est confirmé.\n"
+                       "Ligne avec \\ et \"guillemets\", et une ligne\n.\nqui n'est qu'un point.\n");
     return message;
 }
 
@@ -82,8 +84,9 @@ TEST_F(MailTransportTest, AMessageArrivesWithItsHeadersTextAndAttachmentsAndPars
     for (int i = 0; i < 70000; ++i)
         binary.append(char(i * 7 % 256));
     MailMessage message = sampleMessage();
-    message.attachments = {{writeFile(QStringLiteral("a.ics"), calendar), QStringLiteral("mardi 14 h 30.ics"), {}},
-                           {writeFile(QStringLiteral("scan.pdf"), binary), QString(), {}}};
+    message.attachments = {
+        {writeFile(QStringLiteral("a.ics"), calendar), QStringLiteral("mardi 14 h 30.ics"), {}},
+        {writeFile(QStringLiteral("scan.pdf"), binary), QString(), {}}};
 
     TraceCapture log;
     SmtpMailTransport transport(settingsFor(server));
@@ -93,9 +96,11 @@ TEST_F(MailTransportTest, AMessageArrivesWithItsHeadersTextAndAttachmentsAndPars
     ASSERT_EQ(server.messageCount(), 1);
 
     const QJsonObject parsed = FakeSmtpServer::inspect(server.messageFiles().first());
-    EXPECT_EQ(parsed.value("defects").toArray(), QJsonArray()) << parsed.value("raw").toString().toStdString();
+    EXPECT_EQ(parsed.value("defects").toArray(), QJsonArray())
+        << parsed.value("raw").toString().toStdString();
     EXPECT_EQ(parsed.value("subject").toString(), message.subject);
-    EXPECT_EQ(parsed.value("from").toString(), QStringLiteral("\"Clinique Dupré \\\"Nord\\\"\" <desk@clinic.example>"));
+    EXPECT_EQ(parsed.value("from").toString(),
+              QStringLiteral("\"Clinique Dupré \\\"Nord\\\"\" <desk@clinic.example>"));
     EXPECT_EQ(parsed.value("to").toString(), QStringLiteral("Zoë O'Brien <zoe@patients.example>"));
     EXPECT_FALSE(parsed.value("date").toString().isEmpty());
     EXPECT_TRUE(parsed.value("messageId").toString().endsWith(QLatin1String("@clinic.example>")));
@@ -158,11 +163,14 @@ TEST_F(MailTransportTest, FailuresEndInTheirOwnStatusWithinTheTimeOutAndDeliverN
          Status::RecipientRefused, &server},
         {"wrong password", settingsFor(server, QStringLiteral("not-the-password")),
          QStringLiteral("zoe@patients.example"), Status::LoginRefused, &server},
-        {"no STARTTLS", settingsFor(plain), QStringLiteral("zoe@patients.example"), Status::TlsFailed, &plain},
-        {"untrusted certificate", untrusted, QStringLiteral("zoe@patients.example"), Status::TlsFailed, &server},
+        {"no STARTTLS", settingsFor(plain), QStringLiteral("zoe@patients.example"), Status::TlsFailed,
+         &plain},
+        {"untrusted certificate", untrusted, QStringLiteral("zoe@patients.example"), Status::TlsFailed,
+         &server},
         {"TLS from the start on a STARTTLS port", implicitTls, QStringLiteral("zoe@patients.example"),
          Status::TlsFailed, &server},
-        {"silent server", settingsFor(silent), QStringLiteral("zoe@patients.example"), Status::TimedOut, &silent},
+        {"silent server", settingsFor(silent), QStringLiteral("zoe@patients.example"), Status::TimedOut,
+         &silent},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,13 +202,19 @@ TEST_F(MailTransportTest, ALineBreakInAHeaderOrAnAddressThatCouldAddARecipientIs
     const Case cases[] = {
         {"LF in the subject", [](MailMessage &m) { m.subject += QStringLiteral("\nBcc: all@x.example"); }},
         {"CR in the subject", [](MailMessage &m) { m.subject += QStringLiteral("\rBcc: all@x.example"); }},
-        {"LF in the sender's name", [](MailMessage &m) { m.fromName += QStringLiteral("\nBcc: a@x.example"); }},
+        {"LF in the sender's name",
+         [](MailMessage &m) { m.fromName += QStringLiteral("\nBcc: a@x.example"); }},
         {"CR in the recipient's name", [](MailMessage &m) { m.toName += QStringLiteral("\r\nX: y"); }},
-        {"LF in the recipient's address", [](MailMessage &m) { m.toAddress += QStringLiteral("\nBcc: a@x.example"); }},
+        {"LF in the recipient's address",
+         [](MailMessage &m) { m.toAddress += QStringLiteral("\nBcc: a@x.example"); }},
         {"two recipients", [](MailMessage &m) { m.toAddress = QStringLiteral("a@x.example,b@x.example"); }},
-        {"a bracketed route", [](MailMessage &m) { m.toAddress = QStringLiteral("a@x.example> <b@x.example"); }},
+        {"a bracketed route",
+         [](MailMessage &m) { m.toAddress = QStringLiteral("a@x.example> <b@x.example"); }},
         {"a sender without domain", [](MailMessage &m) { m.fromAddress = QStringLiteral("desk"); }},
-        {"an attachment that is not there", [](MailMessage &m) { m.attachments = {{QStringLiteral("/no/such/file"), {}, {}}}; }},
+        {"an attachment that is not there",
+         [](MailMessage &m) {
+             m.attachments = {{QStringLiteral("/no/such/file"), {}, {}}};
+         }},
     };
     SmtpMailTransport transport(settingsFor(server));
     for (const Case &c : cases) {
@@ -220,7 +234,7 @@ TEST_F(MailTransportTest, VerifyLogsInWithoutSendingAndTellsAWrongPassword)
     EXPECT_TRUE(ok.sent()) << ok.description.toStdString();
     SmtpMailTransport wrong(settingsFor(server, QStringLiteral("nope")));
     EXPECT_EQ(int(wrong.verify().status), int(Status::LoginRefused));
-    SmtpMailTransport unset{SmtpSettings()};
+    SmtpMailTransport unset {SmtpSettings()};
     EXPECT_EQ(int(unset.verify().status), int(Status::NotConfigured));
     EXPECT_EQ(server.messageCount(), 0);
 }
@@ -228,10 +242,11 @@ TEST_F(MailTransportTest, VerifyLogsInWithoutSendingAndTellsAWrongPassword)
 TEST_F(MailTransportTest, TheDesktopHandOffGetsEachValueAsOneArgumentAndAFailedProgramIsAFailure)
 {
     const QString record = folder.filePath(QStringLiteral("arguments"));
-    const QString recorder = writeFile(QStringLiteral("recorder"),
-                                       QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1'\n")
-                                           .arg(record)
-                                           .toUtf8());
+    const QString recorder =
+        writeFile(QStringLiteral("recorder"),
+                  QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1'\n")
+                      .arg(record)
+                      .toUtf8());
     const QString failing = writeFile(QStringLiteral("failing"), "#!/bin/sh\nexit 3\n");
     QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -244,9 +259,9 @@ TEST_F(MailTransportTest, TheDesktopHandOffGetsEachValueAsOneArgumentAndAFailedP
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
     QStringList arguments = QString::fromUtf8(recorded.readAll()).split(QChar(0));
     arguments.removeLast();
-    EXPECT_EQ(arguments, (QStringList{QStringLiteral("--utf8"), QStringLiteral("--subject"), message.subject,
-                                      QStringLiteral("--body"), message.text, QStringLiteral("--attach"),
-                                      message.attachments.first().path, message.toAddress}));
+    EXPECT_EQ(arguments, (QStringList {QStringLiteral("--utf8"), QStringLiteral("--subject"), message.subject,
+                                       QStringLiteral("--body"), message.text, QStringLiteral("--attach"),
+                                       message.attachments.first().path, message.toAddress}));
     EXPECT_FALSE(handoff.deliversItself());
 
     EXPECT_EQ(int(DesktopMailHandoff(failing).send(message).status), int(Status::Failed));
