@@ -140,8 +140,8 @@ QList<MailIdentity> MailSettingsPanelController::identitiesFromLines(const QStri
 MailSettings MailSettingsPanelController::panelSettings() const
 {
     MailSettings settings = manager()->settings();
-    settings.transport = m_transport->currentIndex() == 1 ? MailSettings::Transport::Desktop
-                                                          : MailSettings::Transport::Smtp;
+    settings.transport =
+        m_transport->currentIndex() == 1 ? MailSettings::Transport::Desktop : MailSettings::Transport::Smtp;
     settings.smtp.host = m_host->text().trimmed();
     settings.smtp.port = quint16(m_port->value());
     settings.smtp.security =
@@ -170,9 +170,10 @@ void MailSettingsPanelController::testLogin()
         if (!guard)
             return;
         guard->m_testLogin->setEnabled(true);
-        guard->m_status->setText(result.sent() ? guard->text("mailLoginPassedLabel")
-                                               : PlaceholderFormatter::format(guard->text("mailLoginFailedLabel"),
-                                                                              {result.description}));
+        guard->m_status->setText(
+            result.sent()
+                ? guard->text("mailLoginPassedLabel")
+                : PlaceholderFormatter::format(guard->text("mailLoginFailedLabel"), {result.description}));
     });
 }
 

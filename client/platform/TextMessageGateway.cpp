@@ -15,7 +15,8 @@ namespace {
 
 const QStringList &gatewayPlaceholders()
 {
-    static const QStringList names {QStringLiteral("{number}"), QStringLiteral("{text}"), QStringLiteral("{file}")};
+    static const QStringList names {QStringLiteral("{number}"), QStringLiteral("{text}"),
+                                    QStringLiteral("{file}")};
     return names;
 }
 
@@ -55,7 +56,8 @@ QString TextGatewaySettings::fault() const
                 if (argument.contains(placeholder))
                     return QStringLiteral("a placeholder must be a whole argument");
         }
-        if (!command.mid(1).contains(QStringLiteral("{number}")) || !command.mid(1).contains(QStringLiteral("{text}")))
+        if (!command.mid(1).contains(QStringLiteral("{number}"))
+            || !command.mid(1).contains(QStringLiteral("{text}")))
             return QStringLiteral("the command takes neither the number nor the text");
         return QString();
     }
@@ -91,7 +93,8 @@ TextSendResult TextMessageGateway::check(const TextMessage &message) const
     if (!fault.isEmpty())
         return answer(TextSendResult::Status::NotConfigured, fault);
     if (!isE164Number(message.number))
-        return answer(TextSendResult::Status::Invalid, QStringLiteral("the number is not a full international number"));
+        return answer(TextSendResult::Status::Invalid,
+                      QStringLiteral("the number is not a full international number"));
     if (message.text.trimmed().isEmpty())
         return answer(TextSendResult::Status::Invalid, QStringLiteral("the message is empty"));
     if (m_settings.maxLength > 0 && message.text.size() > m_settings.maxLength)
@@ -142,15 +145,18 @@ TextSendResult CommandTextGateway::send(const TextMessage &message, const QStrin
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted(m_settings.timeoutMs))
-        return answer(TextSendResult::Status::Failed, QStringLiteral("the gateway's program could not be started"));
+        return answer(TextSendResult::Status::Failed,
+                      QStringLiteral("the gateway's program could not be started"));
     if (!process.waitForFinished(m_settings.timeoutMs)) {
         process.kill();
         process.waitForFinished(2000);
-        return answer(TextSendResult::Status::TimedOut, QStringLiteral("the gateway's program did not finish in time"));
+        return answer(TextSendResult::Status::TimedOut,
+                      QStringLiteral("the gateway's program did not finish in time"));
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return answer(TextSendResult::Status::Failed,
-                      QStringLiteral("the gateway's program failed (exit status %1)").arg(process.exitCode()));
+        return answer(
+            TextSendResult::Status::Failed,
+            QStringLiteral("the gateway's program failed (exit status %1)").arg(process.exitCode()));
     return answer(TextSendResult::Status::Sent, QString());
 }
 
@@ -179,7 +185,8 @@ TextSendResult HttpTextGateway::send(const TextMessage &message, const QString &
     if (!message.attachmentPath.isEmpty())
         fields << field("file", message.attachmentPath);
     const QByteArray body = fields.join('&');
-    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded; charset=UTF-8");
+    curl_slist *headers =
+        curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded; charset=UTF-8");
     const QByteArray authorization = "Authorization: Bearer " + token.toUtf8();
     if (!token.isEmpty())
         headers = curl_slist_append(headers, authorization.constData());
@@ -196,7 +203,8 @@ TextSendResult HttpTextGateway::send(const TextMessage &message, const QString &
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(qMin(m_settings.timeoutMs, 15000)));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_settings.timeoutMs));
     // The answer's body is not read: it may echo the number or the text.
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char *, size_t size, size_t count, void *) { return size * count; });
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char *, size_t size, size_t count, void *) { return size * count; });
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -205,7 +213,8 @@ TextSendResult HttpTextGateway::send(const TextMessage &message, const QString &
     if (code == CURLE_OPERATION_TIMEDOUT)
         return answer(TextSendResult::Status::TimedOut, QString::fromUtf8(errorText));
     if (code != CURLE_OK)
-        return answer(TextSendResult::Status::Failed, QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)));
+        return answer(TextSendResult::Status::Failed,
+                      QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code)));
     if (status < 200 || status > 299)
         return answer(TextSendResult::Status::Failed, QStringLiteral("the gateway answered %1").arg(status));
     return answer(TextSendResult::Status::Sent, QString());
