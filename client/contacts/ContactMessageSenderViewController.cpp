@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -182,7 +183,31 @@ void ContactMessageSenderViewController::abortActiveQueries()
 
 bool ContactMessageSenderViewController::canSend() const
 {
-    return messageUrl().isValid();
+    return !m_sending && messageUrl().isValid();
+}
+
+QProgressBar *ContactMessageSenderViewController::makeProgressBar()
+{
+    m_progress = new QProgressBar(view());
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedWidth(90);
+    m_progress->hide();
+    return m_progress;
+}
+
+void ContactMessageSenderViewController::setSending(bool sending)
+{
+    m_sending = sending;
+    if (m_progress)
+        m_progress->setVisible(sending);
+    // Every field but the buttons, which follow canSend.
+    for (QWidget *field : view()->findChildren<QWidget *>())
+        if (field != m_sendButton && field != m_cancelButton && field != m_progress
+            && (qobject_cast<QComboBox *>(field) || qobject_cast<QLineEdit *>(field)
+                || qobject_cast<QPlainTextEdit *>(field) || qobject_cast<QPushButton *>(field)))
+            field->setEnabled(!sending);
+    updateSendButton();
 }
 
 void ContactMessageSenderViewController::updateSendButton()

@@ -12,6 +12,7 @@ class CorvanContact;
 class QComboBox;
 class QDQuery;
 class QFormLayout;
+class QProgressBar;
 class QVBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -66,12 +67,19 @@ public:
     QPlainTextEdit *messageView() const { return m_messageView; }
     QPushButton *sendButton() const { return m_sendButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
+    bool isSending() const { return m_sending; }
+    QProgressBar *progressBar() const { return m_progress; }
 
 protected:
     void loadView() override;
     // The view's layout, for the rows a kind adds below the recipient.
     QVBoxLayout *viewLayout() const { return m_layout; }
     QFormLayout *formLayout() const { return m_form; }
+    // A send in progress: the fields are locked and a progress bar runs until
+    // the answer comes.
+    void setSending(bool sending);
+    // The bar, placed by the kind; shown only while sending.
+    QProgressBar *makeProgressBar();
     // Enables Send when there is something to send; subclasses add their
     // own conditions.
     virtual bool canSend() const;
@@ -90,6 +98,8 @@ private:
     void retranslate();
 
     QVBoxLayout *m_layout = nullptr;
+    QProgressBar *m_progress = nullptr;
+    bool m_sending = false;
     QFormLayout *m_form = nullptr;
     std::unique_ptr<CorvanContact> m_contact;
     std::shared_ptr<QDQuery> m_recipientsQuery;

@@ -70,12 +70,7 @@ void EmailSenderViewController::loadView()
     m_attachmentsLabel->setTextFormat(Qt::PlainText);
     m_attachmentsLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     tools->addWidget(m_attachmentsLabel, 1);
-    m_progress = new QProgressBar(view);
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedWidth(90);
-    m_progress->hide();
-    tools->addWidget(m_progress);
+    tools->addWidget(makeProgressBar());
     // Above the Send and Cancel buttons, which the base adds last.
     viewLayout()->insertLayout(viewLayout()->count() - 1, tools);
     view->resize(view->sizeHint().expandedTo(QSize(400, 0)));
@@ -139,7 +134,7 @@ void EmailSenderViewController::setAttachments(const QStringList &paths, bool ow
 
 bool EmailSenderViewController::canSend() const
 {
-    if (m_sending || !ContactMessageSenderViewController::canSend())
+    if (!ContactMessageSenderViewController::canSend())
         return false;
     if (!m_senderButton || !sendsItself() || manager()->settings().transport != MailSettings::Transport::Smtp)
         return true;
@@ -150,17 +145,6 @@ QString EmailSenderViewController::replyTo() const
 {
     return m_senderButton && m_senderButton->isVisibleTo(view()) ? m_senderButton->currentData().toString()
                                                                  : QString();
-}
-
-void EmailSenderViewController::setSending(bool sending)
-{
-    m_sending = sending;
-    m_progress->setVisible(sending);
-    for (QWidget *field : {static_cast<QWidget *>(recipientButton()), static_cast<QWidget *>(subjectField()),
-                           static_cast<QWidget *>(messageView()), static_cast<QWidget *>(m_senderButton),
-                           static_cast<QWidget *>(m_settingsButton)})
-        field->setEnabled(!sending);
-    updateSendButton();
 }
 
 void EmailSenderViewController::send()

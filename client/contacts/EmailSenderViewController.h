@@ -7,7 +7,6 @@
 #include <QStringList>
 
 class KREmailSenderManager;
-class QProgressBar;
 
 // The e-mail composer: to one of the contact's e-mail addresses, with a
 // subject and the files handed in (an appointment's calendar file). With a
@@ -37,12 +36,10 @@ public:
     // they are replaced, once the message is out, and with the composer.
     QStringList attachments() const { return m_attachments; }
     void setAttachments(const QStringList &paths, bool owned = false);
-    bool isSending() const { return m_sending; }
 
     QComboBox *senderButton() const { return m_senderButton; }
     QPushButton *mailSettingsButton() const { return m_settingsButton; }
     QLabel *attachmentsLabel() const { return m_attachmentsLabel; }
-    QProgressBar *progressBar() const { return m_progress; }
 
     void setCurrentLanguageCode(const QString &languageCode) override;
 
@@ -58,7 +55,6 @@ protected:
 private:
     bool sendsItself() const;
     void updateSenders();
-    void setSending(bool sending);
     void showMailSettings();
     void retranslateEmail();
 
@@ -72,6 +68,4 @@ private:
     QComboBox *m_senderButton = nullptr;
     QLabel *m_attachmentsLabel = nullptr;
     QPushButton *m_settingsButton = nullptr;
-    QProgressBar *m_progress = nullptr;
-    bool m_sending = false;
 };

@@ -106,7 +106,9 @@ bool recordSent(const ContactMessageSenderViewController *composer, qint32 appoi
     record.appointmentID = appointmentID;
     record.sentTo = orNone(composer->recipientButton()->currentData().toString());
     record.replyTo = orNone(composer->replyTo());
-    record.subject = withSubject ? orNone(composer->subjectField()->text()) : std::nullopt;
+    // A text message is recorded under the subject "SMS", so that both kinds
+    // count as a confirmation sent.
+    record.subject = withSubject ? orNone(composer->subjectField()->text()) : QStringLiteral("SMS");
     record.message = orNone(composer->messageView()->toPlainText());
     if (queries->insertRowForAppointmentEmail(record))
         return true;

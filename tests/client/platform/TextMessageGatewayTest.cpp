@@ -22,7 +22,8 @@ using Status = TextSendResult::Status;
 
 QString awkwardText()
 {
-    QString text = QStringLiteral("Rendez-vous confirmé: « mardi » 14 h \"30\" \\ C:\\dossier $HOME `id` ; rm -rf / 'é' ");
+    QString text = QStringLiteral(
+        "Rendez-vous confirmé: « mardi » 14 h \"30\" \\ C:\\dossier $HOME `id` ; rm -rf / 'é' ");
     while (text.size() < 300)
         text += QStringLiteral("àéîõü ");
     return text.left(300);
@@ -57,8 +58,11 @@ TEST_F(TextMessageGatewayTest, ACommandGetsEachValueAsOneWholeArgumentAndTheToke
                                               "printf '%s' \"$CORVAN_GATEWAY_TOKEN\" > '%1.token'\n")
                                    .arg(record)
                                    .toUtf8()),
-                        QStringLiteral("--to"), QStringLiteral("{number}"), QStringLiteral("--message"),
-                        QStringLiteral("{text}"), QStringLiteral("{file}")};
+                        QStringLiteral("--to"),
+                        QStringLiteral("{number}"),
+                        QStringLiteral("--message"),
+                        QStringLiteral("{text}"),
+                        QStringLiteral("{file}")};
     const std::unique_ptr<TextMessageGateway> gateway = TextMessageGateway::make(settings);
     ASSERT_NE(gateway, nullptr);
     const TextMessage message {QStringLiteral("+15145550101"), awkwardText(), QString()};
@@ -68,8 +72,8 @@ TEST_F(TextMessageGatewayTest, ACommandGetsEachValueAsOneWholeArgumentAndTheToke
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
     QStringList arguments = QString::fromUtf8(recorded.readAll()).split(QChar(0));
     arguments.removeLast();
-    EXPECT_EQ(arguments, (QStringList{QStringLiteral("--to"), message.number, QStringLiteral("--message"),
-                                      message.text, QString()}));
+    EXPECT_EQ(arguments, (QStringList {QStringLiteral("--to"), message.number, QStringLiteral("--message"),
+                                       message.text, QString()}));
     EXPECT_FALSE(arguments.join(QLatin1Char(' ')).contains(QLatin1String("s3cret")));
     QFile token(record + QStringLiteral(".token"));
     ASSERT_TRUE(token.open(QIODevice::ReadOnly));
@@ -82,7 +86,8 @@ TEST_F(TextMessageGatewayTest, FailuresAreFailuresAndNothingIsCutShort)
     failing.command = {script(QStringLiteral("fail"), "exit 7\n"), QStringLiteral("{number}"),
                        QStringLiteral("{text}")};
     TextGatewaySettings slow;
-    slow.command = {script(QStringLiteral("slow"), "sleep 30\n"), QStringLiteral("{number}"), QStringLiteral("{text}")};
+    slow.command = {script(QStringLiteral("slow"), "sleep 30\n"), QStringLiteral("{number}"),
+                    QStringLiteral("{text}")};
     slow.timeoutMs = 1000;
     TextGatewaySettings short160 = failing;
     short160.command = {QStringLiteral("/bin/true"), QStringLiteral("{number}"), QStringLiteral("{text}")};
@@ -103,12 +108,18 @@ TEST_F(TextMessageGatewayTest, FailuresAreFailuresAndNothingIsCutShort)
         {"longer than the gateway takes", short160, message, Status::TooLong},
         {"a national number", fine, {QStringLiteral("5145550101"), message.text, {}}, Status::Invalid},
         {"an empty text", fine, {message.number, QStringLiteral("  \t"), {}}, Status::Invalid},
-        {"a file that is not there", fine, {message.number, message.text, QStringLiteral("/no/such.ics")}, Status::Invalid},
-        {"a placeholder inside an argument", [] {
+        {"a file that is not there",
+         fine,
+         {message.number, message.text, QStringLiteral("/no/such.ics")},
+         Status::Invalid},
+        {"a placeholder inside an argument",
+         [] {
              TextGatewaySettings s;
-             s.command = {QStringLiteral("/bin/true"), QStringLiteral("--to={number}"), QStringLiteral("{text}")};
+             s.command = {QStringLiteral("/bin/true"), QStringLiteral("--to={number}"),
+                          QStringLiteral("{text}")};
              return s;
-         }(), message, Status::NotConfigured},
+         }(),
+         message, Status::NotConfigured},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,7 +155,8 @@ TEST_F(TextMessageGatewayTest, AWebServiceGetsTheFormAndABearerTokenAndOnlyTwoHu
     };
     const TextMessage message {QStringLiteral("+33612345678"), awkwardText(), QString()};
 
-    ASSERT_TRUE(HttpTextGateway(settingsFor(QStringLiteral("/ok"))).send(message, QStringLiteral("tok")).sent());
+    ASSERT_TRUE(
+        HttpTextGateway(settingsFor(QStringLiteral("/ok"))).send(message, QStringLiteral("tok")).sent());
     EXPECT_TRUE(HttpTextGateway(settingsFor(QStringLiteral("/created"))).send(message, QString()).sent());
     EXPECT_EQ(int(HttpTextGateway(settingsFor(QStringLiteral("/refuse"))).send(message, QString()).status),
               int(Status::Failed));

@@ -10,6 +10,7 @@
 #include "FakeSmtpServer.h"
 #include "PseudoLanguage.h"
 #include "QtTestWaits.h"
+#include "RecordingGateway.h"
 #include "SchedulingScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -19,7 +20,9 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/EmailSenderPopoverController.h"
+#include "contacts/SMSSenderPopoverController.h"
 #include "messaging/KREmailSenderManager.h"
+#include "messaging/KRSMSSenderManager.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentEditorViewController.h"
 #include "scheduling/DateSchedules.h"
@@ -104,6 +107,14 @@ protected:
         return KRWindowController::sharedInstance<AppointmentEditorPanelController>();
     }
     AppointmentEditorViewController *editor() const { return panel()->appointmentEditorViewController(); }
+    // The confirmations recorded for the appointment.
+    int confirmationRows()
+    {
+        return database()
+            .scalar(QStringLiteral("SELECT count(*) FROM appointment_email WHERE appointment_id = %1")
+                        .arg(appointmentID))
+            .toInt();
+    }
 
     int insertAppointment(std::optional<int> patient, int startTime = 600)
     {
@@ -461,12 +472,7 @@ TEST_F(AppointmentEditor, aConfirmationThroughTheMailServerIsRecordedOnlyOnceThe
     ASSERT_TRUE(database().exec(
         QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org')")
             .arg(patientID)));
-    const auto rows = [&] {
-        return database()
-            .scalar(QStringLiteral("SELECT count(*) FROM appointment_email WHERE appointment_id = %1")
-                        .arg(appointmentID))
-            .toInt();
-    };
+    const auto rows = [&] { return confirmationRows(); };
     open();
     CORVAN_TRY_VERIFY(editor()->currentPerson() && editor()->currentPerson()->rowID == patientID
                       && editor()->emailButton()->isEnabled());
@@ -543,6 +549,60 @@ TEST_F(AppointmentEditor, aConfirmationThroughTheMailServerIsRecordedOnlyOnceThe
     EXPECT_TRUE(parts[1].toObject().value("filename").toString().endsWith(QLatin1String(".ics")));
     // The calendar file went with the message and is gone.
     EXPECT_FALSE(QFile::exists(calendar));
+}
+
+// Through a text-message gateway (a recording command): the patient's
+// mobile number leaves in E.164 form with the text as typed, on the gateway
+// chosen, and the confirmation is recorded (subject "SMS") only once the
+// gateway took it; a failing gateway leaves no record and an alert.
+TEST_F(AppointmentEditor, aTextConfirmationThroughAGatewayIsRecordedOnlyOnceTheGatewayTookIt)
+{
+    QTemporaryDir folder;
+    const auto gateway = [&](const QString &name, int exitCode) {
+        return RecordingGateway::make(folder, name, exitCode);
+    };
+    KRSMSSenderManager manager(folder.filePath(QStringLiteral("g.conf")),
+                               MailPasswordStore(folder.filePath(QStringLiteral("t")), false));
+    manager.setRegion(QStringLiteral("CA"));
+    manager.setGateways({gateway(QStringLiteral("failing"), 1), gateway(QStringLiteral("office"), 0)});
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES (%1, '(514) 555-0199', 4)")
+            .arg(patientID)));
+    const auto rows = [&] { return confirmationRows(); };
+    open();
+    CORVAN_TRY_VERIFY(editor()->currentPerson() && editor()->currentPerson()->rowID == patientID
+                      && editor()->smsButton()->isEnabled());
+    const auto composer = [&](const QString &gatewayName) {
+        editor()->smsButton()->click();
+        SMSSenderViewController *c = editor()->smsSenderPopoverController()->popoverSMSSenderViewController();
+        c->setManager(&manager);
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return c->recipientButton()->count() > 0; }));
+        c->gatewayButton()->setCurrentIndex(c->gatewayButton()->findText(gatewayName));
+        c->messageView()->setPlainText(QStringLiteral("Confirmé: \"mardi\" \\ 14 h 30"));
+        return c;
+    };
+
+    {
+        SMSSenderViewController *c = composer(QStringLiteral("failing"));
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        c->sendButton()->click();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(alerts.alerts().size() == 1, 10000);
+        EXPECT_TRUE(editor()->smsSenderPopoverController()->popover());
+        EXPECT_EQ(rows(), 0);
+        editor()->smsSenderPopoverController()->closeWithReturnCode(0);
+    }
+    SMSSenderViewController *c = composer(QStringLiteral("office"));
+    Screenshots::saveLightAndDark(c->view(), QStringLiteral("appointment_sms_composer_through_gateway"));
+    c->sendButton()->click();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rows() == 1, 10000);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT subject || ' ' || reply_to || ' ' || sent_to FROM "
+                                               "appointment_email WHERE appointment_id = %1")
+                                    .arg(appointmentID)),
+              QStringLiteral("SMS office (514) 555-0199"));
+    EXPECT_EQ(
+        RecordingGateway::recorded(folder, QStringLiteral("office")),
+        (QStringList {QStringLiteral("+15145550199"), QStringLiteral("Confirmé: \"mardi\" \\ 14 h 30")}));
 }
 
 TEST_F(AppointmentEditor, aLanguageChangeRetitlesEveryTextOfTheEditor)
