@@ -14,8 +14,8 @@ namespace {
 std::unique_ptr<QSettings> openGatewaySettings(const QString &file)
 {
     if (file.isEmpty())
-        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Corvan"),
-                                           QStringLiteral("Mail"));
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                           QStringLiteral("Corvan"), QStringLiteral("Mail"));
     return std::make_unique<QSettings>(file, QSettings::IniFormat);
 }
 
@@ -116,7 +116,8 @@ std::optional<QString> KRSMSSenderManager::e164Number(const QString &number) con
         return std::nullopt;
     const PhoneNumberUtil *util = PhoneNumberUtil::GetInstance();
     PhoneNumber parsed;
-    if (util->Parse(typed.toStdString(), region().toStdString(), &parsed) != PhoneNumberUtil::NO_PARSING_ERROR)
+    if (util->Parse(typed.toStdString(), region().toStdString(), &parsed)
+        != PhoneNumberUtil::NO_PARSING_ERROR)
         return std::nullopt;
     // A number that is no number of its region would text a stranger.
     if (!util->IsValidNumber(parsed))
@@ -126,8 +127,9 @@ std::optional<QString> KRSMSSenderManager::e164Number(const QString &number) con
     return QString::fromStdString(formatted);
 }
 
-void KRSMSSenderManager::sendSMSMessage(const QString &gatewayName, const QString &number, const QString &text,
-                                        const QString &attachment, std::function<void(const TextSendResult &)> done)
+void KRSMSSenderManager::sendSMSMessage(const QString &gatewayName, const QString &number,
+                                        const QString &text, const QString &attachment,
+                                        std::function<void(const TextSendResult &)> done)
 {
     TextSendResult refused;
     std::shared_ptr<TextMessageGateway> gateway;

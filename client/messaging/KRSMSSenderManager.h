@@ -27,10 +27,11 @@ class KRSMSSenderManager : public QObject
                    settingsChanged)
 
 public:
-    explicit KRSMSSenderManager(const QString &settingsFile = QString(),
-                                MailPasswordStore tokens = MailPasswordStore(MailPasswordStore::defaultFallbackFile(),
-                                                                            true, QStringLiteral("Corvan Gateways")),
-                                QObject *parent = nullptr);
+    explicit KRSMSSenderManager(
+        const QString &settingsFile = QString(),
+        MailPasswordStore tokens = MailPasswordStore(MailPasswordStore::defaultFallbackFile(), true,
+                                                     QStringLiteral("Corvan Gateways")),
+        QObject *parent = nullptr);
     ~KRSMSSenderManager() override;
 
     static KRSMSSenderManager &sharedInstance();

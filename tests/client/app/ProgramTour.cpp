@@ -863,8 +863,15 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     {
         ContactInfoViewController *header = patientHeader();
         ASSERT_NE(header, nullptr);
+        ASSERT_NE(header->currentPerson(), nullptr);
+        // Not every sample patient has an address: this one gets one.
+        if (!header->emailButton()->isEnabled()) {
+            ASSERT_TRUE(m_database.exec(QStringLiteral("INSERT INTO person_email (person_id, email, type) "
+                                                       "VALUES (%1, 'tour.patient@example.org', 1)")
+                                            .arg(*header->currentPerson()->rowID)));
+        }
         ASSERT_TRUE(CorvanTest::waitFor([&] { return header->emailButton()->isEnabled(); }))
-            << "the sample patient has no e-mail address";
+            << "the patient's e-mail address did not reach the header";
         QWidget *composer = openedPopup([&] { QTest::mouseClick(header->emailButton(), Qt::LeftButton); });
         ASSERT_NE(composer, nullptr) << "the Email button opened no popover";
         visit(composer, QStringLiteral("email-composer"));
@@ -874,9 +881,11 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                 == LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("mailSettingsTitle")))
                 settingsButton = button;
         ASSERT_NE(settingsButton, nullptr) << "the composer has no Mail Settings button";
+        const QPointer<QWidget> composerShown(composer);
         visitWindowOf([&] { QTest::mouseClick(settingsButton, Qt::LeftButton); },
                       QStringLiteral("mail-settings"));
-        EXPECT_FALSE(composer->isVisible()) << "the composer stays open under the settings";
+        EXPECT_TRUE(!composerShown || !composerShown->isVisible())
+            << "the composer stays open under the settings";
     }
 
     // Every toolbar screen that is built.

@@ -66,9 +66,10 @@ TEST_F(KRSMSSenderManagerTest, TheTextLeavesOnTheChosenGatewayExactlyAsTypedAndA
     manager.setGateways({recorder(QStringLiteral("first")), recorder(QStringLiteral("second")),
                          recorder(QStringLiteral("failing"), 2), broken});
     EXPECT_EQ(manager.enabledMessagesServices(),
-              (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("failing")}));
+              (QStringList {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("failing")}));
     // The gateways survive a new manager.
-    EXPECT_EQ(KRSMSSenderManager(folder.filePath(QStringLiteral("g.conf"))).enabledMessagesServices().size(), 3);
+    EXPECT_EQ(KRSMSSenderManager(folder.filePath(QStringLiteral("g.conf"))).enabledMessagesServices().size(),
+              3);
 
     const QString text = QStringLiteral("Confirmé: \"mardi\" \\ 14 h 30 ") + QString(270, u'é');
     std::optional<TextSendResult> answer;
@@ -84,7 +85,7 @@ TEST_F(KRSMSSenderManagerTest, TheTextLeavesOnTheChosenGatewayExactlyAsTypedAndA
     ASSERT_TRUE(send(QStringLiteral("second"), QStringLiteral("514 555 0199")));
     EXPECT_TRUE(answer->sent()) << answer->description.toStdString();
     EXPECT_EQ(answeredOn, QThread::currentThread());
-    EXPECT_EQ(recorded(QStringLiteral("second")), (QStringList{QStringLiteral("+15145550199"), text}));
+    EXPECT_EQ(recorded(QStringLiteral("second")), (QStringList {QStringLiteral("+15145550199"), text}));
     EXPECT_TRUE(recorded(QStringLiteral("first")).isEmpty());
 
     ASSERT_TRUE(send(QStringLiteral("failing"), QStringLiteral("514 555 0199")));

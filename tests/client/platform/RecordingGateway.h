@@ -19,10 +19,11 @@ inline TextGatewaySettings make(const QTemporaryDir &folder, const QString &name
     const QString path = folder.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1.args'\nexit %2\n")
-                   .arg(path)
-                   .arg(exitCode)
-                   .toUtf8());
+    file.write(
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '%1.args'\nexit %2\n")
+            .arg(path)
+            .arg(exitCode)
+            .toUtf8());
     file.close();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TextGatewaySettings settings;
