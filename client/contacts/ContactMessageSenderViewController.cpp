@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -86,10 +87,12 @@ void ContactMessageSenderViewController::loadView()
 {
     QWidget *view = this->view();
     auto *layout = new QVBoxLayout(view);
+    m_layout = layout;
     layout->setContentsMargins(14, 12, 14, 10);
     m_titleLabel = boldLabel(view);
     layout->addWidget(m_titleLabel);
     auto *form = new QFormLayout;
+    m_form = form;
     m_toLabel = new QLabel(view);
     m_recipientButton = new QComboBox(view);
     m_recipientButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -178,10 +181,39 @@ void ContactMessageSenderViewController::abortActiveQueries()
         recipientsDidUpdate();
 }
 
+bool ContactMessageSenderViewController::canSend() const
+{
+    return !m_sending && messageUrl().isValid();
+}
+
+QProgressBar *ContactMessageSenderViewController::makeProgressBar()
+{
+    m_progress = new QProgressBar(view());
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedWidth(90);
+    m_progress->hide();
+    return m_progress;
+}
+
+void ContactMessageSenderViewController::setSending(bool sending)
+{
+    m_sending = sending;
+    if (m_progress)
+        m_progress->setVisible(sending);
+    // Every field but the buttons, which follow canSend.
+    for (QWidget *field : view()->findChildren<QWidget *>())
+        if (field != m_sendButton && field != m_cancelButton && field != m_progress
+            && (qobject_cast<QComboBox *>(field) || qobject_cast<QLineEdit *>(field)
+                || qobject_cast<QPlainTextEdit *>(field) || qobject_cast<QPushButton *>(field)))
+            field->setEnabled(!sending);
+    updateSendButton();
+}
+
 void ContactMessageSenderViewController::updateSendButton()
 {
     if (m_sendButton)
-        m_sendButton->setEnabled(messageUrl().isValid());
+        m_sendButton->setEnabled(canSend());
 }
 
 QUrl ContactMessageSenderViewController::messageUrl() const

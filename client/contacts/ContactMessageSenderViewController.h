@@ -11,6 +11,9 @@
 class CorvanContact;
 class QComboBox;
 class QDQuery;
+class QFormLayout;
+class QProgressBar;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,7 +43,7 @@ public:
 
     // Clears the composer, addresses it to the contact and reads the
     // contact's recipients; true.
-    bool loadWithContact(const CorvanContact *contact);
+    virtual bool loadWithContact(const CorvanContact *contact);
     const CorvanContact *contact() const { return m_contact.get(); }
     QList<Recipient> recipients() const { return m_recipients; }
 
@@ -49,7 +52,10 @@ public:
     // Hands the link to the desktop and closes with accept; when the desktop
     // cannot open it the person is told ("Execution Error") and the composer
     // stays open with the message.
-    void send();
+    virtual void send();
+    // The sender the message went out as, for the record of a confirmation;
+    // empty when the desktop's program chose it.
+    virtual QString replyTo() const { return QString(); }
 
     void setCurrentLanguageCode(const QString &languageCode) override;
     void resetActiveQueries() override;
@@ -61,9 +67,23 @@ public:
     QPlainTextEdit *messageView() const { return m_messageView; }
     QPushButton *sendButton() const { return m_sendButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
+    bool isSending() const { return m_sending; }
+    QProgressBar *progressBar() const { return m_progress; }
 
 protected:
     void loadView() override;
+    // The view's layout, for the rows a kind adds below the recipient.
+    QVBoxLayout *viewLayout() const { return m_layout; }
+    QFormLayout *formLayout() const { return m_form; }
+    // A send in progress: the fields are locked and a progress bar runs until
+    // the answer comes.
+    void setSending(bool sending);
+    // The bar, placed by the kind; shown only while sending.
+    QProgressBar *makeProgressBar();
+    // Enables Send when there is something to send; subclasses add their
+    // own conditions.
+    virtual bool canSend() const;
+    void updateSendButton();
     virtual bool hasSubject() const = 0;
     virtual const char *titleKey() const = 0;
     // The query of the contact's recipients (not started), and its rows as
@@ -76,8 +96,11 @@ private:
     void startRecipientsQuery();
     void recipientsDidUpdate();
     void retranslate();
-    void updateSendButton();
 
+    QVBoxLayout *m_layout = nullptr;
+    QProgressBar *m_progress = nullptr;
+    bool m_sending = false;
+    QFormLayout *m_form = nullptr;
     std::unique_ptr<CorvanContact> m_contact;
     std::shared_ptr<QDQuery> m_recipientsQuery;
     QList<Recipient> m_recipients;

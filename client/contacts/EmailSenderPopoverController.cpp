@@ -7,7 +7,7 @@
 
 EmailSenderPopoverController::EmailSenderPopoverController(QObject *parent)
     : EditorPopoverController(parent)
-    , m_content(create<EmailSenderViewController>())
+    , m_content(create<EmailSenderViewController>(this))
 {
     setPopoverViewController(m_content);
 }

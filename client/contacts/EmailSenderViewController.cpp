@@ -1,10 +1,215 @@
 #include "contacts/EmailSenderViewController.h"
 
+#include "contacts/ContactAlerts.h"
+#include "contacts/ContactTexts.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
+#include "messaging/KREmailSenderManager.h"
+#include "messaging/MailSettingsPanelController.h"
 #include "records/CorvanEmail.h"
 #include "uistrings/KRDataToString.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EmailSenderViewController::~EmailSenderViewController()
+{
+    disconnect(m_managerConnection);
+    removeOwnedAttachments();
+}
+
+void EmailSenderViewController::removeOwnedAttachments()
+{
+    if (m_ownsAttachments)
+        for (const QString &path : std::as_const(m_attachments))
+            QFile::remove(path);
+    m_ownsAttachments = false;
+}
+
+KREmailSenderManager *EmailSenderViewController::manager() const
+{
+    return m_manager ? m_manager.data() : &KREmailSenderManager::sharedInstance();
+}
+
+void EmailSenderViewController::setManager(KREmailSenderManager *manager)
+{
+    m_manager = manager;
+    disconnect(m_managerConnection);
+    m_managerConnection = connect(this->manager(), &KREmailSenderManager::settingsChanged, this,
+                                  &EmailSenderViewController::updateSenders);
+    updateSenders();
+}
+
+void EmailSenderViewController::loadView()
+{
+    ContactMessageSenderViewController::loadView();
+    QWidget *view = this->view();
+    m_senderLabel = new QLabel(view);
+    m_senderButton = new QComboBox(view);
+    m_senderButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_senderButton->setMinimumContentsLength(24);
+    formLayout()->insertRow(1, m_senderLabel, m_senderButton);
+    // One row under the message for the settings, the files that go with
+    // the message and the progress of a send, so that none of them changes
+    // the composer's height when it appears.
+    auto *tools = new QHBoxLayout;
+    m_settingsButton = new QPushButton(view);
+    m_settingsButton->setAutoDefault(false);
+    tools->addWidget(m_settingsButton);
+    m_attachmentsLabel = new QLabel(view);
+    m_attachmentsLabel->setTextFormat(Qt::PlainText);
+    m_attachmentsLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    tools->addWidget(m_attachmentsLabel, 1);
+    tools->addWidget(makeProgressBar());
+    // Above the Send and Cancel buttons, which the base adds last.
+    viewLayout()->insertLayout(viewLayout()->count() - 1, tools);
+    view->resize(view->sizeHint().expandedTo(QSize(400, 0)));
+    connect(m_settingsButton, &QPushButton::clicked, this, &EmailSenderViewController::showMailSettings);
+    connect(m_senderButton, &QComboBox::currentIndexChanged, this,
+            &EmailSenderViewController::updateSendButton);
+    if (!m_managerConnection)
+        m_managerConnection = connect(manager(), &KREmailSenderManager::settingsChanged, this,
+                                      &EmailSenderViewController::updateSenders);
+    retranslateEmail();
+    updateSenders();
+}
+
+bool EmailSenderViewController::loadWithContact(const CorvanContact *contact)
+{
+    const bool loaded = ContactMessageSenderViewController::loadWithContact(contact);
+    setAttachments({});
+    updateSenders();
+    return loaded;
+}
+
+bool EmailSenderViewController::sendsItself() const
+{
+    return manager()->mailApplicationAlreadyLaunched();
+}
+
+void EmailSenderViewController::updateSenders()
+{
+    if (!m_senderButton)
+        return;
+    const QString chosen = m_senderButton->currentData().toString();
+    m_senderButton->clear();
+    const bool smtp = sendsItself() && manager()->settings().transport == MailSettings::Transport::Smtp;
+    if (smtp)
+        for (const MailIdentity &identity : manager()->enabledMailAccounts())
+            m_senderButton->addItem(identity.name.isEmpty()
+                                        ? identity.address
+                                        : QStringLiteral("%1 <%2>").arg(identity.name, identity.address),
+                                    identity.address);
+    const int index = m_senderButton->findData(chosen);
+    m_senderButton->setCurrentIndex(index >= 0 ? index : 0);
+    m_senderLabel->setVisible(smtp);
+    m_senderButton->setVisible(smtp);
+    updateSendButton();
+}
+
+void EmailSenderViewController::setAttachments(const QStringList &paths, bool owned)
+{
+    if (paths != m_attachments)
+        removeOwnedAttachments();
+    m_attachments = paths;
+    m_ownsAttachments = owned;
+    if (!m_attachmentsLabel)
+        return;
+    QStringList names;
+    for (const QString &path : paths)
+        names << QFileInfo(path).fileName();
+    m_attachmentsLabel->setText(names.join(QStringLiteral(", ")));
+    m_attachmentsLabel->setToolTip(m_attachmentsLabel->text());
+}
+
+bool EmailSenderViewController::canSend() const
+{
+    if (!ContactMessageSenderViewController::canSend())
+        return false;
+    if (!m_senderButton || !sendsItself() || manager()->settings().transport != MailSettings::Transport::Smtp)
+        return true;
+    return m_senderButton->currentIndex() >= 0;
+}
+
+QString EmailSenderViewController::replyTo() const
+{
+    return m_senderButton && m_senderButton->isVisibleTo(view()) ? m_senderButton->currentData().toString()
+                                                                 : QString();
+}
+
+void EmailSenderViewController::send()
+{
+    if (!sendsItself()) {
+        ContactMessageSenderViewController::send();
+        return;
+    }
+    if (!canSend())
+        return;
+    MailMessage message;
+    message.fromAddress = replyTo();
+    message.fromName = manager()->senderName(message.fromAddress);
+    message.toAddress = recipientButton()->currentData().toString();
+    message.toName = contact()
+                         ? KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(*contact())
+                         : QString();
+    message.subject = subjectField()->text();
+    message.text = messageView()->toPlainText();
+    for (const QString &path : std::as_const(m_attachments))
+        message.attachments.append({path, QString(), QByteArray()});
+    setSending(true);
+    QPointer<EmailSenderViewController> guard(this);
+    manager()->sendEmailMessage(message, [guard](const MailSendResult &result) {
+        if (!guard)
+            return;
+        guard->setSending(false);
+        if (!result.sent()) {
+            ContactAlerts::showExecutionError(contactCatalogueText("commandCouldNotBeCompleted")
+                                              + QStringLiteral("\n\n") + result.description);
+            return;
+        }
+        guard->accept(guard->sendButton());
+        guard->setAttachments({});
+    });
+}
+
+void EmailSenderViewController::showMailSettings()
+{
+    // The composer's popover closes first, as for the settings of a mail
+    // application; the settings open on the window it stood on.
+    QWidget *host = view()->window();
+    if (host->windowFlags().testFlag(Qt::Popup))
+        host = host->parentWidget() ? host->parentWidget()->window() : nullptr;
+    cancel(m_settingsButton);
+    auto &panel = *KRWindowController::sharedInstance<MailSettingsPanelController>();
+    if (m_manager)
+        panel.setManager(m_manager);
+    panel.resetPanel();
+    panel.runSheetForWindow(host, [](int) {});
+}
+
+void EmailSenderViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    ContactMessageSenderViewController::setCurrentLanguageCode(languageCode);
+    retranslateEmail();
+}
+
+void EmailSenderViewController::retranslateEmail()
+{
+    if (!m_senderLabel)
+        return;
+    m_senderLabel->setText(contactCatalogueText("fromLabel"));
+    m_settingsButton->setText(contactCatalogueText("mailSettingsTitle"));
+}
 
 std::shared_ptr<QDQuery> EmailSenderViewController::recipientsQuery(const CorvanContact *contact) const
 {

@@ -4,20 +4,68 @@
 #include "contacts/EditorPopoverController.h"
 
 #include <QPointer>
+#include <QStringList>
+
+class KREmailSenderManager;
 
 // The e-mail composer: to one of the contact's e-mail addresses, with a
-// subject, handed to the desktop's mail program as a mailto: link.
+// subject and the files handed in (an appointment's calendar file). With a
+// mail server set in the mail settings it sends the message itself, off the
+// main thread, as one of the office's senders, and closes with accept only
+// once the server took the message; with the desktop's mail program chosen
+// it hands the message over with its files; with nothing set it hands the
+// desktop a mailto: link.
 class EmailSenderViewController : public ContactMessageSenderViewController
 {
     Q_OBJECT
 
 public:
     using ContactMessageSenderViewController::ContactMessageSenderViewController;
+    ~EmailSenderViewController() override;
+
+    bool loadWithContact(const CorvanContact *contact) override;
+    void send() override;
+    QString replyTo() const override;
+
+    // The manager the composer sends through (the shared one unless set).
+    KREmailSenderManager *manager() const;
+    void setManager(KREmailSenderManager *manager);
+
+    // Files sent with the message; loadWithContact empties the list. Files
+    // the composer owns (a calendar file written for it) are removed when
+    // they are replaced, once the message is out, and with the composer.
+    QStringList attachments() const { return m_attachments; }
+    void setAttachments(const QStringList &paths, bool owned = false);
+
+    QComboBox *senderButton() const { return m_senderButton; }
+    QPushButton *mailSettingsButton() const { return m_settingsButton; }
+    QLabel *attachmentsLabel() const { return m_attachmentsLabel; }
+
+    void setCurrentLanguageCode(const QString &languageCode) override;
 
 protected:
+    void loadView() override;
+    bool canSend() const override;
     bool hasSubject() const override { return true; }
     const char *titleKey() const override { return "emailLabel"; }
     std::shared_ptr<QDQuery> recipientsQuery(const CorvanContact *contact) const override;
     QList<Recipient> recipientsFromQuery(const QDQuery &query) const override;
     QUrl linkFor(const QString &target, const QString &subject, const QString &message) const override;
+
+private:
+    bool sendsItself() const;
+    void updateSenders();
+    void showMailSettings();
+    void retranslateEmail();
+
+    QPointer<KREmailSenderManager> m_manager;
+    QMetaObject::Connection m_managerConnection;
+    void removeOwnedAttachments();
+
+    QStringList m_attachments;
+    bool m_ownsAttachments = false;
+    QLabel *m_senderLabel = nullptr;
+    QComboBox *m_senderButton = nullptr;
+    QLabel *m_attachmentsLabel = nullptr;
+    QPushButton *m_settingsButton = nullptr;
 };

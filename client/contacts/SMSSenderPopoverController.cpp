@@ -7,7 +7,7 @@
 
 SMSSenderPopoverController::SMSSenderPopoverController(QObject *parent)
     : EditorPopoverController(parent)
-    , m_content(create<SMSSenderViewController>())
+    , m_content(create<SMSSenderViewController>(this))
 {
     setPopoverViewController(m_content);
 }

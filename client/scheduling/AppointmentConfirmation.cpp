@@ -5,13 +5,18 @@
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "records/CorvanAppointmentEmail.h"
+#include "scheduling/CalendarConversions.h"
 #include "scheduling/ScheduleTimePicking.h"
+#include "text/LocalizedStrings.h"
+#include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace AppointmentConfirmation {
 
@@ -33,6 +38,27 @@ QString fillText(const QString &text, const std::optional<CorvanAppointment> &ap
     return filled;
 }
 
+std::optional<QString> writeCalendarFile(const CorvanAppointment &appointment, CorvanQueries &queries,
+                                         const QString &languageCode)
+{
+    const std::optional<QList<QByteArray>> data =
+        CalendarConversions::sharedInstance().icsDataArrayForCorvanAppointments({appointment}, queries);
+    if (!data || data->isEmpty())
+        return std::nullopt;
+    const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingFileName(
+        KRDataToString::timestampStringForAppointment(appointment, languageCode), QStringLiteral("ics"));
+    if (!path)
+        return std::nullopt;
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(data->first());
+    if (!file.commit())
+        return std::nullopt;
+    return path;
+}
+
 void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact *patient,
                        const std::optional<CorvanAppointment> &appointment,
                        const std::optional<CorvanStaff> &staff)
@@ -41,6 +67,12 @@ void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact 
         return;
     composer->loadWithContact(patient);
     const QString language = composer->currentLanguageCode();
+    // The appointment goes with the message as a calendar file; without one
+    // the message is composed all the same.
+    if (appointment && composer->queriesInstance())
+        if (const std::optional<QString> calendar =
+                writeCalendarFile(*appointment, *composer->queriesInstance(), language))
+            composer->setAttachments({*calendar}, true);
     composer->subjectField()->setText(
         fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationSubject"), appointment,
                  staff, language));
@@ -73,11 +105,17 @@ bool recordSent(const ContactMessageSenderViewController *composer, qint32 appoi
     CorvanAppointmentEmail record;
     record.appointmentID = appointmentID;
     record.sentTo = orNone(composer->recipientButton()->currentData().toString());
-    record.subject = withSubject ? orNone(composer->subjectField()->text()) : std::nullopt;
+    record.replyTo = orNone(composer->replyTo());
+    // A text message is recorded under the subject "SMS", so that both kinds
+    // count as a confirmation sent.
+    record.subject = withSubject ? orNone(composer->subjectField()->text()) : QStringLiteral("SMS");
     record.message = orNone(composer->messageView()->toPlainText());
     if (queries->insertRowForAppointmentEmail(record))
         return true;
-    ContactAlerts::showExecutionError();
+    // The message is out already: the person must not read this as "nothing
+    // happened" and send it again.
+    ContactAlerts::showExecutionError(
+        LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("sentButNotRecordedAlert")));
     return false;
 }
 

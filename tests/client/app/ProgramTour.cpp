@@ -168,6 +168,7 @@
 #include "shell/UpdateServices.h"
 #include "shortcuts/ShortcutTextView.h"
 #include "support/QDError.h"
+#include "text/LocalizedStrings.h"
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/StaffPickerButton.h"
@@ -867,6 +868,36 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         closeWindow(shortcuts, QStringLiteral("note-shortcuts-menu"));
         EXPECT_TRUE(note->isVisible()) << "the menu took the note with it";
         closeWindow(note, QStringLiteral("note-popover"));
+    }
+
+    // The patient header's e-mail composer, and the mail settings it opens
+    // (the server, the senders and the test login), on the header's window.
+    {
+        ContactInfoViewController *header = patientHeader();
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(header->currentPerson(), nullptr);
+        // Not every sample patient has an address: this one gets one.
+        if (!header->emailButton()->isEnabled()) {
+            ASSERT_TRUE(m_database.exec(QStringLiteral("INSERT INTO person_email (person_id, email, type) "
+                                                       "VALUES (%1, 'tour.patient@example.org', 1)")
+                                            .arg(*header->currentPerson()->rowID)));
+        }
+        ASSERT_TRUE(CorvanTest::waitFor([&] { return header->emailButton()->isEnabled(); }))
+            << "the patient's e-mail address did not reach the header";
+        QWidget *composer = openedPopup([&] { QTest::mouseClick(header->emailButton(), Qt::LeftButton); });
+        ASSERT_NE(composer, nullptr) << "the Email button opened no popover";
+        visit(composer, QStringLiteral("email-composer"));
+        QPushButton *settingsButton = nullptr;
+        for (QPushButton *button : composer->findChildren<QPushButton *>())
+            if (button->text()
+                == LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("mailSettingsTitle")))
+                settingsButton = button;
+        ASSERT_NE(settingsButton, nullptr) << "the composer has no Mail Settings button";
+        const QPointer<QWidget> composerShown(composer);
+        visitWindowOf([&] { QTest::mouseClick(settingsButton, Qt::LeftButton); },
+                      QStringLiteral("mail-settings"));
+        EXPECT_TRUE(!composerShown || !composerShown->isVisible())
+            << "the composer stays open under the settings";
     }
 
     // Every toolbar screen that is built.

@@ -7,7 +7,10 @@
 // patient pane, the confirmation marks and the created/modified lines; and
 // the schedule a date gets on first use.
 
+#include "FakeSmtpServer.h"
 #include "PseudoLanguage.h"
+#include "QtTestWaits.h"
+#include "RecordingGateway.h"
 #include "SchedulingScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -17,6 +20,9 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/EmailSenderPopoverController.h"
+#include "contacts/SMSSenderPopoverController.h"
+#include "messaging/KREmailSenderManager.h"
+#include "messaging/KRSMSSenderManager.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentEditorViewController.h"
 #include "scheduling/DateSchedules.h"
@@ -40,7 +46,11 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -97,6 +107,14 @@ protected:
         return KRWindowController::sharedInstance<AppointmentEditorPanelController>();
     }
     AppointmentEditorViewController *editor() const { return panel()->appointmentEditorViewController(); }
+    // The confirmations recorded for the appointment.
+    int confirmationRows()
+    {
+        return database()
+            .scalar(QStringLiteral("SELECT count(*) FROM appointment_email WHERE appointment_id = %1")
+                        .arg(appointmentID))
+            .toInt();
+    }
 
     int insertAppointment(std::optional<int> patient, int startTime = 600)
     {
@@ -423,6 +441,168 @@ TEST_F(AppointmentEditor, anEmailConfirmationGoesToThePatientAndIsRecorded)
         QStringLiteral("mara@example.org"));
     CORVAN_TRY_COMPARE(editor()->appointmentEmailStatusImageName(), QStringLiteral("email_sent_green_image"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+// Through a mail server (a local one with STARTTLS and a login): the
+// confirmation arrives with the appointment's calendar file and leaves one
+// record, written once the server took the message. A refused recipient, a
+// wrong password, a server without STARTTLS and a silent one leave no record
+// and an alert within the time-out; the composer stays open.
+TEST_F(AppointmentEditor, aConfirmationThroughTheMailServerIsRecordedOnlyOnceTheServerTookIt)
+{
+    FakeSmtpServer server;
+    FakeSmtpServer plain(FakeSmtpServer::Mode::Plain);
+    FakeSmtpServer silent(FakeSmtpServer::Mode::Silent);
+    ASSERT_TRUE(server.isRunning() && plain.isRunning() && silent.isRunning());
+    QTemporaryDir folder;
+    KREmailSenderManager manager(
+        folder.filePath(QStringLiteral("Mail.conf")),
+        MailPasswordStore(folder.filePath(QStringLiteral("private/passwords")), false));
+    const auto configure = [&](const FakeSmtpServer &target, const QString &password) {
+        MailSettings settings;
+        settings.smtp.host = QStringLiteral("127.0.0.1");
+        settings.smtp.port = target.port();
+        settings.smtp.userName = QLatin1String(FakeSmtpServer::UserName);
+        settings.smtp.caFile = server.caFile();
+        settings.smtp.connectTimeoutMs = 2000;
+        settings.smtp.totalTimeoutMs = 3000;
+        settings.identities = {{QStringLiteral("Front Desk"), QStringLiteral("desk@clinic.example")}};
+        ASSERT_TRUE(manager.setSettings(settings, password));
+    };
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org')")
+            .arg(patientID)));
+    const auto rows = [&] { return confirmationRows(); };
+    open();
+    CORVAN_TRY_VERIFY(editor()->currentPerson() && editor()->currentPerson()->rowID == patientID
+                      && editor()->emailButton()->isEnabled());
+    const auto composer = [&](const QString &recipient) -> EmailSenderViewController * {
+        editor()->emailButton()->click();
+        EmailSenderViewController *c =
+            editor()->emailSenderPopoverController()->popoverEmailSenderViewController();
+        c->setManager(&manager);
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return c->recipientButton()->count() > 0; }));
+        if (c->recipientButton()->findData(recipient) < 0)
+            c->recipientButton()->addItem(recipient, recipient);
+        c->recipientButton()->setCurrentIndex(c->recipientButton()->findData(recipient));
+        return c;
+    };
+
+    const struct
+    {
+        const char *name;
+        const FakeSmtpServer *target;
+        QString password;
+        QString recipient;
+    } failures[] = {
+        {"refused recipient", &server, QLatin1String(FakeSmtpServer::Password),
+         QStringLiteral("refused@example.org")},
+        {"wrong password", &server, QStringLiteral("not-it"), QStringLiteral("mara@example.org")},
+        {"no STARTTLS", &plain, QLatin1String(FakeSmtpServer::Password), QStringLiteral("mara@example.org")},
+        {"silent server", &silent, QLatin1String(FakeSmtpServer::Password),
+         QStringLiteral("mara@example.org")},
+    };
+    for (const auto &failure : failures) {
+        SCOPED_TRACE(failure.name);
+        configure(*failure.target, failure.password);
+        EmailSenderViewController *c = composer(failure.recipient);
+        ASSERT_EQ(c->attachments().size(), 1);
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        QElapsedTimer clock;
+        clock.start();
+        c->sendButton()->click();
+        EXPECT_TRUE(c->isSending());
+        EXPECT_TRUE(c->progressBar()->isVisibleTo(c->view()));
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(alerts.alerts().size() == 1, 10000);
+        EXPECT_LT(clock.elapsed(), 3000 + 3000);
+        EXPECT_FALSE(c->isSending());
+        EXPECT_FALSE(
+            alerts.alerts().first().informativeText.contains(QLatin1String(FakeSmtpServer::Password)));
+        EXPECT_TRUE(editor()->emailSenderPopoverController()->popover());
+        EXPECT_EQ(rows(), 0);
+        editor()->emailSenderPopoverController()->closeWithReturnCode(0);
+    }
+    EXPECT_EQ(server.messageCount() + plain.messageCount(), 0);
+
+    configure(server, QLatin1String(FakeSmtpServer::Password));
+    EmailSenderViewController *c = composer(QStringLiteral("mara@example.org"));
+    ASSERT_EQ(c->attachments().size(), 1);
+    const QString calendar = c->attachments().first();
+    EXPECT_EQ(QFileInfo(calendar).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    Screenshots::saveLightAndDark(c->view(), QStringLiteral("appointment_email_composer_through_server"));
+    c->sendButton()->click();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rows() == 1, 10000);
+    EXPECT_FALSE(editor()->emailSenderPopoverController()->popover());
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral(
+                      "SELECT sent_to || ' ' || reply_to FROM appointment_email WHERE appointment_id = %1")
+                      .arg(appointmentID)),
+              QStringLiteral("mara@example.org desk@clinic.example"));
+    ASSERT_EQ(server.messageCount(), 1);
+    const QJsonObject parsed = FakeSmtpServer::inspect(server.messageFiles().first());
+    EXPECT_EQ(parsed.value("defects").toArray(), QJsonArray());
+    const QJsonArray parts = parsed.value("parts").toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[1].toObject().value("type").toString(), QStringLiteral("text/calendar"));
+    EXPECT_TRUE(parts[1].toObject().value("text").toString().contains(QLatin1String("BEGIN:VEVENT")));
+    EXPECT_TRUE(parts[1].toObject().value("filename").toString().endsWith(QLatin1String(".ics")));
+    // The calendar file went with the message and is gone.
+    EXPECT_FALSE(QFile::exists(calendar));
+}
+
+// Through a text-message gateway (a recording command): the patient's
+// mobile number leaves in E.164 form with the text as typed, on the gateway
+// chosen, and the confirmation is recorded (subject "SMS") only once the
+// gateway took it; a failing gateway leaves no record and an alert.
+TEST_F(AppointmentEditor, aTextConfirmationThroughAGatewayIsRecordedOnlyOnceTheGatewayTookIt)
+{
+    QTemporaryDir folder;
+    const auto gateway = [&](const QString &name, int exitCode) {
+        return RecordingGateway::make(folder, name, exitCode);
+    };
+    KRSMSSenderManager manager(folder.filePath(QStringLiteral("g.conf")),
+                               MailPasswordStore(folder.filePath(QStringLiteral("t")), false));
+    manager.setRegion(QStringLiteral("CA"));
+    manager.setGateways({gateway(QStringLiteral("failing"), 1), gateway(QStringLiteral("office"), 0)});
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES (%1, '(514) 555-0199', 4)")
+            .arg(patientID)));
+    const auto rows = [&] { return confirmationRows(); };
+    open();
+    CORVAN_TRY_VERIFY(editor()->currentPerson() && editor()->currentPerson()->rowID == patientID
+                      && editor()->smsButton()->isEnabled());
+    const auto composer = [&](const QString &gatewayName) {
+        editor()->smsButton()->click();
+        SMSSenderViewController *c = editor()->smsSenderPopoverController()->popoverSMSSenderViewController();
+        c->setManager(&manager);
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return c->recipientButton()->count() > 0; }));
+        c->gatewayButton()->setCurrentIndex(c->gatewayButton()->findText(gatewayName));
+        c->messageView()->setPlainText(QStringLiteral("Confirmé: \"mardi\" \\ 14 h 30"));
+        return c;
+    };
+
+    {
+        SMSSenderViewController *c = composer(QStringLiteral("failing"));
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        c->sendButton()->click();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(alerts.alerts().size() == 1, 10000);
+        EXPECT_TRUE(editor()->smsSenderPopoverController()->popover());
+        EXPECT_EQ(rows(), 0);
+        editor()->smsSenderPopoverController()->closeWithReturnCode(0);
+    }
+    SMSSenderViewController *c = composer(QStringLiteral("office"));
+    Screenshots::saveLightAndDark(c->view(), QStringLiteral("appointment_sms_composer_through_gateway"));
+    c->sendButton()->click();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rows() == 1, 10000);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT subject || ' ' || reply_to || ' ' || sent_to FROM "
+                                               "appointment_email WHERE appointment_id = %1")
+                                    .arg(appointmentID)),
+              QStringLiteral("SMS office (514) 555-0199"));
+    EXPECT_EQ(
+        RecordingGateway::recorded(folder, QStringLiteral("office")),
+        (QStringList {QStringLiteral("+15145550199"), QStringLiteral("Confirmé: \"mardi\" \\ 14 h 30")}));
 }
 
 TEST_F(AppointmentEditor, aLanguageChangeRetitlesEveryTextOfTheEditor)

@@ -70,9 +70,11 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // date and folder import (three), the office files' empty detail and
     // still-open file (two), and the stock entry's question before very many
     // units (two), and the patient ledger's refusal to delete a fee without
-    // its reimbursements.
-    EXPECT_EQ(entries.size() + 1, 1790 + 47);
-    EXPECT_EQ(localizedTextCount, 1790 + 47);
+    // its reimbursements, and the mail settings, their test login and the
+    // confirmation sent but not recorded (fourteen), and the chart export's
+    // report of what it could not write (eight).
+    EXPECT_EQ(entries.size() + 1, 1790 + 69);
+    EXPECT_EQ(localizedTextCount, 1790 + 69);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -112,7 +114,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 47 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 69 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)

@@ -1,0 +1,307 @@
+#include "platform/SmtpMailTransport.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QUuid>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace {
+
+void initialiseCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct SList
+{
+    curl_slist *list = nullptr;
+    ~SList() { curl_slist_free_all(list); }
+    bool append(const QByteArray &line)
+    {
+        curl_slist *grown = curl_slist_append(list, line.constData());
+        if (!grown)
+            return false;
+        list = grown;
+        return true;
+    }
+};
+
+struct Mime
+{
+    curl_mime *mime = nullptr;
+    ~Mime() { curl_mime_free(mime); }
+};
+
+// A display name as a header shows it: encoded words when it is not plain
+// ASCII, else a quoted string.
+QByteArray displayName(const QString &name)
+{
+    bool ascii = true;
+    for (const QChar c : name)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (!ascii)
+        return SmtpMailTransport::encodedWords(name);
+    QByteArray quoted = name.toLatin1();
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + quoted + '"';
+}
+
+QByteArray mailbox(const QString &name, const QString &address)
+{
+    const QByteArray bracketed = '<' + address.toUtf8() + '>';
+    return name.trimmed().isEmpty() ? bracketed : displayName(name.trimmed()) + ' ' + bracketed;
+}
+
+QString domainOf(const QString &address)
+{
+    return address.section(QLatin1Char('@'), -1);
+}
+
+MailSendResult resultOf(CURLcode code, const char *errorText, long responseCode)
+{
+    MailSendResult result;
+    QString detail = QString::fromUtf8(errorText);
+    if (detail.isEmpty())
+        detail = QString::fromUtf8(curl_easy_strerror(code));
+    result.description = detail;
+    switch (code) {
+    case CURLE_OK:
+        result.status = MailSendResult::Status::Sent;
+        result.description.clear();
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        result.status = MailSendResult::Status::ConnectFailed;
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        result.status = MailSendResult::Status::TimedOut;
+        break;
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        result.status = MailSendResult::Status::TlsFailed;
+        break;
+    case CURLE_LOGIN_DENIED:
+        result.status = MailSendResult::Status::LoginRefused;
+        break;
+    default:
+        // libcurl reports a refused RCPT as a send error naming the command.
+        result.status = detail.contains(QLatin1String("RCPT")) ? MailSendResult::Status::RecipientRefused
+                                                               : MailSendResult::Status::Failed;
+        if (responseCode == 535)
+            result.status = MailSendResult::Status::LoginRefused;
+        break;
+    }
+    return result;
+}
+
+} // namespace
+
+struct SmtpMailTransport::Handle
+{
+    CURL *curl = nullptr;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    Handle()
+    {
+        initialiseCurl();
+        curl = curl_easy_init();
+    }
+    ~Handle() { curl_easy_cleanup(curl); }
+};
+
+SmtpMailTransport::SmtpMailTransport(SmtpSettings settings)
+    : m_settings(std::move(settings))
+    , m_handle(std::make_unique<Handle>())
+{ }
+
+SmtpMailTransport::~SmtpMailTransport() = default;
+
+QByteArray SmtpMailTransport::encodedWords(const QString &text)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (ascii && !text.contains(QLatin1String("=?")))
+        return text.toLatin1();
+    // Words of at most 45 bytes of UTF-8 (60 in base64), never splitting a
+    // character, folded onto lines of their own.
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray character = text.mid(i, length).toUtf8();
+        if (chunk.size() + character.size() > 45) {
+            words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+            chunk.clear();
+        }
+        chunk += character;
+        i += length;
+    }
+    if (!chunk.isEmpty())
+        words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+    return words.join("\r\n ");
+}
+
+QList<QByteArray> SmtpMailTransport::headerLines(const MailMessage &message)
+{
+    const QByteArray messageID = '<' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@'
+                                 + domainOf(message.fromAddress).toUtf8() + '>';
+    return {
+        "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1(),
+        "From: " + mailbox(message.fromName, message.fromAddress),
+        "To: " + mailbox(message.toName, message.toAddress),
+        "Subject: " + encodedWords(message.subject),
+        "Message-ID: " + messageID,
+        "MIME-Version: 1.0",
+    };
+}
+
+bool SmtpMailTransport::prepare(Handle &handle, QString *fault) const
+{
+    if (!handle.curl) {
+        *fault = QStringLiteral("the mail library could not start");
+        return false;
+    }
+    QUrl url;
+    url.setScheme(m_settings.security == SmtpSettings::Security::Tls ? QStringLiteral("smtps")
+                                                                     : QStringLiteral("smtp"));
+    url.setHost(m_settings.host, QUrl::StrictMode);
+    url.setPort(m_settings.port);
+    if (!url.isValid() || url.host().isEmpty()) {
+        *fault = QStringLiteral("the mail server's name is not valid");
+        return false;
+    }
+    CURL *curl = handle.curl;
+    curl_easy_reset(curl);
+    handle.errorText[0] = '\0';
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle.errorText);
+    curl_easy_setopt(curl, CURLOPT_URL, url.toEncoded().constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
+    // STARTTLS is required, never merely tried: without it the login would
+    // go out in clear text.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_settings.caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, QFile::encodeName(m_settings.caFile).constData());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(m_settings.totalTimeoutMs));
+    if (!m_settings.userName.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.userName.toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.password.toUtf8().constData());
+    }
+    return true;
+}
+
+MailSendResult SmtpMailTransport::send(const MailMessage &message)
+{
+    MailSendResult result;
+    if (!m_settings.isComplete()) {
+        result.status = MailSendResult::Status::NotConfigured;
+        result.description = QStringLiteral("no mail server is set");
+        return result;
+    }
+    const QString fault = MailHeaders::messageFault(message);
+    if (!fault.isEmpty()) {
+        result.status = MailSendResult::Status::InvalidMessage;
+        result.description = fault;
+        return result;
+    }
+    QString prepareFault;
+    if (!prepare(*m_handle, &prepareFault)) {
+        result.description = prepareFault;
+        return result;
+    }
+    CURL *curl = m_handle->curl;
+
+    SList recipients;
+    SList headers;
+    Mime mime;
+    const QByteArray from = '<' + message.fromAddress.toUtf8() + '>';
+    bool built = recipients.append('<' + message.toAddress.toUtf8() + '>');
+    for (const QByteArray &line : headerLines(message))
+        built = built && headers.append(line);
+    mime.mime = curl_mime_init(curl);
+    curl_mimepart *text = mime.mime ? curl_mime_addpart(mime.mime) : nullptr;
+    built = built && text;
+    if (text) {
+        const QByteArray body = message.text.toUtf8();
+        curl_mime_data(text, body.constData(), static_cast<size_t>(body.size()));
+        curl_mime_type(text, "text/plain; charset=UTF-8");
+        curl_mime_encoder(text, "quoted-printable");
+    }
+    for (const MailAttachment &attachment : message.attachments) {
+        curl_mimepart *part = built ? curl_mime_addpart(mime.mime) : nullptr;
+        built = built && part;
+        if (!part)
+            break;
+        const QString name =
+            attachment.fileName.isEmpty() ? QFileInfo(attachment.path).fileName() : attachment.fileName;
+        QByteArray type = MailHeaders::attachmentMimeType(attachment);
+        if (type == "text/calendar")
+            type += "; charset=UTF-8; method=PUBLISH";
+        built = built && curl_mime_filedata(part, QFile::encodeName(attachment.path).constData()) == CURLE_OK
+                && curl_mime_filename(part, name.toUtf8().constData()) == CURLE_OK
+                && curl_mime_type(part, type.constData()) == CURLE_OK
+                && curl_mime_encoder(part, "base64") == CURLE_OK;
+    }
+    if (!built) {
+        result.description = QStringLiteral("the message could not be built");
+        return result;
+    }
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients.list);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.mime);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+
+    const CURLcode code = curl_easy_perform(curl);
+    long responseCode = 0;
+    long connects = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
+    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
+    m_connectionsOpened += connects;
+    // The lists and the MIME tree die with this scope: no option may point
+    // at them for the next transfer.
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+    return resultOf(code, m_handle->errorText, responseCode);
+}
+
+MailSendResult SmtpMailTransport::verify()
+{
+    MailSendResult result;
+    if (!m_settings.isComplete()) {
+        result.status = MailSendResult::Status::NotConfigured;
+        result.description = QStringLiteral("no mail server is set");
+        return result;
+    }
+    // A handle of its own: the check neither reuses nor leaves behind the
+    // connection that sends.
+    Handle handle;
+    QString fault;
+    if (!prepare(handle, &fault)) {
+        result.description = fault;
+        return result;
+    }
+    // Connecting, STARTTLS and the login, then NOOP: nothing is sent.
+    curl_easy_setopt(handle.curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl_easy_setopt(handle.curl, CURLOPT_NOBODY, 1L);
+    const CURLcode code = curl_easy_perform(handle.curl);
+    long responseCode = 0;
+    curl_easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &responseCode);
+    return resultOf(code, handle.errorText, responseCode);
+}

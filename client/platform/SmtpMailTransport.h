@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/MailTransport.h"
+
+#include <QString>
+
+#include <memory>
+
+// Where and how the office's mail leaves: an SMTP server reached over TLS,
+// either from the start (port 465) or after STARTTLS (port 587). There is no
+// setting for clear text: a login or a patient's message never crosses the
+// network unencrypted.
+struct SmtpSettings
+{
+    enum class Security { StartTls, Tls };
+
+    QString host;
+    quint16 port = 587;
+    Security security = Security::StartTls;
+    QString userName; // no login when empty
+    QString password;
+    // A further trust anchor (an office's own authority) in PEM; the
+    // system's authorities otherwise.
+    QString caFile;
+    int connectTimeoutMs = 15000;
+    // The most one message may take, from connecting to the server's answer.
+    int totalTimeoutMs = 60000;
+
+    bool isComplete() const { return !host.isEmpty() && port != 0; }
+};
+
+// Sends over SMTP through libcurl. The connection stays open between sends,
+// so a run of messages logs in once. libcurl's own tracing stays off: it
+// would print the login exchange and every message.
+class SmtpMailTransport : public MailTransport
+{
+public:
+    explicit SmtpMailTransport(SmtpSettings settings);
+    ~SmtpMailTransport() override;
+    SmtpMailTransport(const SmtpMailTransport &) = delete;
+    SmtpMailTransport &operator=(const SmtpMailTransport &) = delete;
+
+    MailSendResult send(const MailMessage &message) override;
+    MailSendResult verify() override;
+    bool deliversItself() const override { return true; }
+
+    const SmtpSettings &settings() const { return m_settings; }
+
+    // How many connections libcurl opened so far on this transport (a run
+    // reuses one).
+    long connectionsOpened() const { return m_connectionsOpened; }
+
+    // The message's header lines as they go out (Date, From, To, Subject,
+    // Message-ID, MIME-Version), without line ends.
+    static QList<QByteArray> headerLines(const MailMessage &message);
+    // A header's text in RFC 2047 form when it is not plain ASCII.
+    static QByteArray encodedWords(const QString &text);
+
+private:
+    struct Handle;
+
+    // Sets what every transfer shares: server, TLS, login, time-outs.
+    bool prepare(Handle &handle, QString *fault) const;
+
+    SmtpSettings m_settings;
+    std::unique_ptr<Handle> m_handle;
+    long m_connectionsOpened = 0;
+};
