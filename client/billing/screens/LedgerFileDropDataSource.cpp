@@ -3,38 +3,13 @@
 #include "billing/screens/BillingScreensHost.h"
 #include "billing/screens/PatientBillingTableViewController_DataObject.h"
 #include "media/KRMetablobManager.h"
-#include "uilists/KRTableView.h"
 #include "uilists/KRTableViewController.h"
 
-#include <QMimeData>
-
 LedgerFileDropDataSource::LedgerFileDropDataSource(KRTableViewController *list)
-    : KRDataSourceArrayController(list)
+    : RecordFileDropDataSource(list)
 { }
 
 LedgerFileDropDataSource::~LedgerFileDropDataSource() = default;
-
-void LedgerFileDropDataSource::acceptDropsOn(KRTableViewController *list)
-{
-    KRTableView *table = list ? list->tableView() : nullptr;
-    if (!table)
-        return;
-    table->setAcceptDrops(true);
-    table->viewport()->setAcceptDrops(true);
-    table->setDragDropMode(QAbstractItemView::DropOnly);
-    table->setDropIndicatorShown(true);
-}
-
-QList<QUrl> LedgerFileDropDataSource::droppedFiles(const QMimeData *data)
-{
-    if (!data || !data->hasUrls())
-        return {};
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl &url : urls)
-        if (!url.isLocalFile())
-            return {};
-    return urls;
-}
 
 std::optional<CorvanPatientTransaction> LedgerFileDropDataSource::transactionAtRow(int row) const
 {
@@ -47,37 +22,17 @@ std::optional<CorvanPatientTransaction> LedgerFileDropDataSource::transactionAtR
     return transaction;
 }
 
-Qt::ItemFlags LedgerFileDropDataSource::flags(const QModelIndex &index) const
+std::optional<qint64> LedgerFileDropDataSource::dropTargetRowID(int row) const
 {
-    Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
-    if (index.isValid())
-        flags |= Qt::ItemIsDropEnabled;
-    return flags;
-}
-
-QStringList LedgerFileDropDataSource::mimeTypes() const
-{
-    return {QStringLiteral("text/uri-list")};
-}
-
-bool LedgerFileDropDataSource::canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
-                                               const QModelIndex &parent) const
-{
-    // On a row, never between rows.
-    if (!parent.isValid() || droppedFiles(data).isEmpty())
-        return false;
     const BillingScreensHost::Rights rights = BillingScreensHost::shared().rights();
-    return (rights.superuser || rights.accessPatientBillingView) && transactionAtRow(parent.row());
+    if (!rights.superuser && !rights.accessPatientBillingView)
+        return std::nullopt;
+    const std::optional<CorvanPatientTransaction> transaction = transactionAtRow(row);
+    return transaction ? std::optional<qint64>(*transaction->rowID) : std::nullopt;
 }
 
-bool LedgerFileDropDataSource::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
-                                            const QModelIndex &parent)
+void LedgerFileDropDataSource::attachFiles(int row, const QList<QUrl> &files)
 {
-    if (!canDropMimeData(data, action, row, column, parent))
-        return false;
-    const CorvanPatientTransaction transaction = *transactionAtRow(parent.row());
-    controller()->selectItemsWithRowIDs({*transaction.rowID}, false);
     // Each file that fails is told by the media store's own alert.
-    KRMetablobManager::sharedInstance().importAttachmentFilesAtURLs(droppedFiles(data), transaction, {});
-    return true;
+    KRMetablobManager::sharedInstance().importAttachmentFilesAtURLs(files, *transactionAtRow(row), {});
 }
