@@ -1,7 +1,9 @@
 #include "quotes/OfficeQuoteTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "charges/RecordFileDropDataSource.h"
 #include "contacts/ContactListBar.h"
+#include "media/KRMetablobManager.h"
 #include "quotes/QuotePrintout.h"
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
@@ -22,6 +24,61 @@
 
 using namespace DateAdditions;
 using OfficeQuoteList = OfficeQuoteTableViewController;
+
+namespace {
+
+// The office quote list's table model: files dropped on a quote become its
+// attachments, and the comment column is edited in place (a click on the
+// selected row's comment, or the edit key), stored on the quote as read.
+class OfficeQuoteDataSource : public RecordFileDropDataSource
+{
+public:
+    explicit OfficeQuoteDataSource(OfficeQuoteList *list)
+        : RecordFileDropDataSource(list)
+        , m_list(list)
+    {
+        setCommentColumnKeyPath(QStringLiteral("commentString"));
+    }
+
+protected:
+    std::optional<qint64> dropTargetRowID(int row) const override
+    {
+        const std::optional<CorvanQuote> quote = storedQuoteAtRow(row);
+        return quote ? std::optional<qint64>(*quote->rowID) : std::nullopt;
+    }
+
+    void attachFiles(int row, const QList<QUrl> &files) override
+    {
+        // Each file that fails is told by the media store's own alert.
+        KRMetablobManager::sharedInstance().importAttachmentFilesAtURLs(files, *storedQuoteAtRow(row), {});
+    }
+
+    std::optional<QString> storedCommentAtRow(int row) const override
+    {
+        const std::optional<CorvanQuote> quote = storedQuoteAtRow(row);
+        return quote ? std::optional<QString>(quote->comment.value_or(QString())) : std::nullopt;
+    }
+
+    bool writeCommentAtRow(int row, const QString &comment) override
+    {
+        // The row shows the stored comment until the live query brings the
+        // new one; a refused write leaves it as stored.
+        return m_list->setCommentOfQuote(*storedQuoteAtRow(row),
+                                         comment.isEmpty() ? std::nullopt : std::optional(comment));
+    }
+
+private:
+    std::optional<CorvanQuote> storedQuoteAtRow(int row) const
+    {
+        const auto *rowObject = dynamic_cast<const OfficeQuoteList::Row *>(dataObjectAtRow(row).get());
+        const std::optional<CorvanQuote> quote = rowObject ? rowObject->quote() : std::nullopt;
+        return quote && quote->rowID ? quote : std::nullopt;
+    }
+
+    OfficeQuoteList *m_list;
+};
+
+} // namespace
 
 OfficeQuoteList::OfficeQuoteTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
@@ -69,6 +126,10 @@ void OfficeQuoteList::loadView()
     m_sortButton = bar.sortButton;
     setSortDescriptors({{QStringLiteral("dateCreated")}, {QStringLiteral("rowID")}});
     tableView()->horizontalHeader()->setStretchLastSection(true);
+    RecordFileDropDataSource::acceptDropsOn(this);
+    // A double click opens the quote's patient, so the comment is edited
+    // from a click on the selected row or the edit key.
+    tableView()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     // Under the table: the creator filter and the printouts of the one
     // selected quote.
     m_createdByStaffButton = new QPushButton(view());
@@ -461,6 +522,11 @@ bool OfficeQuoteList::setCommentOfQuote(const CorvanQuote &quote, const std::opt
         return false;
     }
     return true;
+}
+
+KRDataSourceArrayController *OfficeQuoteList::createDataSource()
+{
+    return new OfficeQuoteDataSource(this);
 }
 
 void OfficeQuoteList::refreshInterface()

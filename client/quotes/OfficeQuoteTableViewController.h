@@ -29,6 +29,9 @@ class TimerClock;
 // the query returned. The day the rows are judged by (expired, the windows)
 // comes from the list's clock, and a new day fetches the rows again.
 //
+// Files dropped on a quote become its attachments; its comment is edited in
+// place.
+//
 // A double click hands the row's quote to quoteOpened, which the program
 // answers by opening the patient's quote tab on it.
 class OfficeQuoteTableViewController
@@ -118,6 +121,7 @@ signals:
 
 protected:
     void loadView() override;
+    KRDataSourceArrayController *createDataSource() override;
 
 private:
     void updateQueries();

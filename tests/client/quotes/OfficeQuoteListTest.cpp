@@ -1,7 +1,8 @@
 // The practice's quotes: status totals over every row whatever the filter,
 // the outstanding amounts by how soon the appointment comes (each window
 // from its first midnight to the next window's), the day change, the date
-// presets on a clock of the test's, the CSV of a row and a refused comment.
+// presets on a clock of the test's, the CSV of a row, the comment edited in
+// its cell (and refused) and files dropped on a quote.
 
 #include "FixedTaxRates.h"
 #include "ManualClock.h"
@@ -10,9 +11,17 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "blobs/BlobManager.h"
 #include "quotes/OfficeQuoteTableViewController.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRTableView.h"
 
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -25,7 +34,13 @@ class OfficeQuoteListTest : public QuoteScreensServerTest
 protected:
     void SetUp() override
     {
+        // Blobs of this process's database are cached in a folder of its
+        // own: a cache of an earlier run would name blobs this one lacks.
+        ASSERT_TRUE(cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         QuoteScreensServerTest::SetUp();
+        source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.OfficeQuoteListTest"),
+                                                           QStringLiteral("I-1"), QStringLiteral("D-1"));
         list.reset(create<OfficeQuoteTableViewController>());
         list->setClock(&clock);
         list->view()->resize(1100, 500);
@@ -74,6 +89,49 @@ protected:
         return quoteID;
     }
 
+    // The table's row of the quote.
+    int tableRowOf(qint32 quoteID) const
+    {
+        const QAbstractItemModel *model = list->tableView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data(KRDataSourceArrayController::RowIDRole).toLongLong() == quoteID)
+                return row;
+        return -1;
+    }
+    // Writes the text in the quote's comment cell as a person would: the
+    // edit key on the selected row's comment, the text, Return.
+    void writeComment(qint32 quoteID, const QString &comment)
+    {
+        KRTableView *table = list->tableView();
+        list->selectItemsWithRowIDs({quoteID}, false);
+        const QModelIndex cell = table->model()->index(tableRowOf(quoteID), commentColumn());
+        table->setCurrentIndex(cell);
+        QTest::keyClick(table, Qt::Key_F2);
+        // Editors of earlier edits may linger hidden until deleted.
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *open : table->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                editor = open;
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), rowOf(quoteID)->commentString().value_or(QString()));
+        editor->setText(comment);
+        // What Return in the editor does.
+        emit table->itemDelegate()->commitData(editor);
+        emit table->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    }
+    int commentColumn() const
+    {
+        for (int i = 0; i < list->columns().size(); ++i)
+            if (list->columns()[i].identifier == QLatin1String("comment"))
+                return i;
+        return -1;
+    }
+    QString storedComment(qint32 quoteID)
+    {
+        return database().scalar(QStringLiteral("SELECT comment FROM quote WHERE row_id = %1").arg(quoteID));
+    }
+
+    QTemporaryDir cache;
     ScopedTaxRates rates {Decimal(13), Decimal(5)};
     ManualClock clock {QDateTime(QDate(2026, 3, 1), QTime(9, 0))};
     std::unique_ptr<OfficeQuoteTableViewController> list;
@@ -289,6 +347,89 @@ TEST_F(OfficeQuoteListTest, aCommentChangedElsewhereOrWithoutTheRightIsRefusedWi
     EXPECT_EQ(alerts.alerts().size(), 2);
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT comment FROM quote WHERE row_id = %1").arg(quoteID)),
               QStringLiteral("call back"));
+}
+
+TEST_F(OfficeQuoteListTest, theCommentIsEditedInItsCellAndARefusedWriteKeepsTheStoredOne)
+{
+    const qint32 quoteID = quoteOf(QStringLiteral("NULL"), QStringLiteral("1.00"));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowOf(quoteID) != nullptr, 15000);
+    // Only the comment column is edited in place.
+    const QAbstractItemModel *model = list->tableView()->model();
+    for (int column = 0; column < model->columnCount(); ++column)
+        EXPECT_EQ(model->flags(model->index(tableRowOf(quoteID), column)).testFlag(Qt::ItemIsEditable),
+                  column == commentColumn())
+            << column;
+    writeComment(quoteID, QStringLiteral("call back"));
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(rowOf(quoteID)->commentString(),
+                                    std::optional<QString>(QStringLiteral("call back")), 15000);
+    EXPECT_EQ(storedComment(quoteID), QStringLiteral("call back"));
+    // Without the right: the alert, and the cell shows the stored comment.
+    host.granted.modifyBilling = false;
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    writeComment(quoteID, QStringLiteral("no right"));
+    EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(storedComment(quoteID), QStringLiteral("call back"));
+    EXPECT_EQ(model->index(tableRowOf(quoteID), commentColumn()).data().toString(),
+              QStringLiteral("call back"));
+    // An emptied cell clears the comment.
+    host.granted.modifyBilling = true;
+    writeComment(quoteID, QString());
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(rowOf(quoteID)->commentString(), std::optional<QString>(), 15000);
+}
+
+TEST_F(OfficeQuoteListTest, filesDroppedOnAQuoteBecomeItsAttachmentsOnly)
+{
+    const qint32 first = quoteOf(QStringLiteral("NULL"), QStringLiteral("1.00"));
+    const qint32 second = quoteOf(QStringLiteral("NULL"), QStringLiteral("2.00"));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowOf(first) && rowOf(second), 15000);
+    QTemporaryDir folder;
+    const QString scan = folder.filePath(QStringLiteral("scan.txt"));
+    {
+        QFile file(scan);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("scanned");
+    }
+    struct Case
+    {
+        const char *what;
+        qint32 onQuote; // 0: between rows
+        QList<QUrl> urls;
+        bool taken;
+    };
+    const QList<QUrl> local {QUrl::fromLocalFile(scan)};
+    const Case cases[] = {
+        {"between rows", 0, local, false},
+        {"a remote address", first, {QUrl(QStringLiteral("https://example.org/x.pdf"))}, false},
+        {"nothing but text", first, {}, false},
+        {"on the first quote", first, local, true},
+    };
+    KRDataSourceArrayController *model = list->dataSource();
+    ScriptedAlertPresenter alerts;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        list->selectItemsWithRowIDs({second}, false);
+        QMimeData data;
+        if (c.urls.isEmpty())
+            data.setText(QStringLiteral("scan"));
+        else
+            data.setUrls(c.urls);
+        const QModelIndex at = c.onQuote ? model->index(tableRowOf(c.onQuote), 0) : QModelIndex();
+        EXPECT_EQ(model->canDropMimeData(&data, Qt::CopyAction, -1, -1, at), c.taken);
+        EXPECT_EQ(model->dropMimeData(&data, Qt::CopyAction, -1, -1, at), c.taken);
+        // The quote dropped on becomes the only one selected.
+        EXPECT_EQ(list->onlySelectedQuote()->rowID, c.taken ? c.onQuote : second);
+    }
+    const auto attachedTo = [this](qint32 quoteID) {
+        return count(
+            QStringLiteral("SELECT count(*) FROM quote_attachment WHERE quote_id = %1").arg(quoteID));
+    };
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(attachedTo(first) == 1 || !alerts.alerts().isEmpty(), 20000);
+    EXPECT_EQ(attachedTo(first), 1);
+    EXPECT_EQ(attachedTo(second), 0);
+    EXPECT_TRUE(QFile::exists(scan));
+    for (const auto &alert : alerts.alerts())
+        ADD_FAILURE() << alert.messageText.toStdString() << ": " << alert.informativeText.toStdString();
 }
 
 } // namespace OfficeQuoteListTests
