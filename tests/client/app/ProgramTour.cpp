@@ -1464,6 +1464,12 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         CORVAN_TRY_VERIFY(batches->selectedBatch() && batches->selectedBatch()->rowID == batchRow);
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(holds(office->batchClaimTableViewController(), claimRow), 15000);
         visit(mainWindow(), QStringLiteral("office-us-insurance"));
+        // The selected batch's export window, closed with Escape.
+        CORVAN_TRY_VERIFY(batches->exportButton()->isEnabled());
+        QWidget *exportWindow = opened([&] { batches->exportButton()->click(); });
+        ASSERT_NE(exportWindow, nullptr) << "the batch list's export button opened no window";
+        visit(exportWindow, QStringLiteral("batch-export"));
+        closeWindow(exportWindow, QStringLiteral("batch-export"));
         KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(wasOn);
         CORVAN_TRY_VERIFY(office->moduleEnabledView()->isVisible() == wasOn);
         ASSERT_TRUE(m_database.exec(
