@@ -11,8 +11,8 @@
 #include "access/CorvanQueries.h"
 #include "access/CorvanStaffResult.h"
 #include "contacts/ContactPickerPopoverController.h"
-#include "interchange/KRContactManager.h"
 #include "database/QDTransactionScope.h"
+#include "interchange/KRContactManager.h"
 #include "records/CorvanBatchInsuranceClaim.h"
 #include "results/CorvanUsInsuranceClaimTableViewDataResult.h"
 #include "results/CorvanUsInsurancePositiveCOBCountResult.h"
@@ -129,7 +129,8 @@ void USInsuranceBatchExportPanelController::loadWindow()
     m_progressBar->hide();
     layout->addWidget(m_progressBar);
     layout->addStretch(1);
-    addSheetButtons(layout, [this] { acceptPressed(); }, "exportTitle", "cancel");
+    addSheetButtons(
+        layout, [this] { acceptPressed(); }, "exportTitle", "cancel");
     connect(m_staffButton, &QPushButton::clicked, this, [this] { showBatchSenderPickerPopover(); });
     connect(m_companyButton, &QPushButton::clicked, this, [this] { showBatchReceiverPickerPopover(); });
     panel->resize(460, 240);
@@ -211,7 +212,8 @@ void USInsuranceBatchExportPanelController::updateInsuranceCompanyStaffQuery()
 {
     m_insuranceCompanyStaffQuery = {};
     CorvanQueries *queries = queriesInstance();
-    if (m_currentReceiver && m_currentReceiver->rowID && m_currentSender && m_currentSender->rowID && queries) {
+    if (m_currentReceiver && m_currentReceiver->rowID && m_currentSender && m_currentSender->rowID
+        && queries) {
         m_insuranceCompanyStaffQuery = queries->typedInsuranceCompanyStaffWithInsuranceCompanyID(
             m_currentReceiver->rowID, m_currentSender->rowID, false);
         m_insuranceCompanyStaffQuery.onUpdate(this, [this](const auto &, const QDError &) { showState(); });
@@ -240,8 +242,8 @@ std::optional<CorvanInsuranceCompany> USInsuranceBatchExportPanelController::fet
     return lastRecord<CorvanInsuranceCompanyResult, CorvanInsuranceCompany>(m_batchReceiverQuery);
 }
 
-std::optional<CorvanInsuranceCompanyStaff> USInsuranceBatchExportPanelController::fetchedInsuranceCompanyStaff()
-    const
+std::optional<CorvanInsuranceCompanyStaff>
+USInsuranceBatchExportPanelController::fetchedInsuranceCompanyStaff() const
 {
     return lastRecord<CorvanInsuranceCompanyStaffResult, CorvanInsuranceCompanyStaff>(
         m_insuranceCompanyStaffQuery);
@@ -251,7 +253,8 @@ QString USInsuranceBatchExportPanelController::processBatchString() const
 {
     if (!m_currentBatch || !m_currentBatch->rowID)
         return QString();
-    return PlaceholderFormatter::format(text("processBatchNumberAlert"), {QString::number(*m_currentBatch->rowID)});
+    return PlaceholderFormatter::format(text("processBatchNumberAlert"),
+                                        {QString::number(*m_currentBatch->rowID)});
 }
 
 QString USInsuranceBatchExportPanelController::staffButtonTitle() const
@@ -262,7 +265,8 @@ QString USInsuranceBatchExportPanelController::staffButtonTitle() const
     if (staff->label && !staff->label->isEmpty())
         return *staff->label;
     const std::optional<CorvanPerson> person = fetchedSenderPerson();
-    const QString name = person ? KRDataToString::fullNameStringOrCompanyNameForCorvanContact(*person) : QString();
+    const QString name =
+        person ? KRDataToString::fullNameStringOrCompanyNameForCorvanContact(*person) : QString();
     return name.isEmpty() ? text("nameNotSet") : name;
 }
 
@@ -286,7 +290,8 @@ QStringList USInsuranceBatchExportPanelController::missingIdentifiers() const
     Fetched<CorvanInsuranceCompanyStaff> row;
     row.value = identifiers;
     if (!USInsuranceBatchExport::senderIdentifier(row))
-        missing << PlaceholderFormatter::format(QStringLiteral("%@: %@"), {text("etinTitle"), text("notFound")});
+        missing << PlaceholderFormatter::format(QStringLiteral("%@: %@"),
+                                                {text("etinTitle"), text("notFound")});
     Fetched<CorvanInsuranceCompany> company;
     company.value = receiver;
     if (const X12Value npi = USInsuranceBatchExport::receiverIdentifier(company); !npi || npi->isEmpty())
@@ -354,7 +359,8 @@ void USInsuranceBatchExportPanelController::showBatchReceiverPickerPopover()
     m_contactPicker->popInAttachedToCenterOfView(m_companyButton, [self](int code) {
         if (!self || code == 0 || !self->m_contactPicker)
             return;
-        const QList<std::shared_ptr<const CorvanContact>> chosen = self->m_contactPicker->selectedCorvanContacts();
+        const QList<std::shared_ptr<const CorvanContact>> chosen =
+            self->m_contactPicker->selectedCorvanContacts();
         const std::optional<qint32> rowID =
             chosen.isEmpty() ? std::nullopt : KRContactManager::rowIDForCorvanContact(chosen.first().get());
         std::optional<CorvanInsuranceCompany> company;
@@ -445,15 +451,16 @@ void USInsuranceBatchExportPanelController::offerReport()
     if (answer == AlertPresenter::FirstButtonReturn)
         return;
     // Patient data: the process's private folder, readable by the user only.
-    const std::optional<QString> path =
-        CorvanStringAdditions::temporaryPathByUsingFileName(text("defaultReportFileName"), QStringLiteral("txt"));
+    const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingFileName(
+        text("defaultReportFileName"), QStringLiteral("txt"));
     bool opened = false;
     if (path) {
         QSaveFile file(*path);
         if (file.open(QIODevice::WriteOnly)) {
             file.setPermissions(OwnerOnly);
             file.write(reportText().toUtf8());
-            opened = file.commit() && PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(*path));
+            opened =
+                file.commit() && PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(*path));
         }
     }
     if (!opened)
@@ -541,9 +548,9 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
 
     // 1. Made before: write it again, make it again, or nothing.
     if (batch.dateSent) {
-        const int answer =
-            alert(text("alreadyExportedTitle"), line("batchAlreadyExportedExportAgainConfirmationAlert", batchText),
-                  {text("cancel"), text("exportSavedBatchTitle"), text("reprocessBatchTitle")});
+        const int answer = alert(
+            text("alreadyExportedTitle"), line("batchAlreadyExportedExportAgainConfirmationAlert", batchText),
+            {text("cancel"), text("exportSavedBatchTitle"), text("reprocessBatchTitle")});
         if (answer == AlertPresenter::FirstButtonReturn)
             return false;
         if (answer == AlertPresenter::FirstButtonReturn + 1) {
@@ -564,7 +571,8 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
         return false;
     }
     if (claimRows->isEmpty()) {
-        alert(text("noAssociatedClaimsTitle"), line("batchHasNoAssociatedClaimsCannotBeExportedAlert", batchText));
+        alert(text("noAssociatedClaimsTitle"),
+              line("batchHasNoAssociatedClaimsCannotBeExportedAlert", batchText));
         return false;
     }
 
@@ -593,7 +601,8 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
         for (const auto &link : links.value_or(decltype(links)::value_type()))
             if (link->record())
                 claim.links << *link->record();
-        const auto cob = queries->typedUsInsurancePositiveCOBCountWithInsuranceClaimID(claim.claimID).execute();
+        const auto cob =
+            queries->typedUsInsurancePositiveCOBCountWithInsuranceClaimID(claim.claimID).execute();
         if (!cob || cob->isEmpty() || !cob->first()->cobCount) {
             qWarning("Could not properly count if there are COB attached to Claim %d", claim.claimID);
             success = false;
@@ -627,7 +636,8 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
     // A file of no claim is of no use to the payer: it is not made.
     if (made == 0) {
         HIPAABase::report(
-            QStringLiteral("No claim of batch %1 could be generated, so no claim file was written.").arg(batchID));
+            QStringLiteral("No claim of batch %1 could be generated, so no claim file was written.")
+                .arg(batchID));
         success = false;
     }
 
@@ -646,11 +656,10 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
     if (success) {
         const Fetched<CorvanInsuranceCompanyStaff> identifiers =
             HIPAAGenerator::fetchInsuranceCompanyStaff(*queries, receiver.rowID, sender.rowID);
-        interchange =
-            identifiers.failed
-                ? std::nullopt
-                : USInsuranceBatchExport::interchangeWithSets(
-                      batchID, USInsuranceBatchExport::senderIdentifier(identifiers), receiverID, sets, made, now);
+        interchange = identifiers.failed ? std::nullopt
+                                         : USInsuranceBatchExport::interchangeWithSets(
+                                             batchID, USInsuranceBatchExport::senderIdentifier(identifiers),
+                                             receiverID, sets, made, now);
         success = interchange.has_value();
     }
 

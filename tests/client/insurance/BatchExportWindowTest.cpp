@@ -66,9 +66,10 @@ protected:
         follow(panel());
         follow(panel()->window());
         QString error2;
-        ASSERT_TRUE(database().exec(QStringLiteral("TRUNCATE %1 CASCADE;").arg(QLatin1String(ClaimPractice::Tables))
-                                        + QString::fromUtf8(ClaimPractice::Practice),
-                                    &error2))
+        ASSERT_TRUE(
+            database().exec(QStringLiteral("TRUNCATE %1 CASCADE;").arg(QLatin1String(ClaimPractice::Tables))
+                                + QString::fromUtf8(ClaimPractice::Practice),
+                            &error2))
             << error2.toStdString();
         // Batch 12: Ada's claim, Tom's, and claim 103 with a COB charge.
         ASSERT_TRUE(database().exec(QStringLiteral(
@@ -110,7 +111,8 @@ protected:
         company.rowID = receiver;
         panel()->setCurrentReceiver(company);
         panel()->window()->show();
-        CORVAN_TRY_VERIFY(panel()->fetchedBatch() && panel()->fetchedSenderStaff() && panel()->fetchedReceiver());
+        CORVAN_TRY_VERIFY(panel()->fetchedBatch() && panel()->fetchedSenderStaff()
+                          && panel()->fetchedReceiver());
     }
     // Everything the export may change.
     QString state()
@@ -158,13 +160,16 @@ TEST_F(BatchExportWindow, writesTheStoredInterchangeLeavesCOBClaimsOutAndWritesI
     alerts.answerNext(First + 1); // show the report
     ASSERT_TRUE(panel()->processCurrentBatch());
     ASSERT_EQ(alerts.alerts().size(), 4);
-    EXPECT_EQ(alerts.alerts()[0].informativeText,
-              QStringLiteral("Claim Number 103 has a COB value. Claims with COB must be managed manually and will "
-                             "removed from the batch."));
-    EXPECT_EQ(alerts.alerts()[1].informativeText,
-              QStringLiteral("There were 2 of 3 claims processed for this batch. Do you wish to continue with the "
-                             "export?"));
-    EXPECT_EQ(alerts.alerts()[2].informativeText, QStringLiteral("Batch Number 12 was successfully created."));
+    EXPECT_EQ(
+        alerts.alerts()[0].informativeText,
+        QStringLiteral("Claim Number 103 has a COB value. Claims with COB must be managed manually and will "
+                       "removed from the batch."));
+    EXPECT_EQ(
+        alerts.alerts()[1].informativeText,
+        QStringLiteral("There were 2 of 3 claims processed for this batch. Do you wish to continue with the "
+                       "export?"));
+    EXPECT_EQ(alerts.alerts()[2].informativeText,
+              QStringLiteral("Batch Number 12 was successfully created."));
     ASSERT_EQ(savePanel.requests.size(), 1);
     EXPECT_EQ(savePanel.requests[0].proposedName, QStringLiteral("Corvan Insurance Batch 12"));
 
@@ -220,7 +225,8 @@ TEST_F(BatchExportWindow, writesTheStoredInterchangeLeavesCOBClaimsOutAndWritesI
     alerts.answerNext(First); // no report
     ASSERT_TRUE(panel()->processCurrentBatch());
     EXPECT_EQ(alerts.alerts()[4].messageText, QStringLiteral("Already Exported"));
-    EXPECT_EQ(alerts.alerts()[5].informativeText, QStringLiteral("Batch Number 12 was successfully exported."));
+    EXPECT_EQ(alerts.alerts()[5].informativeText,
+              QStringLiteral("Batch Number 12 was successfully exported."));
     EXPECT_EQ(contents(savePanel.answer), interchange.toUtf8());
     EXPECT_EQ(state(), before);
 }
@@ -252,7 +258,8 @@ TEST_F(BatchExportWindow, aCancelAtAnyQuestionChangesNothingAndWritesNoFile)
         EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("View Report"));
     }
     EXPECT_TRUE(folder.isValid());
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 TEST_F(BatchExportWindow, aBatchWithoutAClaimOrChangedMeanwhileStoresNothing)
@@ -291,8 +298,8 @@ TEST_F(BatchExportWindow, aBatchWithoutAClaimOrChangedMeanwhileStoresNothing)
             alerts.answerNext(answer);
         EXPECT_FALSE(panel()->processCurrentBatch());
         EXPECT_EQ(alerts.alerts()[2].informativeText, QStringLiteral("Batch Number 12 was not created."));
-        ASSERT_TRUE(database().exec(
-            QStringLiteral("DELETE FROM batch_insurance_claim WHERE batch_id = 12 AND insurance_claim_id = 101")));
+        ASSERT_TRUE(database().exec(QStringLiteral(
+            "DELETE FROM batch_insurance_claim WHERE batch_id = 12 AND insurance_claim_id = 101")));
         EXPECT_EQ(state(), before);
         EXPECT_FALSE(QFile::exists(savePanel.answer));
     }
