@@ -2,9 +2,7 @@
 
 #include "ui/MessageCollector.h"
 
-namespace {
-
-X12Value etin(const Fetched<CorvanInsuranceCompanyStaff> &row)
+X12Value USInsuranceBatchExport::senderIdentifier(const Fetched<CorvanInsuranceCompanyStaff> &row)
 {
     if (!row || !row->etin)
         return std::nullopt;
@@ -12,7 +10,44 @@ X12Value etin(const Fetched<CorvanInsuranceCompanyStaff> &row)
     return text.isEmpty() ? X12Value() : X12Value(text);
 }
 
-} // namespace
+X12Value USInsuranceBatchExport::receiverIdentifier(const Fetched<CorvanInsuranceCompany> &company)
+{
+    if (!company || !company->npi)
+        return std::nullopt;
+    return X12Value(HIPAABase::basicCharacterSetString(company->npi->trimmed()));
+}
+
+X12Value USInsuranceBatchExport::setForClaim(const ClaimRecords &claim, const X12Value &receiverID,
+                                             quint64 sequence, const QDateTime &date)
+{
+    ClaimSetParameters parameters;
+    parameters.controlSequence = sequence;
+    parameters.originalTransmission = true;
+    parameters.senderIdentifier = senderIdentifier(claim.submitterStaff);
+    parameters.receiverIdentifier = receiverID;
+    parameters.sequenceNumber = 1;
+    parameters.claimFrequency = 1;
+    parameters.date = date;
+    return HIPAAGenerator::HIPAAStringForClaim(claim, parameters);
+}
+
+X12Value USInsuranceBatchExport::interchangeWithSets(qint32 batchID, const X12Value &senderID,
+                                                     const X12Value &receiverID, const QString &sets,
+                                                     quint64 setCount, const QDateTime &date)
+{
+    const quint64 control = quint64(batchID);
+    const X12Value gs = HIPAA::formatGS(senderID, receiverID, date, control);
+    const X12Value ge = HIPAA::formatGE(control, setCount);
+    const X12Value isa = HIPAA::formatISA(std::nullopt, senderID, receiverID, date, control, false, true);
+    const X12Value iea = HIPAA::formatIEA(control, 1, true);
+    if (!gs || !ge || !isa || !iea) {
+        HIPAABase::report(
+            QStringLiteral("The envelope of batch %1 could not be generated, so no claim file was written.")
+                .arg(batchID));
+        return std::nullopt;
+    }
+    return *isa + *gs + sets + *ge + *iea;
+}
 
 ClaimBatchRecords USInsuranceBatchExport::fetchBatchRecords(CorvanQueries &queries,
                                                             const ClaimBatchRequest &request)
@@ -36,23 +71,12 @@ ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(const ClaimBat
     const ClaimBatchRequest &request = records.request;
     if (!request.batchID || !request.senderStaffID || !request.receiverCompanyID)
         return out;
-    const X12Value receiverID =
-        records.receiver && records.receiver->npi
-            ? X12Value(HIPAABase::basicCharacterSetString(records.receiver->npi->trimmed()))
-            : std::nullopt;
+    const X12Value receiverID = receiverIdentifier(records.receiver);
     QString sets;
     quint64 made = 0;
     for (const ClaimRecords &claim : records.claims) {
-        ClaimSetParameters parameters;
-        parameters.controlSequence = made + 1;
-        parameters.originalTransmission = true;
-        parameters.senderIdentifier = etin(claim.submitterStaff);
-        parameters.receiverIdentifier = receiverID;
-        parameters.sequenceNumber = 1;
-        parameters.claimFrequency = 1;
-        parameters.date = date;
         const qint32 claimID = claim.claimID.value_or(0);
-        const X12Value set = HIPAAGenerator::HIPAAStringForClaim(claim, parameters);
+        const X12Value set = setForClaim(claim, receiverID, made + 1, date);
         if (!set) {
             HIPAABase::report(
                 QStringLiteral("Claim Number %1 could not be generated and will be removed from the batch.")
@@ -71,19 +95,8 @@ ClaimBatchInterchange USInsuranceBatchExport::interchangeForBatch(const ClaimBat
                 .arg(*request.batchID));
         return out;
     }
-    const quint64 control = quint64(*request.batchID);
-    const X12Value senderID = etin(records.sender);
-    const X12Value gs = HIPAA::formatGS(senderID, receiverID, date, control);
-    const X12Value ge = HIPAA::formatGE(control, made);
-    const X12Value isa = HIPAA::formatISA(std::nullopt, senderID, receiverID, date, control, false, true);
-    const X12Value iea = HIPAA::formatIEA(control, 1, true);
-    if (!gs || !ge || !isa || !iea) {
-        HIPAABase::report(
-            QStringLiteral("The envelope of batch %1 could not be generated, so no claim file was written.")
-                .arg(*request.batchID));
-        return out;
-    }
-    out.interchange = *isa + *gs + sets + *ge + *iea;
+    out.interchange =
+        interchangeWithSets(*request.batchID, senderIdentifier(records.sender), receiverID, sets, made, date);
     return out;
 }
 

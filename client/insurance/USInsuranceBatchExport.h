@@ -59,4 +59,20 @@ public:
     // Both, read and written at once.
     static ClaimBatchInterchange interchangeForBatch(CorvanQueries &queries, const ClaimBatchRequest &request,
                                                      const QDateTime &date);
+
+    // The ETIN of an identifier row and the payer identifier (NPI) of an
+    // insurance company as a claim file carries them; none when unset or
+    // blank.
+    static X12Value senderIdentifier(const Fetched<CorvanInsuranceCompanyStaff> &row);
+    static X12Value receiverIdentifier(const Fetched<CorvanInsuranceCompany> &company);
+    // One claim's set, numbered as the batch's sequence-th (ST02, SE02):
+    // an original, the claim's doctor the submitter with their ETIN at the
+    // receiver, its first HL 1. None when a required loop failed.
+    static X12Value setForClaim(const ClaimRecords &claim, const X12Value &receiverID, quint64 sequence,
+                                const QDateTime &date);
+    // The envelope (ISA, GS, GE, IEA) of the batch around the sets made,
+    // joined in order; none, with the reason reported, when a segment
+    // cannot be written.
+    static X12Value interchangeWithSets(qint32 batchID, const X12Value &senderID, const X12Value &receiverID,
+                                        const QString &sets, quint64 setCount, const QDateTime &date);
 };

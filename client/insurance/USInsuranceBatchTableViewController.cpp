@@ -6,6 +6,7 @@
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
 #include "insurance/InsuranceListTexts.h"
+#include "insurance/USInsuranceBatchExportPanelController.h"
 #include "insurance/USInsuranceClaimBatching.h"
 #include "records/CorvanBatchInsuranceClaim.h"
 #include "results/CorvanUsInsuranceClaimTableViewDataResult.h"
@@ -82,7 +83,10 @@ void USInsuranceBatchTableViewController::loadView()
     m_createButton->setObjectName(QStringLiteral("createBatchButton"));
     m_deleteButton = new QPushButton(root);
     m_deleteButton->setObjectName(QStringLiteral("deleteBatchButton"));
+    m_exportButton = new QPushButton(root);
+    m_exportButton->setObjectName(QStringLiteral("exportBatchButton"));
     actions->addWidget(m_createButton);
+    actions->addWidget(m_exportButton);
     actions->addStretch(1);
     actions->addWidget(m_deleteButton);
     if (auto *layout = qobject_cast<QVBoxLayout *>(root->layout()))
@@ -96,6 +100,8 @@ void USInsuranceBatchTableViewController::loadView()
     connect(m_createButton, &QPushButton::clicked, this, &USInsuranceBatchTableViewController::createBatch);
     connect(m_deleteButton, &QPushButton::clicked, this,
             &USInsuranceBatchTableViewController::deleteSelectedBatch);
+    connect(m_exportButton, &QPushButton::clicked, this,
+            &USInsuranceBatchTableViewController::showExportPanel);
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             &USInsuranceBatchTableViewController::deleteSelectedBatch);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
@@ -163,6 +169,17 @@ void USInsuranceBatchTableViewController::deleteSelectedBatch()
             {text("fileDeletionProblem"), text("commandCouldNotBeCompleted"), {}});
 }
 
+void USInsuranceBatchTableViewController::showExportPanel()
+{
+    const std::optional<CorvanBatch> batch = selectedBatch();
+    if (!batch || !batch->rowID)
+        return;
+    auto *panel = KRWindowController::sharedInstance<USInsuranceBatchExportPanelController>();
+    panel->resetPanel();
+    panel->setCurrentBatch(batch);
+    panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+}
+
 bool USInsuranceBatchTableViewController::canDropClaims(const QMimeData *data, int row) const
 {
     const std::shared_ptr<KRDataObject> object = dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr;
@@ -201,6 +218,8 @@ void USInsuranceBatchTableViewController::updateButtons()
 {
     if (m_deleteButton)
         m_deleteButton->setEnabled(selectedBatch().has_value());
+    if (m_exportButton)
+        m_exportButton->setEnabled(selectedBatch().has_value());
 }
 
 void USInsuranceBatchTableViewController::loadSortButton()
@@ -240,6 +259,8 @@ void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &
         m_createButton->setText(label("createNewBatchTitle"));
     if (m_deleteButton)
         m_deleteButton->setText(label("deleteBatchTitle"));
+    if (m_exportButton)
+        m_exportButton->setText(label("exportTitle") + QStringLiteral("..."));
     loadSortButton();
 }
 

@@ -29,6 +29,9 @@ public:
     // transaction, so its claims can be batched again; says so when the
     // delete fails.
     void deleteSelectedBatch();
+    // The export window on the selected batch, as a sheet on the list's
+    // window.
+    void showExportPanel();
 
     // Drops of claims onto the batch row at the model row.
     bool canDropClaims(const QMimeData *data, int row) const;
@@ -42,6 +45,7 @@ public:
 
     QPushButton *createButton() const { return m_createButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
+    QPushButton *exportButton() const { return m_exportButton; }
 
 signals:
     void selectedBatchChanged();
@@ -56,4 +60,5 @@ private:
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QPushButton *m_createButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 
+#include "insurance/InsuranceClaimChargePaymentEditorPopoverController.h"
+
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
@@ -32,6 +34,9 @@ void USInsuranceChargeSummaryTableViewController::loadView()
     actions->setContentsMargins(6, 2, 6, 4);
     m_deleteButton = new QPushButton(root);
     m_deleteButton->setObjectName(QStringLiteral("deleteClaimChargeButton"));
+    m_paymentButton = new QPushButton(root);
+    m_paymentButton->setObjectName(QStringLiteral("paymentButton"));
+    actions->addWidget(m_paymentButton);
     actions->addStretch(1);
     actions->addWidget(m_deleteButton);
     if (auto *layout = qobject_cast<QVBoxLayout *>(root->layout()))
@@ -45,6 +50,10 @@ void USInsuranceChargeSummaryTableViewController::loadView()
             &USInsuranceChargeSummaryTableViewController::deleteSelectedCharges);
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             &USInsuranceChargeSummaryTableViewController::deleteSelectedCharges);
+    connect(m_paymentButton, &QPushButton::clicked, this,
+            [this] { showPaymentEditorPopover(m_paymentButton); });
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
+            [this] { showPaymentEditorPopover(tableView()->viewport()); });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &USInsuranceChargeSummaryTableViewController::updateButtons);
     connect(this, &KRTableViewController::itemsChanged, this,
@@ -138,6 +147,22 @@ void USInsuranceChargeSummaryTableViewController::updateButtons()
     if (!m_deleteButton)
         return;
     m_deleteButton->setEnabled(canDeleteSelectedCharges());
+    m_paymentButton->setEnabled(selectedInsuranceClaimCharges().size() == 1);
+}
+
+void USInsuranceChargeSummaryTableViewController::showPaymentEditorPopover(QWidget *anchor)
+{
+    const QList<CorvanInsuranceClaimCharge> charges = selectedInsuranceClaimCharges();
+    if (charges.size() != 1 || !charges.first().rowID || !anchor)
+        return;
+    if (!m_paymentPopover)
+        m_paymentPopover = new InsuranceClaimChargePaymentEditorPopoverController(this);
+    m_paymentPopover->setCurrentInsuranceClaimCharge(charges.first());
+    if (anchor == tableView()->viewport() && tableView()->currentIndex().isValid())
+        m_paymentPopover->popInAttachedRelativeToRect(tableView()->visualRect(tableView()->currentIndex()),
+                                                      anchor);
+    else
+        m_paymentPopover->popInAttachedToCenterOfView(anchor);
 }
 
 void USInsuranceChargeSummaryTableViewController::refreshInterface()
@@ -174,6 +199,8 @@ void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const Q
     tableView()->setColumnWidth(3, 170);
     if (m_deleteButton)
         m_deleteButton->setText(label("deleteString"));
+    if (m_paymentButton)
+        m_paymentButton->setText(label("editPaymentInfoTitle"));
 }
 
 QList<Predicate> USInsuranceChargeSummaryTableViewController::predicateTemplates() const

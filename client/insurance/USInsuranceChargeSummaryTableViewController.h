@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class InsuranceClaimChargePaymentEditorPopoverController;
 class QPushButton;
 
 // The charges of one claim, by its own live query or as handed in by the
@@ -40,6 +41,13 @@ public:
     confirmAndPermanentlyDeleteCorvanInsuranceClaimCharges(const QList<CorvanInsuranceClaimCharge> &charges);
     bool permanentlyDeleteCorvanInsuranceClaimCharges(const QList<CorvanInsuranceClaimCharge> &charges);
     void deleteSelectedCharges();
+    // The payment editor on the one selected charge, in a popover at the
+    // anchor (the button, or the charge's row on a double click).
+    void showPaymentEditorPopover(QWidget *anchor);
+    InsuranceClaimChargePaymentEditorPopoverController *paymentEditorPopoverController() const
+    {
+        return m_paymentPopover;
+    }
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -48,6 +56,7 @@ public:
     QList<Predicate> predicateTemplates() const override;
 
     QPushButton *deleteButton() const { return m_deleteButton; }
+    QPushButton *paymentButton() const { return m_paymentButton; }
 
 protected:
     void loadView() override;
@@ -57,6 +66,8 @@ protected:
 private:
     void updateButtons();
 
+    QPushButton *m_paymentButton = nullptr;
+    InsuranceClaimChargePaymentEditorPopoverController *m_paymentPopover = nullptr;
     std::optional<CorvanInsuranceClaim> m_claim;
     QPushButton *m_deleteButton = nullptr;
 };

@@ -111,7 +111,9 @@
 #include "insurance/InsuranceCompanyStaffTableViewController.h"
 #include "insurance/InsuranceCompanyStaffViewController.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
+#include "insurance/PatientUSInsuranceViewController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
+#include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController_DataObject.h"
 #include "media/OpenPanelPresenter.h"
@@ -1502,6 +1504,12 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         CORVAN_TRY_VERIFY(batches->selectedBatch() && batches->selectedBatch()->rowID == batchRow);
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(holds(office->batchClaimTableViewController(), claimRow), 15000);
         visit(mainWindow(), QStringLiteral("office-us-insurance"));
+        // The selected batch's export window, closed with Escape.
+        CORVAN_TRY_VERIFY(batches->exportButton()->isEnabled());
+        QWidget *exportWindow = opened([&] { batches->exportButton()->click(); });
+        ASSERT_NE(exportWindow, nullptr) << "the batch list's export button opened no window";
+        visit(exportWindow, QStringLiteral("batch-export"));
+        closeWindow(exportWindow, QStringLiteral("batch-export"));
         KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(wasOn);
         CORVAN_TRY_VERIFY(office->moduleEnabledView()->isVisible() == wasOn);
         ASSERT_TRUE(m_database.exec(
@@ -1511,6 +1519,58 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                 "DELETE FROM insurance_claim WHERE row_id = %3; DELETE FROM person WHERE row_id = %4")
                 .arg(batchID, chargeID, claimID, claimPatientID)));
         checkQuiet(QStringLiteral("office-us-insurance"));
+    }
+
+    // Insurance: the current patient's claim tab with a claim of one
+    // charge; the charge's payment editor from Edit Payment Info, closed
+    // with Escape, writing nothing. The claim goes afterwards.
+    {
+        const bool wasOn = KRUserDefaultsManager::sharedInstance()->enableUSInsurancePreference();
+        KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(true);
+        ASSERT_TRUE(m_delegate->currentPerson() && m_delegate->currentPerson()->rowID);
+        const QString claimID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO insurance_claim (patient_id, comment) VALUES (%1, 'Tour Payment Claim') "
+                "RETURNING row_id")
+                .arg(*m_delegate->currentPerson()->rowID));
+        const QString chargeID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO insurance_claim_charge (insurance_claim_id, charge, days_units, "
+                "amount_paid, intervention_code) VALUES (%1, 85.00, 2, -100.00, 'TOUR2') RETURNING row_id")
+                .arg(claimID));
+        clickToolbarItem(C::PatientUSInsuranceItemIdentifier);
+        auto *tab =
+            qobject_cast<PatientUSInsuranceViewController *>(toolbar()->patientUSInsuranceViewController());
+        ASSERT_NE(tab, nullptr) << "no patient US insurance screen";
+        CORVAN_TRY_VERIFY(tab->moduleEnabledView()->isVisible());
+        // A tab made after start-up (the module was off then) is not tied to
+        // the current person by the application delegate: it is handed the
+        // person here until the shell ties it when it is made.
+        if (!tab->currentPerson())
+            tab->setCurrentPerson(m_delegate->currentPerson());
+        USInsuranceClaimTableViewController *claims = tab->insuranceClaimTableViewController();
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(claims->items().size(), qsizetype(1), 15000);
+        CORVAN_TRY_VERIFY((claims->selectItemsWithRowIDs({claimID.toLongLong()}, false),
+                           claims->onlySelectedInsuranceClaim()));
+        USInsuranceChargeSummaryTableViewController *charges =
+            tab->insuranceChargeSummaryTableViewController();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT((charges->selectItemsWithRowIDs({chargeID.toLongLong()}, false),
+                                        charges->paymentButton()->isEnabled()),
+                                       15000);
+        QWidget *payment = openedPopup([&] { QTest::mouseClick(charges->paymentButton(), Qt::LeftButton); });
+        ASSERT_NE(payment, nullptr) << "Edit Payment Info opened no popover";
+        visit(payment, QStringLiteral("claim-charge-payment"));
+        closeWindow(payment, QStringLiteral("claim-charge-payment"));
+        EXPECT_EQ(m_database.scalar(
+                      QStringLiteral("SELECT amount_paid FROM insurance_claim_charge WHERE row_id = %1")
+                          .arg(chargeID)),
+                  QStringLiteral("-100.00"));
+        KRUserDefaultsManager::sharedInstance()->setEnableUSInsurancePreference(wasOn);
+        ASSERT_TRUE(m_database.exec(QStringLiteral("DELETE FROM insurance_claim_charge WHERE row_id = %1; "
+                                                   "DELETE FROM insurance_claim WHERE row_id = %2")
+                                        .arg(chargeID, claimID)));
+        clickToolbarItem(C::PatientInfoItemIdentifier);
+        checkQuiet(QStringLiteral("claim-charge-payment"));
     }
 
     // Insurance: the staff identifiers window from the office US insurance
