@@ -5,6 +5,7 @@
 
 #include "access/CorvanQueries.h"
 #include "scheduling/ColorWells.h"
+#include "scheduling/ReorderingDataSource.h"
 #include "scheduling/ScheduleColumnEditorPopoverController.h"
 #include "scheduling/ScheduleColumnInsertPanelController.h"
 #include "scheduling/ScheduleSetupOrdering.h"

@@ -18,6 +18,7 @@
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentEditorPopoverController.h"
 #include "scheduling/AppointmentEditorViewController.h"
 #include "scheduling/DateSchedules.h"
 #include "text/LocalizedStrings.h"
