@@ -1,5 +1,6 @@
 #include "scheduling/ScheduleColumnTableViewController.h"
 
+#include "scheduling/SchedulingPermissions.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "ui/Beeper.h"
 
