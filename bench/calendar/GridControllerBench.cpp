@@ -30,6 +30,7 @@
 #include "calendar/GridObject.h"
 #include "calendar/GridView.h"
 #include "calendar/GridViewController.h"
+#include "scheduling/InMemorySchedulingPreferences.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "ui/ConnectionAware.h"
 

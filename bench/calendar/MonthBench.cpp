@@ -41,6 +41,7 @@
 #include "calendar/MonthViewController.h"
 #include "calendar/MonthViewPrinter.h"
 #include "records/CorvanAppointment.h"
+#include "scheduling/InMemorySchedulingPreferences.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "support/ArrayAdditions.h"
 #include "ui/ConnectionAware.h"

@@ -15,6 +15,7 @@
 
 #include "records/CorvanScheduleDateInfo.h"
 #include "records/CorvanStaff.h"
+#include "scheduling/InMemorySchedulingPreferences.h"
 #include "scheduling/ScheduleColumnMembershipTableViewController.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "ui/ConnectionAware.h"

@@ -1,6 +1,7 @@
 #include "calendar/StaffHolidayTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "scheduling/ColorColumnDataSource.h"
 #include "scheduling/ColorWells.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"

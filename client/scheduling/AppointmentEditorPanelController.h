@@ -61,20 +61,3 @@ private:
     QPointer<QToolBar> m_toolbar;
     QPointer<QObject> m_toolbarController;
 };
-
-// The editor in a popover, opened from the appointment lists. It does not
-// close by itself while the editor shows an appointment.
-class AppointmentEditorPopoverController : public KRPopoverController
-{
-    Q_OBJECT
-
-public:
-    explicit AppointmentEditorPopoverController(QObject *parent = nullptr);
-    ~AppointmentEditorPopoverController() override;
-
-    // The editor's appointment (none while the content is no editor).
-    const std::optional<CorvanAppointment> &currentAppointment() const;
-    void setCurrentAppointment(const std::optional<CorvanAppointment> &appointment);
-    // The content when it is an editor, else null.
-    AppointmentEditorViewController *popoverAppointmentEditorViewController() const;
-};

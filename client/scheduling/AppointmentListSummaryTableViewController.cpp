@@ -11,6 +11,7 @@
 #include "scheduling/AppointmentConfirmation.h"
 #include "scheduling/AppointmentDaySheetPrintout.h"
 #include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentEditorPopoverController.h"
 #include "scheduling/ScheduleTimePicking.h"
 #include "support/ArrayAdditions.h"
 #include "support/PlaceholderFormatter.h"

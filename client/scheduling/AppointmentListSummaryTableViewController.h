@@ -8,6 +8,7 @@
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
 #include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentEditorPopoverController.h"
 #include "scheduling/AppointmentListSummaryTableViewController_DataObject.h"
 #include "scheduling/AppointmentListTableCellView.h"
 #include "uilists/KRTableViewControllerOf.h"
@@ -21,7 +22,6 @@
 #include <memory>
 #include <optional>
 
-class AppointmentEditorPopoverController;
 class ContactPickerPopoverController;
 class EmailSenderPopoverController;
 class KRPopUpButton;

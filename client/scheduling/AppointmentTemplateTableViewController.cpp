@@ -5,6 +5,7 @@
 #include "scheduling/AppointmentTemplateEditorPopoverController.h"
 #include "scheduling/AppointmentTemplateInsertPanelController.h"
 #include "scheduling/ColorWells.h"
+#include "scheduling/ReorderingDataSource.h"
 #include "scheduling/ScheduleSetupOrdering.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"

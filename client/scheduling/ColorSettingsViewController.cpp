@@ -1,6 +1,7 @@
 #include "scheduling/ColorSettingsViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "scheduling/ColorColumnDataSource.h"
 #include "scheduling/ColorWells.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "ui/AlertPresenter.h"

@@ -7,6 +7,7 @@
 #include "database/QDTransactionScope.h"
 #include "scheduling/ReminderEntryPanelController.h"
 #include "scheduling/ScheduleSetupForms.h"
+#include "scheduling/SchedulingPermissions.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/PlaceholderFormatter.h"

@@ -4,6 +4,7 @@
 
 #include "access/CorvanQueries.h"
 #include "records/CorvanContact.h"
+#include "scheduling/ColorColumnDataSource.h"
 #include "scheduling/ColorWells.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"

@@ -1,10 +1,12 @@
 #include "scheduling/ScheduleColumnTableViewController.h"
 
+#include "scheduling/SchedulingPermissions.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "ui/Beeper.h"
 
 #include "access/CorvanQueries.h"
 #include "scheduling/ColorWells.h"
+#include "scheduling/ReorderingDataSource.h"
 #include "scheduling/ScheduleColumnEditorPopoverController.h"
 #include "scheduling/ScheduleColumnInsertPanelController.h"
 #include "scheduling/ScheduleSetupOrdering.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/CorvanQueries.h"
+#include "scheduling/HoursBox.h"
 #include "scheduling/ScheduleTimePicking.h"
 #include "ui/KRViewController.h"
 #include "uistrings/DateAdditions.h"

@@ -1,5 +1,7 @@
 #include "scheduling/ScheduleSetupOrdering.h"
 
+#include "scheduling/ReorderingDataSource.h"
+
 #include "access/CorvanQueries.h"
 #include "records/CorvanScheduleColumnStaff.h"
 #include "uilists/KRTableView.h"

@@ -1,5 +1,7 @@
 #include "scheduling/ScheduleTimePicking.h"
 
+#include "scheduling/HoursBox.h"
+
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 

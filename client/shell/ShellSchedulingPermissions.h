@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scheduling/SchedulingPermissions.h"
 #include "scheduling/SchedulingPreferences.h"
 
 #include <QPointer>

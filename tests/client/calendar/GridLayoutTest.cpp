@@ -4,6 +4,7 @@
 #include "GridFixture.h"
 
 #include "scheduling/GridViewColors.h"
+#include "scheduling/InMemorySchedulingPreferences.h"
 #include "scheduling/SchedulingPreferences.h"
 
 #include <QApplication>

@@ -24,6 +24,7 @@
 #include "chart/ChartHost.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentInsertPanelController.h"
+#include "scheduling/InMemorySchedulingPreferences.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"

@@ -22,6 +22,7 @@
 #include "contacts/TextEditorPopoverController.h"
 #include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"
+#include "scheduling/InMemorySchedulingPreferences.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"

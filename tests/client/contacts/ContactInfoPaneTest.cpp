@@ -458,6 +458,10 @@ TEST_F(ContactInfoPaneTest, theCardIsAsTallAsTheLinesItShows)
         SCOPED_TRACE(step.lines);
         if (*step.change)
             otherWorkstationDoes(QString::fromLatin1(step.change).arg(rowID));
+        // Before the contact's queries have all answered, the card shows
+        // no lines either and is laid out for what has arrived so far:
+        // wait for the whole contact, then for the lines.
+        CORVAN_TRY_VERIFY(!pane->contactDataObject()->hasPendingContactInfoFetches());
         CORVAN_TRY_COMPARE(shownRows().size(), step.lines);
         EXPECT_EQ(details->items().size(), 4) << "the table keeps its fixed rows";
         const double height = pane->bestHeight();

@@ -24,6 +24,7 @@
 #include "messaging/KREmailSenderManager.h"
 #include "messaging/KRSMSSenderManager.h"
 #include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentEditorPopoverController.h"
 #include "scheduling/AppointmentEditorViewController.h"
 #include "scheduling/DateSchedules.h"
 #include "text/LocalizedStrings.h"

@@ -17,6 +17,7 @@
 #include "officefiles/TemplatePrintout.h"
 #include "scheduling/AppointmentColumnPrintPickerPanelController.h"
 #include "scheduling/AppointmentEditorPanelController.h"
+#include "scheduling/AppointmentEditorPopoverController.h"
 #include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/AppointmentListSummaryPatientPanelController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"

@@ -14,6 +14,7 @@
 #include "scheduling/AppointmentTemplateTableViewController.h"
 #include "scheduling/CalendarSettingsPanelController.h"
 #include "scheduling/ColorSettingsViewController.h"
+#include "scheduling/InMemorySchedulingPreferences.h"
 #include "scheduling/ScheduleColumnMembershipTableViewController.h"
 #include "scheduling/ScheduleColumnTableViewController.h"
 #include "scheduling/ScheduleDateInfoViewController.h"

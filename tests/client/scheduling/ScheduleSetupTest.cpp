@@ -22,6 +22,7 @@
 #include "scheduling/ScheduleColumnInsertPanelController.h"
 #include "scheduling/ScheduleColumnTableViewController.h"
 #include "scheduling/ScheduleSetupOrdering.h"
+#include "scheduling/SchedulingPermissions.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
