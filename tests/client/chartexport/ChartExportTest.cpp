@@ -696,4 +696,39 @@ TEST_F(ChartExport, CancellingStopsTheRunAfterTheChartUnderWayAndSaysSo)
     EXPECT_TRUE(QFileInfo::exists(QDir(run).filePath(u"Export Problems.txt"_qs)));
 }
 
+TEST_F(ChartExport, ARunStartedWhileACancelledChartIsWrittenWaitsForItAndWritesEveryChart)
+{
+    QList<CorvanPerson> persons;
+    for (const QString &last : {u"First"_qs, u"Second"_qs}) {
+        CorvanPerson chosen;
+        chosen.rowID = person(last, u"Pat"_qs);
+        chosen.nameLast = last;
+        chosen.nameFirst = u"Pat"_qs;
+        persons << chosen;
+    }
+    auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();
+    follow(panel);
+    QSignalSpy finished(panel, &ChartExportPanelController::runFinished);
+    const QString cancelled = QDir(out).filePath(u"Cancelled"_qs);
+    const QString again = QDir(out).filePath(u"Again"_qs);
+    QDir().mkdir(cancelled);
+    QDir().mkdir(again);
+    panel->setCorvanPersonsArray(persons);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    panel->startExportingToDirectory(cancelled);
+    panel->cancel();
+    ASSERT_TRUE(KRChartManager::sharedInstance().isExportingChart());
+
+    panel->setCorvanPersonsArray(persons);
+    panel->startExportingToDirectory(again);
+    EXPECT_EQ(panel->progressTextField()->text(),
+              u"Waiting for the cancelled export to finish its chart..."_qs);
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return finished.size() == 2; }, 60000));
+    EXPECT_EQ(finished.at(1).first().toStringList(), QStringList {});
+    EXPECT_EQ(QDir(again).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList {u"First, Pat - KR%1"_qs.arg(*persons[0].rowID),
+                            u"Second, Pat - KR%1"_qs.arg(*persons[1].rowID)}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(again).filePath(u"Export Problems.txt"_qs)));
+}
+
 } // namespace
