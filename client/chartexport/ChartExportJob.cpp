@@ -369,9 +369,13 @@ private:
 
     void exportHistoryFiles(const QString &historyFolder)
     {
+        const QString kind = m_texts.history;
+        if (m_request.historyNotRead) {
+            problem(kind, QString(), m_texts.recordsNotRead);
+            return;
+        }
         if (m_request.historyNoteMetablobIDs.isEmpty())
             return;
-        const QString kind = m_texts.history;
         QVariantList ids;
         for (qint32 id : m_request.historyNoteMetablobIDs)
             ids << id;

@@ -36,6 +36,9 @@ struct ChartExportRequest
     std::optional<QByteArray> vCard;
     // The media items of the listed history events, for the "Files" folder.
     QList<qint32> historyNoteMetablobIDs;
+    // The history list's query failed on the main thread: the kind is
+    // reported, and neither its documents nor its PDF are written.
+    bool historyNotRead = false;
     ChartExportTexts texts;
     CorvanQueries *queries = nullptr;
     BlobManager *blobManager = nullptr;

@@ -96,6 +96,7 @@ void ChartExportPanelController::resetPanel()
         m_progressBar->repaint();
     }
     m_targetPath.clear();
+    m_waitingForPreviousRun = false;
     setIsProcessing(false);
     emit panelTitleChanged();
     emit canAcceptChanged();
@@ -175,8 +176,17 @@ void ChartExportPanelController::startExportingToDirectory(const QString &path)
 void ChartExportPanelController::exportNextPerson()
 {
     const std::shared_ptr<Run> run = m_run;
+    m_waitingForPreviousRun = false;
     if (!run)
         return;
+    // A cancelled run's chart is still being written: its person is no
+    // failure of this run, which starts once that chart is done.
+    if (KRChartManager::sharedInstance().isExportingChart()) {
+        m_waitingForPreviousRun = true;
+        m_progressText->setText(text("chartExportWaitingForPrevious"));
+        m_progressText->repaint();
+        return;
+    }
     const QList<CorvanPerson> snapshot = m_exportsRemaining;
     for (const CorvanPerson &person : snapshot) {
         QString name = CorvanStringAdditions::corvanNomalizedStringFromString(
@@ -216,6 +226,8 @@ void ChartExportPanelController::didFinishExportingChart(const std::shared_ptr<R
     if (run != m_run || run->cancelled->load()) {
         // The panel was cancelled: this was the last chart of the run.
         endRun(run);
+        if (m_waitingForPreviousRun)
+            exportNextPerson();
         return;
     }
     if (!m_exportsRemaining.isEmpty())

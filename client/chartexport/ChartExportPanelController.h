@@ -82,6 +82,9 @@ private:
     QList<CorvanPerson> m_exportsRemaining;
     QString m_targetPath;
     bool m_isProcessing = false;
+    // The run waits for a cancelled run's chart still being written; that
+    // chart's completion starts it.
+    bool m_waitingForPreviousRun = false;
     std::shared_ptr<Run> m_run;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_progressText = nullptr;

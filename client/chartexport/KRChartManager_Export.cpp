@@ -148,7 +148,10 @@ bool KRChartManager::startExportingChartForCorvanPerson(const CorvanPerson &pers
     // load): its events' documents go to "Files", its rows into the PDF.
     PatientEventTableViewController *history = patientEventTableViewController();
     history->setCurrentPerson(person, true);
-    run->historyRows = history->arrangedRows();
+    // A failed read keeps the list's rows, which are another chart's.
+    request.historyNotRead = !history->isCurrent();
+    if (!request.historyNotRead)
+        run->historyRows = history->arrangedRows();
     for (const auto &row : std::as_const(run->historyRows)) {
         const std::optional<CorvanPatientEvent> event = row ? row->patientEvent() : std::nullopt;
         if (event && event->noteMetablobID)

@@ -617,6 +617,43 @@ TEST_F(ChartExport, FailuresAreListedInTheSummaryAndTheFileAndTheRestIsWritten)
     EXPECT_TRUE(QFileInfo(QDir(deep).filePath(u"After, Bo - KR%1/Contact Info"_qs.arg(after))).isDir());
 }
 
+TEST_F(ChartExport, AHistoryThatCannotBeReadIsReportedAndNoOtherChartsHistoryIsWritten)
+{
+    // The history list holds the earlier chart's rows when the later
+    // chart's read fails.
+    const qint32 earlier = person(u"Earlier"_qs, u"Ann"_qs);
+    exec(u"INSERT INTO patient_event (patient_id, note_metablob_id, \"index\") VALUES (%1, %2, 0)"_qs
+             .arg(earlier)
+             .arg(metablob(onePagePDF(u"EARLIERHIST"_qs), u"earlier.pdf"_qs)));
+    ASSERT_TRUE(exportChart(earlier, out));
+    const qint32 later = person(u"Later"_qs, u"Bo"_qs);
+    const auto rows = source().queriesInstance()->typedPersonWithRowID(later, false).execute(nullptr);
+    ASSERT_TRUE(rows && !rows->isEmpty());
+
+    auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();
+    follow(panel);
+    panel->setCorvanPersonsArray({*rows->last()->person()});
+    QSignalSpy finished(panel, &ChartExportPanelController::runFinished);
+    const QString run = QDir(out).filePath(u"Corvan Export"_qs);
+    QDir().mkdir(run);
+    exec(u"ALTER TABLE patient_event RENAME TO patient_event_away"_qs);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    panel->startExportingToDirectory(run);
+    const bool ended = CorvanTest::waitFor([&] { return !finished.isEmpty(); }, 60000);
+    exec(u"ALTER TABLE patient_event_away RENAME TO patient_event"_qs);
+    ASSERT_TRUE(ended);
+
+    const QString chart = u"Later, Bo - KR%1"_qs.arg(later);
+    const QStringList problems = finished.first().first().toStringList();
+    EXPECT_EQ(problems,
+              QStringList {chart + u"/History: The records could not be read from the database."_qs});
+    ASSERT_FALSE(alerts.alerts().isEmpty());
+    EXPECT_TRUE(alerts.alerts().last().informativeText.contains(problems.value(0)));
+    EXPECT_EQ(QString::fromUtf8(readAll(QDir(run).filePath(u"Export Problems.txt"_qs))),
+              problems.join(u'\n') + u'\n');
+    EXPECT_TRUE(QDir(QDir(run).filePath(chart + u"/History"_qs)).isEmpty());
+}
+
 TEST_F(ChartExport, AUserWithoutChartAccessIsRefusedAndNothingIsWritten)
 {
     const qint32 p = person(u"Private"_qs, u"Pat"_qs);
@@ -657,6 +694,41 @@ TEST_F(ChartExport, CancellingStopsTheRunAfterTheChartUnderWayAndSaysSo)
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems.first().endsWith(u"The export was cancelled before this was written."_qs));
     EXPECT_TRUE(QFileInfo::exists(QDir(run).filePath(u"Export Problems.txt"_qs)));
+}
+
+TEST_F(ChartExport, ARunStartedWhileACancelledChartIsWrittenWaitsForItAndWritesEveryChart)
+{
+    QList<CorvanPerson> persons;
+    for (const QString &last : {u"First"_qs, u"Second"_qs}) {
+        CorvanPerson chosen;
+        chosen.rowID = person(last, u"Pat"_qs);
+        chosen.nameLast = last;
+        chosen.nameFirst = u"Pat"_qs;
+        persons << chosen;
+    }
+    auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();
+    follow(panel);
+    QSignalSpy finished(panel, &ChartExportPanelController::runFinished);
+    const QString cancelled = QDir(out).filePath(u"Cancelled"_qs);
+    const QString again = QDir(out).filePath(u"Again"_qs);
+    QDir().mkdir(cancelled);
+    QDir().mkdir(again);
+    panel->setCorvanPersonsArray(persons);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    panel->startExportingToDirectory(cancelled);
+    panel->cancel();
+    ASSERT_TRUE(KRChartManager::sharedInstance().isExportingChart());
+
+    panel->setCorvanPersonsArray(persons);
+    panel->startExportingToDirectory(again);
+    EXPECT_EQ(panel->progressTextField()->text(),
+              u"Waiting for the cancelled export to finish its chart..."_qs);
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return finished.size() == 2; }, 60000));
+    EXPECT_EQ(finished.at(1).first().toStringList(), QStringList {});
+    EXPECT_EQ(QDir(again).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList {u"First, Pat - KR%1"_qs.arg(*persons[0].rowID),
+                            u"Second, Pat - KR%1"_qs.arg(*persons[1].rowID)}));
+    EXPECT_FALSE(QFileInfo::exists(QDir(again).filePath(u"Export Problems.txt"_qs)));
 }
 
 } // namespace

@@ -72,9 +72,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // units (two), and the patient ledger's refusal to delete a fee without
     // its reimbursements, and the mail settings, their test login and the
     // confirmation sent but not recorded (fourteen), and the chart export's
-    // report of what it could not write (eight).
-    EXPECT_EQ(entries.size() + 1, 1790 + 69);
-    EXPECT_EQ(localizedTextCount, 1790 + 69);
+    // report of what it could not write and its wait for a cancelled run
+    // (nine).
+    EXPECT_EQ(entries.size() + 1, 1790 + 70);
+    EXPECT_EQ(localizedTextCount, 1790 + 70);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -114,7 +115,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 69 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 70 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
