@@ -30,10 +30,10 @@ double splitAndTextMs(const QString &pdf)
     QTemporaryDir out;
     QElapsedTimer clock;
     clock.start();
-    const bool ok = CorvanBench::runTool(QStringLiteral("qpdf"), {QStringLiteral("--split-pages"), pdf,
-                                                                 out.filePath(QStringLiteral("page.pdf"))})
-                    && CorvanBench::runTool(QStringLiteral("pdftotext"),
-                                            {pdf, out.filePath(QStringLiteral("text.txt"))});
+    const bool ok =
+        CorvanBench::runTool(QStringLiteral("qpdf"),
+                             {QStringLiteral("--split-pages"), pdf, out.filePath(QStringLiteral("page.pdf"))})
+        && CorvanBench::runTool(QStringLiteral("pdftotext"), {pdf, out.filePath(QStringLiteral("text.txt"))});
     return ok ? double(clock.nsecsElapsed()) / 1e6 : -1;
 }
 
@@ -63,7 +63,8 @@ void SheetReadyToAccept(benchmark::State &state)
         // The first page drawn, as the sheet shows it.
         sheet->pdfView()->grab();
         const double elapsed = clock.nsecsElapsed() / 1e6;
-        if (sheet->pageDataArray().size() != size_t(Pages) || sheet->pageDataArray().back()->pageURL().isEmpty())
+        if (sheet->pageDataArray().size() != size_t(Pages)
+            || sheet->pageDataArray().back()->pageURL().isEmpty())
             state.SkipWithError("the sheet did not make every page");
         ours.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);

@@ -28,7 +28,8 @@ void InsuranceClaimChargePaymentEditorPopoverController::setCurrentInsuranceClai
 }
 
 InsuranceClaimChargePaymentEditorViewController *
-InsuranceClaimChargePaymentEditorPopoverController::popoverInsuranceClaimChargePaymentEditorViewController() const
+InsuranceClaimChargePaymentEditorPopoverController::popoverInsuranceClaimChargePaymentEditorViewController()
+    const
 {
     return qobject_cast<InsuranceClaimChargePaymentEditorViewController *>(popoverViewController());
 }

@@ -18,5 +18,6 @@ public:
     ~InsuranceClaimChargePaymentEditorPopoverController() override;
 
     void setCurrentInsuranceClaimCharge(const std::optional<CorvanInsuranceClaimCharge> &charge);
-    InsuranceClaimChargePaymentEditorViewController *popoverInsuranceClaimChargePaymentEditorViewController() const;
+    InsuranceClaimChargePaymentEditorViewController *
+    popoverInsuranceClaimChargePaymentEditorViewController() const;
 };

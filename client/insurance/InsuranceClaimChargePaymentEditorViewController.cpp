@@ -43,7 +43,8 @@ QString amountText(const std::optional<Decimal> &value)
 }
 
 // The balance of a charge as stored, with what was transferred of it.
-std::optional<Decimal> balanceOf(const CorvanInsuranceClaimCharge &charge, const std::optional<Decimal> &adjustment,
+std::optional<Decimal> balanceOf(const CorvanInsuranceClaimCharge &charge,
+                                 const std::optional<Decimal> &adjustment,
                                  const std::optional<Decimal> &transferred)
 {
     if (!charge.charge || !charge.daysUnits)
@@ -60,7 +61,8 @@ std::optional<Decimal> balanceOf(const CorvanInsuranceClaimCharge &charge, const
 
 } // namespace
 
-InsuranceClaimChargePaymentEditorViewController::InsuranceClaimChargePaymentEditorViewController(QObject *parent)
+InsuranceClaimChargePaymentEditorViewController::InsuranceClaimChargePaymentEditorViewController(
+    QObject *parent)
     : KRViewController(parent)
 {
     setRespondsToDatabaseUpdates(true);
@@ -115,9 +117,12 @@ void InsuranceClaimChargePaymentEditorViewController::loadView()
     m_cancelButton = buttons.cancel;
     m_transferButton = buttons.box->addButton(QString(), QDialogButtonBox::ActionRole);
     m_transferButton->setObjectName(QStringLiteral("transferButton"));
-    connect(m_transferButton, &QPushButton::clicked, this, [this] { saveAndTransferBalanceToPatientBilling(); });
-    connect(m_amountPaidField, &QLineEdit::textEdited, this, [this] { setAmountPaid(enteredAmount(m_amountPaidField)); });
-    connect(m_adjustmentField, &QLineEdit::textEdited, this, [this] { setAdjustment(enteredAmount(m_adjustmentField)); });
+    connect(m_transferButton, &QPushButton::clicked, this,
+            [this] { saveAndTransferBalanceToPatientBilling(); });
+    connect(m_amountPaidField, &QLineEdit::textEdited, this,
+            [this] { setAmountPaid(enteredAmount(m_amountPaidField)); });
+    connect(m_adjustmentField, &QLineEdit::textEdited, this,
+            [this] { setAdjustment(enteredAmount(m_adjustmentField)); });
     connect(m_typeButton, &QComboBox::activated, this,
             [this] { setAdjustmentReceivableType(m_typeButton->currentData().toLongLong()); });
     connect(m_datePaidButton, &DatePickerButton::dateValueChanged, this, [this] {
@@ -294,38 +299,41 @@ void InsuranceClaimChargePaymentEditorViewController::showCharge()
     KRDataToString &strings = KRDataToString::sharedInstance();
     const std::optional<Decimal> total = totalCharge();
     m_chargeLabel->setText(
-        total ? strings
-                    .moneyStringWithPrefix(PlaceholderFormatter::format(QStringLiteral("%@ %@: "),
-                                                                        {text("charge"),
-                                                                         QString::number(m_edited->rowID.value_or(0))}),
-                                           total)
-                    .string()
-              : QString());
+        total
+            ? strings
+                  .moneyStringWithPrefix(PlaceholderFormatter::format(
+                                             QStringLiteral("%@ %@: "),
+                                             {text("charge"), QString::number(m_edited->rowID.value_or(0))}),
+                                         total)
+                  .string()
+            : QString());
     if (!m_amountPaidField->hasFocus())
         m_amountPaidField->setText(amountText(amountPaid()));
     if (!m_adjustmentField->hasFocus())
         m_adjustmentField->setText(amountText(m_adjustment));
     m_typeButton->setCurrentIndex(m_adjustmentReceivableType == -1 ? 0 : 1);
-    m_datePaidButton->setDateValue(m_edited && m_edited->datePaid
-                                       ? QDateTime(*m_edited->datePaid, QTime(12, 0))
-                                       : QDateTime());
+    m_datePaidButton->setDateValue(
+        m_edited && m_edited->datePaid ? QDateTime(*m_edited->datePaid, QTime(12, 0)) : QDateTime());
     const std::optional<Decimal> transferred = totalTransferred();
     m_transferredLabel->setText(
-        transferred ? strings
-                          .moneyStringWithPrefix(
-                              PlaceholderFormatter::format(QStringLiteral("%@: "), {text("transferredHeaderTitle")}),
-                              transferred)
-                          .string()
-                    : QString());
+        transferred
+            ? strings
+                  .moneyStringWithPrefix(
+                      PlaceholderFormatter::format(QStringLiteral("%@: "), {text("transferredHeaderTitle")}),
+                      transferred)
+                  .string()
+            : QString());
     const std::optional<Decimal> owed = balance();
     m_balanceLabel->setText(
         owed ? strings
                    .moneyStringWithPrefix(
-                       PlaceholderFormatter::format(QStringLiteral("%@: "), {text("outstandingAmountLabel")}), owed)
+                       PlaceholderFormatter::format(QStringLiteral("%@: "), {text("outstandingAmountLabel")}),
+                       owed)
                    .string()
              : QString());
-    for (QWidget *field : {static_cast<QWidget *>(m_amountPaidField), static_cast<QWidget *>(m_adjustmentField),
-                           static_cast<QWidget *>(m_typeButton), static_cast<QWidget *>(m_datePaidButton)})
+    for (QWidget *field :
+         {static_cast<QWidget *>(m_amountPaidField), static_cast<QWidget *>(m_adjustmentField),
+          static_cast<QWidget *>(m_typeButton), static_cast<QWidget *>(m_datePaidButton)})
         field->setEnabled(m_edited.has_value());
     m_acceptButton->setEnabled(canAccept());
     m_transferButton->setEnabled(canTransferBalance());
@@ -349,7 +357,8 @@ bool InsuranceClaimChargePaymentEditorViewController::saveChangesToDatabase()
     return false;
 }
 
-bool InsuranceClaimChargePaymentEditorViewController::saveChangesToDatabaseAndTransferBalanceToPatientBilling()
+bool InsuranceClaimChargePaymentEditorViewController::
+    saveChangesToDatabaseAndTransferBalanceToPatientBilling()
 {
     CorvanQueries *queries = queriesInstance();
     if (!queries || !m_fetched || !m_fetched->rowID)
@@ -371,7 +380,8 @@ bool InsuranceClaimChargePaymentEditorViewController::saveChangesToDatabaseAndTr
     }
     std::optional<CorvanInsuranceClaim> claim;
     if (ok) {
-        const auto claims = queries->typedInsuranceClaimWithRowID(m_fetched->insuranceClaimID, false).execute();
+        const auto claims =
+            queries->typedInsuranceClaimWithRowID(m_fetched->insuranceClaimID, false).execute();
         if (claims && !claims->isEmpty() && claims->first()->record() && claims->first()->record()->rowID)
             claim = claims->first()->record();
         ok = claim.has_value();
@@ -386,7 +396,8 @@ bool InsuranceClaimChargePaymentEditorViewController::saveChangesToDatabaseAndTr
         fee.tax1 = Decimal();
         fee.tax2 = Decimal();
         fee.comment = PlaceholderFormatter::format(
-            InsurancePolicyEditing::text("transferredChargeNumberFromClaimNumberAlert", currentLanguageCode()),
+            InsurancePolicyEditing::text("transferredChargeNumberFromClaimNumberAlert",
+                                         currentLanguageCode()),
             {KRDataToString::stringFromCorvanRowID(chargeID, true).value_or(QString()),
              KRDataToString::stringFromCorvanRowID(claim->rowID, true).value_or(QString())});
         fee.date = Timestamp::currentLocal();
@@ -421,9 +432,10 @@ void InsuranceClaimChargePaymentEditorViewController::saveAndTransferBalanceToPa
 {
     const QString language = currentLanguageCode();
     const auto text = [&](const char *key) { return InsurancePolicyEditing::text(key, language); };
-    const int answer = AlertPresenter::shared().runModal({text("transferToPatientBillingTitle"),
-                                                          text("transferBalanceToPatientBillingConfirmationAlert"),
-                                                          {text("cancel"), text("transferTitle")}});
+    const int answer =
+        AlertPresenter::shared().runModal({text("transferToPatientBillingTitle"),
+                                           text("transferBalanceToPatientBillingConfirmationAlert"),
+                                           {text("cancel"), text("transferTitle")}});
     if (answer == AlertPresenter::FirstButtonReturn)
         return;
     if (saveChangesToDatabaseAndTransferBalanceToPatientBilling())

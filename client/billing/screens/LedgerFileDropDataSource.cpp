@@ -47,5 +47,6 @@ bool LedgerFileDropDataSource::writeCommentAtRow(int row, const QString &comment
 {
     auto *rowObject = dynamic_cast<PatientBillingTableViewController_DataObject *>(
         controller()->dataObjectRepresentingTableRowAtIndex(row).get());
-    return rowObject && rowObject->setCommentString(comment.isEmpty() ? std::nullopt : std::optional(comment));
+    return rowObject
+           && rowObject->setCommentString(comment.isEmpty() ? std::nullopt : std::optional(comment));
 }

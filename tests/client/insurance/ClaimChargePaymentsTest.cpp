@@ -40,9 +40,11 @@ protected:
         LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
-        patientID = number("INSERT INTO person (name_first, name_last) VALUES ('Pia', 'Payne') RETURNING row_id");
-        claimID = number(QStringLiteral("INSERT INTO insurance_claim (patient_id) VALUES (%1) RETURNING row_id")
-                             .arg(patientID));
+        patientID =
+            number("INSERT INTO person (name_first, name_last) VALUES ('Pia', 'Payne') RETURNING row_id");
+        claimID =
+            number(QStringLiteral("INSERT INTO insurance_claim (patient_id) VALUES (%1) RETURNING row_id")
+                       .arg(patientID));
         editor = create<InsuranceClaimChargePaymentEditorViewController>();
         follow(editor);
     }
@@ -56,24 +58,26 @@ protected:
     qint32 number(const char *sql) { return number(QString::fromLatin1(sql)); }
     qint32 charge(const char *unit, int units, const char *paid, const char *adjustment)
     {
-        return number(QStringLiteral("INSERT INTO insurance_claim_charge (insurance_claim_id, charge, days_units, "
-                                     "amount_paid, adjustment, service_start, service_end, service_place, "
-                                     "diagnosis_code_1, intervention_code) VALUES (%1, %2, %3, %4, %5, "
-                                     "'2026-03-02', '2026-03-02', '11', 'R05', '99213') RETURNING row_id")
-                          .arg(claimID)
-                          .arg(QLatin1String(unit))
-                          .arg(units)
-                          .arg(QLatin1String(paid ? paid : "NULL"), QLatin1String(adjustment ? adjustment : "NULL")));
+        return number(
+            QStringLiteral("INSERT INTO insurance_claim_charge (insurance_claim_id, charge, days_units, "
+                           "amount_paid, adjustment, service_start, service_end, service_place, "
+                           "diagnosis_code_1, intervention_code) VALUES (%1, %2, %3, %4, %5, "
+                           "'2026-03-02', '2026-03-02', '11', 'R05', '99213') RETURNING row_id")
+                .arg(claimID)
+                .arg(QLatin1String(unit))
+                .arg(units)
+                .arg(QLatin1String(paid ? paid : "NULL"), QLatin1String(adjustment ? adjustment : "NULL")));
     }
     // What was billed of the charge before, as another workstation's fee.
     void transferred(qint32 chargeID, const char *fee)
     {
-        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO patient_transaction (patient_id, amount, units, "
-                                                   "transaction_type, insurance_claim_charge_id) VALUES (%1, %2, 1, "
-                                                   "33, %3)")
-                                        .arg(patientID)
-                                        .arg(QLatin1String(fee))
-                                        .arg(chargeID)));
+        ASSERT_TRUE(
+            database().exec(QStringLiteral("INSERT INTO patient_transaction (patient_id, amount, units, "
+                                           "transaction_type, insurance_claim_charge_id) VALUES (%1, %2, 1, "
+                                           "33, %3)")
+                                .arg(patientID)
+                                .arg(QLatin1String(fee))
+                                .arg(chargeID)));
     }
     void edit(qint32 chargeID)
     {
@@ -85,16 +89,18 @@ protected:
     QString stored(qint32 chargeID)
     {
         return database().scalar(
-            QStringLiteral("SELECT coalesce(amount_paid::text, '-') || '|' || coalesce(adjustment::text, '-') "
-                           "FROM insurance_claim_charge WHERE row_id = %1")
+            QStringLiteral(
+                "SELECT coalesce(amount_paid::text, '-') || '|' || coalesce(adjustment::text, '-') "
+                "FROM insurance_claim_charge WHERE row_id = %1")
                 .arg(chargeID));
     }
     QString fees(qint32 chargeID)
     {
         return database().scalar(
-            QStringLiteral("SELECT coalesce(string_agg(amount || '|' || tax1 || '|' || tax2 || '|' || units || '|' || "
-                           "transaction_type || '|' || patient_id || '|' || comment, ';' ORDER BY row_id), '') "
-                           "FROM patient_transaction WHERE insurance_claim_charge_id = %1 AND comment IS NOT NULL")
+            QStringLiteral(
+                "SELECT coalesce(string_agg(amount || '|' || tax1 || '|' || tax2 || '|' || units || '|' || "
+                "transaction_type || '|' || patient_id || '|' || comment, ';' ORDER BY row_id), '') "
+                "FROM patient_transaction WHERE insurance_claim_charge_id = %1 AND comment IS NOT NULL")
                 .arg(chargeID));
     }
 
@@ -119,8 +125,8 @@ TEST_F(ClaimChargePayments, paidAmountsAndAdjustmentsKeepTheirSignsAndMakeTheBal
         {"80 paid on 100", "100.00", 1, nullptr, nullptr, nullptr, "80", 0, "20.00", "-80|-", true},
         {"a lowering adjustment raised", "100.00", 1, "-50.00", "-15.00", nullptr, nullptr, 1, "65.00",
          "-50.00|15.00", true},
-        {"the worked example", "100.00", 2, "-150.00", "-10.00", "20.00", nullptr, 0, "20.00", "-150.00|-10.00",
-         true},
+        {"the worked example", "100.00", 2, "-150.00", "-10.00", "20.00", nullptr, 0, "20.00",
+         "-150.00|-10.00", true},
         {"paid in full", "100.00", 1, nullptr, nullptr, nullptr, "100", 0, "0.00", "-100|-", false},
         {"overpaid", "100.00", 1, "-120.00", nullptr, nullptr, nullptr, 0, "-20.00", "-120.00|-", true},
     };
@@ -164,10 +170,11 @@ TEST_F(ClaimChargePayments, aTransferBillsTheBalanceOnceWithZeroTaxes)
     alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
     editor->saveAndTransferBalanceToPatientBilling();
     EXPECT_EQ(alerts.alerts().size(), 2);
-    EXPECT_EQ(fees(chargeID), QStringLiteral("20.00|0|0|1|33|%1|Transferred Charge KR%2 From Insurance Claim KR%3")
-                                  .arg(patientID)
-                                  .arg(chargeID)
-                                  .arg(claimID));
+    EXPECT_EQ(fees(chargeID),
+              QStringLiteral("20.00|0|0|1|33|%1|Transferred Charge KR%2 From Insurance Claim KR%3")
+                  .arg(patientID)
+                  .arg(chargeID)
+                  .arg(claimID));
     CORVAN_TRY_COMPARE(editor->balance(), std::optional<Decimal>(money("0.00")));
     EXPECT_FALSE(editor->canTransferBalance());
 
@@ -179,12 +186,13 @@ TEST_F(ClaimChargePayments, aTransferBillsTheBalanceOnceWithZeroTaxes)
     CORVAN_TRY_COMPARE(editor->balance(), std::optional<Decimal>(money("15.00")));
     OtherWorkstation other(database());
     ASSERT_TRUE(other.isConnected());
-    ASSERT_TRUE(other.exec(QStringLiteral("BEGIN; SELECT 1 FROM insurance_claim_charge WHERE row_id = %1 FOR UPDATE; "
-                                          "INSERT INTO patient_transaction (patient_id, amount, tax1, tax2, units, "
-                                          "transaction_type, insurance_claim_charge_id, comment) VALUES (%2, 15, 0, 0, "
-                                          "1, 33, %1, 'elsewhere')")
-                               .arg(chargeID)
-                               .arg(patientID)));
+    ASSERT_TRUE(other.exec(
+        QStringLiteral("BEGIN; SELECT 1 FROM insurance_claim_charge WHERE row_id = %1 FOR UPDATE; "
+                       "INSERT INTO patient_transaction (patient_id, amount, tax1, tax2, units, "
+                       "transaction_type, insurance_claim_charge_id, comment) VALUES (%2, 15, 0, 0, "
+                       "1, 33, %1, 'elsewhere')")
+            .arg(chargeID)
+            .arg(patientID)));
     std::thread commit([&other] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         other.exec(QStringLiteral("COMMIT"));
