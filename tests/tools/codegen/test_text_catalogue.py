@@ -7,6 +7,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import tomllib
 import unittest
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -53,6 +54,10 @@ class TextCatalogueTest(unittest.TestCase):
 
     def test_faults_name_the_file_and_line(self):
         line = self.line_of("common.strings", '"yes" = "Yes";')
+        # The table's total as the manifest states it, which grows with the
+        # table; one text taken out must be told against it.
+        manifest = tomllib.loads((TEXTS / "catalogue.toml").read_text(encoding="utf-8"))
+        stated = next(t["texts"] for t in manifest["table"] if t["file"] == "common.strings")
         cases = [
             ('"yes" = "Yes";', '"yes" = "Yes"', "common.strings", line + 1, "expected"),
             ('"yes" = "Yes";', '"yes" "Yes";', "common.strings", line, "expected \"=\""),
@@ -62,7 +67,7 @@ class TextCatalogueTest(unittest.TestCase):
              f"(first at {{}}/common.strings:{line + 1})"),
             ('"yes" = "Yes";', '"CorvanStrings_Gender_Male" = "Yes";', "CorvanStrings.toml", None,
              "duplicate key CorvanStrings_Gender_Male"),
-            ('"yes" = "Yes";', '', "common.strings", None, "176 texts, the manifest states 177"),
+            ('"yes" = "Yes";', '', "common.strings", None, f"{stated - 1} texts, the manifest states {stated}"),
         ]
         for old, new, where, line_number, message in cases:
             with self.subTest(new=new):
