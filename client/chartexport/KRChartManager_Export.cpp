@@ -150,8 +150,12 @@ bool KRChartManager::startExportingChartForCorvanPerson(const CorvanPerson &pers
     history->setCurrentPerson(person, true);
     // A failed read keeps the list's rows, which are another chart's.
     request.historyNotRead = !history->isCurrent();
-    if (!request.historyNotRead)
+    if (!request.historyNotRead) {
+        // A long history is arranged in slices after the read; until the
+        // last one the list's rows are the previous chart's, or none.
+        history->rowSet()->finishArranging();
         run->historyRows = history->arrangedRows();
+    }
     for (const auto &row : std::as_const(run->historyRows)) {
         const std::optional<CorvanPatientEvent> event = row ? row->patientEvent() : std::nullopt;
         if (event && event->noteMetablobID)

@@ -555,12 +555,18 @@ bool LiveRowSetBase::placeRowsInSortedItems(const MergeHint *hint)
     return true;
 }
 
-bool LiveRowSetBase::continueArranging(bool firstSlice)
+void LiveRowSetBase::finishArranging()
+{
+    if (m_arrangePending)
+        continueArranging(false, false);
+}
+
+bool LiveRowSetBase::continueArranging(bool firstSlice, bool inSlices)
 {
     // Each row's sort keys (when the rows are sorted again) and its answer
     // to the filter, the expensive part, a slice at a time.
     const bool sortAll = !m_sortedValid && !m_sortDescriptors.isEmpty();
-    const bool mayPause = m_items.size() >= MinimumRowsArrangedInSlices;
+    const bool mayPause = inSlices && m_items.size() >= MinimumRowsArrangedInSlices;
     QElapsedTimer clock;
     clock.start();
     const auto pause = [this] {

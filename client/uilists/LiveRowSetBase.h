@@ -92,6 +92,10 @@ public:
     // Sorts and filters again; true when the new arrangement is shown on
     // return, false when it goes on in slices.
     bool rearrange();
+    // Ends an arrangement that goes on in slices now, in one go: for a reader
+    // that needs the rows of the last merge (an export) and cannot wait for
+    // the event loop; meanwhile arranged() would be the rows as they were.
+    void finishArranging();
 
     // Every row, in the query's order.
     const KRDataObjectList &rows() const { return m_items; }
@@ -166,7 +170,7 @@ private:
     };
 
     bool arrange(const MergeHint *hint, bool itemsChanged);
-    bool continueArranging(bool firstSlice);
+    bool continueArranging(bool firstSlice, bool inSlices = true);
     bool placeRowsInSortedItems(const MergeHint *hint);
     bool rowPasses(KRDataObject &row);
     const KRDataObject::ListSlot &sortKeysOf(KRDataObject &row);

@@ -26,6 +26,7 @@
 #include "media/OpenPanelPresenter.h"
 #include "records/CorvanPerson.h"
 #include "ui/Window.h"
+#include "uilists/LiveRowSetBase.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -37,10 +38,12 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -391,6 +394,22 @@ protected:
         return result;
     }
 
+    // A history event whose document, "tag.pdf", shows the tag.
+    void historyEvent(qint32 patient, const QString &tag)
+    {
+        exec(u"INSERT INTO patient_event (patient_id, note_metablob_id, \"index\") VALUES (%1, %2, 0)"_qs
+                 .arg(patient)
+                 .arg(metablob(onePagePDF(tag), tag.toLower().remove(u"hist"_qs) + u".pdf"_qs)));
+    }
+    // Exports a chart with one event ("EARLIERHIST", "earlier.pdf"): the
+    // history list then holds that chart's rows.
+    bool exportEarlierChart()
+    {
+        const qint32 earlier = person(u"Earlier"_qs, u"Ann"_qs);
+        historyEvent(earlier, u"EARLIERHIST"_qs);
+        return exportChart(earlier, out).has_value();
+    }
+
     QTemporaryDir folder;
     QString out;
     InMemoryChartPreferences preferences;
@@ -621,11 +640,7 @@ TEST_F(ChartExport, AHistoryThatCannotBeReadIsReportedAndNoOtherChartsHistoryIsW
 {
     // The history list holds the earlier chart's rows when the later
     // chart's read fails.
-    const qint32 earlier = person(u"Earlier"_qs, u"Ann"_qs);
-    exec(u"INSERT INTO patient_event (patient_id, note_metablob_id, \"index\") VALUES (%1, %2, 0)"_qs
-             .arg(earlier)
-             .arg(metablob(onePagePDF(u"EARLIERHIST"_qs), u"earlier.pdf"_qs)));
-    ASSERT_TRUE(exportChart(earlier, out));
+    ASSERT_TRUE(exportEarlierChart());
     const qint32 later = person(u"Later"_qs, u"Bo"_qs);
     const auto rows = source().queriesInstance()->typedPersonWithRowID(later, false).execute(nullptr);
     ASSERT_TRUE(rows && !rows->isEmpty());
@@ -652,6 +667,46 @@ TEST_F(ChartExport, AHistoryThatCannotBeReadIsReportedAndNoOtherChartsHistoryIsW
     EXPECT_EQ(QString::fromUtf8(readAll(QDir(run).filePath(u"Export Problems.txt"_qs))),
               problems.join(u'\n') + u'\n');
     EXPECT_TRUE(QDir(QDir(run).filePath(chart + u"/History"_qs)).isEmpty());
+}
+
+TEST_F(ChartExport, ALongHistoryIsWrittenWholeNotThePreviousChartsRows)
+{
+    // The history list still holds the earlier chart's rows when the later
+    // chart's read returns; a history this long is arranged in slices after
+    // the read.
+    ASSERT_TRUE(exportEarlierChart());
+    const qint32 later = person(u"Later"_qs, u"Bo"_qs);
+    constexpr int Events = 2000;
+    historyEvent(later, u"LATERHIST"_qs);
+    exec(u"INSERT INTO patient_event (patient_id, \"index\") SELECT %1, n FROM generate_series(1, %2) n"_qs
+             .arg(later)
+             .arg(Events - 1));
+
+    // A slow filter answer now and then makes the arrangement go on in
+    // slices on any machine; every row still passes, as with no search.
+    LiveRowSetBase *rowSet = KRChartManager::sharedInstance().patientEventTableViewController()->rowSet();
+    int answers = 0;
+    rowSet->setFilter([&answers](const KRDataObject &) {
+        if (++answers % 500 == 0)
+            QThread::msleep(10);
+        return true;
+    });
+    const auto noFilter = qScopeGuard([rowSet] { rowSet->setFilter({}); });
+    const QString run = QDir(out).filePath(u"run"_qs);
+    QDir().mkdir(run);
+    const std::optional<ChartExportResult> result = exportChart(later, run);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->problems.isEmpty()) << result->problems.join(u'\n').toStdString();
+    EXPECT_EQ(KRChartManager::sharedInstance().patientEventTableViewController()->arrangedRows().size(),
+              Events);
+    const QDir history(QDir(run).filePath(u"Later, Bo - KR%1/History"_qs.arg(later)));
+    EXPECT_EQ(history.entryList({u"*.pdf"_qs}, QDir::Files),
+              QStringList {u"Patient History Export (Later, Bo).pdf"_qs});
+    EXPECT_EQ(QDir(history.filePath(u"Files"_qs)).entryList(QDir::Files), QStringList {u"later.pdf"_qs});
+    const QString text =
+        runTool(u"pdftotext"_qs, {history.filePath(u"Patient History Export (Later, Bo).pdf"_qs), u"-"_qs});
+    EXPECT_TRUE(text.contains(u"LATERHIST"_qs));
+    EXPECT_FALSE(text.contains(u"EARLIERHIST"_qs));
 }
 
 TEST_F(ChartExport, AUserWithoutChartAccessIsRefusedAndNothingIsWritten)

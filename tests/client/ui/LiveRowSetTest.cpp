@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -443,4 +444,41 @@ TEST(LiveRowSetTest, RowsThatLeaveAreFreedWithTheirResultsButARowHeldElsewhereKe
     CORVAN_TRY_VERIFY(expired(goneResults));
     EXPECT_EQ(held->dataResult(), heldResult) << "a row still held elsewhere keeps its result";
     EXPECT_EQ(held->rowID(), 1);
+}
+
+TEST(LiveRowSetTest, FinishingASlicedArrangementShowsTheLastMergeAtOnce)
+{
+    // A slow filter answer (one row in a thousand) makes every arrangement
+    // of these rows go on in slices.
+    ModelledRows list({{"nameLast", false}});
+    LiveRowSet<PersonRow> &rows = list.rows;
+    rows.setFilter([](const KRDataObject &row) {
+        if (*row.rowID() % 1000 == 1)
+            QThread::msleep(10);
+        return true;
+    });
+    rows.finishArranging(); // nothing under way: nothing happens
+    EXPECT_TRUE(rows.arranged().isEmpty());
+    rows.mergeResults(results(numbered(1, 3000)));
+    ASSERT_TRUE(rows.isArranging());
+    EXPECT_TRUE(rows.arranged().isEmpty()) << "the rows as they were until the last slice";
+    rows.finishArranging();
+    EXPECT_FALSE(rows.isArranging());
+    EXPECT_EQ(ids(rows.arranged()), idsOf(numbered(3000, 1)));
+
+    // Another delivery, finished at once: the model follows with it, and
+    // no slice of it is left for the event loop.
+    ModelMirror mirror(list.model);
+    rows.mergeResults(results(numbered(5001, 8000)));
+    ASSERT_TRUE(rows.isArranging());
+    EXPECT_EQ(ids(rows.arranged()), idsOf(numbered(3000, 1)));
+    rows.finishArranging();
+    EXPECT_FALSE(rows.isArranging());
+    EXPECT_EQ(ids(rows.arranged()), idsOf(numbered(8000, 5001)));
+    EXPECT_EQ(ids(rows.shown()), idsOf(numbered(8000, 5001)));
+    EXPECT_EQ(mirror.rows(), idsOf(numbered(8000, 5001)));
+    QSignalSpy arranged(&rows, &LiveRowSetBase::arrangedChanged);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(arranged.count(), 0);
+    EXPECT_EQ(mirror.resets, 0);
 }
