@@ -91,9 +91,15 @@ public:
     virtual void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     // Merges a list of results into the rows.
     void queryDidUpdateWithResults(const QDResultList &results);
-    // Runs the query at once and merges its rows; a failed run keeps the rows
-    // and marks the list as not current.
-    void synchronouslyUpdateQueryResults() { m_feed->runNow(); }
+    // Runs the query at once and merges its rows, arranged: a long list's
+    // arrangement, which otherwise goes on in slices, is finished before it
+    // returns, so that a caller reading or selecting rows sees this run's. A
+    // failed run keeps the rows and marks the list as not current.
+    void synchronouslyUpdateQueryResults()
+    {
+        m_feed->runNow();
+        m_rows->finishArranging();
+    }
     // False after a run of the query failed, until the next good one.
     bool isCurrent() const { return m_feed->isCurrent(); }
 

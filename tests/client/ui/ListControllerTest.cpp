@@ -692,4 +692,38 @@ TEST_F(LivePersonListTest, FailedRunKeepsTheRowsUntilTheNextGoodOne)
     EXPECT_EQ(currency.count(), 2);
 }
 
+// Sorted by first name, slow to answer it when asked, on the live query of
+// every person.
+class LiveCountingList : public CountingList
+{
+public:
+    void refreshInterface() override
+    {
+        if (queriesInstance())
+            setViewQuery(queriesInstance()->typedAllPersonRows());
+    }
+};
+
+TEST_F(LivePersonListTest, ASynchronousRunReturnsWithItsRowsArrangedHoweverLong)
+{
+    // Enough slow rows that a merge is arranged in slices: a caller of the
+    // synchronous run reads or selects the rows right after it, and must not
+    // find the rows of before (or none).
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO person (name_last, name_first) SELECT 'Bulk', "
+                                               "'First ' || n FROM generate_series(1, 3000) n")));
+    CountingRow::firstNameNanoseconds = 25000;
+    std::unique_ptr<LiveCountingList> list(create<LiveCountingList>());
+    list->view()->resize(400, 300);
+    list->setSortDescriptors({{"nameFirst", true, KRSortDescriptor::Comparison::LocalizedStandard}});
+    list->synchronouslyUpdateQueryResults();
+    CountingRow::firstNameNanoseconds = 0;
+    EXPECT_TRUE(list->isCurrent());
+    EXPECT_FALSE(list->isArranging());
+    const qsizetype count = list->items().size();
+    EXPECT_GE(count, 3000);
+    EXPECT_EQ(list->controllerArrangedObjects().size(), count);
+    EXPECT_EQ(list->dataSource()->rowCount(), count);
+    EXPECT_EQ(shownRowIDs(*list), rowIDs(list->controllerArrangedObjects()));
+}
+
 } // namespace
