@@ -96,6 +96,24 @@ QString text(const char *key)
     return LocalizedStrings::sharedInstance()->textForKey(QLatin1String(key));
 }
 
+// A patient tab shows the delegate's current person from now on, starting
+// with the one there is: a tab tied after a patient was chosen would
+// otherwise stay empty until the next choice. The same chart again (a new
+// header on the same page) leaves the tab as it is.
+template<class Tab> void tieToCurrentPerson(CorvanAppDelegate *delegate, Tab *tab)
+{
+    if (!tab)
+        return;
+    const auto follow = [delegate, tab] {
+        const std::optional<CorvanPerson> &current = delegate->currentPerson();
+        const std::optional<CorvanPerson> &shown = tab->currentPerson();
+        if (bool(shown) != bool(current) || (current && shown->rowID != current->rowID))
+            tab->setCurrentPerson(current);
+    };
+    QObject::connect(delegate, &CorvanAppDelegate::currentPersonChanged, tab, follow);
+    follow();
+}
+
 } // namespace
 
 CorvanAppDelegate::CorvanAppDelegate(LoginManager *loginManager, QObject *parent)
@@ -219,6 +237,8 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
     // current person.
     connect(toolbar, &MainToolbarController::currentPersonChanged, this,
             &CorvanAppDelegate::setCurrentPerson);
+    // The window makes the screens: every one tied below is there by now.
+    QMainWindow *window = m_mainWindowController->window();
     // A reminder's chart opens as the main window's patient, on his
     // summary page.
     if (auto *reminders = qobject_cast<ReminderViewController *>(toolbar->reminderViewController())) {
@@ -232,57 +252,12 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
         m_selectedSearchViewPerson.reset();
         emit selectedSearchViewPersonChanged();
     });
-    connect(this, &CorvanAppDelegate::currentPersonChanged, toolbar, [this, toolbar] {
-        PatientEventViewController *history = toolbar->patientEventViewController();
-        if (!history)
-            return;
-        // The same chart again (a new header on the same page) keeps the
-        // history as it is.
-        const std::optional<CorvanPerson> &shown = history->currentPerson();
-        const auto rowID = [](const std::optional<CorvanPerson> &person) {
-            return person ? person->rowID : std::nullopt;
-        };
-        if (bool(shown) != bool(m_currentPerson) || rowID(shown) != rowID(m_currentPerson))
-            history->setCurrentPerson(m_currentPerson);
-    });
-    // The patient's media tab follows the current person the same way.
-    connect(this, &CorvanAppDelegate::currentPersonChanged, toolbar, [this, toolbar] {
-        PatientMediaViewController *media = toolbar->patientMediaViewController();
-        if (!media)
-            return;
-        const std::optional<CorvanPerson> &shown = media->currentPerson();
-        const auto rowID = [](const std::optional<CorvanPerson> &person) {
-            return person ? person->rowID : std::nullopt;
-        };
-        if (bool(shown) != bool(m_currentPerson) || rowID(shown) != rowID(m_currentPerson))
-            media->setCurrentPerson(m_currentPerson);
-    });
-    // The patient quote tab follows the current person the same way.
-    connect(this, &CorvanAppDelegate::currentPersonChanged, toolbar, [this, toolbar] {
-        auto *quotes = qobject_cast<PatientQuoteViewController *>(toolbar->patientQuoteViewController());
-        if (!quotes)
-            return;
-        const std::optional<CorvanPerson> &shown = quotes->currentPerson();
-        const auto rowID = [](const std::optional<CorvanPerson> &person) {
-            return person ? person->rowID : std::nullopt;
-        };
-        if (bool(shown) != bool(m_currentPerson) || rowID(shown) != rowID(m_currentPerson))
-            quotes->setCurrentPerson(m_currentPerson);
-    });
-    // So does the patient's US insurance tab.
-    if (auto *insurance =
-            qobject_cast<PatientUSInsuranceViewController *>(toolbar->patientUSInsuranceViewController())) {
-        const auto followCurrentPerson = [this, insurance] {
-            const auto rowID = [](const std::optional<CorvanPerson> &person) {
-                return person ? person->rowID : std::nullopt;
-            };
-            if (rowID(insurance->currentPerson()) != rowID(m_currentPerson) || !m_currentPerson)
-                insurance->setCurrentPerson(m_currentPerson);
-        };
-        connect(this, &CorvanAppDelegate::currentPersonChanged, insurance, followCurrentPerson);
-        followCurrentPerson();
-    }
-    QMainWindow *window = m_mainWindowController->window();
+    tieToCurrentPerson(this, toolbar->patientEventViewController());
+    tieToCurrentPerson(this, toolbar->patientMediaViewController());
+    tieToCurrentPerson(this,
+                       qobject_cast<PatientQuoteViewController *>(toolbar->patientQuoteViewController()));
+    tieToCurrentPerson(
+        this, qobject_cast<PatientUSInsuranceViewController *>(toolbar->patientUSInsuranceViewController()));
     // The chart summary (made with the window) follows the current person
     // from now on, starting with the one there is; the same record again
     // leaves its queries be.

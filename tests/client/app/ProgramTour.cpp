@@ -1543,11 +1543,6 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             qobject_cast<PatientUSInsuranceViewController *>(toolbar()->patientUSInsuranceViewController());
         ASSERT_NE(tab, nullptr) << "no patient US insurance screen";
         CORVAN_TRY_VERIFY(tab->moduleEnabledView()->isVisible());
-        // A tab made after start-up (the module was off then) is not tied to
-        // the current person by the application delegate: it is handed the
-        // person here until the shell ties it when it is made.
-        if (!tab->currentPerson())
-            tab->setCurrentPerson(m_delegate->currentPerson());
         USInsuranceClaimTableViewController *claims = tab->insuranceClaimTableViewController();
         CORVAN_TRY_COMPARE_WITH_TIMEOUT(claims->items().size(), qsizetype(1), 15000);
         CORVAN_TRY_VERIFY((claims->selectItemsWithRowIDs({claimID.toLongLong()}, false),

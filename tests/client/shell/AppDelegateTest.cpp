@@ -52,9 +52,13 @@
 #include "database/QDQuery.h"
 #include "database/QDSession.h"
 #include "insurance/InsuranceSettingsPanelController.h"
+#include "insurance/PatientUSInsuranceViewController.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "media/OpenPanelPresenter.h"
+#include "mediabrowser/PatientMediaViewController.h"
 #include "mediaimport/MediaImportPanelController.h"
+#include "quotes/PatientQuoteViewController.h"
+#include "scheduling/ReminderViewController.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ColoredBackingView.h"
@@ -98,7 +102,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include <libpq-fe.h>
 
@@ -584,6 +590,13 @@ protected:
                                   : QString();
         PQclear(result);
         return value;
+    }
+    // The row of the person of that name, 0 when there is none.
+    static qint64 personID(const char *first, const char *last)
+    {
+        return scalar(QStringLiteral("SELECT row_id FROM person WHERE name_first = '%1' AND name_last = '%2'")
+                          .arg(QLatin1String(first), QLatin1String(last)))
+            .toLongLong();
     }
     static QVariantMap storedPreferences()
     {
@@ -1082,14 +1095,8 @@ TEST_F(AppDelegateOnServer, theChartSummaryFollowsTheChosenPatientAndLeadsToHisH
                        "DELETE FROM person WHERE name_last = 'Summerlee';"
                        "INSERT INTO person (type, name_first, name_last, note) VALUES "
                        "(0, 'Hana', 'Summerlee', 'Prefers mornings'), (0, 'Ivo', 'Summerlee', NULL)"));
-    const auto personID = [](const char *first) {
-        return scalar(QStringLiteral("SELECT row_id FROM person WHERE name_first = '%1' AND name_last = "
-                                     "'Summerlee'")
-                          .arg(QLatin1String(first)))
-            .toLongLong();
-    };
-    const qint64 hana = personID("Hana");
-    const qint64 ivo = personID("Ivo");
+    const qint64 hana = personID("Hana", "Summerlee");
+    const qint64 ivo = personID("Ivo", "Summerlee");
     ASSERT_TRUE(hana > 0 && ivo > 0);
     // Two typed entries in Hana's history; the later one is the last row.
     for (const char *date : {"2026-05-04 10:00", "2026-03-02 09:00"})
@@ -1204,6 +1211,69 @@ TEST_F(AppDelegateOnServer, theChartSummaryFollowsTheChosenPatientAndLeadsToHisH
     sql(QStringLiteral("DELETE FROM patient_event WHERE patient_id = %1;"
                        "DELETE FROM person WHERE name_last = 'Summerlee'")
             .arg(hana));
+}
+
+// The patient tabs follow the patient chosen in the search list, the US
+// insurance tab also when the module was off at start-up and another
+// workstation turns it on later; a reminder's chart request makes its
+// patient the current one, on his summary page.
+TEST_F(AppDelegateOnServer, thePatientTabsAndARemindersChartFollowTheChosenPatient)
+{
+    sql(QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance';"
+                       "DELETE FROM person WHERE name_last = 'Tabbard';"
+                       "INSERT INTO person (type, name_first, name_last) VALUES "
+                       "(0, 'Ada', 'Tabbard'), (0, 'Bo', 'Tabbard')"));
+    const qint64 ada = personID("Ada", "Tabbard");
+    const qint64 bo = personID("Bo", "Tabbard");
+    ASSERT_TRUE(ada > 0 && bo > 0);
+
+    launchAndLogIn();
+    MainToolbarController *toolbar = delegate->toolbarController();
+    auto *insurance =
+        qobject_cast<PatientUSInsuranceViewController *>(toolbar->patientUSInsuranceViewController());
+    auto *quotes = qobject_cast<PatientQuoteViewController *>(toolbar->patientQuoteViewController());
+    auto *reminders = qobject_cast<ReminderViewController *>(toolbar->reminderViewController());
+    ASSERT_TRUE(insurance && quotes && reminders);
+    EXPECT_FALSE(insurance->insuranceModuleEnabled());
+    // The row each tab shows, by the tab's name.
+    const QList<std::pair<const char *, std::function<std::optional<CorvanPerson>()>>> tabs {
+        {"history", [&] { return toolbar->patientEventViewController()->currentPerson(); }},
+        {"media", [&] { return toolbar->patientMediaViewController()->currentPerson(); }},
+        {"quotes", [&] { return quotes->currentPerson(); }},
+        {"US insurance", [&] { return insurance->currentPerson(); }},
+    };
+    const auto expectShown = [&](qint64 rowID) {
+        for (const auto &[name, shown] : tabs) {
+            const std::optional<CorvanPerson> person = shown();
+            EXPECT_TRUE(person && person->rowID == rowID) << name << " shows another chart than " << rowID;
+        }
+    };
+
+    PersonSearchTableViewController *list = toolbar->personSearchTableViewController();
+    list->setArgumentString(QStringLiteral("Tabbard"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 2);
+    list->selectItemsWithRowIDs({ada}, false);
+    CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == ada);
+    const CorvanPerson adaPerson = *delegate->currentPerson();
+    expectShown(ada);
+
+    // The module turned on elsewhere: the tab shows the same chart, then
+    // the next one chosen.
+    sql(QStringLiteral("INSERT INTO integer_default (name, default_value) VALUES ('enableUSInsurance', 1)"));
+    CORVAN_TRY_VERIFY(insurance->insuranceModuleEnabled());
+    expectShown(ada);
+    list->selectItemsWithRowIDs({bo}, false);
+    CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == bo);
+    expectShown(bo);
+
+    // A reminder's patient, from another page.
+    toolbar->showPatientUSInsuranceView();
+    emit reminders->goToPatientChartRequested(adaPerson);
+    CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == ada);
+    EXPECT_EQ(toolbar->selectedToolbarItemIdentifier(), MainToolbarController::PatientInfoItemIdentifier);
+    expectShown(ada);
+    sql(QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance';"
+                       "DELETE FROM person WHERE name_last = 'Tabbard'"));
 }
 
 // The history's preferences are the preferences store's: the office's two
