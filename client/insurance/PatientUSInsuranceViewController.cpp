@@ -3,6 +3,7 @@
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
+#include "insurance/USInsuranceClaimThumbnailTableViewController.h"
 #include "text/LocalizedStrings.h"
 
 #include <QHBoxLayout>
@@ -16,7 +17,12 @@ PatientUSInsuranceViewController::PatientUSInsuranceViewController(QObject *pare
     : USInsuranceModuleViewController("patientUSInsuranceToolbarPaletteLabel", parent)
 { }
 
-PatientUSInsuranceViewController::~PatientUSInsuranceViewController() = default;
+PatientUSInsuranceViewController::~PatientUSInsuranceViewController()
+{
+    // The thumbnails stop following the list before either goes.
+    if (m_thumbnails)
+        m_thumbnails->setInsuranceFatClaimTableViewController(nullptr);
+}
 
 void PatientUSInsuranceViewController::loadView()
 {
@@ -30,7 +36,17 @@ void PatientUSInsuranceViewController::loadView()
     actions->setContentsMargins(6, 0, 6, 4);
     loadClaims(USInsuranceClaimTableViewController::PatientClaims, claimArea, actions);
     m_charges = create<USInsuranceChargeSummaryTableViewController>(this);
-    claimLayout->addWidget(m_claims->view(), 1);
+    // The narrow list of the same claims beside the list.
+    auto *listAndThumbnails = new QSplitter(Qt::Horizontal, claimArea);
+    m_thumbnails = create<USInsuranceClaimThumbnailTableViewController>(this);
+    m_thumbnails->view()->setMinimumWidth(170);
+    m_thumbnails->setInsuranceFatClaimTableViewController(m_claims);
+    listAndThumbnails->addWidget(m_thumbnails->view());
+    listAndThumbnails->addWidget(m_claims->view());
+    listAndThumbnails->setStretchFactor(0, 0);
+    listAndThumbnails->setStretchFactor(1, 1);
+    listAndThumbnails->setSizes({170, 730});
+    claimLayout->addWidget(listAndThumbnails, 1);
     m_deleteClaimButton = new QPushButton(claimArea);
     m_deleteClaimButton->setObjectName(QStringLiteral("deleteClaimButton"));
     actions->addStretch(1);

@@ -7,9 +7,11 @@
 
 class QPushButton;
 class USInsuranceChargeSummaryTableViewController;
+class USInsuranceClaimThumbnailTableViewController;
 
 // The patient's insurance tab: while the US module is on, the patient's
-// claims with the charges of the one chosen below them; while off, the
+// claims, the narrow list of the same claims beside them, and the charges
+// of the one chosen below them; while off, the
 // offer to switch it on. It follows the patient the main window shows.
 class PatientUSInsuranceViewController : public USInsuranceModuleViewController
 {
@@ -28,6 +30,10 @@ public:
     {
         return m_charges;
     }
+    USInsuranceClaimThumbnailTableViewController *insuranceClaimThumbnailTableViewController() const
+    {
+        return m_thumbnails;
+    }
     QPushButton *deleteClaimButton() const { return m_deleteClaimButton; }
 
 protected:
@@ -39,5 +45,6 @@ private:
 
     std::optional<CorvanPerson> m_currentPerson;
     USInsuranceChargeSummaryTableViewController *m_charges = nullptr;
+    USInsuranceClaimThumbnailTableViewController *m_thumbnails = nullptr;
     QPushButton *m_deleteClaimButton = nullptr;
 };

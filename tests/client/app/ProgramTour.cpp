@@ -116,6 +116,7 @@
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController_DataObject.h"
+#include "insurance/USInsuranceClaimThumbnailTableViewController.h"
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/ImageEditorPanelController.h"
 #include "mediabrowser/ImageEditorPopoverController.h"
@@ -1547,6 +1548,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         CORVAN_TRY_COMPARE_WITH_TIMEOUT(claims->items().size(), qsizetype(1), 15000);
         CORVAN_TRY_VERIFY((claims->selectItemsWithRowIDs({claimID.toLongLong()}, false),
                            claims->onlySelectedInsuranceClaim()));
+        // The narrow list beside the claims shows the same claim, chosen.
+        USInsuranceClaimThumbnailTableViewController *thumbnails =
+            tab->insuranceClaimThumbnailTableViewController();
+        ASSERT_NE(thumbnails, nullptr) << "no claim thumbnails beside the claim list";
+        EXPECT_TRUE(thumbnails->view()->isVisible());
+        CORVAN_TRY_COMPARE(thumbnails->visibleItems().size(), qsizetype(1));
+        CORVAN_TRY_COMPARE(thumbnails->selectedRowIDs(), QList<qint64>({claimID.toLongLong()}));
         USInsuranceChargeSummaryTableViewController *charges =
             tab->insuranceChargeSummaryTableViewController();
         CORVAN_TRY_VERIFY_WITH_TIMEOUT((charges->selectItemsWithRowIDs({chargeID.toLongLong()}, false),

@@ -19,6 +19,7 @@
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimBatching.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
+#include "insurance/USInsuranceClaimThumbnailTableViewController.h"
 #include "media/OpenPanelPresenter.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/DatePickerButton.h"
@@ -143,6 +144,21 @@ protected:
         follow(list);
         list->refreshInterface();
         return list;
+    }
+    // The patient's insurance tab, shown, with the module still off.
+    std::unique_ptr<PatientUSInsuranceViewController> patientTab()
+    {
+        std::unique_ptr<PatientUSInsuranceViewController> tab(create<PatientUSInsuranceViewController>());
+        follow(tab.get());
+        tab->view()->resize(900, 640);
+        tab->view()->show();
+        return tab;
+    }
+    CorvanPerson patientPerson() const
+    {
+        CorvanPerson person;
+        person.rowID = patient;
+        return person;
     }
     USInsuranceClaimTableViewController *officeList()
     {
@@ -843,20 +859,14 @@ TEST_F(ClaimLists, thePatientTabShowsThePatientsClaimsAndTheChargesOfTheOneChose
     charge(second, "30.00", 1);
     charge(second, "40.00", 2);
     claim(today(), false, insert("INSERT INTO person (name_last) VALUES ('Else') RETURNING row_id"));
-    auto *tab = create<PatientUSInsuranceViewController>();
-    std::unique_ptr<PatientUSInsuranceViewController> owner(tab);
+    const std::unique_ptr<PatientUSInsuranceViewController> tab = patientTab();
     QWidget *window = tab->view();
-    follow(tab);
-    window->resize(900, 640);
-    window->show();
     auto *stack = window->findChild<QStackedWidget *>();
     EXPECT_EQ(stack->currentWidget(), tab->moduleDisabledView());
     Screenshots::saveLightAndDark(window, QStringLiteral("PatientUSInsuranceOff"));
     tab->setInsuranceModuleEnabled(true);
     EXPECT_EQ(stack->currentWidget(), tab->moduleEnabledView());
-    CorvanPerson person;
-    person.rowID = patient;
-    tab->setCurrentPerson(person);
+    tab->setCurrentPerson(patientPerson());
     tab->insuranceClaimTableViewController()->refreshInterface();
     ASSERT_TRUE(waitFor([&] { return tab->insuranceClaimTableViewController()->items().size() == 2; }));
     tab->selectClaim(second);
@@ -868,6 +878,81 @@ TEST_F(ClaimLists, thePatientTabShowsThePatientsClaimsAndTheChargesOfTheOneChose
     // Two claims chosen: no charges below.
     tab->insuranceClaimTableViewController()->selectItemsWithRowIDs({first, second}, false);
     ASSERT_TRUE(waitFor([&] { return tab->insuranceChargeSummaryTableViewController()->items().isEmpty(); }));
+}
+
+// The narrow list beside the patient's claims: the claims the list shows,
+// in its order and under its search, one selection for both, the printouts
+// of the selected claims to preview and the delete key asking as the list
+// does.
+TEST_F(ClaimLists, theThumbnailsShowTheListsClaimsShareItsSelectionAndPreviewTheirPrintouts)
+{
+    const qint32 first = claim();
+    const qint32 printed = claim(true);
+    const qint32 third = claim();
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE insurance_claim SET comment = 'Crown' WHERE row_id = %1").arg(third)));
+    const std::unique_ptr<PatientUSInsuranceViewController> tab = patientTab();
+    QWidget *window = tab->view();
+    tab->setInsuranceModuleEnabled(true);
+    tab->setCurrentPerson(patientPerson());
+    USInsuranceClaimTableViewController *list = tab->insuranceClaimTableViewController();
+    USInsuranceClaimThumbnailTableViewController *thumbnails =
+        tab->insuranceClaimThumbnailTableViewController();
+    ASSERT_EQ(thumbnails->insuranceFatClaimTableViewController(), list);
+    list->refreshInterface();
+    ASSERT_TRUE(waitFor([&] { return list->visibleItems().size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return thumbnails->visibleItems() == list->visibleItems(); }));
+
+    thumbnails->selectItemsWithRowIDs({printed}, false);
+    ASSERT_TRUE(waitFor([&] { return list->selectedRowIDs() == QList<qint64>({printed}); }));
+    ASSERT_EQ(thumbnails->selectedInsuranceClaims().size(), qsizetype(1));
+    EXPECT_EQ(thumbnails->selectedInsuranceClaims().first().rowID, printed);
+    // The charges below follow a claim chosen here as one chosen in the list.
+    ASSERT_TRUE(waitFor([&] {
+        const auto &shown = tab->insuranceChargeSummaryTableViewController()->currentInsuranceClaim();
+        return shown && shown->rowID == printed;
+    }));
+    list->selectItemsWithRowIDs({first, third}, false);
+    ASSERT_TRUE(waitFor([&] { return thumbnails->selectedRowIDs().size() == 2; }));
+    EXPECT_TRUE(thumbnails->selectedRowIDs().contains(first) && thumbnails->selectedRowIDs().contains(third));
+
+    // Only a claim with a printout is previewed, and it answers the same
+    // item while it stays selected (the panel finds its row by it).
+    EXPECT_TRUE(thumbnails->selectedQuicklookItems().isEmpty());
+    thumbnails->selectItemsWithRowIDs({first, printed}, false);
+    ASSERT_TRUE(waitFor([&] { return list->selectedRowIDs().size() == 2; }));
+    const QList<std::shared_ptr<PreviewItem>> items = thumbnails->selectedQuicklookItems();
+    ASSERT_EQ(items.size(), qsizetype(1));
+    EXPECT_EQ(thumbnails->selectedQuicklookItems().first(), items.first());
+
+    // The list's search hides rows there too.
+    list->setPredicateSearchString(QStringLiteral("Crown"));
+    ASSERT_TRUE(waitFor([&] { return thumbnails->visibleItems().size() == 1; }));
+    EXPECT_EQ(thumbnails->visibleItems().first()->rowID(), third);
+    list->setPredicateSearchString(QString());
+    ASSERT_TRUE(waitFor([&] { return thumbnails->visibleItems().size() == 3; }));
+
+    // The delete key here asks to delete what the list has selected; a
+    // cancel keeps them.
+    thumbnails->selectItemsWithRowIDs({first}, false);
+    ASSERT_TRUE(waitFor([&] { return list->selectedRowIDs() == QList<qint64>({first}); }));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    emit thumbnails->controllerTableViewDeleteKeyPressed(thumbnails);
+    ASSERT_EQ(alerts.alerts().size(), qsizetype(1));
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Irreversible File Deletion"));
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM insurance_claim")).toInt(), 3);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    emit thumbnails->controllerTableViewDeleteKeyPressed(thumbnails);
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM insurance_claim")).toInt(), 2);
+    ASSERT_TRUE(waitFor([&] { return thumbnails->visibleItems().size() == 2; }));
+    EXPECT_EQ(thumbnails->visibleItems(), list->visibleItems());
+    Screenshots::saveLightAndDark(window, QStringLiteral("PatientUSInsuranceThumbnails"));
+
+    // Unlinked, the strip shows nothing and the delete key reaches nothing.
+    thumbnails->setInsuranceFatClaimTableViewController(nullptr);
+    EXPECT_TRUE(thumbnails->visibleItems().isEmpty());
+    emit thumbnails->controllerTableViewDeleteKeyPressed(thumbnails);
+    EXPECT_EQ(alerts.alerts().size(), qsizetype(2));
 }
 
 // The open panel as the test answers it.
