@@ -9,12 +9,16 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/KRWindowController.h"
+#include "ui/RowHeights.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 
+#include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QLayout>
 #include <QToolButton>
+
+#include <algorithm>
 
 InsuranceCompanyStaffTableViewController::InsuranceCompanyStaffTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
@@ -46,7 +50,16 @@ void InsuranceCompanyStaffTableViewController::loadView()
     m_editButton = edit.edit;
     m_deleteButton = edit.remove;
     tableView()->setWordWrap(true);
-    tableView()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A row holds one line per identifier: as tall as its lines, with the
+    // room above and below a single line has in a row of the standard height.
+    // Sized once the table's model holds the rows (after the event that
+    // changed them).
+    QAbstractItemModel *model = tableView()->model();
+    const auto size = [this] { sizeRowsToTheirLines(); };
+    connect(model, &QAbstractItemModel::rowsInserted, this, size, Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::dataChanged, this, size, Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::modelReset, this, size, Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::layoutChanged, this, size, Qt::QueuedConnection);
 
     connect(m_addButton, &QToolButton::clicked, this, [this] { showInsuranceCompanyStaffEntryPanel(); });
     connect(m_editButton, &QToolButton::clicked, this,
@@ -56,6 +69,23 @@ void InsuranceCompanyStaffTableViewController::loadView()
             [this] { deleteSelectedInsuranceCompanyStaff(); });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] { updateButtons(); });
     updateButtons();
+}
+
+void InsuranceCompanyStaffTableViewController::sizeRowsToTheirLines()
+{
+    QTableView *table = tableView();
+    if (!table)
+        return;
+    constexpr int LinesMargin = 8;
+    const int standard = table->verticalHeader()->defaultSectionSize();
+    const int lineHeight = table->fontMetrics().lineSpacing();
+    RowHeights::apply(table, [table, standard, lineHeight](int row) {
+        int lines = 1;
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            lines = std::max<int>(
+                lines, table->model()->index(row, column).data().toString().count(QLatin1Char('\n')) + 1);
+        return std::max(standard, lines * lineHeight + LinesMargin);
+    });
 }
 
 void InsuranceCompanyStaffTableViewController::updateButtons()

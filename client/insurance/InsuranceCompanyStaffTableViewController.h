@@ -59,6 +59,7 @@ protected:
     void loadView() override;
 
 private:
+    void sizeRowsToTheirLines();
     void updateButtons();
 
     std::optional<CorvanInsuranceCompany> m_currentInsuranceCompany;

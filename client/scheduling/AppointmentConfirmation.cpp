@@ -76,6 +76,8 @@ void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact 
     composer->subjectField()->setText(
         fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationSubject"), appointment,
                  staff, language));
+    // A subject longer than its field is read from its beginning.
+    composer->subjectField()->setCursorPosition(0);
     composer->messageView()->setPlainText(
         fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationMessage"), appointment,
                  staff, language));

@@ -267,6 +267,9 @@ TEST_F(PayerIdentifiers, theWindowListsTheChosenCompanysRowsEditsThemAndDeletesA
         shown(), QStringList({QStringLiteral("Dora Duval = ETIN: ACME-D\nMedicaid Provider Number: MD-1"),
                               QStringLiteral("Eli Marsh = ETIN: ACME-E")}));
     EXPECT_TRUE(list->addButton()->isEnabled());
+    // The row of two identifiers is as tall as its two lines.
+    CORVAN_TRY_VERIFY(list->tableView()->rowHeight(0) >= 2 * list->tableView()->fontMetrics().lineSpacing()
+                      && list->tableView()->rowHeight(0) > list->tableView()->rowHeight(1));
     Screenshots::saveLightAndDark(window()->window(), QStringLiteral("PayerIdentifierWindow"));
     companies->selectContactWithRowID(zenithID);
     CORVAN_TRY_COMPARE(shown(), QStringList({QStringLiteral("Dora Duval = ETIN: ZEN-D")}));
