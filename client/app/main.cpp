@@ -1,5 +1,6 @@
 // Corvan, the client of every workstation.
 
+#include "platform/ServicesChannel.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/DemoController.h"
 #include "shell/DemoMode.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
@@ -76,6 +78,12 @@ int main(int argc, char **argv)
     if (parser.isSet(demo))
         DemoController::setDemoDBPath(parser.value(demo));
 
+    // PDFs handed to a second start go to the client already running for
+    // this user, which files them; this start then ends.
+    const QStringList handedFiles = parser.positionalArguments();
+    if (!handedFiles.isEmpty() && !parser.isSet(demo) && ServicesChannel::clientIsListening())
+        return KRServicesManager::runServiceRequest(KRServicesManager::OpenPrintedPDF, handedFiles);
+
     CorvanAppDelegate delegate;
     delegate.install();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
@@ -84,21 +92,14 @@ int main(int argc, char **argv)
     QWidget *mainWindow = delegate.mainWindow();
     // PDFs named on the command line go to the print-to-chart sheet once
     // someone has logged in.
-    const QStringList handedFiles = parser.positionalArguments();
-    if (!handedFiles.isEmpty()) {
-        auto pending = std::make_shared<QStringList>(handedFiles);
-        QObject::connect(&delegate, &CorvanAppDelegate::isConnectedChanged, &delegate, [&delegate, pending] {
-            QTimer::singleShot(0, &delegate, [&delegate, pending] {
-                if (pending->isEmpty() || !delegate.isConnected() || delegate.loginPanelIsShown())
-                    return;
-                for (const QString &path : std::exchange(*pending, QStringList()))
-                    delegate.applicationOpenFile(path);
-            });
-        });
-    }
-    // The attach services' requests from `Corvan --service`.
+    for (const QString &path : handedFiles)
+        delegate.openPrintedPDF(QFileInfo(path).absoluteFilePath());
+    // The attach services' requests from `Corvan --service`, and a second
+    // start's PDFs. A socket another client holds means that client runs
+    // beside this one.
     KRServicesManager services(delegate.toolbarController());
-    services.listen();
+    services.setPDFOpener([&delegate](const QString &path) { delegate.openPrintedPDF(path); });
+    delegate.setAnotherInstanceIsRunning(!services.listen());
 
     if (parser.isSet(demo)) {
         auto *demoMode = new DemoMode(mainWindow, parser.value(screenshot), &application);

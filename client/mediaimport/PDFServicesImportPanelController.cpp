@@ -11,6 +11,7 @@
 #include "media/MediaPDFDocument.h"
 #include "media/MediaPreferences.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
+#include "mediaimport/PDFServicesInbox.h"
 #include "mediaimport/PDFServicesView.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -29,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -76,7 +78,11 @@ std::optional<Timestamp> timestampOf(const QDateTime &date)
 PDFServicesImportPanelController::PDFServicesImportPanelController(QObject *parent)
     : KRWindowController(parent)
     , m_history(new ChartHistoryDefaults(this))
-{ }
+    , m_inbox(new PDFServicesInbox(this))
+{
+    connect(m_inbox, &PDFServicesInbox::pdfArrived, this,
+            &PDFServicesImportPanelController::printedPDFArrived);
+}
 
 PDFServicesImportPanelController::~PDFServicesImportPanelController()
 {
@@ -284,6 +290,38 @@ bool PDFServicesImportPanelController::showSheetForWindowWithPath(QWidget *windo
                                                                   const std::optional<CorvanPerson> &person)
 {
     return showSheetForWindow(window, path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path), person);
+}
+
+// --- The print inbox ----------------------------------------------------------------------------
+
+namespace {
+Q_LOGGING_CATEGORY(lcPrintInbox, "corvan.mediaimport.printinbox")
+}
+
+void PDFServicesImportPanelController::createPDFServicesAlias(bool anotherInstanceIsRunning)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    if (!strings)
+        return;
+    // Failures leave no entry and say nothing, as a missing print dialog
+    // entry would; the program works on without it.
+    if (!m_inbox->create(strings->localizedStringForProperty(QStringLiteral("pdfServicesAliasName"),
+                                                             strings->currentLanguageCode()),
+                         anotherInstanceIsRunning))
+        qCInfo(lcPrintInbox) << "the print inbox could not be made in" << m_inbox->folder();
+}
+
+void PDFServicesImportPanelController::removePDFServicesAlias(bool anotherInstanceIsRunning)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    m_inbox->remove(strings ? strings->allLocalizedStringsForProperty(QStringLiteral("pdfServicesAliasName"))
+                            : QStringList(),
+                    anotherInstanceIsRunning);
+}
+
+QString PDFServicesImportPanelController::pdfServicesAliasPath() const
+{
+    return m_inbox->entryPath();
 }
 
 // --- Chart ------------------------------------------------------------------------------------------

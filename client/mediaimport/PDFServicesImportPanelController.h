@@ -22,6 +22,7 @@
 
 class ChartHistoryDefaults;
 class MediaPDFDocument;
+class PDFServicesInbox;
 class PDFServicesView;
 class QCheckBox;
 class QDateTimeEdit;
@@ -56,6 +57,19 @@ public:
     bool showSheetForWindow(QWidget *window, const QUrl &fileURL, const std::optional<CorvanPerson> &person);
     bool showSheetForWindowWithPath(QWidget *window, const QString &path,
                                     const std::optional<CorvanPerson> &person);
+
+    // --- The print inbox ----------------------------------------------------
+
+    // The program's entry for printouts (PDFServicesInbox), named in the
+    // current language: made once per run at the first connection, removed
+    // when the program ends. The application delegate tells whether another
+    // client of the user runs beside this one, and shows the sheet for each
+    // PDF that arrives (printedPDFArrived).
+    void createPDFServicesAlias(bool anotherInstanceIsRunning);
+    void removePDFServicesAlias(bool anotherInstanceIsRunning);
+    // The entry this run made; empty when none.
+    QString pdfServicesAliasPath() const;
+    PDFServicesInbox *pdfServicesInbox() const { return m_inbox; }
 
     // --- The chart and the document -----------------------------------------
 
@@ -144,6 +158,7 @@ public:
 
 signals:
     void currentPageChanged();
+    void printedPDFArrived(const QString &path);
     void fetchedPersonChanged();
 
 protected:
@@ -167,6 +182,7 @@ private:
     bool m_updating = false;
 
     ChartHistoryDefaults *m_history = nullptr;
+    PDFServicesInbox *m_inbox = nullptr;
     PDFServicesView *m_pdfView = nullptr;
     QPointer<PersonSmallContactViewController> m_header;
     QPointer<MediaGroupOutlineViewController> m_mediaOutline;

@@ -105,6 +105,13 @@ void Server::answer(QLocalSocket *socket)
     socket->disconnectFromServer();
 }
 
+bool clientIsListening(const QString &name, int timeoutMs)
+{
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    return probe.waitForConnected(timeoutMs);
+}
+
 int request(const QString &service, const QStringList &files, QTextStream &err,
             const QString &fileNotFoundText, const QString &noClientText, const QString &name, int timeoutMs)
 {

@@ -48,6 +48,10 @@ private:
     QLocalServer *m_server = nullptr;
 };
 
+// Whether a client of this user answers under the name: a second start
+// hands its files to it instead of opening a window of its own.
+bool clientIsListening(const QString &name = serverName(), int timeoutMs = 1000);
+
 // The helper side: checks the files (existing regular files only, made
 // absolute), sends the request to the running client and waits for its
 // answer. Writes the error text to err and answers the exit status: 0 when

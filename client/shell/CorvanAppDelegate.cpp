@@ -79,6 +79,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -464,8 +465,12 @@ void CorvanAppDelegate::showModalLoginPanelIfNeeded()
     if (!m_loginManager || m_loginManager->isConnecting()
         || (m_loginManager->isConnected() && m_loginManager->hasValidConnection()))
         return;
-    if (!m_loginPanel)
+    if (!m_loginPanel) {
         m_loginPanel = create<LoginPanelController>();
+        // Printouts handed in before the login wait for its end.
+        connect(m_loginPanel, &LoginPanelController::finished, this,
+                [this] { QTimer::singleShot(0, this, &CorvanAppDelegate::openWaitingPrintedPDFs); });
+    }
     if (m_loginPanel->isSheet())
         return;
     m_loginPanel->setPasswordString(QString());
@@ -524,6 +529,19 @@ void CorvanAppDelegate::initializeApplicationElementsIfNeeded()
         });
     createMainWindowIfNeeded();
     setDidRestoreApplicationSettings(false);
+
+    // The print inbox, once per run: each printout that lands in it, and
+    // each PDF handed in, is filed through the print-to-chart sheet, one
+    // after the other.
+    auto *printToChart = KRWindowController::sharedInstance<PDFServicesImportPanelController>();
+    connect(printToChart, &PDFServicesImportPanelController::printedPDFArrived, this,
+            &CorvanAppDelegate::openPrintedPDF);
+    connect(printToChart, &KRWindowController::finished, this,
+            [this] { QTimer::singleShot(0, this, &CorvanAppDelegate::openWaitingPrintedPDFs); });
+    connect(this, &CorvanAppDelegate::isConnectedChanged, this,
+            [this] { QTimer::singleShot(0, this, &CorvanAppDelegate::openWaitingPrintedPDFs); });
+    printToChart->createPDFServicesAlias(m_anotherInstanceIsRunning);
+    m_madePrintInbox = true;
 
     connect(m_preferences, &KRUserDefaultsManager::userPreferencesChanged, this,
             [this] { setUserPreferences(m_preferences->userPreferences()); });
@@ -754,6 +772,9 @@ void CorvanAppDelegate::applicationWillTerminate()
 {
     // A connection that ends with the program is no break to recover from.
     m_isTerminating = true;
+    if (m_madePrintInbox)
+        KRWindowController::sharedInstance<PDFServicesImportPanelController>()->removePDFServicesAlias(
+            m_anotherInstanceIsRunning);
     if (isDemo()) {
         // The sample server stops at once once no session of ours holds it.
         if (m_loginManager)
@@ -933,16 +954,38 @@ void CorvanAppDelegate::showExportSelectedChartsPanel()
 
 bool CorvanAppDelegate::applicationOpenFile(const QString &path)
 {
-    QWidget *window = mainWindow();
-    if (!window || loginPanelIsShown()) {
+    QWidget *main = mainWindow();
+    QWidget *window = currentActiveSheet();
+    if (!main || !window || loginPanelIsShown()) {
         Beeper::shared().beep();
         return false;
     }
-    window->raise();
-    window->activateWindow();
+    main->raise();
+    main->activateWindow();
     // The sheet itself refuses any file but a PDF, saying so.
     return KRWindowController::sharedInstance<PDFServicesImportPanelController>()->showSheetForWindowWithPath(
         window, path, m_currentPerson);
+}
+
+void CorvanAppDelegate::openPrintedPDF(const QString &path)
+{
+    if (path.isEmpty() || m_waitingPrintedPDFs.contains(path))
+        return;
+    m_waitingPrintedPDFs << path;
+    // After the caller's event: a PDF named at start, or arriving while the
+    // login sheet closes, is shown once the window is settled.
+    QTimer::singleShot(0, this, &CorvanAppDelegate::openWaitingPrintedPDFs);
+}
+
+void CorvanAppDelegate::openWaitingPrintedPDFs()
+{
+    if (m_waitingPrintedPDFs.isEmpty() || m_isTerminating || !m_isConnected || !mainWindow()
+        || loginPanelIsShown())
+        return;
+    auto *sheet = KRWindowController::sharedInstance<PDFServicesImportPanelController>();
+    if (sheet->window()->isVisible())
+        return; // the next one when this one closes (finished)
+    applicationOpenFile(m_waitingPrintedPDFs.takeFirst());
 }
 
 void CorvanAppDelegate::showChartMergePanel()

@@ -204,9 +204,21 @@ public:
     // open.
     void showMediaImportPanel();
     // A file handed to the program (a printed PDF): the print-to-chart sheet
-    // on the main window for the current patient. False, with a beep, while
-    // no one is logged in; the sheet refuses any other file with its alert.
+    // on the main window's innermost sheet, else the main window, for the
+    // current patient. False, with a beep, while no one is logged in; the
+    // sheet refuses any other file with its alert.
     bool applicationOpenFile(const QString &path);
+    // A printed PDF from the command line, a second start or the print
+    // inbox: shown as applicationOpenFile does as soon as it can be, one at
+    // a time; until someone is logged in, and while the sheet files another
+    // one, it waits its turn instead of being refused.
+    void openPrintedPDF(const QString &path);
+    const QStringList &waitingPrintedPDFs() const { return m_waitingPrintedPDFs; }
+    // Whether another client of the same user runs beside this one (the
+    // program tells it at start: its services socket was taken). Such a
+    // client makes a print inbox of its own and removes only that one.
+    bool anotherInstanceOfCorvanIsRunning() const { return m_anotherInstanceIsRunning; }
+    void setAnotherInstanceIsRunning(bool running) { m_anotherInstanceIsRunning = running; }
     QString debuggingMenuTitle() const;
     void checkForApplicationUpdate();
     // Also asked by the toolbar's Preferences and Office Files items.
@@ -281,6 +293,7 @@ signals:
 private:
     void step(StartupStep step);
     void initializeApplicationElementsIfNeeded();
+    void openWaitingPrintedPDFs();
     void createMainWindowIfNeeded();
     void setQueriesInstance(CorvanQueries *queries);
     void setPracticeData(const std::optional<CorvanPracticeData> &practiceData);
@@ -323,6 +336,9 @@ private:
     bool m_databaseIncompatibleAlertShown = false;
     bool m_madeUpdateManager = false;
     bool m_isTerminating = false;
+    bool m_anotherInstanceIsRunning = false;
+    bool m_madePrintInbox = false;
+    QStringList m_waitingPrintedPDFs;
 
     URLOpener m_opener;
     std::function<void()> m_crash;

@@ -16,6 +16,7 @@ const QString KRServicesManager::AttachFileToCurrentSelectedTransaction =
     QStringLiteral("attachFileToCurrentSelectedTransaction");
 const QString KRServicesManager::AttachFileToCurrentSelectedQuote =
     QStringLiteral("attachFileToCurrentSelectedQuote");
+const QString KRServicesManager::OpenPrintedPDF = QStringLiteral("openPrintedPDF");
 
 namespace {
 
@@ -89,6 +90,11 @@ QString KRServicesManager::handle(const QString &service, const QStringList &fil
             return text("noSingleQuoteTargetForAttachingWasSelected");
         for (const QString &file : files)
             media.importAttachmentFile(QUrl::fromLocalFile(file), *target, true, {});
+        return {};
+    }
+    if (service == OpenPrintedPDF && m_pdfOpener) {
+        for (const QString &file : files)
+            m_pdfOpener(file);
         return {};
     }
     return text("unknown");

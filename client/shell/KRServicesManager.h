@@ -22,7 +22,8 @@ class Server;
 // ledger, or to the quote selected alone in the patient's quotes. Requests
 // arrive through ServicesChannel from `Corvan --service <name> FILE...`;
 // the answer is the error text the helper prints (empty when the import
-// started). The import itself reports nothing back.
+// started). The import itself reports nothing back. The same channel takes
+// the PDFs of a second start to the print-to-chart sheet.
 class KRServicesManager : public QObject
 {
     Q_OBJECT
@@ -30,9 +31,13 @@ class KRServicesManager : public QObject
 public:
     static const QString AttachFileToCurrentSelectedTransaction;
     static const QString AttachFileToCurrentSelectedQuote;
+    // A second start's PDFs (`Corvan file.pdf` while a client runs), for the
+    // print-to-chart sheet of the running one.
+    static const QString OpenPrintedPDF;
 
     using TransactionTarget = std::function<std::optional<CorvanPatientTransaction>()>;
     using QuoteTarget = std::function<std::optional<CorvanQuote>()>;
+    using PDFOpener = std::function<void(const QString &path)>;
 
     // The targets default to the toolbar's patient billing screen (its one
     // selected transaction) and to no quote, until the quote screens
@@ -42,6 +47,9 @@ public:
 
     void setTransactionTarget(TransactionTarget target) { m_transactionTarget = std::move(target); }
     static void setQuoteTarget(QuoteTarget target);
+    // Where handed PDFs go (the application delegate's openPrintedPDF);
+    // without one they are refused.
+    void setPDFOpener(PDFOpener opener) { m_pdfOpener = std::move(opener); }
 
     // Starts answering requests; false when another client of this user
     // already does.
@@ -60,5 +68,6 @@ private:
 
     QPointer<MainToolbarController> m_toolbar;
     TransactionTarget m_transactionTarget;
+    PDFOpener m_pdfOpener;
     ServicesChannel::Server *m_server = nullptr;
 };

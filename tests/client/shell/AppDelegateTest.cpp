@@ -2,6 +2,7 @@
 // login manager (its host monitors told what to report), the real login and
 // reconnection sheets, and for logins a cluster of the suite's own.
 
+#include "PDFFixtures.h"
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "chart/ChartPreferences.h"
@@ -57,8 +58,10 @@
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "mediaimport/MediaImportPanelController.h"
+#include "mediaimport/PDFServicesImportPanelController.h"
 #include "quotes/PatientQuoteViewController.h"
 #include "scheduling/ReminderViewController.h"
+#include "shell/KRServicesManager.h"
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ColoredBackingView.h"
@@ -81,6 +84,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -1274,6 +1280,79 @@ TEST_F(AppDelegateOnServer, thePatientTabsAndARemindersChartFollowTheChosenPatie
     expectShown(ada);
     sql(QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance';"
                        "DELETE FROM person WHERE name_last = 'Tabbard'"));
+}
+
+// Printed PDFs reach the print-to-chart sheet from the command line, a
+// second start and the print inbox: each waits for the login and for the
+// one before it instead of being refused, the inbox is made at the first
+// connection as the user's alone, and kept at the end while a printout
+// waits in it.
+TEST_F(AppDelegateOnServer, printedPDFsWaitForTheLoginAndForEachOtherAndTheInboxTakesWholeOnesOnly)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString named = files.filePath(QStringLiteral("Named.pdf"));
+    CorvanTest::writeTextPDF(named, {QStringLiteral("Named")});
+    auto *sheet = KRWindowController::sharedInstance<PDFServicesImportPanelController>();
+    const auto shownFile = [sheet] {
+        return sheet->window()->isVisible() ? sheet->fileURL().toLocalFile() : QString();
+    };
+
+    // Named on the command line before anyone has logged in.
+    delegate->openPrintedPDF(named);
+    QTest::qWait(50);
+    EXPECT_TRUE(shownFile().isEmpty());
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+    launchAndLogIn();
+    CORVAN_TRY_COMPARE(shownFile(), named);
+
+    const QString entry = QDir(qEnvironmentVariable("CORVAN_PDF_SERVICES_FOLDER"))
+                              .filePath(QStringLiteral("Save PDF to Corvan Chart"));
+    ASSERT_EQ(sheet->pdfServicesAliasPath(), entry);
+    EXPECT_FALSE(QFileInfo(entry).permissions()
+                 & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther))
+        << "the inbox is the user's alone";
+
+    // A printout half written into the inbox is not taken; whole, it waits
+    // for the sheet to be free; a second start's PDF waits behind it.
+    const QString printed = QDir(entry).filePath(QStringLiteral("Printed.pdf"));
+    CorvanTest::writeTextPDF(files.filePath(QStringLiteral("whole.pdf")), {QStringLiteral("Printed")});
+    QFile whole(files.filePath(QStringLiteral("whole.pdf")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile writing(printed);
+    ASSERT_TRUE(writing.open(QIODevice::WriteOnly));
+    writing.write(bytes.left(bytes.size() / 2));
+    writing.flush();
+    QTest::qWait(100);
+    EXPECT_TRUE(delegate->waitingPrintedPDFs().isEmpty());
+    writing.write(bytes.mid(bytes.size() / 2));
+    writing.close();
+    CORVAN_TRY_COMPARE(delegate->waitingPrintedPDFs(), QStringList {printed});
+
+    const QString handed = files.filePath(QStringLiteral("Handed.pdf"));
+    CorvanTest::writeTextPDF(handed, {QStringLiteral("Handed")});
+    KRServicesManager services(delegate->toolbarController());
+    services.setPDFOpener([this](const QString &path) { delegate->openPrintedPDF(path); });
+    EXPECT_TRUE(services.handle(KRServicesManager::OpenPrintedPDF, {handed}).isEmpty());
+    EXPECT_EQ(delegate->waitingPrintedPDFs(), (QStringList {printed, handed}));
+    EXPECT_EQ(shownFile(), named);
+
+    // Each in turn as the one before closes.
+    sheet->cancel();
+    CORVAN_TRY_COMPARE(shownFile(), printed);
+    sheet->cancel();
+    CORVAN_TRY_COMPARE(shownFile(), handed);
+    sheet->cancel();
+    CORVAN_TRY_VERIFY(shownFile().isEmpty());
+    EXPECT_TRUE(delegate->waitingPrintedPDFs().isEmpty());
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+
+    // The printout still in the inbox keeps it at the end.
+    delegate->applicationWillTerminate();
+    EXPECT_TRUE(QFileInfo::exists(printed));
+    EXPECT_TRUE(sheet->pdfServicesAliasPath().isEmpty());
 }
 
 // The history's preferences are the preferences store's: the office's two

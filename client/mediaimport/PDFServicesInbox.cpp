@@ -1,0 +1,71 @@
+#include "mediaimport/PDFServicesInbox.h"
+
+#include "platform/PrintInboxWatcher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+PDFServicesInbox::PDFServicesInbox(QObject *parent)
+    : QObject(parent)
+    , m_folder(defaultFolder())
+    , m_watcher(new PrintInboxWatcher(this))
+{
+    connect(m_watcher, &PrintInboxWatcher::pdfArrived, this, &PDFServicesInbox::pdfArrived);
+}
+
+PDFServicesInbox::~PDFServicesInbox() = default;
+
+QString PDFServicesInbox::defaultFolder()
+{
+    const QString configured = qEnvironmentVariable("CORVAN_PDF_SERVICES_FOLDER");
+    return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/PDF Services") : configured;
+}
+
+bool PDFServicesInbox::create(const QString &entryName, bool anotherInstanceIsRunning)
+{
+    remove({}, true);
+    if (entryName.isEmpty() || entryName.contains(QLatin1Char('/')) || entryName.startsWith(QLatin1Char('.')))
+        return false;
+    const QDir folder(m_folder);
+    if (!folder.exists() && !QDir().mkpath(m_folder))
+        return false;
+    // Alone, the program takes its entry again with whatever the last run
+    // left in it; beside another client, that entry is the other's.
+    QString path = folder.filePath(entryName);
+    const auto isOwnFolder = [](const QString &candidate) {
+        const QFileInfo info(candidate);
+        return info.isDir() && !info.isSymLink();
+    };
+    const auto exists = [](const QString &candidate) {
+        return QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink();
+    };
+    if (anotherInstanceIsRunning || (exists(path) && !isOwnFolder(path))) {
+        for (int number = 1; exists(path); ++number)
+            path = folder.filePath(entryName + QLatin1Char('-') + QString::number(number));
+    }
+    if (!exists(path) && !QDir().mkdir(path))
+        return false;
+    // Printouts are patient documents: the user's alone.
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+        || !m_watcher->watch(path))
+        return false;
+    m_entryPath = path;
+    return true;
+}
+
+void PDFServicesInbox::remove(const QStringList &entryNamesInEveryLanguage, bool anotherInstanceIsRunning)
+{
+    m_watcher->stop();
+    const QDir folder(m_folder);
+    // rmdir removes a folder only when it is empty, and never follows a
+    // link: a printout waiting to be filed keeps its entry.
+    if (!anotherInstanceIsRunning)
+        for (const QString &name : entryNamesInEveryLanguage)
+            if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
+                folder.rmdir(name);
+    if (!m_entryPath.isEmpty()) {
+        QDir().rmdir(m_entryPath);
+        m_entryPath.clear();
+    }
+}
