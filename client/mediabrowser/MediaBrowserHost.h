@@ -3,13 +3,16 @@
 #include "records/CorvanPerson.h"
 #include "ui/SharedHost.h"
 
+#include <QString>
+
 #include <functional>
 #include <optional>
 
 class QWidget;
 
 // What the media browser needs of the program above it: the contact
-// screens' person picker, with which the chart panel chooses its person.
+// screens' person picker, with which the chart panel chooses its person, and
+// the print-to-chart sheet, into which the page layout saves its pages.
 // The shell implements it and installs it at start (setShared); until then
 // no person can be picked.
 class MediaBrowserHost : public SharedHost<MediaBrowserHost>
@@ -27,5 +30,15 @@ public:
     {
         Q_UNUSED(window);
         Q_UNUSED(chosen);
+    }
+    // The print-to-chart sheet on the window for the PDF and the chart;
+    // false when it was not shown.
+    virtual bool showPrintToChartSheet(QWidget *window, const QString &pdfPath,
+                                       const std::optional<CorvanPerson> &person)
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(pdfPath);
+        Q_UNUSED(person);
+        return false;
     }
 };

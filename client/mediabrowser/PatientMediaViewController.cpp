@@ -1,5 +1,8 @@
 #include "mediabrowser/PatientMediaViewController.h"
 
+#include "mediabrowser/ImagePageLayoutViewController.h"
+#include "mediabrowser/ScalingScrollView.h"
+
 #include "access/CorvanQueries.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
@@ -11,11 +14,13 @@
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 PatientMediaViewController::PatientMediaViewController(QObject *parent)
     : KRViewController(parent)
+    , m_pageLayout(create<ImagePageLayoutViewController>())
 { }
 
 PatientMediaViewController::~PatientMediaViewController()
@@ -24,6 +29,7 @@ PatientMediaViewController::~PatientMediaViewController()
     delete m_trash.data();
     delete m_outline.data();
     delete m_datePicker.data();
+    delete m_pageLayout.data();
 }
 
 void PatientMediaViewController::loadView()
@@ -36,6 +42,9 @@ void PatientMediaViewController::loadView()
     m_verticalSplitView->setChildrenCollapsible(false);
     m_browserViewSpace = new QStackedWidget(m_verticalSplitView);
     m_browserViewSpace->setObjectName(QStringLiteral("browserViewSpace"));
+    // The strip beside the page layout is narrower than the trash's header;
+    // the trash is only ever shown across the whole area.
+    m_browserViewSpace->setMinimumWidth(120);
     layout->addWidget(m_verticalSplitView, 1);
 
     // The source list at the left: its chart is this tab's, its choice the
@@ -78,6 +87,14 @@ void PatientMediaViewController::loadView()
     m_imageEditorButton->setAutoRaise(true);
     m_imageEditorButton->setEnabled(false);
     buttons->addWidget(m_imageEditorButton);
+    // The page layout beside a strip of the browser, and back.
+    m_pageLayoutButton = new QToolButton(leftColumn);
+    m_pageLayoutButton->setObjectName(QStringLiteral("pageLayoutButton"));
+    m_pageLayoutButton->setAutoRaise(true);
+    m_pageLayoutButton->setCheckable(true);
+    buttons->addWidget(m_pageLayoutButton);
+    connect(m_pageLayoutButton, &QToolButton::toggled, this,
+            [this](bool shown) { setMediaSubviewMode(shown ? 1 : 0); });
     leftLayout->addLayout(buttons);
     connect(m_calendarButton, &QToolButton::clicked, this, [this] { toggleCalendarView(); });
     connect(m_imageEditorButton, &QToolButton::clicked, this,
@@ -85,9 +102,16 @@ void PatientMediaViewController::loadView()
     m_verticalSplitView->addWidget(leftColumn);
     setCalendarOpened(false);
     m_verticalSplitView->addWidget(m_browserViewSpace);
+    m_pageLayoutViewSpace = new QWidget(m_verticalSplitView);
+    m_pageLayoutViewSpace->setObjectName(QStringLiteral("pageLayoutViewSpace"));
+    auto *pageLayoutSpace = new QVBoxLayout(m_pageLayoutViewSpace);
+    pageLayoutSpace->setContentsMargins(0, 0, 0, 0);
+    pageLayoutSpace->addWidget(m_pageLayout->view());
+    m_verticalSplitView->addWidget(m_pageLayoutViewSpace);
     m_verticalSplitView->setStretchFactor(0, 0);
     m_verticalSplitView->setStretchFactor(1, 1);
-    m_verticalSplitView->setSizes({220, 680});
+    m_verticalSplitView->setStretchFactor(2, 5);
+    m_verticalSplitView->setSizes({220, 680, 0});
     connect(m_outline, &MediaGroupOutlineViewController::generatedPatientMediaViewPredicateChanged, this,
             [this] {
                 setViewPredicate(m_outline->generatedPatientMediaViewPredicate());
@@ -110,6 +134,9 @@ void PatientMediaViewController::loadView()
     connect(m_browser, &MetablobBrowserViewController::selectionChanged, this,
             [this] { m_imageEditorButton->setEnabled(m_browser->canLoadImageEditor()); });
     retitleImageEditorButton();
+    m_mediaFullWidthZoomValue = m_mediaLeftWidthZoomValue = m_browser->zoomValue();
+    m_trashFullWidthZoomValue = m_trashLeftWidthZoomValue = m_trash->zoomValue();
+    placeLayout();
 
     // A tab that comes on screen shows the chart it was given while hidden.
     connect(this, &KRViewController::viewHasWindowChanged, this, [this](bool hasWindow) {
@@ -135,6 +162,60 @@ void PatientMediaViewController::retitleImageEditorButton()
 {
     if (m_imageEditorButton && sharedLocalizedStrings())
         m_imageEditorButton->setText(sharedLocalizedStrings()->editImageLabel());
+    if (m_pageLayoutButton && sharedLocalizedStrings())
+        m_pageLayoutButton->setText(sharedLocalizedStrings()->textForKey(QStringLiteral("pageLayoutTitle")));
+}
+
+void PatientMediaViewController::setMediaSubviewMode(quint64 mode)
+{
+    m_mediaSubviewMode = mode;
+    placeLayout();
+    emit mediaSubviewModeChanged();
+}
+
+void PatientMediaViewController::placeLayout()
+{
+    if (!m_verticalSplitView || !m_browser || !m_trash)
+        return;
+    const bool strip = m_mediaSubviewMode == 1;
+    // Each switch keeps the zooms of the layout it leaves (also when the
+    // layout stays, as when the trash comes or goes).
+    if (m_placedLayoutOnce) {
+        if (strip) {
+            m_mediaFullWidthZoomValue = m_browser->zoomValue();
+            m_trashFullWidthZoomValue = m_trash->zoomValue();
+        } else {
+            m_mediaLeftWidthZoomValue = m_browser->zoomValue();
+            m_trashLeftWidthZoomValue = m_trash->zoomValue();
+        }
+    }
+    m_placedLayoutOnce = true;
+    m_browser->setZoomValue(strip ? m_mediaLeftWidthZoomValue : m_mediaFullWidthZoomValue);
+    m_trash->setZoomValue(strip ? m_trashLeftWidthZoomValue : m_trashFullWidthZoomValue);
+    m_browser->setSortButtonHidden(strip);
+    m_browser->setActionButtonHidden(strip);
+    m_browser->setZoomSliderHidden(false);
+    m_pageLayoutViewSpace->setVisible(strip);
+    // The browser keeps a sixth of the area it shares with the layout, once
+    // the splitter has taken the pane that was shown or hidden.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_verticalSplitView)
+            return;
+        const bool strip = m_mediaSubviewMode == 1;
+        QList<int> sizes = m_verticalSplitView->sizes();
+        if (sizes.size() != 3)
+            return;
+        const int area = sizes[1] + sizes[2];
+        sizes[1] = strip ? area / 6 : area;
+        sizes[2] = strip ? area - area / 6 : 0;
+        m_verticalSplitView->setSizes(sizes);
+    });
+    if (m_pageLayoutButton && m_pageLayoutButton->isChecked() != strip) {
+        const QSignalBlocker blocker(m_pageLayoutButton);
+        m_pageLayoutButton->setChecked(strip);
+    }
+    if (strip && m_pageLayout && m_pageLayout->scrollView())
+        m_pageLayout->scrollView()->centerDocument();
 }
 
 MetablobBrowserViewController *PatientMediaViewController::browserViewController() const
@@ -287,6 +368,11 @@ void PatientMediaViewController::setShowTrash(bool show)
         return;
     m_showTrash = show;
     placeBrowserOrTrash();
+    // The trash, and leaving it, take the whole area.
+    if (m_mediaSubviewMode == 1)
+        setMediaSubviewMode(0);
+    else
+        placeLayout();
     feedViews();
     emit showTrashChanged();
 }

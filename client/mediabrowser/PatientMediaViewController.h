@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class ImagePageLayoutViewController;
 class MediaGroupOutlineViewController;
 class MetablobBrowserViewController;
 class MetablobDatePickerViewController;
@@ -36,6 +37,8 @@ class PatientMediaViewController : public KRViewController
     Q_PROPERTY(bool showTrash READ showTrash WRITE setShowTrash NOTIFY showTrashChanged)
     Q_PROPERTY(quint64 numberOfTrashResults READ numberOfTrashResults NOTIFY resultsChanged)
     Q_PROPERTY(bool calendarOpened READ calendarOpened WRITE setCalendarOpened NOTIFY calendarOpenedChanged)
+    Q_PROPERTY(quint64 mediaSubviewMode READ mediaSubviewMode WRITE setMediaSubviewMode NOTIFY
+                   mediaSubviewModeChanged)
 
 public:
     using Row = CorvanPatientMediaBrowserViewDataResult;
@@ -93,6 +96,18 @@ public:
     void showImageEditorPopover(QWidget *sender);
     QToolButton *imageEditorButton() const { return m_imageEditorButton; }
     void setCurrentLanguageCode(const QString &languageCode) override;
+    // The page layout at the right of the browser, narrowed to a strip
+    // (mode 1), or the browser (or trash) across the whole area (any other
+    // mode). Each layout keeps its own zoom of browser and trash. Selecting
+    // or leaving the trash returns to the whole area.
+    quint64 mediaSubviewMode() const { return m_mediaSubviewMode; }
+    void setMediaSubviewMode(quint64 mode);
+    void showBrowserFullMode() { setMediaSubviewMode(0); }
+    void showStaticLayoutMode() { setMediaSubviewMode(1); }
+    // The page layout; made with the tab, so that it follows the patient
+    // before the tab is first shown.
+    ImagePageLayoutViewController *staticPageLayoutController() const { return m_pageLayout.data(); }
+    QToolButton *pageLayoutButton() const { return m_pageLayoutButton; }
     bool calendarOpened() const { return m_calendarOpened; }
     void setCalendarOpened(bool opened);
     void toggleCalendarView() { setCalendarOpened(!m_calendarOpened); }
@@ -102,6 +117,7 @@ signals:
     void resultsChanged();
     void currentPersonChanged();
     void calendarOpenedChanged();
+    void mediaSubviewModeChanged();
 
 protected:
     void loadView() override;
@@ -111,6 +127,7 @@ private:
     void updateQuery();
     void feedViews();
     void placeBrowserOrTrash();
+    void placeLayout();
 
     quint64 m_mediaViewMode = 0;
     std::optional<CorvanPerson> m_currentPerson;
@@ -129,4 +146,14 @@ private:
     QToolButton *m_imageEditorButton = nullptr;
     bool m_calendarOpened = false;
     QStackedWidget *m_browserViewSpace = nullptr;
+    QWidget *m_pageLayoutViewSpace = nullptr;
+    QToolButton *m_pageLayoutButton = nullptr;
+    QPointer<ImagePageLayoutViewController> m_pageLayout;
+    quint64 m_mediaSubviewMode = 0;
+    bool m_placedLayoutOnce = false;
+    // The zooms of browser and trash across the whole area and in the strip.
+    double m_mediaFullWidthZoomValue = double(0.4f);
+    double m_trashFullWidthZoomValue = double(0.4f);
+    double m_mediaLeftWidthZoomValue = double(0.4f);
+    double m_trashLeftWidthZoomValue = double(0.4f);
 };

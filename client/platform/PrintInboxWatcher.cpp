@@ -12,8 +12,7 @@
 
 PrintInboxWatcher::PrintInboxWatcher(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 PrintInboxWatcher::~PrintInboxWatcher()
 {

@@ -41,6 +41,7 @@
 #include "database/QDSession.h"
 #include "documents/MergedFileFolder.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
+#include "mediabrowser/ImagePageLayoutViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "mediaimport/MediaImportPanelController.h"
 #include "mediaimport/PDFServicesImportPanelController.h"
@@ -255,6 +256,11 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
     });
     tieToCurrentPerson(this, toolbar->patientEventViewController());
     tieToCurrentPerson(this, toolbar->patientMediaViewController());
+    // Both media tabs' page layouts save into the current patient's chart.
+    for (PatientMediaViewController *media :
+         {toolbar->patientMediaViewController(), toolbar->officeMediaViewController()})
+        if (media)
+            tieToCurrentPerson(this, media->staticPageLayoutController());
     tieToCurrentPerson(this,
                        qobject_cast<PatientQuoteViewController *>(toolbar->patientQuoteViewController()));
     tieToCurrentPerson(

@@ -121,6 +121,7 @@
 #include "mediabrowser/ImageEditorPanelController.h"
 #include "mediabrowser/ImageEditorPopoverController.h"
 #include "mediabrowser/ImageEditorViewController.h"
+#include "mediabrowser/ImagePageLayoutViewController.h"
 #include "mediabrowser/KRImageEditorView.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
@@ -2133,6 +2134,17 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         visit(mainWindow(), QStringLiteral("media-patient-trash"));
         sources->deselectTrash();
         CORVAN_TRY_VERIFY(!media->showTrash());
+        // The page layout beside a strip of the browser, and its pages saved
+        // into the chart through the print-to-chart sheet.
+        media->pageLayoutButton()->click();
+        ImagePageLayoutViewController *pageLayout = media->staticPageLayoutController();
+        CORVAN_TRY_VERIFY(pageLayout->view()->isVisible());
+        visit(mainWindow(), QStringLiteral("media-page-layout"));
+        QWidget *savedLayout = opened([pageLayout] { pageLayout->saveToChartButton()->click(); });
+        visit(savedLayout, QStringLiteral("media-page-layout-saved"));
+        closeWindow(savedLayout, QStringLiteral("media-page-layout-saved"));
+        media->pageLayoutButton()->click();
+        CORVAN_TRY_VERIFY(!pageLayout->view()->isVisible());
         clickToolbarItem(C::OfficeMediaItemIdentifier);
         EXPECT_EQ(toolbar()->officeMediaViewController()->currentPerson()->rowID, 1);
         visit(mainWindow(), QStringLiteral("media-office"));

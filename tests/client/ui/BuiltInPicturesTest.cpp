@@ -57,6 +57,7 @@ const QStringList &pictureNames()
         "generic_free_text_image",
         "generic_recording_image",
         "generic_pdf_document_image",
+        "generic_photo_image",
         "clock_image",
         "delete_button_image",
         "checkmark_button_image",

@@ -1,0 +1,372 @@
+// The media tab's page layout: the grid of tiles and the page stack's
+// geometry as tables, the zoom's bounds, drops on tiles, the patient change
+// that empties the layout unless its pictures are kept, and the pages saved
+// and printed as PDF (read back with the PDF tools), each picture reduced for
+// print.
+
+#include "InstalledHost.h"
+#include "MediaBrowserTestSupport.h"
+#include "PDFFixtures.h"
+#include "Screenshots.h"
+#include "mediabrowser/ImagePageLayoutViewController.h"
+#include "mediabrowser/MediaBrowserHost.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobTrashViewController.h"
+#include "mediabrowser/PatientMediaViewController.h"
+#include "mediabrowser/ScalingScrollView.h"
+#include "mediabrowser/StaticImageItemView.h"
+#include "mediabrowser/StaticImageLayoutMultiplePageView.h"
+#include "mediabrowser/StaticImageLayoutPageView.h"
+#include "mediabrowser/MediaGroupOutlineViewController.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage picture(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// --- Geometry, without a server ----------------------------------------------
+
+struct GridCase
+{
+    const char *name;
+    QSizeF page;
+    qsizetype tiles;
+    int columns;
+    int rows;
+};
+
+TEST(PageLayoutGeometry, theGridTakesTheLargestSquaresAndPrefersRowsOnATie)
+{
+    const GridCase cases[] = {
+        {"six on a portrait page", {559, 783}, 6, 2, 3},
+        {"three: a last row part empty", {559, 783}, 3, 2, 2},
+        {"seven", {559, 783}, 7, 2, 4},
+        {"six on a landscape page", {783, 559}, 6, 3, 2},
+        {"two on a square: the tie keeps the rows", {100, 100}, 2, 1, 2},
+        {"none counts as one", {300, 200}, 0, 1, 1},
+        {"five on a tiny page", {3, 3}, 5, 2, 3},
+    };
+    for (const GridCase &c : cases) {
+        const QList<QRectF> cells = StaticImageLayoutPageView::subdivideRect(c.page, c.tiles);
+        ASSERT_EQ(cells.size(), c.columns * c.rows) << c.name;
+        const QSizeF cell(c.page.width() / c.columns, c.page.height() / c.rows);
+        EXPECT_EQ(cells.first(), QRectF(QPointF(0, 0), cell)) << c.name;
+        EXPECT_EQ(cells.last().topLeft(), QPointF(cell.width() * (c.columns - 1), cell.height() * (c.rows - 1)))
+            << c.name;
+        if (c.columns > 1) {
+            EXPECT_EQ(cells[1].topLeft(), QPointF(cell.width(), 0)) << c.name << ": row by row";
+        }
+    }
+    EXPECT_TRUE(StaticImageLayoutPageView::subdivideRect({0, 0}, 6).isEmpty());
+
+    // On the page: square tiles centred in their cells, 2 points in.
+    StaticImageLayoutPageView page;
+    page.resize(559, 783);
+    ASSERT_EQ(page.numberOfItems(), 6);
+    const QList<QRectF> frames = page.tileFrames();
+    ASSERT_EQ(frames.size(), 6);
+    EXPECT_EQ(frames[0].size(), QSizeF(257, 257));
+    EXPECT_EQ(frames[0].center(), QPointF(279.5 / 2, 261.0 / 2));
+    EXPECT_EQ(frames[5].center(), QPointF(279.5 * 1.5, 261 * 2.5));
+    // A new tile starts outside the bottom-right corner and slides in.
+    page.addItem();
+    EXPECT_GT(page.imageItemArray().last()->geometry().x(), 559);
+    page.tile();
+    EXPECT_EVENTUALLY(page.imageItemArray().last()->geometry() == page.tileFrames().last());
+}
+
+TEST(PageLayoutGeometry, pagesStackSevenPointsApartAndNeverFallBelowOne)
+{
+    StaticImageLayoutMultiplePageView pages;
+    pages.setPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
+                                   QPageLayout::Point));
+    pages.setNumberOfPages(3);
+    EXPECT_EQ(pages.boundingRect().size(), QSizeF(612, 2390));
+    EXPECT_EQ(pages.pageRectForPageNumber(2).y(), 1598);
+    EXPECT_EQ(pages.documentRectForPageNumber(1), QRectF(36, 799 + 36, 540, 720));
+    EXPECT_EQ(pages.pageArray()[1]->geometry(), pages.documentRectForPageNumber(1));
+    // New settings change the stack and every page at once.
+    pages.setPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(36, 36, 36, 36),
+                                   QPageLayout::Point));
+    EXPECT_EQ(pages.boundingRect().size(), QSizeF(792, 3 * 612 + 14));
+    EXPECT_EQ(pages.pageArray()[2]->geometry(), pages.documentRectForPageNumber(2));
+    for (int i = 0; i < 4; ++i)
+        pages.removePage();
+    EXPECT_EQ(pages.numberOfPages(), 1u);
+    EXPECT_EQ(pages.pageArray().size(), 1);
+    // Every page follows the tiles per page.
+    pages.addPage();
+    pages.setNumberOfCells(4);
+    EXPECT_EQ(pages.page(0)->numberOfItems(), 4);
+    EXPECT_EQ(pages.page(1)->numberOfItems(), 4);
+}
+
+TEST(PageLayoutGeometry, theZoomStaysWithinItsBoundsAndAnUnchangedValueChangesNothing)
+{
+    ScalingScrollView view;
+    QSignalSpy changes(&view, &ScalingScrollView::zoomValueChanged);
+    view.setZoomValue(1.0);
+    EXPECT_EQ(changes.size(), 0);
+    view.magnify(0.5);
+    EXPECT_DOUBLE_EQ(view.zoomValue(), 1.5);
+    view.setZoomValue(3.0);
+    view.zoomIn();
+    EXPECT_DOUBLE_EQ(view.zoomValue(), 3.0);
+    view.setZoomValue(0.1);
+    view.zoomOut();
+    EXPECT_DOUBLE_EQ(view.zoomValue(), 0.1);
+    view.zoomToFit();
+    EXPECT_DOUBLE_EQ(view.zoomValue(), double(0.4f));
+    EXPECT_DOUBLE_EQ(view.transform().m11(), double(0.4f));
+    view.setMaxZoomValue(0.3);
+    EXPECT_DOUBLE_EQ(view.zoomValue(), 0.3);
+}
+
+TEST(PageLayoutGeometry, tilesTakeFilesImagesAndOtherTilesAndRefuseWhatIsNotTheirs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    StaticImageItemView tile;
+    StaticImageItemView other;
+    const QString photo = QDir(folder.path()).filePath(QStringLiteral("Smile.png"));
+    ASSERT_TRUE(picture(400, 200, Qt::red).save(photo));
+    const QString letter = QDir(folder.path()).filePath(QStringLiteral("Letter.odt"));
+    {
+        QFile file(letter);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    QObject source;
+
+    // A file: its picture, named, no date without one recorded.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(photo)});
+    ASSERT_TRUE(tile.takeDrop(&files, nullptr));
+    EXPECT_EQ(tile.imageRepresentation().size(), QSize(400, 200));
+    EXPECT_EQ(tile.imageTitle(), QStringLiteral("Smile.png"));
+    EXPECT_TRUE(tile.imageSubtitle().isEmpty());
+    // Its frame: the picture's proportions in the upper 236/300 of the tile.
+    EXPECT_EQ(tile.frameForImage(tile.imageRepresentation()), QRectF(0, 118 - 75, 300, 150));
+
+    // A document that is no picture: an icon, titled with its name.
+    QMimeData document;
+    document.setUrls({QUrl::fromLocalFile(letter)});
+    ASSERT_TRUE(other.takeDrop(&document, nullptr));
+    EXPECT_FALSE(other.imageRepresentation().isNull());
+    EXPECT_EQ(other.imageTitle(), QStringLiteral("Letter.odt"));
+
+    // Image data clears the caption.
+    QMimeData data;
+    data.setImageData(picture(50, 50, Qt::blue));
+    ASSERT_TRUE(other.takeDrop(&data, nullptr));
+    EXPECT_EQ(other.imageRepresentation().pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_TRUE(other.imageTitle().isEmpty());
+
+    // Addresses on other machines are never fetched; record drags only from
+    // this program; a tile's drag names no tile and needs one being dragged.
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/a.png"))});
+    EXPECT_FALSE(tile.canTakeDrop(&remote, nullptr));
+    QMimeData records;
+    records.setData(MetablobBrowserViewController::MetablobArchivedArrayPboardType, QByteArray("garbage"));
+    EXPECT_FALSE(tile.canTakeDrop(&records, nullptr));
+    EXPECT_FALSE(tile.takeDrop(&records, &source)) << "an archive that does not decode";
+    QMimeData tileDrag;
+    tileDrag.setData(StaticImageItemView::StaticImageItemViewPboardType, QByteArray());
+    EXPECT_FALSE(other.canTakeDrop(&tileDrag, &source));
+    EXPECT_EQ(tile.imageTitle(), QStringLiteral("Smile.png")) << "refused drops change nothing";
+
+    // values and setValues: only contents of their kind.
+    tile.setValues({{QStringLiteral("title"), 7}, {QStringLiteral("subtitle"), QStringLiteral("1 May 2026")}});
+    EXPECT_EQ(tile.imageTitle(), QStringLiteral("Smile.png"));
+    EXPECT_EQ(tile.imageSubtitle(), QStringLiteral("1 May 2026"));
+    EXPECT_EQ(tile.values().keys(), (QStringList {QStringLiteral("image"), QStringLiteral("subtitle"),
+                                                  QStringLiteral("title")}));
+    tile.flush();
+    EXPECT_TRUE(tile.values().isEmpty());
+}
+
+// --- The controller and the media tab, on the server --------------------------
+
+class PageLayout : public MediaBrowserTest
+{
+protected:
+    struct PrintToChart : InstalledHost<MediaBrowserHost>
+    {
+        bool showPrintToChartSheet(QWidget *, const QString &pdfPath,
+                                   const std::optional<CorvanPerson> &person) override
+        {
+            shown << pdfPath;
+            chart = person;
+            return true;
+        }
+        QStringList shown;
+        std::optional<CorvanPerson> chart;
+    } printToChart;
+
+    // Every tile of the page has slid into its place.
+    static bool settled(const StaticImageLayoutPageView *page)
+    {
+        for (qsizetype i = 0; i < page->numberOfItems(); ++i)
+            if (page->imageItemArray()[i]->geometry() != page->tileFrames().value(i))
+                return false;
+        return true;
+    }
+    // Fills the first tiles of the page with pictures of these colours.
+    static void fill(StaticImageLayoutPageView *page, const QList<QColor> &colors)
+    {
+        for (qsizetype i = 0; i < colors.size(); ++i)
+            page->imageItemArray()[i]->setImage(picture(3000, 2000, colors[i]),
+                                                QStringLiteral("Photo %1.jpg").arg(i + 1),
+                                                QStringLiteral("May 1, 2026"));
+    }
+};
+
+TEST_F(PageLayout, thePatientChangeEmptiesTheLayoutUnlessKeptAndTheLayoutSavesAsReducedPDFPages)
+{
+    const CorvanPerson ann = storePerson("Ann", "Layout");
+    const CorvanPerson bo = storePerson("Bo", "Layout");
+    auto *layout = create<ImagePageLayoutViewController>();
+    layout->view()->setParent(host.get());
+    layout->view()->resize(900, 700);
+    layout->view()->show();
+    layout->setCurrentPerson(ann);
+    StaticImageLayoutMultiplePageView *pages = layout->pagesView();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->numberOfPages(), 1u);
+    EXPECT_EQ(pages->numberOfCells(), 6u);
+    EXPECT_EQ(layout->cellCountLabel()->text(), QStringLiteral("6"));
+
+    layout->addPageButton()->click();
+    fill(pages->page(0), {Qt::red, Qt::green, Qt::blue});
+    fill(pages->page(1), {Qt::yellow});
+    layout->scrollView()->zoomToFit();
+    EXPECT_EVENTUALLY(settled(pages->page(0)) && settled(pages->page(1)));
+    Screenshots::saveLightAndDark(layout->view(), "page_layout");
+
+    // Kept across a patient change with the command on.
+    layout->keepImagesFixedAction()->trigger();
+    EXPECT_FALSE(layout->allowsDataFlushing());
+    layout->setCurrentPerson(bo);
+    EXPECT_EQ(pages->numberOfPages(), 2u);
+    EXPECT_TRUE(pages->page(0)->imageItemArray()[0]->hasImage());
+
+    // Saved: one PDF page per layout page, each picture reduced to one and
+    // a half pixels per point of its printed width.
+    ASSERT_TRUE(layout->saveLayoutAsPDFToPatientChart());
+    ASSERT_EQ(printToChart.shown.size(), 1);
+    EXPECT_EQ(printToChart.chart->rowID, bo.rowID);
+    const QString saved = printToChart.shown.first();
+    EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("New File.pdf"));
+    EXPECT_TRUE(CorvanTest::runPDFTool(QStringLiteral("pdfinfo"), {saved}).contains(QRegularExpression("Pages:\\s+2")));
+    const QString images = CorvanTest::runPDFTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), saved});
+    const QStringList rows = images.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(rows.size(), 4);
+    for (const QString &row : rows) {
+        const int width = row.simplified().split(u' ').value(3).toInt();
+        EXPECT_GT(width, 0);
+        EXPECT_LE(width, 400) << "a 3000-pixel photograph printed about 260 points wide";
+    }
+    // A second save while the first file is still there: another file.
+    ASSERT_TRUE(layout->saveLayoutAsPDFToPatientChart());
+    ASSERT_EQ(printToChart.shown.size(), 2);
+    EXPECT_NE(printToChart.shown[1], saved);
+    EXPECT_TRUE(QFileInfo::exists(saved));
+
+    // Printing to a PDF printer gives the same pages.
+    QTemporaryDir out;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(out.path()).filePath(QStringLiteral("printed.pdf")));
+    printer.setPageLayout(pages->printInfo());
+    ASSERT_TRUE(pages->printPages(printer));
+    EXPECT_TRUE(CorvanTest::runPDFTool(QStringLiteral("pdfinfo"), {printer.outputFileName()})
+                    .contains(QRegularExpression("Pages:\\s+2")));
+
+    // The command off again: the next patient empties it to one blank page.
+    layout->keepImagesFixedAction()->trigger();
+    layout->setCurrentPerson(ann);
+    EXPECT_EQ(pages->numberOfPages(), 1u);
+    for (const StaticImageItemView *tile : pages->page(0)->imageItemArray())
+        EXPECT_FALSE(tile->hasImage());
+    // Nothing saved without a patient.
+    layout->setCurrentPerson(std::nullopt);
+    EXPECT_FALSE(layout->saveLayoutAsPDFToPatientChart());
+
+    // Fewer pictures per page, never fewer than one.
+    for (int i = 0; i < 6; ++i)
+        layout->removeCellButton()->click();
+    EXPECT_EQ(pages->numberOfCells(), 1u);
+    EXPECT_FALSE(layout->removeCellButton()->isEnabled());
+    layout->addCellButton()->click();
+    EXPECT_EQ(layout->cellCountLabel()->text(), QStringLiteral("2"));
+    delete layout;
+}
+
+TEST_F(PageLayout, theMediaTabShowsTheLayoutBesideAStripOfTheBrowserEachWithItsOwnZoom)
+{
+    const CorvanPerson eve = storePerson("Eve", "Strip");
+    auto *tab = create<PatientMediaViewController>();
+    tab->setCurrentPerson(eve);
+    auto *window = new QWidget(host.get());
+    window->setWindowFlag(Qt::Window);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tab->view());
+    window->resize(1200, 700);
+    window->show();
+    MetablobBrowserViewController *browser = tab->browserViewController();
+    ImagePageLayoutViewController *pages = tab->staticPageLayoutController();
+    ASSERT_TRUE(browser && pages);
+    EXPECT_FALSE(pages->view()->isVisible());
+    browser->setZoomValue(0.6);
+
+    tab->pageLayoutButton()->click();
+    EXPECT_EQ(tab->mediaSubviewMode(), 1u);
+    EXPECT_EVENTUALLY(pages->view()->isVisible());
+    const auto browserShare = [tab] {
+        const QList<int> sizes = tab->verticalSplitView()->sizes();
+        return double(sizes[1]) / (sizes[1] + sizes[2]);
+    };
+    EXPECT_EVENTUALLY(std::abs(browserShare() - 1.0 / 6) < 0.02);
+    browser->setZoomValue(0.3);
+    pages->scrollView()->zoomToFit();
+    EXPECT_EVENTUALLY(settled(pages->pagesView()->page(0)));
+    Screenshots::saveLightAndDark(window, "media_tab_page_layout");
+    // Back to the whole area: its own zoom; and back again: the strip's.
+    tab->pageLayoutButton()->click();
+    EXPECT_EQ(tab->mediaSubviewMode(), 0u);
+    EXPECT_DOUBLE_EQ(browser->zoomValue(), 0.6);
+    tab->showStaticLayoutMode();
+    EXPECT_DOUBLE_EQ(browser->zoomValue(), 0.3);
+
+    // The trash takes the whole area.
+    MediaGroupOutlineViewController *sources = tab->outlineViewController();
+    sources->selectNodes({sources->trashNode()});
+    EXPECT_TRUE(tab->showTrash());
+    EXPECT_EQ(tab->mediaSubviewMode(), 0u);
+    EXPECT_FALSE(tab->pageLayoutButton()->isChecked());
+    delete window;
+    delete tab;
+}
+
+} // namespace
