@@ -1,5 +1,6 @@
 #include "mediabrowser/DragDropImageView.h"
 
+#include "mediabrowser/PictureDrops.h"
 #include "mediabrowser/PrintableLayoutView.h"
 
 #include <QApplication>
@@ -52,14 +53,8 @@ QRectF DragDropImageView::pictureArea() const
 
 QRectF DragDropImageView::displayedImageRect() const
 {
-    const QRectF area = pictureArea();
-    const QSizeF size = QSizeF(m_image.size()) / std::max(1.0, m_image.devicePixelRatio());
-    if (size.isEmpty() || area.isEmpty())
-        return {};
-    const double scale = std::min(area.width() / size.width(), area.height() / size.height());
-    const QSizeF fitted = size * scale;
-    return QRectF(area.center().x() - fitted.width() / 2, area.center().y() - fitted.height() / 2,
-                  fitted.width(), fitted.height());
+    return PictureDrops::maximalRectWithoutChangingAspect(
+        QSizeF(m_image.size()) / std::max(1.0, m_image.devicePixelRatio()), pictureArea());
 }
 
 bool DragDropImageView::welcomes(const QMimeData *data) const
@@ -141,18 +136,12 @@ void DragDropImageView::mousePressEvent(QMouseEvent *event)
 
 void DragDropImageView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressed || (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+    if (!m_pressed
+        || (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
         return;
     m_pressed = false;
     const QRectF frame = displayedImageRect();
-    QImage dragImage(std::max(1, int(frame.width())), std::max(1, int(frame.height())),
-                     QImage::Format_ARGB32_Premultiplied);
-    dragImage.fill(Qt::transparent);
-    {
-        QPainter painter(&dragImage);
-        painter.setOpacity(0.5);
-        painter.drawImage(dragImage.rect(), m_image);
-    }
+    const QImage dragImage = PictureDrops::dragImage(m_image, frame.size());
     auto *data = new QMimeData;
     data->setData(CollectionViewItemPboardType, QByteArray());
     auto *drag = new QDrag(this);

@@ -16,8 +16,7 @@
 
 ImagePageLayoutViewController::ImagePageLayoutViewController(QObject *parent)
     : KRViewController(parent)
-{
-}
+{ }
 
 ImagePageLayoutViewController::~ImagePageLayoutViewController() = default;
 
@@ -51,7 +50,8 @@ void ImagePageLayoutViewController::loadView()
     m_removeCellButton->setText(QStringLiteral("\u2212"));
     m_cellCountLabel = new QLabel(view());
     m_cellCountLabel->setObjectName(QStringLiteral("cellCountLabel"));
-    m_cellCountLabel->setMinimumWidth(m_cellCountLabel->fontMetrics().horizontalAdvance(QStringLiteral("000")));
+    m_cellCountLabel->setMinimumWidth(
+        m_cellCountLabel->fontMetrics().horizontalAdvance(QStringLiteral("000")));
     m_cellCountLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_cellCountLabel);
     m_addCellButton = button("addCellButton", [this] { addCell(); });
@@ -96,6 +96,11 @@ void ImagePageLayoutViewController::loadView()
     m_scrollView->setZoomValue(m_zoomValue);
     retitle();
     showStaticPageLayoutStyle();
+}
+
+StaticImageLayoutMultiplePageView *ImagePageLayoutViewController::pagesView() const
+{
+    return m_pagesView.data();
 }
 
 void ImagePageLayoutViewController::showStaticPageLayoutStyle()
@@ -213,7 +218,8 @@ bool ImagePageLayoutViewController::saveLayoutAsPDFToPatientChart()
     const QByteArray data = m_pagesView->pdfDataFromPages();
     LocalizedStrings *strings = sharedLocalizedStrings();
     const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingFileName(
-        strings ? strings->textForKey(QStringLiteral("newFile")) : QStringLiteral("New File"), QStringLiteral("pdf"));
+        strings ? strings->textForKey(QStringLiteral("newFile")) : QStringLiteral("New File"),
+        QStringLiteral("pdf"));
     if (data.isEmpty() || !path)
         return false;
     QSaveFile file(*path);

@@ -31,7 +31,7 @@ public:
     static QString viewNibIdentifier() { return QStringLiteral("ImagePageLayoutViewController"); }
 
     ScalingScrollView *scrollView() const { return m_scrollView; }
-    StaticImageLayoutMultiplePageView *pagesView() const { return m_pagesView; }
+    StaticImageLayoutMultiplePageView *pagesView() const;
     // A fresh stack of one page of 6 tiles in the scroll view.
     void showStaticPageLayoutStyle();
 

@@ -22,7 +22,7 @@ MultiplePageView::~MultiplePageView() = default;
 QPageLayout MultiplePageView::sharedPrintInfo()
 {
     const QPageSize paper(QLocale().measurementSystem() == QLocale::MetricSystem ? QPageSize::A4
-                                                                                  : QPageSize::Letter);
+                                                                                 : QPageSize::Letter);
     return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(36, 36, 36, 36), QPageLayout::Point);
 }
 

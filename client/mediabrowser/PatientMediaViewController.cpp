@@ -1,5 +1,6 @@
 #include "mediabrowser/PatientMediaViewController.h"
 
+#include "mediabrowser/FullScreenImageLayoutPanelController.h"
 #include "mediabrowser/ImagePageLayoutViewController.h"
 #include "mediabrowser/ScalingScrollView.h"
 
@@ -9,6 +10,7 @@
 #include "mediabrowser/MetablobDatePickerViewController.h"
 #include "mediabrowser/MetablobTrashViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Beeper.h"
 #include "uiimages/ImageResources.h"
 
 #include <QHBoxLayout>
@@ -77,7 +79,7 @@ void PatientMediaViewController::loadView()
     m_calendarButton->setToolTip(sharedLocalizedStrings()
                                      ? sharedLocalizedStrings()->textForKey(QStringLiteral("dateLabel"))
                                      : QString());
-    auto *buttons = new QHBoxLayout;
+    QHBoxLayout *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addWidget(m_calendarButton);
     buttons->addStretch(1);
@@ -87,7 +89,11 @@ void PatientMediaViewController::loadView()
     m_imageEditorButton->setAutoRaise(true);
     m_imageEditorButton->setEnabled(false);
     buttons->addWidget(m_imageEditorButton);
-    // The page layout beside a strip of the browser, and back.
+    leftLayout->addLayout(buttons);
+    // The page layout beside a strip of the browser, and back; every picture
+    // on the whole screen. A row of their own: the column is narrow.
+    buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
     m_pageLayoutButton = new QToolButton(leftColumn);
     m_pageLayoutButton->setObjectName(QStringLiteral("pageLayoutButton"));
     m_pageLayoutButton->setAutoRaise(true);
@@ -95,6 +101,12 @@ void PatientMediaViewController::loadView()
     buttons->addWidget(m_pageLayoutButton);
     connect(m_pageLayoutButton, &QToolButton::toggled, this,
             [this](bool shown) { setMediaSubviewMode(shown ? 1 : 0); });
+    m_fullScreenButton = new QToolButton(leftColumn);
+    m_fullScreenButton->setObjectName(QStringLiteral("fullScreenButton"));
+    m_fullScreenButton->setAutoRaise(true);
+    buttons->addWidget(m_fullScreenButton);
+    connect(m_fullScreenButton, &QToolButton::clicked, this, [this] { enterFullScreenMode(); });
+    buttons->addStretch(1);
     leftLayout->addLayout(buttons);
     connect(m_calendarButton, &QToolButton::clicked, this, [this] { toggleCalendarView(); });
     connect(m_imageEditorButton, &QToolButton::clicked, this,
@@ -164,6 +176,28 @@ void PatientMediaViewController::retitleImageEditorButton()
         m_imageEditorButton->setText(sharedLocalizedStrings()->editImageLabel());
     if (m_pageLayoutButton && sharedLocalizedStrings())
         m_pageLayoutButton->setText(sharedLocalizedStrings()->textForKey(QStringLiteral("pageLayoutTitle")));
+    if (m_fullScreenButton && sharedLocalizedStrings())
+        m_fullScreenButton->setText(sharedLocalizedStrings()->textForKey(QStringLiteral("fullScreenTitle")));
+}
+
+ImagePageLayoutViewController *PatientMediaViewController::staticPageLayoutController() const
+{
+    return m_pageLayout.data();
+}
+
+void PatientMediaViewController::enterFullScreenMode()
+{
+    const QList<MetablobDataObject *> images =
+        m_browser ? m_browser->editableImageMetablobDataObjects() : QList<MetablobDataObject *>();
+    if (images.isEmpty() || !m_browserViewSpace) {
+        Beeper::shared().beep();
+        return;
+    }
+    QWidget *area =
+        m_browserViewSpace->parentWidget() ? m_browserViewSpace->parentWidget() : m_browserViewSpace;
+    const QRect frame(area->mapToGlobal(QPoint(0, 0)), area->size());
+    KRWindowController::sharedInstance<FullScreenImageLayoutPanelController>()
+        ->toggleFullScreenFromScreenFrame(frame, images, m_currentPerson);
 }
 
 void PatientMediaViewController::setMediaSubviewMode(quint64 mode)

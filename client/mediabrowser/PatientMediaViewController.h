@@ -106,8 +106,12 @@ public:
     void showStaticLayoutMode() { setMediaSubviewMode(1); }
     // The page layout; made with the tab, so that it follows the patient
     // before the tab is first shown.
-    ImagePageLayoutViewController *staticPageLayoutController() const { return m_pageLayout.data(); }
+    ImagePageLayoutViewController *staticPageLayoutController() const;
     QToolButton *pageLayoutButton() const { return m_pageLayoutButton; }
+    // Every picture the browser holds, side by side on the whole screen,
+    // opened over the browser's area; a beep when it holds none.
+    void enterFullScreenMode();
+    QToolButton *fullScreenButton() const { return m_fullScreenButton; }
     bool calendarOpened() const { return m_calendarOpened; }
     void setCalendarOpened(bool opened);
     void toggleCalendarView() { setCalendarOpened(!m_calendarOpened); }
@@ -148,6 +152,7 @@ private:
     QStackedWidget *m_browserViewSpace = nullptr;
     QWidget *m_pageLayoutViewSpace = nullptr;
     QToolButton *m_pageLayoutButton = nullptr;
+    QToolButton *m_fullScreenButton = nullptr;
     QPointer<ImagePageLayoutViewController> m_pageLayout;
     quint64 m_mediaSubviewMode = 0;
     bool m_placedLayoutOnce = false;

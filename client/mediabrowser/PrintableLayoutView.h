@@ -39,8 +39,8 @@ public:
     // The caption of two lines as a tile and a page draw it: the title in
     // 9 points, the subtitle below in 8 points and the secondary colour,
     // both centred and cut at their ends.
-    static void drawCaption(QPainter &painter, const QRectF &frame, const QString &title, const QString &subtitle,
-                            const QColor &titleColor, const QColor &subtitleColor);
+    static void drawCaption(QPainter &painter, const QRectF &frame, const QString &title,
+                            const QString &subtitle, const QColor &titleColor, const QColor &subtitleColor);
 
 private:
     QSizeF m_size;

@@ -37,7 +37,8 @@ void ScalingScrollView::setDocumentView(QGraphicsObject *document)
         }
         setScene(document->scene());
         if (auto *pages = qobject_cast<MultiplePageView *>(document))
-            m_documentSize = connect(pages, &MultiplePageView::frameChanged, this, &ScalingScrollView::centerDocument);
+            m_documentSize =
+                connect(pages, &MultiplePageView::frameChanged, this, &ScalingScrollView::centerDocument);
     } else {
         setScene(nullptr);
     }

@@ -1,24 +1,23 @@
 #include "mediabrowser/StaticImageItemView.h"
 
 #include "blobs/Blob.h"
-#include "media/MediaPDFDocument.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/PictureDrops.h"
 #include "mediabrowser/PrintableLayoutView.h"
 #include "records/CorvanMetablob.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ConnectionAware.h"
 #include "uiimages/ImageResources.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QApplication>
 #include <QDrag>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,38 +39,12 @@ QPointer<StaticImageItemView> &draggedTile()
     return tile;
 }
 
-QRectF maximalRectWithoutChangingAspect(const QSizeF &size, const QRectF &area)
-{
-    if (size.isEmpty() || area.isEmpty())
-        return {};
-    const double scale = std::min(area.width() / size.width(), area.height() / size.height());
-    const QSizeF fitted = size * scale;
-    return QRectF(area.center().x() - fitted.width() / 2, area.center().y() - fitted.height() / 2,
-                  fitted.width(), fitted.height());
-}
-
-// A picture of the file: the image itself, else its first page for a PDF,
-// else the desktop's icon for it, at 512 x 512 at most.
-QImage pictureOfFile(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (!image.isNull())
-        return image;
-    if (const auto document = MediaPDFDocument::fromFile(path); document && document->pageCount() > 0) {
-        image = document->renderPage(0, 72);
-        if (!image.isNull())
-            return image.scaled(512, 512, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    return QFileIconProvider().icon(QFileInfo(path)).pixmap(512, 512).toImage();
-}
-
 QString text(const char *key)
 {
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
-                   : QString::fromLatin1(key);
+    return strings
+               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
+               : QString::fromLatin1(key);
 }
 
 } // namespace
@@ -132,7 +105,7 @@ void StaticImageItemView::flush()
 QRectF StaticImageItemView::frameForImage(const QImage &image, const QSizeF &tileSize)
 {
     const QRectF area(0, 0, tileSize.width(), 236.0 * tileSize.height() / 300.0);
-    return maximalRectWithoutChangingAspect(ImageResources::pointSize(image), area);
+    return PictureDrops::maximalRectWithoutChangingAspect(ImageResources::pointSize(image), area);
 }
 
 QRectF StaticImageItemView::drawnTextFrameForImageFrame(const QRectF &imageFrame)
@@ -159,11 +132,12 @@ void StaticImageItemView::paint(QPainter *painter, const QStyleOptionGraphicsIte
         QPainterPath path;
         path.addRoundedRect(well, well.width() / 30, well.height() / 30);
         painter->fillPath(path, QColor(170, 170, 170));
-        const QRectF area = well.adjusted(well.width() / 4, well.height() / 4, -well.width() / 4,
-                                          -well.height() / 4);
+        const QRectF area =
+            well.adjusted(well.width() / 4, well.height() / 4, -well.width() / 4, -well.height() / 4);
         const QImage placeholder = ImageResources::imageNamed(QStringLiteral("generic_photo_image"), 4);
-        painter->drawImage(maximalRectWithoutChangingAspect(ImageResources::pointSize(placeholder), area),
-                           placeholder);
+        painter->drawImage(
+            PictureDrops::maximalRectWithoutChangingAspect(ImageResources::pointSize(placeholder), area),
+            placeholder);
         PrintableLayoutView::drawCaption(*painter, drawnTextFrameForImageFrame(area), text("dragImageHere"),
                                          QString(), Qt::white, Qt::white);
         return;
@@ -179,7 +153,8 @@ void StaticImageItemView::paint(QPainter *painter, const QStyleOptionGraphicsIte
         path.addRoundedRect(textFrame, radius, radius);
         painter->fillPath(path, QColor(204, 204, 204, 128));
     }
-    PrintableLayoutView::drawCaption(*painter, textFrame, m_title, m_subtitle, Qt::black, QColor(0, 0, 0, 128));
+    PrintableLayoutView::drawCaption(*painter, textFrame, m_title, m_subtitle, Qt::black,
+                                     QColor(0, 0, 0, 128));
 }
 
 void StaticImageItemView::setHighlighted(bool highlighted)
@@ -234,7 +209,8 @@ bool StaticImageItemView::takeDrop(const QMimeData *data, QObject *source)
         if (!metablobs || metablobs->isEmpty() || !metablobs->first().rowID)
             return false;
         // The tile keeps what it shows until the item's file is cached.
-        m_metablob = new MetablobDataObject(this);
+        m_metablob = create<MetablobDataObject>();
+        m_metablob->setParent(this);
         m_metablob->setAutomaticallyGenerateBlobImages(false);
         m_metablob->setDelegate(this);
         m_metablob->loadWithMetablobRowID(metablobs->first().rowID);
@@ -244,14 +220,7 @@ bool StaticImageItemView::takeDrop(const QMimeData *data, QObject *source)
     }
     if (const QString path = firstLocalFile(data); !path.isEmpty())
         return takeFile(path);
-    QImage picture;
-    if (data->hasFormat(QStringLiteral("application/pdf"))) {
-        if (const auto document = MediaPDFDocument::fromData(data->data(QStringLiteral("application/pdf")));
-            document && document->pageCount() > 0)
-            picture = document->renderPage(0, 144);
-    } else if (data->hasImage()) {
-        picture = qvariant_cast<QImage>(data->imageData());
-    }
+    const QImage picture = PictureDrops::pictureOfData(data);
     if (picture.isNull())
         return false;
     setImage(picture, QString(), QString());
@@ -260,10 +229,11 @@ bool StaticImageItemView::takeDrop(const QMimeData *data, QObject *source)
 
 bool StaticImageItemView::takeFile(const QString &path)
 {
-    const QImage picture = pictureOfFile(path);
+    const QImage picture = PictureDrops::pictureOfFile(path);
     if (picture.isNull())
         return false;
-    setImage(picture, QFileInfo(path).fileName(), CorvanStringAdditions::exifCreationDateAtPath(path).value_or(QString()));
+    setImage(picture, QFileInfo(path).fileName(),
+             CorvanStringAdditions::exifCreationDateAtPath(path).value_or(QString()));
     return true;
 }
 
@@ -279,9 +249,10 @@ void StaticImageItemView::metablobDataObjectDidUpdate(MetablobDataObject *dataOb
     if (!cached.isLocalFile() || !QFileInfo::exists(cached.toLocalFile()))
         return; // the next update, once the file is in the cache
     const QString path = cached.toLocalFile();
-    const QImage picture = pictureOfFile(path);
+    const QImage picture = PictureDrops::pictureOfFile(path);
     if (!picture.isNull())
-        setImage(picture, dataObject->fileNameString(), CorvanStringAdditions::exifCreationDateAtPath(path).value_or(QString()));
+        setImage(picture, dataObject->fileNameString(),
+                 CorvanStringAdditions::exifCreationDateAtPath(path).value_or(QString()));
     abandonMediaItem();
 }
 
@@ -296,7 +267,8 @@ void StaticImageItemView::abandonMediaItem()
 
 void StaticImageItemView::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
 {
-    const bool fromItself = draggedTile() == this && event->mimeData()->hasFormat(StaticImageItemViewPboardType);
+    const bool fromItself =
+        draggedTile() == this && event->mimeData()->hasFormat(StaticImageItemViewPboardType);
     if (fromItself || !canTakeDrop(event->mimeData(), event->source())) {
         event->ignore();
         return;
@@ -354,15 +326,9 @@ void StaticImageItemView::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     data->setData(StaticImageItemViewPboardType, QByteArray());
     // The drag image: the picture at half opacity, at its size on screen.
     const QRectF frame = frameForImage(m_image);
-    const double scale = scene() && !scene()->views().isEmpty() ? scene()->views().first()->transform().m11() : 1;
-    QImage dragImage(std::max(1, int(frame.width() * scale)), std::max(1, int(frame.height() * scale)),
-                     QImage::Format_ARGB32_Premultiplied);
-    dragImage.fill(Qt::transparent);
-    {
-        QPainter painter(&dragImage);
-        painter.setOpacity(0.5);
-        painter.drawImage(dragImage.rect(), m_image);
-    }
+    const double scale =
+        scene() && !scene()->views().isEmpty() ? scene()->views().first()->transform().m11() : 1;
+    const QImage dragImage = PictureDrops::dragImage(m_image, frame.size() * scale);
     auto *drag = new QDrag(event->widget());
     drag->setMimeData(data);
     drag->setPixmap(QPixmap::fromImage(dragImage));

@@ -58,6 +58,7 @@ PrintableLayoutMultipageView StaticImageLayoutMultiplePageView::printableLayoutM
 
 StaticImageLayoutPageView *StaticImageLayoutMultiplePageView::page(qsizetype index) const
 {
-    return index >= 0 && index < pageArray().size() ? static_cast<StaticImageLayoutPageView *>(pageArray()[index])
-                                                    : nullptr;
+    return index >= 0 && index < pageArray().size()
+               ? static_cast<StaticImageLayoutPageView *>(pageArray()[index])
+               : nullptr;
 }

@@ -10,8 +10,7 @@
 
 ImageReducer::ImageReducer(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 ImageReducer::~ImageReducer() = default;
 
@@ -143,8 +142,8 @@ QImage unsharpMasked(const QImage &image, double radius, double intensity)
     const int pad = 3 * blurRadius + 1;
     QImage padded(source.width() + 2 * pad, source.height() + 2 * pad, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < padded.height(); ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(
-            source.constScanLine(std::clamp(y - pad, 0, source.height() - 1)));
+        const auto *in =
+            reinterpret_cast<const QRgb *>(source.constScanLine(std::clamp(y - pad, 0, source.height() - 1)));
         auto *out = reinterpret_cast<QRgb *>(padded.scanLine(y));
         for (int x = 0; x < padded.width(); ++x)
             out[x] = in[std::clamp(x - pad, 0, source.width() - 1)];
@@ -207,8 +206,8 @@ QImage ImageReducer::outputBitmapImage() const
     const QRectF frame(0, 0, picture.width(), picture.height());
     QPainterPath path;
     if (m_drawBorder)
-        path.addRoundedRect(frame.adjusted(m_borderThickness / 2, m_borderThickness / 2, -m_borderThickness / 2,
-                                           -m_borderThickness / 2),
+        path.addRoundedRect(frame.adjusted(m_borderThickness / 2, m_borderThickness / 2,
+                                           -m_borderThickness / 2, -m_borderThickness / 2),
                             m_borderCornerRadius, m_borderCornerRadius);
     else if (m_addsShadow)
         path.addRect(frame);
@@ -224,7 +223,8 @@ QImage ImageReducer::outputBitmapImage() const
             shade.setRenderHint(QPainter::Antialiasing);
             shade.fillPath(path.translated(m_shadow.offset), m_shadow.color);
         }
-        painter.drawImage(0, 0, ImageResampling::boxBlurred(shadow, int(std::lround(m_shadow.blurRadius / 2))));
+        painter.drawImage(0, 0,
+                          ImageResampling::boxBlurred(shadow, int(std::lround(m_shadow.blurRadius / 2))));
         painter.fillPath(path, Qt::white);
     }
     if (m_drawBorder)

@@ -118,6 +118,7 @@
 #include "insurance/USInsuranceClaimTableViewController_DataObject.h"
 #include "insurance/USInsuranceClaimThumbnailTableViewController.h"
 #include "media/OpenPanelPresenter.h"
+#include "mediabrowser/FullScreenImageLayoutPanelController.h"
 #include "mediabrowser/ImageEditorPanelController.h"
 #include "mediabrowser/ImageEditorPopoverController.h"
 #include "mediabrowser/ImageEditorViewController.h"
@@ -2145,6 +2146,12 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         closeWindow(savedLayout, QStringLiteral("media-page-layout-saved"));
         media->pageLayoutButton()->click();
         CORVAN_TRY_VERIFY(!pageLayout->view()->isVisible());
+        // Every picture of the chart side by side on the whole screen.
+        QWidget *fullScreen = opened([media] { media->fullScreenButton()->click(); });
+        CORVAN_TRY_VERIFY(
+            KRWindowController::sharedInstance<FullScreenImageLayoutPanelController>()->isFullScreen());
+        visit(fullScreen, QStringLiteral("media-full-screen"));
+        closeWindow(fullScreen, QStringLiteral("media-full-screen"));
         clickToolbarItem(C::OfficeMediaItemIdentifier);
         EXPECT_EQ(toolbar()->officeMediaViewController()->currentPerson()->rowID, 1);
         visit(mainWindow(), QStringLiteral("media-office"));

@@ -4,12 +4,16 @@
 // and printed as PDF (read back with the PDF tools), each picture reduced for
 // print.
 
+#include "CountingBeeper.h"
 #include "InstalledHost.h"
 #include "MediaBrowserTestSupport.h"
 #include "PDFFixtures.h"
 #include "Screenshots.h"
+#include "mediabrowser/DragDropImageView.h"
+#include "mediabrowser/FullScreenImageLayoutPanelController.h"
 #include "mediabrowser/ImagePageLayoutViewController.h"
 #include "mediabrowser/MediaBrowserHost.h"
+#include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/MetablobTrashViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
@@ -17,7 +21,6 @@
 #include "mediabrowser/StaticImageItemView.h"
 #include "mediabrowser/StaticImageLayoutMultiplePageView.h"
 #include "mediabrowser/StaticImageLayoutPageView.h"
-#include "mediabrowser/MediaGroupOutlineViewController.h"
 
 #include <QAction>
 #include <QDir>
@@ -28,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -70,7 +74,8 @@ TEST(PageLayoutGeometry, theGridTakesTheLargestSquaresAndPrefersRowsOnATie)
         ASSERT_EQ(cells.size(), c.columns * c.rows) << c.name;
         const QSizeF cell(c.page.width() / c.columns, c.page.height() / c.rows);
         EXPECT_EQ(cells.first(), QRectF(QPointF(0, 0), cell)) << c.name;
-        EXPECT_EQ(cells.last().topLeft(), QPointF(cell.width() * (c.columns - 1), cell.height() * (c.rows - 1)))
+        EXPECT_EQ(cells.last().topLeft(),
+                  QPointF(cell.width() * (c.columns - 1), cell.height() * (c.rows - 1)))
             << c.name;
         if (c.columns > 1) {
             EXPECT_EQ(cells[1].topLeft(), QPointF(cell.width(), 0)) << c.name << ": row by row";
@@ -97,16 +102,16 @@ TEST(PageLayoutGeometry, theGridTakesTheLargestSquaresAndPrefersRowsOnATie)
 TEST(PageLayoutGeometry, pagesStackSevenPointsApartAndNeverFallBelowOne)
 {
     StaticImageLayoutMultiplePageView pages;
-    pages.setPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(36, 36, 36, 36),
-                                   QPageLayout::Point));
+    pages.setPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                   QMarginsF(36, 36, 36, 36), QPageLayout::Point));
     pages.setNumberOfPages(3);
     EXPECT_EQ(pages.boundingRect().size(), QSizeF(612, 2390));
     EXPECT_EQ(pages.pageRectForPageNumber(2).y(), 1598);
     EXPECT_EQ(pages.documentRectForPageNumber(1), QRectF(36, 799 + 36, 540, 720));
     EXPECT_EQ(pages.pageArray()[1]->geometry(), pages.documentRectForPageNumber(1));
     // New settings change the stack and every page at once.
-    pages.setPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(36, 36, 36, 36),
-                                   QPageLayout::Point));
+    pages.setPrintInfo(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                   QMarginsF(36, 36, 36, 36), QPageLayout::Point));
     EXPECT_EQ(pages.boundingRect().size(), QSizeF(792, 3 * 612 + 14));
     EXPECT_EQ(pages.pageArray()[2]->geometry(), pages.documentRectForPageNumber(2));
     for (int i = 0; i < 4; ++i)
@@ -167,6 +172,14 @@ TEST(PageLayoutGeometry, tilesTakeFilesImagesAndOtherTilesAndRefuseWhatIsNotThei
     // Its frame: the picture's proportions in the upper 236/300 of the tile.
     EXPECT_EQ(tile.frameForImage(tile.imageRepresentation()), QRectF(0, 118 - 75, 300, 150));
 
+    // A large photograph is held no larger than a tile can use.
+    const QString large = QDir(folder.path()).filePath(QStringLiteral("Large.jpg"));
+    ASSERT_TRUE(picture(4000, 3000, Qt::gray).save(large));
+    QMimeData largeFile;
+    largeFile.setUrls({QUrl::fromLocalFile(large)});
+    ASSERT_TRUE(other.takeDrop(&largeFile, nullptr));
+    EXPECT_EQ(other.imageRepresentation().size(), QSize(1600, 1200));
+
     // A document that is no picture: an icon, titled with its name.
     QMimeData document;
     document.setUrls({QUrl::fromLocalFile(letter)});
@@ -196,11 +209,12 @@ TEST(PageLayoutGeometry, tilesTakeFilesImagesAndOtherTilesAndRefuseWhatIsNotThei
     EXPECT_EQ(tile.imageTitle(), QStringLiteral("Smile.png")) << "refused drops change nothing";
 
     // values and setValues: only contents of their kind.
-    tile.setValues({{QStringLiteral("title"), 7}, {QStringLiteral("subtitle"), QStringLiteral("1 May 2026")}});
+    tile.setValues(
+        {{QStringLiteral("title"), 7}, {QStringLiteral("subtitle"), QStringLiteral("1 May 2026")}});
     EXPECT_EQ(tile.imageTitle(), QStringLiteral("Smile.png"));
     EXPECT_EQ(tile.imageSubtitle(), QStringLiteral("1 May 2026"));
-    EXPECT_EQ(tile.values().keys(), (QStringList {QStringLiteral("image"), QStringLiteral("subtitle"),
-                                                  QStringLiteral("title")}));
+    EXPECT_EQ(tile.values().keys(),
+              (QStringList {QStringLiteral("image"), QStringLiteral("subtitle"), QStringLiteral("title")}));
     tile.flush();
     EXPECT_TRUE(tile.values().isEmpty());
 }
@@ -277,8 +291,10 @@ TEST_F(PageLayout, thePatientChangeEmptiesTheLayoutUnlessKeptAndTheLayoutSavesAs
     EXPECT_EQ(printToChart.chart->rowID, bo.rowID);
     const QString saved = printToChart.shown.first();
     EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("New File.pdf"));
-    EXPECT_TRUE(CorvanTest::runPDFTool(QStringLiteral("pdfinfo"), {saved}).contains(QRegularExpression("Pages:\\s+2")));
-    const QString images = CorvanTest::runPDFTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), saved});
+    EXPECT_TRUE(CorvanTest::runPDFTool(QStringLiteral("pdfinfo"), {saved})
+                    .contains(QRegularExpression("Pages:\\s+2")));
+    const QString images =
+        CorvanTest::runPDFTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), saved});
     const QStringList rows = images.split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_EQ(rows.size(), 4);
     for (const QString &row : rows) {
@@ -311,6 +327,20 @@ TEST_F(PageLayout, thePatientChangeEmptiesTheLayoutUnlessKeptAndTheLayoutSavesAs
     // Nothing saved without a patient.
     layout->setCurrentPerson(std::nullopt);
     EXPECT_FALSE(layout->saveLayoutAsPDFToPatientChart());
+
+    // A media item from the browser: its cached file, under its name.
+    const qint32 photo = importMedia(ann, QStringLiteral("Molar.png"), png(picture(120, 80, Qt::magenta)));
+    ASSERT_GT(photo, 0);
+    CorvanMetablob record;
+    record.rowID = photo;
+    QMimeData records;
+    records.setData(MetablobBrowserViewController::MetablobArchivedArrayPboardType,
+                    CorvanMetablob::archiveArray({record}));
+    StaticImageItemView *first = pages->page(0)->imageItemArray()[0];
+    ASSERT_TRUE(first->takeDrop(&records, layout));
+    EXPECT_EVENTUALLY(first->imageTitle() == QStringLiteral("Molar.png"));
+    EXPECT_EQ(first->imageRepresentation().pixelColor(60, 40), QColor(Qt::magenta));
+    EXPECT_EQ(first->metablobDataObject(), nullptr) << "let go once its file arrived";
 
     // Fewer pictures per page, never fewer than one.
     for (int i = 0; i < 6; ++i)
@@ -366,6 +396,95 @@ TEST_F(PageLayout, theMediaTabShowsTheLayoutBesideAStripOfTheBrowserEachWithItsO
     EXPECT_EQ(tab->mediaSubviewMode(), 0u);
     EXPECT_FALSE(tab->pageLayoutButton()->isChecked());
     delete window;
+    delete tab;
+}
+
+} // namespace
+
+namespace {
+
+// --- The full-screen layout ----------------------------------------------------
+
+TEST_F(PageLayout, theFullScreenLayoutTakesDropsInItsCellsAndEmptiesWhenItCloses)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString photo = QDir(folder.path()).filePath(QStringLiteral("Before.jpg"));
+    ASSERT_TRUE(picture(300, 200, Qt::green).save(photo));
+    auto *full = KRWindowController::sharedInstance<FullScreenImageLayoutPanelController>();
+    full->resetBigItems();
+
+    // Six empty cells; the count's grid shapes, an unknown count none.
+    ASSERT_EQ(full->bigItemArray().size(), 6);
+    EXPECT_EQ(full->bigItemArray()[0].title, QStringLiteral("Drag Image Here"));
+    const std::pair<int, QSize> shapes[] = {{4, {2, 2}}, {6, {3, 2}}, {3, {3, 2}}, {2, {2, 1}}};
+    for (const auto &[count, shape] : shapes) {
+        full->setBigImageCount(count);
+        EXPECT_EQ(full->bigGridShape(), shape) << count;
+    }
+    full->setBigImageCount(6);
+    EXPECT_EQ(full->bigImageCount(), 6);
+
+    // A file on the third cell: its picture, name and (no) date; the others
+    // stay. Image data: no caption. Text makes no picture.
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(photo)});
+    DragDropImageView *third = full->bigWell(2);
+    ASSERT_TRUE(third->welcomes(&file));
+    ASSERT_TRUE(third->takeDrop(&file));
+    EXPECT_EQ(full->bigItemArray()[2].title, QStringLiteral("Before.jpg"));
+    EXPECT_EQ(full->bigItemArray()[2].image.size(), QSize(300, 200));
+    EXPECT_EQ(full->bigItemArray()[1].title, QStringLiteral("Drag Image Here"));
+    QMimeData data;
+    data.setImageData(picture(40, 40, Qt::blue));
+    ASSERT_TRUE(full->bigWell(0)->takeDrop(&data));
+    EXPECT_TRUE(full->bigItemArray()[0].title.isEmpty());
+    QMimeData text;
+    text.setText(QStringLiteral("no picture"));
+    EXPECT_FALSE(full->bigWell(1)->welcomes(&text));
+    // One cell dragged onto another copies it; the first keeps its picture.
+    QMimeData cell;
+    cell.setData(DragDropImageView::CollectionViewItemPboardType, QByteArray());
+    ASSERT_TRUE(full->acceptDrop(false, 4, &cell, third));
+    EXPECT_EQ(full->bigItemArray()[4].title, QStringLiteral("Before.jpg"));
+    EXPECT_EQ(full->bigItemArray()[2].title, QStringLiteral("Before.jpg"));
+    EXPECT_FALSE(full->acceptDrop(false, 4, &cell, nullptr)) << "no well being dragged";
+    Screenshots::saveLightAndDark(full->window(), "full_screen_layout");
+
+    // A change of language empties the grid.
+    full->setCurrentLanguageCode(QStringLiteral("en"));
+    EXPECT_EQ(full->bigItemArray()[2].title, QStringLiteral("Drag Image Here"));
+
+    // Opened on a chart: it fades in, takes the screen, shows the chart's
+    // name; Escape takes it back and empties it.
+    CorvanPerson ann = storePerson("Ann", "Screen");
+    ann.nameFirst = QStringLiteral("Ann");
+    ann.nameLast = QStringLiteral("Screen");
+    full->toggleFullScreenFromScreenFrame(QRect(100, 100, 800, 600), {}, ann);
+    EXPECT_EQ(full->patientNameLabel()->text(), QStringLiteral("Ann Screen"));
+    EXPECT_EVENTUALLY(full->isFullScreen());
+    EXPECT_EQ(full->bigItemArray().size(), 6);
+    full->acceptDrop(false, 0, &data, nullptr);
+    // Opened again on the whole screen: only the strip is new.
+    CorvanPerson office;
+    office.rowID = 1;
+    full->toggleFullScreenFromScreenFrame(QRect(), {}, office);
+    EXPECT_TRUE(full->patientNameLabel()->text().isEmpty()) << "the office's own chart has no name";
+    EXPECT_TRUE(full->bigItemArray()[0].title.isEmpty());
+    QTest::keyClick(full->window(), Qt::Key_Escape);
+    EXPECT_FALSE(full->isFullScreen());
+    EXPECT_EVENTUALLY(!full->window()->isVisible());
+    EXPECT_TRUE(full->bigItemArray().isEmpty());
+    EXPECT_TRUE(full->smallItemArray().isEmpty());
+}
+
+TEST_F(PageLayout, theMediaTabsFullScreenButtonBeepsWithoutAPicture)
+{
+    CountingBeeper beeper;
+    auto *tab = create<PatientMediaViewController>();
+    tab->setCurrentPerson(storePerson("Cy", "Empty"));
+    tab->fullScreenButton()->click();
+    EXPECT_EQ(beeper.beeps(), 1);
     delete tab;
 }
 

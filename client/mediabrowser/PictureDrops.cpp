@@ -1,0 +1,83 @@
+#include "mediabrowser/PictureDrops.h"
+
+#include "media/MediaPDFDocument.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace PictureDrops {
+
+namespace {
+
+// A whole page's tile printed at one and a half pixels per point, or shown
+// at the largest zoom, needs no more: photographs are read at most this
+// large, so that a layout of many of them does not hold each at full size.
+constexpr int LargestPictureSide = 1600;
+
+QImage limited(const QImage &image)
+{
+    return std::max(image.width(), image.height()) > LargestPictureSide
+               ? image.scaled(LargestPictureSide, LargestPictureSide, Qt::KeepAspectRatio,
+                              Qt::SmoothTransformation)
+               : image;
+}
+
+} // namespace
+
+QRectF maximalRectWithoutChangingAspect(const QSizeF &size, const QRectF &area)
+{
+    if (size.isEmpty() || area.isEmpty())
+        return {};
+    const double scale = std::min(area.width() / size.width(), area.height() / size.height());
+    const QSizeF fitted = size * scale;
+    return QRectF(area.center().x() - fitted.width() / 2, area.center().y() - fitted.height() / 2,
+                  fitted.width(), fitted.height());
+}
+
+QImage pictureOfFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > LargestPictureSide)
+        reader.setScaledSize(size.scaled(LargestPictureSide, LargestPictureSide, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (!image.isNull())
+        return image;
+    if (const auto document = MediaPDFDocument::fromFile(path); document && document->pageCount() > 0) {
+        image = document->renderPage(0, 72);
+        if (!image.isNull())
+            return image.scaled(512, 512, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return QFileIconProvider().icon(QFileInfo(path)).pixmap(512, 512).toImage();
+}
+
+QImage pictureOfData(const QMimeData *data)
+{
+    if (!data)
+        return {};
+    if (data->hasImage())
+        return limited(qvariant_cast<QImage>(data->imageData()));
+    if (data->hasFormat(QStringLiteral("application/pdf")))
+        if (const auto document = MediaPDFDocument::fromData(data->data(QStringLiteral("application/pdf")));
+            document && document->pageCount() > 0)
+            return limited(document->renderPage(0, 144));
+    return {};
+}
+
+QImage dragImage(const QImage &picture, const QSizeF &size)
+{
+    QImage image(std::max(1, int(size.width())), std::max(1, int(size.height())), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setOpacity(0.5);
+    painter.drawImage(image.rect(), picture);
+    return image;
+}
+
+} // namespace PictureDrops
