@@ -4,10 +4,10 @@
 #include "mediabrowser/DragDropImageView.h"
 #include "mediabrowser/PictureDrops.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Window.h"
 #include "uiimages/ImageResources.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
-#include "ui/Window.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -34,8 +34,7 @@ constexpr int StripHeight = 150;
 
 FullScreenImageLayoutPanelController::FullScreenImageLayoutPanelController(QObject *parent)
     : KRWindowController(parent)
-{
-}
+{ }
 
 FullScreenImageLayoutPanelController::~FullScreenImageLayoutPanelController() = default;
 
@@ -250,7 +249,8 @@ bool FullScreenImageLayoutPanelController::isFullScreen() const
 }
 
 void FullScreenImageLayoutPanelController::toggleFullScreenFromScreenFrame(
-    const QRect &screenFrame, const QList<MetablobDataObject *> &items, const std::optional<CorvanPerson> &person)
+    const QRect &screenFrame, const QList<MetablobDataObject *> &items,
+    const std::optional<CorvanPerson> &person)
 {
     setUp();
     m_currentPerson = person;

@@ -14,17 +14,17 @@ namespace PictureDrops {
 
 namespace {
 
-// A whole page's tile printed at one and a half pixels per point, or shown
-// at the largest zoom, needs no more: photographs are read at most this
-// large, so that a layout of many of them does not hold each at full size.
-constexpr int LargestPictureSide = 1600;
+// A tile printed at one and a half pixels per point, or shown at the zooms
+// a page of tiles is looked at, needs no more: photographs are read about
+// this large (no smaller), so that a layout of many of them does not hold
+// each at full size.
+constexpr int LargestPictureSide = 1000;
 
 QImage limited(const QImage &image)
 {
-    return std::max(image.width(), image.height()) > LargestPictureSide
-               ? image.scaled(LargestPictureSide, LargestPictureSide, Qt::KeepAspectRatio,
-                              Qt::SmoothTransformation)
-               : image;
+    return std::max(image.width(), image.height()) > LargestPictureSide ? image.scaled(
+               LargestPictureSide, LargestPictureSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                                                        : image;
 }
 
 } // namespace
@@ -43,9 +43,16 @@ QImage pictureOfFile(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    // Halved as often as it stays at least that large: a JPEG decodes at a
+    // half, quarter or eighth of its size as fast as it reads, where any
+    // other scale costs a full decode and a resampling.
     const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > LargestPictureSide)
-        reader.setScaledSize(size.scaled(LargestPictureSide, LargestPictureSide, Qt::KeepAspectRatio));
+    int divisor = 1;
+    while (size.isValid() && divisor < 8
+           && std::max(size.width(), size.height()) / (divisor * 2) >= LargestPictureSide)
+        divisor *= 2;
+    if (divisor > 1)
+        reader.setScaledSize(size / divisor);
     QImage image = reader.read();
     if (!image.isNull())
         return image;
@@ -72,7 +79,8 @@ QImage pictureOfData(const QMimeData *data)
 
 QImage dragImage(const QImage &picture, const QSizeF &size)
 {
-    QImage image(std::max(1, int(size.width())), std::max(1, int(size.height())), QImage::Format_ARGB32_Premultiplied);
+    QImage image(std::max(1, int(size.width())), std::max(1, int(size.height())),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setOpacity(0.5);

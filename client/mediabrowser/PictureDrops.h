@@ -14,9 +14,10 @@ namespace PictureDrops {
 // empty for an empty size or area.
 QRectF maximalRectWithoutChangingAspect(const QSizeF &size, const QRectF &area);
 
-// A picture of the file: the image itself (turned as its camera recorded,
-// read no larger than 1600 pixels a side: no well uses more), else its first
-// page for a PDF, else the desktop's icon for it.
+// A picture of the file: the image itself (turned as its camera recorded;
+// a large one read at a half, quarter or eighth of its size, no smaller than
+// 1000 pixels a side: no well uses more), else its first page for a PDF,
+// else the desktop's icon for it.
 QImage pictureOfFile(const QString &path);
 // A picture of dropped image or PDF data (the first page); null when it makes
 // none.

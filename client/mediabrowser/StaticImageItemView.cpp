@@ -61,6 +61,11 @@ StaticImageItemView::~StaticImageItemView()
     abandonMediaItem();
 }
 
+MetablobDataObject *StaticImageItemView::metablobDataObject() const
+{
+    return m_metablob.data();
+}
+
 QVariantMap StaticImageItemView::values() const
 {
     QVariantMap values;

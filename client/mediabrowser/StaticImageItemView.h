@@ -35,7 +35,7 @@ public:
     bool hasImage() const { return !m_image.isNull(); }
     bool isHighlighted() const { return m_highlighted; }
     // The media item being fetched for a drop; none once its file arrived.
-    MetablobDataObject *metablobDataObject() const { return m_metablob.data(); }
+    MetablobDataObject *metablobDataObject() const;
 
     // "image", "title", "subtitle": only the contents present.
     QVariantMap values() const;

@@ -9,7 +9,10 @@
 #include <QPropertyAnimation>
 #include <QStyleOptionGraphicsItem>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 StaticImageLayoutPageView::StaticImageLayoutPageView(QGraphicsItem *parent)
     : QGraphicsWidget(parent)
@@ -144,10 +147,7 @@ StaticImageItemView *StaticImageLayoutPageView::imageItemViewAtPoint(const QPoin
 QList<PrintableLayoutView::Entry> StaticImageLayoutPageView::printableImageDataArray() const
 {
     QList<PrintableLayoutView::Entry> entries;
-    ImageReducer reducer;
-    reducer.setScalesImage(true);
-    reducer.setSharpensImage(false);
-    reducer.setAddsShadow(false);
+    QList<int> widths;
     for (qsizetype index = 0; index < m_items.size(); ++index) {
         const StaticImageItemView *item = m_items[index];
         if (!item->hasImage())
@@ -157,14 +157,36 @@ QList<PrintableLayoutView::Entry> StaticImageLayoutPageView::printableImageDataA
         const QSizeF imageSize =
             StaticImageItemView::frameForImage(item->imageRepresentation(), tileFrame.size()).size();
         const QRectF imageFrame(tileFrame.x(), tileFrame.y() + 8, imageSize.width(), imageSize.height());
-        reducer.setMaxPixelsWide(int(imageSize.width() * 1.5));
-        reducer.setInputImage(item->imageRepresentation());
-        const QImage printed = reducer.outputImage();
-        if (printed.isNull())
-            continue;
-        entries << PrintableLayoutView::Entry {printed, imageFrame, item->imageTitle(), item->imageSubtitle(),
+        entries << PrintableLayoutView::Entry {item->imageRepresentation(), imageFrame, item->imageTitle(),
+                                               item->imageSubtitle(),
                                                StaticImageItemView::drawnTextFrameForImageFrame(imageFrame)};
+        widths << int(imageSize.width() * 1.5);
     }
+    // The pictures reduced side by side, one reducer each (a reducer is one
+    // thread's at a time); the page waits for all of them.
+    std::atomic<qsizetype> next {0};
+    PrintableLayoutView::Entry *const reduced = entries.data(); // detached once, here
+    const qsizetype count = entries.size();
+    const auto reduce = [&] {
+        for (qsizetype index = next++; index < count; index = next++) {
+            ImageReducer reducer;
+            reducer.setScalesImage(true);
+            reducer.setSharpensImage(false);
+            reducer.setAddsShadow(false);
+            reducer.setMaxPixelsWide(widths[index]);
+            reducer.setInputImage(reduced[index].image);
+            reduced[index].image = reducer.outputImage();
+        }
+    };
+    const unsigned workers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()),
+                                                unsigned(std::max<qsizetype>(1, entries.size())));
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < workers; ++i)
+        threads.emplace_back(reduce);
+    reduce();
+    for (std::thread &thread : threads)
+        thread.join();
+    entries.removeIf([](const PrintableLayoutView::Entry &entry) { return entry.image.isNull(); });
     return entries;
 }
 

@@ -183,7 +183,14 @@ QImage ImageReducer::outputImage() const
         if (factor < 1.0f) {
             const QSize size(std::max(1, int(std::floor(float(m_input.width()) * factor))),
                              std::max(1, int(std::floor(float(m_input.height()) * factor))));
-            output = ImageResampling::lanczosScaled(m_input, size);
+            // A strong reduction first averages down to twice the size with
+            // Qt's smooth scaling, which is an area filter there: the Lanczos
+            // filter then works on a quarter of the pixels or fewer, alike
+            // in the result.
+            const QImage source =
+                factor < 0.5f ? m_input.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              : m_input;
+            output = ImageResampling::lanczosScaled(source, size);
         }
     }
     if (m_sharpensImage && !output.isNull())

@@ -178,7 +178,7 @@ TEST(PageLayoutGeometry, tilesTakeFilesImagesAndOtherTilesAndRefuseWhatIsNotThei
     QMimeData largeFile;
     largeFile.setUrls({QUrl::fromLocalFile(large)});
     ASSERT_TRUE(other.takeDrop(&largeFile, nullptr));
-    EXPECT_EQ(other.imageRepresentation().size(), QSize(1600, 1200));
+    EXPECT_EQ(other.imageRepresentation().size(), QSize(1000, 750)) << "a quarter: decoded at that scale";
 
     // A document that is no picture: an icon, titled with its name.
     QMimeData document;
