@@ -1,13 +1,8 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QLocalServer;
-class QLocalSocket;
 class QTextStream;
 
 // The desktop's stand-in for a system Services menu: a desktop entry's
@@ -25,29 +20,6 @@ namespace ServicesChannel {
 // The socket's name for the user running the program.
 QString serverName();
 
-// The server side, in the running client.
-class Server : public QObject
-{
-    Q_OBJECT
-
-public:
-    using Handler = std::function<QString(const QString &service, const QStringList &files)>;
-
-    explicit Server(Handler handler, QObject *parent = nullptr);
-    ~Server() override;
-
-    // Listens under the name (serverName() by default); false when another
-    // live client already does.
-    bool listen(const QString &name = serverName());
-    QString fullServerName() const;
-
-private:
-    void answer(QLocalSocket *socket);
-
-    Handler m_handler;
-    QLocalServer *m_server = nullptr;
-};
-
 // The helper side: checks the files (existing regular files only, made
 // absolute), sends the request to the running client and waits for its
 // answer. Writes the error text to err and answers the exit status: 0 when
@@ -57,3 +29,6 @@ int request(const QString &service, const QStringList &files, QTextStream &err,
             int timeoutMs = 30000);
 
 } // namespace ServicesChannel
+
+// The server, after serverName(), which it listens under by default.
+#include "platform/Server.h"

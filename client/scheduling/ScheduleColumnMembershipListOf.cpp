@@ -1,26 +1,22 @@
-#include "scheduling/ScheduleColumnMembershipTableViewController.h"
-
-#include "scheduling/ScheduleTimePicking.h"
+#include "scheduling/ScheduleColumnMembershipListOf.h"
 
 #include "access/CorvanQueries.h"
-#include "records/CorvanContact.h"
 #include "scheduling/ColorColumnDataSource.h"
 #include "scheduling/ColorWells.h"
+#include "scheduling/DateColumnMembership.h"
 #include "scheduling/SchedulingPreferences.h"
+#include "scheduling/WeekdayColumnMembership.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
-#include "uilists/KRTableViewControllerOf.h"
 #include "uilists/Predicate.h"
-#include "uistrings/KRDataToString.h"
 
 #include <QHeaderView>
 
 #include <functional>
 
-namespace {
 
-using ScheduleTimePicking::scheduleText;
+namespace {
 
 // The column of the location's colour well.
 constexpr int LocationColorColumn = 2;
@@ -67,71 +63,6 @@ private:
 };
 
 } // namespace
-
-// --- Rows ------------------------------------------------------------------------------
-
-template<class Member> QString ScheduleColumnMembershipRow<Member>::labelString() const
-{
-    const Result *result = this->result();
-    const std::optional<QString> label = result ? result->scheduleColumn.label : std::nullopt;
-    return label ? *label : scheduleText("nameNotSet");
-}
-
-template<class Member> QString ScheduleColumnMembershipRow<Member>::locationNameString() const
-{
-    const std::optional<CorvanLocation> place = location();
-    const QString name =
-        place ? KRDataToString::companyNameOrFullNameStringForCorvanContact(*place) : QString();
-    return name.isEmpty() ? scheduleText("locationUnknown") : name;
-}
-
-template<class Member> std::optional<CorvanLocation> ScheduleColumnMembershipRow<Member>::location() const
-{
-    const Result *result = this->result();
-    return result && result->location.rowID ? std::optional<CorvanLocation>(result->location) : std::nullopt;
-}
-
-template<class Member> std::optional<QColor> ScheduleColumnMembershipRow<Member>::locationColor() const
-{
-    return ColorWells::colorOf(location());
-}
-
-template<class Member>
-void ScheduleColumnMembershipRow<Member>::setLocationColor(const std::optional<QColor> &color)
-{
-    ColorWells::storeLocationColor(*this, location(), color);
-}
-
-template<class Member> bool ScheduleColumnMembershipRow<Member>::isInUse() const
-{
-    const Result *result = this->result();
-    return result && (Member::memberCount(*result) == 0 || Member::isMember(*result));
-}
-
-template<class Member> QVariant ScheduleColumnMembershipRow<Member>::valueForKey(const QString &key) const
-{
-    if (key == QLatin1String("labelString"))
-        return labelString();
-    if (key == QLatin1String("locationNameString"))
-        return locationNameString();
-    if (key == QLatin1String("isInUse"))
-        return isInUse();
-    const Result *result = this->result();
-    if (key == QLatin1String("customOrderNum"))
-        return result && result->customOrderNum ? QVariant(*result->customOrderNum) : QVariant();
-    if (key == QLatin1String("orderNum"))
-        return result && result->scheduleColumn.orderNum ? QVariant(*result->scheduleColumn.orderNum)
-                                                         : QVariant();
-    return KRDataObject::valueForKey(key);
-}
-
-template<class Member>
-std::optional<QStringList> ScheduleColumnMembershipRow<Member>::csvFriendlyStringData() const
-{
-    return QStringList {this->prefixedRowIDString().value_or(QString()), labelString(), locationNameString()};
-}
-
-// --- Lists -----------------------------------------------------------------------------
 
 template<class Member> void ScheduleColumnMembershipListOf<Member>::loadView()
 {
@@ -224,66 +155,6 @@ template<class Member> void ScheduleColumnMembershipListOf<Member>::setRowInUse(
     row.setDataResult(row.dataResult());
 }
 
-template class ScheduleColumnMembershipRow<WeekdayColumnMembership>;
-template class ScheduleColumnMembershipRow<DateColumnMembership>;
 template class ScheduleColumnMembershipListOf<WeekdayColumnMembership>;
+
 template class ScheduleColumnMembershipListOf<DateColumnMembership>;
-
-ScheduleColumnTemplateTableViewController::ScheduleColumnTemplateTableViewController(QObject *parent)
-    : ScheduleColumnMembershipListOf(parent)
-{ }
-
-ScheduleColumnTemplateTableViewController::~ScheduleColumnTemplateTableViewController() = default;
-
-void ScheduleColumnTemplateTableViewController::setCurrentScheduleTemplate(
-    const std::optional<CorvanScheduleTemplate> &scheduleTemplate)
-{
-    const bool same =
-        scheduleTemplate && m_scheduleTemplate && scheduleTemplate->rowID == m_scheduleTemplate->rowID;
-    m_scheduleTemplate = scheduleTemplate;
-    if (!same)
-        updateQuery();
-}
-
-std::optional<ScheduleColumnMembership::Owner> ScheduleColumnTemplateTableViewController::owner() const
-{
-    if (!m_scheduleTemplate || !m_scheduleTemplate->rowID)
-        return std::nullopt;
-    return ScheduleColumnMembership::Owner(*m_scheduleTemplate->rowID);
-}
-
-QDTypedQuery<ScheduleColumnTemplateTableViewController::Result>
-ScheduleColumnTemplateTableViewController::queryFor(CorvanQueries &queries, qint32 staffID) const
-{
-    return queries.typedScheduleColumnTemplateTableViewDataWithScheduleTemplateID(m_scheduleTemplate->rowID,
-                                                                                  staffID);
-}
-
-ScheduleColumnDateTableViewController::ScheduleColumnDateTableViewController(QObject *parent)
-    : ScheduleColumnMembershipListOf(parent)
-{ }
-
-ScheduleColumnDateTableViewController::~ScheduleColumnDateTableViewController() = default;
-
-void ScheduleColumnDateTableViewController::setCurrentScheduleDateInfo(
-    const std::optional<CorvanScheduleDateInfo> &scheduleDateInfo)
-{
-    const bool same =
-        scheduleDateInfo && m_scheduleDateInfo && scheduleDateInfo->date == m_scheduleDateInfo->date;
-    m_scheduleDateInfo = scheduleDateInfo;
-    if (!same)
-        updateQuery();
-}
-
-std::optional<ScheduleColumnMembership::Owner> ScheduleColumnDateTableViewController::owner() const
-{
-    if (!m_scheduleDateInfo || !m_scheduleDateInfo->date)
-        return std::nullopt;
-    return ScheduleColumnMembership::Owner(*m_scheduleDateInfo->date);
-}
-
-QDTypedQuery<ScheduleColumnDateTableViewController::Result>
-ScheduleColumnDateTableViewController::queryFor(CorvanQueries &queries, qint32 staffID) const
-{
-    return queries.typedScheduleColumnDateTableViewDataWithDate(m_scheduleDateInfo->date, staffID);
-}
