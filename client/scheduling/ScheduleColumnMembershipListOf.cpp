@@ -7,60 +7,17 @@
 #include "scheduling/SchedulingPreferences.h"
 #include "scheduling/WeekdayColumnMembership.h"
 #include "text/LocalizedStrings.h"
+#include "uilists/CheckBoxColumnOf.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 #include "uilists/Predicate.h"
 
 #include <QHeaderView>
 
-#include <functional>
-
-
 namespace {
 
 // The column of the location's colour well.
 constexpr int LocationColorColumn = 2;
-
-// The first column's check box: whether the column is in use.
-class MembershipDataSource : public ColorColumnDataSource
-{
-public:
-    using Toggle = std::function<void(KRDataObject &row, bool checked)>;
-    MembershipDataSource(KRTableViewController *list, Toggle toggle, RowColor color)
-        : ColorColumnDataSource(list, LocationColorColumn, std::move(color))
-        , m_toggle(std::move(toggle))
-    { }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags flags = ColorColumnDataSource::flags(index);
-        if (index.isValid() && index.column() == 0)
-            flags |= Qt::ItemIsUserCheckable;
-        return flags;
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (index.column() == 0 && role == Qt::CheckStateRole) {
-            const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row());
-            return row && row->valueForKey(QStringLiteral("isInUse")).toBool() ? Qt::Checked : Qt::Unchecked;
-        }
-        return ColorColumnDataSource::data(index, role);
-    }
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::CheckStateRole || index.column() != 0)
-            return false;
-        const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row());
-        if (!row)
-            return false;
-        m_toggle(*row, value.toInt() == Qt::Checked);
-        emit dataChanged(index, index, {Qt::CheckStateRole});
-        return true;
-    }
-
-private:
-    Toggle m_toggle;
-};
 
 } // namespace
 
@@ -90,8 +47,11 @@ template<class Member> void ScheduleColumnMembershipListOf<Member>::loadView()
 
 template<class Member> KRDataSourceArrayController *ScheduleColumnMembershipListOf<Member>::createDataSource()
 {
-    return new MembershipDataSource(
-        this, [this](KRDataObject &row, bool checked) { setRowInUse(static_cast<Row &>(row), checked); },
+    // The first column's check box: whether the column is in use.
+    return new CheckBoxColumnOf<ColorColumnDataSource>(
+        0, [](const KRDataObject &row) { return static_cast<const Row &>(row).isInUse(); },
+        [this](KRDataObject &row, bool checked) { setRowInUse(static_cast<Row &>(row), checked); }, this,
+        LocationColorColumn,
         [](const KRDataObject &row) { return static_cast<const Row &>(row).locationColor(); });
 }
 
