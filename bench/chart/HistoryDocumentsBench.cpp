@@ -25,6 +25,7 @@
 #include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventMultiplePageView.h"
 #include "chart/PatientEventTableViewController.h"
+#include "chart/PrintPanelPresenter.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>

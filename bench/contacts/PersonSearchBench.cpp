@@ -329,7 +329,11 @@ void AllPatientsPictured(benchmark::State &state)
             return;
         }
         openArranged.push_back(ms(Clock::now() - opened));
-        // The same statement on its own, on the main session.
+        // Opening: 20,000 rows merged, sorted and shown.
+        EngineTest::processEventsUntil([] { return false; }, 2000);
+        openStalls.push_back(longest);
+        // The same statement on its own, on the main session: it blocks the
+        // main thread, so it runs outside the stalls measured.
         const Clock::time_point asked = Clock::now();
         QDError error;
         if (!list->viewQuery()->copy()->executeWithDefaultSessionUsingError(&error)) {
@@ -337,9 +341,6 @@ void AllPatientsPictured(benchmark::State &state)
             return;
         }
         openQuery.push_back(ms(Clock::now() - asked));
-        // Opening: 20,000 rows merged, sorted and shown.
-        EngineTest::processEventsUntil([] { return false; }, 2000);
-        openStalls.push_back(longest);
         longest = 0;
         since.restart();
         QScrollBar *scroll = list->tableView()->verticalScrollBar();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "billing/DecimalRoundingBehavior.h"
+#include "billing/TaxRateDefaults.h"
 #include "support/Decimal.h"
 
 #include <QString>
@@ -10,28 +12,6 @@
 
 class CorvanPriceListItem;
 class QDError;
-
-// How money is rounded: to `scale` decimal places, halves away from zero.
-// Rounding never fails: there is no overflow, and inexact results are the
-// point of it.
-struct DecimalRoundingBehavior
-{
-    int scale = 2;
-
-    Decimal rounded(const Decimal &value) const { return value.rounded(scale); }
-};
-
-// The office-wide default tax rates in percent, as the preferences keep
-// them; an absent default reads as 0. The preferences implement it and hand
-// it to the calculator; the calculator reads it afresh at every call, from
-// whatever thread calls, so an implementation must allow concurrent reads.
-class TaxRateDefaults
-{
-public:
-    virtual ~TaxRateDefaults() = default;
-    virtual Decimal tax1Rate() const = 0;
-    virtual Decimal tax2Rate() const = 0;
-};
 
 // The one money arithmetic of the client: the rounding rule, the two taxes
 // of a charge at percentage rates, totals over units with or without a

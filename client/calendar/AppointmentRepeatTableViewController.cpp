@@ -12,6 +12,7 @@
 #include "ui/ColoredBackingView.h"
 #include "ui/TimeOfDay.h"
 #include "uiimages/CorvanColors.h"
+#include "uilists/CheckBoxColumnOf.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 #include "uilists/Predicate.h"
@@ -68,24 +69,25 @@ int daysInStep(quint64 interval)
 
 // The first column: the date with its tick; the second and third: the
 // closed and occupied marks.
-class RepeatDataSource : public KRDataSourceArrayController
+class RepeatDataSource : public CheckBoxColumnOf<>
 {
 public:
-    using KRDataSourceArrayController::KRDataSourceArrayController;
+    explicit RepeatDataSource(KRTableViewController *list)
+        : CheckBoxColumnOf(
+            0,
+            [](const KRDataObject &row) {
+                return static_cast<const AppointmentRepeatTableView_DataObject &>(row).checkboxSelected();
+            },
+            [](KRDataObject &row, bool checked) {
+                static_cast<AppointmentRepeatTableView_DataObject &>(row).setCheckboxSelected(checked);
+            },
+            list)
+    { }
 
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
-        if (index.isValid() && index.column() == 0)
-            flags |= Qt::ItemIsUserCheckable;
-        return flags;
-    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         const auto row =
             std::static_pointer_cast<AppointmentRepeatTableView_DataObject>(dataObjectAtRow(index.row()));
-        if (row && index.column() == 0 && role == Qt::CheckStateRole)
-            return row->checkboxSelected() ? Qt::Checked : Qt::Unchecked;
         if (row && index.column() == 1 && role == Qt::DecorationRole)
             return QPixmap::fromImage(row->dayClosedImage());
         if (row && index.column() == 2 && role == Qt::DecorationRole)
@@ -94,19 +96,7 @@ public:
             return repeatText("closedLabel");
         if (index.column() > 0 && role == Qt::DisplayRole)
             return {};
-        return KRDataSourceArrayController::data(index, role);
-    }
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::CheckStateRole || index.column() != 0)
-            return false;
-        const auto row =
-            std::static_pointer_cast<AppointmentRepeatTableView_DataObject>(dataObjectAtRow(index.row()));
-        if (!row)
-            return false;
-        row->setCheckboxSelected(value.toInt() == Qt::Checked);
-        emit dataChanged(index, index, {Qt::CheckStateRole});
-        return true;
+        return CheckBoxColumnOf::data(index, role);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "scheduling/ColorColumnDataSource.h"
 #include "scheduling/ColorWells.h"
 #include "text/LocalizedStrings.h"
+#include "uilists/CheckBoxColumnOf.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uilists/Predicate.h"
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,50 +28,32 @@ QString staffText(const char *key)
 
 using Row = StaffHolidayTableViewController_DataObject;
 
-class StaffHolidayDataSource : public ColorColumnDataSource
+class StaffHolidayDataSource : public CheckBoxColumnOf<ColorColumnDataSource>
 {
 public:
-    StaffHolidayDataSource(StaffHolidayTableViewController *list)
-        : ColorColumnDataSource(
+    explicit StaffHolidayDataSource(StaffHolidayTableViewController *list)
+        : CheckBoxColumnOf(
+            AvailableColumn,
+            [](const KRDataObject &row) { return static_cast<const Row &>(row).isAvailable(); },
+            [list = QPointer(list)](KRDataObject &row, bool available) {
+                if (list)
+                    list->setRowAvailability(static_cast<Row &>(row), available);
+            },
             list, ColorColumn,
             [](const KRDataObject &row) { return static_cast<const Row &>(row).staffColor(); })
-        , m_list(list)
     { }
 
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags flags = ColorColumnDataSource::flags(index);
-        if (index.isValid() && index.column() == AvailableColumn)
-            flags |= Qt::ItemIsUserCheckable;
-        return flags;
-    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         const auto row = std::static_pointer_cast<Row>(dataObjectAtRow(index.row()));
-        if (row && index.column() == AvailableColumn && role == Qt::CheckStateRole)
-            return row->isAvailable() ? Qt::Checked : Qt::Unchecked;
         if (row && index.column() == NameColumn && role == Qt::ForegroundRole) {
             if (const std::optional<QColor> color = row->staffLabelColor())
                 return *color;
         }
         if (index.column() == AvailableColumn && role == Qt::DisplayRole)
             return {};
-        return ColorColumnDataSource::data(index, role);
+        return CheckBoxColumnOf::data(index, role);
     }
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::CheckStateRole || index.column() != AvailableColumn)
-            return false;
-        const auto row = std::static_pointer_cast<Row>(dataObjectAtRow(index.row()));
-        if (!row || !m_list)
-            return false;
-        m_list->setRowAvailability(*row, value.toInt() == Qt::Checked);
-        emit dataChanged(index, index, {Qt::CheckStateRole});
-        return true;
-    }
-
-private:
-    QPointer<StaffHolidayTableViewController> m_list;
 };
 
 } // namespace

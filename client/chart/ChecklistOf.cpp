@@ -8,6 +8,7 @@
 #include "records/CorvanProduct.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "text/LocalizedStrings.h"
+#include "uilists/CheckBoxColumnOf.h"
 #include "uilists/KRTableView.h"
 
 #include <QHeaderView>
@@ -15,58 +16,13 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-#include <functional>
-
-namespace {
-
-// The check column: a check box per row that the person toggles.
-class ChecklistDataSource : public KRDataSourceArrayController
-{
-public:
-    using Toggle = std::function<void(KRDataObject &row, bool checked)>;
-    ChecklistDataSource(KRTableViewController *list, Toggle toggle)
-        : KRDataSourceArrayController(list)
-        , m_toggle(std::move(toggle))
-    { }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
-        if (index.isValid() && index.column() == 0)
-            flags |= Qt::ItemIsUserCheckable;
-        return flags;
-    }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (index.column() == 0 && role == Qt::CheckStateRole) {
-            const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row());
-            return row && row->valueForKey(QStringLiteral("checkboxSelected")).toBool() ? Qt::Checked
-                                                                                        : Qt::Unchecked;
-        }
-        return KRDataSourceArrayController::data(index, role);
-    }
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role != Qt::CheckStateRole || index.column() != 0)
-            return false;
-        const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row());
-        if (!row)
-            return false;
-        m_toggle(*row, value.toInt() == Qt::Checked);
-        emit dataChanged(index, index, {Qt::CheckStateRole});
-        return true;
-    }
-
-private:
-    Toggle m_toggle;
-};
-
-} // namespace
-
 template<class Row, class Record> KRDataSourceArrayController *ChecklistOf<Row, Record>::createDataSource()
 {
-    return new ChecklistDataSource(
-        this, [](KRDataObject &row, bool checked) { static_cast<Row &>(row).setCheckboxSelected(checked); });
+    // The check column: a check box per row that the person toggles.
+    return new CheckBoxColumnOf<>(
+        0,
+        [](const KRDataObject &row) { return row.valueForKey(QStringLiteral("checkboxSelected")).toBool(); },
+        [](KRDataObject &row, bool checked) { static_cast<Row &>(row).setCheckboxSelected(checked); }, this);
 }
 
 template<class Row, class Record> void ChecklistOf<Row, Record>::loadView()

@@ -1,27 +1,12 @@
 #pragma once
 
+#include "insurance/ClaimBatchRequest.h"
 #include "insurance/HIPAAGenerator.h"
 
 #include <QDateTime>
 #include <QList>
 
 class CorvanQueries;
-
-// One claim batch to be written as one interchange.
-struct ClaimBatchRequest
-{
-    // ISA13, GS06, GE02 and IEA02.
-    std::optional<qint32> batchID;
-    // The staff member who sends the file (ISA06 and GS02 are their
-    // identifier with the insurance company).
-    std::optional<qint32> senderStaffID;
-    // The insurance company the batch goes to (ISA08, GS03: its payer
-    // identifier).
-    std::optional<qint32> receiverCompanyID;
-    // The batch's claims in the batch's order, without those the export
-    // sets aside.
-    QList<qint32> claimIDs;
-};
 
 // A batch as read from the database: the envelope's records and each
 // claim's records, in order.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interchange/ABAddress.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -58,19 +60,6 @@ template<class T> struct ABLabeledValue
     QString label;
     T value;
     friend bool operator==(const ABLabeledValue &, const ABLabeledValue &) = default;
-};
-
-// One postal address (the address book's keys: street, city, state, ZIP,
-// country).
-struct ABAddress
-{
-    std::optional<QString> street;
-    std::optional<QString> city;
-    std::optional<QString> state;
-    std::optional<QString> zip;
-    std::optional<QString> country;
-    bool isEmpty() const { return !street && !city && !state && !zip && !country; }
-    friend bool operator==(const ABAddress &, const ABAddress &) = default;
 };
 
 // One instant-message account (user name and service name).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MediaGroupings.h"
 #include "media/MediaHost.h"
 #include "media/MediaPDFDocument.h"
 #include "media/MediaRecord.h"
@@ -60,15 +61,6 @@ inline MediaImportCompletion completionOrNothing(MediaImportCompletion completio
 {
     return completion ? std::move(completion) : MediaImportCompletion([](const MediaImportResult &) {});
 }
-
-// The groupings an imported owner is filed in: media groupings for a
-// patient media entry, event groupings for a history event.
-struct MediaGroupings
-{
-    QList<CorvanGrouping> media;
-    QList<CorvanEventGrouping> events;
-    bool isEmpty() const { return media.isEmpty() && events.isEmpty(); }
-};
 
 // The state of one import or blob upload between its start and the end of
 // its upload; held by the upload's completion only.

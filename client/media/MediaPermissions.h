@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/Rights.h"
+
 #include <optional>
 
 // The rights of the logged-in staff member that the media store checks where
@@ -12,21 +14,6 @@
 // program installs that, nobody has any right, so nothing is deleted or
 // moved on a guess.
 namespace MediaPermissions {
-
-struct Rights
-{
-    bool superuser = false;
-    bool trashPatientHistory = false; // superuser or permission tag 14
-    bool trashPatientMedia = false; // superuser or permission tag 35
-    bool trashOfficeMedia = false; // superuser or permission tag 36
-    // Deleting attachments for good follows the owner's screen: billing
-    // entries and quotes, office reminders, office insurance claims.
-    bool modifyBilling = false;
-    bool accessOfficeReminders = false;
-    bool accessOfficeInsurance = false;
-    // Deleting nodes of the office file tree (superuser or permission tag 20).
-    bool deleteOfficeFiles = false;
-};
 
 // The logged-in staff member's rights, asked at the moment of the change.
 Rights currentRights();

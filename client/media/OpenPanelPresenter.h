@@ -33,9 +33,6 @@ public:
     virtual QStringList runModal(const Request &request, QWidget *window) = 0;
 };
 
-// The presenter of the program: Qt file dialogs.
-class FileDialogOpenPanelPresenter : public OpenPanelPresenter
-{
-public:
-    QStringList runModal(const Request &request, QWidget *window) override;
-};
+// shared() makes its fallback where it is called, so the fallback is whole
+// wherever this header is.
+#include "media/FileDialogOpenPanelPresenter.h"

@@ -1,13 +1,8 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QLocalServer;
-class QLocalSocket;
 class QTextStream;
 
 // The desktop's stand-in for a system Services menu: a desktop entry's
@@ -25,29 +20,6 @@ namespace ServicesChannel {
 // The socket's name for the user running the program.
 QString serverName();
 
-// The server side, in the running client.
-class Server : public QObject
-{
-    Q_OBJECT
-
-public:
-    using Handler = std::function<QString(const QString &service, const QStringList &files)>;
-
-    explicit Server(Handler handler, QObject *parent = nullptr);
-    ~Server() override;
-
-    // Listens under the name (serverName() by default); false when another
-    // live client already does.
-    bool listen(const QString &name = serverName());
-    QString fullServerName() const;
-
-private:
-    void answer(QLocalSocket *socket);
-
-    Handler m_handler;
-    QLocalServer *m_server = nullptr;
-};
-
 // Whether a client of this user answers under the name: a second start
 // hands its files to it instead of opening a window of its own.
 bool clientIsListening(const QString &name = serverName(), int timeoutMs = 1000);
@@ -61,3 +33,6 @@ int request(const QString &service, const QStringList &files, QTextStream &err,
             int timeoutMs = 30000);
 
 } // namespace ServicesChannel
+
+// The server, after serverName(), which it listens under by default.
+#include "platform/Server.h"

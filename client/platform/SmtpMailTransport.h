@@ -1,33 +1,11 @@
 #pragma once
 
 #include "platform/MailTransport.h"
+#include "platform/SmtpSettings.h"
 
 #include <QString>
 
 #include <memory>
-
-// Where and how the office's mail leaves: an SMTP server reached over TLS,
-// either from the start (port 465) or after STARTTLS (port 587). There is no
-// setting for clear text: a login or a patient's message never crosses the
-// network unencrypted.
-struct SmtpSettings
-{
-    enum class Security { StartTls, Tls };
-
-    QString host;
-    quint16 port = 587;
-    Security security = Security::StartTls;
-    QString userName; // no login when empty
-    QString password;
-    // A further trust anchor (an office's own authority) in PEM; the
-    // system's authorities otherwise.
-    QString caFile;
-    int connectTimeoutMs = 15000;
-    // The most one message may take, from connecting to the server's answer.
-    int totalTimeoutMs = 60000;
-
-    bool isComplete() const { return !host.isEmpty() && port != 0; }
-};
 
 // Sends over SMTP through libcurl. The connection stays open between sends,
 // so a run of messages logs in once. libcurl's own tracing stays off: it

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/TextGatewaySettings.h"
+#include "platform/TextSendResult.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,42 +15,6 @@ struct TextMessage
     QString number;
     QString text;
     QString attachmentPath;
-};
-
-// What became of a text message. The description is for the person at the
-// desk and never holds the number, the text or the token.
-struct TextSendResult
-{
-    enum class Status { Sent, Invalid, TooLong, NotConfigured, TimedOut, Failed };
-    Status status = Status::Failed;
-    QString description;
-
-    bool sent() const { return status == Status::Sent; }
-};
-
-// A named way out for text messages, where the messages application stood:
-// a program run without a shell, or a request to a web service.
-struct TextGatewaySettings
-{
-    enum class Kind { Command, Http };
-
-    QString name;
-    Kind kind = Kind::Command;
-    // Command: the program and its arguments; an argument that is exactly
-    // "{number}", "{text}" or "{file}" becomes that value, whole, and no
-    // other argument may hold a placeholder.
-    QStringList command;
-    // Http: the address the message is posted to (https, or http on the
-    // loopback only) as a form with the fields "to", "text" and, for a
-    // file, "file" (its path).
-    QString url;
-    // The most characters the gateway takes; longer texts are refused, never
-    // cut (0: no limit).
-    int maxLength = 0;
-    int timeoutMs = 30000;
-
-    // The first fault of the settings, or an empty text.
-    QString fault() const;
 };
 
 class TextMessageGateway
@@ -70,22 +37,8 @@ protected:
     explicit TextMessageGateway(TextGatewaySettings settings);
     // The checks every kind makes before sending.
     TextSendResult check(const TextMessage &message) const;
+    // A result of that status, described so.
+    static TextSendResult answer(TextSendResult::Status status, const QString &description);
 
     TextGatewaySettings m_settings;
-};
-
-class CommandTextGateway : public TextMessageGateway
-{
-public:
-    explicit CommandTextGateway(TextGatewaySettings settings);
-    TextSendResult send(const TextMessage &message, const QString &token) override;
-    // The command's arguments for the message (the program left out).
-    QStringList arguments(const TextMessage &message) const;
-};
-
-class HttpTextGateway : public TextMessageGateway
-{
-public:
-    explicit HttpTextGateway(TextGatewaySettings settings);
-    TextSendResult send(const TextMessage &message, const QString &token) override;
 };

@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "scheduling/AppointmentFormRows.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "support/Timestamp.h"

@@ -49,13 +49,6 @@ public:
                                         QWidget *accessoryView = nullptr);
 };
 
-// The presenter of the program: Qt message boxes.
-class MessageBoxAlertPresenter : public AlertPresenter
-{
-public:
-    int runModal(const Alert &alert) override;
-    Answer runModalWithCheckBox(const Alert &alert, const QString &suppressionButtonTitle,
-                                QWidget *accessoryView) override;
-    void beginSheetModal(const Alert &alert, QWidget *window,
-                         std::function<void(int response)> block) override;
-};
+// shared() makes its fallback where it is called, so the fallback is whole
+// wherever this header is.
+#include "ui/MessageBoxAlertPresenter.h"

@@ -1,10 +1,3 @@
 #include "ui/Beeper.h"
 
-#include <QApplication>
-
 Beeper::~Beeper() = default;
-
-void SystemBeeper::beep()
-{
-    QApplication::beep();
-}

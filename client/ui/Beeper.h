@@ -15,9 +15,6 @@ public:
     virtual void beep() = 0;
 };
 
-// The beeper of the program: the window system's beep.
-class SystemBeeper : public Beeper
-{
-public:
-    void beep() override;
-};
+// shared() makes its fallback where it is called, so the fallback is whole
+// wherever this header is.
+#include "ui/SystemBeeper.h"

@@ -5,6 +5,7 @@
 
 #include "records/KeyedArchive.h"
 #include "records/Record.h"
+#include "records/RecordField.h"
 #include "support/QDError.h"
 
 #include <QByteArray>

@@ -20,8 +20,6 @@ const char *const StatusKeys[] = {"allQuotesTitle", "bookedQuotesTitle", "unbook
 
 } // namespace
 
-OfficeQuoteList::~OfficeQuoteList() = default;
-
 void OfficeQuoteViewController::setQuoteListFactory(QuoteListFactory factory)
 {
     quoteListFactory() = std::move(factory);

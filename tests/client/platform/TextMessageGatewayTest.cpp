@@ -5,6 +5,8 @@
 // takes are failures, and nothing is cut short.
 
 #include "platform/TextMessageGateway.h"
+#include "platform/CommandTextGateway.h"
+#include "platform/HttpTextGateway.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,0 +1,3 @@
+#include "billing/screens/OfficeQuoteList.h"
+
+OfficeQuoteList::~OfficeQuoteList() = default;

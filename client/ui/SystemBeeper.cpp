@@ -1,0 +1,8 @@
+#include "ui/SystemBeeper.h"
+
+#include <QApplication>
+
+void SystemBeeper::beep()
+{
+    QApplication::beep();
+}
