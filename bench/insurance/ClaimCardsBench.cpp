@@ -43,7 +43,8 @@ void PatientListOfTwoHundredClaimCards(benchmark::State &state)
     if (!CorvanBench::loadRows(
             "INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Quill');"
             "INSERT INTO insurance_claim (patient_id, comment) SELECT (SELECT max(row_id) FROM person), "
-            "repeat('Sent again with the notes the payer asked for. ', 1 + g % 5) FROM generate_series(1, 200) g;"
+            "repeat('Sent again with the notes the payer asked for. ', 1 + g % 5) FROM generate_series(1, "
+            "200) g;"
             "INSERT INTO insurance_claim_charge (insurance_claim_id, charge, days_units, amount_paid, "
             "adjustment, intervention_code) SELECT row_id, 12.50, 2, 0, 0, '99213' FROM insurance_claim;"
             "INSERT INTO insurance_claim_charge (insurance_claim_id, charge, days_units, amount_paid, "

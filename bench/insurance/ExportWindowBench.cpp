@@ -34,11 +34,11 @@
 
 namespace {
 
+using ClaimBatchRows::Claims;
 using CorvanBench::Clock;
 using CorvanBench::database;
 using CorvanBench::median;
 using CorvanBench::ms;
-using ClaimBatchRows::Claims;
 
 class SaveTo : public SavePanelPresenter
 {
@@ -82,8 +82,8 @@ bool exec(PGconn *connection, const char *sql, const std::vector<QByteArray> &va
     std::vector<const char *> pointers;
     for (const QByteArray &value : values)
         pointers.push_back(value.constData());
-    PGresult *result = PQexecParams(connection, sql, int(pointers.size()), nullptr, pointers.data(), nullptr,
-                                    nullptr, 0);
+    PGresult *result =
+        PQexecParams(connection, sql, int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     PQclear(result);
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
@@ -132,7 +132,8 @@ void ExportWindowOfThousandClaims(benchmark::State &state)
     };
     const auto unsent = [&] {
         return exec(other.get(), "UPDATE batch SET hipaa_string = NULL, date_sent = NULL WHERE row_id = 1")
-               && exec(other.get(), "UPDATE batch_insurance_claim SET hipaa_string = NULL WHERE batch_id = 1");
+               && exec(other.get(),
+                       "UPDATE batch_insurance_claim SET hipaa_string = NULL WHERE batch_id = 1");
     };
 
     ClaimBatchRequest request;
@@ -182,8 +183,8 @@ void ExportWindowOfThousandClaims(benchmark::State &state)
 
         // The same reads and writes, and the same file.
         const Clock::time_point start = Clock::now();
-        const ClaimBatchRecords records = USInsuranceBatchExport::fetchBatchRecords(*source.queriesInstance(),
-                                                                                     request);
+        const ClaimBatchRecords records =
+            USInsuranceBatchExport::fetchBatchRecords(*source.queriesInstance(), request);
         bool written = exec(other.get(), "BEGIN")
                        && exec(other.get(),
                                "UPDATE batch SET hipaa_string = $1, date_sent = now(), company_id = 10 "

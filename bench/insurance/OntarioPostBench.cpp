@@ -62,7 +62,8 @@ void OntarioClaimPost(benchmark::State &state)
         },
         Qt::BlockingQueuedConnection);
     const auto stop = [&] {
-        QMetaObject::invokeMethod(&anchor, [&server] { server.reset(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &anchor, [&server] { server.reset(); }, Qt::BlockingQueuedConnection);
         serverThread.quit();
         serverThread.wait();
     };
@@ -88,13 +89,15 @@ void OntarioClaimPost(benchmark::State &state)
     request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
     request.setRawHeader("Content-Length", QByteArray::number(body.size()));
     request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Authorization", CabMDConnection::authorizationFor(settings.apiKey, settings.password));
+    request.setRawHeader("Authorization",
+                         CabMDConnection::authorizationFor(settings.apiKey, settings.password));
 
     const auto postClaim = [&]() -> std::pair<bool, double> {
         std::promise<bool> done;
         std::future<bool> answered = done.get_future();
         const Clock::time_point began = Clock::now();
-        claim.send(settings, [&done](bool success, const std::optional<QStringList> &) { done.set_value(success); });
+        claim.send(settings,
+                   [&done](bool success, const std::optional<QStringList> &) { done.set_value(success); });
         const bool success = answered.get();
         return {success, CorvanBench::millisecondsSince(began)};
     };
@@ -136,7 +139,8 @@ void OntarioClaimPost(benchmark::State &state)
     state.counters["claim_p99_ms"] = CorvanBench::percentile(claims, 0.99);
     state.counters["bare_p50_ms"] = CorvanBench::percentile(bares, 0.5);
     state.counters["bare_p99_ms"] = CorvanBench::percentile(bares, 0.99);
-    state.counters["p99_ratio"] = CorvanBench::percentile(claims, 0.99) / CorvanBench::percentile(bares, 0.99);
+    state.counters["p99_ratio"] =
+        CorvanBench::percentile(claims, 0.99) / CorvanBench::percentile(bares, 0.99);
 }
 
 BENCHMARK(OntarioClaimPost)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -18,19 +18,46 @@ class CabMDClaim
 {
 public:
     const std::optional<QString> &careProviderProviderNumber() const { return m_careProviderProviderNumber; }
-    void setCareProviderProviderNumber(const std::optional<QString> &value) { m_careProviderProviderNumber = value; }
+    void setCareProviderProviderNumber(const std::optional<QString> &value)
+    {
+        m_careProviderProviderNumber = value;
+    }
     const std::optional<QString> &careProviderGroupNumber() const { return m_careProviderGroupNumber; }
-    void setCareProviderGroupNumber(const std::optional<QString> &value) { m_careProviderGroupNumber = value; }
+    void setCareProviderGroupNumber(const std::optional<QString> &value)
+    {
+        m_careProviderGroupNumber = value;
+    }
     const std::optional<QString> &careProviderDepartment() const { return m_careProviderDepartment; }
     void setCareProviderDepartment(const std::optional<QString> &value) { m_careProviderDepartment = value; }
-    const std::optional<QString> &referringPhysicianProviderNumber() const { return m_referringPhysicianProviderNumber; }
-    void setReferringPhysicianProviderNumber(const std::optional<QString> &value) { m_referringPhysicianProviderNumber = value; }
-    const std::optional<QString> &referringPhysicianCollegeNumber() const { return m_referringPhysicianCollegeNumber; }
-    void setReferringPhysicianCollegeNumber(const std::optional<QString> &value) { m_referringPhysicianCollegeNumber = value; }
-    const std::optional<QString> &referringPhysicianFirstName() const { return m_referringPhysicianFirstName; }
-    void setReferringPhysicianFirstName(const std::optional<QString> &value) { m_referringPhysicianFirstName = value; }
+    const std::optional<QString> &referringPhysicianProviderNumber() const
+    {
+        return m_referringPhysicianProviderNumber;
+    }
+    void setReferringPhysicianProviderNumber(const std::optional<QString> &value)
+    {
+        m_referringPhysicianProviderNumber = value;
+    }
+    const std::optional<QString> &referringPhysicianCollegeNumber() const
+    {
+        return m_referringPhysicianCollegeNumber;
+    }
+    void setReferringPhysicianCollegeNumber(const std::optional<QString> &value)
+    {
+        m_referringPhysicianCollegeNumber = value;
+    }
+    const std::optional<QString> &referringPhysicianFirstName() const
+    {
+        return m_referringPhysicianFirstName;
+    }
+    void setReferringPhysicianFirstName(const std::optional<QString> &value)
+    {
+        m_referringPhysicianFirstName = value;
+    }
     const std::optional<QString> &referringPhysicianLastName() const { return m_referringPhysicianLastName; }
-    void setReferringPhysicianLastName(const std::optional<QString> &value) { m_referringPhysicianLastName = value; }
+    void setReferringPhysicianLastName(const std::optional<QString> &value)
+    {
+        m_referringPhysicianLastName = value;
+    }
     const std::optional<QString> &patientFirstName() const { return m_patientFirstName; }
     void setPatientFirstName(const std::optional<QString> &value) { m_patientFirstName = value; }
     const std::optional<QString> &patientLastName() const { return m_patientLastName; }

@@ -26,10 +26,9 @@ const QString BadJsonText = QStringLiteral("Request failed and returned bad JSON
 
 MailPasswordStore passwordStore()
 {
-    return MailPasswordStore(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-            .filePath(QStringLiteral("Corvan/private/ontario-claims-passwords")),
-        true, QStringLiteral("Corvan Ontario Claims"));
+    return MailPasswordStore(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+                                 .filePath(QStringLiteral("Corvan/private/ontario-claims-passwords")),
+                             true, QStringLiteral("Corvan Ontario Claims"));
 }
 
 std::optional<QStringList> textList(const QJsonValue &value)
@@ -143,7 +142,8 @@ private:
             post.completion(false, QStringList {reply->errorString()});
             return;
         }
-        const auto [success, messages] = CabMDConnection::outcomeOfReply(post.kind, status.toInt(), reply->readAll());
+        const auto [success, messages] =
+            CabMDConnection::outcomeOfReply(post.kind, status.toInt(), reply->readAll());
         post.completion(success, messages);
     }
 
@@ -158,7 +158,8 @@ CabMDServiceSettings CabMDServiceSettings::fromWorkstation()
 {
     const QSettings stored(QStringLiteral("Corvan"), QStringLiteral("OntarioClaims"));
     CabMDServiceSettings settings;
-    settings.baseURL = QUrl(stored.value(QStringLiteral("ServiceURL")).toString().trimmed(), QUrl::StrictMode);
+    settings.baseURL =
+        QUrl(stored.value(QStringLiteral("ServiceURL")).toString().trimmed(), QUrl::StrictMode);
     settings.apiKey = stored.value(QStringLiteral("APIKey")).toString().trimmed();
     if (!settings.apiKey.isEmpty())
         settings.password = passwordStore().read(settings.apiKey).value_or(QString());
@@ -189,7 +190,8 @@ std::pair<bool, std::optional<QStringList>> outcomeOfReply(Kind kind, int status
         if (kind == Kind::Claim)
             return {true, std::nullopt};
         const QJsonDocument json = QJsonDocument::fromJson(body);
-        return {true, json.isObject() ? textList(json.object().value(QStringLiteral("messages"))) : std::nullopt};
+        return {true,
+                json.isObject() ? textList(json.object().value(QStringLiteral("messages"))) : std::nullopt};
     }
     case 400:
     case 401:
@@ -213,19 +215,22 @@ void post(Kind kind, const QByteArray &document, const std::optional<QString> &i
 {
     Session &session = Session::instance();
     if (!completion)
-        completion = [](bool, const std::optional<QStringList> &) { };
+        completion = [](bool, const std::optional<QStringList> &) {};
     if (invalidField) {
-        session.fail(std::move(completion),
-                     QStringLiteral("The value of %1 holds a character that XML does not allow").arg(*invalidField));
+        session.fail(
+            std::move(completion),
+            QStringLiteral("The value of %1 holds a character that XML does not allow").arg(*invalidField));
         return;
     }
     const QUrl &base = settings.baseURL;
     if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty()) {
-        session.fail(std::move(completion), QStringLiteral("The claim service's address is not an https address"));
+        session.fail(std::move(completion),
+                     QStringLiteral("The claim service's address is not an https address"));
         return;
     }
     if (settings.apiKey.isEmpty() || settings.password.isEmpty()) {
-        session.fail(std::move(completion), QStringLiteral("The claim service's API key or password is not set"));
+        session.fail(std::move(completion),
+                     QStringLiteral("The claim service's API key or password is not set"));
         return;
     }
     QUrl address = base;

@@ -14,9 +14,15 @@ class CabMDSubmission
 {
 public:
     const std::optional<QString> &careProviderGroupNumber() const { return m_careProviderGroupNumber; }
-    void setCareProviderGroupNumber(const std::optional<QString> &value) { m_careProviderGroupNumber = value; }
+    void setCareProviderGroupNumber(const std::optional<QString> &value)
+    {
+        m_careProviderGroupNumber = value;
+    }
     const std::optional<QString> &careProviderProviderNumber() const { return m_careProviderProviderNumber; }
-    void setCareProviderProviderNumber(const std::optional<QString> &value) { m_careProviderProviderNumber = value; }
+    void setCareProviderProviderNumber(const std::optional<QString> &value)
+    {
+        m_careProviderProviderNumber = value;
+    }
     const std::optional<QString> &comment() const { return m_comment; }
     void setComment(const std::optional<QString> &value) { m_comment = value; }
 

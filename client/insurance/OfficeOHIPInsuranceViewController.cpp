@@ -70,10 +70,9 @@ void OfficeOHIPInsuranceViewController::retranslate()
     m_openButton->setText(text("openClaimServiceSignInPageTitle"));
     m_openButton->setEnabled(!m_signInPage.isEmpty());
     QLabel *detail = m_page->detailLabel();
-    detail->setText(m_signInPage.isEmpty()
-                        ? text("claimServiceSignInPageNotSetLabel")
-                        : PlaceholderFormatter::format(text("claimServiceSignInPageLabel"),
-                                                       {m_signInPage.toDisplayString()}));
+    detail->setText(m_signInPage.isEmpty() ? text("claimServiceSignInPageNotSetLabel")
+                                           : PlaceholderFormatter::format(text("claimServiceSignInPageLabel"),
+                                                                          {m_signInPage.toDisplayString()}));
     // The card centres at its size hint, which knows no wrapped height.
     detail->setFixedHeight(detail->heightForWidth(detail->width()));
     detail->setVisible(true);

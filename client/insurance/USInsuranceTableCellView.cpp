@@ -150,7 +150,8 @@ void USInsuranceTableCellView::paint(QPainter *painter, const QStyleOptionViewIt
     painter->setBrush(shadow);
     painter->drawRoundedRect(QRectF(card).translated(0, 2), 6, 6);
     painter->setBrush(palette.color(QPalette::Base));
-    painter->setPen(selected ? QPen(palette.color(QPalette::Highlight), 2) : QPen(palette.color(QPalette::Mid), 1));
+    painter->setPen(selected ? QPen(palette.color(QPalette::Highlight), 2)
+                             : QPen(palette.color(QPalette::Mid), 1));
     painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     painter->setRenderHint(QPainter::Antialiasing, false);
 
@@ -159,7 +160,8 @@ void USInsuranceTableCellView::paint(QPainter *painter, const QStyleOptionViewIt
     const int line = metrics.height();
     painter->setPen(palette.color(QPalette::Text));
     int y = inner.top();
-    const auto drawLine = [&](const QString &text, const QFont &font, Qt::Alignment alignment = Qt::AlignLeft) {
+    const auto drawLine = [&](const QString &text, const QFont &font,
+                              Qt::Alignment alignment = Qt::AlignLeft) {
         painter->setFont(font);
         painter->drawText(QRect(inner.left(), y, inner.width(), line), alignment | Qt::AlignVCenter,
                           QFontMetrics(font).elidedText(text, Qt::ElideRight, inner.width()));
@@ -196,7 +198,8 @@ void USInsuranceTableCellView::paint(QPainter *painter, const QStyleOptionViewIt
         y += SectionSpacing;
         painter->setFont(m_font);
         painter->setPen(palette.color(QPalette::PlaceholderText));
-        painter->drawText(QRect(inner.left(), y, inner.width(), inner.bottom() - y + 1), Qt::TextWordWrap, text);
+        painter->drawText(QRect(inner.left(), y, inner.width(), inner.bottom() - y + 1), Qt::TextWordWrap,
+                          text);
     }
     painter->restore();
 }

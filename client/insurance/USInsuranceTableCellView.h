@@ -29,7 +29,8 @@ public:
     int estimatedViewHeightForDataObject(const USInsuranceClaimTableViewController_DataObject &row,
                                          int cellWidth) const;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The margin around the card, and the padding inside it.

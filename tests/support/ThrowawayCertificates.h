@@ -22,10 +22,10 @@ inline bool makeThrowawayCertificates(const QString &dir)
         return false;
     extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
     extensions.close();
-    return run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem", "-days",
-                "2", "-subj", "/CN=Corvan Test Authority"})
-           && run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr", "-subj",
-                   "/CN=localhost"})
-           && run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-                   "-out", "server.pem", "-days", "2", "-extfile", "ext"});
+    return run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+                "-days", "2", "-subj", "/CN=Corvan Test Authority"})
+           && run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
+                   "-subj", "/CN=localhost"})
+           && run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                   "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "ext"});
 }

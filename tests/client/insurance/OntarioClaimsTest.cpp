@@ -140,15 +140,18 @@ TEST_F(OntarioClaims, documentsCarryWhatIsSetInTheirOrder)
         {"every element", full.document(),
          head
              + "<Claim><careProvider><providerNumber>012345</providerNumber><groupNumber>AB12</groupNumber>"
-               "</careProvider><patient><firstName>Zo\xc3\xab</firstName><lastName>Smith &amp; Sons &lt;Jr&gt;"
+               "</careProvider><patient><firstName>Zo\xc3\xab</firstName><lastName>Smith &amp; Sons "
+               "&lt;Jr&gt;"
                "</lastName><gender>male</gender><dateOfBirth>1961-03-04</dateOfBirth><healthCard>1234567890"
                "</healthCard><versionCode>AB</versionCode><provinceCode>ON</provinceCode><contact><name>Ann"
                "</name><number>555-0100</number></contact></patient><referringPhysician><providerNumber>99"
                "</providerNumber><collegeNumber>77</collegeNumber><firstName>Ray</firstName><lastName>Ford"
                "</lastName></referringPhysician><admissionDate>2026-11-30</admissionDate><diagnosticCode>250"
-               "</diagnosticCode><masterNumber>M1</masterNumber><serviceLocationType>HOP</serviceLocationType>"
+               "</diagnosticCode><masterNumber>M1</masterNumber><serviceLocationType>HOP</"
+               "serviceLocationType>"
                "<serviceDate>2026-12-01</serviceDate><services><service><serviceCode>F004A</serviceCode>"
-               "<quantity>1</quantity></service><service><serviceCode>Z135A</serviceCode><quantity>1</quantity>"
+               "<quantity>1</quantity></service><service><serviceCode>Z135A</serviceCode><quantity>1</"
+               "quantity>"
                "</service></services></Claim>"},
         {"no services, contact or referrer", bare.document(),
          head
@@ -160,7 +163,8 @@ TEST_F(OntarioClaims, documentsCarryWhatIsSetInTheirOrder)
          head
              + "<Claim><careProvider><providerNumber></providerNumber></careProvider><patient><firstName>"
                "</firstName><lastName></lastName><gender></gender><dateOfBirth></dateOfBirth><healthCard>"
-               "</healthCard><provinceCode></provinceCode><contact><name>Ann</name><number></number></contact>"
+               "</healthCard><provinceCode></provinceCode><contact><name>Ann</name><number></number></"
+               "contact>"
                "</patient><serviceDate></serviceDate></Claim>"},
         {"a bare submission", plain.document(),
          head + "<submit><careProvider><providerNumber>012345</providerNumber></careProvider></submit>"},
@@ -227,7 +231,8 @@ TEST_F(OntarioClaims, everyReplyEndsTheWaitOnce)
         {Kind::Claim, 201, "not json at all", true, std::nullopt},
         {Kind::Submission, 201, R"({"messages":["queued","twice"]})", true, QStringList {"queued", "twice"}},
         {Kind::Submission, 201, "", true, std::nullopt},
-        {Kind::Claim, 500, R"({"success":false})", false, QStringList {"Request failed with HTTP status 500"}},
+        {Kind::Claim, 500, R"({"success":false})", false,
+         QStringList {"Request failed with HTTP status 500"}},
         {Kind::Claim, 200, "{}", false, QStringList {"Request failed with HTTP status 200"}},
         {Kind::Submission, 302, "", false, QStringList {"Request failed with HTTP status 302"}},
     };
@@ -251,7 +256,8 @@ TEST_F(OntarioClaims, everyReplyEndsTheWaitOnce)
 TEST_F(OntarioClaims, aSendThatCannotGoOrGetsNoAnswerFailsOnce)
 {
     CabMDClaim forbidden = sampleClaim();
-    forbidden.setPatientHealthCard(QStringLiteral("12\x01" "34"));
+    forbidden.setPatientHealthCard(QStringLiteral("12\x01"
+                                                  "34"));
     CabMDServiceSettings plainHttp = settings();
     plainHttp.baseURL = QUrl(QStringLiteral("http://localhost:%1").arg(server.port()));
     CabMDServiceSettings noPassword = settings();
@@ -317,7 +323,8 @@ TEST_F(OntarioClaims, noCredentialCardOrBodyReachesTheLog)
     const QString credential = QString::fromLatin1((ApiKey + ":" + Password).toUtf8().toBase64());
     QMutexLocker lock(&capturedMutex);
     for (const QString &line : std::as_const(captured)) {
-        for (const QString &secret : {ApiKey, credential, QStringLiteral("1234567890"), QStringLiteral("Smith")})
+        for (const QString &secret :
+             {ApiKey, credential, QStringLiteral("1234567890"), QStringLiteral("Smith")})
             EXPECT_FALSE(line.contains(secret)) << qPrintable(line);
     }
 }
@@ -345,7 +352,8 @@ TEST(OntarioScreen, opensOnlyAnHttpsSignInPageWhileTheModuleIsOn)
     stored.setValue(QStringLiteral("SignInURL"), QStringLiteral("https://claims.example.test/sign-in"));
     stored.sync();
 
-    auto screen = std::unique_ptr<OfficeOHIPInsuranceViewController>(create<OfficeOHIPInsuranceViewController>());
+    auto screen =
+        std::unique_ptr<OfficeOHIPInsuranceViewController>(create<OfficeOHIPInsuranceViewController>());
     QWidget *window = screen->view();
     window->resize(900, 600);
     window->show();
@@ -360,14 +368,15 @@ TEST(OntarioScreen, opensOnlyAnHttpsSignInPageWhileTheModuleIsOn)
     Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceOff"));
     screen->setInsuranceModuleEnabled(true);
     EXPECT_EQ(stack->currentWidget(), screen->moduleEnabledView());
-    EXPECT_TRUE(screen->signInPageLabel()->text().contains(QStringLiteral("https://claims.example.test/sign-in")));
+    EXPECT_TRUE(
+        screen->signInPageLabel()->text().contains(QStringLiteral("https://claims.example.test/sign-in")));
     screen->openSignInPageButton()->click();
     EXPECT_EQ(host.opened, QList<QUrl>({QUrl(QStringLiteral("https://claims.example.test/sign-in"))}));
     Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceOn"));
 
     // Another scheme, or none set, opens nothing and says why.
-    for (const QString &address : {QStringLiteral("http://claims.example.test/"), QStringLiteral("file:///etc/passwd"),
-                                   QString()}) {
+    for (const QString &address :
+         {QStringLiteral("http://claims.example.test/"), QStringLiteral("file:///etc/passwd"), QString()}) {
         stored.setValue(QStringLiteral("SignInURL"), address);
         stored.sync();
         screen->reloadSignInPage();
