@@ -1,6 +1,7 @@
 #include "insurance/USInsuranceFatClaimTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "contacts/ContactListBar.h"
 #include "insurance/USInsuranceTableCellView.h"
 #include "uilists/KRDataObjectObserver.h"
 #include "uilists/KRTableView.h"
@@ -74,14 +75,11 @@ void USInsuranceFatClaimTableViewController::updateRowHeights()
         return;
     const int width = cardWidth();
     m_measuredWidth = width;
-    QList<const void *> shown;
-    shown.reserve(model->rowCount());
     RowHeights::apply(table, [&](int index) {
         const std::shared_ptr<KRDataObject> object = model->dataObjectAtRow(index);
         auto *row = dynamic_cast<Row *>(object.get());
         if (!row)
             return RowHeights::heightForBestHeight(table, 0);
-        shown << row;
         // A new result is a changed claim (a comment, a charge count).
         const auto stamp = quintptr(row->dataResult().get());
         const int height = m_heights.height(row, stamp, width, [&] {
@@ -90,7 +88,12 @@ void USInsuranceFatClaimTableViewController::updateRowHeights()
         row->setBestHeight(height);
         return RowHeights::heightForBestHeight(table, row->bestHeight());
     });
-    m_heights.forgetAllBut(shown);
+    // Rows the search hides keep their heights for when they show again.
+    QList<const void *> kept;
+    kept.reserve(items().size());
+    for (const std::shared_ptr<KRDataObject> &object : items())
+        kept << object.get();
+    m_heights.forgetAllBut(kept);
 }
 
 void USInsuranceFatClaimTableViewController::remeasureRowHeights()
@@ -127,6 +130,17 @@ void USInsuranceFatClaimTableViewController::setCurrentLanguageCode(const QStrin
         // The cards' texts are the new language's.
         remeasureRowHeights();
     }
+}
+
+QList<Predicate> USInsuranceFatClaimTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates = ContactListBar::searchTemplates(
+        {"self.claimNumberString", "self.staffLabelString", "self.locationNameString",
+         "self.insuranceCompanyNameString", "self.insuranceClaim.comment", "self.createdString",
+         "self.modifiedString", "self.sumChargesTotalChargeString", "self.sumChargesAmountPaidString",
+         "self.sumChargesAdjustmentString", "self.sumChargesTransferredString",
+         "self.outstandingBalanceString"});
+    return templates;
 }
 
 void USInsuranceFatClaimTableViewController::startChargeQuery()

@@ -38,6 +38,8 @@ public:
     void refreshInterface() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
+    // The texts a card shows, the patient's name not among them.
+    QList<Predicate> predicateTemplates() const override;
 
 protected:
     void loadView() override;

@@ -941,6 +941,14 @@ TEST_F(ClaimLists, claimCardsFollowTheirChargesAndCommentAndOnlyAChangedCardIsMe
     list->updateRowHeights();
     EXPECT_EQ(list->rowHeightCache().measureCount(), 6);
 
+    // The search reads what the cards show: the comment finds its card;
+    // the cards it hid come back with their heights, measured no more.
+    list->setPredicateSearchString(QStringLiteral("operative"));
+    ASSERT_TRUE(waitFor([&] { return shownIDs(list.get()) == QList<qint64>({three}); }));
+    list->setPredicateSearchString(QString());
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 3; }));
+    EXPECT_EQ(list->rowHeightCache().measureCount(), 6);
+
     // Another workstation adds a charge to one claim: that card alone is
     // measured again and grows by a line.
     const int before = heightOf(two);
