@@ -41,6 +41,35 @@ std::optional<QStringList> textList(const QJsonValue &value)
     return texts;
 }
 
+// The outcome of a reply with an HTTP status: the service's reply rules.
+std::pair<bool, std::optional<QStringList>> outcomeOfReply(CabMDConnection::Kind kind, int status,
+                                                           const QByteArray &body)
+{
+    switch (status) {
+    case 201: {
+        if (kind == CabMDConnection::Kind::Claim)
+            return {true, std::nullopt};
+        const QJsonDocument json = QJsonDocument::fromJson(body);
+        return {true,
+                json.isObject() ? textList(json.object().value(QStringLiteral("messages"))) : std::nullopt};
+    }
+    case 400:
+    case 401:
+    case 404: {
+        if (body.isEmpty())
+            return {false, QStringList {EmptyResponseText}};
+        const QJsonDocument json = QJsonDocument::fromJson(body);
+        if (!json.isObject() || !json.object().contains(QStringLiteral("success")))
+            return {false, QStringList {BadJsonText}};
+        return {false, textList(json.object().value(QStringLiteral("errors")))};
+    }
+    default:
+        // Every status ends the wait; one the service does not promise is a
+        // failure that names it.
+        return {false, QStringList {QStringLiteral("Request failed with HTTP status %1").arg(status)}};
+    }
+}
+
 // One post in flight: its completion, called once whatever ends it.
 struct PendingPost
 {
@@ -142,8 +171,7 @@ private:
             post.completion(false, QStringList {reply->errorString()});
             return;
         }
-        const auto [success, messages] =
-            CabMDConnection::outcomeOfReply(post.kind, status.toInt(), reply->readAll());
+        const auto [success, messages] = outcomeOfReply(post.kind, status.toInt(), reply->readAll());
         post.completion(success, messages);
     }
 
@@ -181,33 +209,6 @@ QString pathFor(Kind kind)
 QByteArray authorizationFor(const QString &apiKey, const QString &password)
 {
     return "Basic " + (apiKey + QLatin1Char(':') + password).toUtf8().toBase64();
-}
-
-std::pair<bool, std::optional<QStringList>> outcomeOfReply(Kind kind, int status, const QByteArray &body)
-{
-    switch (status) {
-    case 201: {
-        if (kind == Kind::Claim)
-            return {true, std::nullopt};
-        const QJsonDocument json = QJsonDocument::fromJson(body);
-        return {true,
-                json.isObject() ? textList(json.object().value(QStringLiteral("messages"))) : std::nullopt};
-    }
-    case 400:
-    case 401:
-    case 404: {
-        if (body.isEmpty())
-            return {false, QStringList {EmptyResponseText}};
-        const QJsonDocument json = QJsonDocument::fromJson(body);
-        if (!json.isObject() || !json.object().contains(QStringLiteral("success")))
-            return {false, QStringList {BadJsonText}};
-        return {false, textList(json.object().value(QStringLiteral("errors")))};
-    }
-    default:
-        // Every status ends the wait; one the service does not promise is a
-        // failure that names it.
-        return {false, QStringList {QStringLiteral("Request failed with HTTP status %1").arg(status)}};
-    }
 }
 
 void post(Kind kind, const QByteArray &document, const std::optional<QString> &invalidField,

@@ -58,8 +58,4 @@ QByteArray authorizationFor(const QString &apiKey, const QString &password);
 void post(Kind kind, const QByteArray &document, const std::optional<QString> &invalidField,
           const CabMDServiceSettings &settings, CabMDCompletion completion);
 
-// The outcome of a reply with an HTTP status (the reply rules of the
-// service), for the session and the tests of those rules.
-std::pair<bool, std::optional<QStringList>> outcomeOfReply(Kind kind, int status, const QByteArray &body);
-
 } // namespace CabMDConnection

@@ -14,7 +14,6 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
