@@ -696,8 +696,10 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
         bool ok = scope.isActive();
         const auto locked = ok ? queries->typedBatchWithRowID(batchID, true).execute() : std::nullopt;
         ok = ok && locked && !locked->isEmpty();
+        paintWritten(0, processed.size());
         if (ok) {
             const auto again = queries->typedUsInsuranceClaimTableViewDataWithBatchID(batchID).execute();
+            paintWritten(0, processed.size());
             QList<qint32> before, now;
             for (const auto &row : *claimRows)
                 before << row->insuranceClaim.rowID.value_or(0);
@@ -729,6 +731,7 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
             changed.companyID = receiver.rowID;
             ok = queries->updateExistingBatch(batch, changed).has_value();
         }
+        paintWritten(processed.size(), processed.size());
         StagedFile file(path);
         ok = ok && file.write(*interchange);
         if (ok && scope.commit()) {
