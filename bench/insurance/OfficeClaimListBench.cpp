@@ -2,7 +2,8 @@
 // median of the runs: `open_ms`, from handing the list its range until every
 // row is made and the four totals are summed over them; `libpq_ms`, the
 // list's statement through libpq alone with its text results read
-// (`open_vs_libpq`, target at most 3); after another workstation inserts one
+// (`open_vs_libpq`, target at most 3); `year_steps_ms`, a year back and
+// ahead again until the rows show (each step one statement); after another workstation inserts one
 // patient transaction (the claims' transferred sums read that table),
 // `update_main_thread_ms`, the main thread's processor time from that
 // COMMIT until the list has merged the new result (target under 50), and
@@ -84,7 +85,7 @@ void OfficeListOfTwoThousandClaims(benchmark::State &state)
                             .replace(QLatin1String("$2"), QLatin1String("$2::date"));
     const Decimal expected = *Decimal::fromString(QStringLiteral("64500.00"));
 
-    std::vector<double> open, libpq, update, reruns;
+    std::vector<double> open, steps, libpq, update, reruns;
     for (auto _ : state) {
         std::unique_ptr<USInsuranceClaimTableViewController> list(
             create<USInsuranceClaimTableViewController>());
@@ -102,6 +103,21 @@ void OfficeListOfTwoThousandClaims(benchmark::State &state)
             break;
         }
         open.push_back(ms(Clock::now() - began));
+
+        // A year back (no claims there) and ahead again, as the screen's
+        // year stepper does: each step reads its whole range once.
+        const Clock::time_point stepping = Clock::now();
+        list->stepBackOneYear();
+        if (!CorvanBench::sleepInEventLoopUntil([&] { return list->items().isEmpty(); }, 60000)) {
+            state.SkipWithError("the year before did not show");
+            break;
+        }
+        list->stepAheadOneYear();
+        if (!CorvanBench::sleepInEventLoopUntil(shown, 60000)) {
+            state.SkipWithError("the claims did not come back");
+            break;
+        }
+        steps.push_back(ms(Clock::now() - stepping));
 
         const double read = CorvanBench::libpqReadAllMs(other.get(), sql,
                                                         {end.date().toString(Qt::ISODate).toStdString(),
@@ -145,6 +161,7 @@ void OfficeListOfTwoThousandClaims(benchmark::State &state)
         return;
     state.counters["open_ms"] = median(open);
     state.counters["libpq_ms"] = median(libpq);
+    state.counters["year_steps_ms"] = median(steps);
     state.counters["open_vs_libpq"] = median(open) / median(libpq);
     state.counters["update_main_thread_ms"] = median(update);
     state.counters["deliveries"] = *std::max_element(reruns.begin(), reruns.end());

@@ -4,6 +4,7 @@
 #include "records/CorvanStaff.h"
 #include "ui/SharedHost.h"
 
+class QUrl;
 class QWidget;
 
 // What the insurance screens need of the program above them: the staff
@@ -24,4 +25,6 @@ public:
     }
     // Read on the main thread when a printout starts.
     virtual MergeEnvironment mergeEnvironment() const { return {}; }
+    // Opens the page in the desktop's web browser; false when none took it.
+    virtual bool openWebPage(const QUrl &page);
 };

@@ -101,7 +101,9 @@ void OfficeUSInsuranceViewController::loadView()
     auto *claimLayout = new QVBoxLayout(claimArea);
     claimLayout->setContentsMargins(0, 0, 0, 0);
     auto *totals = new QHBoxLayout;
-    loadClaims(USInsuranceClaimTableViewController::DateRangeClaims, claimArea, totals);
+    auto *claims = create<USInsuranceClaimTableViewController>(this);
+    claims->setControllerMode(USInsuranceClaimTableViewController::DateRangeClaims);
+    loadClaims(claims, claimArea, totals);
     // The identifiers the claim files carry, beside the claims' own buttons.
     m_staffIdentifiersButton = new QPushButton(claimArea);
     m_staffIdentifiersButton->setObjectName(QStringLiteral("staffIdentifiersButton"));

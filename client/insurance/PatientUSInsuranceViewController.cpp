@@ -4,6 +4,7 @@
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "insurance/USInsuranceClaimThumbnailTableViewController.h"
+#include "insurance/USInsuranceFatClaimTableViewController.h"
 #include "text/LocalizedStrings.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,8 @@ void PatientUSInsuranceViewController::loadView()
     claimLayout->setContentsMargins(0, 0, 0, 0);
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(6, 0, 6, 4);
-    loadClaims(USInsuranceClaimTableViewController::PatientClaims, claimArea, actions);
+    // The patient's claims as cards.
+    loadClaims(create<USInsuranceFatClaimTableViewController>(this), claimArea, actions);
     m_charges = create<USInsuranceChargeSummaryTableViewController>(this);
     // The narrow list of the same claims beside the list.
     auto *listAndThumbnails = new QSplitter(Qt::Horizontal, claimArea);

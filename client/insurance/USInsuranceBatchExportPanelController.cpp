@@ -382,10 +382,12 @@ void USInsuranceBatchExportPanelController::setProcessing(bool processing)
 {
     m_isProcessing = processing;
     if (m_progressBar) {
+        // Busy until the rows are written.
+        m_progressBar->setRange(0, 0);
         m_progressBar->setVisible(processing);
         m_progressBar->repaint();
     }
-    m_lastPaint = 0;
+    m_paintClock.start();
     emit canAcceptChanged();
 }
 
@@ -393,13 +395,29 @@ void USInsuranceBatchExportPanelController::keepPainting()
 {
     // The bar moves only when the event loop paints it; input stays out, so
     // nothing can be clicked meanwhile.
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
-    if (clock.elapsed() - m_lastPaint < 50)
+    if (!paintIsDue())
         return;
-    m_lastPaint = clock.elapsed();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool USInsuranceBatchExportPanelController::paintIsDue()
+{
+    if (!m_paintClock.isValid() || m_paintClock.elapsed() >= 50) {
+        m_paintClock.start();
+        return true;
+    }
+    return false;
+}
+
+void USInsuranceBatchExportPanelController::paintWritten(qsizetype written, qsizetype total)
+{
+    // Inside the transaction no event may run (a handler's statement would
+    // join it): the bar, now counting the rows written, is painted directly.
+    if (!m_progressBar || !paintIsDue())
+        return;
+    m_progressBar->setRange(0, int(total));
+    m_progressBar->setValue(int(written));
+    m_progressBar->repaint();
 }
 
 bool USInsuranceBatchExportPanelController::processCurrentBatch()
@@ -566,6 +584,7 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
     // 2. The claims.
     QDError error;
     const auto claimRows = queries->typedUsInsuranceClaimTableViewDataWithBatchID(batchID).execute(&error);
+    keepPainting();
     if (!claimRows) {
         alert(text("executionErrorTitle"), text("commandCouldNotBeCompletedBecauseOfNoConnection"));
         return false;
@@ -583,6 +602,7 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
     const Fetched<CorvanInsuranceCompany> company =
         HIPAAGenerator::fetchInsuranceCompany(*queries, receiver.rowID);
     const X12Value receiverID = USInsuranceBatchExport::receiverIdentifier(company);
+    keepPainting();
     bool success = !company.failed && company.value.has_value();
     QList<ProcessedClaim> processed;
     QString sets;
@@ -663,6 +683,7 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
         success = interchange.has_value();
     }
 
+    keepPainting();
     const QString path = success ? chooseFileForBatch(batchID) : QString();
     success = success && !path.isEmpty();
 
@@ -675,8 +696,10 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
         bool ok = scope.isActive();
         const auto locked = ok ? queries->typedBatchWithRowID(batchID, true).execute() : std::nullopt;
         ok = ok && locked && !locked->isEmpty();
+        paintWritten(0, processed.size());
         if (ok) {
             const auto again = queries->typedUsInsuranceClaimTableViewDataWithBatchID(batchID).execute();
+            paintWritten(0, processed.size());
             QList<qint32> before, now;
             for (const auto &row : *claimRows)
                 before << row->insuranceClaim.rowID.value_or(0);
@@ -684,7 +707,9 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
                 now << row->insuranceClaim.rowID.value_or(0);
             ok = again && before == now;
         }
+        qsizetype done = 0;
         for (const ProcessedClaim &claim : std::as_const(processed)) {
+            paintWritten(done++, processed.size());
             if (!ok)
                 break;
             for (const CorvanBatchInsuranceClaim &link : claim.links) {
@@ -706,6 +731,7 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
             changed.companyID = receiver.rowID;
             ok = queries->updateExistingBatch(batch, changed).has_value();
         }
+        paintWritten(processed.size(), processed.size());
         StagedFile file(path);
         ok = ok && file.write(*interchange);
         if (ok && scope.commit()) {

@@ -8,6 +8,7 @@
 #include "records/CorvanStaff.h"
 #include "ui/KRWindowController.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <optional>
@@ -96,6 +97,11 @@ private:
     void setProcessing(bool processing);
     // Keeps the window painted while the main thread works.
     void keepPainting();
+    // The bar at the rows written so far, painted without running events.
+    void paintWritten(qsizetype written, qsizetype total);
+    // Whether 50 ms have passed since the last paint (and then, a new one
+    // counts from now).
+    bool paintIsDue();
     // The file's path from the save panel; empty when cancelled.
     QString chooseFileForBatch(qint32 batchID) const;
     void offerReport();
@@ -109,7 +115,8 @@ private:
     QDTypedQuery<CorvanInsuranceCompanyResult> m_batchReceiverQuery;
     QDTypedQuery<CorvanInsuranceCompanyStaffResult> m_insuranceCompanyStaffQuery;
     bool m_isProcessing = false;
-    qint64 m_lastPaint = 0;
+    // Since the window was last painted while it works.
+    QElapsedTimer m_paintClock;
     // Numbers read while processing that the report must not show.
     QStringList m_secrets;
 

@@ -212,6 +212,16 @@ void USInsuranceClaimTableViewController::setEndDate(const QDateTime &date)
     emit datesChanged();
 }
 
+void USInsuranceClaimTableViewController::setDateRange(const QDateTime &start, const QDateTime &end)
+{
+    // Both days first: one statement for the new range, not a run for a
+    // range half changed that the next one replaces.
+    m_startDate = start.isValid() ? start : now();
+    m_endDate = end.isValid() ? end : now();
+    updateQueries();
+    emit datesChanged();
+}
+
 void USInsuranceClaimTableViewController::setTargetedClaimType(quint32 type)
 {
     const bool changed = type != m_targetedClaimType;
@@ -225,8 +235,7 @@ void USInsuranceClaimTableViewController::setTargetedClaimType(quint32 type)
 void USInsuranceClaimTableViewController::applyPreset(DateRangePresets::Preset preset)
 {
     const DateRangePresets::Range range = DateRangePresets::range(preset, now(), earliestClaimDate());
-    setStartDate(range.start);
-    setEndDate(range.end);
+    setDateRange(range.start, range.end);
 }
 
 void USInsuranceClaimTableViewController::setToToday()
@@ -271,14 +280,12 @@ void USInsuranceClaimTableViewController::setToAllYears()
 
 void USInsuranceClaimTableViewController::stepAheadOneYear()
 {
-    setStartDate(corvanStepAheadOneYear(m_startDate));
-    setEndDate(corvanStepAheadOneYear(m_endDate));
+    setDateRange(corvanStepAheadOneYear(m_startDate), corvanStepAheadOneYear(m_endDate));
 }
 
 void USInsuranceClaimTableViewController::stepBackOneYear()
 {
-    setStartDate(corvanStepBackOneYear(m_startDate));
-    setEndDate(corvanStepBackOneYear(m_endDate));
+    setDateRange(corvanStepBackOneYear(m_startDate), corvanStepBackOneYear(m_endDate));
 }
 
 void USInsuranceClaimTableViewController::updateQueries()

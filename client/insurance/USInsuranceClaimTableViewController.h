@@ -57,7 +57,7 @@ public:
     // Shows every state again and clears the search text.
     void setControllerMode(quint32 mode);
     const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
-    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+    virtual void setCurrentPerson(const std::optional<CorvanPerson> &person);
     const std::optional<CorvanBatch> &currentBatch() const { return m_currentBatch; }
     void setCurrentBatch(const std::optional<CorvanBatch> &batch);
     const QDateTime &startDate() const { return m_startDate; }
@@ -65,6 +65,8 @@ public:
     // An invalid date stands for now.
     void setStartDate(const QDateTime &date);
     void setEndDate(const QDateTime &date);
+    // Both days at once, read by one statement.
+    void setDateRange(const QDateTime &start, const QDateTime &end);
     quint32 targetedClaimType() const { return m_targetedClaimType; }
     void setTargetedClaimType(quint32 type);
 

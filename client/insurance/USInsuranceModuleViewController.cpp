@@ -37,11 +37,10 @@ QWidget *USInsuranceModuleViewController::loadModuleSwitch(const QString &object
     return m_enabledView;
 }
 
-void USInsuranceModuleViewController::loadClaims(quint32 controllerMode, QWidget *buttonParent,
-                                                 QBoxLayout *buttonRow)
+void USInsuranceModuleViewController::loadClaims(USInsuranceClaimTableViewController *claims,
+                                                 QWidget *buttonParent, QBoxLayout *buttonRow)
 {
-    m_claims = create<USInsuranceClaimTableViewController>(this);
-    m_claims->setControllerMode(controllerMode);
+    m_claims = claims;
     m_newClaimButton = new QPushButton(buttonParent);
     m_newClaimButton->setObjectName(QStringLiteral("newClaimButton"));
     m_duplicateClaimButton = new QPushButton(buttonParent);

@@ -43,9 +43,11 @@ protected:
     // Builds the two pages into view() and answers the enabled one, for the
     // screen to fill.
     QWidget *loadModuleSwitch(const QString &objectName);
-    // The claim list in the given mode and its New and Duplicate buttons,
-    // added to buttonRow; the list's view is the screen's to place.
-    void loadClaims(quint32 controllerMode, QWidget *buttonParent, QBoxLayout *buttonRow);
+    // The screen's claim list (made in its mode by the screen, kept as
+    // m_claims) and its New and Duplicate buttons, added to buttonRow; the
+    // list's view is the screen's to place.
+    void loadClaims(USInsuranceClaimTableViewController *claims, QWidget *buttonParent,
+                    QBoxLayout *buttonRow);
     // The module's texts; screens extend it with their own.
     virtual void retranslate();
 

@@ -15,6 +15,7 @@
 #include "contacts/PersonSearchHost.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
+#include "insurance/OfficeOHIPInsuranceViewController.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
 #include "insurance/PatientUSInsuranceViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
@@ -64,6 +65,7 @@ ITEM_IDENTIFIER(OfficeQuoteItemIdentifier)
 ITEM_IDENTIFIER(OfficeMediaItemIdentifier)
 ITEM_IDENTIFIER(OfficeBillingItemIdentifier)
 ITEM_IDENTIFIER(OfficeUSInsuranceItemIdentifier)
+ITEM_IDENTIFIER(OfficeOHIPInsuranceItemIdentifier)
 ITEM_IDENTIFIER(OfficeStatsChartItemIdentifier)
 ITEM_IDENTIFIER(OfficeInventoryItemIdentifier)
 ITEM_IDENTIFIER(OfficeFilesItemIdentifier)
@@ -86,6 +88,7 @@ SCREEN_KEY(OfficeQuoteViewController)
 SCREEN_KEY(OfficeMediaViewController)
 SCREEN_KEY(OfficeBillingViewController)
 SCREEN_KEY(OfficeUSInsuranceViewController)
+SCREEN_KEY(OfficeOHIPInsuranceViewController)
 SCREEN_KEY(OfficeStatsChartViewController)
 SCREEN_KEY(OfficeInventoryViewController)
 SCREEN_KEY(MassEmailSenderViewController)
@@ -135,6 +138,8 @@ const QList<MainToolbarController::Item> &MainToolbarController::items()
         item(OfficeUSInsuranceItemIdentifier, "officeUSInsurance", &C::showOfficeUSInsuranceView,
              Tag::OfficeInsuranceTag, OfficeUSInsuranceViewControllerKey, P::FullWidth,
              "insurance_us_tb_image"),
+        item(OfficeOHIPInsuranceItemIdentifier, "officeOHIPInsurance", &C::showOfficeOHIPInsuranceView,
+             Tag::OfficeInsuranceTag, OfficeOHIPInsuranceViewControllerKey, P::FullWidth),
         item(OfficeStatsChartItemIdentifier, "officeStats", &C::showOfficeStatsChartView,
              Tag::OfficeStatisticsTag, OfficeStatsChartViewControllerKey, P::FullWidth),
         item(OfficeFilesItemIdentifier, "officeFiles", &C::showOfficeFilesPanel, 0, QString(), P::OwnWindow),
@@ -168,9 +173,10 @@ const QStringList &MainToolbarController::screenKeys()
         PatientUSInsuranceViewControllerKey, PatientEventViewControllerKey,
         OfficeCalendarViewControllerKey,     OfficeQuoteViewControllerKey,
         OfficeMediaViewControllerKey,        OfficeBillingViewControllerKey,
-        OfficeUSInsuranceViewControllerKey,  OfficeStatsChartViewControllerKey,
-        OfficeInventoryViewControllerKey,    MassEmailSenderViewControllerKey,
-        DictationViewControllerKey,          ReminderViewControllerKey,
+        OfficeUSInsuranceViewControllerKey,  OfficeOHIPInsuranceViewControllerKey,
+        OfficeStatsChartViewControllerKey,   OfficeInventoryViewControllerKey,
+        MassEmailSenderViewControllerKey,    DictationViewControllerKey,
+        ReminderViewControllerKey,
     };
     return keys;
 }
@@ -496,6 +502,22 @@ void MainToolbarController::createScreens()
                     });
             continue;
         }
+        // The office's Ontario insurance screen, switched by its own
+        // preference, also when another window or workstation changes it.
+        if (key == OfficeOHIPInsuranceViewControllerKey) {
+            auto *ohip = create<OfficeOHIPInsuranceViewController>(this);
+            addScreen(key, ohip);
+            if (KRUserDefaultsManager *defaults = m_userDefaultsManager) {
+                ohip->setInsuranceModuleEnabled(defaults->enableOHIPInsurancePreference());
+                connect(defaults, &KRUserDefaultsManager::integerDefaultsChanged, ohip, [ohip, defaults] {
+                    if (ohip->insuranceModuleEnabled() != defaults->enableOHIPInsurancePreference())
+                        ohip->setInsuranceModuleEnabled(defaults->enableOHIPInsurancePreference());
+                });
+                connect(ohip, &OfficeOHIPInsuranceViewController::enableModuleRequested, defaults,
+                        [defaults] { defaults->setEnableOHIPInsurancePreference(true); });
+            }
+            continue;
+        }
         if (key == PersonInfoSummaryViewControllerKey) {
             auto *summary = create<PersonInfoSummaryViewController>(this);
             addScreen(key, summary);
@@ -748,6 +770,11 @@ void MainToolbarController::showOfficeBillingView(QObject *)
 void MainToolbarController::showOfficeUSInsuranceView(QObject *)
 {
     showItem(OfficeUSInsuranceItemIdentifier);
+}
+
+void MainToolbarController::showOfficeOHIPInsuranceView(QObject *)
+{
+    showItem(OfficeOHIPInsuranceItemIdentifier);
 }
 
 void MainToolbarController::showOfficeStatsChartView(QObject *)

@@ -77,6 +77,7 @@ public:
     static const QString OfficeMediaItemIdentifier;
     static const QString OfficeBillingItemIdentifier;
     static const QString OfficeUSInsuranceItemIdentifier;
+    static const QString OfficeOHIPInsuranceItemIdentifier;
     static const QString OfficeStatsChartItemIdentifier;
     static const QString OfficeInventoryItemIdentifier;
     static const QString OfficeFilesItemIdentifier;
@@ -123,6 +124,7 @@ public:
     static const QString OfficeMediaViewControllerKey;
     static const QString OfficeBillingViewControllerKey;
     static const QString OfficeUSInsuranceViewControllerKey;
+    static const QString OfficeOHIPInsuranceViewControllerKey;
     static const QString OfficeStatsChartViewControllerKey;
     static const QString OfficeInventoryViewControllerKey;
     static const QString MassEmailSenderViewControllerKey;
@@ -211,6 +213,7 @@ public:
     void showOfficeMediaView(QObject *sender = nullptr);
     void showOfficeBillingView(QObject *sender = nullptr);
     void showOfficeUSInsuranceView(QObject *sender = nullptr);
+    void showOfficeOHIPInsuranceView(QObject *sender = nullptr);
     void showOfficeStatsChartView(QObject *sender = nullptr);
     void showOfficeInventoryView(QObject *sender = nullptr);
     void showMassEmailSenderView(QObject *sender = nullptr);

@@ -40,6 +40,7 @@ QStyle::StandardPixmap itemPixmap(const QString &identifier)
         {C::OfficeMediaItemIdentifier, QStyle::SP_DirLinkIcon},
         {C::OfficeBillingItemIdentifier, QStyle::SP_DirClosedIcon},
         {C::OfficeUSInsuranceItemIdentifier, QStyle::SP_DirHomeIcon},
+        {C::OfficeOHIPInsuranceItemIdentifier, QStyle::SP_DriveNetIcon},
         {C::OfficeStatsChartItemIdentifier, QStyle::SP_ComputerIcon},
         {C::OfficeInventoryItemIdentifier, QStyle::SP_DriveHDIcon},
         {C::OfficeFilesItemIdentifier, QStyle::SP_DirOpenIcon},

@@ -110,6 +110,7 @@
 #include "insurance/InsuranceCompanyStaffPanelController.h"
 #include "insurance/InsuranceCompanyStaffTableViewController.h"
 #include "insurance/InsuranceCompanyStaffViewController.h"
+#include "insurance/OfficeOHIPInsuranceViewController.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
 #include "insurance/PatientUSInsuranceViewController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
@@ -1557,6 +1558,12 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         EXPECT_TRUE(thumbnails->view()->isVisible());
         CORVAN_TRY_COMPARE(thumbnails->visibleItems().size(), qsizetype(1));
         CORVAN_TRY_COMPARE(thumbnails->selectedRowIDs(), QList<qint64>({claimID.toLongLong()}));
+        // The claim is a card with its charge and comment.
+        CORVAN_TRY_VERIFY(
+            !static_cast<const USInsuranceClaimTableViewController_DataObject &>(*claims->items().first())
+                 .corvanUsInsuranceClaimChargeRowsResults()
+                 .isEmpty());
+        visit(mainWindow(), QStringLiteral("patient-us-insurance-cards"));
         USInsuranceChargeSummaryTableViewController *charges =
             tab->insuranceChargeSummaryTableViewController();
         CORVAN_TRY_VERIFY_WITH_TIMEOUT((charges->selectItemsWithRowIDs({chargeID.toLongLong()}, false),
@@ -1629,6 +1636,29 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                                                    "DELETE FROM insurance_company WHERE row_id = %2")
                                         .arg(rowID, companyID)));
         checkQuiet(QStringLiteral("staff-identifiers"));
+    }
+
+    // The Ontario insurance screen with its module on: the claim service's
+    // sign-in page (a setting of the workstation) named, with the button
+    // that opens it in the desktop's browser (not pressed here).
+    {
+        QSettings ontario(settingsOrganization(), QStringLiteral("OntarioClaims"));
+        ontario.setValue(QStringLiteral("SignInURL"), QStringLiteral("https://claims.example.test/sign-in"));
+        ontario.sync();
+        const bool wasOn = KRUserDefaultsManager::sharedInstance()->enableOHIPInsurancePreference();
+        clickToolbarItem(C::OfficeOHIPInsuranceItemIdentifier);
+        auto *ohip = qobject_cast<OfficeOHIPInsuranceViewController *>(
+            toolbar()->viewController(C::OfficeOHIPInsuranceViewControllerKey));
+        ASSERT_NE(ohip, nullptr) << "no office Ontario insurance screen";
+        ohip->reloadSignInPage();
+        QTest::mouseClick(ohip->enableModuleButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(KRUserDefaultsManager::sharedInstance()->enableOHIPInsurancePreference());
+        CORVAN_TRY_VERIFY(ohip->moduleEnabledView()->isVisible());
+        EXPECT_TRUE(ohip->openSignInPageButton()->isEnabled());
+        visit(mainWindow(), QStringLiteral("office-ohip-insurance-on"));
+        KRUserDefaultsManager::sharedInstance()->setEnableOHIPInsurancePreference(wasOn);
+        CORVAN_TRY_VERIFY(ohip->moduleEnabledView()->isVisible() == wasOn);
+        ontario.remove(QStringLiteral("SignInURL"));
     }
 
     // Catalogue: the package editors. The packages window (Tools' Price List

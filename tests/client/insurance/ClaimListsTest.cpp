@@ -20,6 +20,8 @@
 #include "insurance/USInsuranceClaimBatching.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "insurance/USInsuranceClaimThumbnailTableViewController.h"
+#include "insurance/USInsuranceFatClaimTableViewController.h"
+#include "insurance/USInsuranceTableCellView.h"
 #include "media/OpenPanelPresenter.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/DatePickerButton.h"
@@ -28,6 +30,7 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 
+#include <QApplication>
 #include <QCborMap>
 #include <QCborValue>
 #include <QFile>
@@ -878,6 +881,80 @@ TEST_F(ClaimLists, thePatientTabShowsThePatientsClaimsAndTheChargesOfTheOneChose
     // Two claims chosen: no charges below.
     tab->insuranceClaimTableViewController()->selectItemsWithRowIDs({first, second}, false);
     ASSERT_TRUE(waitFor([&] { return tab->insuranceChargeSummaryTableViewController()->items().isEmpty(); }));
+}
+
+// The patient's claims as cards: each as tall as its charge lines and
+// comment, measured once per width, a claim changed elsewhere measured
+// again alone, and every card showing the charges the list's one query read.
+TEST_F(ClaimLists, claimCardsFollowTheirChargesAndCommentAndOnlyAChangedCardIsMeasuredAgain)
+{
+    const qint32 bare = claim();
+    const qint32 two = claim();
+    const qint32 three = claim();
+    charge(two, "20.00", 1);
+    charge(two, "30.00", 2);
+    for (const char *amount : {"5.00", "6.00", "7.00"})
+        charge(three, amount, 1);
+    database().exec(
+        QStringLiteral("UPDATE insurance_claim SET comment = '%1' WHERE row_id = %2")
+            .arg(QStringLiteral("The payer asked for the operative notes before it pays. ").repeated(6))
+            .arg(three));
+    auto list = std::unique_ptr<USInsuranceFatClaimTableViewController>(
+        create<USInsuranceFatClaimTableViewController>());
+    list->view()->resize(720, 900);
+    list->view()->show();
+    follow(list.get());
+    list->setCurrentPerson(patientPerson());
+    list->refreshInterface();
+    const auto chargesOf = [&](qint32 id) {
+        const auto shown = row<ClaimRow>(list.get(), id);
+        return shown ? shown->corvanUsInsuranceClaimChargeRowsResults().size() : -1;
+    };
+    ASSERT_TRUE(
+        waitFor([&] { return list->items().size() == 3 && chargesOf(two) == 2 && chargesOf(three) == 3; }));
+    EXPECT_EQ(chargesOf(bare), 0);
+    KRTableView *table = list->tableView();
+    const auto heightOf = [&](qint32 id) {
+        for (int i = 0; i < table->model()->rowCount(); ++i)
+            if (table->model()->index(i, 0).data(KRDataSourceArrayController::RowIDRole).toLongLong() == id)
+                return table->rowHeight(i);
+        return -1;
+    };
+    USInsuranceTableCellView *cell = list->rowHeightCalculatingCell();
+    const int line = cell->chargeLineHeight();
+    // No charges: no charge area at all; each charge one line more.
+    EXPECT_EQ(cell->chargesAreaHeight(*row<ClaimRow>(list.get(), bare)), 0);
+    EXPECT_EQ(heightOf(two) - heightOf(bare), 2 * line);
+    EXPECT_GT(heightOf(three) - heightOf(bare), 3 * line) << "the comment takes no room";
+    EXPECT_EQ(row<ClaimRow>(list.get(), two)->bestHeight(), heightOf(two));
+    EXPECT_EQ(list->rowHeightCache().measureCount(), 3);
+    Screenshots::saveLightAndDark(list->view(), QStringLiteral("PatientClaimCards"));
+
+    // Narrower: every card once more, the comment on more lines; the same
+    // width again measures nothing.
+    const int wide = heightOf(three);
+    list->view()->resize(420, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(list->rowHeightCache().measureCount(), 6);
+    EXPECT_GT(heightOf(three), wide);
+    EXPECT_EQ(heightOf(two) - heightOf(bare), 2 * line);
+    list->updateRowHeights();
+    EXPECT_EQ(list->rowHeightCache().measureCount(), 6);
+
+    // The search reads what the cards show: the comment finds its card;
+    // the cards it hid come back with their heights, measured no more.
+    list->setPredicateSearchString(QStringLiteral("operative"));
+    ASSERT_TRUE(waitFor([&] { return shownIDs(list.get()) == QList<qint64>({three}); }));
+    list->setPredicateSearchString(QString());
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 3; }));
+    EXPECT_EQ(list->rowHeightCache().measureCount(), 6);
+
+    // Another workstation adds a charge to one claim: that card alone is
+    // measured again and grows by a line.
+    const int before = heightOf(two);
+    charge(two, "1.00", 1);
+    ASSERT_TRUE(waitFor([&] { return heightOf(two) == before + line && chargesOf(two) == 3; }));
+    EXPECT_EQ(list->rowHeightCache().measureCount(), 7);
 }
 
 // The narrow list beside the patient's claims: the claims the list shows,

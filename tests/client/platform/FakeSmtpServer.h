@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ThrowawayCertificates.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -94,27 +96,7 @@ public:
     }
 
 private:
-    bool makeCertificates()
-    {
-        const QString dir = m_folder.path();
-        const auto run = [&dir](const QStringList &arguments) {
-            QProcess openssl;
-            openssl.setWorkingDirectory(dir);
-            openssl.start(QStringLiteral("openssl"), arguments);
-            return openssl.waitForFinished(30000) && openssl.exitCode() == 0;
-        };
-        QFile extensions(m_folder.filePath(QStringLiteral("ext")));
-        if (!extensions.open(QIODevice::WriteOnly))
-            return false;
-        extensions.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-        extensions.close();
-        return run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
-                    "-days", "2", "-subj", "/CN=Corvan Test Authority"})
-               && run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out", "server.csr",
-                       "-subj", "/CN=localhost"})
-               && run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                       "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "ext"});
-    }
+    bool makeCertificates() { return makeThrowawayCertificates(m_folder.path()); }
 
     QTemporaryDir m_folder;
     QString m_inbox;

@@ -477,14 +477,14 @@ TEST_F(MainWindow, thePatientHeaderSwitchesItsTypeAndFollowsItsHeight)
 
 TEST_F(MainWindow, theLayoutAndTheChosenItemAreKeptInThePreferencesAndRestored)
 {
-    // A new user's toolbar: the default set, without either US-insurance item
-    // or Office Inventory; the palette offers every item but Office Inventory.
+    // A new user's toolbar: the default set, without the insurance items or
+    // Office Inventory; the palette offers every item but Office Inventory.
     logInAs(administrator);
     openWindow();
     const QStringList defaults = controller()->toolbarDefaultItemIdentifiers(toolbar());
     EXPECT_EQ(toolbar()->itemIdentifiers(), defaults);
     for (const QString &absent : {C::PatientUSInsuranceItemIdentifier, C::OfficeUSInsuranceItemIdentifier,
-                                  C::OfficeInventoryItemIdentifier})
+                                  C::OfficeOHIPInsuranceItemIdentifier, C::OfficeInventoryItemIdentifier})
         EXPECT_FALSE(defaults.contains(absent)) << qPrintable(absent);
     QStringList allowedItems;
     for (const C::Item &item : C::items())
@@ -501,12 +501,12 @@ TEST_F(MainWindow, theLayoutAndTheChosenItemAreKeptInThePreferencesAndRestored)
     QStringList available;
     for (int row = 0; row < dialog->availableList()->count(); ++row)
         available << dialog->availableList()->item(row)->data(Qt::UserRole).toString();
-    EXPECT_EQ(
-        available,
-        (QStringList {CustomizableToolbar::SeparatorItemIdentifier, CustomizableToolbar::SpaceItemIdentifier,
-                      CustomizableToolbar::FlexibleSpaceItemIdentifier,
-                      CustomizableToolbar::CustomizeToolbarItemIdentifier,
-                      C::PatientUSInsuranceItemIdentifier, C::OfficeUSInsuranceItemIdentifier}));
+    EXPECT_EQ(available,
+              (QStringList {
+                  CustomizableToolbar::SeparatorItemIdentifier, CustomizableToolbar::SpaceItemIdentifier,
+                  CustomizableToolbar::FlexibleSpaceItemIdentifier,
+                  CustomizableToolbar::CustomizeToolbarItemIdentifier, C::PatientUSInsuranceItemIdentifier,
+                  C::OfficeUSInsuranceItemIdentifier, C::OfficeOHIPInsuranceItemIdentifier}));
     Screenshots::save(dialog, "toolbar-customisation");
     dialog->setPalette(darkPalette());
     Screenshots::save(dialog, "toolbar-customisation-dark");

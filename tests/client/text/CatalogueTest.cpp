@@ -74,9 +74,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // confirmation sent but not recorded (fourteen), and the chart export's
     // report of what it could not write and its wait for a cancelled run
     // (nine), and the media tab's page layout switch, its pictures per page
-    // and its full-screen layout (five).
-    EXPECT_EQ(entries.size() + 1, 1790 + 75);
-    EXPECT_EQ(localizedTextCount, 1790 + 75);
+    // and its full-screen layout (five), and the Ontario screen's sign-in
+    // page (three).
+    EXPECT_EQ(entries.size() + 1, 1790 + 78);
+    EXPECT_EQ(localizedTextCount, 1790 + 78);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -116,7 +117,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 75 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 78 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)

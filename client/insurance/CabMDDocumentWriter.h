@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// Writes a claim service document: the XML declaration and one line of
+// elements, no white space between tags. Values are character data with
+// "&", "<" and ">" written as entity references and nothing else changed;
+// the first value holding a character XML 1.0 forbids is remembered by its
+// field's name, and the document must then not be sent.
+class CabMDDocumentWriter
+{
+public:
+    explicit CabMDDocumentWriter(const char *root);
+
+    void open(const char *element);
+    void close(const char *element);
+    // An element whose value is unset is written empty.
+    void text(const char *element, const char *field, const std::optional<QString> &value);
+    void date(const char *element, const std::optional<QDate> &value);
+
+    // The document, closed with its root.
+    QByteArray finish();
+    const std::optional<QString> &invalidField() const { return m_invalidField; }
+
+    // Whether XML 1.0 allows every character of the text.
+    static bool isXmlText(const QString &text);
+
+private:
+    QByteArray m_root;
+    QByteArray m_document;
+    std::optional<QString> m_invalidField;
+};

@@ -1,0 +1,393 @@
+// The Ontario claim service: the claim and submission documents, the posts
+// to a local HTTPS server with a throwaway authority (never a real
+// endpoint), every kind of reply and failure ending the wait once, nothing
+// secret in the logs; and the office screen that opens the service's
+// sign-in page.
+
+#include "LocalHttpsServer.h"
+#include "QtTestWaits.h"
+#include "Screenshots.h"
+
+#include "insurance/CabMDClaim.h"
+#include "insurance/CabMDSubmission.h"
+#include "insurance/InsuranceHost.h"
+#include "insurance/OfficeOHIPInsuranceViewController.h"
+#include "text/LocalizedStrings.h"
+
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+const QString ApiKey = QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0");
+const QString Password = QStringLiteral("Q");
+
+CabMDClaim sampleClaim()
+{
+    CabMDClaim claim;
+    claim.setCareProviderProviderNumber(QStringLiteral("012345"));
+    claim.setCareProviderGroupNumber(QStringLiteral("AB12"));
+    claim.setPatientFirstName(QStringLiteral("Zoë"));
+    claim.setPatientLastName(QStringLiteral("Smith & Sons <Jr>"));
+    claim.setPatientGender(QStringLiteral("male"));
+    claim.setPatientDateOfBirth(QDate(1961, 3, 4));
+    claim.setPatientHealthCard(QStringLiteral("1234567890"));
+    claim.setPatientVersionCode(QStringLiteral("AB"));
+    claim.setPatientProvinceCode(QStringLiteral("ON"));
+    claim.setServiceDate(QDate(2026, 12, 1));
+    claim.addService(CabMDService::newServiceWithCode(QStringLiteral("F004A"), 1));
+    claim.addService(CabMDService::newServiceWithCode(QStringLiteral("Z135A"), 1));
+    return claim;
+}
+
+// What reached a completion: how often, with what, on which thread.
+struct Outcome
+{
+    std::atomic<int> calls {0};
+    QMutex mutex;
+    bool success = false;
+    std::optional<QStringList> messages;
+    QThread *thread = nullptr;
+
+    CabMDCompletion completion()
+    {
+        return [this](bool ok, const std::optional<QStringList> &texts) {
+            QMutexLocker lock(&mutex);
+            success = ok;
+            messages = texts;
+            thread = QThread::currentThread();
+            ++calls;
+        };
+    }
+};
+
+class OntarioClaims : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(server.isReady()) << "no local HTTPS server (openssl?)"; }
+
+    CabMDServiceSettings settings() const
+    {
+        CabMDServiceSettings s;
+        s.baseURL = QUrl(server.baseURL());
+        s.apiKey = ApiKey;
+        s.password = Password;
+        s.caCertificates = server.authority();
+        return s;
+    }
+
+    // Waits for the one call, then a little longer for a second one.
+    static void expectOneCall(Outcome &outcome)
+    {
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(outcome.calls.load(), 1, 15000);
+        QTest::qWait(100);
+        EXPECT_EQ(outcome.calls.load(), 1);
+        EXPECT_NE(outcome.thread, QThread::currentThread()) << "the completion ran on the caller's thread";
+    }
+
+    LocalHttpsServer server;
+};
+
+TEST_F(OntarioClaims, documentsCarryWhatIsSetInTheirOrder)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    CabMDClaim full = sampleClaim();
+    full.setPatientContactName(QStringLiteral("Ann"));
+    full.setPatientContactNumber(QStringLiteral("555-0100"));
+    full.setReferringPhysicianProviderNumber(QStringLiteral("99"));
+    full.setReferringPhysicianCollegeNumber(QStringLiteral("77"));
+    full.setReferringPhysicianFirstName(QStringLiteral("Ray"));
+    full.setReferringPhysicianLastName(QStringLiteral("Ford"));
+    full.setAdmissionDate(QDate(2026, 11, 30));
+    full.setDiagnosticCode(QStringLiteral("250"));
+    full.setMasterNumber(QStringLiteral("M1"));
+    full.setServiceLocationType(QStringLiteral("HOP"));
+
+    CabMDClaim bare;
+    bare.setCareProviderProviderNumber(QStringLiteral("1"));
+    bare.setServiceDate(QDate(2026, 1, 2));
+    // Without a contact name, or the referring physician's number, neither
+    // element goes, whatever else of them is set.
+    bare.setPatientContactNumber(QStringLiteral("555"));
+    bare.setReferringPhysicianFirstName(QStringLiteral("Ray"));
+
+    CabMDClaim nameOnly;
+    nameOnly.setPatientContactName(QStringLiteral("Ann"));
+
+    CabMDSubmission plain;
+    plain.setCareProviderProviderNumber(QStringLiteral("012345"));
+    CabMDSubmission commented = plain;
+    commented.setCareProviderGroupNumber(QStringLiteral("AB12"));
+    commented.setComment(QStringLiteral("a > b"));
+
+    const struct
+    {
+        const char *what;
+        QByteArray document;
+        QByteArray expected;
+    } cases[] = {
+        {"every element", full.document(),
+         head
+             + "<Claim><careProvider><providerNumber>012345</providerNumber><groupNumber>AB12</groupNumber>"
+               "</careProvider><patient><firstName>Zo\xc3\xab</firstName><lastName>Smith &amp; Sons "
+               "&lt;Jr&gt;"
+               "</lastName><gender>male</gender><dateOfBirth>1961-03-04</dateOfBirth><healthCard>1234567890"
+               "</healthCard><versionCode>AB</versionCode><provinceCode>ON</provinceCode><contact><name>Ann"
+               "</name><number>555-0100</number></contact></patient><referringPhysician><providerNumber>99"
+               "</providerNumber><collegeNumber>77</collegeNumber><firstName>Ray</firstName><lastName>Ford"
+               "</lastName></referringPhysician><admissionDate>2026-11-30</admissionDate><diagnosticCode>250"
+               "</diagnosticCode><masterNumber>M1</masterNumber><serviceLocationType>HOP</"
+               "serviceLocationType>"
+               "<serviceDate>2026-12-01</serviceDate><services><service><serviceCode>F004A</serviceCode>"
+               "<quantity>1</quantity></service><service><serviceCode>Z135A</serviceCode><quantity>1</"
+               "quantity>"
+               "</service></services></Claim>"},
+        {"no services, contact or referrer", bare.document(),
+         head
+             + "<Claim><careProvider><providerNumber>1</providerNumber></careProvider><patient><firstName>"
+               "</firstName><lastName></lastName><gender></gender><dateOfBirth></dateOfBirth><healthCard>"
+               "</healthCard><provinceCode></provinceCode></patient><serviceDate>2026-01-02</serviceDate>"
+               "</Claim>"},
+        {"a contact name alone", nameOnly.document(),
+         head
+             + "<Claim><careProvider><providerNumber></providerNumber></careProvider><patient><firstName>"
+               "</firstName><lastName></lastName><gender></gender><dateOfBirth></dateOfBirth><healthCard>"
+               "</healthCard><provinceCode></provinceCode><contact><name>Ann</name><number></number></"
+               "contact>"
+               "</patient><serviceDate></serviceDate></Claim>"},
+        {"a bare submission", plain.document(),
+         head + "<submit><careProvider><providerNumber>012345</providerNumber></careProvider></submit>"},
+        {"a submission with group and comment", commented.document(),
+         head
+             + "<submit><careProvider><providerNumber>012345</providerNumber><groupNumber>AB12</groupNumber>"
+               "</careProvider><comment>a &gt; b</comment></submit>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.document, c.expected) << c.what;
+}
+
+TEST_F(OntarioClaims, aPostCarriesItsPathHeadersCredentialAndBody)
+{
+    server.setReply({201, "{}"});
+    const CabMDClaim claim = sampleClaim();
+    Outcome outcome;
+    claim.send(settings(), outcome.completion());
+    expectOneCall(outcome);
+    EXPECT_TRUE(outcome.success);
+    EXPECT_FALSE(outcome.messages);
+    CabMDSubmission submission;
+    submission.setCareProviderProviderNumber(QStringLiteral("012345"));
+    Outcome submitted;
+    submission.send(settings(), submitted.completion());
+    expectOneCall(submitted);
+
+    const QList<LocalHttpsServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2);
+    const LocalHttpsServer::Request &post = requests[0];
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.path, "/test/claims");
+    EXPECT_EQ(requests[1].path, "/test/submissions");
+    EXPECT_EQ(post.body, claim.document());
+    EXPECT_EQ(requests[1].body, submission.document());
+    // "Zoë" is one byte longer in UTF-8 than in letters.
+    EXPECT_EQ(post.headers.value("content-length"), QByteArray::number(claim.document().size()));
+    EXPECT_EQ(QString::fromUtf8(post.body).size() + 1, post.body.size());
+    EXPECT_EQ(post.headers.value("content-type"), "application/xml; charset=utf-8");
+    EXPECT_EQ(post.headers.value("accept"), "application/json");
+    EXPECT_EQ(post.headers.value("authorization"), "Basic " + (ApiKey + ":" + Password).toUtf8().toBase64());
+}
+
+TEST_F(OntarioClaims, everyReplyEndsTheWaitOnce)
+{
+    const QString emptyText = QStringLiteral("Request failed and returned empty response");
+    const QString badJson = QStringLiteral("Request failed and returned bad JSON in response");
+    using Kind = CabMDConnection::Kind;
+    const struct
+    {
+        Kind kind;
+        int status;
+        QByteArray body;
+        bool success;
+        std::optional<QStringList> messages;
+    } cases[] = {
+        {Kind::Claim, 400, R"({"success":false,"errors":["bad number","no card"]})", false,
+         QStringList {"bad number", "no card"}},
+        {Kind::Claim, 401, "", false, QStringList {emptyText}},
+        {Kind::Claim, 404, "<html>not here</html>", false, QStringList {badJson}},
+        {Kind::Submission, 400, R"(["success"])", false, QStringList {badJson}},
+        // "success" counts by its presence alone; without "errors" no list.
+        {Kind::Submission, 404, R"({"success":true})", false, std::nullopt},
+        {Kind::Claim, 201, "not json at all", true, std::nullopt},
+        {Kind::Submission, 201, R"({"messages":["queued","twice"]})", true, QStringList {"queued", "twice"}},
+        {Kind::Submission, 201, "", true, std::nullopt},
+        {Kind::Claim, 500, R"({"success":false})", false,
+         QStringList {"Request failed with HTTP status 500"}},
+        {Kind::Claim, 200, "{}", false, QStringList {"Request failed with HTTP status 200"}},
+        {Kind::Submission, 302, "", false, QStringList {"Request failed with HTTP status 302"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        server.setReply({c.status, c.body});
+        Outcome outcome;
+        if (c.kind == Kind::Claim) {
+            sampleClaim().send(settings(), outcome.completion());
+        } else {
+            CabMDSubmission submission;
+            submission.setCareProviderProviderNumber(QStringLiteral("1"));
+            submission.send(settings(), outcome.completion());
+        }
+        expectOneCall(outcome);
+        EXPECT_EQ(outcome.success, c.success);
+        EXPECT_EQ(outcome.messages, c.messages);
+    }
+}
+
+TEST_F(OntarioClaims, aSendThatCannotGoOrGetsNoAnswerFailsOnce)
+{
+    CabMDClaim forbidden = sampleClaim();
+    forbidden.setPatientHealthCard(QStringLiteral("12\x01"
+                                                  "34"));
+    CabMDServiceSettings plainHttp = settings();
+    plainHttp.baseURL = QUrl(QStringLiteral("http://localhost:%1").arg(server.port()));
+    CabMDServiceSettings noPassword = settings();
+    noPassword.password.clear();
+    CabMDServiceSettings untrusted = settings();
+    untrusted.caCertificates.clear();
+    CabMDServiceSettings impatient = settings();
+    impatient.timeoutMilliseconds = 2000;
+
+    const struct
+    {
+        const char *what;
+        CabMDClaim claim;
+        CabMDServiceSettings settings;
+        bool silent;
+        int requestsMade;
+        QString reason;
+    } cases[] = {
+        {"a character XML forbids", forbidden, settings(), false, 0, QStringLiteral("patientHealthCard")},
+        {"an address without TLS", sampleClaim(), plainHttp, false, 0, QStringLiteral("https")},
+        {"no password", sampleClaim(), noPassword, false, 0, QStringLiteral("password")},
+        {"a server nobody vouches for", sampleClaim(), untrusted, false, 0, QString()},
+        {"no answer in time", sampleClaim(), impatient, true, 1, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype before = server.requests().size();
+        server.setReply({201, "{}", c.silent});
+        Outcome outcome;
+        c.claim.send(c.settings, outcome.completion());
+        expectOneCall(outcome);
+        EXPECT_FALSE(outcome.success);
+        ASSERT_TRUE(outcome.messages);
+        ASSERT_EQ(outcome.messages->size(), 1);
+        EXPECT_FALSE(outcome.messages->first().isEmpty());
+        EXPECT_TRUE(outcome.messages->first().contains(c.reason)) << qPrintable(outcome.messages->first());
+        EXPECT_EQ(server.requests().size() - before, c.requestsMade) << qPrintable(outcome.messages->first());
+    }
+}
+
+QMutex capturedMutex;
+QStringList captured;
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker lock(&capturedMutex);
+    captured.append(message);
+}
+
+TEST_F(OntarioClaims, noCredentialCardOrBodyReachesTheLog)
+{
+    // Every category on, Qt's network ones included.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(capture);
+    for (const int status : {201, 400, 500}) {
+        server.setReply({status, R"({"success":false,"errors":["1234567890"]})"});
+        Outcome outcome;
+        sampleClaim().send(settings(), outcome.completion());
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(outcome.calls.load(), 1, 15000);
+    }
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    const QString credential = QString::fromLatin1((ApiKey + ":" + Password).toUtf8().toBase64());
+    QMutexLocker lock(&capturedMutex);
+    for (const QString &line : std::as_const(captured)) {
+        for (const QString &secret :
+             {ApiKey, credential, QStringLiteral("1234567890"), QStringLiteral("Smith")})
+            EXPECT_FALSE(line.contains(secret)) << qPrintable(line);
+    }
+}
+
+// The screen's browser: the pages it was asked to open.
+class RecordingHost : public InsuranceHost
+{
+public:
+    bool openWebPage(const QUrl &page) override
+    {
+        opened.append(page);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+TEST(OntarioScreen, opensOnlyAnHttpsSignInPageWhileTheModuleIsOn)
+{
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+    RecordingHost host;
+    InsuranceHost::setShared(&host);
+    QSettings stored(QStringLiteral("Corvan"), QStringLiteral("OntarioClaims"));
+    stored.setValue(QStringLiteral("SignInURL"), QStringLiteral("https://claims.example.test/sign-in"));
+    stored.sync();
+
+    auto screen =
+        std::unique_ptr<OfficeOHIPInsuranceViewController>(create<OfficeOHIPInsuranceViewController>());
+    QWidget *window = screen->view();
+    window->resize(900, 600);
+    window->show();
+    auto *stack = window->findChild<QStackedWidget *>();
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->currentWidget(), screen->moduleDisabledView());
+    bool asked = false;
+    QObject::connect(screen.get(), &OfficeOHIPInsuranceViewController::enableModuleRequested,
+                     [&] { asked = true; });
+    screen->enableModuleButton()->click();
+    EXPECT_TRUE(asked);
+    Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceOff"));
+    screen->setInsuranceModuleEnabled(true);
+    EXPECT_EQ(stack->currentWidget(), screen->moduleEnabledView());
+    EXPECT_TRUE(
+        screen->signInPageLabel()->text().contains(QStringLiteral("https://claims.example.test/sign-in")));
+    screen->openSignInPageButton()->click();
+    EXPECT_EQ(host.opened, QList<QUrl>({QUrl(QStringLiteral("https://claims.example.test/sign-in"))}));
+    Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceOn"));
+
+    // Another scheme, or none set, opens nothing and says why.
+    for (const QString &address :
+         {QStringLiteral("http://claims.example.test/"), QStringLiteral("file:///etc/passwd"), QString()}) {
+        stored.setValue(QStringLiteral("SignInURL"), address);
+        stored.sync();
+        screen->reloadSignInPage();
+        EXPECT_FALSE(screen->openSignInPageButton()->isEnabled()) << qPrintable(address);
+        EXPECT_FALSE(screen->openSignInPage());
+        EXPECT_FALSE(screen->signInPageLabel()->text().contains(QStringLiteral("claims.example")));
+    }
+    Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceNoAddress"));
+    EXPECT_EQ(host.opened.size(), 1);
+    InsuranceHost::setShared(nullptr);
+    screen.reset();
+}
+
+} // namespace
