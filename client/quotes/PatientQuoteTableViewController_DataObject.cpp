@@ -20,6 +20,15 @@ std::optional<qint64> QuoteRow::rowIDForResult(const CorvanPatientQuoteViewDataR
     return result.quote.rowID ? std::optional<qint64>(*result.quote.rowID) : std::nullopt;
 }
 
+bool QuoteRow::showTheSameCard(const CorvanPatientQuoteViewDataResult &a,
+                               const CorvanPatientQuoteViewDataResult &b)
+{
+    return a.quote == b.quote && a.staffLabel == b.staffLabel
+           && a.appointmentTimestamp == b.appointmentTimestamp && a.grandTotal == b.grandTotal
+           && a.grandTotalToCollect == b.grandTotalToCollect && a.receivablesBalance == b.receivablesBalance
+           && a.quoteChargeRowCount == b.quoteChargeRowCount;
+}
+
 QString QuoteRow::language() const
 {
     return LocalizedStrings::sharedInstance()->currentLanguageCode();

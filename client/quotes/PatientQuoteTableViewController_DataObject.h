@@ -19,6 +19,9 @@ class PatientQuoteTableViewController_DataObject
 {
 public:
     static std::optional<qint64> rowIDForResult(const CorvanPatientQuoteViewDataResult &result);
+    // Whether two results of a quote give its card the same texts.
+    static bool showTheSameCard(const CorvanPatientQuoteViewDataResult &a,
+                                const CorvanPatientQuoteViewDataResult &b);
 
     const CorvanPatientQuoteViewDataResult *quoteDataResult() const { return result(); }
     std::optional<CorvanQuote> quote() const;

@@ -67,8 +67,7 @@ void forgetSizes(QLayoutItem *item)
 
 QColor redColor()
 {
-    const QBrush red =
-        KRDataToString::sharedInstance().redMoneyTextAttributes().characterFormat.foreground();
+    const QBrush red = KRDataToString::sharedInstance().redMoneyTextAttributes().characterFormat.foreground();
     return red.style() != Qt::NoBrush ? red.color() : QColor(Qt::red);
 }
 
@@ -218,7 +217,8 @@ void QuoteTableCellView::showTexts(const Row *row)
 {
     m_chargesTableSpace->setFixedHeight(chargesHeightForDataObject(row));
     if (!row) {
-        for (QLabel *label : {m_numberLabel, m_detailsLabel, m_bookingLabel, m_totalsLabel, m_outstandingLabel})
+        for (QLabel *label :
+             {m_numberLabel, m_detailsLabel, m_bookingLabel, m_totalsLabel, m_outstandingLabel})
             label->clear();
         m_commentField->clear();
         return;
@@ -250,7 +250,8 @@ double QuoteTableCellView::estimatedViewHeightForDataObject(const Row *row, doub
     QLayout *top = layout();
     forgetSizes(top);
     const int width = std::max(1, int(std::floor(cellWidth)));
-    const int height = top->hasHeightForWidth() ? top->totalHeightForWidth(width) : top->totalSizeHint().height();
+    const int height =
+        top->hasHeightForWidth() ? top->totalHeightForWidth(width) : top->totalSizeHint().height();
     return double(height);
 }
 

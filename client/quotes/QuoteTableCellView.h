@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quotes/QuoteChargeSummaryTableViewController.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
@@ -8,7 +10,6 @@
 #include <memory>
 
 class PatientQuoteTableViewController_DataObject;
-class QuoteChargeSummaryTableViewController;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,11 +56,9 @@ public:
     void setDrawsForScreen(bool screen);
 
     QuoteChargeSummaryTableViewController *quoteChargeSummaryTableViewController() const { return m_summary; }
-    QWidget *chargesTableSpace() const { return m_chargesTableSpace; }
     QPushButton *chargesButton() const { return m_chargesButton; }
     QPushButton *enterDepositButton() const { return m_depositButton; }
     QPushButton *copyToBillingButton() const { return m_billingButton; }
-    QLineEdit *commentTextField() const { return m_commentField; }
     QLabel *outstandingAmountLabel() const { return m_outstandingLabel; }
     QLabel *bookingStatusLabel() const { return m_bookingLabel; }
     // The buttons to other areas are shown only where the program offers

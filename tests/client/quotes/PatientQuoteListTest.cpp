@@ -259,6 +259,25 @@ TEST_F(PatientQuoteListTest, deletingQuotesTakesTheirChargesAndIsAllOrNone)
     CORVAN_TRY_COMPARE(list()->items().size(), qsizetype(1));
 }
 
+TEST_F(PatientQuoteListTest, withoutTheQuoteRightNothingIsDuplicatedOrDeletedEvenPastTheButtons)
+{
+    const qint32 quoteID = quoteExpiring(QStringLiteral("'2026-06-01'"));
+    charge(quoteID, QStringLiteral("10.00, NULL, NULL, NULL, 1, 5, 1, 2, NULL"));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowOf(quoteID) != nullptr, 15000);
+    const CorvanQuote quote = *rowOf(quoteID)->quote();
+    host.granted.accessPatientQuoteView = false;
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(list()->confirmAndPermanentlyDeleteCorvanQuotes({quote}));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Invalid Permissions"));
+    // The writes themselves ask too.
+    EXPECT_FALSE(list()->permanentlyDeleteCorvanQuotes({quote}));
+    EXPECT_FALSE(list()->makeDuplicateOfQuote(quote));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quote")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quote_charge")), 1);
+}
+
 TEST_F(PatientQuoteListTest, theChargeSheetNamesItsQuoteUntilTheQuoteIsGone)
 {
     const qint32 quoteID = quoteExpiring(QStringLiteral("'2026-06-01'"));
@@ -366,7 +385,15 @@ TEST_F(PatientQuoteListTest, aChangeOnAnotherWorkstationMeasuresOnlyThatCardAgai
         addCharges(quotes.last(), 1);
     }
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(list()->items().size(), qsizetype(3), 15000);
-    CORVAN_TRY_VERIFY(!list()->isMeasuring());
+    // Every quote as the setup left it, measured.
+    const auto settled = [&] {
+        for (qint32 quoteID : quotes)
+            if (rowOf(quoteID)->quoteChargeRowCount() != 1
+                || rowOf(quoteID)->corvanQuoteChargeRowsResults().size() != 1)
+                return false;
+        return !list()->isMeasuring();
+    };
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(settled(), 15000);
     list()->selectItemsWithRowIDs({quotes.at(0)}, false);
     // A mark on every cached height: a row measured again loses it.
     QList<std::shared_ptr<Row>> rows;
@@ -393,6 +420,13 @@ TEST_F(PatientQuoteListTest, aChangeOnAnotherWorkstationMeasuresOnlyThatCardAgai
     EXPECT_EQ(list()->tableView()->rowHeight(index), int(std::floor(oneCharge + lineHeight)));
     if (QuoteTableCellView *card = list()->cellViewForDataObject(rows.at(1).get()))
         CORVAN_TRY_COMPARE(card->quoteChargeSummaryTableViewController()->items().size(), qsizetype(2));
+    // An expiry changed elsewhere shows on the same row's card.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE quote SET expires = '2027-01-15' WHERE row_id = %1").arg(quotes.at(0))));
+    CORVAN_TRY_COMPARE(rows.at(0)->expiryDate(), QDate(2027, 1, 15));
+    EXPECT_EQ(rows.at(0), rowOf(quotes.at(0)));
+    if (QuoteTableCellView *card = list()->cellViewForDataObject(rows.at(0).get()))
+        CORVAN_TRY_COMPARE(card->bookingStatusLabel()->text(), QStringLiteral("Expires: Jan 15, 2027"));
     // A quote deleted elsewhere leaves with its card.
     ASSERT_TRUE(database().exec(
         QStringLiteral("DELETE FROM quote_charge WHERE quote_id = %1; DELETE FROM quote WHERE row_id = %1")
