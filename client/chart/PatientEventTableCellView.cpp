@@ -2,6 +2,7 @@
 
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventTableViewController_DataObject.h"
+#include "uiimages/CurledPage.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/AttributedString.h"
 
@@ -281,44 +282,7 @@ void PatientEventTableCellView::paintEvent(QPaintEvent *)
     // The cell's own font (a table that has the cell draw into its painter
     // may hold another), the one its layout was measured with.
     painter.setFont(font());
-    const double W = width();
-    const double H = height();
-    const QColor background = palette().color(QPalette::Base);
-    QColor shadow = palette().color(QPalette::Shadow);
-    shadow.setAlphaF(0.35);
-
-    if (m_drawsForScreen) {
-        // The curled shadow: a path whose lower edge dips at the corners,
-        // drawn offset below the page and covered by it except at its edge.
-        const double r = W - 22;
-        QPainterPath path;
-        path.moveTo(22, H - 16);
-        path.cubicTo(QPointF(22, H - 16), QPointF(r / 4, H - 22), QPointF(r / 2, H - 22));
-        path.cubicTo(QPointF(3 * r / 4, H - 22), QPointF(r, H - 16), QPointF(r, H - 16));
-        path.lineTo(r, 16);
-        path.lineTo(22, 16);
-        path.closeSubpath();
-        for (int i = 6; i >= 1; --i) {
-            QColor layer = shadow;
-            layer.setAlphaF(shadow.alphaF() / 6);
-            painter.fillPath(path.translated(0, i), layer);
-        }
-    }
-
-    const QRectF page(16, 16, W - 32, H - 32);
-    if (m_drawsForScreen && m_isSelected) {
-        QColor glow = palette().color(QPalette::Highlight);
-        for (int i = 6; i >= 1; --i) {
-            glow.setAlphaF(0.12);
-            painter.setPen(QPen(glow, i));
-            painter.drawRect(page);
-        }
-    }
-    painter.fillRect(page, background);
-    QColor outline = palette().color(QPalette::WindowText);
-    outline.setAlphaF(0.7);
-    painter.setPen(QPen(outline, 0.2));
-    painter.drawRect(page);
+    CurledPage::paint(painter, size(), palette(), m_drawsForScreen, m_isSelected);
 
     const PatientEventTableViewController_DataObject *row = m_dataObject.get();
     if (!row)

@@ -2,7 +2,9 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
+#include "database/QDQuery.h"
 #include "database/QDTransactionScope.h"
+#include "database/QDTypedQuery.h"
 #include "quotes/QuoteChargeDeletion.h"
 #include "quotes/QuoteChargePanelController.h"
 #include "quotes/QuoteEntryPanelController.h"
@@ -10,29 +12,69 @@
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
 #include "quotes/QuoteUpdates.h"
+#include "results/CorvanQuoteChargeRowsResult.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/RowHeights.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/DatePopoverController.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
 #include <QBoxLayout>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 
-#include <iterator>
+#include <algorithm>
 
 using QuoteList = PatientQuoteTableViewController;
 using QuoteText::runAlert;
 using QuoteText::SecondsPerMonth;
 using QuoteText::text;
 
+namespace {
+
+// How long one slice of measuring may hold the event loop.
+constexpr qint64 MeasuringSliceMilliseconds = 5;
+
+// The table under the cards draws nothing of its own: each card draws its
+// page, its selection and its shadow.
+class BlankRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { }
+};
+
+} // namespace
+
 QuoteList::PatientQuoteTableViewController(QObject *parent)
     : KRTableViewControllerOf<PatientQuoteTableViewController_DataObject>(parent)
     , m_clock([] { return QDateTime::currentDateTime(); })
 {
+    m_measureTimer = new QTimer(this);
+    m_measureTimer->setSingleShot(true);
+    m_measureTimer->setInterval(0);
+    connect(m_measureTimer, &QTimer::timeout, this, &QuoteList::measurePendingRows);
+    // The shown rows changed (new rows, an order, a filter): the new ones
+    // are measured, every card is placed again.
+    connect(this, &KRTableViewController::visibleItemsChanged, this, &QuoteList::measurePendingRows);
+    // New rows take their charges; a row that got a new result is
+    // measured again, alone, and its card shows it again.
+    connect(this, &KRTableViewController::itemsChanged, this, [this] {
+        noteNewResults();
+        handOutCharges();
+    });
+    connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        for (QuoteTableCellView *cell : visibleCells())
+            cell->setIsSelected(selectedDataObjects().contains(cell->dataObject()));
+    });
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             [this] { tableViewDeleteKeyPressed(); });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, &QuoteList::updateButtons);
@@ -47,7 +89,33 @@ void QuoteList::loadView()
     QWidget *root = view();
     root->setObjectName(QStringLiteral("PatientQuoteTableViewController"));
     m_sortButton = ContactListBar::install(this, false).sortButton;
-    tableView()->horizontalHeader()->setStretchLastSection(true);
+    KRTableView *table = tableView();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A scroll bar that came and went with the cards' heights would change
+    // their width, and so every height, again.
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setShowGrid(false);
+    table->setItemDelegate(new BlankRowDelegate(table));
+    // The cards lie on the window's colour, light or dark.
+    table->viewport()->setBackgroundRole(QPalette::Window);
+    table->setDrawsSeparatorsBelowLastRow(false);
+    m_measuringCell = std::make_unique<QuoteTableCellView>();
+    m_measuringCell->setAttribute(Qt::WA_DontShowOnScreen);
+    m_measuringCell->setFont(table->font());
+    m_measuringCell->ensurePolished();
+    table->viewport()->installEventFilter(this);
+    connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &QuoteList::layoutCells);
+    // A new width measures the rows again (the texts wrap otherwise), once
+    // the column has followed the view.
+    connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+        if (section == 0)
+            m_measureTimer->start();
+    });
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
         if (const std::optional<CorvanQuote> quote = onlySelectedQuote())
             showQuoteChargePanel(*quote);
@@ -115,22 +183,20 @@ void QuoteList::setCurrentLanguageCode(const QString &languageCode)
     KRTableViewController::setCurrentLanguageCode(languageCode);
     if (!tableView() || !m_newButton)
         return;
-    setColumns({{QStringLiteral("number"), text("quote"), QStringLiteral("quoteNumberString")},
-                {QStringLiteral("date"), text("dateLabel"), QStringLiteral("dateString")},
-                {QStringLiteral("staff"), text("staffLabel"), QStringLiteral("staffLabelString")},
-                {QStringLiteral("expires"), text("expiresLabel"), QStringLiteral("expiryDateString")},
-                {QStringLiteral("booked"), text("bookedLabel"), QStringLiteral("appointmentDateString")},
-                {QStringLiteral("total"), text("totalLabel"), QStringLiteral("grandTotalString")},
-                {QStringLiteral("outstanding"), text("outstandingAmountLabel"),
-                 QStringLiteral("outstandingAmountString")}});
+    if (columns().isEmpty())
+        setColumns({{QStringLiteral("quote"), text("quote"), QStringLiteral("quoteNumberString")}});
     // The sort choices follow the language with the columns.
     if (m_sortButton)
         ContactListBar::fill(
             this, m_sortButton,
             {{text("dateLabel"), QStringLiteral("date")}, {text("rowIDLabel"), QStringLiteral("rowID")}});
-    const int widths[] = {90, 110, 120, 170, 180, 100};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        tableView()->setColumnWidth(column, widths[column]);
+    // Every card's texts follow the language; their heights are measured
+    // again.
+    for (const std::shared_ptr<KRDataObject> &object : items()) {
+        cast(object)->setMeasuredWidth(-1);
+        m_staleCells.insert(object.get());
+    }
+    m_measureTimer->start();
     m_newButton->setText(text("createNewQuoteTitle"));
     m_printout->button()->setText(text("printTitle"));
     m_chargesButton->setText(text("quoteChargesTitle"));
@@ -148,7 +214,8 @@ QList<Predicate> QuoteList::predicateTemplates() const
 {
     static const QList<Predicate> templates = ContactListBar::searchTemplates(
         {"self.quoteNumberString", "self.staffLabelString", "self.expiryDateString",
-         "self.appointmentDateString", "self.comment", "self.createdString", "self.modifiedString"});
+         "self.appointmentDateString", "self.comment", "self.createdString", "self.modifiedString",
+         "self.auxiliaryDataString"});
     return templates;
 }
 
@@ -156,11 +223,263 @@ void QuoteList::setCurrentPerson(const std::optional<CorvanPerson> &person)
 {
     m_currentPerson = person;
     CorvanQueries *queries = queriesInstance();
-    if (person && person->rowID && queries)
+    if (m_chargesQuery)
+        disconnect(m_chargesQuery.get(), nullptr, this, nullptr);
+    m_chargesQuery.reset();
+    m_chargesByQuote.clear();
+    if (person && person->rowID && queries) {
+        // The charges first: the rows take them as they arrive.
+        m_chargesQuery = queries->typedQuoteChargeRowsWithPatientID(person->rowID).query();
+        if (m_chargesQuery) {
+            connect(m_chargesQuery.get(), &QDQuery::resultsChanged, this, &QuoteList::chargesDidUpdate);
+            m_chargesQuery->registerForTableChanges();
+            m_chargesQuery->start();
+        }
         setViewQuery(queries->typedPatientQuoteViewDataWithPatientID(person->rowID));
-    else
+    } else {
         KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
+    }
     updateButtons();
+}
+
+void QuoteList::chargesDidUpdate()
+{
+    const std::optional<QDResultList> results = m_chargesQuery ? m_chargesQuery->results() : std::nullopt;
+    // A failed run keeps the charges shown.
+    if (!results)
+        return;
+    m_chargesByQuote.clear();
+    for (const auto &result : *results)
+        if (const auto *charge = dynamic_cast<const CorvanQuoteChargeRowsResult *>(result.get()))
+            m_chargesByQuote[charge->quoteCharge.quoteID.value_or(0)] << result;
+    handOutCharges();
+}
+
+void QuoteList::noteNewResults()
+{
+    // The rows are told apart by the result each holds (the narrow list
+    // beside the list hears the rows' own changes); a new result that shows
+    // the same card (the credit left for later quotes moved, say) changes
+    // nothing.
+    QHash<const KRDataObject *, std::shared_ptr<const QDResult>> results;
+    bool changed = false;
+    for (const std::shared_ptr<KRDataObject> &object : items()) {
+        const std::shared_ptr<const QDResult> &result = object->dataResult();
+        results.insert(object.get(), result);
+        const auto held = m_resultOfRow.constFind(object.get());
+        if (held == m_resultOfRow.constEnd() || *held == result)
+            continue;
+        const auto *before = dynamic_cast<const CorvanPatientQuoteViewDataResult *>(held->get());
+        const auto *now = dynamic_cast<const CorvanPatientQuoteViewDataResult *>(result.get());
+        if (before && now && Row::showTheSameCard(*before, *now))
+            continue;
+        cast(object)->setMeasuredWidth(-1);
+        m_staleCells.insert(object.get());
+        changed = true;
+    }
+    m_resultOfRow = std::move(results);
+    if (changed)
+        m_measureTimer->start();
+}
+
+void QuoteList::handOutCharges()
+{
+    bool changed = false;
+    for (const std::shared_ptr<KRDataObject> &object : items()) {
+        const std::shared_ptr<Row> row = cast(object);
+        if (!row->setCorvanQuoteChargeRowsResults(m_chargesByQuote.value(row->rowID().value_or(0))))
+            continue;
+        // The duration shown may wrap otherwise.
+        row->setMeasuredWidth(-1);
+        m_staleCells.insert(row.get());
+        changed = true;
+    }
+    if (!changed)
+        return;
+    // The search reads the charges too.
+    if (!predicateSearchString().isEmpty()) {
+        rowSet()->filterDidChange();
+        rearrangeObjectsSafely();
+    }
+    m_measureTimer->start();
+}
+
+std::shared_ptr<QuoteList::Row> QuoteList::shownRow(int index) const
+{
+    const KRDataObjectList &shown = visibleItems();
+    return index >= 0 && index < shown.size() ? cast(shown.at(index)) : nullptr;
+}
+
+int QuoteList::cardWidth() const
+{
+    KRTableView *table = tableView();
+    if (!table)
+        return 0;
+    const int width = table->columnWidth(0);
+    return width > 0 ? width : table->viewport()->width();
+}
+
+int QuoteList::heightOfRow(int index) const
+{
+    const std::shared_ptr<Row> row = shownRow(index);
+    return RowHeights::heightForBestHeight(tableView(), row ? row->bestHeight() : 0);
+}
+
+bool QuoteList::isMeasuring() const
+{
+    const int width = cardWidth();
+    for (const std::shared_ptr<KRDataObject> &object : visibleItems())
+        if (const std::shared_ptr<Row> row = cast(object);
+            row->measuredWidth() != width || row->bestHeight() <= 0)
+            return true;
+    return false;
+}
+
+void QuoteList::measurePendingRows()
+{
+    KRTableView *table = tableView();
+    if (!table || !m_measuringCell)
+        return;
+    m_measureTimer->stop();
+    const int width = cardWidth();
+    const KRDataObjectList &shown = visibleItems();
+    const int count = int(std::min<qsizetype>(shown.size(), table->model()->rowCount()));
+    // From the first row in view down, round to the rows above it.
+    const int first = count > 0 ? std::clamp(table->rowAt(0), 0, count - 1) : 0;
+    QElapsedTimer slice;
+    slice.start();
+    bool left = false;
+    for (int step = 0; step < count; ++step) {
+        Row *row = cast(shown.at((first + step) % count)).get();
+        if (row->measuredWidth() == width && row->bestHeight() > 0)
+            continue;
+        if (slice.elapsed() >= MeasuringSliceMilliseconds) {
+            left = true;
+            break;
+        }
+        row->setBestHeight(m_measuringCell->estimatedViewHeightForDataObject(row, width));
+        row->setMeasuredWidth(width);
+    }
+    RowHeights::apply(table, [this](int index) { return heightOfRow(index); });
+    layoutCells();
+    if (left)
+        m_measureTimer->start();
+}
+
+QuoteTableCellView *QuoteList::newCell()
+{
+    auto *cell = new QuoteTableCellView(tableView()->viewport());
+    cell->setClock([this] { return now(); });
+    const QuoteScreensHost &host = QuoteScreensHost::shared();
+    cell->setOffersDeposit(bool(host.enterDeposit));
+    cell->setOffersCopyToBilling(bool(host.copyToBilling));
+    connect(cell, &QuoteTableCellView::chargesButtonClicked, this, [this](QuoteTableCellView *sender) {
+        if (sender->dataObject())
+            if (const std::optional<CorvanQuote> quote = sender->dataObject()->quote())
+                showQuoteChargePanel(*quote);
+    });
+    connect(cell, &QuoteTableCellView::enterDepositButtonClicked, this, [this](QuoteTableCellView *sender) {
+        if (const auto &hook = QuoteScreensHost::shared().enterDeposit; hook && m_currentPerson)
+            hook(*m_currentPerson, sender->enterDepositButton());
+    });
+    connect(cell, &QuoteTableCellView::copyToBillingButtonClicked, this, [this](QuoteTableCellView *sender) {
+        const std::optional<CorvanQuote> quote =
+            sender->dataObject() ? sender->dataObject()->quote() : std::nullopt;
+        if (const auto &hook = QuoteScreensHost::shared().copyToBilling; hook && quote)
+            hook(*quote, sender->copyToBillingButton());
+    });
+    m_cells << cell;
+    return cell;
+}
+
+void QuoteList::layoutCells()
+{
+    KRTableView *table = tableView();
+    // Placing a card may scroll or resize the view, which asks again.
+    if (!table || m_layingOut)
+        return;
+    m_layingOut = true;
+    m_cells.removeAll(nullptr);
+    const KRDataObjectList &shown = visibleItems();
+    const int count = int(std::min<qsizetype>(shown.size(), table->model()->rowCount()));
+    const int viewHeight = table->viewport()->height();
+    QList<int> inView;
+    for (int index = count > 0 ? table->rowAt(0) : -1; index >= 0 && index < count; ++index) {
+        if (table->rowViewportPosition(index) >= viewHeight)
+            break;
+        if (!table->isRowHidden(index))
+            inView << index;
+    }
+    // A row in view keeps the card it has; the others take a card that
+    // left the view, or a new one.
+    QHash<const KRDataObject *, QuoteTableCellView *> cellOfRow;
+    for (QuoteTableCellView *cell : std::as_const(m_cells))
+        if (cell->dataObject())
+            cellOfRow.insert(cell->dataObject().get(), cell);
+    QSet<QuoteTableCellView *> used;
+    for (int index : std::as_const(inView))
+        if (QuoteTableCellView *cell = cellOfRow.value(shown.at(index).get()))
+            used.insert(cell);
+    QList<QuoteTableCellView *> spare;
+    for (QuoteTableCellView *cell : std::as_const(m_cells))
+        if (!used.contains(cell))
+            spare << cell;
+    const int x = table->columnViewportPosition(0);
+    const int width = cardWidth();
+    for (int index : std::as_const(inView)) {
+        const std::shared_ptr<Row> row = cast(shown.at(index));
+        QuoteTableCellView *cell = cellOfRow.value(row.get());
+        const bool stale = m_staleCells.remove(row.get());
+        if (!cell || !used.contains(cell)) {
+            cell = spare.isEmpty() ? newCell() : spare.takeFirst();
+            cell->setGeometry(x, table->rowViewportPosition(index), width, table->rowHeight(index));
+            cell->setObjectValue(row);
+        } else {
+            cell->setGeometry(x, table->rowViewportPosition(index), width, table->rowHeight(index));
+            if (stale)
+                cell->setObjectValue(row);
+        }
+        cell->setIsSelected(selectedDataObjects().contains(row));
+        cell->show();
+    }
+    // Cards out of view let go of their rows.
+    for (QuoteTableCellView *cell : std::as_const(spare)) {
+        cell->hide();
+        if (cell->dataObject())
+            cell->setObjectValue(nullptr);
+    }
+    m_staleCells.clear();
+    m_layingOut = false;
+}
+
+QList<QuoteTableCellView *> QuoteList::visibleCells() const
+{
+    QList<QuoteTableCellView *> shown;
+    for (const QPointer<QuoteTableCellView> &cell : m_cells)
+        if (cell && cell->dataObject() && !cell->isHidden())
+            shown << cell.data();
+    std::sort(shown.begin(), shown.end(),
+              [](const QuoteTableCellView *a, const QuoteTableCellView *b) { return a->y() < b->y(); });
+    return shown;
+}
+
+QuoteTableCellView *QuoteList::cellViewForDataObject(const KRDataObject *row) const
+{
+    for (QuoteTableCellView *cell : visibleCells())
+        if (cell->dataObject().get() == row)
+            return cell;
+    return nullptr;
+}
+
+bool QuoteList::eventFilter(QObject *watched, QEvent *event)
+{
+    // A taller view shows rows that had no card; a wider one measures them
+    // again.
+    if (event->type() == QEvent::Resize && tableView() && watched == tableView()->viewport()) {
+        layoutCells();
+        m_measureTimer->start();
+    }
+    return KRTableViewControllerOf::eventFilter(watched, event);
 }
 
 void QuoteList::refreshInterface()
@@ -202,6 +521,11 @@ void QuoteList::updateButtons()
     m_claimButton->setEnabled(one);
     m_appointmentButton->setEnabled(one);
     m_depositButton->setEnabled(m_currentPerson && m_currentPerson->rowID);
+    for (const QPointer<QuoteTableCellView> &cell : std::as_const(m_cells))
+        if (cell) {
+            cell->setOffersDeposit(bool(host.enterDeposit));
+            cell->setOffersCopyToBilling(bool(host.copyToBilling));
+        }
     if (m_printout)
         m_printout->updateButton();
 }

@@ -1,20 +1,27 @@
 #pragma once
 
 #include "quotes/PatientQuoteTableViewController_DataObject.h"
+#include "quotes/QuoteTableCellView.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanQuote.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class KRSortTypeAndOrderPopUpButton;
 
 class DatePopoverController;
+class QDQuery;
 class QPushButton;
+class QTimer;
 class QuotePrintout;
 
 // Every quote of the patient whose chart is open, following the database:
@@ -25,6 +32,17 @@ class QuotePrintout;
 // (where the program has installed them) copies it into billing or a
 // claim, enters a deposit and shows or books its appointment. Every write
 // asks its right at the moment it is made.
+//
+// Each quote is a card (QuoteTableCellView) in a one-column table: the
+// cards' charges come from one live query of the patient's charges, handed
+// to each row by its quote ID. A row's height is measured by one card that
+// is never shown, once per row and card width, and kept on the row: a row
+// that changed, or a new width, is measured again, the rest keep theirs.
+// Rows are measured from the first one in view down, a slice of a few
+// milliseconds at a time with the event loop running between slices, so
+// that the cards in view are right at once and a long list never holds the
+// screen still. Only the rows in view have a card; cards leaving the view
+// are used again for the rows entering it.
 class PatientQuoteTableViewController
     : public KRTableViewControllerOf<PatientQuoteTableViewController_DataObject>
 {
@@ -67,6 +85,20 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     QDateTime now() const { return m_clock(); }
 
+    // The card that measures every row, never shown.
+    QuoteTableCellView *rowHeightCalculatingCell() const { return m_measuringCell.get(); }
+    // The cards of the rows in view, top to bottom, and the card of a row
+    // (none while the row is out of view).
+    QList<QuoteTableCellView *> visibleCells() const;
+    QuoteTableCellView *cellViewForDataObject(const KRDataObject *row) const;
+    // The height the table gives the shown row: its measured height rounded
+    // down, or the table's standard row height until it is measured.
+    int heightOfRow(int row) const;
+    // Whether shown rows are still to be measured (at the current width).
+    bool isMeasuring() const;
+    // The live query of every charge of the patient's quotes.
+    const std::shared_ptr<QDQuery> &chargesQuery() const { return m_chargesQuery; }
+
     QList<Predicate> predicateTemplates() const override;
     void refreshInterface() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
@@ -86,9 +118,22 @@ public:
 protected:
     void loadView() override;
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void updateButtons();
     void runExecutionError();
+    // The rows' charges from the charges query's last results.
+    void chargesDidUpdate();
+    void handOutCharges();
+    void noteNewResults();
+    // Measures the shown rows that need it, a slice at a time, gives the
+    // table their heights and places the cards.
+    void measurePendingRows();
+    void layoutCells();
+    QuoteTableCellView *newCell();
+    int cardWidth() const;
+    std::shared_ptr<Row> shownRow(int index) const;
 
     std::optional<CorvanPerson> m_currentPerson;
     std::function<QDateTime()> m_clock;
@@ -104,4 +149,16 @@ private:
     QPushButton *m_depositButton = nullptr;
     QPushButton *m_appointmentButton = nullptr;
     QuotePrintout *m_printout = nullptr;
+
+    std::shared_ptr<QDQuery> m_chargesQuery;
+    QHash<qint64, QDResultList> m_chargesByQuote;
+    std::unique_ptr<QuoteTableCellView> m_measuringCell;
+    // Every card made, in view or waiting to be used again.
+    QList<QPointer<QuoteTableCellView>> m_cells;
+    // Rows whose card shows stale texts.
+    QSet<const KRDataObject *> m_staleCells;
+    // The result each row held at the last look.
+    QHash<const KRDataObject *, std::shared_ptr<const QDResult>> m_resultOfRow;
+    QTimer *m_measureTimer = nullptr;
+    bool m_layingOut = false;
 };

@@ -1,5 +1,9 @@
 #include "quotes/PatientQuoteTableViewController_DataObject.h"
 
+#include "quotes/QuoteChargeSummaryTableViewController.h"
+#include "quotes/QuoteChargeTableViewController_DataObject.h"
+#include "quotes/QuoteText.h"
+#include "results/CorvanQuoteChargeRowsResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
@@ -14,6 +18,15 @@ using QuoteRow = PatientQuoteTableViewController_DataObject;
 std::optional<qint64> QuoteRow::rowIDForResult(const CorvanPatientQuoteViewDataResult &result)
 {
     return result.quote.rowID ? std::optional<qint64>(*result.quote.rowID) : std::nullopt;
+}
+
+bool QuoteRow::showTheSameCard(const CorvanPatientQuoteViewDataResult &a,
+                               const CorvanPatientQuoteViewDataResult &b)
+{
+    return a.quote == b.quote && a.staffLabel == b.staffLabel
+           && a.appointmentTimestamp == b.appointmentTimestamp && a.grandTotal == b.grandTotal
+           && a.grandTotalToCollect == b.grandTotalToCollect && a.receivablesBalance == b.receivablesBalance
+           && a.quoteChargeRowCount == b.quoteChargeRowCount;
 }
 
 QString QuoteRow::language() const
@@ -114,6 +127,73 @@ qint64 QuoteRow::quoteChargeRowCount() const
     return result() ? result()->quoteChargeRowCount.value_or(0) : 0;
 }
 
+AttributedString QuoteRow::totalAmountAttrString() const
+{
+    return QuoteText::moneyText("totalLabel", grandTotal().value_or(Decimal(0)));
+}
+
+AttributedString QuoteRow::totalAmountToCollectAttrString() const
+{
+    return QuoteText::moneyText("officeToCollect", grandTotalToCollect().value_or(Decimal(0)));
+}
+
+AttributedString QuoteRow::receivablesBalanceAttrString() const
+{
+    return QuoteText::moneyText("currentReceivablesBalanceLabel", receivablesBalance().value_or(Decimal(0)));
+}
+
+AttributedString QuoteRow::outstandingAmountAttrString() const
+{
+    // The label takes the amount's colour too.
+    const Decimal outstanding = outstandingAmount();
+    AttributedString shown = QuoteText::moneyText("outstandingAmountLabel", outstanding);
+    shown.mergeFormat(
+        KRDataToString::sharedInstance().textAttributesForMoneyValue(outstanding).characterFormat);
+    return shown;
+}
+
+std::optional<QString> QuoteRow::totalDurationString() const
+{
+    if (m_charges.isEmpty())
+        return std::nullopt;
+    qint64 minutes = 0;
+    for (const auto &result : m_charges)
+        if (const auto *charge = dynamic_cast<const CorvanQuoteChargeRowsResult *>(result.get()))
+            minutes += charge->quoteCharge.duration.value_or(0);
+    return QuoteText::durationText(minutes);
+}
+
+QString QuoteRow::auxiliaryDataString() const
+{
+    KRDataObjectList charges;
+    for (const auto &result : m_charges) {
+        auto charge = std::make_shared<QuoteChargeTableViewController_DataObject>();
+        charge->setDataResult(result);
+        charges << charge;
+    }
+    QStringList lines {totalAmountAttrString().string(), totalAmountToCollectAttrString().string(),
+                       receivablesBalanceAttrString().string(), outstandingAmountAttrString().string()};
+    if (const std::optional<QString> duration = totalDurationString())
+        lines << *duration;
+    if (const QString chargeLines = QuoteChargeSummaryTableViewController::visibleDataStringOfRows(charges);
+        !chargeLines.isEmpty())
+        lines << chargeLines;
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool QuoteRow::setCorvanQuoteChargeRowsResults(const QDResultList &charges)
+{
+    bool same = charges.size() == m_charges.size();
+    for (qsizetype i = 0; same && i < charges.size(); ++i)
+        same = charges.at(i) == m_charges.at(i)
+               || (charges.at(i) && charges.at(i)->isEqual(m_charges.at(i).get()));
+    if (same)
+        return false;
+    m_charges = charges;
+    forgetFoldedSearchText();
+    return true;
+}
+
 std::optional<QString> QuoteRow::createdString() const
 {
     if (!result())
@@ -177,6 +257,8 @@ QVariant QuoteRow::valueForKey(const QString &key) const
          [optionalText](const QuoteRow &r) {
              return optionalText(r.result() ? r.result()->quote.comment : std::nullopt);
          }},
+        {QStringLiteral("auxiliaryDataString"),
+         [](const QuoteRow &r) { return QVariant(r.auxiliaryDataString()); }},
         {QStringLiteral("grandTotalString"),
          [](const QuoteRow &r) {
              return QVariant(

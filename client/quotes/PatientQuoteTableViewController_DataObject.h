@@ -1,7 +1,9 @@
 #pragma once
 
+#include "database/QDResult.h"
 #include "results/CorvanPatientQuoteViewDataResult.h"
 #include "uilists/KRDataObject.h"
+#include "uistrings/AttributedString.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -17,6 +19,9 @@ class PatientQuoteTableViewController_DataObject
 {
 public:
     static std::optional<qint64> rowIDForResult(const CorvanPatientQuoteViewDataResult &result);
+    // Whether two results of a quote give its card the same texts.
+    static bool showTheSameCard(const CorvanPatientQuoteViewDataResult &a,
+                                const CorvanPatientQuoteViewDataResult &b);
 
     const CorvanPatientQuoteViewDataResult *quoteDataResult() const { return result(); }
     std::optional<CorvanQuote> quote() const;
@@ -42,10 +47,38 @@ public:
     // Shown in red: not booked and expired at the moment given.
     bool bookingStatusIsLate(const QDateTime &now) const;
 
+    // The card's texts: the totals of all charges and of those the office
+    // collects, the credit applied to the quote (0 for none), what remains to
+    // collect after it, and the charges' duration (none without charges).
+    AttributedString totalAmountAttrString() const;
+    AttributedString totalAmountToCollectAttrString() const;
+    AttributedString receivablesBalanceAttrString() const;
+    AttributedString outstandingAmountAttrString() const;
+    std::optional<QString> totalDurationString() const;
+    // Those texts and every charge's name and total, one a line: what the
+    // search finds in the quote's card.
+    QString auxiliaryDataString() const;
+
+    // The quote's charges, handed over by the list from its one query of
+    // the patient's charges; false when they are the ones held already.
+    const QDResultList &corvanQuoteChargeRowsResults() const { return m_charges; }
+    bool setCorvanQuoteChargeRowsResults(const QDResultList &charges);
+
+    // The card's height last measured (0 until measured) and the card width
+    // it was measured at (-1: measure again).
+    double bestHeight() const { return m_bestHeight; }
+    void setBestHeight(double height) { m_bestHeight = height; }
+    int measuredWidth() const { return m_measuredWidth; }
+    void setMeasuredWidth(int width) { m_measuredWidth = width; }
+
     QVariant valueForKey(const QString &key) const override;
     std::optional<QStringList> csvFriendlyStringData() const override;
 
 private:
     QString text(const char *key) const;
     QString language() const;
+
+    QDResultList m_charges;
+    double m_bestHeight = 0;
+    int m_measuredWidth = -1;
 };

@@ -4,7 +4,6 @@
 #include "database/QDQuery.h"
 #include "database/QDTypedQuery.h"
 #include "quotes/PatientQuoteTableViewController.h"
-#include "quotes/QuoteChargeSummaryTableViewController.h"
 #include "quotes/QuoteText.h"
 #include "quotes/QuoteThumbnailTableViewController.h"
 #include "results/CorvanPatientTransactionBalanceDataResult.h"
@@ -30,8 +29,7 @@ Tab::~PatientQuoteViewController()
     if (m_thumbnails)
         m_thumbnails->setPatientQuoteTableViewController(nullptr);
     for (QPointer<KRTableViewController> child :
-         {QPointer<KRTableViewController>(m_thumbnails), QPointer<KRTableViewController>(m_list),
-          QPointer<KRTableViewController>(m_summary)})
+         {QPointer<KRTableViewController>(m_thumbnails), QPointer<KRTableViewController>(m_list)})
         if (child) {
             if (child->view())
                 child->view()->setParent(nullptr);
@@ -64,37 +62,13 @@ void Tab::loadView()
     listAndThumbnails->setStretchFactor(1, 1);
     listAndThumbnails->setSizes({170, 800});
     split->addWidget(listAndThumbnails);
-    auto *charges = new QWidget(root);
-    auto *chargesLayout = new QVBoxLayout(charges);
-    chargesLayout->setContentsMargins(0, 0, 0, 0);
-    m_summary = create<QuoteChargeSummaryTableViewController>();
-    chargesLayout->addWidget(m_summary->view(), 1);
-    m_summaryTotalsLabel = new QLabel(charges);
-    m_summaryTotalsLabel->setObjectName(QStringLiteral("quoteTotalsLabel"));
-    m_summaryTotalsLabel->setTextFormat(Qt::PlainText);
-    m_summaryTotalsLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_summaryTotalsLabel->setContentsMargins(6, 2, 6, 4);
-    chargesLayout->addWidget(m_summaryTotalsLabel);
-    auto *selected = new QSplitter(Qt::Horizontal, split);
-    selected->addWidget(charges);
     m_attachments = create<QuoteAttachmentViewController>(this);
-    m_attachments->view()->setMinimumWidth(200);
-    selected->addWidget(m_attachments->view());
-    selected->setStretchFactor(0, 3);
-    selected->setStretchFactor(1, 1);
-    split->addWidget(selected);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    m_attachments->view()->setMinimumHeight(120);
+    split->addWidget(m_attachments->view());
+    split->setStretchFactor(0, 4);
+    split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
     connect(m_list, &KRTableViewController::selectedDataObjectsChanged, this, &Tab::followSelectedQuote);
-    connect(m_summary, &QuoteChargeSummaryTableViewController::totalsChanged, this, [this] {
-        QStringList shown;
-        if (const std::optional<QString> duration = m_summary->totalDurationString())
-            shown << *duration;
-        if (!m_summary->items().isEmpty())
-            shown << m_summary->totalAmountToCollectString() << m_summary->totalAmountString();
-        m_summaryTotalsLabel->setText(shown.join(QStringLiteral("    ")));
-    });
     setCurrentLanguageCode(currentLanguageCode());
 }
 
@@ -157,9 +131,7 @@ void Tab::updateBalance()
 
 void Tab::followSelectedQuote()
 {
-    // The charges of the one selected quote; none for none or several.
-    if (m_summary && m_list)
-        m_summary->setCurrentQuote(m_list->onlySelectedQuote());
+    // The attachments of the one selected quote; none for none or several.
     if (m_attachments && m_list)
         m_attachments->setCurrentQuote(m_list->onlySelectedQuote());
 }

@@ -2,7 +2,6 @@
 
 #include "quotes/PatientQuoteTableViewController.h"
 #include "quotes/QuoteAttachmentViewController.h"
-#include "quotes/QuoteChargeSummaryTableViewController.h"
 #include "quotes/QuoteThumbnailTableViewController.h"
 #include "records/CorvanPerson.h"
 #include "support/Decimal.h"
@@ -17,8 +16,8 @@ class QDQuery;
 class QLabel;
 
 // The patient quote tab: the receivables balance of the patient whose chart
-// is open, the list of his quotes, and the charges of the one selected
-// quote with their totals and its attachments.
+// is open, the cards of his quotes with their charges beside a narrow list
+// of the same quotes, and the attachments of the one selected quote.
 class PatientQuoteViewController : public KRViewController
 {
     Q_OBJECT
@@ -34,8 +33,7 @@ public:
     QString receivablesBalanceString() const;
 
     PatientQuoteTableViewController *patientQuoteTableViewController() const { return m_list; }
-    QuoteChargeSummaryTableViewController *quoteChargeSummaryTableViewController() const { return m_summary; }
-    // The attachments of the one selected quote, beside its charges.
+    // The attachments of the one selected quote.
     QuoteAttachmentViewController *quoteAttachmentViewController() const { return m_attachments; }
     QuoteThumbnailTableViewController *quoteThumbnailTableViewController() const { return m_thumbnails; }
     QLabel *receivablesBalanceLabel() const { return m_balanceLabel; }
@@ -54,9 +52,7 @@ private:
     std::optional<CorvanPerson> m_currentPerson;
     std::shared_ptr<QDQuery> m_balanceQuery;
     QPointer<PatientQuoteTableViewController> m_list;
-    QPointer<QuoteChargeSummaryTableViewController> m_summary;
     QPointer<QuoteAttachmentViewController> m_attachments;
     QPointer<QuoteThumbnailTableViewController> m_thumbnails;
     QLabel *m_balanceLabel = nullptr;
-    QLabel *m_summaryTotalsLabel = nullptr;
 };

@@ -4,11 +4,10 @@
 #include "database/QDTypedQuery.h"
 #include "quotes/QuoteChargeDeletion.h"
 #include "quotes/QuoteChargeTableViewController_DataObject.h"
+#include "quotes/QuoteText.h"
 #include "results/CorvanQuoteChargeRowsResult.h"
-#include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRTableView.h"
-#include "uistrings/KRDataToString.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -123,10 +122,7 @@ Decimal Summary::totalAmount() const
 
 QString Summary::totalAmountString() const
 {
-    return KRDataToString::sharedInstance()
-        .moneyStringWithPrefix(PlaceholderFormatter::format(QStringLiteral("%@: "), {text("totalLabel")}),
-                               totalAmount())
-        .string();
+    return QuoteText::moneyText("totalLabel", totalAmount()).string();
 }
 
 Decimal Summary::totalAmountToCollect() const
@@ -140,11 +136,7 @@ Decimal Summary::totalAmountToCollect() const
 
 QString Summary::totalAmountToCollectString() const
 {
-    return KRDataToString::sharedInstance()
-        .moneyStringWithPrefix(
-            PlaceholderFormatter::format(QStringLiteral("%@: "), {text("officeToCollect")}),
-            totalAmountToCollect())
-        .string();
+    return QuoteText::moneyText("officeToCollect", totalAmountToCollect()).string();
 }
 
 std::optional<qint64> Summary::totalDuration() const
@@ -160,23 +152,21 @@ std::optional<qint64> Summary::totalDuration() const
 
 std::optional<QString> Summary::totalDurationString() const
 {
-    const std::optional<qint64> minutes = totalDuration();
-    if (!minutes)
-        return std::nullopt;
-    return PlaceholderFormatter::format(
-        QStringLiteral("%@: %@"),
-        {text("durationLabel"), KRDataToString::stringFromDurationInMinutes(
-                                    minutes, false, LocalizedStrings::sharedInstance()->currentLanguageCode())
-                                    .value_or(QString())});
+    return QuoteText::durationText(totalDuration());
 }
 
 QString Summary::visibleDataString() const
+{
+    return visibleDataStringOfRows(visibleItems());
+}
+
+QString Summary::visibleDataStringOfRows(const KRDataObjectList &rows)
 {
     // Names first, then the collected totals; a charge without a product
     // name or a total gives no line.
     QStringList names;
     QStringList totals;
-    for (const std::shared_ptr<KRDataObject> &object : visibleItems())
+    for (const std::shared_ptr<KRDataObject> &object : rows)
         if (const auto row = std::dynamic_pointer_cast<StoredRow>(object)) {
             if (const std::optional<QString> name = row->productName())
                 names << *name;

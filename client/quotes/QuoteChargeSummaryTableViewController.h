@@ -46,6 +46,8 @@ public:
     std::optional<qint64> totalDuration() const;
     std::optional<QString> totalDurationString() const;
     QString visibleDataString() const;
+    // The same text of any charge rows of this list's row class.
+    static QString visibleDataStringOfRows(const KRDataObjectList &rows);
 
     void deleteMyRow(QWidget *sender);
     bool confirmAndPermanentlyDeleteCorvanQuoteCharges(const QList<CorvanQuoteCharge> &charges);

@@ -5,13 +5,10 @@
 #include "documents/KRMailMergeManager.h"
 #include "documents/MergeEnvironment.h"
 #include "media/KRMetablobManager.h"
-#include "officefiles/OfficeFilesLeafViewController.h"
+#include "officefiles/MergedFileAttachment.h"
 #include "quotes/QuoteText.h"
-#include "support/PlaceholderFormatter.h"
 #include "ui/AlertPresenter.h"
-#include "uipreview/PreviewPanel.h"
 
-#include <QFileInfo>
 #include <QMenu>
 #include <QToolButton>
 #include <QUrl>
@@ -122,35 +119,11 @@ void QuotePrintout::askForDetails(const QString &templatePath, const QString &la
 
 void QuotePrintout::offerToSave(const QString &mergedPath, const CorvanQuote &quote)
 {
-    PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(mergedPath));
     QPointer<QuotePrintout> self(this);
-    AlertPresenter::shared().beginSheetModal({text("saveAttachmentTitle"),
-                                              text("saveMergedFileAsAttachmentAfterEditingConfirmation"),
-                                              {text("save"), text("cancel")}},
-                                             m_window(), [self, mergedPath, quote](int answer) {
-                                                 if (self && answer == AlertPresenter::FirstButtonReturn)
-                                                     self->saveWhenClosed(mergedPath, quote);
-                                             });
-}
-
-void QuotePrintout::saveWhenClosed(const QString &mergedPath, const CorvanQuote &quote)
-{
-    // The word processor still has the file open (and may not have saved
-    // it): the user closes it first, or gives up.
-    if (QFileInfo::exists(OfficeFilesLeafViewController::officeLockFilePathForFile(mergedPath))) {
-        QPointer<QuotePrintout> self(this);
-        AlertPresenter::shared().beginSheetModal(
-            {text("saveAttachmentTitle"),
-             PlaceholderFormatter::format(text("officeFileStillOpenAlert"),
-                                          {QFileInfo(mergedPath).fileName()}),
-             {text("tryAgainLabel"), text("cancel")}},
-            m_window(), [self, mergedPath, quote](int answer) {
-                if (self && answer == AlertPresenter::FirstButtonReturn)
-                    self->saveWhenClosed(mergedPath, quote);
-            });
-        return;
-    }
-    KRMetablobManager::sharedInstance().importAttachmentFile(QUrl::fromLocalFile(mergedPath), quote, false,
-                                                             {});
-    emit attachmentImportStarted(mergedPath, quote.rowID.value_or(0));
+    MergedFileAttachment::offerToSave(mergedPath, this, m_window, [self, mergedPath, quote] {
+        KRMetablobManager::sharedInstance().importAttachmentFile(QUrl::fromLocalFile(mergedPath), quote,
+                                                                 false, {});
+        if (self)
+            emit self->attachmentImportStarted(mergedPath, quote.rowID.value_or(0));
+    });
 }

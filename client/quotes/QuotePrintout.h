@@ -57,7 +57,6 @@ private:
     void askForDetails(const QString &templatePath, const QString &languageCode,
                        std::function<void(TemplatePrintout::Merge)> run);
     void offerToSave(const QString &mergedPath, const CorvanQuote &quote);
-    void saveWhenClosed(const QString &mergedPath, const CorvanQuote &quote);
 
     // The quote of each merged file, written on the worker thread.
     struct MergedQuotes

@@ -252,13 +252,20 @@ void KRTableView::paintEvent(QPaintEvent *event)
         SeparatorPainter::paint(
             &painter, KRTableRowView::separatorRect(QRectF(0, top, width, rowHeight(row))), palette());
     }
-    for (int y : separatorPositionsBelowLastRow(offset + viewport()->height()))
-        SeparatorPainter::paint(&painter, QRectF(0, y - offset, width, 1.0), palette());
+    if (m_drawsSeparatorsBelowLastRow)
+        for (int y : separatorPositionsBelowLastRow(offset + viewport()->height()))
+            SeparatorPainter::paint(&painter, QRectF(0, y - offset, width, 1.0), palette());
     if (rows == 0 && !m_placeholderText.isEmpty()) {
         painter.setPen(palette().color(QPalette::PlaceholderText));
         painter.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
                          m_placeholderText);
     }
+}
+
+void KRTableView::setDrawsSeparatorsBelowLastRow(bool draws)
+{
+    m_drawsSeparatorsBelowLastRow = draws;
+    viewport()->update();
 }
 
 void KRTableView::setPlaceholderText(const QString &text)

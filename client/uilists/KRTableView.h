@@ -46,6 +46,9 @@ public:
     // Where the separator lines below the last row lie, in the table's own
     // coordinates, for a table whose content is height high.
     QList<int> separatorPositionsBelowLastRow(int height) const;
+    // Whether the lines of empty rows are drawn below the last row (a list
+    // of tall cards has no rows of one height to suggest); true by default.
+    void setDrawsSeparatorsBelowLastRow(bool draws);
     // The row under the pointer, -1 for none.
     int mouseOverRow() const { return m_mouseOverRow; }
     // What the table says while it has no rows ("No Patients Found"),
@@ -88,4 +91,5 @@ private:
     class QTimer *m_resizeEndTimer = nullptr;
     int m_mouseOverRow = -1;
     QString m_placeholderText;
+    bool m_drawsSeparatorsBelowLastRow = true;
 };

@@ -11,7 +11,7 @@
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
 #include "media/KRMetablobManager.h"
-#include "officefiles/OfficeFilesLeafViewController.h"
+#include "officefiles/MergedFileAttachment.h"
 #include "officefiles/TemplatePrintout.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
@@ -309,36 +309,23 @@ void PatientBillingTableViewController::generateInvoicePrintoutWithFile(const QU
 void PatientBillingTableViewController::offerToSaveMergedReceipt(const QString &mergedPath,
                                                                  const CorvanPatientTransaction &transaction)
 {
-    PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(mergedPath));
-    QPointer<PatientBillingTableViewController> self(this);
-    AlertPresenter::shared().beginSheetModal({text("saveAttachmentTitle"),
-                                              text("saveMergedFileAsAttachmentAfterEditingConfirmation"),
-                                              {text("save"), text("cancel")}},
-                                             sheetWindow(), [self, mergedPath, transaction](int answer) {
-                                                 if (self && answer == AlertPresenter::FirstButtonReturn)
-                                                     self->saveMergedReceipt(mergedPath, transaction);
-                                             });
+    MergedFileAttachment::offerToSave(
+        mergedPath, this, [this] { return sheetWindow(); },
+        [mergedPath, transaction] {
+            KRMetablobManager::sharedInstance().importAttachmentFile(QUrl::fromLocalFile(mergedPath),
+                                                                     transaction, false, {});
+        });
 }
 
 void PatientBillingTableViewController::saveMergedReceipt(const QString &mergedPath,
                                                           const CorvanPatientTransaction &transaction)
 {
-    // The word processor still has the file open (and may not have saved
-    // it): the user closes it first, or gives up.
-    if (QFileInfo::exists(OfficeFilesLeafViewController::officeLockFilePathForFile(mergedPath))) {
-        QPointer<PatientBillingTableViewController> self(this);
-        AlertPresenter::shared().beginSheetModal(
-            {text("saveAttachmentTitle"),
-             text("officeFileStillOpenAlert").replace(QStringLiteral("%@"), QFileInfo(mergedPath).fileName()),
-             {text("tryAgainLabel"), text("cancel")}},
-            sheetWindow(), [self, mergedPath, transaction](int answer) {
-                if (self && answer == AlertPresenter::FirstButtonReturn)
-                    self->saveMergedReceipt(mergedPath, transaction);
-            });
-        return;
-    }
-    KRMetablobManager::sharedInstance().importAttachmentFile(QUrl::fromLocalFile(mergedPath), transaction,
-                                                             false, {});
+    MergedFileAttachment::saveWhenClosed(
+        mergedPath, this, [this] { return sheetWindow(); },
+        [mergedPath, transaction] {
+            KRMetablobManager::sharedInstance().importAttachmentFile(QUrl::fromLocalFile(mergedPath),
+                                                                     transaction, false, {});
+        });
 }
 
 QList<CorvanPatientTransaction>

@@ -143,8 +143,10 @@
 #include "quotes/QuoteAttachmentViewController.h"
 #include "quotes/QuoteChargeEntryTableViewController.h"
 #include "quotes/QuoteChargePanelController.h"
+#include "quotes/QuoteChargeSummaryTableViewController.h"
 #include "quotes/QuoteChargeTableViewController.h"
 #include "quotes/QuoteEntryPanelController.h"
+#include "quotes/QuoteTableCellView.h"
 #include "quotes/QuoteThumbnailTableViewController.h"
 #include "records/CorvanPracticeData.h"
 #include "scheduling/AppointmentListSummaryPanelController.h"
@@ -1193,8 +1195,14 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         CORVAN_TRY_COMPARE(tab->quoteThumbnailTableViewController()->visibleItems().size(), qsizetype(1));
         quotes->selectFirstRow();
         CORVAN_TRY_COMPARE(quotes->onlySelectedQuote().value_or(CorvanQuote()).rowID, quoteID.toInt());
-        CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->quoteChargeSummaryTableViewController()->items().size(),
+        // The quote is a card showing its charge, measured by a card that is
+        // never shown.
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(!quotes->visibleCells().isEmpty(), 15000);
+        QuoteTableCellView *card = quotes->visibleCells().first();
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(card->quoteChargeSummaryTableViewController()->items().size(),
                                         qsizetype(1), 15000);
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_FALSE(quotes->rowHeightCalculatingCell()->isVisible());
         visit(mainWindow(), QStringLiteral("quotes-patient-tab"));
         // The new-quote sheet with a price-list item, and that charge's
         // editor; cancelled, so nothing is stored.

@@ -14,12 +14,18 @@
 #include "quotes/PatientQuoteViewController.h"
 #include "quotes/QuoteChargePanelController.h"
 #include "quotes/QuoteChargeSummaryTableViewController.h"
+#include "quotes/QuoteTableCellView.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace PatientQuoteListTests {
@@ -62,6 +68,13 @@ protected:
                        .arg(patientID)
                        .arg(doctorID)
                        .arg(expires)));
+    }
+
+    // n charges of the product, each 10.00 collected.
+    void addCharges(qint32 quoteID, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            charge(quoteID, QStringLiteral("10.00, NULL, NULL, NULL, 1, 15, 1, 2, NULL"));
     }
 
     ScopedTaxRates rates {Decimal(13), Decimal(5)};
@@ -110,7 +123,7 @@ TEST_F(PatientQuoteListTest, aRowSaysItsNumberExpiryAndBookingAndIsLateOnlyWhenE
     }
 }
 
-TEST_F(PatientQuoteListTest, moneyComesFromTheListsQueryAndTheSelectedQuotesChargesShowBelow)
+TEST_F(PatientQuoteListTest, moneyComesFromTheListsQueryAndEachCardShowsItsCharges)
 {
     const qint32 quoteID = quoteExpiring(QStringLiteral("'2026-06-01'"));
     insert(QStringLiteral(
@@ -128,9 +141,12 @@ TEST_F(PatientQuoteListTest, moneyComesFromTheListsQueryAndTheSelectedQuotesChar
     EXPECT_EQ(tab->receivablesBalance(), Decimal(0));
     EXPECT_EQ(rowOf(quoteID)->outstandingAmount(), Decimal::fromString(u"203.40"));
     list()->selectItemsWithRowIDs({quoteID}, false);
-    QuoteChargeSummaryTableViewController *summary = tab->quoteChargeSummaryTableViewController();
+    CORVAN_TRY_VERIFY(list()->cellViewForDataObject(rowOf(quoteID).get()) != nullptr);
+    QuoteTableCellView *card = list()->cellViewForDataObject(rowOf(quoteID).get());
+    QuoteChargeSummaryTableViewController *summary = card->quoteChargeSummaryTableViewController();
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(summary->items().size(), qsizetype(2), 15000);
     CORVAN_TRY_COMPARE(summary->totalAmount(), *Decimal::fromString(u"223.40"));
+    CORVAN_TRY_VERIFY(card->isSelected());
     // Another workstation adds a charge: the summary follows, its rows kept.
     const std::shared_ptr<KRDataObject> kept = summary->items().first();
     insert(QStringLiteral(
@@ -142,9 +158,13 @@ TEST_F(PatientQuoteListTest, moneyComesFromTheListsQueryAndTheSelectedQuotesChar
     EXPECT_TRUE(summary->items().contains(kept));
     CORVAN_TRY_COMPARE(rowOf(quoteID)->quoteChargeRowCount(), 3);
     Screenshots::saveLightAndDark(tab->view(), QStringLiteral("quote-patient-tab"));
-    // Nothing selected: no charges shown.
-    list()->selectItemsWithRowIDs({}, false);
-    CORVAN_TRY_VERIFY(summary->items().isEmpty());
+    // The search finds a quote by what its card shows.
+    list()->setPredicateSearchString(QStringLiteral("Crown"));
+    CORVAN_TRY_COMPARE(list()->visibleItems().size(), qsizetype(1));
+    list()->setPredicateSearchString(QStringLiteral("Bridge"));
+    CORVAN_TRY_VERIFY(list()->visibleItems().isEmpty());
+    list()->setPredicateSearchString(QString());
+    CORVAN_TRY_COMPARE(list()->visibleItems().size(), qsizetype(1));
 }
 
 TEST_F(PatientQuoteListTest, expiryAndStaffEditsAreGuardedByWhatWasReadAndTheSameValueWritesNothing)
@@ -239,6 +259,25 @@ TEST_F(PatientQuoteListTest, deletingQuotesTakesTheirChargesAndIsAllOrNone)
     CORVAN_TRY_COMPARE(list()->items().size(), qsizetype(1));
 }
 
+TEST_F(PatientQuoteListTest, withoutTheQuoteRightNothingIsDuplicatedOrDeletedEvenPastTheButtons)
+{
+    const qint32 quoteID = quoteExpiring(QStringLiteral("'2026-06-01'"));
+    charge(quoteID, QStringLiteral("10.00, NULL, NULL, NULL, 1, 5, 1, 2, NULL"));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowOf(quoteID) != nullptr, 15000);
+    const CorvanQuote quote = *rowOf(quoteID)->quote();
+    host.granted.accessPatientQuoteView = false;
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(list()->confirmAndPermanentlyDeleteCorvanQuotes({quote}));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Invalid Permissions"));
+    // The writes themselves ask too.
+    EXPECT_FALSE(list()->permanentlyDeleteCorvanQuotes({quote}));
+    EXPECT_FALSE(list()->makeDuplicateOfQuote(quote));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quote")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quote_charge")), 1);
+}
+
 TEST_F(PatientQuoteListTest, theChargeSheetNamesItsQuoteUntilTheQuoteIsGone)
 {
     const qint32 quoteID = quoteExpiring(QStringLiteral("'2026-06-01'"));
@@ -275,6 +314,182 @@ TEST_F(PatientQuoteListTest, aButtonToAnotherAreaIsOfferedOnlyWhereItsHookIsInst
     QTest::mouseClick(list()->copyToBillingButton(), Qt::LeftButton);
     EXPECT_EQ(copied, QList<qint32>({quoteID}));
     host.copyToBilling = nullptr;
+}
+
+TEST_F(PatientQuoteListTest, aCardIsAsTallAsItsChargeCountAndItsWidthSay)
+{
+    const int counts[] = {0, 1, 3};
+    QList<qint32> quotes;
+    for (int count : counts) {
+        quotes << quoteExpiring(QStringLiteral("'2026-06-01'"));
+        addCharges(quotes.last(), count);
+    }
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(list()->items().size(), qsizetype(3), 15000);
+    CORVAN_TRY_VERIFY(rowOf(quotes.last())->quoteChargeRowCount() == 3 && !list()->isMeasuring());
+    QuoteTableCellView *measuring = list()->rowHeightCalculatingCell();
+    ASSERT_NE(measuring, nullptr);
+    EXPECT_FALSE(measuring->isVisible());
+    const double lineHeight =
+        measuring->quoteChargeSummaryTableViewController()->bestHeightForNumberOfRows(1);
+    ASSERT_GT(lineHeight, QuoteTableCellView::EmptyChargesHeight);
+    // No charge: a charge area of 20; each charge one summary row more.
+    const double bare = rowOf(quotes.at(0))->bestHeight();
+    EXPECT_GT(bare, QuoteTableCellView::EmptyChargesHeight);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(rowOf(quotes.at(i))->bestHeight() - bare,
+                         counts[i] * lineHeight - QuoteTableCellView::EmptyChargesHeight)
+            << counts[i] << " charges";
+    // The table gives each row its measured height, whole; its card is that
+    // tall and as wide as the column, and the charges shown are the quote's.
+    KRTableView *table = list()->tableView();
+    for (int index = 0; index < 3; ++index) {
+        const auto row = PatientQuoteTableViewController::cast(list()->visibleItems().at(index));
+        EXPECT_EQ(table->rowHeight(index), int(std::floor(row->bestHeight())));
+        EXPECT_EQ(list()->heightOfRow(index), table->rowHeight(index));
+        if (QuoteTableCellView *card = list()->cellViewForDataObject(row.get())) {
+            EXPECT_EQ(card->height(), table->rowHeight(index));
+            EXPECT_EQ(card->width(), table->columnWidth(0));
+            CORVAN_TRY_COMPARE(card->quoteChargeSummaryTableViewController()->items().size(),
+                               qsizetype(row->quoteChargeRowCount()));
+        }
+    }
+    EXPECT_FALSE(list()->visibleCells().isEmpty());
+    Screenshots::saveLightAndDark(tab->view(), QStringLiteral("quote-cards"));
+
+    // A narrower list: every card measured once more, the totals wrapping
+    // onto more lines; the same width again measures nothing.
+    QList<double> wide;
+    for (qint32 quoteID : quotes)
+        wide << rowOf(quoteID)->bestHeight();
+    const int before = measuring->measureCount();
+    tab->view()->resize(520, 640);
+    CORVAN_TRY_VERIFY(!list()->isMeasuring());
+    EXPECT_EQ(measuring->measureCount() - before, 3);
+    double grown = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(rowOf(quotes.at(i))->bestHeight(), wide.at(i)) << counts[i] << " charges";
+        grown += rowOf(quotes.at(i))->bestHeight() - wide.at(i);
+    }
+    EXPECT_GT(grown, 0);
+    const int after = measuring->measureCount();
+    tab->view()->resize(520, 700);
+    QTest::qWait(50);
+    EXPECT_EQ(measuring->measureCount(), after);
+}
+
+TEST_F(PatientQuoteListTest, aChangeOnAnotherWorkstationMeasuresOnlyThatCardAgain)
+{
+    QList<qint32> quotes;
+    for (int i = 0; i < 3; ++i) {
+        quotes << quoteExpiring(QStringLiteral("'2026-06-0%1'").arg(i + 1));
+        addCharges(quotes.last(), 1);
+    }
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(list()->items().size(), qsizetype(3), 15000);
+    // Every quote as the setup left it, measured.
+    const auto settled = [&] {
+        for (qint32 quoteID : quotes)
+            if (rowOf(quoteID)->quoteChargeRowCount() != 1
+                || rowOf(quoteID)->corvanQuoteChargeRowsResults().size() != 1)
+                return false;
+        return !list()->isMeasuring();
+    };
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(settled(), 15000);
+    list()->selectItemsWithRowIDs({quotes.at(0)}, false);
+    // A mark on every cached height: a row measured again loses it.
+    QList<std::shared_ptr<Row>> rows;
+    for (qint32 quoteID : quotes) {
+        rows << rowOf(quoteID);
+        rows.last()->setBestHeight(rows.last()->bestHeight() + 0.25);
+    }
+    const double oneCharge = rows.at(1)->bestHeight() - 0.25;
+    const double lineHeight = list()
+                                  ->rowHeightCalculatingCell()
+                                  ->quoteChargeSummaryTableViewController()
+                                  ->bestHeightForNumberOfRows(1);
+    addCharges(quotes.at(1), 1);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(rows.at(1)->bestHeight(), oneCharge + lineHeight, 15000);
+    CORVAN_TRY_COMPARE(rows.at(1)->corvanQuoteChargeRowsResults().size(), qsizetype(2));
+    CORVAN_TRY_VERIFY(!list()->isMeasuring());
+    // The others kept their heights, their rows and the selection.
+    for (int i : {0, 2}) {
+        EXPECT_EQ(rows.at(i), rowOf(quotes.at(i)));
+        EXPECT_DOUBLE_EQ(rows.at(i)->bestHeight() - std::floor(rows.at(i)->bestHeight()), 0.25);
+    }
+    EXPECT_EQ(list()->onlySelectedQuote().value_or(CorvanQuote()).rowID, quotes.at(0));
+    const int index = int(list()->visibleItems().indexOf(rows.at(1)));
+    EXPECT_EQ(list()->tableView()->rowHeight(index), int(std::floor(oneCharge + lineHeight)));
+    if (QuoteTableCellView *card = list()->cellViewForDataObject(rows.at(1).get()))
+        CORVAN_TRY_COMPARE(card->quoteChargeSummaryTableViewController()->items().size(), qsizetype(2));
+    // An expiry changed elsewhere shows on the same row's card.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE quote SET expires = '2027-01-15' WHERE row_id = %1").arg(quotes.at(0))));
+    CORVAN_TRY_COMPARE(rows.at(0)->expiryDate(), QDate(2027, 1, 15));
+    EXPECT_EQ(rows.at(0), rowOf(quotes.at(0)));
+    if (QuoteTableCellView *card = list()->cellViewForDataObject(rows.at(0).get()))
+        CORVAN_TRY_COMPARE(card->bookingStatusLabel()->text(), QStringLiteral("Expires: Jan 15, 2027"));
+    // A quote deleted elsewhere leaves with its card.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("DELETE FROM quote_charge WHERE quote_id = %1; DELETE FROM quote WHERE row_id = %1")
+            .arg(quotes.at(2))));
+    CORVAN_TRY_COMPARE(list()->items().size(), qsizetype(2));
+    CORVAN_TRY_COMPARE(list()->visibleCells().size(), qsizetype(2));
+    EXPECT_EQ(list()->onlySelectedQuote().value_or(CorvanQuote()).rowID, quotes.at(0));
+}
+
+TEST(QuoteTableCellViewTest, theCardsMoneyLinesFollowTheCreditAndOnlyTheScreenHasShadows)
+{
+    struct Case
+    {
+        const char *toCollect; // null: no charges
+        const char *credit; // null: no credit read
+        const char *receivables;
+        const char *outstanding;
+        bool red;
+    };
+    const Case cases[] = {
+        {"203.40", nullptr, "Current Receivables Balance: $0.00", "Outstanding Amount: $203.40", false},
+        {"203.40", "-50.00", "Current Receivables Balance: -$50.00", "Outstanding Amount: $153.40", false},
+        {nullptr, "-40.00", "Current Receivables Balance: -$40.00", "Outstanding Amount: -$40.00", true},
+    };
+    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+    QuoteTableCellView card;
+    card.resize(700, 260);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.outstanding);
+        CorvanPatientQuoteViewDataResult result;
+        result.quote.rowID = 7;
+        if (c.toCollect) {
+            result.grandTotal = Decimal::fromString(QString::fromLatin1(c.toCollect));
+            result.grandTotalToCollect = result.grandTotal;
+            result.quoteChargeRowCount = 1;
+        }
+        if (c.credit)
+            result.receivablesBalance = Decimal::fromString(QString::fromLatin1(c.credit));
+        auto row = std::make_shared<Row>();
+        row->setDataResult(std::make_shared<CorvanPatientQuoteViewDataResult>(result));
+        card.setObjectValue(row);
+        EXPECT_EQ(row->receivablesBalanceAttrString().string(), QString::fromLatin1(c.receivables));
+        EXPECT_EQ(card.outstandingAmountLabel()->text(), QString::fromLatin1(c.outstanding));
+        const QColor shown = card.outstandingAmountLabel()->palette().color(QPalette::WindowText);
+        EXPECT_EQ(shown == card.palette().color(QPalette::WindowText), !c.red);
+        EXPECT_TRUE(row->auxiliaryDataString().contains(QString::fromLatin1(c.outstanding)));
+    }
+    // Under the page's lower left corner: the curled shadow on the screen,
+    // nothing in print (nor the selection's glow).
+    const auto drawn = [&card](bool screen) {
+        card.setDrawsForScreen(screen);
+        card.setIsSelected(true);
+        QImage image(card.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QPoint underCorner(24, card.height() - QuoteTableCellView::CardMargin + 4);
+    const QImage screen = drawn(true);
+    EXPECT_LT(screen.pixelColor(underCorner).lightness(), screen.pixelColor(2, 2).lightness());
+    const QImage print = drawn(false);
+    EXPECT_EQ(print.pixelColor(underCorner), QColor(Qt::white));
+    EXPECT_EQ(print.pixelColor(2, 2), QColor(Qt::white));
 }
 
 } // namespace PatientQuoteListTests

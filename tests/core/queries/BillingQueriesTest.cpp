@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 template<class R, class Key>
@@ -264,6 +266,17 @@ TEST_F(BillingQueriesTest, aCreditCoversTheQuotesInAppointmentOrderOnlyOnce)
     for (const auto &charge : charges)
         EXPECT_EQ(charge->product.name,
                   charge->quoteCharge.productID ? std::optional(QStringLiteral("Brace")) : std::nullopt);
+    // The patient's charges of every quote at once, by quote.
+    const auto patientCharges = rows<CorvanQuoteChargeRowsResult>(queries().quoteChargeRowsWithPatientID(4));
+    QList<qint32> quoteIDs;
+    for (const auto &charge : patientCharges)
+        quoteIDs << charge->quoteCharge.quoteID.value_or(0);
+    EXPECT_EQ(quoteIDs.count(52), 2);
+    EXPECT_TRUE(std::is_sorted(quoteIDs.begin(), quoteIDs.end()));
+    EXPECT_EQ(
+        QString::number(quoteIDs.size()),
+        scalar(QStringLiteral("SELECT count(*) FROM quote_charge c JOIN quote q ON q.row_id = c.quote_id "
+                              "WHERE q.patient_id = 4")));
     EXPECT_EQ(rows<CorvanQuoteChargeDurationSumResult>(queries().quoteChargeDurationSumWithQuoteID(52))
                   .value(0)
                   ->sum,

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSizeF>
+
+class QPainter;
+class QPalette;
+
+// A card of a tall list drawn as a sheet of paper: the page inset by 16
+// points from the cell's edges, filled with the control background and
+// thinly outlined; on the screen (not in print) it lies on a shadow that
+// curls up under its lower edge and glows when its row is selected.
+namespace CurledPage {
+
+inline constexpr int Margin = 16;
+
+void paint(QPainter &painter, const QSizeF &size, const QPalette &palette, bool forScreen, bool selected);
+
+} // namespace CurledPage
