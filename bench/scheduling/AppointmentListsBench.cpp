@@ -44,6 +44,7 @@
 #include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"
 #include "scheduling/AppointmentListSummaryTableViewController_DataObject.h"
+#include "scheduling/SchedulingHost.h"
 #include "support/ArrayAdditions.h"
 #include "ui/ConnectionAware.h"
 #include "ui/Window.h"
@@ -410,6 +411,9 @@ void DaySheet500(benchmark::State &state)
     request.templatePath = templatePath;
     request.languageCode = QStringLiteral("en");
     request.dates = {SheetDay};
+    // The texts and names the program's sheet has (the catalogue's), so that
+    // each status is named rather than logged as missing.
+    request.environment = SchedulingHost::shared().daySheetMergeEnvironment();
     request.environment.workstationLocale = QLocale(QStringLiteral("en_US"));
     request.queries = context->queries;
 

@@ -564,6 +564,8 @@ PatientEventTableViewController::synchronizeBestHeightForDataObjects(const Patie
         return {};
     }
     QList<int> changed;
+    if (!m_measuresRows)
+        return changed;
     prepareCell(m_rowHeightCalculatingCell);
     const quint64 generation = currentLayoutGeneration();
     for (const PatientEventRowPtr &row : rows) {
@@ -662,8 +664,10 @@ void PatientEventTableViewController::rowsDidArrange()
             continue;
         if (!m_shownRows.contains(row)) {
             row->setDelegate(this);
-            row->setBestHeight(measuredHeight(*row));
-            row->setMeasuredFor(currentLayoutGeneration());
+            if (m_measuresRows) {
+                row->setBestHeight(measuredHeight(*row));
+                row->setMeasuredFor(currentLayoutGeneration());
+            }
             m_shownRows.insert(row);
         }
         row->setPageNumber(++page);

@@ -113,6 +113,13 @@ public:
 
     // --- Row heights ----------------------------------------------------------
 
+    // Whether rows are measured (on by default). A list that is never shown,
+    // which only feeds printouts and exports, turns it off: measuring lays
+    // out each row's text, which for a long history would hold the main
+    // thread for a noticeable time and serve nobody. Rows then keep the
+    // table's default height.
+    bool measuresRows() const { return m_measuresRows; }
+    void setMeasuresRows(bool measures) { m_measuresRows = measures; }
     // The table's height of a row: the row's measured height rounded down,
     // the table's default height while none is known.
     int heightOfRow(int row) const;
@@ -259,6 +266,7 @@ private:
     std::optional<CorvanPerson> m_currentPerson;
     bool m_hidePageHeaders = false;
     bool m_fixedPDFHeight = false;
+    bool m_measuresRows = true;
     bool m_isCreatingPDFDocument = false;
     bool m_hidePatientHistoryHeadersPreference = false;
     bool m_sortAscendingPreference = true;

@@ -10,6 +10,8 @@
 #include "chart/PatientEventTableViewController_DataObject.h"
 #include "chartexport/ChartExportFiles.h"
 #include "chartexport/ChartExportJob.h"
+#include "database/QDQuery.h"
+#include "database/QDQueryManager.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanPerson.h"
 #include "support/PlaceholderFormatter.h"
@@ -18,6 +20,7 @@
 #include "ui/DataLayerSource.h"
 #include "ui/PermissionRefusal.h"
 #include "ui/UiHost.h"
+#include "uilists/LiveRowSetBase.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -79,12 +82,79 @@ struct ChartExportRun
     QPointer<QObject> context;
 };
 
+// Calls done once the history list holds the rows of a run of its query
+// sent after this call, arranged: read false when that run failed or none
+// came (the list then keeps what it held). The read runs through the list's
+// live query on the engine's thread, and a long history is arranged in
+// slices after it, so that the window does not freeze for either; until the
+// last slice the list's rows are the previous chart's, or none.
+void whenHistoryRead(PatientEventTableViewController *history, const CorvanPerson &person, QObject *context,
+                     std::function<void(bool read)> done)
+{
+    history->setCurrentPerson(person, false);
+    const std::shared_ptr<QDQuery> query = history->viewQuery();
+    QDQueryManager *manager = query ? query->manager() : nullptr;
+    if (!manager) {
+        done(false);
+        return;
+    }
+    // The export writes the history as it stands now: a run sent before
+    // (the same chart's, already delivered or under way) does not count.
+    const quint64 since = manager->lastRunNumber();
+    const auto runAgain = [query] {
+        if (!query->pending())
+            query->start();
+        return query->pending();
+    };
+    if (!runAgain()) {
+        done(false);
+        return;
+    }
+    // Until the last slice of the arrangement has been shown; each wait
+    // holds the step, which holds itself only weakly.
+    auto arranged = std::make_shared<std::function<void()>>();
+    *arranged = [history, context, done, self = std::weak_ptr(arranged)] {
+        LiveRowSetBase *rows = history->rowSet();
+        if (!rows->isArranging()) {
+            done(true);
+            return;
+        }
+        QObject::connect(
+            rows, &LiveRowSetBase::arrangementShown, context,
+            [step = self.lock()] {
+                if (step)
+                    (*step)();
+            },
+            Qt::SingleShotConnection);
+    };
+    // Queued: the list merges the delivery when it hears of it, after the
+    // pending flag has dropped. A change queued before the wait ended still
+    // arrives then, and is ignored.
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    *waiting = QObject::connect(
+        query.get(), &QDQuery::pendingChanged, context,
+        [history, query, since, runAgain, waiting, arranged, done] {
+            if (!*waiting || query->pending() || (query->runNumber() <= since && runAgain()))
+                return;
+            QObject::disconnect(*waiting);
+            *waiting = QMetaObject::Connection();
+            if (query->runNumber() > since && history->viewQuery() == query && history->isCurrent()
+                && query->error().isNull() && query->results().has_value())
+                (*arranged)();
+            else
+                done(false);
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 PatientEventTableViewController *KRChartManager::patientEventTableViewController()
 {
-    if (!m_patientEventTableViewController)
+    if (!m_patientEventTableViewController) {
         m_patientEventTableViewController = create<PatientEventTableViewController>();
+        m_patientEventTableViewController->setMeasuresRows(false);
+    }
     return m_patientEventTableViewController;
 }
 
@@ -143,24 +213,6 @@ bool KRChartManager::startExportingChartForCorvanPerson(const CorvanPerson &pers
         + recordNumber;
     request.ledgerFileName = fileName(text("patientBillingExport"), displayName, QStringLiteral("csv"));
     run->historyFileName = fileName(text("patientHistoryExport"), displayName, QStringLiteral("pdf"));
-
-    // The history as the chart shows it, read now (the Part's synchronous
-    // load): its events' documents go to "Files", its rows into the PDF.
-    PatientEventTableViewController *history = patientEventTableViewController();
-    history->setCurrentPerson(person, true);
-    // A failed read keeps the list's rows, which are another chart's.
-    request.historyNotRead = !history->isCurrent();
-    if (!request.historyNotRead) {
-        // A long history is arranged in slices after the read; until the
-        // last one the list's rows are the previous chart's, or none.
-        history->rowSet()->finishArranging();
-        run->historyRows = history->arrangedRows();
-    }
-    for (const auto &row : std::as_const(run->historyRows)) {
-        const std::optional<CorvanPatientEvent> event = row ? row->patientEvent() : std::nullopt;
-        if (event && event->noteMetablobID)
-            request.historyNoteMetablobIDs << *event->noteMetablobID;
-    }
 
     m_exportingChart = true;
     auto *context = new QObject();
@@ -221,10 +273,29 @@ bool KRChartManager::startExportingChartForCorvanPerson(const CorvanPerson &pers
     request.vCardFileName =
         ChartExportFiles::safeName(contactManager.vCardExportFileNameForCorvanContacts(contacts).value_or(
             displayName + QStringLiteral(".vcf")));
-    contactManager.vCardFromCorvanContactArray(contacts, context,
-                                               [run, startWriting](const std::optional<QByteArray> &vCard) {
-                                                   run->request.vCard = vCard;
-                                                   startWriting();
-                                               });
+    const auto writeChart = [run, contacts, context, startWriting]() {
+        KRContactManager::sharedInstance().vCardFromCorvanContactArray(
+            contacts, context, [run, startWriting](const std::optional<QByteArray> &vCard) {
+                run->request.vCard = vCard;
+                startWriting();
+            });
+    };
+
+    // The history as the chart shows it: its events' documents go to
+    // "Files", its rows into the PDF.
+    PatientEventTableViewController *history = patientEventTableViewController();
+    whenHistoryRead(history, person, context, [run, history, writeChart](bool read) {
+        ChartExportRequest &request = run->request;
+        // A failed read keeps the list's rows, which are another chart's.
+        request.historyNotRead = !read;
+        if (read)
+            run->historyRows = history->arrangedRows();
+        for (const auto &row : std::as_const(run->historyRows)) {
+            const std::optional<CorvanPatientEvent> event = row ? row->patientEvent() : std::nullopt;
+            if (event && event->noteMetablobID)
+                request.historyNoteMetablobIDs << *event->noteMetablobID;
+        }
+        writeChart();
+    });
     return true;
 }

@@ -21,11 +21,13 @@
 #include "results/CorvanSummarizedAppointmentRowResult.h"
 #include "support/ArrayAdditions.h"
 #include "support/QDError.h"
+#include "support/Timestamp.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/KRDataToString.h"
 #include "vocabulary/CorvanStrings.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QVariantList>
 
 #include <algorithm>
@@ -454,6 +456,27 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
             return a->appointmentTimestamp < b->appointmentTimestamp;
         return a->appointment.rowID.value_or(0) < b->appointment.rowID.value_or(0);
     });
+    // A day's appointments share a few dozen start times: each moment is
+    // turned into local time and formatted once, not once per appointment
+    // (each turn asks the system's zone data and the formatter again).
+    struct MomentTexts
+    {
+        QString date, time;
+    };
+    QHash<Timestamp, MomentTexts> momentTexts;
+    const auto textsOf = [&](const std::optional<Timestamp> &read) -> const MomentTexts & {
+        const Timestamp timestamp = read.value_or(Timestamp());
+        auto found = momentTexts.find(timestamp);
+        if (found == momentTexts.end()) {
+            const QDateTime moment = timestamp.isNull() ? QDateTime() : timestamp.toLocalDateTime();
+            found = momentTexts.insert(
+                timestamp,
+                {options.showDate ? KRDataToString::mediumStyleDateStringForDate(moment, languageCode)
+                                  : QString(),
+                 KRDataToString::shortStyleTimeStringForDate(moment, languageCode)});
+        }
+        return *found;
+    };
     for (const CorvanSummarizedAppointmentRowResult *row : rows) {
         const CorvanAppointment &appointment = row->appointment;
         if (options.targetStaffID && appointment.staffID && appointment.staffID != options.targetStaffID)
@@ -464,12 +487,11 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
         const bool trashed = appointment.trash.value_or(false);
         if (trashed && !options.showTrashedAppointments)
             continue;
-        const QDateTime moment =
-            row->appointmentTimestamp ? row->appointmentTimestamp->toLocalDateTime() : QDateTime();
+        const MomentTexts &moment = textsOf(row->appointmentTimestamp);
         QStringList cells;
         if (options.showDate)
-            cells.append(KRDataToString::mediumStyleDateStringForDate(moment, languageCode));
-        QString time = KRDataToString::shortStyleTimeStringForDate(moment, languageCode);
+            cells.append(moment.date);
+        QString time = moment.time;
         if (trashed)
             time.prepend(QStringLiteral("XX-"));
         cells.append(time);

@@ -147,12 +147,35 @@ void AppointmentListTableCellView::paint(QPainter *painter, const QStyleOptionVi
     }
     painter->setFont(m_font);
     painter->setPen(row->isTrash() && !selected ? palette.color(QPalette::Disabled, QPalette::Text) : text);
-    const QString value = index.data(Qt::DisplayRole).toString();
-    QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    painter->drawText(QRectF(option.rect.adjusted(CellPadding, CellPadding, -CellPadding, -CellPadding)),
-                      value, wrap);
+    const QRectF box(option.rect.adjusted(CellPadding, CellPadding, -CellPadding, -CellPadding));
+    painter->setClipRect(box, Qt::IntersectClip);
+    painter->drawStaticText(box.topLeft(), laidOut(row.get(), index.column(),
+                                                   index.data(Qt::DisplayRole).toString(), box.width()));
     painter->restore();
+}
+
+const QStaticText &AppointmentListTableCellView::laidOut(const void *row, int column, const QString &text,
+                                                         double width) const
+{
+    const std::pair<const void *, int> key(row, column);
+    LaidOutText *cached = m_laidOut.object(key);
+    // Another text or width (or a row object at a freed one's address) is
+    // laid out again.
+    if (!cached || cached->text != text || cached->staticText.textWidth() != width) {
+        // Line feeds break lines and carriage returns are blanks, as when
+        // the text is drawn at once.
+        QString lines = text;
+        lines.replace(u'\r', u' ').replace(u'\n', QChar::LineSeparator);
+        cached = new LaidOutText {text, QStaticText(lines)};
+        QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        cached->staticText.setTextFormat(Qt::PlainText);
+        cached->staticText.setTextOption(wrap);
+        cached->staticText.setTextWidth(width);
+        cached->staticText.prepare(QTransform(), m_font);
+        m_laidOut.insert(key, cached);
+    }
+    return cached->staticText;
 }
 
 QSize AppointmentListTableCellView::sizeHint(const QStyleOptionViewItem &option,

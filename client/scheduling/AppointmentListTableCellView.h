@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QCache>
 #include <QFont>
 #include <QRect>
+#include <QStaticText>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 class AppointmentListSummaryTableViewController_DataObject;
 
@@ -56,7 +60,19 @@ signals:
     void buttonClicked(AppointmentListTableCellView::Button button, int row, const QRect &cell);
 
 private:
+    // A cell's text laid out for the width it is drawn at: a month's list
+    // paints the same texts again on every scroll and update, and wrapping
+    // them anew is most of a paint. Kept by row and column, checked against
+    // the text and width it was laid out for.
+    struct LaidOutText
+    {
+        QString text;
+        QStaticText staticText;
+    };
+    const QStaticText &laidOut(const void *row, int column, const QString &text, double width) const;
+
     QFont m_font;
+    mutable QCache<std::pair<const void *, int>, LaidOutText> m_laidOut {4096};
     int m_phoneColumn = -1;
     int m_actionsColumn = -1;
 };

@@ -117,14 +117,17 @@ void ScheduleDateInfoViewController::startQuery()
     CorvanQueries *queries = queriesInstance();
     m_viewQuery = queries && m_currentDate ? queries->typedScheduleDateInfoWithDate(m_currentDate, false)
                                            : QDTypedQuery<CorvanScheduleDateInfoResult>();
-    m_viewQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
-        if (!error.isNull())
+    m_viewQuery.onUpdate(this, [this](const auto &delivered, const QDError &error) {
+        const auto rows = currentRows(m_viewQuery, delivered, error);
+        if (!rows)
             return;
-        m_record = rows.isEmpty() ? std::nullopt : rows.constLast()->scheduleDateInfo();
+        m_record = rows->isEmpty() ? std::nullopt : rows->constLast()->scheduleDateInfo();
         // A date first shown here gets its schedule (or the one another
         // workstation stored meanwhile).
-        if (!m_record && m_currentDate && queriesInstance())
+        if (!m_record && m_currentDate && queriesInstance()) {
             m_record = DateSchedules::createScheduleDateInfoForDate(*queriesInstance(), m_currentDate);
+            noteOwnWrite();
+        }
         showRecord();
         emit scheduleDateInfoChanged();
     });

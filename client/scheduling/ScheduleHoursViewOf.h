@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/CorvanQueries.h"
+#include "database/QDTypedQuery.h"
 #include "scheduling/HoursBox.h"
 #include "scheduling/ScheduleTimePicking.h"
 #include "ui/KRViewController.h"
@@ -105,8 +106,34 @@ protected:
             return showRecord();
         }
         m_record = stored;
+        noteOwnWrite();
         showRecord();
         recordDidChange();
+    }
+
+    // After a write of this view's: a delivery of its query from a run sent
+    // until now may have been computed before the write, and must not put
+    // back the values the write replaced.
+    void noteOwnWrite()
+    {
+        if (CorvanQueries *queries = queriesInstance())
+            m_lastWriteRunNumber = queries->lastRunNumber();
+    }
+    // The rows a delivery of the view's query brings; none after a failure.
+    // A delivery from a run that may predate this view's last write is read
+    // again at once on the main session, which holds that write: its rows
+    // would undo the write here, and the next guarded update, checking a
+    // value the row no longer holds, would be refused.
+    template<class T>
+    std::optional<typename QDTypedQuery<T>::Rows> currentRows(const QDTypedQuery<T> &query,
+                                                              const typename QDTypedQuery<T>::Rows &delivered,
+                                                              const QDError &error) const
+    {
+        if (!error.isNull() || query.isNull())
+            return std::nullopt;
+        if (query.query()->runNumber() > m_lastWriteRunNumber)
+            return delivered;
+        return query.execute();
     }
 
     // Shows the row in every control of the view.
@@ -117,4 +144,6 @@ protected:
     ScheduleTimePicking::HoursBox m_hours;
     // The stored row, as last delivered or written; none while there is none.
     std::optional<Record> m_record;
+    // The engine's last run number when this view last wrote.
+    quint64 m_lastWriteRunNumber = 0;
 };

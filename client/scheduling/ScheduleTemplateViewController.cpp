@@ -168,15 +168,16 @@ void ScheduleTemplateViewController::startQuery()
     CorvanQueries *queries = queriesInstance();
     m_viewQuery = queries ? queries->typedScheduleTemplateRowsWithDayOfWeek(m_currentDayOfWeek)
                           : QDTypedQuery<CorvanScheduleTemplateResult>();
-    m_viewQuery.onUpdate(this, [this](const auto &rows, const QDError &error) { takeRows(rows, error); });
+    m_viewQuery.onUpdate(this, [this](const auto &delivered, const QDError &error) {
+        if (const auto rows = currentRows(m_viewQuery, delivered, error))
+            takeRows(*rows);
+    });
     m_viewQuery.start();
 }
 
 void ScheduleTemplateViewController::takeRows(
-    const QList<std::shared_ptr<const CorvanScheduleTemplateResult>> &rows, const QDError &error)
+    const QList<std::shared_ptr<const CorvanScheduleTemplateResult>> &rows)
 {
-    if (!error.isNull())
-        return;
     std::optional<CorvanScheduleTemplate> stored;
     // Where several rows carry the weekday, the lowest row ID is its schedule.
     for (const auto &row : rows)
@@ -192,7 +193,9 @@ void ScheduleTemplateViewController::takeRows(
         fresh.openTime = 420;
         fresh.closeTime = 1080;
         fresh.isClosed = false;
-        if (!queriesInstance()->insertRowForScheduleTemplate(fresh))
+        const bool inserted = queriesInstance()->insertRowForScheduleTemplate(fresh).has_value();
+        noteOwnWrite();
+        if (!inserted)
             qWarning().noquote() << QStringLiteral(
                                         "Corvan Developer Alert: Failed to create schedule_template row for "
                                         "day_of_week %1")

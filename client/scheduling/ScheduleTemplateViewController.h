@@ -75,8 +75,7 @@ protected:
 
 private:
     void startQuery();
-    void takeRows(const QList<std::shared_ptr<const CorvanScheduleTemplateResult>> &rows,
-                  const QDError &error);
+    void takeRows(const QList<std::shared_ptr<const CorvanScheduleTemplateResult>> &rows);
     void fillDayOfWeekPopUp();
     void fillAppointmentIntervalPopUp();
 

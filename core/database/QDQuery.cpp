@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 bool onMainThread()
@@ -143,6 +145,12 @@ QDError QDQuery::error() const
     return m_error;
 }
 
+quint64 QDQuery::runNumber() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_runNumber;
+}
+
 bool QDQuery::registerForTableChanges()
 {
     QDQueryManager *manager = this->manager();
@@ -230,18 +238,23 @@ void QDQuery::didStop()
 }
 
 void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const QDResultsDigest &resultsDigest,
-                                    const QDError &error)
+                                    const QDError &error, quint64 runNumber)
 {
     if (!onMainThread()) {
         BlocksAdditions::performBlock(
-            QCoreApplication::instance()->thread(),
-            [query = shared_from_this(), results = std::move(results), resultsDigest, error]() mutable {
-                query->didExecuteWithResults(std::move(results), resultsDigest, error);
+            QCoreApplication::instance()->thread(), [query = shared_from_this(), results = std::move(results),
+                                                     resultsDigest, error, runNumber]() mutable {
+                query->didExecuteWithResults(std::move(results), resultsDigest, error, runNumber);
             });
         return;
     }
     if (!results && error.isNull()) {
-        // Unchanged: only the pending flag moves.
+        // Unchanged: the stored rows are this later run's as well; only the
+        // pending flag moves.
+        {
+            std::lock_guard lock(m_mutex);
+            m_runNumber = std::max(m_runNumber, runNumber);
+        }
         setPending(false);
         return;
     }
@@ -254,6 +267,7 @@ void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const Q
         m_results = std::move(results);
         m_resultsDigest = m_results ? resultsDigest : QDResultsDigest();
         m_error = error;
+        m_runNumber = runNumber;
         wasPending = m_pending;
         m_pending = false;
     }

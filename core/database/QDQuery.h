@@ -66,6 +66,9 @@ public:
     std::optional<QDResultList> results() const;
     QString resultsDigest() const;
     QDError error() const;
+    // The engine's number of the run whose outcome is stored (0 before the
+    // first): compare with QDQueryManager::lastRunNumber.
+    quint64 runNumber() const;
 
     // Registers the query with its manager, so that a change of one of its
     // tables runs it again even before its first run. False (and nothing
@@ -105,10 +108,10 @@ public:
     void didStop();
     // The hand-over of one run: (results, digest, no error) when changed,
     // (none, digest, no error) when unchanged, (none, empty, error) when the
-    // run failed. From another thread it is queued to the main thread without
-    // waiting.
+    // run failed; with the engine's number of the run. From another thread
+    // it is queued to the main thread without waiting.
     void didExecuteWithResults(std::optional<QDResultList> results, const QDResultsDigest &resultsDigest,
-                               const QDError &error);
+                               const QDError &error, quint64 runNumber);
 
 signals:
     void pendingChanged();
@@ -136,6 +139,7 @@ private:
     std::optional<QDResultList> m_results;
     QDResultsDigest m_resultsDigest;
     QDError m_error;
+    quint64 m_runNumber = 0;
 
     // The digest of the outcome the engine thread last handed over; read and
     // written by the engine thread alone, so that a run is compared with what

@@ -133,6 +133,13 @@ public:
     bool engineThreadRunning() const;
     // A synchronous run on the given session, on the calling thread.
     std::optional<QDResultList> executeQuery(QDQuery &query, QDSession *session, QDError *error);
+    // The engine numbers its runs in the order it sends them (1, 2, ...;
+    // QDQuery::runNumber tells which run a query's outcome came from). This
+    // is the number of the last run sent so far: a run numbered higher was
+    // sent after the call and so sees every write committed before it. A
+    // screen that writes and then hears of its live query can thus tell an
+    // outcome computed before its write. Any thread.
+    quint64 lastRunNumber() const { return m_lastRunNumber.load(); }
 
     // --- Result mapping --------------------------------------------------
 
@@ -191,6 +198,7 @@ private:
         std::optional<QDResultList> results;
         QDResultsDigest resultsDigest;
         QDError error;
+        quint64 runNumber = 0;
     };
     struct PoolEntry
     {
@@ -273,6 +281,8 @@ private:
     std::mutex m_outcomesMutex;
     QList<Outcome> m_outcomes;
     std::atomic<bool> m_engineThreadRunning {false};
+    // Raised by the engine thread just before each run's statement goes out.
+    std::atomic<quint64> m_lastRunNumber {0};
 
     // The started run on the background session and its cancellation
     // (m_runMutex). The canceller thread sends the cancel request, which

@@ -608,6 +608,7 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
     const QDResultClass *resultClass = query.resultObjectClass();
 
     QDSession_Result result;
+    quint64 runNumber = 0;
     for (bool retried = false;; retried = true) {
         bool cancelMayLinger;
         {
@@ -617,6 +618,7 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
             if (startedRun)
                 m_startedRun = StartedRun {&query, false};
         }
+        runNumber = ++m_lastRunNumber;
         result = m_backgroundSession->executeQuerySQL(sql, params);
         bool cancelled = false;
         {
@@ -655,7 +657,8 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
         const int firstDifferentRow = comparable ? previous->cells.firstDifferentRow(result.pgResult()) : 0;
         if (comparable && firstDifferentRow < 0) {
             // The same bytes as last time: the same digest.
-            postOutcome({query.shared_from_this(), std::nullopt, query.m_deliveredDigest, QDError()});
+            postOutcome(
+                {query.shared_from_this(), std::nullopt, query.m_deliveredDigest, QDError(), runNumber});
         } else {
             // Bytes that differ from the answer last delivered differ in
             // digest as well: the digest is worked out only when someone
@@ -667,7 +670,7 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
                 unchanged = digest.value() == query.m_deliveredDigest.value();
             }
             if (unchanged) {
-                postOutcome({query.shared_from_this(), std::nullopt, digest, QDError()});
+                postOutcome({query.shared_from_this(), std::nullopt, digest, QDError(), runNumber});
             } else {
                 auto answer = std::make_shared<QDSession_Result>(std::move(result));
                 // A changed answer is read out before its rows are compared
@@ -698,7 +701,7 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
                     *stored = std::move(run);
                 }
                 query.m_deliveredDigest = digest;
-                postOutcome({query.shared_from_this(), std::move(objects), digest, QDError()});
+                postOutcome({query.shared_from_this(), std::move(objects), digest, QDError(), runNumber});
                 if (stored && !stored->cells.isBuilt())
                     stored->cells = AnswerCells(answer->pgResult());
             }
@@ -708,7 +711,7 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
         query.m_deliveredDigest = QDResultsDigest();
         if (t_deliveredRuns)
             t_deliveredRuns->erase(&query);
-        postOutcome({query.shared_from_this(), std::nullopt, QDResultsDigest(), statementError()});
+        postOutcome({query.shared_from_this(), std::nullopt, QDResultsDigest(), statementError(), runNumber});
     }
     result.clearPgResult();
     checkForLostConnection(m_backgroundSession);
@@ -736,8 +739,8 @@ void QDQueryManager::deliverOutcomes()
         outcomes.swap(m_outcomes);
     }
     for (Outcome &outcome : outcomes)
-        outcome.query->didExecuteWithResults(std::move(outcome.results), outcome.resultsDigest,
-                                             outcome.error);
+        outcome.query->didExecuteWithResults(std::move(outcome.results), outcome.resultsDigest, outcome.error,
+                                             outcome.runNumber);
 }
 
 std::optional<QDResultList> QDQueryManager::executeQuery(QDQuery &query, QDSession *session, QDError *error)

@@ -709,6 +709,32 @@ TEST_F(ChartExport, ALongHistoryIsWrittenWholeNotThePreviousChartsRows)
     EXPECT_FALSE(text.contains(u"EARLIERHIST"_qs));
 }
 
+TEST_F(ChartExport, AChartExportedAgainWritesItsHistoryAsItStandsThen)
+{
+    // The history list keeps the chart's rows from the first export; an
+    // event added right before the second has not reached it yet.
+    const qint32 again = person(u"Again"_qs, u"Cy"_qs);
+    historyEvent(again, u"FIRSTHIST"_qs);
+    QStringList pdfTexts;
+    for (const QString &added : {QString(), u"SECONDHIST"_qs}) {
+        if (!added.isEmpty())
+            historyEvent(again, added);
+        const QString run = QDir(out).filePath(added.isEmpty() ? u"first"_qs : u"second"_qs);
+        QDir().mkdir(run);
+        const std::optional<ChartExportResult> result = exportChart(again, run);
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->problems.isEmpty()) << result->problems.join(u'\n').toStdString();
+        const QDir history(QDir(run).filePath(u"Again, Cy - KR%1/History"_qs.arg(again)));
+        pdfTexts << runTool(u"pdftotext"_qs,
+                            {history.filePath(u"Patient History Export (Again, Cy).pdf"_qs), u"-"_qs});
+        const QStringList files =
+            added.isEmpty() ? QStringList {u"first.pdf"_qs} : QStringList {u"first.pdf"_qs, u"second.pdf"_qs};
+        EXPECT_EQ(QDir(history.filePath(u"Files"_qs)).entryList(QDir::Files), files);
+    }
+    EXPECT_TRUE(pdfTexts.value(0).contains(u"FIRSTHIST"_qs) && !pdfTexts.value(0).contains(u"SECONDHIST"_qs));
+    EXPECT_TRUE(pdfTexts.value(1).contains(u"FIRSTHIST"_qs) && pdfTexts.value(1).contains(u"SECONDHIST"_qs));
+}
+
 TEST_F(ChartExport, AUserWithoutChartAccessIsRefusedAndNothingIsWritten)
 {
     const qint32 p = person(u"Private"_qs, u"Pat"_qs);

@@ -5,6 +5,7 @@
 // stored future), the schedule of one date (created on first showing, notes,
 // a change elsewhere kept), and the window's pages.
 
+#include "EngineTestSupport.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
@@ -36,6 +37,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -70,6 +75,13 @@ QStringList shownRows(KRTableViewController *list)
                                                 : QStringLiteral("off"));
     }
     return rows;
+}
+
+const QList<QDResult_FieldDescription> &numberFields()
+{
+    static const QList<QDResult_FieldDescription> fields = {
+        QDResult_FieldDescription::fieldDescriptionWithName("n")};
+    return fields;
 }
 
 void toggle(KRTableViewController *list, int row, bool on)
@@ -134,6 +146,35 @@ protected:
             QStringLiteral("SELECT concat_ws('-', open_time, close_time, is_closed::text, "
                            "coalesce(notes, 'null')) FROM schedule_date_info WHERE date = '%1'")
                 .arg(date.toString(Qt::ISODate)));
+    }
+
+    // Stops the client's live-query engine behind what is queued now: a
+    // query waiting for a lock the other workstation holds (until it lets go
+    // or its connection closes). Returns once the engine waits in it, so
+    // every run queued before has been computed and handed over, without
+    // turning the event loop: none of them has been delivered yet.
+    std::shared_ptr<QDQuery> holdEngine()
+    {
+        if (!workstation->exec(QStringLiteral("SELECT pg_advisory_lock(4711)")))
+            return nullptr;
+        std::shared_ptr<QDQuery> hold =
+            EngineTest::makeQuery(*source().queriesInstance(),
+                                  QStringLiteral("SELECT 1 AS n FROM pg_advisory_xact_lock_shared(4711)"), {},
+                                  QDResultClass::of<EngineTest::ValuesResult<&numberFields>>());
+        hold->start();
+        for (int turn = 0; turn < 1000; ++turn) {
+            if (database().scalar(
+                    QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'advisory' "
+                                   "AND query LIKE '%pg_advisory_xact_lock_shared(4711)%'"))
+                == QStringLiteral("1"))
+                return hold;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return nullptr;
+    }
+    void releaseEngine()
+    {
+        EXPECT_TRUE(workstation->exec(QStringLiteral("SELECT pg_advisory_unlock(4711)")));
     }
 
     std::unique_ptr<OtherWorkstation> workstation;
@@ -367,6 +408,57 @@ TEST_F(CalendarSettings, aDateIsStoredOnItsFirstShowingAndEachChangeKeepsTheOthe
     EXPECT_EQ(dateRow(tuesday), QStringLiteral("540-600-true-Fire drill at 10"));
     EXPECT_EQ(alerts.alerts().size(), 2);
     Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("calendar-settings-this-day"));
+}
+
+// A delivery of the view's query computed before the view's own write and
+// delivered after it: the view keeps what it wrote, so that its next change,
+// guarded by the value it shows, is stored rather than refused.
+TEST_F(CalendarSettings, aDeliveryComputedBeforeTheViewsOwnWriteDoesNotUndoIt)
+{
+    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM schedule_template; INSERT INTO schedule_template "
+                                               "(day_of_week, open_time, close_time, is_closed) VALUES "
+                                               "(3, 540, 1020, false)")));
+    open(tuesday);
+    weekdays()->setCurrentDayOfWeek(3);
+    CORVAN_TRY_VERIFY(oneDate()->scheduleDateInfo().has_value() && weekdays()->scheduleTemplate()
+                      && weekdays()->scheduleTemplate()->dayOfWeek == 3);
+    struct Case
+    {
+        const char *view;
+        // Queues the view's query again, as showing its day again does.
+        std::function<void()> requery;
+        std::function<void()> write, nextWrite;
+        std::function<QString()> shown, stored;
+        QString afterWrite, afterNextWrite;
+    };
+    const Case cases[] = {
+        {"one date", [&] { oneDate()->setCurrentDate(tuesday); },
+         [&] { oneDate()->setNotes(QStringLiteral("Staff meeting")); },
+         [&] { oneDate()->setNotes(QStringLiteral("Staff meeting at 10")); },
+         [&] { return oneDate()->commentLabel()->text(); }, [&] { return dateRow(tuesday); },
+         QStringLiteral("Staff meeting"), QStringLiteral("540-1020-false-Staff meeting at 10")},
+        {"weekday", [&] { weekdays()->setCurrentDayOfWeek(3); }, [&] { weekdays()->setCloseTime(600); },
+         [&] { weekdays()->setCloseTime(660); }, [&] { return weekdays()->closeTimeBox()->currentText(); },
+         [&] { return weekdayRow(3); }, QStringLiteral("10:00"), QStringLiteral("540-660-false")},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.view);
+        ScriptedAlertPresenter alerts;
+        // The run of the requery is computed before the write and handed
+        // over; it reaches the view after the write.
+        each.requery();
+        const std::shared_ptr<QDQuery> hold = holdEngine();
+        ASSERT_TRUE(hold);
+        each.write();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(each.shown(), each.afterWrite);
+        each.nextWrite();
+        EXPECT_EQ(each.stored(), each.afterNextWrite);
+        EXPECT_TRUE(alerts.alerts().isEmpty());
+        releaseEngine();
+        CORVAN_TRY_VERIFY(!hold->pending());
+    }
 }
 
 TEST_F(CalendarSettings, theWindowOpensOnThisDayThenKeepsTheLastPageAndFitsEachPageAboutItsTopCentre)
