@@ -81,6 +81,8 @@ QString LocalizedStrings::currentLanguageCode() const
 
 void LocalizedStrings::setCurrentLanguageCode(const QString &languageCode)
 {
+    // The folders are looked at afresh: a language may have been installed.
+    LanguageFolders::forgetFolders();
     {
         std::unique_lock lock(m_mutex);
         m_currentLanguageCode = languageCode;

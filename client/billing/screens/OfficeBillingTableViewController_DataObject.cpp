@@ -121,8 +121,8 @@ OfficeBillingTableViewController_DataObject::cachedTextsForResult(
                        officeTaxText(transaction.tax2).string(),
                        LedgerRowText::plain(officeUnitsText(transaction.units)),
                        LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.total)),
-                       transaction.date ? KRDataToString::shortStyleDateStringForDate(
-                           transaction.date->toLocalDateTime(), vocabulary.languageCode)
+                       transaction.date ? LedgerRowText::dateText(
+                           *transaction.date, DateFormatter::Style::Short, vocabulary.languageCode)
                                         : QString(),
                        std::nullopt,
                        balanceText(result.runningBalance),
