@@ -430,8 +430,9 @@ void OfficeBillingTableViewController::computeCachedTexts()
     {
         std::weak_ptr<KRDataObject> row;
         std::shared_ptr<const QDResult> result;
-        std::optional<std::pair<Row::CachedTexts, std::shared_ptr<const QDResult>>> previous;
-        Row::CachedTexts texts;
+        std::optional<std::pair<std::shared_ptr<const Row::CachedTexts>, std::shared_ptr<const QDResult>>>
+            previous;
+        std::shared_ptr<const Row::CachedTexts> texts;
     };
     auto jobs = std::make_shared<std::vector<Job>>();
     for (const auto &object : items()) {
@@ -472,9 +473,11 @@ void OfficeBillingTableViewController::computeCachedTexts()
                                            ? dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(
                                                job.previous->second.get())
                                            : nullptr;
-                job.texts = previous
-                                ? Row::cachedTextsForResult(*row, vocabulary, job.previous->first, *previous)
-                                : Row::cachedTextsForResult(*row, vocabulary);
+                job.texts = std::make_shared<const Row::CachedTexts>(
+                    previous ? Row::cachedTextsForResult(*row, vocabulary, *job.previous->first, *previous)
+                             : Row::cachedTextsForResult(*row, vocabulary));
+                // The earlier texts are let go here, not on the main thread.
+                job.previous.reset();
             }
             if (--*unfinished > 0)
                 return;
@@ -483,9 +486,9 @@ void OfficeBillingTableViewController::computeCachedTexts()
                 [self, jobs] {
                     if (!self)
                         return;
-                    for (const Job &job : *jobs)
+                    for (Job &job : *jobs)
                         if (const auto row = job.row.lock())
-                            cast(row)->assignCachedTexts(job.result, job.texts);
+                            cast(row)->assignCachedTexts(job.result, std::move(job.texts));
                     if (--self->m_pendingTextBatches == 0)
                         emit self->isProcessingDataChanged();
                 },
