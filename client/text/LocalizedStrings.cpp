@@ -81,6 +81,8 @@ QString LocalizedStrings::currentLanguageCode() const
 
 void LocalizedStrings::setCurrentLanguageCode(const QString &languageCode)
 {
+    // The folders are looked at afresh: a language may have been installed.
+    LanguageFolders::forgetFolders();
     {
         std::unique_lock lock(m_mutex);
         m_currentLanguageCode = languageCode;
@@ -128,7 +130,28 @@ std::shared_ptr<const LanguageBundle> LocalizedStrings::currentLanguageBundle() 
 std::shared_ptr<const LanguageBundle>
 LocalizedStrings::languageBundleForLanguageCode(const QString &languageCode) const
 {
-    return LanguageFolders::bundleForLanguageCode(languageCode, resourceRoot());
+    QString root;
+    quint64 generation;
+    {
+        std::shared_lock lock(m_mutex);
+        if (m_bundlesGeneration == m_generation) {
+            const auto found = m_bundlesByCode.constFind(languageCode);
+            if (found != m_bundlesByCode.cend())
+                return *found;
+        }
+        root = m_resourceRoot;
+        generation = m_generation;
+    }
+    std::shared_ptr<const LanguageBundle> bundle = LanguageFolders::bundleForLanguageCode(languageCode, root);
+    std::unique_lock lock(m_mutex);
+    if (m_generation == generation) {
+        if (m_bundlesGeneration != generation) {
+            m_bundlesByCode.clear();
+            m_bundlesGeneration = generation;
+        }
+        m_bundlesByCode.insert(languageCode, bundle);
+    }
+    return bundle;
 }
 
 QString LocalizedStrings::localizedStringForProperty(const QString &key, const QString &languageCode) const

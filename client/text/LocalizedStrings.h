@@ -2,6 +2,7 @@
 
 #include "text/LocalizedText.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -134,4 +135,8 @@ private:
     quint64 m_generation = 0;
     mutable std::shared_ptr<const LanguageBundle> m_currentBundle;
     mutable quint64 m_bundleGeneration = ~quint64(0);
+    // The folder each code reached since the last change of language or
+    // root: a ledger asks for its labels on every row.
+    mutable QHash<QString, std::shared_ptr<const LanguageBundle>> m_bundlesByCode;
+    mutable quint64 m_bundlesGeneration = ~quint64(0);
 };

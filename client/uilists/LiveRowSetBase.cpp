@@ -589,12 +589,15 @@ bool LiveRowSetBase::continueArranging(bool firstSlice, bool inSlices)
     m_arrangeTimer->stop();
     if (!m_sortedValid) {
         m_sortedItems = m_items;
-        if (sortAll && m_sortedItems.size() > 1)
-            std::stable_sort(
-                m_sortedItems.begin(), m_sortedItems.end(),
-                [this](const std::shared_ptr<KRDataObject> &a, const std::shared_ptr<KRDataObject> &b) {
-                    return arrangedBefore(*a, *b);
-                });
+        const auto before = [this](const std::shared_ptr<KRDataObject> &a,
+                                   const std::shared_ptr<KRDataObject> &b) { return arrangedBefore(*a, *b); };
+        // A query often delivers its rows in the list's order already (a
+        // ledger's running balance orders them): one pass says so, where a
+        // sort of tens of thousands of rows compares each many times. Rows
+        // equal on every key keep the query's order, so the order is total.
+        if (sortAll && m_sortedItems.size() > 1
+            && !std::is_sorted(m_sortedItems.begin(), m_sortedItems.end(), before))
+            std::stable_sort(m_sortedItems.begin(), m_sortedItems.end(), before);
         m_sortedValid = true;
     }
     // Filtering sorted rows keeps them sorted.

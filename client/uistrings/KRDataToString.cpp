@@ -8,6 +8,7 @@
 #include "uistrings/MoneyFormatter.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 
@@ -119,13 +120,30 @@ QString formatDecimal(const Decimal &value, const QLocale &locale, UNumberFormat
     const QByteArray digits = value.toString().toLatin1();
     if (!format)
         return QString::fromLatin1(digits);
+    // A ledger of tens of thousands of rows repeats a few hundred amounts:
+    // each thread keeps the texts it made, by format and digits, and starts
+    // afresh once it holds many. A format is never closed, so its address
+    // names its locale, style and rounding for the thread's life.
+    struct Made
+    {
+        QHash<std::pair<const void *, QByteArray>, QString> texts;
+    };
+    constexpr qsizetype MostTextsKept = 8192;
+    thread_local Made made;
+    const std::pair<const void *, QByteArray> key(format, digits);
+    if (const auto found = made.texts.constFind(key); found != made.texts.cend())
+        return *found;
     UChar buffer[128];
     UErrorCode status = U_ZERO_ERROR;
     const int32_t length = unum_formatDecimal(format, digits.constData(), int32_t(digits.size()), buffer,
                                               int32_t(std::size(buffer)), nullptr, &status);
     if (U_FAILURE(status))
         return QString::fromLatin1(digits);
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length);
+    if (made.texts.size() >= MostTextsKept)
+        made.texts.clear();
+    made.texts.insert(key, text);
+    return text;
 }
 
 } // namespace

@@ -234,8 +234,10 @@ private:
     // received into the notified names; false when its connection is gone.
     bool collectBackgroundNotifies(bool readSocket);
     // A started run (taken from the queue) can be cancelled by stopping its
-    // query; a re-run for a notification always runs to its end.
-    void processQuery(QDQuery &query, bool startedRun = false);
+    // query; a re-run for a notification runs to its end unless every owner
+    // lets go of the query meanwhile, which cancels any run of it. The query
+    // is held only by its owners while its statement runs.
+    void processQuery(std::shared_ptr<QDQuery> query, bool startedRun = false);
     // Wakes the canceller thread for the started run under way, marked
     // cancelled (m_runMutex held).
     void requestCancelWithoutLocking();
@@ -295,6 +297,9 @@ private:
     {
         const QDQuery *query = nullptr;
         bool cancelled = false;
+        // Taken from the queue (stopping the query cancels it), not a
+        // re-run for a notification (only the query's end cancels it).
+        bool started = false;
     };
     std::mutex m_cancelSendMutex;
     std::mutex m_runMutex;

@@ -369,7 +369,7 @@ void QDQueryManager::stopQuery(const std::shared_ptr<QDQuery> &query)
     }
     {
         std::lock_guard lock(m_runMutex);
-        if (m_startedRun.query == query.get() && !m_startedRun.cancelled) {
+        if (m_startedRun.query == query.get() && m_startedRun.started && !m_startedRun.cancelled) {
             m_startedRun.cancelled = true;
             requestCancelWithoutLocking();
         }
@@ -414,13 +414,22 @@ void QDQueryManager::cancellerThreadMain()
 
 void QDQueryManager::removeQuery(const QDQuery *query)
 {
-    QList<std::shared_ptr<QDQuery>> removed;
-    std::lock_guard lock(m_pendingWorkMutex);
-    for (qsizetype i = m_pendingQueries.size() - 1; i >= 0; --i) {
-        if (m_pendingQueries[i].get() == query)
-            removed.append(m_pendingQueries.takeAt(i));
+    {
+        QList<std::shared_ptr<QDQuery>> removed;
+        std::lock_guard lock(m_pendingWorkMutex);
+        for (qsizetype i = m_pendingQueries.size() - 1; i >= 0; --i) {
+            if (m_pendingQueries[i].get() == query)
+                removed.append(m_pendingQueries.takeAt(i));
+        }
+        removeQueryWithoutLocking(query);
     }
-    removeQueryWithoutLocking(query);
+    // The query is gone: a run of it under way answers nobody (a list let
+    // go of while its re-run was reading a year of rows).
+    std::lock_guard lock(m_runMutex);
+    if (m_startedRun.query == query && !m_startedRun.cancelled) {
+        m_startedRun.cancelled = true;
+        requestCancelWithoutLocking();
+    }
 }
 
 bool QDQueryManager::registerQuery(const std::shared_ptr<QDQuery> &query)
@@ -560,15 +569,19 @@ void QDQueryManager::backgroundThreadMain()
                 // After a reset nothing runs again.
             } else if (!m_pendingQueries.isEmpty()) {
                 taken = m_pendingQueries.takeFirst();
-                addQueryWithoutLocking(taken);
+                if (taken.use_count() > 1)
+                    addQueryWithoutLocking(taken);
             } else {
                 relnames.swap(m_pendingNotifyRelnames);
             }
         }
-        if (taken) {
-            processQuery(*taken, true);
-            taken.reset();
-        }
+        // A query whose every owner has let go of it (a list that replaced
+        // it with another before it ran) is held by nothing but this pass:
+        // nobody would hear its answer, so it does not run. Its last
+        // reference is dropped here, outside the lock.
+        if (taken && taken.use_count() > 1)
+            processQuery(std::move(taken), true);
+        taken.reset();
         if (!relnames.isEmpty()) {
             // Every query collected (and every reference made while walking
             // the registry) is kept until the lock is released, so that no
@@ -588,7 +601,8 @@ void QDQueryManager::backgroundThreadMain()
             }
             live.clear();
             for (std::shared_ptr<QDQuery> &query : collected) {
-                processQuery(*query);
+                if (query.use_count() > 1)
+                    processQuery(std::move(query));
                 query.reset();
             }
             std::erase_if(delivered, [](const auto &entry) { return entry.second.query.expired(); });
@@ -601,11 +615,21 @@ void QDQueryManager::backgroundThreadMain()
     m_engineThreadRunning = false;
 }
 
-void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
+void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun)
 {
-    const QString sql = query.sqlWithTokens();
-    const QList<QDSession_ParamObjectValue> params = query.paramObjectValues();
-    const QDResultClass *resultClass = query.resultObjectClass();
+    const QString sql = held->sqlWithTokens();
+    const QList<QDSession_ParamObjectValue> params = held->paramObjectValues();
+    const QDResultClass *resultClass = held->resultObjectClass();
+    // While the statement runs the query is its owners' alone: when the last
+    // of them lets go, its end cancels the run (removeQuery). The address
+    // only names the run until the query is held again.
+    const QDQuery *const running = held.get();
+    const std::weak_ptr<QDQuery> weak = held;
+    {
+        std::lock_guard lock(m_runMutex);
+        m_startedRun = StartedRun {running, false, startedRun};
+    }
+    held.reset();
 
     QDSession_Result result;
     quint64 runNumber = 0;
@@ -615,18 +639,15 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
             std::lock_guard lock(m_runMutex);
             cancelMayLinger = m_cancelMayLinger;
             m_cancelMayLinger = false;
-            if (startedRun)
-                m_startedRun = StartedRun {&query, false};
         }
         runNumber = ++m_lastRunNumber;
         result = m_backgroundSession->executeQuerySQL(sql, params);
         bool cancelled = false;
         {
             std::scoped_lock lock(m_cancelSendMutex, m_runMutex);
-            if (startedRun) {
-                cancelled = m_startedRun.cancelled;
+            cancelled = m_startedRun.cancelled;
+            if (cancelled)
                 m_startedRun = StartedRun();
-            }
         }
         if (cancelled) {
             // Stopped while it ran: what came back, rows or the cancel's
@@ -646,6 +667,18 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
             break;
         result.clearPgResult();
     }
+    {
+        std::lock_guard lock(m_runMutex);
+        m_startedRun = StartedRun();
+    }
+    const std::shared_ptr<QDQuery> queryHeld = weak.lock();
+    if (!queryHeld) {
+        // Gone as its statement returned: nobody is told.
+        result.clearPgResult();
+        checkForLostConnection(m_backgroundSession);
+        return;
+    }
+    QDQuery &query = *queryHeld;
     if (result.resultStatus() == PGRES_TUPLES_OK && resultClass) {
         DeliveredRun *previous = deliveredRunOf(query);
         if (previous && previous->resultClass != resultClass)
@@ -662,10 +695,11 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
         } else {
             // Bytes that differ from the answer last delivered differ in
             // digest as well: the digest is worked out only when someone
-            // reads it. Without that answer the digest decides.
+            // reads it. Without that answer the digest decides, unless
+            // nothing was delivered before (a first answer is always new).
             QDResultsDigest digest;
             bool unchanged = false;
-            if (!previous) {
+            if (!previous && !query.m_deliveredDigest.isNull()) {
                 digest = QDResultsDigest::of(result.copySHA512HexString());
                 unchanged = digest.value() == query.m_deliveredDigest.value();
             }
@@ -692,7 +726,7 @@ void QDQueryManager::processQuery(QDQuery &query, bool startedRun)
                     run.fieldIndexes = fieldIndexesFor(answer->pgResult(), *resultClass, catalogue());
                     run.objects = buildObjects(*answer, *resultClass, run.fieldIndexes);
                 }
-                if (previous)
+                if (digest.isNull())
                     digest = QDResultsDigest::later(answer);
                 QDResultList objects = run.objects;
                 DeliveredRun *stored = nullptr;

@@ -25,6 +25,8 @@ public:
 
     // The digest; empty for none.
     QString value() const;
+    // No digest, known or to be worked out.
+    bool isNull() const { return !m_state; }
 
 private:
     struct State

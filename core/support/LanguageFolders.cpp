@@ -66,9 +66,46 @@ QStringList preferredLanguages()
     return languages;
 }
 
+namespace {
+
+struct KnownFolders
+{
+    std::mutex mutex;
+    QHash<QString, bool> byPath;
+};
+
+KnownFolders &knownFolders()
+{
+    static KnownFolders known;
+    return known;
+}
+
+} // namespace
+
 bool hasFolder(const QString &root, const QString &code)
 {
-    return isFolderName(code) && QFileInfo::exists(QDir(root).filePath(code + folderSuffix));
+    if (!isFolderName(code))
+        return false;
+    const QString path = QDir(root).filePath(code + folderSuffix);
+    KnownFolders &known = knownFolders();
+    {
+        std::lock_guard lock(known.mutex);
+        const auto found = known.byPath.constFind(path);
+        if (found != known.byPath.cend())
+            return *found;
+    }
+    // Asked outside the lock; two threads asking at once find the same.
+    const bool exists = QFileInfo::exists(path);
+    std::lock_guard lock(known.mutex);
+    known.byPath.insert(path, exists);
+    return exists;
+}
+
+void forgetFolders()
+{
+    KnownFolders &known = knownFolders();
+    std::lock_guard lock(known.mutex);
+    known.byPath.clear();
 }
 
 QStringList localizations(const QString &root)

@@ -25,7 +25,12 @@ QStringList preferredLanguages();
 QString languageCodeOfLocale(const QString &locale);
 
 // Whether the root holds a folder (or anything else) named "<code>.lproj".
+// Each answer is kept until forgetFolders: texts are looked up per cell and
+// row, and the disk is asked once per root and code.
 bool hasFolder(const QString &root, const QString &code);
+// Forgets the answers of hasFolder; a change of language or of the resource
+// root, and a language folder installed, call it.
+void forgetFolders();
 
 // The codes of the root's language folders, "Base" left out.
 QStringList availableLanguageCodes(const QString &root);

@@ -1,6 +1,12 @@
 #include "billing/screens/LedgerRowText.h"
 
+#include "support/Timestamp.h"
 #include "uistrings/KRDataToString.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <utility>
 
 namespace LedgerRowText {
 
@@ -51,6 +57,31 @@ std::optional<AttributedString> unitsOrNone(const QString &prefix, const std::op
     if (!value)
         return std::nullopt;
     return KRDataToString::sharedInstance().unitsStringWithPrefix(prefix, decimalOf(value));
+}
+
+QString dateText(const Timestamp &when, DateFormatter::Style style, const QString &languageCode)
+{
+    if (when.isNull())
+        return QString();
+    // A date style shows the wall-clock day, which is the timestamp's own:
+    // the rows of a year share 365 of them, and each thread keeps the texts
+    // it made instead of converting every row's time to the local zone.
+    struct Made
+    {
+        // By day and style, then language.
+        QHash<std::pair<qint64, QString>, QString> texts;
+    };
+    constexpr qsizetype MostTextsKept = 4096;
+    thread_local Made made;
+    const std::pair<qint64, QString> key(when.date().toJulianDay() * 16 + int(style), languageCode);
+    if (const auto found = made.texts.constFind(key); found != made.texts.cend())
+        return *found;
+    const QString text = KRDataToString::stringForDate(when.toLocalDateTime(), style,
+                                                       DateFormatter::Style::None, languageCode);
+    if (made.texts.size() >= MostTextsKept)
+        made.texts.clear();
+    made.texts.insert(key, text);
+    return text;
 }
 
 } // namespace LedgerRowText

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/DateFormatter.h"
 #include "support/Decimal.h"
 #include "uistrings/AttributedString.h"
 
@@ -7,6 +8,8 @@
 #include <QVariant>
 
 #include <optional>
+
+class Timestamp;
 
 // The cell texts that the patient's and the office's ledger rows both
 // format, so that a sum reads the same in either ledger.
@@ -23,5 +26,8 @@ AttributedString centred(const QString &text);
 AttributedString money(const QString &prefix, const Decimal &value);
 std::optional<AttributedString> moneyOrNone(const QString &prefix, const std::optional<Decimal> &value);
 std::optional<AttributedString> unitsOrNone(const QString &prefix, const std::optional<qint64> &value);
+// The day of a transaction's timestamp in a date style (no time) and
+// language; empty for the null timestamp.
+QString dateText(const Timestamp &when, DateFormatter::Style style, const QString &languageCode);
 
 } // namespace LedgerRowText

@@ -27,10 +27,13 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -427,8 +430,9 @@ void OfficeBillingTableViewController::computeCachedTexts()
     {
         std::weak_ptr<KRDataObject> row;
         std::shared_ptr<const QDResult> result;
-        std::optional<std::pair<Row::CachedTexts, std::shared_ptr<const QDResult>>> previous;
-        Row::CachedTexts texts;
+        std::optional<std::pair<std::shared_ptr<const Row::CachedTexts>, std::shared_ptr<const QDResult>>>
+            previous;
+        std::shared_ptr<const Row::CachedTexts> texts;
     };
     auto jobs = std::make_shared<std::vector<Job>>();
     for (const auto &object : items()) {
@@ -448,31 +452,49 @@ void OfficeBillingTableViewController::computeCachedTexts()
     for (const Job &job : *jobs)
         results << dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get());
     const auto vocabulary = Row::vocabularyForResults(results);
-    QThreadPool::globalInstance()->start([self, jobs, vocabulary] {
-        for (Job &job : *jobs) {
-            const auto *row = dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get());
-            if (!row)
-                continue;
-            const auto *previous = job.previous
-                                       ? dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(
-                                           job.previous->second.get())
-                                       : nullptr;
-            job.texts = previous ? Row::cachedTextsForResult(*row, vocabulary, job.previous->first, *previous)
-                                 : Row::cachedTextsForResult(*row, vocabulary);
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, jobs] {
-                if (!self)
-                    return;
-                for (const Job &job : *jobs)
-                    if (const auto row = job.row.lock())
-                        cast(row)->assignCachedTexts(job.result, job.texts);
-                if (--self->m_pendingTextBatches == 0)
-                    emit self->isProcessingDataChanged();
-            },
-            Qt::QueuedConnection);
-    });
+    // A year's rows are shared out among the pool's threads, each its own
+    // stretch of the jobs (every thread keeps its own formatters); the last
+    // to finish hands the texts to the main thread.
+    constexpr size_t LeastJobsPerThread = 4000;
+    const size_t threads = std::clamp<size_t>(jobs->size() / LeastJobsPerThread, 1,
+                                              size_t(std::max(1, QThread::idealThreadCount() / 2)));
+    const auto unfinished = std::make_shared<std::atomic<size_t>>(threads);
+    for (size_t part = 0; part < threads; ++part) {
+        const size_t first = jobs->size() * part / threads;
+        const size_t last = jobs->size() * (part + 1) / threads;
+        QThreadPool::globalInstance()->start([self, jobs, vocabulary, unfinished, first, last] {
+            for (size_t index = first; index < last; ++index) {
+                Job &job = (*jobs)[index];
+                const auto *row =
+                    dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get());
+                if (!row)
+                    continue;
+                const auto *previous = job.previous
+                                           ? dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(
+                                               job.previous->second.get())
+                                           : nullptr;
+                job.texts = std::make_shared<const Row::CachedTexts>(
+                    previous ? Row::cachedTextsForResult(*row, vocabulary, *job.previous->first, *previous)
+                             : Row::cachedTextsForResult(*row, vocabulary));
+                // The earlier texts are let go here, not on the main thread.
+                job.previous.reset();
+            }
+            if (--*unfinished > 0)
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, jobs] {
+                    if (!self)
+                        return;
+                    for (Job &job : *jobs)
+                        if (const auto row = job.row.lock())
+                            cast(row)->assignCachedTexts(job.result, std::move(job.texts));
+                    if (--self->m_pendingTextBatches == 0)
+                        emit self->isProcessingDataChanged();
+                },
+                Qt::QueuedConnection);
+        });
+    }
 }
 
 QList<CorvanPatientTransaction> OfficeBillingTableViewController::selectedPatientTransactions() const

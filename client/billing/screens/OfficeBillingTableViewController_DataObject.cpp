@@ -46,6 +46,12 @@ QString balanceText(const std::optional<Decimal> &balance)
     return balance ? LedgerRowText::money(QString(), *balance).string() : QStringLiteral("-");
 }
 
+void completeSearchTexts(OfficeBillingTableViewController_DataObject::CachedTexts &texts)
+{
+    texts.searchWithBalance = texts.search + Predicate::foldedText(texts.balance, SearchOptions);
+    texts.searchWithoutBalance = texts.search + Predicate::foldedText(QStringLiteral("-"), SearchOptions);
+}
+
 } // namespace
 
 // The type names and texts of the current language, looked up once on the
@@ -121,13 +127,15 @@ OfficeBillingTableViewController_DataObject::cachedTextsForResult(
                        officeTaxText(transaction.tax2).string(),
                        LedgerRowText::plain(officeUnitsText(transaction.units)),
                        LedgerRowText::plain(LedgerRowText::moneyOrNone(QString(), result.total)),
-                       transaction.date ? KRDataToString::shortStyleDateStringForDate(
-                           transaction.date->toLocalDateTime(), vocabulary.languageCode)
+                       transaction.date ? LedgerRowText::dateText(
+                           *transaction.date, DateFormatter::Style::Short, vocabulary.languageCode)
                                         : QString(),
                        std::nullopt,
                        balanceText(result.runningBalance),
                        QString(),
-                       vocabulary.languageCode};
+                       vocabulary.languageCode,
+                       QString(),
+                       QString()};
     if (texts.date.isEmpty())
         texts.date = vocabulary.dateUnknown;
     if (transaction.transactionType)
@@ -145,6 +153,7 @@ OfficeBillingTableViewController_DataObject::cachedTextsForResult(
             texts.search += Predicate::foldedText(*each, SearchOptions);
         texts.search += QChar(0);
     }
+    completeSearchTexts(texts);
     return texts;
 }
 
@@ -168,18 +177,20 @@ OfficeBillingTableViewController_DataObject::cachedTextsForResult(
     if (!sameTexts)
         return cachedTextsForResult(result, vocabulary);
     CachedTexts texts = previousTexts;
-    if (result.runningBalance != previousResult.runningBalance)
+    if (result.runningBalance != previousResult.runningBalance) {
         texts.balance = balanceText(result.runningBalance);
+        completeSearchTexts(texts);
+    }
     return texts;
 }
 
-std::optional<
-    std::pair<OfficeBillingTableViewController_DataObject::CachedTexts, std::shared_ptr<const QDResult>>>
+std::optional<std::pair<std::shared_ptr<const OfficeBillingTableViewController_DataObject::CachedTexts>,
+                        std::shared_ptr<const QDResult>>>
 OfficeBillingTableViewController_DataObject::previousCachedTexts() const
 {
     if (!m_cache || !m_cacheFor)
         return std::nullopt;
-    return std::pair(*m_cache, m_cacheFor);
+    return std::pair(m_cache, m_cacheFor);
 }
 
 void OfficeBillingTableViewController_DataObject::updateValuesForPredicate()
@@ -189,11 +200,11 @@ void OfficeBillingTableViewController_DataObject::updateValuesForPredicate()
 }
 
 void OfficeBillingTableViewController_DataObject::assignCachedTexts(
-    const std::shared_ptr<const QDResult> &forResult, const CachedTexts &texts)
+    const std::shared_ptr<const QDResult> &forResult, std::shared_ptr<const CachedTexts> texts)
 {
-    if (forResult != dataResult())
+    if (forResult != dataResult() || !texts)
         return;
-    m_cache = texts;
+    m_cache = std::move(texts);
     m_cacheFor = forResult;
 }
 
@@ -210,8 +221,9 @@ OfficeBillingTableViewController_DataObject::texts() const
     // text of every row on each keystroke.
     const Vocabulary &vocabulary = mainThreadVocabulary(*row);
     const auto *previous = dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(m_cacheFor.get());
-    m_cache = m_cache && previous ? cachedTextsForResult(*row, vocabulary, *m_cache, *previous)
-                                  : cachedTextsForResult(*row, vocabulary);
+    m_cache = std::make_shared<const CachedTexts>(
+        m_cache && previous ? cachedTextsForResult(*row, vocabulary, *m_cache, *previous)
+                            : cachedTextsForResult(*row, vocabulary));
     m_cacheFor = dataResult();
     return *m_cache;
 }
@@ -231,7 +243,7 @@ QString OfficeBillingTableViewController_DataObject::makeFoldedSearchText(const 
 {
     if (options != SearchOptions || keyPaths != searchKeyPaths() || !billingDataResult())
         return PatientBillingTableViewController_DataObject::makeFoldedSearchText(keyPaths, options);
-    return texts().search + Predicate::foldedText(officeRunningBalanceStringValue(), options);
+    return runningBalance() ? texts().searchWithBalance : texts().searchWithoutBalance;
 }
 
 std::optional<QString> OfficeBillingTableViewController_DataObject::officePatientNameString() const

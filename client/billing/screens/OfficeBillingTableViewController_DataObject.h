@@ -40,6 +40,11 @@ public:
         // by a NUL character.
         QString search;
         QString languageCode;
+        // The whole search text, with the running balance's text shown and
+        // with the "-" of a hidden balance: a keystroke reads them as they
+        // are instead of joining a text per row.
+        QString searchWithBalance;
+        QString searchWithoutBalance;
     };
     // What the texts read beyond the result, looked up on the main thread:
     // the type names by tag, the text of an unknown date.
@@ -61,7 +66,10 @@ public:
                                             const Vocabulary &vocabulary, const CachedTexts &previousTexts,
                                             const CorvanPatientBillingTableViewDataResult &previousResult);
     // The texts kept for an earlier result of the row, with that result.
-    std::optional<std::pair<CachedTexts, std::shared_ptr<const QDResult>>> previousCachedTexts() const;
+    // Texts once made are never changed: a worker reads them through the
+    // shared pointer while the row takes others.
+    std::optional<std::pair<std::shared_ptr<const CachedTexts>, std::shared_ptr<const QDResult>>>
+    previousCachedTexts() const;
     // The key paths the office ledger's search looks in, in the order of
     // its search templates.
     static const QStringList &searchKeyPaths();
@@ -70,7 +78,8 @@ public:
     void updateValuesForPredicate();
     // Takes texts computed elsewhere for the result; ignored when the row
     // holds another result by now.
-    void assignCachedTexts(const std::shared_ptr<const QDResult> &forResult, const CachedTexts &texts);
+    void assignCachedTexts(const std::shared_ptr<const QDResult> &forResult,
+                           std::shared_ptr<const CachedTexts> texts);
     bool hasCurrentCachedTexts() const { return m_cache && m_cacheFor == dataResult(); }
     // The language changed: the texts are formatted anew.
     void invalidateCachedTexts()
@@ -115,7 +124,7 @@ private:
     static const Vocabulary &mainThreadVocabulary(const CorvanPatientBillingTableViewDataResult &result);
 
     // Filled on the main thread alone (assigned or read).
-    mutable std::optional<CachedTexts> m_cache;
+    mutable std::shared_ptr<const CachedTexts> m_cache;
     // Held until texts of the next result are made from them.
     mutable std::shared_ptr<const QDResult> m_cacheFor;
 };

@@ -54,23 +54,8 @@ QString PatientBillingTableViewController_DataObject::language() const
 QString PatientBillingTableViewController_DataObject::text(const char *key) const
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings)
-        return QString::fromLatin1(key);
-    // The labels of a row ("Total", "Units") are asked for on every row of a
-    // ledger, and each look-up checks the language's folder on disk: kept
-    // per catalogue and language (rows live on the main thread alone).
-    static const LocalizedStrings *keptFor = nullptr;
-    static QHash<QString, QString> kept;
-    if (keptFor != strings) {
-        kept.clear();
-        keptFor = strings;
-    }
-    const QString language = this->language();
-    const QString name = language + QLatin1Char('/') + QLatin1String(key);
-    const auto found = kept.constFind(name);
-    if (found != kept.constEnd())
-        return *found;
-    return kept.insert(name, strings->localizedStringForProperty(QString::fromLatin1(key), language)).value();
+    return strings ? strings->localizedStringForProperty(QString::fromLatin1(key), language())
+                   : QString::fromLatin1(key);
 }
 
 std::optional<qint32> PatientBillingTableViewController_DataObject::reimbursesID() const
@@ -96,7 +81,7 @@ QString PatientBillingTableViewController_DataObject::dateString() const
 {
     const std::optional<Timestamp> when = date();
     const QString shown =
-        when ? KRDataToString::mediumStyleDateStringForDate(when->toLocalDateTime(), language()) : QString();
+        when ? LedgerRowText::dateText(*when, DateFormatter::Style::Medium, language()) : QString();
     return shown.isEmpty() ? text("dateUnknownTitle") : shown;
 }
 

@@ -178,3 +178,14 @@ TEST(LanguageFallback, theCatalogueLooksUpByTheChosenLanguageWithTheKeyAsFallbac
     EXPECT_EQ(none.currentLanguageBundle(), nullptr);
     EXPECT_EQ(none.localizedStringForProperty("patientLabel", "fr"), "patientLabel");
 }
+
+TEST(LanguageFallback, aLanguageInstalledAfterALookupIsFoundOnceALanguageIsChosen)
+{
+    Folders folders({"en"});
+    LocalizedStrings strings(folders.root());
+    EXPECT_NE(strings.localizedStringForProperty("language", "sv"), "sv");
+    folders.add("sv", "\"language\" = \"sv\";");
+    strings.setCurrentLanguageCode("sv");
+    EXPECT_EQ(strings.localizedStringForProperty("language", "sv"), "sv");
+    EXPECT_EQ(strings.currentLanguageBundle()->localizedString("language", "?"), "sv");
+}

@@ -74,6 +74,16 @@ protected:
                 QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM %1").arg(sequence))
             .toInt();
     }
+    // How many runs of the query counting with the sequence the server is
+    // working on.
+    int runsUnderWay(const QString &sequence)
+    {
+        return database()
+            .scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                   "AND state = 'active' AND query LIKE 'SELECT nextval(''%1'')%'")
+                        .arg(sequence))
+            .toInt();
+    }
     std::shared_ptr<QDQuery> countingQuery(QDQueryManager &manager, const QString &sequence,
                                            const QSet<QString> &tables, const QString &extra = QString())
     {
@@ -223,12 +233,7 @@ TEST_F(LiveQueryTest, aStartedRunStoppedUnderWayIsCancelledOnTheServer)
     QObject::connect(&manager, &QDQueryManager::lostConnection, &manager,
                      [&](QDQueryManager *) { events.append(QStringLiteral("lost")); });
     RecordingListener listener;
-    const auto sleeping = [&] {
-        return database()
-            .scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                    "AND state = 'active' AND query LIKE 'SELECT nextval(''runs_a'')%'")
-            .toInt();
-    };
+    const auto sleeping = [&] { return runsUnderWay("runs_a"); };
     // A search that would take half a minute, superseded by the next one
     // once the server runs it.
     auto superseded = countingQuery(manager, "runs_a", {"ta"}, ", pg_sleep(30)::text AS s");
@@ -279,6 +284,48 @@ TEST_F(LiveQueryTest, aStartedRunStoppedUnderWayIsCancelledOnTheServer)
     EXPECT_TRUE(restarted->error().isNull());
     EXPECT_EQ(runs("runs_c"), 2);
     EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(LiveQueryTest, aQueryItsOwnersLetGoOfDoesNotRunAndItsRunUnderWayIsCancelled)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    RecordingListener listener;
+    const auto sleeping = [&] { return runsUnderWay("runs_a"); };
+
+    // Started, then replaced before the engine took it (a list given two
+    // dates one after the other): nobody holds it, and it never runs.
+    auto sleeper = countingQuery(manager, "runs_b", {}, ", pg_sleep(0.3)::text AS s");
+    sleeper->addListener(&listener, &RecordingListener::queryDidUpdate);
+    sleeper->start();
+    auto replaced = countingQuery(manager, "runs_d", {"tc"});
+    replaced->addListener(&listener, &RecordingListener::queryDidUpdate);
+    replaced->start();
+    replaced.reset();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+    notifyChanges({"tc"});
+    processEventsFor(300);
+    EXPECT_EQ(runs("runs_d"), 0);
+    EXPECT_EQ(listener.calls.size(), 1u);
+
+    // A list closed while a re-run of its query reads for half a minute:
+    // the run leaves the server, and the engine serves the next query at
+    // once.
+    auto closing = countingQuery(manager, "runs_a", {"ta"},
+                                 ", pg_sleep(CASE WHEN nextval('runs_c') = 1 THEN 0 ELSE 30 END)::text AS s");
+    closing->addListener(&listener, &RecordingListener::queryDidUpdate);
+    closing->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.callsFor(closing.get()) == 1; }));
+    notifyChanges({"ta"});
+    ASSERT_TRUE(processEventsUntil([&] { return sleeping() == 1; }));
+    closing.reset();
+    auto next = countingQuery(manager, "runs_b", {"tb"});
+    next->addListener(&listener, &RecordingListener::queryDidUpdate);
+    next->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.callsFor(next.get()) == 1; }, 10000));
+    EXPECT_TRUE(listener.calls.back().error.isNull());
+    EXPECT_TRUE(processEventsUntil([&] { return sleeping() == 0; }, 5000));
+    EXPECT_EQ(manager.connectionStatus(), QDQueryManager::Connected);
 }
 
 TEST_F(LiveQueryTest, aRunIsComparedWithWhatTheEngineLastDeliveredNotWithWhatIsStoredYet)
