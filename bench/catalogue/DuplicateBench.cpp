@@ -2,7 +2,7 @@
 // duplicatePriceList: the new list, the read of the source's items, one
 // insert per item, all in one checked transaction) against the same work
 // sent with raw libpq: BEGIN, the new list's INSERT, 2,000 item INSERT ...
-// RETURNING * with the values read beforehand, COMMIT. Each sample times one
+// RETURNING * (prepared once) with the values read beforehand, COMMIT. Each sample times one
 // of each back to back and removes both copies afterwards; `vs_libpq` is the
 // median ratio (target: at most 2). Needs the server that scripts/bench
 // starts.
@@ -59,18 +59,32 @@ bool rawCopy(PGconn *connection, const ItemValues &items)
         && run(connection, "INSERT INTO price_list (name) VALUES ($1) RETURNING *", {"Raw Copy"}, &list);
     const std::string listID = ok ? PQgetvalue(list, 0, PQfnumber(list, "row_id")) : std::string();
     PQclear(list);
-    for (const std::vector<std::string> &item : items) {
-        std::vector<std::string> values = item;
-        values.insert(values.begin(), listID);
-        ok = ok
-             && run(
-                 connection,
-                 "INSERT INTO price_list_item (price_list_id, product_id, unit_charge, tax1_status, "
-                 "tax2_status, duration, transaction_type, to_collect, comment) VALUES ($1, $2, $3, $4, $5, "
-                 "$6, $7, $8, $9) RETURNING *",
-                 values);
+    // The item insert is prepared once, as a program sending it 2,000 times
+    // would.
+    if (ok) {
+        PGresult *prepared = PQprepare(
+            connection, "raw_item",
+            "INSERT INTO price_list_item (price_list_id, product_id, unit_charge, tax1_status, "
+            "tax2_status, duration, transaction_type, to_collect, comment) VALUES ($1, $2, $3, $4, $5, "
+            "$6, $7, $8, $9) RETURNING *",
+            0, nullptr);
+        ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        PQclear(prepared);
     }
-    return run(connection, ok ? "COMMIT" : "ROLLBACK") && ok;
+    for (const std::vector<std::string> &item : items) {
+        if (!ok)
+            break;
+        std::vector<const char *> values {listID.c_str()};
+        for (const std::string &value : item)
+            values.push_back(value.empty() ? nullptr : value.c_str());
+        PGresult *result =
+            PQexecPrepared(connection, "raw_item", int(values.size()), values.data(), nullptr, nullptr, 0);
+        ok = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
+        PQclear(result);
+    }
+    ok = run(connection, ok ? "COMMIT" : "ROLLBACK") && ok;
+    run(connection, "DEALLOCATE raw_item");
+    return ok;
 }
 
 void DuplicateTwoThousandItemPriceList(benchmark::State &state)

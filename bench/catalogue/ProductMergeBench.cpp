@@ -4,8 +4,8 @@
 // names, one guarded update per charge, the product's delete, all in one
 // checked transaction) against the same 5,000 guarded updates sent with raw
 // libpq in one transaction: BEGIN, per charge UPDATE ... SET product_id
-// WHERE every column read still holds its value RETURNING *, COMMIT, the
-// rows read beforehand. Each sample times one of each back to back, the
+// WHERE every column read still holds its value RETURNING * (prepared once,
+// each answer awaited), COMMIT, the rows read beforehand. Each sample times one of each back to back, the
 // product being a new one each time; `vs_libpq` is the median ratio
 // (target: at most 1.2). Needs the server that scripts/bench starts.
 
@@ -20,6 +20,7 @@
 #include <libpq-fe.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,12 +97,39 @@ std::vector<GuardedUpdate> guardedUpdates(PGconn *connection, const std::string 
     return updates;
 }
 
+// Each distinct statement is prepared once, as a program sending the same
+// statement 5,000 times would: the floor is the server's work and the round
+// trips, not the planning of the same statement again.
 bool rawUpdates(PGconn *connection, const std::vector<GuardedUpdate> &updates)
 {
     bool ok = run(connection, "BEGIN");
-    for (const GuardedUpdate &update : updates)
-        ok = ok && run(connection, update.sql, update.values);
-    return run(connection, ok ? "COMMIT" : "ROLLBACK") && ok;
+    std::map<std::string, std::string> prepared;
+    for (const GuardedUpdate &update : updates) {
+        if (!ok)
+            break;
+        auto found = prepared.find(update.sql);
+        if (found == prepared.end()) {
+            const std::string name = "guarded_" + std::to_string(prepared.size());
+            PGresult *made = PQprepare(connection, name.c_str(), update.sql.c_str(), 0, nullptr);
+            ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+            if (!ok)
+                fprintf(stderr, "bench: %s: %s", update.sql.c_str(), PQresultErrorMessage(made));
+            PQclear(made);
+            found = prepared.emplace(update.sql, name).first;
+        }
+        std::vector<const char *> values;
+        for (const std::string &value : update.values)
+            values.push_back(value.c_str());
+        PGresult *result = PQexecPrepared(connection, found->second.c_str(), int(values.size()),
+                                          values.data(), nullptr, nullptr, 0);
+        // The guard held: the row was read unchanged and comes back.
+        ok = ok && PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
+        PQclear(result);
+    }
+    ok = run(connection, ok ? "COMMIT" : "ROLLBACK") && ok;
+    for (const auto &[sql, name] : prepared)
+        run(connection, "DEALLOCATE " + name);
+    return ok;
 }
 
 void MergeProductNamedByFiveThousandCharges(benchmark::State &state)
@@ -135,8 +163,7 @@ void MergeProductNamedByFiveThousandCharges(benchmark::State &state)
     master.name = QStringLiteral("Master");
     const std::string masterID = std::to_string(*master.rowID);
 
-    std::vector<double> ratios;
-    double oursMs = 0, rawMs = 0;
+    std::vector<double> ratios, merges, raws;
     int sample = 0;
     for (auto _ : state) {
         // Product names are unique: each sample's products are named by its
@@ -154,7 +181,7 @@ void MergeProductNamedByFiveThousandCharges(benchmark::State &state)
         slave.name = QString::fromStdString("Duplicate " + number);
         Clock::time_point start = Clock::now();
         const bool ours = merge->mergeCorvanProducts({slave}, master, false);
-        oursMs = millisecondsSince(start);
+        const double oursMs = millisecondsSince(start);
 
         // The same charges, from the master to a product of their own.
         const std::string holderID =
@@ -162,19 +189,21 @@ void MergeProductNamedByFiveThousandCharges(benchmark::State &state)
         const std::vector<GuardedUpdate> updates = guardedUpdates(pg, masterID, holderID);
         start = Clock::now();
         const bool raw = int(updates.size()) == ChargeCount && rawUpdates(pg, updates);
-        rawMs = millisecondsSince(start);
+        const double rawMs = millisecondsSince(start);
         if (!ours || !raw) {
             state.SkipWithError("a merge failed");
             break;
         }
         state.SetIterationTime(oursMs / 1000);
         ratios.push_back(oursMs / rawMs);
+        merges.push_back(oursMs);
+        raws.push_back(rawMs);
     }
     merge.reset();
     if (ratios.empty())
         return;
-    state.counters["merge_ms"] = oursMs;
-    state.counters["libpq_ms"] = rawMs;
+    state.counters["merge_ms"] = median(merges);
+    state.counters["libpq_ms"] = median(raws);
     state.counters["vs_libpq"] = median(ratios);
 }
 

@@ -177,6 +177,11 @@ void PriceListItemFields::setShowsProductButton(bool show)
     m_form->setRowVisible(m_productButton, show);
 }
 
+void PriceListItemFields::insertLeadingRow(QWidget *label, QWidget *field)
+{
+    m_form->insertRow(0, label, field);
+}
+
 QLabel *PriceListItemFields::labelFor(const char *key) const
 {
     for (QLabel *label : m_labels)

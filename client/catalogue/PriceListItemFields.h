@@ -44,6 +44,9 @@ public:
     // Hides the product pop-up's row, for a view that picks its product in
     // the product picker.
     void setShowsProductButton(bool show);
+    // A row of the view's own above the fields, its label and field lined
+    // up with theirs (the product picker's, where the pop-up is hidden).
+    void insertLeadingRow(QWidget *label, QWidget *field);
     // The label of a field by its text key ("unitChargeLabel", …).
     QLabel *labelFor(const char *key) const;
 

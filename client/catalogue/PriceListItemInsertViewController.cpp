@@ -14,7 +14,6 @@
 #include "validation/RecordValidation.h"
 
 #include <QFont>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -52,20 +51,17 @@ void PriceListItemInsertViewController::loadView()
     m_titleLabel->setFont(bold);
     layout->addWidget(m_titleLabel);
     // The product is picked among those the list lacks, so the fields' own
-    // product pop-up stays hidden.
-    auto *productRow = new QHBoxLayout;
+    // product pop-up stays hidden and the picker's row takes its place.
+    m_fields = new PriceListItemFields(true, root);
+    m_fields->setShowsProductButton(false);
     m_productLabel = new QLabel(root);
     m_productLabel->setTextFormat(Qt::PlainText);
     m_productPickerButton = new QPushButton(root);
     m_productPickerButton->setObjectName(QStringLiteral("selectProductFromTableButton"));
     m_productPickerButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    productRow->addWidget(m_productLabel);
-    productRow->addWidget(m_productPickerButton, 1);
-    layout->addLayout(productRow);
+    m_fields->insertLeadingRow(m_productLabel, m_productPickerButton);
     connect(m_productPickerButton, &QPushButton::clicked, this,
             &PriceListItemInsertViewController::showProductPicker);
-    m_fields = new PriceListItemFields(true, root);
-    m_fields->setShowsProductButton(false);
     layout->addWidget(m_fields);
     connect(m_fields, &PriceListItemFields::itemEdited, this, [this] {
         emit canAcceptChanged();

@@ -2,9 +2,12 @@
 
 #include "catalogue/PriceListText.h"
 #include "uiimages/CorvanColors.h"
+#include "uiimages/ImageBadge.h"
+#include "uiimages/ImageResources.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -91,8 +94,28 @@ void ProductFields::setProduct(const std::optional<CorvanProduct> &product)
 
 void ProductFields::setPicture(const QImage &image, bool canDelete)
 {
-    m_pictureButton->setIcon(QIcon(QPixmap::fromImage(image)));
+    m_picture = image;
+    showPicture();
     m_deletePictureButton->setEnabled(canDelete);
+}
+
+void ProductFields::showPicture()
+{
+    // The type's mark (a template) takes the buttons' text colour, so it
+    // shows on a dark button too; a product's own picture stays as it is.
+    // The fields' own palette: a new one reaches the button only after them.
+    const QImage shown =
+        ImageResources::isTemplateImage(m_picture)
+            ? ImageBadge::imageWithTintColor(m_picture, palette().color(QPalette::ButtonText))
+            : m_picture;
+    m_pictureButton->setIcon(QIcon(QPixmap::fromImage(shown)));
+}
+
+void ProductFields::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        showPicture();
 }
 
 void ProductFields::showNameColour()

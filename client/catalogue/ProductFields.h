@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,10 @@ public:
     QPushButton *pictureButton() const { return m_pictureButton; }
     QPushButton *deletePictureButton() const { return m_deletePictureButton; }
 
+protected:
+    // A new palette tints the type's mark again.
+    void changeEvent(QEvent *event) override;
+
 signals:
     void productEdited(const CorvanProduct &product);
     void choosePictureRequested();
@@ -49,8 +54,10 @@ signals:
 
 private:
     void showNameColour();
+    void showPicture();
 
     CorvanProduct m_product;
+    QImage m_picture;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_codeLabel = nullptr;
     QLabel *m_typeLabel = nullptr;

@@ -15,27 +15,38 @@
 
 #include <QHash>
 
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 namespace {
 
-// Points every found row at the master through the guarded update; false at
-// the first row the database refused (named by its row ID only: the log is
-// no place for a patient's charges).
-template<class Rows, class RecordOf, class Update>
-bool repoint(const Rows &rows, RecordOf recordOf, qint32 masterID, const char *kind, Update update)
+// Points every found row at the master through the guarded updates, sent
+// together; false when the database refused any of them (each named by its
+// row ID only: the log is no place for a patient's charges).
+template<class Rows, class RecordOf, class UpdateAll>
+bool repoint(const Rows &rows, RecordOf recordOf, qint32 masterID, const char *kind, UpdateAll updateAll)
 {
+    using Record = std::decay_t<decltype(*recordOf(**rows.begin()))>;
+    std::vector<std::pair<Record, Record>> changes;
+    changes.reserve(size_t(rows.size()));
     for (const auto &row : rows) {
         const auto &record = recordOf(*row);
         if (!record)
             continue;
-        auto moved = *record;
+        Record moved = *record;
         moved.productID = masterID;
-        if (!update(*record, moved)) {
-            qWarning("Corvan Developer Alert: could not point the %s row %d at the product %d", kind,
-                     record->rowID.value_or(0), masterID);
-            return false;
-        }
+        changes.emplace_back(*record, std::move(moved));
     }
-    return true;
+    const std::vector<std::optional<Record>> stored = updateAll(changes);
+    bool all = stored.size() == changes.size();
+    for (size_t k = 0; k < stored.size(); ++k)
+        if (!stored[k]) {
+            qWarning("Corvan Developer Alert: could not point the %s row %d at the product %d", kind,
+                     changes[k].first.rowID.value_or(0), masterID);
+            all = false;
+        }
+    return all;
 }
 
 } // namespace
@@ -133,9 +144,7 @@ bool ProductMergePanelController::moveProduct(CorvanQueries &queries, const Corv
     if (!units
         || !repoint(
             *units, [](const auto &row) { return row.inventory(); }, masterID, "inventory",
-            [&](const auto &from, const auto &to) {
-                return bool(queries.updateExistingInventory(from, to, &error));
-            }))
+            [&](const auto &changes) { return queries.updateExistingInventoryRows(changes, &error); }))
         return false;
 
     // Media tags: a media item the master already tags keeps one tag of it.
@@ -158,8 +167,8 @@ bool ProductMergePanelController::moveProduct(CorvanQueries &queries, const Corv
         || !repoint(
             *charges, [](const auto &row) { return row.patientTransaction(); }, masterID,
             "patient transaction",
-            [&](const auto &from, const auto &to) {
-                return bool(queries.updateExistingPatientTransaction(from, to, &error));
+            [&](const auto &changes) {
+                return queries.updateExistingPatientTransactionRows(changes, &error);
             }))
         return false;
 
@@ -236,9 +245,7 @@ bool ProductMergePanelController::moveProduct(CorvanQueries &queries, const Corv
     if (!quoteCharges
         || !repoint(
             *quoteCharges, [](const auto &row) { return row.quoteCharge(); }, masterID, "quote charge",
-            [&](const auto &from, const auto &to) {
-                return bool(queries.updateExistingQuoteCharge(from, to, &error));
-            }))
+            [&](const auto &changes) { return queries.updateExistingQuoteChargeRows(changes, &error); }))
         return false;
 
     // The names per language the master lacks move to it; the others go

@@ -28,6 +28,11 @@ template<class T> class QDTypedQuery;
 //                                           value of the record as read;
 //                                           the row as stored, the record
 //                                           itself when nothing differs
+//   updateExisting<T>Rows(changes)          the same for many (record as read,
+//                                           record wanted) pairs, each answer
+//                                           in its place; inside a transaction
+//                                           sent without waiting for each
+//                                           answer (QDSession's pipeline)
 //   deleteRowFor<T>(record)                 true when exactly one row went
 //   all<T>Rows()                            an unstarted live query of every
 //                                           row, each a Corvan<T>Result
@@ -80,6 +85,10 @@ private:
     template<class Result>
     std::optional<typename Result::Record> updateRow(const typename Result::Record &existing,
                                                      const typename Result::Record &with, QDError *error);
+    template<class Result>
+    std::vector<std::optional<typename Result::Record>>
+    updateRows(const std::vector<std::pair<typename Result::Record, typename Result::Record>> &changes,
+               QDError *error);
     template<class R> bool deleteRow(const R &record, QDError *error);
     template<class Result>
     std::optional<typename Result::Record> storedRecord(QDSession_Result &result, QDError *error);

@@ -96,6 +96,29 @@ std::optional<typename Result::Record> CorvanQueries::updateRow(const typename R
     return storedRecord<Result>(*result, error);
 }
 
+template<class Result>
+std::vector<std::optional<typename Result::Record>> CorvanQueries::updateRows(
+    const std::vector<std::pair<typename Result::Record, typename Result::Record>> &changes, QDError *error)
+{
+    using R = typename Result::Record;
+    std::vector<std::optional<R>> stored(changes.size());
+    QDSession *session = rowSession(error);
+    if (!session)
+        return stored;
+    // Equal records are answered at once, as single updates are; the others
+    // become statements one by one, as they go out.
+    std::vector<std::optional<QDSession_Result>> answers = session->updateRowsWithTableName(
+        RowAccess::tableName<R>(), changes.size(), [&](size_t k) -> std::optional<QDSession::GuardedUpdate> {
+            if (changes[k].first == changes[k].second)
+                return std::nullopt;
+            return QDSession::GuardedUpdate(RowAccess::columnObjectValues(changes[k].first),
+                                            RowAccess::columnObjectValues(changes[k].second));
+        });
+    for (size_t k = 0; k < answers.size(); ++k)
+        stored[k] = answers[k] ? storedRecord<Result>(*answers[k], error) : changes[k].first;
+    return stored;
+}
+
 template<class R> bool CorvanQueries::deleteRow(const R &record, QDError *error)
 {
     return deleteRowWithTableName(RowAccess::tableName<R>(), RowAccess::columnObjectValues(record), error);

@@ -656,18 +656,7 @@ BlobTransferOperation::Result BlobTransferOperation::takeAnswer(QDSession *sessi
     if (!connection)
         return Result();
     Result answer(PQgetResult(connection));
-    // A broken connection gives no sync: stop at the first nothing after it.
-    for (int nothing = 0; nothing < 2 && PQstatus(connection) == CONNECTION_OK;) {
-        PGresult *rest = PQgetResult(connection);
-        if (!rest) {
-            ++nothing;
-            continue;
-        }
-        const bool sync = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
-        PQclear(rest);
-        if (sync)
-            break;
-    }
+    QDSession::takeRestOfPipelinedAnswer(connection, 2);
     return answer;
 }
 

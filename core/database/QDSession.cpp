@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <poll.h>
@@ -379,6 +382,191 @@ bool QDSession::connected() const
     return true;
 }
 
+void QDSession::takeRestOfPipelinedAnswer(PGconn *connection, int ends)
+{
+    // A broken connection gives neither ends nor a sync.
+    for (int nothing = 0; PQstatus(connection) == CONNECTION_OK && nothing < ends;) {
+        PGresult *rest = PQgetResult(connection);
+        if (!rest) {
+            ++nothing;
+            continue;
+        }
+        const bool sync = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+        PQclear(rest);
+        if (sync)
+            break;
+    }
+}
+
+QByteArray QDSession::preparedStatementKey(const QByteArray &statement, int count, const Oid *types)
+{
+    QByteArray key = statement;
+    key.append('\0');
+    key.append(reinterpret_cast<const char *>(types), qsizetype(count) * qsizetype(sizeof(Oid)));
+    return key;
+}
+
+std::vector<std::optional<QDSession_Result>>
+QDSession::executePipelinedSQL(size_t count,
+                               const std::function<std::optional<Statement>(size_t)> &statementAt)
+{
+    std::vector<std::optional<QDSession_Result>> answers(count);
+    if (!m_connection || PQtransactionStatus(m_connection) != PQTRANS_INTRANS
+        || PQenterPipelineMode(m_connection) != 1) {
+        for (size_t k = 0; k < count; ++k)
+            if (std::optional<Statement> statement = statementAt(k))
+                answers[k] = executeQuerySQL(statement->sql, statement->parameters);
+        return answers;
+    }
+
+    // What the server will answer, in order: a statement (index) or the
+    // preparation of one (none). endsGroup: a sync follows it.
+    struct UnderWay
+    {
+        std::optional<size_t> index;
+        QByteArray key;
+        QByteArray name;
+        bool endsGroup = false;
+    };
+    std::deque<UnderWay> underWay;
+    size_t statementsUnderWay = 0;
+
+    // Each statement is made just before it goes out, so that the server
+    // works on the earlier ones meanwhile. A statement not kept prepared is
+    // prepared in the pipeline, right before it (inside the transaction a
+    // statement no longer kept stays on the server until the transaction
+    // ends, so every name stays valid throughout).
+    const auto send = [this, &underWay, &statementsUnderWay](size_t index, const Statement &statement) {
+        const QByteArray sql = statement.sql.toUtf8();
+        const EncodedParameters p(statement.parameters, QList<quint32>(), QList<std::optional<QString>>());
+        const int count = int(p.types.size());
+        UnderWay sent {index, preparedStatementKey(sql, count, p.types.data()), QByteArray()};
+        auto found = m_prepared.find(sent.key);
+        if (found == m_prepared.end() && preparable(sql)) {
+            found = keepStatement(sent.key);
+            if (PQsendPrepare(m_connection, found->name.constData(), sql.constData(), count, p.types.data())
+                != 1)
+                return false;
+            underWay.push_back({std::nullopt, sent.key, found->name});
+        }
+        if (found != m_prepared.end()) {
+            found->lastUse = ++m_statementUses;
+            sent.name = found->name;
+        }
+        if (QDSessionDebuggingEnabled)
+            trace(equalsLine + "(pipelined) " + sql + '\n');
+        const int queued = sent.name.isEmpty()
+                               ? PQsendQueryParams(m_connection, sql.constData(), count, p.types.data(),
+                                                   p.values.data(), p.lengths.data(), p.formats.data(), 0)
+                               : PQsendQueryPrepared(m_connection, sent.name.constData(), count,
+                                                     p.values.data(), p.lengths.data(), p.formats.data(), 0);
+        if (queued != 1)
+            return false;
+        underWay.push_back(std::move(sent));
+        ++statementsUnderWay;
+        return true;
+    };
+    const auto take = [this, &underWay, &statementsUnderWay, &answers] {
+        const UnderWay taken = std::move(underWay.front());
+        underWay.pop_front();
+        PGresult *answer = PQgetResult(m_connection);
+        // Its end, and the group's sync after the group's last one.
+        takeRestOfPipelinedAnswer(m_connection, taken.endsGroup ? 2 : 1);
+        if (!taken.index) {
+            // A refused preparation fails the statement after it.
+            if (PQresultStatus(answer) != PGRES_COMMAND_OK)
+                m_prepared.remove(taken.key);
+            PQclear(answer);
+            return;
+        }
+        --statementsUnderWay;
+        if (!answer)
+            answer = PQmakeEmptyPGresult(m_connection, PGRES_FATAL_ERROR);
+        // A statement the server no longer holds, or whose rows changed
+        // shape, is prepared afresh next time; its failure here is the
+        // answer (the transaction has ended with it).
+        const Staleness staleness = preparedStatementStaleness(answer);
+        if (staleness != Staleness::Fresh && !taken.name.isEmpty()) {
+            m_prepared.remove(taken.key);
+            if (staleness == Staleness::Reshaped)
+                m_unreleased.append(taken.name);
+        }
+        answers[*taken.index].emplace(answer);
+        m_lastResultStatus = answers[*taken.index]->resultStatus();
+        if (QDSessionDebuggingEnabled)
+            trace(dashesLine + answers[*taken.index]->description().toUtf8() + "\n\n");
+    };
+
+    // They go in groups of a few dozen, each ended by one sync (the server
+    // answers a group at once, and a refused statement fails the rest of the
+    // transaction whatever the syncs), at most two groups under way: their
+    // answers (one row each, for row statements) fit the socket's buffers,
+    // so neither side ever waits on a full buffer of the other.
+    constexpr size_t Group = 32;
+    size_t next = 0;
+    bool broken = false;
+    for (;;) {
+        while (!broken && next < count && statementsUnderWay < Group) {
+            size_t grouped = 0;
+            for (; next < count && grouped < Group && !broken; ++next) {
+                std::optional<Statement> statement = statementAt(next);
+                if (!statement)
+                    continue;
+                if (!send(next, *statement)) {
+                    // Failed with the connection's message.
+                    answers[next].emplace(PQmakeEmptyPGresult(m_connection, PGRES_FATAL_ERROR));
+                    broken = true;
+                }
+                ++grouped;
+            }
+            if (!broken && !underWay.empty() && grouped > 0) {
+                broken = PQpipelineSync(m_connection) != 1;
+                underWay.back().endsGroup = !broken;
+            }
+        }
+        if (underWay.empty())
+            break;
+        take();
+    }
+    // Those never sent fail as well.
+    for (; next < count; ++next)
+        if (statementAt(next))
+            answers[next].emplace(PQmakeEmptyPGresult(m_connection, PGRES_FATAL_ERROR));
+    PQexitPipelineMode(m_connection);
+    return answers;
+}
+
+QHash<QByteArray, QDSession::PreparedStatement>::iterator QDSession::keepStatement(const QByteArray &key)
+{
+    if (m_prepared.size() >= preparedStatementLimit) {
+        auto oldest = std::min_element(
+            m_prepared.begin(), m_prepared.end(),
+            [](const PreparedStatement &a, const PreparedStatement &b) { return a.lastUse < b.lastUse; });
+        m_unreleased.append(oldest->name);
+        m_prepared.erase(oldest);
+        releaseStatements();
+    }
+    return m_prepared.insert(key, PreparedStatement {"qd_" + QByteArray::number(++m_preparedNames), 0});
+}
+
+QHash<QByteArray, QDSession::PreparedStatement>::iterator
+QDSession::prepareStatement(const QByteArray &key, const QByteArray &statement, int count, const Oid *types,
+                            PGresult **refusal)
+{
+    const auto kept = keepStatement(key);
+    PGresult *prepared = PQprepare(m_connection, kept->name.constData(), statement.constData(), count, types);
+    if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+        m_prepared.erase(kept);
+        if (prepared && PQresultStatus(prepared) == PGRES_FATAL_ERROR)
+            *refusal = prepared;
+        else
+            PQclear(prepared);
+        return m_prepared.end();
+    }
+    PQclear(prepared);
+    return kept;
+}
+
 PGresult *QDSession::executePrepared(const QByteArray &statement, int count, const Oid *types,
                                      const char *const *values, const int *lengths, const int *formats,
                                      bool binaryResult)
@@ -390,10 +578,7 @@ PGresult *QDSession::executePrepared(const QByteArray &statement, int count, con
         return nullptr;
     if (!m_unreleased.isEmpty() && state == PQTRANS_IDLE)
         releaseStatements();
-    QByteArray key = statement;
-    key.append('\0');
-    key.append(reinterpret_cast<const char *>(types), qsizetype(count) * qsizetype(sizeof(Oid)));
-
+    const QByteArray key = preparedStatementKey(statement, count, types);
     auto found = m_prepared.find(key);
     if (found == m_prepared.end()) {
         // A statement seen for the first time runs unnamed: most of them are
@@ -405,26 +590,12 @@ PGresult *QDSession::executePrepared(const QByteArray &statement, int count, con
             return nullptr;
         }
         m_seenOnce.remove(key);
-        if (m_prepared.size() >= preparedStatementLimit) {
-            auto oldest = std::min_element(
-                m_prepared.begin(), m_prepared.end(),
-                [](const PreparedStatement &a, const PreparedStatement &b) { return a.lastUse < b.lastUse; });
-            m_unreleased.append(oldest->name);
-            m_prepared.erase(oldest);
-            releaseStatements();
-        }
-        const QByteArray name = "qd_" + QByteArray::number(++m_preparedNames);
-        PGresult *prepared = PQprepare(m_connection, name.constData(), statement.constData(), count, types);
-        if (PQresultStatus(prepared) != PGRES_COMMAND_OK) {
-            // A statement the server rejects: its message is the answer. Any
-            // other trouble (no answer) leaves it to the unnamed statement.
-            if (prepared && PQresultStatus(prepared) == PGRES_FATAL_ERROR)
-                return prepared;
-            PQclear(prepared);
-            return nullptr;
-        }
-        PQclear(prepared);
-        found = m_prepared.insert(key, PreparedStatement {name, 0});
+        PGresult *refusal = nullptr;
+        found = prepareStatement(key, statement, count, types, &refusal);
+        // A statement the server rejects: its message is the answer. Any
+        // other trouble (no answer) leaves it to the unnamed statement.
+        if (found == m_prepared.end())
+            return refusal;
     }
     found->lastUse = ++m_statementUses;
     const QByteArray name = found->name;
@@ -449,18 +620,16 @@ PGresult *QDSession::executePrepared(const QByteArray &statement, int count, con
     return answer;
 }
 
-QDSession_Result QDSession::executeQuerySQL(const QString &sql,
-                                            const QList<QDSession_ParamObjectValue> &paramObjectValues,
-                                            const QList<quint32> &paramTypes,
-                                            const QList<std::optional<QString>> &paramStrings,
-                                            bool binaryResult)
+QDSession::EncodedParameters::EncodedParameters(const QList<QDSession_ParamObjectValue> &paramObjectValues,
+                                                const QList<quint32> &paramTypes,
+                                                const QList<std::optional<QString>> &paramStrings)
 {
     const bool fromObjects = !paramObjectValues.isEmpty();
     const qsizetype count = fromObjects ? paramObjectValues.size() : paramStrings.size();
-    std::vector<Oid> types(size_t(count), 0);
-    std::vector<const char *> values(size_t(count), nullptr);
-    std::vector<int> lengths(size_t(count), 0), formats(size_t(count), 0);
-    std::vector<QByteArray> texts;
+    types.assign(size_t(count), 0);
+    values.assign(size_t(count), nullptr);
+    lengths.assign(size_t(count), 0);
+    formats.assign(size_t(count), 0);
     texts.resize(size_t(count));
 
     for (qsizetype i = 0; i < count; ++i) {
@@ -492,6 +661,20 @@ QDSession_Result QDSession::executeQuerySQL(const QString &sql,
             }
         }
     }
+}
+
+QDSession_Result QDSession::executeQuerySQL(const QString &sql,
+                                            const QList<QDSession_ParamObjectValue> &paramObjectValues,
+                                            const QList<quint32> &paramTypes,
+                                            const QList<std::optional<QString>> &paramStrings,
+                                            bool binaryResult)
+{
+    const bool fromObjects = !paramObjectValues.isEmpty();
+    const qsizetype count = fromObjects ? paramObjectValues.size() : paramStrings.size();
+    const EncodedParameters encoded(paramObjectValues, paramTypes, paramStrings);
+    const std::vector<Oid> &types = encoded.types;
+    const std::vector<const char *> &values = encoded.values;
+    const std::vector<int> &lengths = encoded.lengths, &formats = encoded.formats;
 
     const QByteArray statement = sql.toUtf8();
     if (QDSessionDebuggingEnabled) {

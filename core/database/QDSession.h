@@ -14,7 +14,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class Decimal;
 class QDate;
@@ -192,6 +195,19 @@ public:
     // one row went. Anything else is undone (inside its own transaction, or a
     // savepoint of the caller's), so a match of several rows loses nothing.
     bool deleteRowWithTableName(const QString &tableName, const QDSessionColumnValues &columnObjectValues);
+    // Several guarded updates of one table, each as updateRowWithTableName
+    // (old values, new values), answered in their order. Inside a transaction
+    // they go out one behind the other without waiting for each answer
+    // (libpq's pipeline, a few dozen under way), so the server works on one
+    // while the next is made: every update is tried, the caller checks each
+    // answer and ends its transaction accordingly. Outside a transaction
+    // they run one by one, as single updates do.
+    // updateAt gives the k-th update's old and new values (none: nothing to
+    // update), asked just before it is sent.
+    using GuardedUpdate = std::pair<QDSessionColumnValues, QDSessionColumnValues>;
+    std::vector<std::optional<QDSession_Result>>
+    updateRowsWithTableName(const QString &tableName, size_t count,
+                            const std::function<std::optional<GuardedUpdate>(size_t)> &updateAt);
 
     // --- Conversions --------------------------------------------------------
 
@@ -223,6 +239,11 @@ public:
     // the count and type OIDs of the parameters, never their values.
     static QString parameterSummaryForLog(const QList<QDSession_ParamObjectValue> &paramObjectValues);
 
+    // In libpq's pipeline, after a statement's answer: takes the rest of it
+    // off the wire, up to `ends` ends of answers (2 where a sync follows the
+    // statement: its own end and the sync's), stopping after a sync.
+    static void takeRestOfPipelinedAnswer(PGconn *connection, int ends);
+
     // How many statements the session keeps prepared at most.
     static constexpr int preparedStatementLimit = 128;
     // The statements it keeps prepared now.
@@ -234,6 +255,46 @@ private:
         QByteArray name;
         quint64 lastUse = 0;
     };
+    // A statement's parameters as libpq takes them: from typed values, or
+    // from type OIDs and texts. The value pointers point into texts.
+    struct EncodedParameters
+    {
+        EncodedParameters(const QList<QDSession_ParamObjectValue> &paramObjectValues,
+                          const QList<quint32> &paramTypes,
+                          const QList<std::optional<QString>> &paramStrings);
+        EncodedParameters(const EncodedParameters &) = delete;
+        EncodedParameters &operator=(const EncodedParameters &) = delete;
+        std::vector<Oid> types;
+        std::vector<const char *> values;
+        std::vector<int> lengths, formats;
+        std::vector<QByteArray> texts;
+    };
+
+    // One statement with its parameters.
+    struct Statement
+    {
+        QString sql;
+        QList<QDSession_ParamObjectValue> parameters;
+    };
+    // The answers of count statements (none where statementAt gives none),
+    // in order; statementAt is asked for each just before it is sent. Inside
+    // an open transaction they go out one behind the other in libpq's
+    // pipeline, without waiting for each answer; otherwise one by one.
+    std::vector<std::optional<QDSession_Result>>
+    executePipelinedSQL(size_t count, const std::function<std::optional<Statement>(size_t)> &statementAt);
+    // The key under which a statement is kept prepared: its text and its
+    // parameters' types.
+    static QByteArray preparedStatementKey(const QByteArray &statement, int count, const Oid *types);
+
+    // A new name kept under key for a statement about to be prepared, room
+    // made among those kept.
+    QHash<QByteArray, PreparedStatement>::iterator keepStatement(const QByteArray &key);
+    // Prepares the statement under a new name (making room among those
+    // kept) and keeps it under key; the end of the kept ones when it was not
+    // prepared, with the server's refusal in refusal when it refused it.
+    QHash<QByteArray, PreparedStatement>::iterator prepareStatement(const QByteArray &key,
+                                                                    const QByteArray &statement, int count,
+                                                                    const Oid *types, PGresult **refusal);
 
     // The answer of the statement run under its prepared name, preparing it
     // first on its second run; null when it is to run unnamed.

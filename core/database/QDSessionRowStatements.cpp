@@ -32,6 +32,50 @@ std::optional<QVariant> comparedValue(const QDSession_ParamObjectValue *paramete
     return parameter->objectValue();
 }
 
+// The guarded update of one row: the columns whose value changes, in the
+// row that still holds every value read; none when nothing changes.
+struct UpdateStatement
+{
+    QString sql;
+    QList<QDSession_ParamObjectValue> parameters;
+};
+
+std::optional<UpdateStatement> guardedUpdate(const QString &tableName,
+                                             const QDSessionColumnValues &existingColumnObjectValues,
+                                             const QDSessionColumnValues &withColumnObjectValues)
+{
+    QStringList assignments, conditions;
+    QList<QDSession_ParamObjectValue> parameters;
+    QSet<QString> changed;
+    for (auto it = withColumnObjectValues.cbegin(); it != withColumnObjectValues.cend(); ++it) {
+        const auto oldIt = existingColumnObjectValues.constFind(it.key());
+        const std::optional<QVariant> newValue = comparedValue(&*it);
+        const std::optional<QVariant> oldValue =
+            comparedValue(oldIt == existingColumnObjectValues.cend() ? nullptr : &*oldIt);
+        if (newValue == oldValue)
+            continue;
+        parameters << *it;
+        assignments << quoted(it.key()) + QStringLiteral(" = ") + placeholder(int(parameters.size()));
+        changed.insert(it.key());
+    }
+    // The row must still hold every value that was read; a NULL that was
+    // read matters only where the column changes.
+    for (auto it = existingColumnObjectValues.cbegin(); it != existingColumnObjectValues.cend(); ++it) {
+        if (!it->isNull()) {
+            parameters << *it;
+            conditions << quoted(it.key()) + QStringLiteral(" = ") + placeholder(int(parameters.size()));
+        } else if (changed.contains(it.key())) {
+            conditions << quoted(it.key()) + QStringLiteral(" IS NULL");
+        }
+    }
+    if (assignments.isEmpty() || conditions.isEmpty())
+        return std::nullopt;
+    return UpdateStatement {QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING *")
+                                .arg(quoted(tableName), assignments.join(QStringLiteral(", ")),
+                                     conditions.join(QStringLiteral(" AND "))),
+                            parameters};
+}
+
 } // namespace
 
 QDSession_Result QDSession::insertRowWithTableName(const QString &tableName,
@@ -62,36 +106,25 @@ QDSession::updateRowWithTableName(const QString &tableName,
                                   const QDSessionColumnValues &existingColumnObjectValues,
                                   const QDSessionColumnValues &withColumnObjectValues)
 {
-    QStringList assignments, conditions;
-    QList<QDSession_ParamObjectValue> parameters;
-    QSet<QString> changed;
-    for (auto it = withColumnObjectValues.cbegin(); it != withColumnObjectValues.cend(); ++it) {
-        const auto oldIt = existingColumnObjectValues.constFind(it.key());
-        const std::optional<QVariant> newValue = comparedValue(&*it);
-        const std::optional<QVariant> oldValue =
-            comparedValue(oldIt == existingColumnObjectValues.cend() ? nullptr : &*oldIt);
-        if (newValue == oldValue)
-            continue;
-        parameters << *it;
-        assignments << quoted(it.key()) + QStringLiteral(" = ") + placeholder(int(parameters.size()));
-        changed.insert(it.key());
-    }
-    // The row must still hold every value that was read; a NULL that was
-    // read matters only where the column changes.
-    for (auto it = existingColumnObjectValues.cbegin(); it != existingColumnObjectValues.cend(); ++it) {
-        if (!it->isNull()) {
-            parameters << *it;
-            conditions << quoted(it.key()) + QStringLiteral(" = ") + placeholder(int(parameters.size()));
-        } else if (changed.contains(it.key())) {
-            conditions << quoted(it.key()) + QStringLiteral(" IS NULL");
-        }
-    }
-    if (assignments.isEmpty() || conditions.isEmpty())
+    std::optional<UpdateStatement> update =
+        guardedUpdate(tableName, existingColumnObjectValues, withColumnObjectValues);
+    if (!update)
         return std::nullopt;
-    return executeQuerySQL(QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING *")
-                               .arg(quoted(tableName), assignments.join(QStringLiteral(", ")),
-                                    conditions.join(QStringLiteral(" AND "))),
-                           parameters);
+    return executeQuerySQL(update->sql, update->parameters);
+}
+
+std::vector<std::optional<QDSession_Result>>
+QDSession::updateRowsWithTableName(const QString &tableName, size_t count,
+                                   const std::function<std::optional<GuardedUpdate>(size_t)> &updateAt)
+{
+    return executePipelinedSQL(count, [&](size_t k) -> std::optional<Statement> {
+        const std::optional<GuardedUpdate> values = updateAt(k);
+        std::optional<UpdateStatement> update =
+            values ? guardedUpdate(tableName, values->first, values->second) : std::nullopt;
+        if (!update)
+            return std::nullopt;
+        return Statement {std::move(update->sql), std::move(update->parameters)};
+    });
 }
 
 bool QDSession::deleteRowWithTableName(const QString &tableName,

@@ -5,6 +5,7 @@
 // what a drop accepts.
 
 #include "CatalogueServerTest.h"
+#include "DarkPalette.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -20,6 +21,7 @@
 #include "uiimages/KRDataToImage.h"
 #include "uilists/KRTableView.h"
 
+#include <QApplication>
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
@@ -123,6 +125,28 @@ TEST_F(ProductEditingTest, TheEditorKeepsOnlyTheUsersChangesOverAnotherWorkstati
     service.type = 2;
     EXPECT_EQ(view->productImage(), KRDataToImage::defaultThumbnailForCorvanProduct(&service));
     EXPECT_FALSE(view->canDeleteProductImage());
+    // The mark takes the palette's text colour: dark on a light button,
+    // light on a dark one.
+    const auto markLightness = [&] {
+        const QImage icon = view->fields()->pictureButton()->icon().pixmap(QSize(84, 84)).toImage();
+        qint64 sum = 0, drawn = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x)
+                if (const QColor colour = icon.pixelColor(x, y); colour.alpha() > 200) {
+                    sum += colour.lightness();
+                    ++drawn;
+                }
+        return drawn ? int(sum / drawn) : -1;
+    };
+    const int onLight = markLightness();
+    EXPECT_GE(onLight, 0);
+    EXPECT_LT(onLight, 100);
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    QApplication::processEvents();
+    EXPECT_GT(markLightness(), 155);
+    QApplication::setPalette(light);
+    QApplication::processEvents();
 
     // A blank name cannot be accepted.
     view->fields()->nameField()->clear();

@@ -20,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using EngineTest::processEventsUntil;
 
@@ -276,6 +279,96 @@ TEST_F(RowAccessTest, writesJoinTheCallersTransaction)
     ASSERT_TRUE(here().insertRowForShortcutGroup(group));
     ASSERT_TRUE(here().commitTransaction());
     EXPECT_TRUE(processEventsUntil([&] { return list->results()->size() == before + 2; }));
+}
+
+// Many guarded updates sent together (more than are ever under way at once):
+// each answer in its place, a row changed elsewhere refused alone, a refused
+// statement failing the rest of its transaction, and outside a transaction
+// each update on its own.
+TEST_F(RowAccessTest, manyUpdatesAnswerEachInItsPlace)
+{
+    constexpr int Count = 150;
+    std::vector<CorvanShortcutGroup> read;
+    for (int k = 0; k < Count; ++k) {
+        CorvanShortcutGroup group;
+        group.label = QStringLiteral("Batch %1").arg(k);
+        const std::optional<CorvanShortcutGroup> inserted = here().insertRowForShortcutGroup(group);
+        ASSERT_TRUE(inserted);
+        read.push_back(*inserted);
+    }
+    const auto labelled = [&](const std::vector<int> &rows, const QString &label) {
+        std::vector<std::pair<CorvanShortcutGroup, CorvanShortcutGroup>> changes;
+        for (const int k : rows) {
+            CorvanShortcutGroup wanted = read[size_t(k)];
+            wanted.label = label.arg(k);
+            changes.emplace_back(read[size_t(k)], wanted);
+        }
+        return changes;
+    };
+    const auto storedLabel = [&](int k) { return stored("shortcut_group", "label", *read[size_t(k)].rowID); };
+
+    // Row 40 changes on the other workstation after it was read; row 7 is
+    // asked to stay as it is.
+    CorvanShortcutGroup elsewhere = read[40];
+    elsewhere.label = QStringLiteral("Changed elsewhere");
+    ASSERT_TRUE(there().updateExistingShortcutGroup(read[40], elsewhere));
+    std::vector<int> all(Count);
+    std::iota(all.begin(), all.end(), 0);
+    auto changes = labelled(all, QStringLiteral("Moved %1"));
+    changes[7].second = changes[7].first;
+    ASSERT_TRUE(here().beginTransaction());
+    QDError error;
+    const auto answers = here().updateExistingShortcutGroupRows(changes, &error);
+    ASSERT_EQ(answers.size(), size_t(Count));
+    for (int k = 0; k < Count; ++k) {
+        if (k == 40)
+            EXPECT_FALSE(answers[size_t(k)]);
+        else if (k == 7)
+            EXPECT_EQ(answers[size_t(k)], read[7]);
+        else
+            EXPECT_EQ(answers[size_t(k)] ? answers[size_t(k)]->label : std::nullopt,
+                      QStringLiteral("Moved %1").arg(k));
+    }
+    EXPECT_EQ(error.code(), CorvanQueries::RowChanged);
+    // A row that no longer held what was read is no failure of the
+    // transaction: the caller decides.
+    ASSERT_TRUE(here().transactionInProgress());
+    ASSERT_TRUE(here().commitTransaction());
+    EXPECT_EQ(storedLabel(0), QStringLiteral("Moved 0"));
+    EXPECT_EQ(storedLabel(7), QStringLiteral("Batch 7"));
+    EXPECT_EQ(storedLabel(40), QStringLiteral("Changed elsewhere"));
+    EXPECT_EQ(storedLabel(Count - 1), QStringLiteral("Moved %1").arg(Count - 1));
+    for (int k = 0; k < Count; ++k)
+        if (answers[size_t(k)])
+            read[size_t(k)] = *answers[size_t(k)];
+
+    // The server refuses the middle one: it and everything after it in the
+    // transaction fail, the rollback leaves all three, and the session takes
+    // single statements again.
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "ALTER TABLE shortcut_group ADD CONSTRAINT test_refused CHECK (label <> 'Refused 1')")));
+    const auto refusedInTheMiddle = labelled({0, 1, 2}, QStringLiteral("Refused %1"));
+    ASSERT_TRUE(here().beginTransaction());
+    QDError refusal;
+    const auto inTransaction = here().updateExistingShortcutGroupRows(refusedInTheMiddle, &refusal);
+    ASSERT_EQ(inTransaction.size(), size_t(3));
+    EXPECT_TRUE(inTransaction[0]);
+    EXPECT_FALSE(inTransaction[1]);
+    EXPECT_FALSE(inTransaction[2]);
+    EXPECT_EQ(refusal.code(), CorvanQueries::StatementFailed);
+    EXPECT_FALSE(here().transactionInProgress());
+    EXPECT_TRUE(here().rollbackTransaction());
+    for (const int k : {0, 1, 2})
+        EXPECT_EQ(storedLabel(k), QStringLiteral("Moved %1").arg(k));
+    // Outside a transaction each update stands alone.
+    const auto alone = here().updateExistingShortcutGroupRows(refusedInTheMiddle);
+    ASSERT_EQ(alone.size(), size_t(3));
+    EXPECT_TRUE(alone[0] && alone[2]);
+    EXPECT_FALSE(alone[1]);
+    EXPECT_EQ(storedLabel(0), QStringLiteral("Refused 0"));
+    EXPECT_EQ(storedLabel(1), QStringLiteral("Moved 1"));
+    EXPECT_EQ(storedLabel(2), QStringLiteral("Refused 2"));
+    ASSERT_TRUE(database().exec(QStringLiteral("ALTER TABLE shortcut_group DROP CONSTRAINT test_refused")));
 }
 
 TEST_F(RowAccessTest, rowOperationsOffTheMainThreadAreRefused)

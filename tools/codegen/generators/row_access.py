@@ -11,9 +11,10 @@ Outputs, under access/:
 - results_<group>.cpp for every source file: the result classes of that
   group;
 - CorvanQueries_RowAccess.h: the member declarations that CorvanQueries.h
-  includes inside its class body, six per table
+  includes inside its class body, seven per table
   (columnObjectValuesFor<Stem>, insertRowFor<Stem>, updateExisting<Stem>,
-  deleteRowFor<Stem>, all<Stem>Rows and its typed form typedAll<Stem>Rows);
+  its form for many rows updateExisting<Stem>Rows, deleteRowFor<Stem>,
+  all<Stem>Rows and its typed form typedAll<Stem>Rows);
 - CorvanRowAccessForward.h: forward declarations of the record and result
   classes those members name;
 - row_access_<group>.cpp for every source file: the definitions of those
@@ -127,6 +128,8 @@ def member_declarations(t: Table) -> str:
             f"    std::optional<{rec}> insertRowFor{s}(const {rec} &{prop}, QDError *error = nullptr);\n"
             f"    std::optional<{rec}> updateExisting{s}(const {rec} &{prop}, const {rec} &with{s}, "
             f"QDError *error = nullptr);\n"
+            f"    std::vector<std::optional<{rec}>> updateExisting{s}Rows("
+            f"const std::vector<std::pair<{rec}, {rec}>> &changes, QDError *error = nullptr);\n"
             f"    bool deleteRowFor{s}(const {rec} &{prop}, QDError *error = nullptr);\n"
             f"    std::shared_ptr<QDQuery> all{s}Rows();\n"
             f"    QDTypedQuery<{result_class(t)}> typedAll{s}Rows();\n")
@@ -142,6 +145,9 @@ def member_definitions(t: Table) -> str:
             f"std::optional<{rec}> CorvanQueries::updateExisting{s}(const {rec} &{prop}, "
             f"const {rec} &with{s}, QDError *error)\n"
             f"{{\n    return updateRow<{cls}>({prop}, with{s}, error);\n}}\n\n"
+            f"std::vector<std::optional<{rec}>> CorvanQueries::updateExisting{s}Rows("
+            f"const std::vector<std::pair<{rec}, {rec}>> &changes, QDError *error)\n"
+            f"{{\n    return updateRows<{cls}>(changes, error);\n}}\n\n"
             f"bool CorvanQueries::deleteRowFor{s}(const {rec} &{prop}, QDError *error)\n"
             f"{{\n    return deleteRow({prop}, error);\n}}\n\n"
             f"std::shared_ptr<QDQuery> CorvanQueries::all{s}Rows()\n"
