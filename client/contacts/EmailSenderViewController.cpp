@@ -24,16 +24,8 @@
 
 EmailSenderViewController::~EmailSenderViewController()
 {
-    disconnect(m_managerConnection);
-    removeOwnedAttachments();
-}
-
-void EmailSenderViewController::removeOwnedAttachments()
-{
-    if (m_ownsAttachments)
-        for (const QString &path : std::as_const(m_attachments))
-            QFile::remove(path);
-    m_ownsAttachments = false;
+    for (const QMetaObject::Connection &connection : std::as_const(m_managerConnections))
+        disconnect(connection);
 }
 
 KREmailSenderManager *EmailSenderViewController::manager() const
@@ -44,10 +36,20 @@ KREmailSenderManager *EmailSenderViewController::manager() const
 void EmailSenderViewController::setManager(KREmailSenderManager *manager)
 {
     m_manager = manager;
-    disconnect(m_managerConnection);
-    m_managerConnection = connect(this->manager(), &KREmailSenderManager::settingsChanged, this,
-                                  &EmailSenderViewController::updateSenders);
+    connectManager();
     updateSenders();
+}
+
+void EmailSenderViewController::connectManager()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_managerConnections))
+        disconnect(connection);
+    m_managerConnections = {
+        connect(manager(), &KREmailSenderManager::settingsChanged, this,
+                &EmailSenderViewController::updateSenders),
+        connect(manager(), &KREmailSenderManager::mailAutomationPrivacyPermissionChanged, this,
+                &EmailSenderViewController::updateViewStatus),
+    };
 }
 
 void EmailSenderViewController::loadView()
@@ -77,9 +79,8 @@ void EmailSenderViewController::loadView()
     connect(m_settingsButton, &QPushButton::clicked, this, &EmailSenderViewController::showMailSettings);
     connect(m_senderButton, &QComboBox::currentIndexChanged, this,
             &EmailSenderViewController::updateSendButton);
-    if (!m_managerConnection)
-        m_managerConnection = connect(manager(), &KREmailSenderManager::settingsChanged, this,
-                                      &EmailSenderViewController::updateSenders);
+    if (m_managerConnections.isEmpty())
+        connectManager();
     retranslateEmail();
     updateSenders();
 }
@@ -87,9 +88,35 @@ void EmailSenderViewController::loadView()
 bool EmailSenderViewController::loadWithContact(const CorvanContact *contact)
 {
     const bool loaded = ContactMessageSenderViewController::loadWithContact(contact);
-    setAttachments({});
     updateSenders();
     return loaded;
+}
+
+bool EmailSenderViewController::hasSendingAccount() const
+{
+    // The desktop's mail program sends from its own accounts.
+    return manager()->settings().transport == MailSettings::Transport::Desktop
+           || manager()->mailApplicationHasEnabledAccounts();
+}
+
+bool EmailSenderViewController::wayOutSetUp() const
+{
+    return manager()->mailApplicationAlreadyLaunched();
+}
+
+bool EmailSenderViewController::wayOutAllowed() const
+{
+    return manager()->mailAutomationPrivacyPermission() == KREmailSenderManager::LoginPassed;
+}
+
+void EmailSenderViewController::showWayOutSettings()
+{
+    showMailSettings();
+}
+
+void EmailSenderViewController::testWayOutLogin()
+{
+    manager()->startCheckingMailAutomationPrivacy();
 }
 
 bool EmailSenderViewController::sendsItself() const
@@ -115,18 +142,15 @@ void EmailSenderViewController::updateSenders()
     m_senderLabel->setVisible(smtp);
     m_senderButton->setVisible(smtp);
     updateSendButton();
+    updateViewStatus();
 }
 
-void EmailSenderViewController::setAttachments(const QStringList &paths, bool owned)
+void EmailSenderViewController::attachmentsChanged()
 {
-    if (paths != m_attachments)
-        removeOwnedAttachments();
-    m_attachments = paths;
-    m_ownsAttachments = owned;
     if (!m_attachmentsLabel)
         return;
     QStringList names;
-    for (const QString &path : paths)
+    for (const QString &path : attachments())
         names << QFileInfo(path).fileName();
     m_attachmentsLabel->setText(names.join(QStringLiteral(", ")));
     m_attachmentsLabel->setToolTip(m_attachmentsLabel->text());
@@ -149,11 +173,7 @@ QString EmailSenderViewController::replyTo() const
 
 void EmailSenderViewController::send()
 {
-    if (!sendsItself()) {
-        ContactMessageSenderViewController::send();
-        return;
-    }
-    if (!canSend())
+    if (!sendsItself() || !canSend())
         return;
     MailMessage message;
     message.fromAddress = replyTo();
@@ -164,7 +184,7 @@ void EmailSenderViewController::send()
                          : QString();
     message.subject = subjectField()->text();
     message.text = messageView()->toPlainText();
-    for (const QString &path : std::as_const(m_attachments))
+    for (const QString &path : attachments())
         message.attachments.append({path, QString(), QByteArray()});
     setSending(true);
     QPointer<EmailSenderViewController> guard(this);
@@ -184,17 +204,7 @@ void EmailSenderViewController::send()
 
 void EmailSenderViewController::showMailSettings()
 {
-    // The composer's popover closes first, as for the settings of a mail
-    // application; the settings open on the window it stood on.
-    QWidget *host = view()->window();
-    if (host->windowFlags().testFlag(Qt::Popup))
-        host = host->parentWidget() ? host->parentWidget()->window() : nullptr;
-    cancel(m_settingsButton);
-    auto &panel = *KRWindowController::sharedInstance<MailSettingsPanelController>();
-    if (m_manager)
-        panel.setManager(m_manager);
-    panel.resetPanel();
-    panel.runSheetForWindow(host, [](int) {});
+    openWayOutSettings<MailSettingsPanelController>(m_manager.data(), m_settingsButton);
 }
 
 void EmailSenderViewController::setCurrentLanguageCode(const QString &languageCode)

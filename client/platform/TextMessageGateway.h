@@ -48,6 +48,8 @@ struct TextGatewaySettings
 
     // The first fault of the settings, or an empty text.
     QString fault() const;
+
+    bool operator==(const TextGatewaySettings &) const = default;
 };
 
 class TextMessageGateway
