@@ -5,6 +5,7 @@
 #include "contacts/ContactTexts.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "database/QDQuery.h"
+#include "messaging/MessagingStateViews.h"
 #include "records/CorvanContact.h"
 #include "results/CorvanAppointmentEmailRowsWithAppointmentIDResult.h"
 #include "results/CorvanAppointmentEmailRowsWithPatientIDResult.h"
@@ -138,43 +139,13 @@ void ContactMessageSenderViewController::loadView()
     updateSendButton();
 }
 
-namespace {
-
-// A state view: its text in the middle, its buttons under it.
-QWidget *statePage(QWidget *parent, QLabel *&text, const QList<QPushButton *> &buttons)
-{
-    auto *page = new QWidget(parent);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(24, 18, 24, 18);
-    layout->addStretch(1);
-    text = new QLabel(page);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    for (QPushButton *button : buttons) {
-        button->setParent(page);
-        button->setAutoDefault(false);
-        row->addWidget(button);
-    }
-    row->addStretch(1);
-    layout->addSpacing(8);
-    layout->addLayout(row);
-    layout->addStretch(1);
-    return page;
-}
-
-} // namespace
-
 void ContactMessageSenderViewController::buildStateViews()
 {
     // In the order of StateView, after the message itself.
     m_stateTexts = {nullptr};
     const auto add = [this](const QList<QPushButton *> &buttons) {
         QLabel *text = nullptr;
-        m_stack->addWidget(statePage(view(), text, buttons));
+        m_stack->addWidget(MessagingStateViews::statePage(view(), text, buttons));
         m_stateTexts.append(text);
     };
     m_launchSettings = new QPushButton;

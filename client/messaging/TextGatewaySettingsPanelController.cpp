@@ -23,11 +23,12 @@ QString joinedCommand(const QStringList &arguments)
 {
     QStringList words;
     for (const QString &argument : arguments) {
-        if (!argument.isEmpty() && !argument.contains(QLatin1Char(' ')) && !argument.contains(QLatin1Char('\t'))
-            && !argument.contains(QLatin1Char('"')))
+        if (!argument.isEmpty() && !argument.contains(QLatin1Char(' '))
+            && !argument.contains(QLatin1Char('\t')) && !argument.contains(QLatin1Char('"')))
             words << argument;
         else
-            words << QLatin1Char('"') + QString(argument).replace(QLatin1String("\""), QLatin1String("\"\"\""))
+            words << QLatin1Char('"')
+                         + QString(argument).replace(QLatin1String("\""), QLatin1String("\"\"\""))
                          + QLatin1Char('"');
     }
     return words.join(QLatin1Char(' '));
@@ -183,7 +184,8 @@ void TextGatewaySettingsPanelController::takeFields()
         return;
     TextGatewaySettings &gateway = m_gateways[m_shown];
     gateway.name = m_name->text().trimmed();
-    gateway.kind = m_kind->currentIndex() == 1 ? TextGatewaySettings::Kind::Http : TextGatewaySettings::Kind::Command;
+    gateway.kind =
+        m_kind->currentIndex() == 1 ? TextGatewaySettings::Kind::Http : TextGatewaySettings::Kind::Command;
     // Split as a shell would quote, but nothing runs through a shell: each
     // word becomes one argument.
     gateway.command = QProcess::splitCommand(m_command->text());

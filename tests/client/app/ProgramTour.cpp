@@ -225,9 +225,7 @@ using C = MainToolbarController;
 // in the tour then).
 const QStringList &screensNotBuiltYet()
 {
-    static const QStringList items {
-        C::MassEmailSenderItemIdentifier,
-    };
+    static const QStringList items {};
     return items;
 }
 

@@ -39,10 +39,12 @@ TEST(TextGatewaySettingsPanel, GatewaysAreEditedAndSavedWithTheirTokensInTheStor
     KRSMSSenderManager manager(settingsFile, MailPasswordStore(tokenFile, false));
     TextGatewaySettings existing;
     existing.name = QStringLiteral("office");
-    existing.command = {QStringLiteral("/opt/sms/send"), QStringLiteral("--from"), QStringLiteral("Front Desk"),
-                        QStringLiteral("say \"hi\""), QStringLiteral("{number}"), QStringLiteral("{text}")};
+    existing.command = {QStringLiteral("/opt/sms/send"), QStringLiteral("--from"),
+                        QStringLiteral("Front Desk"),    QStringLiteral("say \"hi\""),
+                        QStringLiteral("{number}"),      QStringLiteral("{text}")};
     manager.setGateways({existing});
-    auto panel = std::unique_ptr<TextGatewaySettingsPanelController>(create<TextGatewaySettingsPanelController>());
+    auto panel =
+        std::unique_ptr<TextGatewaySettingsPanelController>(create<TextGatewaySettingsPanelController>());
     panel->setManager(&manager);
     ASSERT_EQ(panel->gatewayList()->count(), 1);
     EXPECT_TRUE(panel->faultLabel()->text().isEmpty());
@@ -78,7 +80,8 @@ TEST(TextGatewaySettingsPanel, GatewaysAreEditedAndSavedWithTheirTokensInTheStor
     EXPECT_EQ(saved.at(1).kind, TextGatewaySettings::Kind::Http);
     EXPECT_EQ(saved.at(1).url, QStringLiteral("https://sms.example/send"));
     EXPECT_EQ(saved.at(1).maxLength, 160);
-    EXPECT_EQ(manager.enabledMessagesServices(), (QStringList {QStringLiteral("office"), QStringLiteral("web")}));
+    EXPECT_EQ(manager.enabledMessagesServices(),
+              (QStringList {QStringLiteral("office"), QStringLiteral("web")}));
     EXPECT_EQ(manager.region(), QStringLiteral("CA"));
     QFile settings(settingsFile);
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));

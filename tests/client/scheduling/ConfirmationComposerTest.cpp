@@ -47,8 +47,9 @@ protected:
         mail = std::make_unique<KREmailSenderManager>(
             folder.filePath(QStringLiteral("Mail.conf")),
             MailPasswordStore(folder.filePath(QStringLiteral("private/passwords")), false));
-        texts = std::make_unique<KRSMSSenderManager>(folder.filePath(QStringLiteral("g.conf")),
-                                                     MailPasswordStore(folder.filePath(QStringLiteral("t")), false));
+        texts = std::make_unique<KRSMSSenderManager>(
+            folder.filePath(QStringLiteral("g.conf")),
+            MailPasswordStore(folder.filePath(QStringLiteral("t")), false));
         texts->setRegion(QStringLiteral("CA"));
         email = create<EmailSenderViewController>();
         email->setManager(mail.get());
@@ -66,20 +67,23 @@ protected:
 
     int appointment(int startTime)
     {
-        return insert(QStringLiteral("INSERT INTO appointment (patient_id, staff_id, date, start_time, duration, "
-                                     "reason) VALUES (%1, %2, '2031-03-12', %3, 30, 'Checkup') RETURNING row_id")
-                          .arg(patientID)
-                          .arg(staffID)
-                          .arg(startTime));
+        return insert(
+            QStringLiteral("INSERT INTO appointment (patient_id, staff_id, date, start_time, duration, "
+                           "reason) VALUES (%1, %2, '2031-03-12', %3, 30, 'Checkup') RETURNING row_id")
+                .arg(patientID)
+                .arg(staffID)
+                .arg(startTime));
     }
-    void confirmationSent(int appointment, const QString &sentTo, const QString &subject = QStringLiteral("s"))
+    void confirmationSent(int appointment, const QString &sentTo,
+                          const QString &subject = QStringLiteral("s"))
     {
         // Oldest first by their creation: one a second apart is not needed,
         // the clock moves between statements.
-        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO appointment_email (appointment_id, sent_to, "
-                                                   "subject, reply_to) VALUES (%1, '%2', '%3', 'desk@clinic.example')")
-                                        .arg(appointment)
-                                        .arg(sentTo, subject)));
+        ASSERT_TRUE(database().exec(
+            QStringLiteral("INSERT INTO appointment_email (appointment_id, sent_to, "
+                           "subject, reply_to) VALUES (%1, '%2', '%3', 'desk@clinic.example')")
+                .arg(appointment)
+                .arg(sentTo, subject)));
     }
     CorvanAppointment appointmentRecord(int rowID)
     {
@@ -147,8 +151,8 @@ TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
         State sms;
     } steps[] = {
         {"no contact, nothing set up", [&] { load(appointmentID, false); }, State::Launch, State::Launch},
-        {"a contact without an address or a mobile, nothing set up", [&] { load(appointmentID); }, State::Launch,
-         State::Launch},
+        {"a contact without an address or a mobile, nothing set up", [&] { load(appointmentID); },
+         State::Launch, State::Launch},
         {"a mail server without a sender, its login not tested; a gateway",
          [&] {
              configureMail(server, {});
@@ -175,9 +179,10 @@ TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
         {"an address and a mobile phone (an office phone does not count)",
          [&] {
              ASSERT_TRUE(database().exec(
-                 QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org');"
-                                "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4),"
-                                " (%1, '514 555 0102', 1)")
+                 QStringLiteral(
+                     "INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org');"
+                     "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4),"
+                     " (%1, '514 555 0102', 1)")
                      .arg(patientID)));
              load(appointmentID);
              EXPECT_TRUE(CorvanTest::waitFor(
@@ -187,7 +192,8 @@ TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
         {"a text-message confirmation recorded elsewhere",
          [&] {
              confirmationSent(appointmentID, QStringLiteral("514 555 0101"), QStringLiteral("SMS"));
-             EXPECT_TRUE(CorvanTest::waitFor([&] { return email->appointmentHasSentEmail() && sms->appointmentHasSentEmail(); }));
+             EXPECT_TRUE(CorvanTest::waitFor(
+                 [&] { return email->appointmentHasSentEmail() && sms->appointmentHasSentEmail(); }));
          },
          State::AlreadySent, State::AlreadySent},
         {"another one asked for",
@@ -210,7 +216,9 @@ TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
              ASSERT_TRUE(mail->setSettings(mail->settings(), QStringLiteral("not-it")));
              email->testLoginButton()->click();
              EXPECT_TRUE(CorvanTest::waitFor(
-                 [&] { return mail->mailAutomationPrivacyPermission() == KREmailSenderManager::LoginRefused; },
+                 [&] {
+                     return mail->mailAutomationPrivacyPermission() == KREmailSenderManager::LoginRefused;
+                 },
                  10000));
              texts->setGateways({});
          },
@@ -239,8 +247,9 @@ TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
     EXPECT_TRUE(CorvanTest::waitFor([&] {
         return sms->stateTextLabel(State::AlreadySent)->text().contains(QLatin1String("Subject: The newest"));
     }));
-    EXPECT_TRUE(sms->stateTextLabel(State::AlreadySent)->text().startsWith(
-        QLatin1String("A reminder has already been sent for this appointment:")));
+    EXPECT_TRUE(sms->stateTextLabel(State::AlreadySent)
+                    ->text()
+                    .startsWith(QLatin1String("A reminder has already been sent for this appointment:")));
 }
 
 // The recipient first chosen is that of the patient's newest confirmation
@@ -264,9 +273,14 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
         QString sms;
     } cases[] = {
         {"no confirmation yet", {}, "home@example.org", "514 555 0101"},
-        {"the newest is an address", {"514 555 0102", "work@example.org"}, "work@example.org", "514 555 0101"},
+        {"the newest is an address",
+         {"514 555 0102", "work@example.org"},
+         "work@example.org",
+         "514 555 0101"},
         {"the newest is a number", {"work@example.org", "514 555 0102"}, "home@example.org", "514 555 0102"},
-        {"the newest is no longer the contact's", {"work@example.org", "old@example.org"}, "home@example.org",
+        {"the newest is no longer the contact's",
+         {"work@example.org", "old@example.org"},
+         "home@example.org",
          "514 555 0101"},
     };
     for (const auto &c : cases) {
@@ -318,7 +332,9 @@ TEST_F(ConfirmationComposer, theCalendarFileGoesWithATextMessageOnlyWhenChecked)
         QFile::remove(folder.filePath(QStringLiteral("office.args")));
         sms->sendButton()->click();
         EXPECT_TRUE(CorvanTest::waitFor(
-            [&] { return !(received = RecordingGateway::recorded(folder, QStringLiteral("office"))).isEmpty(); },
+            [&] {
+                return !(received = RecordingGateway::recorded(folder, QStringLiteral("office"))).isEmpty();
+            },
             10000));
         ASSERT_EQ(received.size(), 3);
         EXPECT_EQ(received.at(0), QStringLiteral("+15145550101"));
