@@ -1,5 +1,5 @@
-#include "messaging/MessagingStateViews.h"
 #include "messaging/MassEmailSenderViewController.h"
+#include "messaging/MessagingStateViews.h"
 
 #include "messaging/FilePickerTableViewController.h"
 #include "messaging/KREmailSenderManager.h"
@@ -42,7 +42,6 @@ int runAlert(const char *titleKey, const QString &text, const QStringList &butto
     alert.buttonTitles = buttons.isEmpty() ? QStringList {LocalizedStrings::sharedInstance()->ok()} : buttons;
     return AlertPresenter::shared().runModal(alert);
 }
-
 
 } // namespace
 
@@ -157,13 +156,15 @@ void MassEmailSenderViewController::loadView()
     });
     connect(m_subjectField, &QLineEdit::textChanged, this, &MassEmailSenderViewController::updateButtons);
     connect(m_messageView, &QPlainTextEdit::textChanged, this, &MassEmailSenderViewController::updateButtons);
-    connect(m_senderButton, &QComboBox::currentIndexChanged, this, &MassEmailSenderViewController::updateButtons);
+    connect(m_senderButton, &QComboBox::currentIndexChanged, this,
+            &MassEmailSenderViewController::updateButtons);
     connect(m_sendButton, &QPushButton::clicked, this, &MassEmailSenderViewController::sendEmailMessages);
     connect(m_addAttachment, &QPushButton::clicked, m_attachments,
             &FilePickerTableViewController::chooseFileAttachment);
     for (QPushButton *button : {m_settingsButton, m_launchSettings, m_privacySettings})
         connect(button, &QPushButton::clicked, this, &MassEmailSenderViewController::showMailSettings);
-    connect(m_testLogin, &QPushButton::clicked, this, [this] { manager()->startCheckingMailAutomationPrivacy(); });
+    connect(m_testLogin, &QPushButton::clicked, this,
+            [this] { manager()->startCheckingMailAutomationPrivacy(); });
     if (m_managerConnections.isEmpty())
         connectManager();
     retranslate();
@@ -221,9 +222,9 @@ void MassEmailSenderViewController::updateButtons()
         return;
     m_sendButton->setEnabled(canSend());
     m_addAttachment->setEnabled(canAddAttachment());
-    for (QWidget *field : std::initializer_list<QWidget *> {m_senderButton, m_subjectField, m_messageView,
-                                                            m_includeMultiple, m_settingsButton,
-                                                            m_attachments->view(), m_recipients->view()})
+    for (QWidget *field :
+         std::initializer_list<QWidget *> {m_senderButton, m_subjectField, m_messageView, m_includeMultiple,
+                                           m_settingsButton, m_attachments->view(), m_recipients->view()})
         field->setEnabled(!m_isSending);
 }
 
@@ -247,8 +248,8 @@ void MassEmailSenderViewController::sendEmailMessages()
                         "verifyFromFieldAlert")
         || alertIfEmpty(m_subjectField->text().isEmpty(), "noSubjectFoundTitle", "verifySubjectFieldAlert",
                         m_subjectField)
-        || alertIfEmpty(m_messageView->toPlainText().isEmpty(), "noContentFoundTitle", "verifyEmailContentAlert",
-                        m_messageView))
+        || alertIfEmpty(m_messageView->toPlainText().isEmpty(), "noContentFoundTitle",
+                        "verifyEmailContentAlert", m_messageView))
         return;
     if (runAlert("sendMessagesToRecipientsTitle", catalogueText("sendMessagesToRecipientsConfirmationAlert"),
                  {catalogueText("yes"), catalogueText("cancel")})
@@ -318,9 +319,9 @@ bool MassEmailSenderViewController::startSendingEmailsToDataObjectAddresses()
                 for (const int i : sent)
                     sentTo << addresses.at(i);
                 self.m_recipients->keepRows([&sentTo](const KRDataObject &row) {
-                    return !sentTo.contains(
-                        static_cast<const VCardEmailTableViewController_DataObject &>(row).emailString().value_or(
-                            QString()));
+                    return !sentTo.contains(static_cast<const VCardEmailTableViewController_DataObject &>(row)
+                                                .emailString()
+                                                .value_or(QString()));
                 });
                 self.updateButtons();
                 const int count = int(sent.size());
@@ -328,8 +329,9 @@ bool MassEmailSenderViewController::startSendingEmailsToDataObjectAddresses()
                 if (count == 0)
                     runAlert("noMessagesSentTitle", catalogueText("noMessagesSentAlert"));
                 else if (count == 1)
-                    runAlert("messagesSentTitle", PlaceholderFormatter::format(catalogueText("messageTotalSentAlert"),
-                                                                               {QString::number(total)}));
+                    runAlert("messagesSentTitle",
+                             PlaceholderFormatter::format(catalogueText("messageTotalSentAlert"),
+                                                          {QString::number(total)}));
                 else
                     runAlert("messagesSentTitle",
                              PlaceholderFormatter::format(catalogueText("messagesTotalSentAlert"),

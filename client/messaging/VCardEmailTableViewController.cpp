@@ -33,7 +33,8 @@ QStringList vCardFiles(const QMimeData *data)
 {
     QStringList paths;
     for (const QUrl &url : data->urls())
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().compare(QLatin1String("vcf"), Qt::CaseInsensitive) == 0)
+        if (url.isLocalFile()
+            && QFileInfo(url.toLocalFile()).suffix().compare(QLatin1String("vcf"), Qt::CaseInsensitive) == 0)
             paths << url.toLocalFile();
     return paths;
 }
@@ -48,7 +49,8 @@ VCardEmailTableViewController::~VCardEmailTableViewController() = default;
 
 QStringList VCardEmailTableViewController::dropTypes() const
 {
-    return QStringList {PersonArchivedArrayPboardType} + VCardMimeTypes + QStringList {QStringLiteral("text/uri-list")};
+    return QStringList {PersonArchivedArrayPboardType} + VCardMimeTypes
+           + QStringList {QStringLiteral("text/uri-list")};
 }
 
 std::shared_ptr<KRDataObject> VCardEmailTableViewController::dataObjectInstance() const
@@ -79,8 +81,9 @@ void VCardEmailTableViewController::retitle()
 
 QString VCardEmailTableViewController::processingMessage() const
 {
-    return m_isProcessing ? LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("processingCardsLabel"))
-                          : QString();
+    return m_isProcessing
+               ? LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("processingCardsLabel"))
+               : QString();
 }
 
 void VCardEmailTableViewController::setProcessing(bool processing)
@@ -91,7 +94,8 @@ void VCardEmailTableViewController::setProcessing(bool processing)
     emit processingChanged();
 }
 
-std::optional<QString> VCardEmailTableViewController::normalizedEmailFromAddress(const std::optional<QString> &address)
+std::optional<QString>
+VCardEmailTableViewController::normalizedEmailFromAddress(const std::optional<QString> &address)
 {
     if (!address)
         return std::nullopt;
@@ -112,8 +116,8 @@ KRDataObjectList VCardEmailTableViewController::tableViewDataObjectsFromABPerson
     KRDataObjectList rows;
     for (const QString &address : std::as_const(addresses))
         if (const std::optional<QString> normalized = normalizedEmailFromAddress(address))
-            rows.append(std::make_shared<RecipientRow>(name.isEmpty() ? std::nullopt : std::optional<QString>(name),
-                                              normalized));
+            rows.append(std::make_shared<RecipientRow>(
+                name.isEmpty() ? std::nullopt : std::optional<QString>(name), normalized));
     return rows;
 }
 
@@ -137,7 +141,8 @@ KRDataObjectList VCardEmailTableViewController::addDataObjects(const KRDataObjec
     return added;
 }
 
-QList<std::shared_ptr<VCardEmailTableViewController_DataObject>> VCardEmailTableViewController::recipients() const
+QList<std::shared_ptr<VCardEmailTableViewController_DataObject>>
+VCardEmailTableViewController::recipients() const
 {
     QList<std::shared_ptr<RecipientRow>> rows;
     for (const std::shared_ptr<KRDataObject> &object : items())
@@ -146,7 +151,8 @@ QList<std::shared_ptr<VCardEmailTableViewController_DataObject>> VCardEmailTable
     return rows;
 }
 
-bool VCardEmailTableViewController::startAddingCorvanPersons(const QList<CorvanPerson> &persons, bool includeMultiple)
+bool VCardEmailTableViewController::startAddingCorvanPersons(const QList<CorvanPerson> &persons,
+                                                             bool includeMultiple)
 {
     // The queries are made here, with the data layer of the main thread; the
     // worker runs them on a pooled session.
@@ -181,7 +187,8 @@ bool VCardEmailTableViewController::startAddingCorvanPersons(const QList<CorvanP
             QList<std::optional<QString>> addresses;
             for (const std::shared_ptr<QDResult> &result : *results)
                 if (const auto email =
-                        KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(result.get()))
+                        KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(
+                            result.get()))
                     addresses.append(email->email);
             if (!includeMultiple && !addresses.isEmpty())
                 addresses = {addresses.first()};
@@ -211,7 +218,7 @@ bool VCardEmailTableViewController::startAddingCorvanPersons(const QList<CorvanP
 }
 
 bool VCardEmailTableViewController::startAddingABPersonsFromVCards(const QList<QByteArray> &blocks,
-                                                                  bool includeMultiple)
+                                                                   bool includeMultiple)
 {
     if (blocks.isEmpty())
         return false;

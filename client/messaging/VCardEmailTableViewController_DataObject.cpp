@@ -22,7 +22,8 @@ QVariant VCardEmailTableViewController_DataObject::valueForKey(const QString &ke
     if (key == QLatin1String("emailString"))
         return m_emailString ? QVariant(*m_emailString) : QVariant();
     if (key == QLatin1String("displayName"))
-        return m_personLabel.value_or(LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("nameNotSet")));
+        return m_personLabel.value_or(
+            LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("nameNotSet")));
     if (key == QLatin1String("nameAndEmailString"))
         return nameAndEmailString();
     return KRDataObject::valueForKey(key);

@@ -11,7 +11,8 @@
 class VCardEmailTableViewController_DataObject : public MemoryListRow
 {
 public:
-    VCardEmailTableViewController_DataObject(std::optional<QString> personLabel, std::optional<QString> emailString);
+    VCardEmailTableViewController_DataObject(std::optional<QString> personLabel,
+                                             std::optional<QString> emailString);
 
     const std::optional<QString> &personLabel() const { return m_personLabel; }
     const std::optional<QString> &emailString() const { return m_emailString; }

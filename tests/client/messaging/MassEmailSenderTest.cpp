@@ -18,9 +18,9 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -74,7 +74,9 @@ TEST(MassEmailSender, TheRecipientListHoldsEachNormalizedAddressOnce)
          {card(QStringLiteral("Ann Lee"), {"ann@a.example", "ann@b.example", "ann@c.example"})},
          true,
          {"Ann Lee / ann@a.example", "Ann Lee / ann@b.example", "Ann Lee / ann@c.example"}},
-        {"the first only", {card(QStringLiteral("Ann Lee"), {"ann@a.example", "ann@b.example"})}, false,
+        {"the first only",
+         {card(QStringLiteral("Ann Lee"), {"ann@a.example", "ann@b.example"})},
+         false,
          {"Ann Lee / ann@a.example"}},
         {"the first is no address: nothing",
          {card(QStringLiteral("Ann Lee"), {"not an address", "ann@b.example"})},
@@ -85,7 +87,8 @@ TEST(MassEmailSender, TheRecipientListHoldsEachNormalizedAddressOnce)
          true,
          {"Bo Ek / bo.ek@example.org"}},
         {"the same address in two cards and two blocks, in UTF-16",
-         {card(QStringLiteral("Ann Lee"), {"ann@a.example"}) + card(QStringLiteral("Other"), {"ANN@a.example"}),
+         {card(QStringLiteral("Ann Lee"), {"ann@a.example"})
+              + card(QStringLiteral("Other"), {"ANN@a.example"}),
           utf16(card(QStringLiteral("Zoë"), {"ann@a.example", "z@z.example"}))},
          true,
          {"Ann Lee / ann@a.example", "Zoë / z@z.example"}},
@@ -120,7 +123,8 @@ TEST(MassEmailSender, TheRecipientListHoldsEachNormalizedAddressOnce)
     EXPECT_FALSE(list->canAcceptDrop(&files, false)) << "a drop while cards are processed";
     EXPECT_TRUE(CorvanTest::waitFor([&] { return !list->isProcessing(); }));
     QMimeData data;
-    data.setData(QStringLiteral("text/vcard"), card(QStringLiteral("Cy Dee"), {"cy@d.example", "e@e.example"}));
+    data.setData(QStringLiteral("text/vcard"),
+                 card(QStringLiteral("Cy Dee"), {"cy@d.example", "e@e.example"}));
     ASSERT_TRUE(list->acceptDrop(&data, false));
     EXPECT_TRUE(CorvanTest::waitFor([&] { return !list->isProcessing(); }));
     EXPECT_EQ(listed(list.get()), (QStringList {"Cy Dee / cy@d.example", "Cy Dee / e@e.example"}));
@@ -155,8 +159,9 @@ TEST(MassEmailSender, ARunSendsToEveryRecipientAndLeavesTheRefusedOnesListed)
     FakeSmtpServer server;
     ASSERT_TRUE(server.isRunning());
     QTemporaryDir folder;
-    KREmailSenderManager manager(folder.filePath(QStringLiteral("Mail.conf")),
-                                 MailPasswordStore(folder.filePath(QStringLiteral("private/passwords")), false));
+    KREmailSenderManager manager(
+        folder.filePath(QStringLiteral("Mail.conf")),
+        MailPasswordStore(folder.filePath(QStringLiteral("private/passwords")), false));
     MailSettings settings;
     settings.smtp.host = QStringLiteral("127.0.0.1");
     settings.smtp.port = server.port();
@@ -182,7 +187,8 @@ TEST(MassEmailSender, ARunSendsToEveryRecipientAndLeavesTheRefusedOnesListed)
 
     VCardEmailTableViewController *recipients = composer->emailTableViewController();
     ASSERT_TRUE(recipients->startAddingABPersonsFromVCards(
-        {card(QStringLiteral("Ann Lee"), {"ann@example.org", "refused@example.org", "bo@example.org"})}, true));
+        {card(QStringLiteral("Ann Lee"), {"ann@example.org", "refused@example.org", "bo@example.org"})},
+        true));
     EXPECT_FALSE(composer->canSend()) << "while the cards are processed";
     EXPECT_TRUE(CorvanTest::waitFor([&] { return !recipients->isProcessing(); }));
     QFile leaflet(folder.filePath(QStringLiteral("leaflet.txt")));
@@ -208,7 +214,8 @@ TEST(MassEmailSender, ARunSendsToEveryRecipientAndLeavesTheRefusedOnesListed)
     EXPECT_EQ(finished.first().at(0).toInt(), 2);
     EXPECT_EQ(finished.first().at(1).toInt(), 3);
     ASSERT_EQ(alerts.alerts().size(), 3);
-    EXPECT_EQ(alerts.alerts().at(2).informativeText, QStringLiteral("A total of 2 messages out of 3 were sent."));
+    EXPECT_EQ(alerts.alerts().at(2).informativeText,
+              QStringLiteral("A total of 2 messages out of 3 were sent."));
     EXPECT_EQ(listed(recipients), (QStringList {"Ann Lee / refused@example.org"}));
     EXPECT_FALSE(composer->isSendingToMail());
     ASSERT_EQ(server.messageCount(), 2);
