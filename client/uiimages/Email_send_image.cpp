@@ -16,13 +16,6 @@ QPainterPath envelopeTriangle(const QPointF &a, const QPointF &b, const QPointF 
     return path;
 }
 
-QPainterPath envelopeDisc(const QPointF &centre, qreal radius)
-{
-    QPainterPath path;
-    path.addEllipse(centre, radius, radius);
-    return path;
-}
-
 } // namespace
 
 QColor Email_send_image::symbolColorDefault()
@@ -49,21 +42,18 @@ void Email_send_image::drawImageWithFrame(QPainter &painter, const QRectF &frame
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    TransformPainterToResizedDesignRect(painter, resizing, designRect(), frame);
-    // The design's y axis points up.
-    painter.translate(0, 110);
-    painter.scale(1, -1);
+    TransformPainterToResizedUpwardDesignRect(painter, resizing, designRect(), frame);
 
     // The badge's rim and the envelope's plate.
     const QPointF badge(78.8, 75.06);
-    painter.fillPath(envelopeDisc(badge, 25.25), backgroundColor);
+    painter.fillPath(DesignDisc(badge, 25.25), backgroundColor);
     QPainterPath plate;
     plate.addRoundedRect(QRectF(2.15, 11.52, 105.7, 72.6), 12.8, 12.8);
     painter.fillPath(plate, backgroundColor);
 
     // The four parts of the envelope, apart by thin gaps; the flap and the
     // right side stop short of the badge's rim.
-    const QPainterPath clearOfBadge = envelopeDisc(badge, 28.5);
+    const QPainterPath clearOfBadge = DesignDisc(badge, 28.5);
     QPainterPath envelope;
     envelope.addPath(envelopeTriangle({10, 77.3}, {100, 77.3}, {55, 62}).subtracted(clearOfBadge));
     envelope.addPath(envelopeTriangle({8, 72}, {8, 21}, {31, 47}));
@@ -74,9 +64,9 @@ void Email_send_image::drawImageWithFrame(QPainter &painter, const QRectF &frame
     // The "@": a ring open at its lower right, the inner ring and the stem
     // that joins them.
     const QPointF at(78.8, 75.6);
-    QPainterPath outer = envelopeDisc(at, 18).subtracted(envelopeDisc(at, 14.5));
+    QPainterPath outer = DesignDisc(at, 18).subtracted(DesignDisc(at, 14.5));
     outer = outer.subtracted(envelopeTriangle(at, at + QPointF(30, -4), at + QPointF(30, -22)));
-    QPainterPath sign = outer.united(envelopeDisc(at, 8).subtracted(envelopeDisc(at, 4.5)));
+    QPainterPath sign = outer.united(DesignDisc(at, 8).subtracted(DesignDisc(at, 4.5)));
     QPainterPath stem;
     stem.addRoundedRect(QRectF(at.x() + 4.5, at.y() - 9, 3.5, 17), 1.5, 1.5);
     QPainterPath tail;
@@ -89,6 +79,6 @@ void Email_send_image::drawImageWithFrame(QPainter &painter, const QRectF &frame
 void Email_send_image::drawImageWithSymbolColor(QPainter &painter, const QColor &symbolColor,
                                                 const QColor &fillColor, const QColor &backgroundColor)
 {
-    drawImageWithFrame(painter, designRect(), static_cast<int>(IconResizing::AspectFit), symbolColor, fillColor,
-                       backgroundColor);
+    drawImageWithFrame(painter, designRect(), static_cast<int>(IconResizing::AspectFit), symbolColor,
+                       fillColor, backgroundColor);
 }

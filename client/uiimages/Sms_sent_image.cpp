@@ -9,13 +9,6 @@
 
 namespace {
 
-QPainterPath smsDisc(const QPointF &centre, qreal radius)
-{
-    QPainterPath path;
-    path.addEllipse(centre, radius, radius);
-    return path;
-}
-
 // A bubble in the rectangle with its tail at the upper left reaching the
 // point.
 QPainterPath bubble(const QRectF &body, qreal radius, const QPointF &tailBase1, const QPointF &tip,
@@ -55,21 +48,18 @@ void Sms_sent_image::drawImageWithFrame(QPainter &painter, const QRectF &frame, 
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    TransformPainterToResizedDesignRect(painter, resizing, designRect(), frame);
-    // The design's y axis points up.
-    painter.translate(0, 110);
-    painter.scale(1, -1);
+    TransformPainterToResizedUpwardDesignRect(painter, resizing, designRect(), frame);
 
     // The badge's rim, then the bubble's outline with its tail.
     const QPointF badge(81, 75.11);
-    const QPainterPath rim = smsDisc(badge, 24.6);
+    const QPainterPath rim = DesignDisc(badge, 24.6);
     painter.fillPath(rim, backgroundColor);
     painter.fillPath(bubble(QRectF(1, 10.5, 108, 81.5), 34, {6, 76}, {13, 98}, {34, 88}), backgroundColor);
 
     // The body, inset, notched where the badge sits, with two open dots.
     QPainterPath body = bubble(QRectF(8, 17.5, 94, 67.5), 27, {13, 78}, {15.5, 90}, {30, 82});
-    body = body.subtracted(smsDisc(badge, 27.5));
-    body = body.subtracted(smsDisc({30.9, 52.1}, 7.5)).subtracted(smsDisc({55.8, 52.1}, 7.5));
+    body = body.subtracted(DesignDisc(badge, 27.5));
+    body = body.subtracted(DesignDisc({30.9, 52.1}, 7.5)).subtracted(DesignDisc({55.8, 52.1}, 7.5));
     painter.fillPath(body, fillColor);
 
     // The badge with its check mark cut out.
@@ -81,7 +71,7 @@ void Sms_sent_image::drawImageWithFrame(QPainter &painter, const QRectF &frame, 
     stroker.setWidth(5.5);
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
-    painter.fillPath(smsDisc({81, 75.2}, 18).subtracted(stroker.createStroke(check)), symbolColor);
+    painter.fillPath(DesignDisc({81, 75.2}, 18).subtracted(stroker.createStroke(check)), symbolColor);
 
     painter.restore();
 }
@@ -89,6 +79,6 @@ void Sms_sent_image::drawImageWithFrame(QPainter &painter, const QRectF &frame, 
 void Sms_sent_image::drawImageWithSymbolColor(QPainter &painter, const QColor &symbolColor,
                                               const QColor &fillColor, const QColor &backgroundColor)
 {
-    drawImageWithFrame(painter, designRect(), static_cast<int>(IconResizing::AspectFit), symbolColor, fillColor,
-                       backgroundColor);
+    drawImageWithFrame(painter, designRect(), static_cast<int>(IconResizing::AspectFit), symbolColor,
+                       fillColor, backgroundColor);
 }
