@@ -11,14 +11,17 @@
 //                       50)
 //   Confirmation        a confirmation e-mail from the click on Send until
 //                       its record is committed and the message is at the
-//                       server (confirm_*), against one send over a new
-//                       transport plus one insert through libpq
-//                       (baseline_*; ratio of medians: target at most 2)
+//                       server (confirm_*), against one send of the same
+//                       message (its calendar file too) over a new transport
+//                       plus one insert through libpq
+//                       (baseline_*; ratio of medians: target at most 2);
+//                       the part until the server's answer reached the
+//                       composer (answered_median_ms)
 //
 // Medians in milliseconds. Needs the server that scripts/bench starts.
 
 #include "BenchDatabase.h"
-#include "FakeSmtpServer.h"
+#include "LocalSmtpServer.h"
 #include "ScriptedAlertPresenter.h"
 #include "TestDataLayerSource.h"
 
@@ -35,6 +38,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -55,24 +59,7 @@ using CorvanBench::percentile;
 using Clock = std::chrono::steady_clock;
 
 constexpr int Recipients = 500;
-constexpr int ConfirmationSamples = 15;
-
-FakeSmtpServer &server()
-{
-    static FakeSmtpServer instance;
-    return instance;
-}
-
-SmtpSettings smtpSettings()
-{
-    SmtpSettings made;
-    made.host = QStringLiteral("127.0.0.1");
-    made.port = server().port();
-    made.userName = QLatin1String(FakeSmtpServer::UserName);
-    made.password = QLatin1String(FakeSmtpServer::Password);
-    made.caFile = server().caFile();
-    return made;
-}
+constexpr int ConfirmationSamples = 40;
 
 // A mail manager on the server, its login passed.
 std::unique_ptr<KREmailSenderManager> mailManager(const QTemporaryDir &folder)
@@ -81,7 +68,7 @@ std::unique_ptr<KREmailSenderManager> mailManager(const QTemporaryDir &folder)
         folder.filePath(QStringLiteral("Mail.conf")),
         MailPasswordStore(folder.filePath(QStringLiteral("private/passwords")), false));
     MailSettings settings;
-    settings.smtp = smtpSettings();
+    settings.smtp = LocalSmtpServer::settings();
     settings.smtp.password.clear();
     settings.identities = {{QStringLiteral("Front Desk"), QStringLiteral("desk@clinic.example")}};
     manager->setSettings(settings, QLatin1String(FakeSmtpServer::Password));
@@ -113,9 +100,8 @@ public:
     StallWatch()
     {
         m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_clock.restart()); });
         m_clock.start();
         m_timer.start();
     }
@@ -139,7 +125,7 @@ MailMessage newsletter(const QString &to)
 
 void BulkEmail500(benchmark::State &state)
 {
-    if (!server().isRunning()) {
+    if (!LocalSmtpServer::server().isRunning()) {
         state.SkipWithError("no local SMTP server");
         return;
     }
@@ -198,7 +184,7 @@ void BulkEmail500(benchmark::State &state)
 
         // The same messages over one transport, one connection.
         const auto baselineStart = Clock::now();
-        SmtpMailTransport transport(smtpSettings());
+        SmtpMailTransport transport(LocalSmtpServer::settings());
         for (int i = 0; i < Recipients; ++i)
             if (!transport.send(newsletter(QStringLiteral("patient%1@patients.example").arg(i))).sent())
                 state.SkipWithError("a baseline message was refused");
@@ -215,16 +201,18 @@ void BulkEmail500(benchmark::State &state)
 
 void Confirmation(benchmark::State &state)
 {
-    if (!server().isRunning()) {
+    if (!LocalSmtpServer::server().isRunning()) {
         state.SkipWithError("no local SMTP server");
         return;
     }
     CorvanTest::TestDatabase &db = CorvanBench::database();
-    static const bool loaded = CorvanBench::loadRows(
-        "INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE VALUES (9101, 'Mara', 'Quist');"
-        "INSERT INTO person_email (person_id, email) VALUES (9101, 'mara@example.org');"
-        "INSERT INTO appointment (row_id, patient_id, date, start_time, duration, reason) OVERRIDING SYSTEM VALUE "
-        "VALUES (9101, 9101, '2031-03-12', 600, 30, 'Checkup')");
+    static const bool loaded =
+        CorvanBench::loadRows("INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE "
+                              "VALUES (9101, 'Mara', 'Quist');"
+                              "INSERT INTO person_email (person_id, email) VALUES (9101, 'mara@example.org');"
+                              "INSERT INTO appointment (row_id, patient_id, date, start_time, duration, "
+                              "reason) OVERRIDING SYSTEM VALUE "
+                              "VALUES (9101, 9101, '2031-03-12', 600, 30, 'Checkup')");
     if (!loaded) {
         state.SkipWithError("the practice could not be loaded");
         return;
@@ -254,10 +242,11 @@ void Confirmation(benchmark::State &state)
     appointment.startTime = 600;
     appointment.duration = 30;
     const auto rows = [&] {
-        return db.scalar(QStringLiteral("SELECT count(*) FROM appointment_email WHERE appointment_id = 9101")).toInt();
+        return db.scalar(QStringLiteral("SELECT count(*) FROM appointment_email WHERE appointment_id = 9101"))
+            .toInt();
     };
 
-    std::vector<double> confirm, baseline;
+    std::vector<double> confirm, answered, baseline;
     for (auto _ : state) {
         for (int i = 0; i < ConfirmationSamples; ++i) {
             EmailSenderViewController *composer = popover.popoverEmailSenderViewController();
@@ -273,13 +262,29 @@ void Confirmation(benchmark::State &state)
                 state.SkipWithError("the recipient did not arrive");
                 return;
             }
-            const int before = server().messageCount();
+            // The baseline sends the same message: text, subject and the
+            // calendar file.
+            MailMessage same = newsletter(QStringLiteral("mara@example.org"));
+            same.subject = composer->subjectField()->text();
+            same.text = composer->messageView()->toPlainText();
+            const QString calendar = folder.filePath(QStringLiteral("appointment.ics"));
+            QFile::remove(calendar);
+            if (composer->attachments().isEmpty()
+                || !QFile::copy(composer->attachments().first(), calendar)) {
+                state.SkipWithError("no calendar file");
+                return;
+            }
+            same.attachments = {{calendar, QString(), QByteArray()}};
+            const int before = LocalSmtpServer::server().messageCount();
             const int rowsBefore = rows();
             const auto start = Clock::now();
             composer->sendButton()->click();
+            waitUntil([&] { return !composer->isSending(); }, 20000);
+            answered.push_back(millisecondsSince(start));
             waitUntil([&] { return recorded; }, 20000);
             const double elapsed = millisecondsSince(start);
-            if (!recorded || server().messageCount() != before + 1 || rows() != rowsBefore + 1) {
+            if (!recorded || LocalSmtpServer::server().messageCount() != before + 1
+                || rows() != rowsBefore + 1) {
                 state.SkipWithError("the confirmation was not sent and recorded");
                 return;
             }
@@ -288,10 +293,11 @@ void Confirmation(benchmark::State &state)
             // One send over a new transport (a new connection and login, as
             // the composer's) and one insert through libpq.
             const auto baseStart = Clock::now();
-            SmtpMailTransport transport(smtpSettings());
-            const bool sent = transport.send(newsletter(QStringLiteral("mara@example.org"))).sent();
-            PGresult *inserted = PQexec(direct.get(), "INSERT INTO appointment_email (appointment_id, sent_to, "
-                                                      "subject) VALUES (9101, 'mara@example.org', 'x')");
+            SmtpMailTransport transport(LocalSmtpServer::settings());
+            const bool sent = transport.send(same).sent();
+            PGresult *inserted =
+                PQexec(direct.get(), "INSERT INTO appointment_email (appointment_id, sent_to, "
+                                     "subject) VALUES (9101, 'mara@example.org', 'x')");
             const bool ok = sent && PQresultStatus(inserted) == PGRES_COMMAND_OK;
             PQclear(inserted);
             baseline.push_back(millisecondsSince(baseStart));
@@ -303,6 +309,7 @@ void Confirmation(benchmark::State &state)
     }
     state.counters["confirm_median_ms"] = percentile(confirm, 0.5);
     state.counters["confirm_p95_ms"] = percentile(confirm, 0.95);
+    state.counters["answered_median_ms"] = percentile(answered, 0.5);
     state.counters["baseline_median_ms"] = percentile(baseline, 0.5);
     state.counters["ratio"] = percentile(confirm, 0.5) / percentile(baseline, 0.5);
 }
