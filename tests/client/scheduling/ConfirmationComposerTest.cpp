@@ -2,7 +2,8 @@
 // each shows (the message; no address or number; no contact; no way out set
 // up; a confirmation already sent; a login not passed), the recipient chosen
 // again from the patient's newest confirmation, and the calendar file that
-// goes with a text message only when its box is checked.
+// goes with a text message only when its box is checked; and the persons
+// dropped on the bulk e-mail's recipients.
 
 #include "FakeSmtpServer.h"
 #include "QtTestWaits.h"
@@ -15,6 +16,8 @@
 #include "contacts/SMSSenderViewController.h"
 #include "messaging/KREmailSenderManager.h"
 #include "messaging/KRSMSSenderManager.h"
+#include "messaging/VCardEmailTableViewController.h"
+#include "messaging/VCardEmailTableViewController_DataObject.h"
 #include "records/CorvanPerson.h"
 #include "scheduling/AppointmentConfirmation.h"
 
@@ -22,6 +25,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -344,4 +348,59 @@ TEST_F(ConfirmationComposer, theCalendarFileGoesWithATextMessageOnlyWhenChecked)
             EXPECT_EQ(received.at(2), QString());
         EXPECT_TRUE(CorvanTest::waitFor([&] { return !QFile::exists(calendar); }));
     }
+}
+
+// Persons of the program's lists dropped on the bulk e-mail's recipients:
+// their stored addresses, read on a worker thread, every one or the first
+// only, each listed once however often the person comes; a person without
+// an address adds nothing.
+TEST_F(ConfirmationComposer, PersonsDroppedOnTheBulkRecipientsGiveTheirStoredAddressesOnce)
+{
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO person_email (person_id, email, type) VALUES (%1, ' Mara@Example.org ', 1),"
+            " (%1, 'mara@work.example', 2), (%1, 'no address', 3)")
+            .arg(patientID)));
+    const int other = person(QStringLiteral("Noemail"), QStringLiteral("Ned"));
+    CorvanPerson without;
+    without.rowID = other;
+    const struct
+    {
+        const char *name;
+        bool multiple;
+        QList<CorvanPerson> persons;
+        qsizetype rows;
+    } cases[] = {
+        {"every address, the person twice", true, {patient(), patient(), without}, 2},
+        {"the first only", false, {patient()}, 1},
+        {"nobody with an address", true, {without}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = std::unique_ptr<VCardEmailTableViewController>(create<VCardEmailTableViewController>());
+        list->view();
+        list->setIncludeMultipleEmailsPerPerson(c.multiple);
+        QMimeData drop;
+        drop.setData(VCardEmailTableViewController::PersonArchivedArrayPboardType,
+                     CorvanPerson::archiveArray(c.persons));
+        ASSERT_TRUE(list->canAcceptDrop(&drop, false));
+        ASSERT_TRUE(list->acceptDrop(&drop, false));
+        EXPECT_TRUE(list->isProcessing());
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return !list->isProcessing(); }));
+        ASSERT_EQ(list->recipients().size(), c.rows);
+        if (c.rows > 0) {
+            EXPECT_EQ(list->recipients().first()->emailString(),
+                      std::optional<QString>(QStringLiteral("mara@example.org")));
+            EXPECT_EQ(list->recipients().first()->personLabel(),
+                      std::optional<QString>(QStringLiteral("Quist, Mara")));
+        }
+    }
+    // An archive of something else is refused whole.
+    auto list = std::unique_ptr<VCardEmailTableViewController>(create<VCardEmailTableViewController>());
+    list->view();
+    QMimeData forged;
+    forged.setData(VCardEmailTableViewController::PersonArchivedArrayPboardType,
+                   QByteArray("\xa1\x61x\x01", 4));
+    EXPECT_FALSE(list->acceptDrop(&forged, false));
+    EXPECT_FALSE(list->isProcessing());
 }

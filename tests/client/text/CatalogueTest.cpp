@@ -73,9 +73,11 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // its reimbursements, and the mail settings, their test login and the
     // confirmation sent but not recorded (fourteen), and the chart export's
     // report of what it could not write and its wait for a cancelled run
-    // (nine).
-    EXPECT_EQ(entries.size() + 1, 1790 + 70);
-    EXPECT_EQ(localizedTextCount, 1790 + 70);
+    // (nine), and the messaging composers' views without a way out, the
+    // text-message gateways' settings and the bulk e-mail's own texts
+    // (nineteen).
+    EXPECT_EQ(entries.size() + 1, 1790 + 89);
+    EXPECT_EQ(localizedTextCount, 1790 + 89);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -115,7 +117,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 70 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 89 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
