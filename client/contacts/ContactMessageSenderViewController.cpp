@@ -157,6 +157,7 @@ void ContactMessageSenderViewController::buildStateViews()
     add({});
     m_editContact = new QPushButton;
     add({m_editContact});
+    m_editContact->setVisible(!m_hideEditContact);
     m_notAnother = new QPushButton;
     m_sendAnother = new QPushButton;
     add({m_notAnother, m_sendAnother});
@@ -257,6 +258,13 @@ QString ContactMessageSenderViewController::lastAppointmentEmailInfo() const
         contactCatalogueText("reminderAlreadySentForAppointmentConfirmationAlert"),
         {KRDataToString::infoStringForAppointmentEmail(rows->last()->appointmentEmail, currentLanguageCode(),
                                                        staff)});
+}
+
+void ContactMessageSenderViewController::setHideSMSEmailCreationButton(bool hide)
+{
+    m_hideEditContact = hide;
+    if (m_editContact)
+        m_editContact->setVisible(!hide);
 }
 
 void ContactMessageSenderViewController::sendAnotherAppointmentEmail()

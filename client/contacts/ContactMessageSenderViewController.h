@@ -73,6 +73,11 @@ public:
     bool allowAnotherAppointmentEmail() const { return m_allowAnother; }
     void sendAnotherAppointmentEmail();
 
+    // Hides the button of the no-address view that opens the contact's
+    // card (when the composer stands on a modal window).
+    bool hideSMSEmailCreationButton() const { return m_hideEditContact; }
+    void setHideSMSEmailCreationButton(bool hide);
+
     StateView viewState() const { return m_state; }
     QWidget *stateView(StateView state) const;
     // Chooses the view from the contact, its recipients, the way out and the
@@ -187,6 +192,7 @@ private:
     StateView m_state = StateView::Message;
     std::optional<qint32> m_appointmentID;
     bool m_allowAnother = false;
+    bool m_hideEditContact = false;
     QString m_chosenTarget;
     QDTypedQuery<CorvanAppointmentEmailRowsWithAppointmentIDResult> m_appointmentEmailQuery;
     QDTypedQuery<CorvanAppointmentEmailRowsWithPatientIDResult> m_patientEmailQuery;

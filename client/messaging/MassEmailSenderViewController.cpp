@@ -288,6 +288,9 @@ bool MassEmailSenderViewController::startSendingEmailsToDataObjectAddresses()
     QThreadPool::globalInstance()->start([guard, transport, message, addresses] {
         QList<int> sent;
         for (int i = 0; i < addresses.size(); ++i) {
+            // The composer goes only with the program: the run ends there.
+            if (!guard)
+                return;
             const QString address = addresses.at(i);
             QMetaObject::invokeMethod(
                 guard.data(),
@@ -305,6 +308,8 @@ bool MassEmailSenderViewController::startSendingEmailsToDataObjectAddresses()
             if (transport->send(one).sent())
                 sent.append(i);
         }
+        if (!guard)
+            return;
         QMetaObject::invokeMethod(
             guard.data(),
             [guard, sent, addresses] {

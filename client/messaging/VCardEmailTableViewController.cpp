@@ -196,6 +196,8 @@ bool VCardEmailTableViewController::startAddingCorvanPersons(const QList<CorvanP
                 if (const std::optional<QString> normalized = normalizedEmailFromAddress(address))
                     rows.append(std::make_shared<RecipientRow>(person.name, normalized));
         }
+        if (!guard)
+            return;
         QMetaObject::invokeMethod(
             guard.data(),
             [guard, rows, failed] {
@@ -230,6 +232,8 @@ bool VCardEmailTableViewController::startAddingABPersonsFromVCards(const QList<Q
             for (const QByteArray &card : KRAddressBookConversions::vCardsBySplittingData(block))
                 if (const std::optional<ABPerson> person = ABPerson::fromVCard(card))
                     rows += tableViewDataObjectsFromABPerson(*person, includeMultiple);
+        if (!guard)
+            return;
         QMetaObject::invokeMethod(
             guard.data(),
             [guard, rows] {

@@ -342,6 +342,8 @@ TEST_F(ContactInfoPopoversTest, composersHandTheDesktopOneEncodedLinkOnlyOnSend)
 
         composer = open();
         EXPECT_EQ(composer->viewState(), ContactMessageSenderViewController::StateView::Launch);
+        // The pane's window is not modal: the contact's card may open.
+        EXPECT_FALSE(composer->hideSMSEmailCreationButton());
         screenshots(c.popover()->popover(), QStringLiteral("contact_info_%1_composer").arg(c.name));
         composer->desktopButton()->click();
         ASSERT_EQ(recorder.links.size(), 1);

@@ -438,6 +438,10 @@ TEST_F(AppointmentEditor, anEmailConfirmationHandedToTheDesktopGoesToThePatientA
     composer->setManager(&manager);
     CORVAN_TRY_COMPARE(composer->recipientButton()->count(), 1);
     EXPECT_EQ(composer->viewState(), ContactMessageSenderViewController::StateView::Launch);
+    // On the editor's sheet the contact's card cannot open over it.
+    EXPECT_TRUE(composer->hideSMSEmailCreationButton());
+    EXPECT_FALSE(composer->editContactButton()->isVisibleTo(
+        composer->stateView(ContactMessageSenderViewController::StateView::NoTarget)));
     EXPECT_EQ(composer->subjectField()->text(),
               QStringLiteral("Appointment with Dr Ruiz on %1").arg(editor()->timestampString()));
     EXPECT_TRUE(composer->messageView()->toPlainText().contains(QStringLiteral("Reason: Checkup.")));
