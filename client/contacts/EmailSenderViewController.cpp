@@ -5,6 +5,7 @@
 #include "contacts/EmailSenderPopoverController.h"
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
+#include "messaging/FilePickerTableViewController.h"
 #include "messaging/KREmailSenderManager.h"
 #include "messaging/MailSettingsPanelController.h"
 #include "records/CorvanEmail.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 EmailSenderViewController::~EmailSenderViewController()
@@ -61,22 +63,28 @@ void EmailSenderViewController::loadView()
     m_senderButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_senderButton->setMinimumContentsLength(24);
     formLayout()->insertRow(1, m_senderLabel, m_senderButton);
-    // One row under the message for the settings, the files that go with
-    // the message and the progress of a send, so that none of them changes
-    // the composer's height when it appears.
+    // The files that go with the message (the appointment's calendar file
+    // among them), then one row for the settings, adding files and the
+    // progress of a send, so that none of them changes the composer's
+    // height when it appears.
+    m_attachmentList = create<FilePickerTableViewController>(this);
+    m_attachmentList->view()->setFixedHeight(76);
+    viewLayout()->insertWidget(viewLayout()->count() - 1, m_attachmentList->view());
     auto *tools = new QHBoxLayout;
     m_settingsButton = new QPushButton(view);
     m_settingsButton->setAutoDefault(false);
     tools->addWidget(m_settingsButton);
-    m_attachmentsLabel = new QLabel(view);
-    m_attachmentsLabel->setTextFormat(Qt::PlainText);
-    m_attachmentsLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    tools->addWidget(m_attachmentsLabel, 1);
+    m_addAttachmentButton = new QPushButton(view);
+    m_addAttachmentButton->setAutoDefault(false);
+    tools->addWidget(m_addAttachmentButton);
+    tools->addStretch(1);
     tools->addWidget(makeProgressBar());
     // Above the Send and Cancel buttons, which the base adds last.
     viewLayout()->insertLayout(viewLayout()->count() - 1, tools);
     view->resize(view->sizeHint().expandedTo(QSize(400, 0)));
     connect(m_settingsButton, &QPushButton::clicked, this, &EmailSenderViewController::showMailSettings);
+    connect(m_addAttachmentButton, &QPushButton::clicked, m_attachmentList,
+            &FilePickerTableViewController::chooseFileAttachment);
     connect(m_senderButton, &QComboBox::currentIndexChanged, this,
             &EmailSenderViewController::updateSendButton);
     if (m_managerConnections.isEmpty())
@@ -147,13 +155,12 @@ void EmailSenderViewController::updateSenders()
 
 void EmailSenderViewController::attachmentsChanged()
 {
-    if (!m_attachmentsLabel)
+    // The list starts again with the composer's own files; the person adds
+    // others to them.
+    if (!m_attachmentList)
         return;
-    QStringList names;
-    for (const QString &path : attachments())
-        names << QFileInfo(path).fileName();
-    m_attachmentsLabel->setText(names.join(QStringLiteral(", ")));
-    m_attachmentsLabel->setToolTip(m_attachmentsLabel->text());
+    m_attachmentList->flushTable();
+    m_attachmentList->addFilePaths(attachments());
 }
 
 bool EmailSenderViewController::canSend() const
@@ -184,8 +191,8 @@ void EmailSenderViewController::send()
                          : QString();
     message.subject = subjectField()->text();
     message.text = messageView()->toPlainText();
-    for (const QString &path : attachments())
-        message.attachments.append({path, QString(), QByteArray()});
+    for (const QUrl &file : m_attachmentList->fileURLs())
+        message.attachments.append({file.toLocalFile(), QString(), QByteArray()});
     setSending(true);
     QPointer<EmailSenderViewController> guard(this);
     manager()->sendEmailMessage(message, [guard](const MailSendResult &result) {
@@ -219,6 +226,7 @@ void EmailSenderViewController::retranslateEmail()
         return;
     m_senderLabel->setText(contactCatalogueText("fromLabel"));
     m_settingsButton->setText(contactCatalogueText("mailSettingsTitle"));
+    m_addAttachmentButton->setText(contactCatalogueText("addAttachmentsLabel"));
 }
 
 std::shared_ptr<QDQuery> EmailSenderViewController::recipientsQuery(const CorvanContact *contact) const

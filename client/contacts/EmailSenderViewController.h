@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class FilePickerTableViewController;
 class KREmailSenderManager;
 
 // The e-mail composer: to one of the contact's e-mail addresses, with a
@@ -33,7 +34,10 @@ public:
 
     QComboBox *senderButton() const { return m_senderButton; }
     QPushButton *mailSettingsButton() const { return m_settingsButton; }
-    QLabel *attachmentsLabel() const { return m_attachmentsLabel; }
+    // The files that go with the message: the composer's own and those the
+    // person adds.
+    FilePickerTableViewController *attachmentsTableViewController() const { return m_attachmentList; }
+    QPushButton *addAttachmentButton() const { return m_addAttachmentButton; }
 
     void setCurrentLanguageCode(const QString &languageCode) override;
 
@@ -68,6 +72,7 @@ private:
     QList<QMetaObject::Connection> m_managerConnections;
     QLabel *m_senderLabel = nullptr;
     QComboBox *m_senderButton = nullptr;
-    QLabel *m_attachmentsLabel = nullptr;
+    FilePickerTableViewController *m_attachmentList = nullptr;
+    QPushButton *m_addAttachmentButton = nullptr;
     QPushButton *m_settingsButton = nullptr;
 };

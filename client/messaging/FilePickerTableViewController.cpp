@@ -36,7 +36,7 @@ void FilePickerTableViewController::setCurrentLanguageCode(const QString &langua
 void FilePickerTableViewController::retitle()
 {
     setColumns({{QStringLiteral("file"),
-                 LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("addAttachmentsLabel")),
+                 LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("attachmentsTitle")),
                  QStringLiteral("fileName")}});
 }
 

@@ -21,6 +21,7 @@
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
+#include "messaging/FilePickerTableViewController.h"
 #include "messaging/KREmailSenderManager.h"
 #include "messaging/KRSMSSenderManager.h"
 #include "scheduling/AppointmentEditorPanelController.h"
@@ -551,6 +552,12 @@ TEST_F(AppointmentEditor, aConfirmationThroughTheMailServerIsRecordedOnlyOnceThe
     ASSERT_EQ(c->attachments().size(), 1);
     const QString calendar = c->attachments().first();
     EXPECT_EQ(QFileInfo(calendar).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    // A file the person adds goes with the calendar file.
+    QFile leaflet(folder.filePath(QStringLiteral("leaflet.txt")));
+    ASSERT_TRUE(leaflet.open(QIODevice::WriteOnly));
+    leaflet.write("Parking behind the building.\n");
+    leaflet.close();
+    ASSERT_TRUE(c->attachmentsTableViewController()->addFilePath(leaflet.fileName()));
     Screenshots::saveLightAndDark(c->view(), QStringLiteral("appointment_email_composer_through_server"));
     c->sendButton()->click();
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(rows() == 1, 10000);
@@ -564,8 +571,9 @@ TEST_F(AppointmentEditor, aConfirmationThroughTheMailServerIsRecordedOnlyOnceThe
     const QJsonObject parsed = FakeSmtpServer::inspect(server.messageFiles().first());
     EXPECT_EQ(parsed.value("defects").toArray(), QJsonArray());
     const QJsonArray parts = parsed.value("parts").toArray();
-    ASSERT_EQ(parts.size(), 2);
+    ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(parts[1].toObject().value("type").toString(), QStringLiteral("text/calendar"));
+    EXPECT_EQ(parts[2].toObject().value("filename").toString(), QStringLiteral("leaflet.txt"));
     EXPECT_TRUE(parts[1].toObject().value("text").toString().contains(QLatin1String("BEGIN:VEVENT")));
     EXPECT_TRUE(parts[1].toObject().value("filename").toString().endsWith(QLatin1String(".ics")));
     // The calendar file went with the message and is gone.
