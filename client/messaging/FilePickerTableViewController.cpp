@@ -3,6 +3,7 @@
 #include "messaging/FilePickerTableViewController_DataObject.h"
 
 #include "text/LocalizedStrings.h"
+#include "uilists/Predicate.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +16,16 @@ FilePickerTableViewController::FilePickerTableViewController(QObject *parent)
 { }
 
 FilePickerTableViewController::~FilePickerTableViewController() = default;
+
+QList<Predicate> FilePickerTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates {
+        Predicate::comparison(Predicate::Expression::keyPath(QStringLiteral("self.fileName")),
+                              Predicate::Like, Predicate::Expression::variable(QStringLiteral("VALUE")),
+                              Predicate::CaseInsensitive),
+    };
+    return templates;
+}
 
 std::shared_ptr<KRDataObject> FilePickerTableViewController::dataObjectInstance() const
 {

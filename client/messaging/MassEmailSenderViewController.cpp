@@ -94,6 +94,10 @@ void MassEmailSenderViewController::loadView()
     m_recipientsLabel = boldLabel(page);
     left->addWidget(m_recipientsLabel);
     m_recipients = create<VCardEmailTableViewController>(this);
+    m_recipientSearch = new QLineEdit(page);
+    m_recipientSearch->setClearButtonEnabled(true);
+    m_recipients->setSearchField(m_recipientSearch);
+    left->addWidget(m_recipientSearch);
     left->addWidget(m_recipients->view(), 1);
     m_includeMultiple = new QCheckBox(page);
     m_includeMultiple->setChecked(true);

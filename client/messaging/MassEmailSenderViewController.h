@@ -56,6 +56,7 @@ public:
     QLineEdit *subjectField() const { return m_subjectField; }
     QPlainTextEdit *messageView() const { return m_messageView; }
     QCheckBox *includeMultipleButton() const { return m_includeMultiple; }
+    QLineEdit *recipientSearchField() const { return m_recipientSearch; }
     QPushButton *sendButton() const { return m_sendButton; }
     QPushButton *addAttachmentButton() const { return m_addAttachment; }
     QProgressBar *progressBar() const { return m_progress; }
@@ -88,6 +89,7 @@ private:
     VCardEmailTableViewController *m_recipients = nullptr;
     FilePickerTableViewController *m_attachments = nullptr;
     QLabel *m_recipientsLabel = nullptr;
+    QLineEdit *m_recipientSearch = nullptr;
     QLabel *m_senderLabel = nullptr;
     QComboBox *m_senderButton = nullptr;
     QLabel *m_subjectLabel = nullptr;

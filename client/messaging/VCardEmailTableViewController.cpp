@@ -8,6 +8,7 @@
 #include "records/CorvanEmail.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "uilists/Predicate.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -51,6 +52,16 @@ QStringList VCardEmailTableViewController::dropTypes() const
 {
     return QStringList {PersonArchivedArrayPboardType} + VCardMimeTypes
            + QStringList {QStringLiteral("text/uri-list")};
+}
+
+QList<Predicate> VCardEmailTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates {
+        Predicate::comparison(Predicate::Expression::keyPath(QStringLiteral("self.nameAndEmailString")),
+                              Predicate::Like, Predicate::Expression::variable(QStringLiteral("VALUE")),
+                              Predicate::CaseInsensitive),
+    };
+    return templates;
 }
 
 std::shared_ptr<KRDataObject> VCardEmailTableViewController::dataObjectInstance() const

@@ -60,6 +60,8 @@ public:
     bool canAcceptDrop(const QMimeData *data, bool onRow) const override;
     bool acceptDrop(const QMimeData *data, bool onRow) override;
 
+    // The search text against the row's text (case-insensitive wildcards).
+    QList<Predicate> predicateTemplates() const override;
     std::shared_ptr<KRDataObject> dataObjectInstance() const override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 

@@ -153,7 +153,8 @@ TEST(MassEmailSender, TheAttachmentListRefusesFoldersAndKeepsEveryFileGiven)
 }
 
 // Three recipients, one of them refused by the server: two messages
-// arrive, the summary says two of three, and the refused one stays listed.
+// arrive, the summary says two of three, and the refused one stays listed;
+// the list's search does not narrow the run.
 TEST(MassEmailSender, ARunSendsToEveryRecipientAndLeavesTheRefusedOnesListed)
 {
     FakeSmtpServer server;
@@ -201,6 +202,9 @@ TEST(MassEmailSender, ARunSendsToEveryRecipientAndLeavesTheRefusedOnesListed)
     EXPECT_TRUE(composer->canSend());
     Screenshots::saveLightAndDark(composer->view(), QStringLiteral("mass_email_sender"));
 
+    // The search narrows what the list shows, not whom the run sends to.
+    composer->recipientSearchField()->setText(QStringLiteral("*bo@*"));
+    EXPECT_TRUE(CorvanTest::waitFor([&] { return recipients->controllerArrangedObjects().size() == 1; }));
     QSignalSpy finished(composer.get(), &MassEmailSenderViewController::sendingFinished);
     alerts.answerNext(AlertPresenter::FirstButtonReturn); // send to the recipients
     alerts.answerNext(AlertPresenter::FirstButtonReturn); // the summary
