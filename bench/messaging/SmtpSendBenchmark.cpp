@@ -3,7 +3,7 @@
 // logged in once, against 100 that each open their own, in the same run.
 // The ratio is the run's cost per message over a lone message's.
 
-#include "FakeSmtpServer.h"
+#include "LocalSmtpServer.h"
 
 #include "platform/SmtpMailTransport.h"
 
@@ -14,23 +14,6 @@
 namespace {
 
 constexpr int Messages = 100;
-
-FakeSmtpServer &server()
-{
-    static FakeSmtpServer instance;
-    return instance;
-}
-
-SmtpSettings settings()
-{
-    SmtpSettings made;
-    made.host = QStringLiteral("127.0.0.1");
-    made.port = server().port();
-    made.userName = QLatin1String(FakeSmtpServer::UserName);
-    made.password = QLatin1String(FakeSmtpServer::Password);
-    made.caFile = server().caFile();
-    return made;
-}
 
 MailMessage message(int i)
 {
@@ -45,7 +28,7 @@ MailMessage message(int i)
 void runOverOneConnection(benchmark::State &state)
 {
     for (auto _ : state) {
-        SmtpMailTransport transport(settings());
+        SmtpMailTransport transport(LocalSmtpServer::settings());
         for (int i = 0; i < Messages; ++i)
             if (!transport.send(message(i)).sent())
                 state.SkipWithError("a message was refused");
@@ -58,7 +41,7 @@ void runWithAConnectionEach(benchmark::State &state)
 {
     for (auto _ : state) {
         for (int i = 0; i < Messages; ++i) {
-            SmtpMailTransport transport(settings());
+            SmtpMailTransport transport(LocalSmtpServer::settings());
             if (!transport.send(message(i)).sent())
                 state.SkipWithError("a message was refused");
         }
@@ -74,7 +57,7 @@ BENCHMARK(runWithAConnectionEach)->Unit(benchmark::kMillisecond)->Iterations(3)-
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    if (!server().isRunning()) {
+    if (!LocalSmtpServer::server().isRunning()) {
         std::fprintf(stderr, "the local SMTP server did not start\n");
         return 1;
     }

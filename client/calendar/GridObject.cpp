@@ -13,8 +13,10 @@
 #include "ui/TimeOfDay.h"
 #include "uicontrols/Globals.h"
 #include "uiimages/CorvanColors.h"
+#include "uiimages/Email_send_image.h"
 #include "uiimages/Email_sent_image.h"
 #include "uiimages/Sms_send_image.h"
+#include "uiimages/Sms_sent_image.h"
 #include "uilists/KRDataObject.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
@@ -756,16 +758,30 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
             fill.setAlphaF(0.65f);
         return fill;
     };
-    if (!email.isEmpty() && sent) {
+    const auto symbolColour = [&](bool highlighted) {
         QColor symbol = textColor == QColor(Qt::black) ? Email_sent_image::symbolColorDefault() : textColor;
-        if (!m_highlightEmailArea)
+        if (!highlighted)
             symbol.setAlphaF(0.65f);
-        Email_sent_image::drawImageWithFrame(painter, email, 0, symbol, buttonColour(m_highlightEmailArea),
-                                             color);
+        return symbol;
+    };
+    // Without a confirmation the e-mail area shows the envelope to send and
+    // the text area the bubble to send; with one, both their sent forms.
+    if (!email.isEmpty()) {
+        if (sent)
+            Email_sent_image::drawImageWithFrame(painter, email, 0, symbolColour(m_highlightEmailArea),
+                                                 buttonColour(m_highlightEmailArea), color);
+        else
+            Email_send_image::drawImageWithFrame(painter, email, 0, symbolColour(m_highlightEmailArea),
+                                                 buttonColour(m_highlightEmailArea), color);
     }
     const QRectF sms = smsRectWithFrame(rect, minimumX, buttonStatus, 3);
-    if (!sms.isEmpty() && !sent)
-        Sms_send_image::drawImageWithFrame(painter, sms, 0, buttonColour(m_highlightSMSArea), color);
+    if (!sms.isEmpty()) {
+        if (sent)
+            Sms_sent_image::drawImageWithFrame(painter, sms, 0, symbolColour(m_highlightSMSArea),
+                                               buttonColour(m_highlightSMSArea), color);
+        else
+            Sms_send_image::drawImageWithFrame(painter, sms, 0, buttonColour(m_highlightSMSArea), color);
+    }
 
     // A faint trash can over a trashed appointment.
     if (isTrashed()) {

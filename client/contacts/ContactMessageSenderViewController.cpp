@@ -1,23 +1,32 @@
 #include "contacts/ContactMessageSenderViewController.h"
 
+#include "access/CorvanQueries.h"
 #include "contacts/ContactAlerts.h"
 #include "contacts/ContactTexts.h"
+#include "contacts/KRPersonViewPanelController.h"
 #include "database/QDQuery.h"
+#include "messaging/MessagingStateViews.h"
 #include "records/CorvanContact.h"
+#include "results/CorvanAppointmentEmailRowsWithAppointmentIDResult.h"
+#include "results/CorvanAppointmentEmailRowsWithPatientIDResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/PlainLabels.h"
 #include "ui/SheetButtons.h"
+#include "uicontrols/Globals.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace MessageLinks {
@@ -81,12 +90,16 @@ ContactMessageSenderViewController::~ContactMessageSenderViewController()
 {
     if (m_recipientsQuery)
         m_recipientsQuery->stop();
+    removeOwnedAttachments();
 }
 
 void ContactMessageSenderViewController::loadView()
 {
     QWidget *view = this->view();
-    auto *layout = new QVBoxLayout(view);
+    m_stack = new QStackedLayout(view);
+    auto *messagePage = new QWidget(view);
+    m_stack->addWidget(messagePage);
+    auto *layout = new QVBoxLayout(messagePage);
     m_layout = layout;
     layout->setContentsMargins(14, 12, 14, 10);
     m_titleLabel = boldLabel(view);
@@ -118,9 +131,180 @@ void ContactMessageSenderViewController::loadView()
         m_subjectField->hide();
         m_messageLabel->hide();
     }
+    buildStateViews();
     view->resize(view->sizeHint().expandedTo(QSize(400, 0)));
+    connect(m_recipientButton, &QComboBox::activated, this,
+            [this] { m_chosenTarget = m_recipientButton->currentData().toString(); });
     retranslate();
     updateSendButton();
+}
+
+void ContactMessageSenderViewController::buildStateViews()
+{
+    // In the order of StateView, after the message itself.
+    m_stateTexts = {nullptr};
+    const auto add = [this](const QList<QPushButton *> &buttons) {
+        QLabel *text = nullptr;
+        m_stack->addWidget(MessagingStateViews::statePage(view(), text, buttons));
+        m_stateTexts.append(text);
+    };
+    m_launchSettings = new QPushButton;
+    m_desktopButton = new QPushButton;
+    add({m_launchSettings, m_desktopButton});
+    m_testLogin = new QPushButton;
+    m_privacySettings = new QPushButton;
+    add({m_testLogin, m_privacySettings});
+    add({});
+    m_editContact = new QPushButton;
+    add({m_editContact});
+    m_editContact->setVisible(!m_hideEditContact);
+    m_notAnother = new QPushButton;
+    m_sendAnother = new QPushButton;
+    add({m_notAnother, m_sendAnother});
+    m_stateTexts.at(int(StateView::AlreadySent))->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(m_launchSettings, &QPushButton::clicked, this, [this] { showWayOutSettings(); });
+    connect(m_privacySettings, &QPushButton::clicked, this, [this] { showWayOutSettings(); });
+    connect(m_desktopButton, &QPushButton::clicked, this, &ContactMessageSenderViewController::handToDesktop);
+    connect(m_testLogin, &QPushButton::clicked, this, [this] { testWayOutLogin(); });
+    connect(m_editContact, &QPushButton::clicked, this,
+            &ContactMessageSenderViewController::showPersonViewPanel);
+    connect(m_sendAnother, &QPushButton::clicked, this,
+            &ContactMessageSenderViewController::sendAnotherAppointmentEmail);
+    connect(m_notAnother, &QPushButton::clicked, this, [this] { cancel(m_notAnother); });
+}
+
+QWidget *ContactMessageSenderViewController::stateView(StateView state) const
+{
+    return m_stack ? m_stack->widget(int(state)) : nullptr;
+}
+
+QLabel *ContactMessageSenderViewController::stateTextLabel(StateView state) const
+{
+    return state == StateView::Message ? nullptr : m_stateTexts.value(int(state));
+}
+
+void ContactMessageSenderViewController::updateViewStatus()
+{
+    if (!m_stack)
+        return;
+    // Each test that holds replaces the choice: the last one wins.
+    StateView state = StateView::Message;
+    if (m_recipients.isEmpty())
+        state = StateView::NoTarget;
+    if (!m_contact)
+        state = StateView::NoContact;
+    if (!hasSendingAccount())
+        state = StateView::Launch;
+    if (appointmentHasSentEmail() && !m_allowAnother)
+        state = StateView::AlreadySent;
+    if (!wayOutSetUp())
+        state = StateView::Launch;
+    else if (!wayOutAllowed())
+        state = StateView::Privacy;
+    m_state = state;
+    if (QLabel *info = stateTextLabel(StateView::AlreadySent))
+        info->setText(lastAppointmentEmailInfo());
+    m_stack->setCurrentIndex(int(state));
+}
+
+void ContactMessageSenderViewController::setConfirmedAppointment(std::optional<qint32> appointmentID,
+                                                                 std::optional<qint32> patientID)
+{
+    m_appointmentID = appointmentID;
+    m_allowAnother = false;
+    CorvanQueries *queries = queriesInstance();
+    m_appointmentEmailQuery = queries && appointmentID
+                                  ? queries->typedAppointmentEmailRowsWithAppointmentID(appointmentID)
+                                  : QDTypedQuery<CorvanAppointmentEmailRowsWithAppointmentIDResult>();
+    m_appointmentEmailQuery.onUpdate(this, [this](const auto &, const QDError &) { updateViewStatus(); });
+    m_appointmentEmailQuery.start();
+    m_patientEmailQuery = queries && appointmentID && patientID
+                              ? queries->typedAppointmentEmailRowsWithPatientID(patientID)
+                              : QDTypedQuery<CorvanAppointmentEmailRowsWithPatientIDResult>();
+    // Read at once, so that the recipient chosen last for the patient is
+    // chosen before the contact's addresses arrive.
+    if (!m_patientEmailQuery.isNull()) {
+        QDError error;
+        const auto rows = m_patientEmailQuery.execute(&error);
+        if (rows && !rows->isEmpty())
+            m_chosenTarget = rows->last()->appointmentEmail.sentTo.value_or(QString());
+    }
+    m_patientEmailQuery.onUpdate(this, [this](const auto &, const QDError &) { recipientsDidUpdate(); });
+    m_patientEmailQuery.start();
+    recipientsDidUpdate();
+}
+
+std::optional<QString> ContactMessageSenderViewController::newestSentTo() const
+{
+    const auto rows = m_patientEmailQuery.rows();
+    if (!rows || rows->isEmpty())
+        return std::nullopt;
+    return rows->last()->appointmentEmail.sentTo;
+}
+
+bool ContactMessageSenderViewController::appointmentHasSentEmail() const
+{
+    const auto rows = m_appointmentEmailQuery.rows();
+    return rows && !rows->isEmpty();
+}
+
+QString ContactMessageSenderViewController::lastAppointmentEmailInfo() const
+{
+    const auto rows = m_appointmentEmailQuery.rows();
+    if (!rows || rows->isEmpty())
+        return QString();
+    const QList<CorvanStaff> staff = Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>());
+    return PlaceholderFormatter::format(
+        contactCatalogueText("reminderAlreadySentForAppointmentConfirmationAlert"),
+        {KRDataToString::infoStringForAppointmentEmail(rows->last()->appointmentEmail, currentLanguageCode(),
+                                                       staff)});
+}
+
+void ContactMessageSenderViewController::setHideSMSEmailCreationButton(bool hide)
+{
+    m_hideEditContact = hide;
+    if (m_editContact)
+        m_editContact->setVisible(!hide);
+}
+
+void ContactMessageSenderViewController::sendAnotherAppointmentEmail()
+{
+    m_allowAnother = true;
+    updateViewStatus();
+}
+
+void ContactMessageSenderViewController::removeOwnedAttachments()
+{
+    if (m_ownsAttachments)
+        for (const QString &path : std::as_const(m_attachments))
+            QFile::remove(path);
+    m_ownsAttachments = false;
+}
+
+void ContactMessageSenderViewController::setAttachments(const QStringList &paths, bool owned)
+{
+    if (paths != m_attachments)
+        removeOwnedAttachments();
+    m_attachments = paths;
+    m_ownsAttachments = owned;
+    attachmentsChanged();
+}
+
+QWidget *ContactMessageSenderViewController::hostWindow() const
+{
+    QWidget *host = view()->window();
+    if (host->windowFlags().testFlag(Qt::Popup))
+        host = host->parentWidget() ? host->parentWidget()->window() : nullptr;
+    return host;
+}
+
+void ContactMessageSenderViewController::showPersonViewPanel()
+{
+    QWidget *host = hostWindow();
+    const std::unique_ptr<CorvanContact> contact = m_contact ? m_contact->copy() : nullptr;
+    cancel(m_editContact);
+    if (host && contact)
+        KRPersonViewPanelController::runEditingSheet(host, contact.get(), [](int) {});
 }
 
 bool ContactMessageSenderViewController::loadWithContact(const CorvanContact *contact)
@@ -129,6 +313,14 @@ bool ContactMessageSenderViewController::loadWithContact(const CorvanContact *co
     m_contact = contact ? contact->copy() : nullptr;
     m_subjectField->clear();
     m_messageView->clear();
+    // A free message: no appointment, no earlier confirmation, no
+    // recipient chosen yet.
+    m_chosenTarget.clear();
+    m_appointmentID.reset();
+    m_allowAnother = false;
+    m_appointmentEmailQuery = {};
+    m_patientEmailQuery = {};
+    setAttachments({});
     startRecipientsQuery();
     retranslate();
     m_messageView->setFocus();
@@ -152,14 +344,18 @@ void ContactMessageSenderViewController::startRecipientsQuery()
 void ContactMessageSenderViewController::recipientsDidUpdate()
 {
     m_recipients = m_recipientsQuery ? recipientsFromQuery(*m_recipientsQuery) : QList<Recipient>();
-    // The choice stays on the same address when the list changes.
-    const QString chosen = m_recipientButton->currentData().toString();
+    // The choice stays on the same address when the list changes; without
+    // one, the patient's newest confirmation's recipient, else the first.
     m_recipientButton->clear();
     for (const Recipient &recipient : std::as_const(m_recipients))
         m_recipientButton->addItem(recipient.label, recipient.target);
-    const int index = m_recipientButton->findData(chosen);
+    int index = m_chosenTarget.isEmpty() ? -1 : m_recipientButton->findData(m_chosenTarget);
+    if (index < 0)
+        if (const std::optional<QString> newest = newestSentTo())
+            index = m_recipientButton->findData(*newest);
     m_recipientButton->setCurrentIndex(index >= 0 ? index : 0);
     updateSendButton();
+    updateViewStatus();
 }
 
 void ContactMessageSenderViewController::resetActiveQueries()
@@ -224,7 +420,7 @@ QUrl ContactMessageSenderViewController::messageUrl() const
                    hasSubject() ? m_subjectField->text() : QString(), m_messageView->toPlainText());
 }
 
-void ContactMessageSenderViewController::send()
+void ContactMessageSenderViewController::handToDesktop()
 {
     const QUrl link = messageUrl();
     if (!link.isValid())
@@ -233,7 +429,7 @@ void ContactMessageSenderViewController::send()
         ContactAlerts::showExecutionError();
         return;
     }
-    accept(m_sendButton);
+    cancel(m_desktopButton);
 }
 
 void ContactMessageSenderViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -255,4 +451,16 @@ void ContactMessageSenderViewController::retranslate()
         m_contact ? KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(*m_contact)
                   : QString();
     m_sendButton->setText(PlaceholderFormatter::format(contactCatalogueText("sendToContactTitle"), {name}));
+    m_stateTexts.at(int(StateView::Launch))->setText(contactCatalogueText(launchKey()));
+    m_stateTexts.at(int(StateView::Privacy))->setText(contactCatalogueText(privacyKey()));
+    m_stateTexts.at(int(StateView::NoContact))->setText(contactCatalogueText("contactNotSelected"));
+    m_stateTexts.at(int(StateView::NoTarget))->setText(contactCatalogueText(noTargetKey()));
+    m_launchSettings->setText(contactCatalogueText(settingsKey()));
+    m_privacySettings->setText(contactCatalogueText(settingsKey()));
+    m_desktopButton->setText(contactCatalogueText(desktopKey()));
+    m_testLogin->setText(contactCatalogueText("testLoginTitle"));
+    m_editContact->setText(contactCatalogueText("editLabel"));
+    m_sendAnother->setText(contactCatalogueText("yes"));
+    m_notAnother->setText(contactCatalogueText("cancel"));
+    updateViewStatus();
 }

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "database/QDTypedQuery.h"
 #include "ui/KRViewController.h"
+#include "ui/KRWindowController.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
+#include <optional>
+
+class CorvanAppointmentEmailRowsWithAppointmentIDResult;
+class CorvanAppointmentEmailRowsWithPatientIDResult;
+class QStackedLayout;
 
 class CorvanContact;
 class QComboBox;
@@ -19,14 +27,18 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// The composer of one free message to one contact, handed to the desktop's
-// own program for it (the mail program for e-mail, the messaging program
-// for text messages) as a link that carries the recipient and the text;
-// nothing is sent or recorded by the program itself. The recipients are the
-// contact's addresses or numbers, read live while the composer shows.
+// The composer of one message to one contact: a free message, or an
+// appointment's confirmation. The recipients are the contact's addresses or
+// numbers, read live while the composer shows. It shows one of six views,
+// the last of these that holds winning: the message; no address or number;
+// no contact; no way out set up (no sender, no gateway); a confirmation
+// already sent for the appointment (until the person asks for another);
+// the way out not set up, or its login not passed. The "not set up" view
+// can still hand the message to the desktop's own program as a link, which
+// records nothing: whether that message is ever sent is not known here.
 //
 // The two kinds differ in their recipients, whether there is a subject, the
-// link and their texts.
+// link, their way out and their texts.
 class ContactMessageSenderViewController : public KRViewController
 {
     Q_OBJECT
@@ -38,6 +50,8 @@ public:
         QString target; // the address or number the link carries
     };
 
+    enum class StateView { Message, Launch, Privacy, NoContact, NoTarget, AlreadySent };
+
     explicit ContactMessageSenderViewController(QObject *parent = nullptr);
     ~ContactMessageSenderViewController() override;
 
@@ -47,12 +61,44 @@ public:
     const CorvanContact *contact() const { return m_contact.get(); }
     QList<Recipient> recipients() const { return m_recipients; }
 
+    // The appointment a confirmation is for and its patient: its earlier
+    // confirmations warn before another is sent, and the newest one's
+    // recipient is chosen again when the contact still has it. None for a
+    // free message. Call it after loadWithContact.
+    void setConfirmedAppointment(std::optional<qint32> appointmentID, std::optional<qint32> patientID);
+    std::optional<qint32> confirmedAppointmentID() const { return m_appointmentID; }
+    bool appointmentHasSentEmail() const;
+    // The already-sent text with the newest confirmation's details.
+    QString lastAppointmentEmailInfo() const;
+    bool allowAnotherAppointmentEmail() const { return m_allowAnother; }
+    void sendAnotherAppointmentEmail();
+
+    // Hides the button of the no-address view that opens the contact's
+    // card (when the composer stands on a modal window).
+    bool hideSMSEmailCreationButton() const { return m_hideEditContact; }
+    void setHideSMSEmailCreationButton(bool hide);
+
+    StateView viewState() const { return m_state; }
+    QWidget *stateView(StateView state) const;
+    // Chooses the view from the contact, its recipients, the way out and the
+    // appointment's confirmations.
+    void updateViewStatus();
+
+    // Files sent with the message; loadWithContact empties the list. Files
+    // the composer owns (a calendar file written for it) are removed when
+    // they are replaced, once the message is out, and with the composer.
+    QStringList attachments() const { return m_attachments; }
+    void setAttachments(const QStringList &paths, bool owned = false);
+
     // The link of the message as it stands; invalid without a recipient.
     QUrl messageUrl() const;
-    // Hands the link to the desktop and closes with accept; when the desktop
-    // cannot open it the person is told ("Execution Error") and the composer
-    // stays open with the message.
-    virtual void send();
+    // Hands the link to the desktop's own program and closes as cancelled
+    // (nothing is recorded); when the desktop cannot open it the person is
+    // told ("Execution Error") and the composer stays open.
+    void handToDesktop();
+    // Sends through the way out set up; closes with accept only once it took
+    // the message.
+    virtual void send() = 0;
     // The sender the message went out as, for the record of a confirmation;
     // empty when the desktop's program chose it.
     virtual QString replyTo() const { return QString(); }
@@ -67,6 +113,16 @@ public:
     QPlainTextEdit *messageView() const { return m_messageView; }
     QPushButton *sendButton() const { return m_sendButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
+    QLabel *stateTextLabel(StateView state) const;
+    // The buttons of the state views: the settings of the way out, the
+    // desktop's program, the test login, the contact's card, another
+    // confirmation.
+    QPushButton *launchSettingsButton() const { return m_launchSettings; }
+    QPushButton *desktopButton() const { return m_desktopButton; }
+    QPushButton *testLoginButton() const { return m_testLogin; }
+    QPushButton *privacySettingsButton() const { return m_privacySettings; }
+    QPushButton *editContactButton() const { return m_editContact; }
+    QPushButton *sendAnotherButton() const { return m_sendAnother; }
     bool isSending() const { return m_sending; }
     QProgressBar *progressBar() const { return m_progress; }
 
@@ -91,11 +147,65 @@ protected:
     virtual std::shared_ptr<QDQuery> recipientsQuery(const CorvanContact *contact) const = 0;
     virtual QList<Recipient> recipientsFromQuery(const QDQuery &query) const = 0;
     virtual QUrl linkFor(const QString &target, const QString &subject, const QString &message) const = 0;
+    // The way out: whether one is set up with somewhere to send from,
+    // whether it is set up at all, whether its login passed; its settings
+    // (which close the composer) and its test login.
+    virtual bool hasSendingAccount() const = 0;
+    virtual bool wayOutSetUp() const = 0;
+    virtual bool wayOutAllowed() const { return true; }
+    virtual void showWayOutSettings() = 0;
+    virtual void testWayOutLogin() { }
+    // The catalogue keys of the kind's state texts and buttons.
+    virtual const char *noTargetKey() const = 0;
+    virtual const char *launchKey() const = 0;
+    virtual const char *settingsKey() const = 0;
+    virtual const char *desktopKey() const = 0;
+    virtual const char *privacyKey() const { return ""; }
+    // The files of the message changed.
+    virtual void attachmentsChanged() { }
+    // The window the composer stands on (the popover's parent window).
+    QWidget *hostWindow() const;
+    // Closes the composer's popover, as for the settings of a system
+    // application, and opens the settings panel of the way out on the
+    // window it stood on.
+    template<class Panel, class Manager> void openWayOutSettings(Manager *manager, QWidget *sender)
+    {
+        QWidget *host = hostWindow();
+        cancel(sender);
+        auto &panel = *KRWindowController::sharedInstance<Panel>();
+        if (manager)
+            panel.setManager(manager);
+        panel.resetPanel();
+        panel.runSheetForWindow(host, [](int) {});
+    }
 
 private:
     void startRecipientsQuery();
     void recipientsDidUpdate();
     void retranslate();
+    void removeOwnedAttachments();
+    void buildStateViews();
+    void showPersonViewPanel();
+    std::optional<QString> newestSentTo() const;
+
+    QStackedLayout *m_stack = nullptr;
+    StateView m_state = StateView::Message;
+    std::optional<qint32> m_appointmentID;
+    bool m_allowAnother = false;
+    bool m_hideEditContact = false;
+    QString m_chosenTarget;
+    QDTypedQuery<CorvanAppointmentEmailRowsWithAppointmentIDResult> m_appointmentEmailQuery;
+    QDTypedQuery<CorvanAppointmentEmailRowsWithPatientIDResult> m_patientEmailQuery;
+    QStringList m_attachments;
+    bool m_ownsAttachments = false;
+    QList<QLabel *> m_stateTexts;
+    QPushButton *m_launchSettings = nullptr;
+    QPushButton *m_desktopButton = nullptr;
+    QPushButton *m_testLogin = nullptr;
+    QPushButton *m_privacySettings = nullptr;
+    QPushButton *m_editContact = nullptr;
+    QPushButton *m_sendAnother = nullptr;
+    QPushButton *m_notAnother = nullptr;
 
     QVBoxLayout *m_layout = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -10,6 +10,11 @@ EmailSenderPopoverController::EmailSenderPopoverController(QObject *parent)
     , m_content(create<EmailSenderViewController>(this))
 {
     setPopoverViewController(m_content);
+    // The contact's card cannot open over a modal window's popover.
+    connect(this, &KRPopoverController::callingViewChanged, m_content, [this] {
+        if (m_content)
+            m_content->setHideSMSEmailCreationButton(callingViewIsInModalWindow());
+    });
 }
 
 EmailSenderPopoverController::~EmailSenderPopoverController()

@@ -5,6 +5,7 @@
 #include "contacts/EmailSenderPopoverController.h"
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
+#include "messaging/FilePickerTableViewController.h"
 #include "messaging/KREmailSenderManager.h"
 #include "messaging/MailSettingsPanelController.h"
 #include "records/CorvanEmail.h"
@@ -20,20 +21,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 EmailSenderViewController::~EmailSenderViewController()
 {
-    disconnect(m_managerConnection);
-    removeOwnedAttachments();
-}
-
-void EmailSenderViewController::removeOwnedAttachments()
-{
-    if (m_ownsAttachments)
-        for (const QString &path : std::as_const(m_attachments))
-            QFile::remove(path);
-    m_ownsAttachments = false;
+    for (const QMetaObject::Connection &connection : std::as_const(m_managerConnections))
+        disconnect(connection);
 }
 
 KREmailSenderManager *EmailSenderViewController::manager() const
@@ -44,10 +38,20 @@ KREmailSenderManager *EmailSenderViewController::manager() const
 void EmailSenderViewController::setManager(KREmailSenderManager *manager)
 {
     m_manager = manager;
-    disconnect(m_managerConnection);
-    m_managerConnection = connect(this->manager(), &KREmailSenderManager::settingsChanged, this,
-                                  &EmailSenderViewController::updateSenders);
+    connectManager();
     updateSenders();
+}
+
+void EmailSenderViewController::connectManager()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_managerConnections))
+        disconnect(connection);
+    m_managerConnections = {
+        connect(manager(), &KREmailSenderManager::settingsChanged, this,
+                &EmailSenderViewController::updateSenders),
+        connect(manager(), &KREmailSenderManager::mailAutomationPrivacyPermissionChanged, this,
+                &EmailSenderViewController::updateViewStatus),
+    };
 }
 
 void EmailSenderViewController::loadView()
@@ -59,27 +63,32 @@ void EmailSenderViewController::loadView()
     m_senderButton->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_senderButton->setMinimumContentsLength(24);
     formLayout()->insertRow(1, m_senderLabel, m_senderButton);
-    // One row under the message for the settings, the files that go with
-    // the message and the progress of a send, so that none of them changes
-    // the composer's height when it appears.
+    // The files that go with the message (the appointment's calendar file
+    // among them), then one row for the settings, adding files and the
+    // progress of a send, so that none of them changes the composer's
+    // height when it appears.
+    m_attachmentList = create<FilePickerTableViewController>(this);
+    m_attachmentList->view()->setFixedHeight(76);
+    viewLayout()->insertWidget(viewLayout()->count() - 1, m_attachmentList->view());
     auto *tools = new QHBoxLayout;
     m_settingsButton = new QPushButton(view);
     m_settingsButton->setAutoDefault(false);
     tools->addWidget(m_settingsButton);
-    m_attachmentsLabel = new QLabel(view);
-    m_attachmentsLabel->setTextFormat(Qt::PlainText);
-    m_attachmentsLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    tools->addWidget(m_attachmentsLabel, 1);
+    m_addAttachmentButton = new QPushButton(view);
+    m_addAttachmentButton->setAutoDefault(false);
+    tools->addWidget(m_addAttachmentButton);
+    tools->addStretch(1);
     tools->addWidget(makeProgressBar());
     // Above the Send and Cancel buttons, which the base adds last.
     viewLayout()->insertLayout(viewLayout()->count() - 1, tools);
     view->resize(view->sizeHint().expandedTo(QSize(400, 0)));
     connect(m_settingsButton, &QPushButton::clicked, this, &EmailSenderViewController::showMailSettings);
+    connect(m_addAttachmentButton, &QPushButton::clicked, m_attachmentList,
+            &FilePickerTableViewController::chooseFileAttachment);
     connect(m_senderButton, &QComboBox::currentIndexChanged, this,
             &EmailSenderViewController::updateSendButton);
-    if (!m_managerConnection)
-        m_managerConnection = connect(manager(), &KREmailSenderManager::settingsChanged, this,
-                                      &EmailSenderViewController::updateSenders);
+    if (m_managerConnections.isEmpty())
+        connectManager();
     retranslateEmail();
     updateSenders();
 }
@@ -87,9 +96,35 @@ void EmailSenderViewController::loadView()
 bool EmailSenderViewController::loadWithContact(const CorvanContact *contact)
 {
     const bool loaded = ContactMessageSenderViewController::loadWithContact(contact);
-    setAttachments({});
     updateSenders();
     return loaded;
+}
+
+bool EmailSenderViewController::hasSendingAccount() const
+{
+    // The desktop's mail program sends from its own accounts.
+    return manager()->settings().transport == MailSettings::Transport::Desktop
+           || manager()->mailApplicationHasEnabledAccounts();
+}
+
+bool EmailSenderViewController::wayOutSetUp() const
+{
+    return manager()->mailApplicationAlreadyLaunched();
+}
+
+bool EmailSenderViewController::wayOutAllowed() const
+{
+    return manager()->mailAutomationPrivacyPermission() == KREmailSenderManager::LoginPassed;
+}
+
+void EmailSenderViewController::showWayOutSettings()
+{
+    showMailSettings();
+}
+
+void EmailSenderViewController::testWayOutLogin()
+{
+    manager()->startCheckingMailAutomationPrivacy();
 }
 
 bool EmailSenderViewController::sendsItself() const
@@ -115,21 +150,17 @@ void EmailSenderViewController::updateSenders()
     m_senderLabel->setVisible(smtp);
     m_senderButton->setVisible(smtp);
     updateSendButton();
+    updateViewStatus();
 }
 
-void EmailSenderViewController::setAttachments(const QStringList &paths, bool owned)
+void EmailSenderViewController::attachmentsChanged()
 {
-    if (paths != m_attachments)
-        removeOwnedAttachments();
-    m_attachments = paths;
-    m_ownsAttachments = owned;
-    if (!m_attachmentsLabel)
+    // The list starts again with the composer's own files; the person adds
+    // others to them.
+    if (!m_attachmentList)
         return;
-    QStringList names;
-    for (const QString &path : paths)
-        names << QFileInfo(path).fileName();
-    m_attachmentsLabel->setText(names.join(QStringLiteral(", ")));
-    m_attachmentsLabel->setToolTip(m_attachmentsLabel->text());
+    m_attachmentList->flushTable();
+    m_attachmentList->addFilePaths(attachments());
 }
 
 bool EmailSenderViewController::canSend() const
@@ -149,11 +180,7 @@ QString EmailSenderViewController::replyTo() const
 
 void EmailSenderViewController::send()
 {
-    if (!sendsItself()) {
-        ContactMessageSenderViewController::send();
-        return;
-    }
-    if (!canSend())
+    if (!sendsItself() || !canSend())
         return;
     MailMessage message;
     message.fromAddress = replyTo();
@@ -164,8 +191,8 @@ void EmailSenderViewController::send()
                          : QString();
     message.subject = subjectField()->text();
     message.text = messageView()->toPlainText();
-    for (const QString &path : std::as_const(m_attachments))
-        message.attachments.append({path, QString(), QByteArray()});
+    for (const QUrl &file : m_attachmentList->fileURLs())
+        message.attachments.append({file.toLocalFile(), QString(), QByteArray()});
     setSending(true);
     QPointer<EmailSenderViewController> guard(this);
     manager()->sendEmailMessage(message, [guard](const MailSendResult &result) {
@@ -184,17 +211,7 @@ void EmailSenderViewController::send()
 
 void EmailSenderViewController::showMailSettings()
 {
-    // The composer's popover closes first, as for the settings of a mail
-    // application; the settings open on the window it stood on.
-    QWidget *host = view()->window();
-    if (host->windowFlags().testFlag(Qt::Popup))
-        host = host->parentWidget() ? host->parentWidget()->window() : nullptr;
-    cancel(m_settingsButton);
-    auto &panel = *KRWindowController::sharedInstance<MailSettingsPanelController>();
-    if (m_manager)
-        panel.setManager(m_manager);
-    panel.resetPanel();
-    panel.runSheetForWindow(host, [](int) {});
+    openWayOutSettings<MailSettingsPanelController>(m_manager.data(), m_settingsButton);
 }
 
 void EmailSenderViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -209,6 +226,7 @@ void EmailSenderViewController::retranslateEmail()
         return;
     m_senderLabel->setText(contactCatalogueText("fromLabel"));
     m_settingsButton->setText(contactCatalogueText("mailSettingsTitle"));
+    m_addAttachmentButton->setText(contactCatalogueText("addAttachmentsLabel"));
 }
 
 std::shared_ptr<QDQuery> EmailSenderViewController::recipientsQuery(const CorvanContact *contact) const

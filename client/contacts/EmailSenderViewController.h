@@ -6,15 +6,16 @@
 #include <QPointer>
 #include <QStringList>
 
+class FilePickerTableViewController;
 class KREmailSenderManager;
 
 // The e-mail composer: to one of the contact's e-mail addresses, with a
 // subject and the files handed in (an appointment's calendar file). With a
 // mail server set in the mail settings it sends the message itself, off the
-// main thread, as one of the office's senders, and closes with accept only
-// once the server took the message; with the desktop's mail program chosen
-// it hands the message over with its files; with nothing set it hands the
-// desktop a mailto: link.
+// main thread, as one of the office's senders, once the server's login
+// passed its test, and closes with accept only once the server took the
+// message; with the desktop's mail program chosen it hands the message over
+// with its files. With nothing set it shows the way to the mail settings.
 class EmailSenderViewController : public ContactMessageSenderViewController
 {
     Q_OBJECT
@@ -31,15 +32,12 @@ public:
     KREmailSenderManager *manager() const;
     void setManager(KREmailSenderManager *manager);
 
-    // Files sent with the message; loadWithContact empties the list. Files
-    // the composer owns (a calendar file written for it) are removed when
-    // they are replaced, once the message is out, and with the composer.
-    QStringList attachments() const { return m_attachments; }
-    void setAttachments(const QStringList &paths, bool owned = false);
-
     QComboBox *senderButton() const { return m_senderButton; }
     QPushButton *mailSettingsButton() const { return m_settingsButton; }
-    QLabel *attachmentsLabel() const { return m_attachmentsLabel; }
+    // The files that go with the message: the composer's own and those the
+    // person adds.
+    FilePickerTableViewController *attachmentsTableViewController() const { return m_attachmentList; }
+    QPushButton *addAttachmentButton() const { return m_addAttachmentButton; }
 
     void setCurrentLanguageCode(const QString &languageCode) override;
 
@@ -51,21 +49,30 @@ protected:
     std::shared_ptr<QDQuery> recipientsQuery(const CorvanContact *contact) const override;
     QList<Recipient> recipientsFromQuery(const QDQuery &query) const override;
     QUrl linkFor(const QString &target, const QString &subject, const QString &message) const override;
+    bool hasSendingAccount() const override;
+    bool wayOutSetUp() const override;
+    bool wayOutAllowed() const override;
+    void showWayOutSettings() override;
+    void testWayOutLogin() override;
+    const char *noTargetKey() const override { return "contactHasNoEmailAddressesTitle"; }
+    const char *launchKey() const override { return "requiresMailSettingsLabel"; }
+    const char *settingsKey() const override { return "mailSettingsTitle"; }
+    const char *desktopKey() const override { return "writeInDesktopMailProgramTitle"; }
+    const char *privacyKey() const override { return "mailLoginNotPassedLabel"; }
+    void attachmentsChanged() override;
 
 private:
     bool sendsItself() const;
     void updateSenders();
     void showMailSettings();
     void retranslateEmail();
+    void connectManager();
 
     QPointer<KREmailSenderManager> m_manager;
-    QMetaObject::Connection m_managerConnection;
-    void removeOwnedAttachments();
-
-    QStringList m_attachments;
-    bool m_ownsAttachments = false;
+    QList<QMetaObject::Connection> m_managerConnections;
     QLabel *m_senderLabel = nullptr;
     QComboBox *m_senderButton = nullptr;
-    QLabel *m_attachmentsLabel = nullptr;
+    FilePickerTableViewController *m_attachmentList = nullptr;
+    QPushButton *m_addAttachmentButton = nullptr;
     QPushButton *m_settingsButton = nullptr;
 };

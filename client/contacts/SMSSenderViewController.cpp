@@ -6,11 +6,15 @@
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
 #include "messaging/KRSMSSenderManager.h"
+#include "messaging/TextGatewaySettingsPanelController.h"
 #include "records/CorvanPhone.h"
 #include "uistrings/KRDataToString.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -42,15 +46,32 @@ void SMSSenderViewController::loadView()
     m_gatewayLabel = new QLabel(view());
     m_gatewayButton = new QComboBox(view());
     formLayout()->insertRow(1, m_gatewayLabel, m_gatewayButton);
-    // Above the Send and Cancel buttons, which the base adds last.
-    viewLayout()->insertWidget(viewLayout()->count() - 1, makeProgressBar(), 0, Qt::AlignRight);
+    m_calendarFileButton = new QCheckBox(view());
+    m_calendarFileButton->hide();
+    // One row under the message for the gateway settings, the calendar
+    // file and the progress of a send.
+    auto *tools = new QHBoxLayout;
+    m_settingsButton = new QPushButton(view());
+    m_settingsButton->setAutoDefault(false);
+    tools->addWidget(m_settingsButton);
+    tools->addWidget(m_calendarFileButton, 1);
+    tools->addWidget(makeProgressBar());
+    viewLayout()->insertLayout(viewLayout()->count() - 1, tools);
+    connect(m_settingsButton, &QPushButton::clicked, this, &SMSSenderViewController::showWayOutSettings);
     connect(m_gatewayButton, &QComboBox::currentIndexChanged, this,
             &SMSSenderViewController::updateSendButton);
     if (!m_managerConnection)
         m_managerConnection = connect(manager(), &KRSMSSenderManager::settingsChanged, this,
                                       &SMSSenderViewController::updateGateways);
-    m_gatewayLabel->setText(contactCatalogueText("serviceTitle"));
+    retranslateSMS();
     updateGateways();
+}
+
+bool SMSSenderViewController::loadWithContact(const CorvanContact *contact)
+{
+    const bool loaded = ContactMessageSenderViewController::loadWithContact(contact);
+    m_calendarFileButton->setChecked(true);
+    return loaded;
 }
 
 bool SMSSenderViewController::sendsItself() const
@@ -70,6 +91,22 @@ void SMSSenderViewController::updateGateways()
     m_gatewayLabel->setVisible(sendsItself());
     m_gatewayButton->setVisible(sendsItself());
     updateSendButton();
+    updateViewStatus();
+}
+
+void SMSSenderViewController::attachmentsChanged()
+{
+    if (!m_calendarFileButton)
+        return;
+    m_calendarFileButton->setVisible(!attachments().isEmpty());
+    m_calendarFileButton->setText(contactCatalogueText("attachCalendarFileLabel"));
+    m_calendarFileButton->setToolTip(attachments().isEmpty() ? QString()
+                                                             : QFileInfo(attachments().first()).fileName());
+}
+
+void SMSSenderViewController::showWayOutSettings()
+{
+    openWayOutSettings<TextGatewaySettingsPanelController>(m_manager.data(), m_gatewayButton);
 }
 
 bool SMSSenderViewController::canSend() const
@@ -86,34 +123,40 @@ QString SMSSenderViewController::replyTo() const
 
 void SMSSenderViewController::send()
 {
-    if (!sendsItself()) {
-        ContactMessageSenderViewController::send();
-        return;
-    }
-    if (!canSend())
+    if (!sendsItself() || !canSend())
         return;
     setSending(true);
     QPointer<SMSSenderViewController> guard(this);
-    manager()->sendSMSMessage(replyTo(), recipientButton()->currentData().toString(),
-                              messageView()->toPlainText(), QString(), [guard](const TextSendResult &result) {
-                                  if (!guard)
-                                      return;
-                                  guard->setSending(false);
-                                  if (!result.sent()) {
-                                      ContactAlerts::showExecutionError(
-                                          contactCatalogueText("commandCouldNotBeCompleted")
-                                          + QStringLiteral("\n\n") + result.description);
-                                      return;
-                                  }
-                                  guard->accept(guard->sendButton());
-                              });
+    const QString calendarFile = m_calendarFileButton->isChecked() ? attachments().value(0) : QString();
+    manager()->sendSMSMessage(
+        replyTo(), recipientButton()->currentData().toString(), messageView()->toPlainText(), calendarFile,
+        [guard](const TextSendResult &result) {
+            if (!guard)
+                return;
+            guard->setSending(false);
+            if (!result.sent()) {
+                ContactAlerts::showExecutionError(contactCatalogueText("commandCouldNotBeCompleted")
+                                                  + QStringLiteral("\n\n") + result.description);
+                return;
+            }
+            guard->accept(guard->sendButton());
+            guard->setAttachments({});
+        });
 }
 
 void SMSSenderViewController::setCurrentLanguageCode(const QString &languageCode)
 {
     ContactMessageSenderViewController::setCurrentLanguageCode(languageCode);
-    if (m_gatewayLabel)
-        m_gatewayLabel->setText(contactCatalogueText("serviceTitle"));
+    retranslateSMS();
+}
+
+void SMSSenderViewController::retranslateSMS()
+{
+    if (!m_gatewayLabel)
+        return;
+    m_gatewayLabel->setText(contactCatalogueText("serviceTitle"));
+    m_settingsButton->setText(contactCatalogueText("textGatewaySettingsTitle"));
+    attachmentsChanged();
 }
 
 std::shared_ptr<QDQuery> SMSSenderViewController::recipientsQuery(const CorvanContact *contact) const

@@ -6,12 +6,15 @@
 #include <QPointer>
 
 class KRSMSSenderManager;
+class QCheckBox;
 
 // The text-message composer: to one of the contact's mobile numbers (phones
 // of type 3 or 4). With text-message gateways set up it sends the text
-// itself, off the main thread, on the gateway chosen in its menu, and
-// closes with accept only once the gateway took it; without one it hands
-// the desktop's messaging program an sms: link.
+// itself, off the main thread, on the gateway chosen in its menu, with the
+// appointment's calendar file when its box is checked, and closes with
+// accept only once the gateway took it. Without a gateway it shows the way
+// to the gateway settings. A gateway has no login to test: its view for a
+// login not passed never shows.
 class SMSSenderViewController : public ContactMessageSenderViewController
 {
     Q_OBJECT
@@ -20,6 +23,7 @@ public:
     using ContactMessageSenderViewController::ContactMessageSenderViewController;
     ~SMSSenderViewController() override;
 
+    bool loadWithContact(const CorvanContact *contact) override;
     void send() override;
     // The gateway the text went out on.
     QString replyTo() const override;
@@ -28,6 +32,10 @@ public:
     void setManager(KRSMSSenderManager *manager);
 
     QComboBox *gatewayButton() const { return m_gatewayButton; }
+    // Whether the calendar file goes with the text (checked at each load);
+    // shown only when there is one.
+    QCheckBox *calendarFileButton() const { return m_calendarFileButton; }
+    QPushButton *gatewaySettingsButton() const { return m_settingsButton; }
 
     void setCurrentLanguageCode(const QString &languageCode) override;
 
@@ -39,13 +47,24 @@ protected:
     std::shared_ptr<QDQuery> recipientsQuery(const CorvanContact *contact) const override;
     QList<Recipient> recipientsFromQuery(const QDQuery &query) const override;
     QUrl linkFor(const QString &target, const QString &subject, const QString &message) const override;
+    bool hasSendingAccount() const override { return sendsItself(); }
+    bool wayOutSetUp() const override { return sendsItself(); }
+    void showWayOutSettings() override;
+    const char *noTargetKey() const override { return "contactHasNoPhoneNumbersTitle"; }
+    const char *launchKey() const override { return "requiresTextGatewayLabel"; }
+    const char *settingsKey() const override { return "textGatewaySettingsTitle"; }
+    const char *desktopKey() const override { return "writeInDesktopMessagingProgramTitle"; }
+    void attachmentsChanged() override;
 
 private:
     bool sendsItself() const;
     void updateGateways();
+    void retranslateSMS();
 
     QPointer<KRSMSSenderManager> m_manager;
     QMetaObject::Connection m_managerConnection;
     QLabel *m_gatewayLabel = nullptr;
     QComboBox *m_gatewayButton = nullptr;
+    QCheckBox *m_calendarFileButton = nullptr;
+    QPushButton *m_settingsButton = nullptr;
 };

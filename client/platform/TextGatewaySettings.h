@@ -26,4 +26,6 @@ struct TextGatewaySettings
 
     // The first fault of the settings, or an empty text.
     QString fault() const;
+
+    bool operator==(const TextGatewaySettings &) const = default;
 };

@@ -59,20 +59,30 @@ std::optional<QString> writeCalendarFile(const CorvanAppointment &appointment, C
     return path;
 }
 
+// Loads the composer with the patient and the appointment: its earlier
+// confirmations and its calendar file (without one the message is composed
+// all the same).
+void loadComposer(ContactMessageSenderViewController *composer, const CorvanContact *patient,
+                  const std::optional<CorvanAppointment> &appointment)
+{
+    composer->loadWithContact(patient);
+    if (!appointment)
+        return;
+    composer->setConfirmedAppointment(appointment->rowID, appointment->patientID);
+    if (composer->queriesInstance())
+        if (const std::optional<QString> calendar = writeCalendarFile(
+                *appointment, *composer->queriesInstance(), composer->currentLanguageCode()))
+            composer->setAttachments({*calendar}, true);
+}
+
 void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact *patient,
                        const std::optional<CorvanAppointment> &appointment,
                        const std::optional<CorvanStaff> &staff)
 {
     if (!composer)
         return;
-    composer->loadWithContact(patient);
+    loadComposer(composer, patient, appointment);
     const QString language = composer->currentLanguageCode();
-    // The appointment goes with the message as a calendar file; without one
-    // the message is composed all the same.
-    if (appointment && composer->queriesInstance())
-        if (const std::optional<QString> calendar =
-                writeCalendarFile(*appointment, *composer->queriesInstance(), language))
-            composer->setAttachments({*calendar}, true);
     composer->subjectField()->setText(
         fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationSubject"), appointment,
                  staff, language));
@@ -89,7 +99,7 @@ void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *pat
 {
     if (!composer)
         return;
-    composer->loadWithContact(patient);
+    loadComposer(composer, patient, appointment);
     // A text message carries the short form: the e-mail's subject.
     composer->messageView()->setPlainText(
         fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationSubject"), appointment,

@@ -21,6 +21,7 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "media/BlobActivityTableViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
+#include "messaging/MassEmailSenderViewController.h"
 #include "quotes/OfficeQuoteTableViewController.h"
 #include "quotes/PatientQuoteTableViewController.h"
 #include "quotes/PatientQuoteViewController.h"
@@ -410,6 +411,10 @@ void MainToolbarController::createScreens()
         }
         if (key == ReminderViewControllerKey) {
             addScreen(key, create<ReminderViewController>(this));
+            continue;
+        }
+        if (key == MassEmailSenderViewControllerKey) {
+            addScreen(key, create<MassEmailSenderViewController>(this));
             continue;
         }
         // The current patient's ledger, fed by the application delegate.

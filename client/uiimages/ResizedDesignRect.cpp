@@ -39,3 +39,18 @@ void TransformPainterToResizedDesignRect(QPainter &painter, int resizing, const 
     painter.translate(rect.topLeft());
     painter.scale(rect.width() / design.width(), rect.height() / design.height());
 }
+
+void TransformPainterToResizedUpwardDesignRect(QPainter &painter, int resizing, const QRectF &design,
+                                               const QRectF &target)
+{
+    TransformPainterToResizedDesignRect(painter, resizing, design, target);
+    painter.translate(0, design.height());
+    painter.scale(1, -1);
+}
+
+QPainterPath DesignDisc(const QPointF &centre, qreal radius)
+{
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QRectF>
 
 class QPainter;
@@ -22,3 +23,10 @@ QRectF ResizedDesignRect(int resizing, const QRectF &design, const QRectF &targe
 // design size.
 void TransformPainterToResizedDesignRect(QPainter &painter, int resizing, const QRectF &design,
                                          const QRectF &target);
+
+// The same for a design whose y axis points up (origin at its lower left).
+void TransformPainterToResizedUpwardDesignRect(QPainter &painter, int resizing, const QRectF &design,
+                                               const QRectF &target);
+
+// A filled circle of a design.
+QPainterPath DesignDisc(const QPointF &centre, qreal radius);

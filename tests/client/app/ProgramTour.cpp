@@ -230,9 +230,7 @@ using C = MainToolbarController;
 // in the tour then).
 const QStringList &screensNotBuiltYet()
 {
-    static const QStringList items {
-        C::MassEmailSenderItemIdentifier,
-    };
+    static const QStringList items {};
     return items;
 }
 
@@ -897,8 +895,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         visit(composer, QStringLiteral("email-composer"));
         QPushButton *settingsButton = nullptr;
         for (QPushButton *button : composer->findChildren<QPushButton *>())
-            if (button->text()
-                == LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("mailSettingsTitle")))
+            if (button->isVisible()
+                && button->text()
+                       == LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("mailSettingsTitle")))
                 settingsButton = button;
         ASSERT_NE(settingsButton, nullptr) << "the composer has no Mail Settings button";
         const QPointer<QWidget> composerShown(composer);
@@ -906,6 +905,34 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                       QStringLiteral("mail-settings"));
         EXPECT_TRUE(!composerShown || !composerShown->isVisible())
             << "the composer stays open under the settings";
+    }
+
+    // The patient header's text-message composer, and the text-message
+    // gateways' settings it opens.
+    {
+        ContactInfoViewController *header = patientHeader();
+        ASSERT_NE(header, nullptr);
+        ASSERT_NE(header->currentPerson(), nullptr);
+        if (!header->smsButton()->isEnabled()) {
+            ASSERT_TRUE(m_database.exec(QStringLiteral("INSERT INTO person_phone (person_id, number, type) "
+                                                       "VALUES (%1, '514 555 0101', 4)")
+                                            .arg(*header->currentPerson()->rowID)));
+        }
+        ASSERT_TRUE(CorvanTest::waitFor([&] { return header->smsButton()->isEnabled(); }))
+            << "the patient's mobile number did not reach the header";
+        QWidget *composer = openedPopup([&] { QTest::mouseClick(header->smsButton(), Qt::LeftButton); });
+        ASSERT_NE(composer, nullptr) << "the SMS button opened no popover";
+        visit(composer, QStringLiteral("sms-composer"));
+        QPushButton *settingsButton = nullptr;
+        for (QPushButton *button : composer->findChildren<QPushButton *>())
+            if (button->isVisible()
+                && button->text()
+                       == LocalizedStrings::sharedInstance()->textForKey(
+                           QStringLiteral("textGatewaySettingsTitle")))
+                settingsButton = button;
+        ASSERT_NE(settingsButton, nullptr) << "the composer has no Text Message Gateways button";
+        visitWindowOf([&] { QTest::mouseClick(settingsButton, Qt::LeftButton); },
+                      QStringLiteral("text-gateway-settings"));
     }
 
     // Every toolbar screen that is built.

@@ -283,6 +283,8 @@ TEST_F(ContactInfoPopoversTest, allergyStatusFollowsTheStoredRowAndBlankTextIsNo
     Screenshots::save(pane->view(), "contact_info_pane_with_popover_buttons");
 }
 
+// Without a mail server or a gateway the composers show the way to their
+// settings, and can hand the message to the desktop's own program.
 TEST_F(ContactInfoPopoversTest, composersHandTheDesktopOneEncodedLinkOnlyOnSend)
 {
     const qint32 person = store(QStringLiteral("person"), QStringLiteral("Ann"), QStringLiteral("Lee"));
@@ -339,8 +341,11 @@ TEST_F(ContactInfoPopoversTest, composersHandTheDesktopOneEncodedLinkOnlyOnSend)
         EXPECT_TRUE(recorder.links.isEmpty());
 
         composer = open();
+        EXPECT_EQ(composer->viewState(), ContactMessageSenderViewController::StateView::Launch);
+        // The pane's window is not modal: the contact's card may open.
+        EXPECT_FALSE(composer->hideSMSEmailCreationButton());
         screenshots(c.popover()->popover(), QStringLiteral("contact_info_%1_composer").arg(c.name));
-        composer->sendButton()->click();
+        composer->desktopButton()->click();
         ASSERT_EQ(recorder.links.size(), 1);
         EXPECT_EQ(recorder.links.first().toEncoded(), c.link.toLatin1());
         EXPECT_FALSE(c.popover()->popover());

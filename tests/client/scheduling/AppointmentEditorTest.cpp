@@ -21,6 +21,7 @@
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
+#include "messaging/FilePickerTableViewController.h"
 #include "messaging/KREmailSenderManager.h"
 #include "messaging/KRSMSSenderManager.h"
 #include "scheduling/AppointmentEditorPanelController.h"
@@ -415,32 +416,44 @@ TEST_F(AppointmentEditor, confirmationRecordsTurnBothMarksToSent)
     EXPECT_NE(mark(editor()->smsButton()), smsUnsent);
 }
 
-TEST_F(AppointmentEditor, anEmailConfirmationGoesToThePatientAndIsRecorded)
+// Without a mail server the composer offers the desktop's mail program: the
+// message goes there as a link, and no confirmation is recorded, as nothing
+// tells whether it was ever sent.
+TEST_F(AppointmentEditor, anEmailConfirmationHandedToTheDesktopGoesToThePatientAndIsNotRecorded)
 {
     AppointmentEditorLinkRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "openLink");
     ASSERT_TRUE(database().exec(
         QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org')")
             .arg(patientID)));
+    QTemporaryDir folder;
+    KREmailSenderManager manager(
+        folder.filePath(QStringLiteral("Mail.conf")),
+        MailPasswordStore(folder.filePath(QStringLiteral("private/passwords")), false));
     open();
     CORVAN_TRY_VERIFY(editor()->emailButton()->isEnabled());
     editor()->emailButton()->click();
     EmailSenderPopoverController *popover = editor()->emailSenderPopoverController();
     ASSERT_NE(popover, nullptr);
     EmailSenderViewController *composer = popover->popoverEmailSenderViewController();
+    composer->setManager(&manager);
     CORVAN_TRY_COMPARE(composer->recipientButton()->count(), 1);
+    EXPECT_EQ(composer->viewState(), ContactMessageSenderViewController::StateView::Launch);
+    // On the editor's sheet the contact's card cannot open over it.
+    EXPECT_TRUE(composer->hideSMSEmailCreationButton());
+    EXPECT_FALSE(composer->editContactButton()->isVisibleTo(
+        composer->stateView(ContactMessageSenderViewController::StateView::NoTarget)));
     EXPECT_EQ(composer->subjectField()->text(),
               QStringLiteral("Appointment with Dr Ruiz on %1").arg(editor()->timestampString()));
     EXPECT_TRUE(composer->messageView()->toPlainText().contains(QStringLiteral("Reason: Checkup.")));
     EXPECT_FALSE(composer->messageView()->toPlainText().contains(QStringLiteral("$:")));
-    composer->sendButton()->click();
+    composer->desktopButton()->click();
     ASSERT_EQ(recorder.links.size(), 1);
     EXPECT_TRUE(recorder.links.first().toString().startsWith(QStringLiteral("mailto:mara@example.org")));
-    EXPECT_EQ(
-        database().scalar(QStringLiteral("SELECT sent_to FROM appointment_email WHERE appointment_id = %1")
-                              .arg(appointmentID)),
-        QStringLiteral("mara@example.org"));
-    CORVAN_TRY_COMPARE(editor()->appointmentEmailStatusImageName(), QStringLiteral("email_sent_green_image"));
+    EXPECT_FALSE(popover->popover());
+    QTest::qWait(100);
+    EXPECT_EQ(confirmationRows(), 0);
+    EXPECT_EQ(editor()->appointmentEmailStatusImageName(), QStringLiteral("email_send_template"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 }
 
@@ -514,7 +527,10 @@ TEST_F(AppointmentEditor, aConfirmationThroughTheMailServerIsRecordedOnlyOnceThe
         clock.start();
         c->sendButton()->click();
         EXPECT_TRUE(c->isSending());
-        EXPECT_TRUE(c->progressBar()->isVisibleTo(c->view()));
+        // On the message's own view (the login of the failing cases never
+        // passed its test, so the composer shows that view).
+        EXPECT_TRUE(c->progressBar()->isVisibleTo(
+            c->stateView(ContactMessageSenderViewController::StateView::Message)));
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(alerts.alerts().size() == 1, 10000);
         EXPECT_LT(clock.elapsed(), 3000 + 3000);
         EXPECT_FALSE(c->isSending());
@@ -528,9 +544,20 @@ TEST_F(AppointmentEditor, aConfirmationThroughTheMailServerIsRecordedOnlyOnceThe
 
     configure(server, QLatin1String(FakeSmtpServer::Password));
     EmailSenderViewController *c = composer(QStringLiteral("mara@example.org"));
+    // The message shows once the login passed its test.
+    EXPECT_EQ(c->viewState(), ContactMessageSenderViewController::StateView::Privacy);
+    c->testLoginButton()->click();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(c->viewState(), ContactMessageSenderViewController::StateView::Message,
+                                    10000);
     ASSERT_EQ(c->attachments().size(), 1);
     const QString calendar = c->attachments().first();
     EXPECT_EQ(QFileInfo(calendar).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    // A file the person adds goes with the calendar file.
+    QFile leaflet(folder.filePath(QStringLiteral("leaflet.txt")));
+    ASSERT_TRUE(leaflet.open(QIODevice::WriteOnly));
+    leaflet.write("Parking behind the building.\n");
+    leaflet.close();
+    ASSERT_TRUE(c->attachmentsTableViewController()->addFilePath(leaflet.fileName()));
     Screenshots::saveLightAndDark(c->view(), QStringLiteral("appointment_email_composer_through_server"));
     c->sendButton()->click();
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(rows() == 1, 10000);
@@ -544,8 +571,9 @@ TEST_F(AppointmentEditor, aConfirmationThroughTheMailServerIsRecordedOnlyOnceThe
     const QJsonObject parsed = FakeSmtpServer::inspect(server.messageFiles().first());
     EXPECT_EQ(parsed.value("defects").toArray(), QJsonArray());
     const QJsonArray parts = parsed.value("parts").toArray();
-    ASSERT_EQ(parts.size(), 2);
+    ASSERT_EQ(parts.size(), 3);
     EXPECT_EQ(parts[1].toObject().value("type").toString(), QStringLiteral("text/calendar"));
+    EXPECT_EQ(parts[2].toObject().value("filename").toString(), QStringLiteral("leaflet.txt"));
     EXPECT_TRUE(parts[1].toObject().value("text").toString().contains(QLatin1String("BEGIN:VEVENT")));
     EXPECT_TRUE(parts[1].toObject().value("filename").toString().endsWith(QLatin1String(".ics")));
     // The calendar file went with the message and is gone.

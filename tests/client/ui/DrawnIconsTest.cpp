@@ -4,13 +4,17 @@
 #include "ImageProbes.h"
 #include "Screenshots.h"
 #include "uiimages/CorvanColors.h"
+#include "uiimages/Email_send_image.h"
 #include "uiimages/Email_sent_image.h"
 #include "uiimages/ResizedDesignRect.h"
 #include "uiimages/Sms_send_image.h"
+#include "uiimages/Sms_sent_image.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +91,12 @@ TEST(CorvanColors, FixedColoursKeepTheirValues)
         {Sms_send_image::symbolColorDefault(), 0, 0.6f, 0.086f, 1},
         {Sms_send_image::fillColorDefault(), 0, 0, 0, 1},
         {Sms_send_image::backgroundColorDefault(), 0.502f, 0.502f, 0.502f, 1},
+        {Email_send_image::symbolColorDefault(), 0, 0.6f, 0.086f, 1},
+        {Email_send_image::fillColorDefault(), 0, 0, 0, 1},
+        {Email_send_image::backgroundColorDefault(), 0.5f, 0.5f, 0.5f, 1},
+        {Sms_sent_image::symbolColorDefault(), 0, 0.6f, 0.086f, 1},
+        {Sms_sent_image::fillColorDefault(), 0, 0, 0, 1},
+        {Sms_sent_image::backgroundColorDefault(), 0.502f, 0.502f, 0.502f, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.color.name(QColor::HexArgb).toStdString());
@@ -249,5 +259,107 @@ TEST(DrawnIcons, TextMessageBubbleWithOpenDots)
         }
         if (ratio == 2)
             Screenshots::saveImage(design, QStringLiteral("icon_sms_send"));
+    }
+}
+
+// The two symbols drawn in design coordinates whose y axis points up, probed
+// where their parts lie, in each resizing behaviour of a 55 by 110 target
+// (and at design size): fit 55 square centred vertically; fill 110 square
+// centred horizontally, overflowing; stretch squeezed to 55 by 110; centre
+// at design size. The caller's painter state comes back as it was.
+TEST(DrawnIcons, SendAndSentSymbolsInEachResizing)
+{
+    struct Probe
+    {
+        QPointF point; // design coordinates, y up
+        QColor color;
+    };
+    using Draw = std::function<void(QPainter &, const QRectF &, int)>;
+    const QColor symbol = Qt::green, fill = Qt::black,
+                 background = Email_send_image::backgroundColorDefault();
+    const struct
+    {
+        const char *name;
+        Draw draw;
+        QList<Probe> probes;
+    } icons[] = {
+        {"icon_email_send",
+         [&](QPainter &p, const QRectF &frame, int resizing) {
+             Email_send_image::drawImageWithFrame(p, frame, resizing, symbol, fill, background);
+         },
+         {
+             {{78.8, 75.6 + 16.2}, symbol}, // the "@"'s ring
+             {{78.8 - 6.2, 75.6}, symbol}, // its inner ring
+             {{78.8, 75.6}, background}, // the hole in the middle
+             {{78.8, 75.06 + 22}, background}, // the badge's rim beyond the ring
+             {{55, 28}, fill}, // the bottom part
+             {{36, 73}, fill}, // the flap
+             {{14, 46}, fill}, // the left side
+             {{55, 58}, background}, // the gap between flap and bottom
+             {{4.5, 50}, background}, // the plate
+             {{5, 103}, Qt::transparent}, // above the plate
+             {{55, 5}, Qt::transparent}, // below it
+         }},
+        {"icon_sms_sent",
+         [&](QPainter &p, const QRectF &frame, int resizing) {
+             Sms_sent_image::drawImageWithFrame(p, frame, resizing, symbol, fill, background);
+         },
+         {
+             {{81, 75.2 - 14}, symbol}, // the badge
+             {{78.5, 68}, background}, // the check mark shows the rim
+             {{81, 75.11 + 21.5}, background}, // the rim
+             {{30.9, 52.1}, background}, // the open dots
+             {{55.8, 52.1}, background},
+             {{43.4, 52.1}, fill}, // between them
+             {{30, 30}, fill}, // the body
+             {{3, 50}, background}, // the outline
+             {{14, 92}, background}, // the tail at the upper left
+             {{100, 104}, Qt::transparent}, // beside the badge
+             {{105, 5}, Qt::transparent},
+         }},
+    };
+    const QRectF target(0, 0, 55, 110);
+    // Where a design point lands in a 55 by 110 target, per behaviour.
+    const struct
+    {
+        int resizing;
+        QRectF drawn; // the design rectangle's place in the target
+        QSizeF canvas;
+    } behaviours[] = {
+        {0, {0, 27.5, 55, 55}, {55, 110}},  {1, {-27.5, 0, 110, 110}, {55, 110}},
+        {2, {0, 0, 55, 110}, {55, 110}},    {3, {-27.5, 0, 110, 110}, {55, 110}},
+        {-1, {0, 0, 110, 110}, {110, 110}}, // at design size
+    };
+    for (const auto &icon : icons) {
+        SCOPED_TRACE(icon.name);
+        for (const qreal ratio : ratios) {
+            for (const auto &b : behaviours) {
+                SCOPED_TRACE(testing::Message() << "ratio " << ratio << " resizing " << b.resizing);
+                QImage image = canvas(b.canvas, ratio);
+                {
+                    QPainter painter(&image);
+                    painter.setOpacity(1);
+                    const QTransform before = painter.transform();
+                    if (b.resizing < 0)
+                        icon.draw(painter, QRectF(), 0);
+                    else
+                        icon.draw(painter, target, b.resizing);
+                    EXPECT_EQ(painter.transform(), before);
+                    EXPECT_FALSE(painter.testRenderHint(QPainter::Antialiasing));
+                }
+                for (const Probe &p : icon.probes) {
+                    const QPointF pixel(b.drawn.x() + p.point.x() * b.drawn.width() / 110,
+                                        b.drawn.y() + (110 - p.point.y()) * b.drawn.height() / 110);
+                    if (!QRectF(QPointF(), b.canvas).contains(pixel))
+                        continue; // overflowing
+                    SCOPED_TRACE(testing::Message() << p.point.x() << "," << p.point.y());
+                    EXPECT_TRUE(isClose(at(image, pixel), p.color, 12))
+                        << at(image, pixel).name(QColor::HexArgb).toStdString();
+                }
+                if (ratio == 2 && (b.resizing < 0 || b.resizing == 0))
+                    Screenshots::saveImage(
+                        image, QStringLiteral("%1_%2").arg(QLatin1String(icon.name)).arg(b.resizing));
+            }
+        }
     }
 }

@@ -1,0 +1,79 @@
+#include "messaging/MemoryListTableViewController.h"
+
+#include "uilists/DragAndDropDataSourceOf.h"
+#include "uilists/KRTableView.h"
+
+namespace {
+
+class MemoryListDataSource : public DragAndDropDataSourceOf<MemoryListTableViewController>
+{
+public:
+    using DragAndDropDataSourceOf::DragAndDropDataSourceOf;
+    QStringList mimeTypes() const override { return list()->dropTypes(); }
+    Qt::DropActions supportedDragActions() const override { return Qt::IgnoreAction; }
+};
+
+} // namespace
+
+MemoryListTableViewController::MemoryListTableViewController(QObject *parent)
+    : KRTableViewController(parent)
+{
+    setShowAddButton(false);
+}
+
+KRDataSourceArrayController *MemoryListTableViewController::createDataSource()
+{
+    return new MemoryListDataSource(this);
+}
+
+void MemoryListTableViewController::loadView()
+{
+    KRTableViewController::loadView();
+    tableView()->setDragDropMode(QAbstractItemView::DropOnly);
+    tableView()->setAcceptDrops(true);
+    tableView()->setDropIndicatorShown(true);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            &MemoryListTableViewController::removeSelectedRows);
+}
+
+void MemoryListTableViewController::appendRows(const QList<std::shared_ptr<MemoryListRow>> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    KRDataObjectList all = items();
+    for (const std::shared_ptr<MemoryListRow> &row : rows) {
+        row->setPlace(m_nextPlace++);
+        all.append(row);
+    }
+    setItems(all);
+    emit itemsChanged();
+}
+
+void MemoryListTableViewController::keepRows(const std::function<bool(const KRDataObject &row)> &keep)
+{
+    KRDataObjectList kept;
+    for (const std::shared_ptr<KRDataObject> &row : items())
+        if (keep(*row))
+            kept.append(row);
+    if (kept.size() == items().size())
+        return;
+    setItems(kept);
+    emit itemsChanged();
+}
+
+void MemoryListTableViewController::flushTable()
+{
+    setItems({});
+    emit itemsChanged();
+}
+
+void MemoryListTableViewController::removeSelectedRows()
+{
+    const KRDataObjectList selected = selectedDataObjects();
+    keepRows([&selected](const KRDataObject &row) {
+        for (const std::shared_ptr<KRDataObject> &chosen : selected)
+            if (chosen.get() == &row)
+                return false;
+        return true;
+    });
+}

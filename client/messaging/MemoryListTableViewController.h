@@ -1,0 +1,59 @@
+#pragma once
+
+#include "uilists/KRDataObject.h"
+#include "uilists/KRTableViewController.h"
+
+#include <functional>
+
+class QMimeData;
+
+// A row of a list held in memory only: its row ID is its place of arrival in
+// the list (from 1), so that the selection can stay on it.
+class MemoryListRow : public KRDataObject
+{
+public:
+    void setPlace(qint64 place) { m_place = place; }
+    std::optional<qint64> rowID() const override
+    {
+        return m_place > 0 ? std::optional<qint64>(m_place) : std::nullopt;
+    }
+    bool acceptsDataResult(const QDResult &) const override { return false; }
+    QString requiredDataResultClassName() const override { return QStringLiteral("QDResult"); }
+
+private:
+    qint64 m_place = 0;
+};
+
+// The base of the messaging lists whose rows live in memory only: rows are
+// appended, the delete key removes the selected ones, drops between rows go
+// to the list, and its rows do not drag out.
+class MemoryListTableViewController : public KRTableViewController
+{
+    Q_OBJECT
+
+public:
+    explicit MemoryListTableViewController(QObject *parent = nullptr);
+
+    // Appends the rows, each numbered in the order of arrival.
+    void appendRows(const QList<std::shared_ptr<MemoryListRow>> &rows);
+    // Keeps only the rows the test keeps.
+    void keepRows(const std::function<bool(const KRDataObject &row)> &keep);
+    void flushTable();
+    void removeSelectedRows();
+
+    // Drops between rows; what a list takes is its own.
+    virtual QStringList dropTypes() const = 0;
+    virtual bool canAcceptDrop(const QMimeData *data, bool onRow) const = 0;
+    virtual bool acceptDrop(const QMimeData *data, bool onRow) = 0;
+    QMimeData *mimeDataForDraggedRows(const KRDataObjectList &) const { return nullptr; }
+
+signals:
+    void itemsChanged();
+
+protected:
+    void loadView() override;
+    KRDataSourceArrayController *createDataSource() override;
+
+private:
+    qint64 m_nextPlace = 1;
+};

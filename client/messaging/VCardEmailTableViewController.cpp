@@ -1,0 +1,296 @@
+#include "messaging/VCardEmailTableViewController.h"
+
+#include "database/QDQuery.h"
+#include "interchange/ABPerson.h"
+#include "interchange/KRAddressBookConversions.h"
+#include "interchange/KRContactManager.h"
+#include "messaging/VCardEmailTableViewController_DataObject.h"
+#include "records/CorvanEmail.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "uilists/Predicate.h"
+#include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/KRDataToString.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+#include <QUrl>
+
+using RecipientRow = VCardEmailTableViewController_DataObject;
+
+const QString VCardEmailTableViewController::PersonArchivedArrayPboardType =
+    QStringLiteral("com.corvan.Corvan.CorvanPersonArchivedArrayPboardType");
+const QStringList VCardEmailTableViewController::VCardMimeTypes = {QStringLiteral("text/vcard"),
+                                                                   QStringLiteral("text/x-vcard")};
+
+namespace {
+
+// The .vcf files among the dropped ones.
+QStringList vCardFiles(const QMimeData *data)
+{
+    QStringList paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile()
+            && QFileInfo(url.toLocalFile()).suffix().compare(QLatin1String("vcf"), Qt::CaseInsensitive) == 0)
+            paths << url.toLocalFile();
+    return paths;
+}
+
+} // namespace
+
+VCardEmailTableViewController::VCardEmailTableViewController(QObject *parent)
+    : MemoryListTableViewController(parent)
+{ }
+
+VCardEmailTableViewController::~VCardEmailTableViewController() = default;
+
+QStringList VCardEmailTableViewController::dropTypes() const
+{
+    return QStringList {PersonArchivedArrayPboardType} + VCardMimeTypes
+           + QStringList {QStringLiteral("text/uri-list")};
+}
+
+QList<Predicate> VCardEmailTableViewController::predicateTemplates() const
+{
+    static const QList<Predicate> templates {
+        Predicate::comparison(Predicate::Expression::keyPath(QStringLiteral("self.nameAndEmailString")),
+                              Predicate::Like, Predicate::Expression::variable(QStringLiteral("VALUE")),
+                              Predicate::CaseInsensitive),
+    };
+    return templates;
+}
+
+std::shared_ptr<KRDataObject> VCardEmailTableViewController::dataObjectInstance() const
+{
+    return std::make_shared<RecipientRow>(std::nullopt, std::nullopt);
+}
+
+void VCardEmailTableViewController::loadView()
+{
+    MemoryListTableViewController::loadView();
+    retitle();
+}
+
+void VCardEmailTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    MemoryListTableViewController::setCurrentLanguageCode(languageCode);
+    retitle();
+}
+
+void VCardEmailTableViewController::retitle()
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    setColumns({{QStringLiteral("name"), strings->textForKey(QStringLiteral("nameLabel")),
+                 QStringLiteral("displayName")},
+                {QStringLiteral("email"), strings->textForKey(QStringLiteral("emailLabel")),
+                 QStringLiteral("emailString")}});
+}
+
+QString VCardEmailTableViewController::processingMessage() const
+{
+    return m_isProcessing
+               ? LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("processingCardsLabel"))
+               : QString();
+}
+
+void VCardEmailTableViewController::setProcessing(bool processing)
+{
+    if (m_isProcessing == processing)
+        return;
+    m_isProcessing = processing;
+    emit processingChanged();
+}
+
+std::optional<QString>
+VCardEmailTableViewController::normalizedEmailFromAddress(const std::optional<QString> &address)
+{
+    if (!address)
+        return std::nullopt;
+    const QString normalized = address->trimmed().remove(QLatin1Char(' ')).toLower();
+    if (!CorvanStringAdditions::isValidEmailAddress(normalized))
+        return std::nullopt;
+    return normalized;
+}
+
+KRDataObjectList VCardEmailTableViewController::tableViewDataObjectsFromABPerson(const ABPerson &person,
+                                                                                 bool includeMultiple)
+{
+    const KRAddressBookConversions &conversions = KRAddressBookConversions::sharedInstance();
+    QStringList addresses = conversions.emailAddressesForPerson(person).value_or(QStringList());
+    if (!includeMultiple && !addresses.isEmpty())
+        addresses = {addresses.first()};
+    const QString name = conversions.bestNameLabelForPerson(person);
+    KRDataObjectList rows;
+    for (const QString &address : std::as_const(addresses))
+        if (const std::optional<QString> normalized = normalizedEmailFromAddress(address))
+            rows.append(std::make_shared<RecipientRow>(
+                name.isEmpty() ? std::nullopt : std::optional<QString>(name), normalized));
+    return rows;
+}
+
+KRDataObjectList VCardEmailTableViewController::addDataObjects(const KRDataObjectList &rows)
+{
+    QSet<QString> listed;
+    for (const auto &recipient : recipients())
+        if (recipient->emailString())
+            listed.insert(*recipient->emailString());
+    QList<std::shared_ptr<MemoryListRow>> appended;
+    KRDataObjectList added;
+    for (const std::shared_ptr<KRDataObject> &object : rows) {
+        const auto row = std::dynamic_pointer_cast<RecipientRow>(object);
+        if (!row || !row->emailString() || listed.contains(*row->emailString()))
+            continue;
+        listed.insert(*row->emailString());
+        appended.append(row);
+        added.append(row);
+    }
+    appendRows(appended);
+    return added;
+}
+
+QList<std::shared_ptr<VCardEmailTableViewController_DataObject>>
+VCardEmailTableViewController::recipients() const
+{
+    QList<std::shared_ptr<RecipientRow>> rows;
+    for (const std::shared_ptr<KRDataObject> &object : items())
+        if (auto row = std::dynamic_pointer_cast<RecipientRow>(object))
+            rows.append(row);
+    return rows;
+}
+
+bool VCardEmailTableViewController::startAddingCorvanPersons(const QList<CorvanPerson> &persons,
+                                                             bool includeMultiple)
+{
+    // The queries are made here, with the data layer of the main thread; the
+    // worker runs them on a pooled session.
+    struct Person
+    {
+        std::optional<QString> name;
+        std::shared_ptr<QDQuery> emails;
+    };
+    QList<Person> work;
+    for (const CorvanPerson &person : persons) {
+        if (!person.rowID)
+            continue;
+        const QString name = KRDataToString::lastNameFirstNameCompanyNameStringForCorvanContact(person);
+        work.append({name.isEmpty() ? std::nullopt : std::optional<QString>(name),
+                     KRContactManager::contactEmailViewDataQueryWithContact(&person)});
+    }
+    if (work.isEmpty())
+        return false;
+    setProcessing(true);
+    QPointer<VCardEmailTableViewController> guard(this);
+    QThreadPool::globalInstance()->start([guard, work, includeMultiple] {
+        KRDataObjectList rows;
+        bool failed = false;
+        for (const Person &person : work) {
+            QDError error;
+            const std::optional<QDResultList> results =
+                person.emails ? person.emails->executeWithAvailableSessionUsingError(&error) : std::nullopt;
+            if (!results) {
+                failed = true;
+                break;
+            }
+            QList<std::optional<QString>> addresses;
+            for (const std::shared_ptr<QDResult> &result : *results)
+                if (const auto email =
+                        KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(
+                            result.get()))
+                    addresses.append(email->email);
+            if (!includeMultiple && !addresses.isEmpty())
+                addresses = {addresses.first()};
+            for (const std::optional<QString> &address : std::as_const(addresses))
+                if (const std::optional<QString> normalized = normalizedEmailFromAddress(address))
+                    rows.append(std::make_shared<RecipientRow>(person.name, normalized));
+        }
+        if (!guard)
+            return;
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, rows, failed] {
+                if (!guard)
+                    return;
+                guard->addDataObjects(rows);
+                guard->setProcessing(false);
+                if (failed) {
+                    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+                    AlertPresenter::Alert alert;
+                    alert.messageText = strings->executionErrorTitle();
+                    alert.informativeText = strings->commandCouldNotBeCompleted();
+                    alert.buttonTitles = {strings->ok()};
+                    AlertPresenter::shared().runModal(alert);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+bool VCardEmailTableViewController::startAddingABPersonsFromVCards(const QList<QByteArray> &blocks,
+                                                                   bool includeMultiple)
+{
+    if (blocks.isEmpty())
+        return false;
+    setProcessing(true);
+    QPointer<VCardEmailTableViewController> guard(this);
+    QThreadPool::globalInstance()->start([guard, blocks, includeMultiple] {
+        KRDataObjectList rows;
+        for (const QByteArray &block : blocks)
+            for (const QByteArray &card : KRAddressBookConversions::vCardsBySplittingData(block))
+                if (const std::optional<ABPerson> person = ABPerson::fromVCard(card))
+                    rows += tableViewDataObjectsFromABPerson(*person, includeMultiple);
+        if (!guard)
+            return;
+        QMetaObject::invokeMethod(
+            guard.data(),
+            [guard, rows] {
+                if (!guard)
+                    return;
+                guard->addDataObjects(rows);
+                guard->setProcessing(false);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+bool VCardEmailTableViewController::canAcceptDrop(const QMimeData *data, bool onRow) const
+{
+    if (!data || onRow || m_isProcessing)
+        return false;
+    if (data->hasFormat(PersonArchivedArrayPboardType))
+        return true;
+    for (const QString &type : VCardMimeTypes)
+        if (data->hasFormat(type))
+            return true;
+    return !vCardFiles(data).isEmpty();
+}
+
+bool VCardEmailTableViewController::acceptDrop(const QMimeData *data, bool onRow)
+{
+    if (!canAcceptDrop(data, onRow))
+        return false;
+    if (data->hasFormat(PersonArchivedArrayPboardType)) {
+        // Outside input: the archive is checked record by record.
+        const std::optional<QList<CorvanPerson>> persons =
+            CorvanPerson::unarchiveArray(data->data(PersonArchivedArrayPboardType));
+        return persons && startAddingCorvanPersons(*persons, m_includeMultiple);
+    }
+    QList<QByteArray> blocks;
+    for (const QString &type : VCardMimeTypes)
+        if (data->hasFormat(type)) {
+            blocks << data->data(type);
+            break;
+        }
+    if (blocks.isEmpty())
+        for (const QString &path : vCardFiles(data)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                blocks << file.readAll();
+        }
+    return startAddingABPersonsFromVCards(blocks, m_includeMultiple);
+}

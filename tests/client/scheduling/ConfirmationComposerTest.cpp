@@ -1,0 +1,406 @@
+// The confirmation composers of an appointment on the server: the one view
+// each shows (the message; no address or number; no contact; no way out set
+// up; a confirmation already sent; a login not passed), the recipient chosen
+// again from the patient's newest confirmation, and the calendar file that
+// goes with a text message only when its box is checked; and the persons
+// dropped on the bulk e-mail's recipients.
+
+#include "FakeSmtpServer.h"
+#include "QtTestWaits.h"
+#include "RecordingGateway.h"
+#include "SchedulingScreenTest.h"
+#include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
+
+#include "contacts/EmailSenderViewController.h"
+#include "contacts/SMSSenderViewController.h"
+#include "messaging/KREmailSenderManager.h"
+#include "messaging/KRSMSSenderManager.h"
+#include "messaging/VCardEmailTableViewController.h"
+#include "messaging/VCardEmailTableViewController_DataObject.h"
+#include "records/CorvanPerson.h"
+#include "scheduling/AppointmentConfirmation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using State = ContactMessageSenderViewController::StateView;
+
+class ConfirmationComposer : public SchedulingScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        SchedulingScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        patientID = person(QStringLiteral("Quist"), QStringLiteral("Mara"));
+        staffID = staffMember(QStringLiteral("Dr Ruiz"), QStringLiteral("Ruiz"), QStringLiteral("Ned"));
+        appointmentID = appointment(600);
+        mail = std::make_unique<KREmailSenderManager>(
+            folder.filePath(QStringLiteral("Mail.conf")),
+            MailPasswordStore(folder.filePath(QStringLiteral("private/passwords")), false));
+        texts = std::make_unique<KRSMSSenderManager>(
+            folder.filePath(QStringLiteral("g.conf")),
+            MailPasswordStore(folder.filePath(QStringLiteral("t")), false));
+        texts->setRegion(QStringLiteral("CA"));
+        email = create<EmailSenderViewController>();
+        email->setManager(mail.get());
+        sms = create<SMSSenderViewController>();
+        sms->setManager(texts.get());
+    }
+    void TearDown() override
+    {
+        delete email;
+        delete sms;
+        texts.reset();
+        mail.reset();
+        SchedulingScreenTest::TearDown();
+    }
+
+    int appointment(int startTime)
+    {
+        return insert(
+            QStringLiteral("INSERT INTO appointment (patient_id, staff_id, date, start_time, duration, "
+                           "reason) VALUES (%1, %2, '2031-03-12', %3, 30, 'Checkup') RETURNING row_id")
+                .arg(patientID)
+                .arg(staffID)
+                .arg(startTime));
+    }
+    void confirmationSent(int appointment, const QString &sentTo,
+                          const QString &subject = QStringLiteral("s"))
+    {
+        // Oldest first by their creation: one a second apart is not needed,
+        // the clock moves between statements.
+        ASSERT_TRUE(database().exec(
+            QStringLiteral("INSERT INTO appointment_email (appointment_id, sent_to, "
+                           "subject, reply_to) VALUES (%1, '%2', '%3', 'desk@clinic.example')")
+                .arg(appointment)
+                .arg(sentTo, subject)));
+    }
+    CorvanAppointment appointmentRecord(int rowID)
+    {
+        CorvanAppointment made;
+        made.rowID = rowID;
+        made.patientID = patientID;
+        made.staffID = staffID;
+        made.date = QDate(2031, 3, 12);
+        made.startTime = 600;
+        made.duration = 30;
+        return made;
+    }
+    CorvanPerson patient()
+    {
+        CorvanPerson made;
+        made.rowID = patientID;
+        made.nameFirst = QStringLiteral("Mara");
+        made.nameLast = QStringLiteral("Quist");
+        return made;
+    }
+    // Both composers loaded for the appointment (or for no contact).
+    void load(int appointment, bool withContact = true)
+    {
+        const CorvanPerson contact = patient();
+        AppointmentConfirmation::loadEmailComposer(email, withContact ? &contact : nullptr,
+                                                   appointmentRecord(appointment), std::nullopt);
+        AppointmentConfirmation::loadSMSComposer(sms, withContact ? &contact : nullptr,
+                                                 appointmentRecord(appointment), std::nullopt);
+    }
+    void configureMail(const FakeSmtpServer &server, const QList<MailIdentity> &senders)
+    {
+        MailSettings settings;
+        settings.smtp.host = QStringLiteral("127.0.0.1");
+        settings.smtp.port = server.port();
+        settings.smtp.userName = QLatin1String(FakeSmtpServer::UserName);
+        settings.smtp.caFile = server.caFile();
+        settings.identities = senders;
+        ASSERT_TRUE(mail->setSettings(settings, QLatin1String(FakeSmtpServer::Password)));
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<KREmailSenderManager> mail;
+    std::unique_ptr<KRSMSSenderManager> texts;
+    EmailSenderViewController *email = nullptr;
+    SMSSenderViewController *sms = nullptr;
+    int patientID = 0;
+    int staffID = 0;
+    int appointmentID = 0;
+};
+
+} // namespace
+
+// The steps build on each other; after each, both composers show the view
+// the last test that holds chooses.
+TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
+{
+    FakeSmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    const MailIdentity desk {QStringLiteral("Front Desk"), QStringLiteral("desk@clinic.example")};
+    const struct
+    {
+        const char *name;
+        std::function<void()> step;
+        State email;
+        State sms;
+    } steps[] = {
+        {"no contact, nothing set up", [&] { load(appointmentID, false); }, State::Launch, State::Launch},
+        {"a contact without an address or a mobile, nothing set up", [&] { load(appointmentID); },
+         State::Launch, State::Launch},
+        {"a mail server without a sender, its login not tested; a gateway",
+         [&] {
+             configureMail(server, {});
+             texts->setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
+         },
+         State::Privacy, State::NoTarget},
+        {"the login passed, still no sender",
+         [&] {
+             email->testLoginButton()->click();
+             EXPECT_TRUE(CorvanTest::waitFor(
+                 [&] { return mail->mailAutomationPrivacyPermission() == KREmailSenderManager::LoginPassed; },
+                 10000));
+         },
+         State::Launch, State::NoTarget},
+        {"a sender, its login not tested yet", [&] { configureMail(server, {desk}); }, State::Privacy,
+         State::NoTarget},
+        {"the login passed",
+         [&] {
+             email->testLoginButton()->click();
+             EXPECT_TRUE(CorvanTest::waitFor([&] { return email->viewState() != State::Privacy; }, 10000));
+         },
+         State::NoTarget, State::NoTarget},
+        {"no contact", [&] { load(appointmentID, false); }, State::NoContact, State::NoContact},
+        {"an address and a mobile phone (an office phone does not count)",
+         [&] {
+             ASSERT_TRUE(database().exec(
+                 QStringLiteral(
+                     "INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org');"
+                     "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4),"
+                     " (%1, '514 555 0102', 1)")
+                     .arg(patientID)));
+             load(appointmentID);
+             EXPECT_TRUE(CorvanTest::waitFor(
+                 [&] { return email->recipients().size() == 1 && sms->recipients().size() == 1; }));
+         },
+         State::Message, State::Message},
+        {"a text-message confirmation recorded elsewhere",
+         [&] {
+             confirmationSent(appointmentID, QStringLiteral("514 555 0101"), QStringLiteral("SMS"));
+             EXPECT_TRUE(CorvanTest::waitFor(
+                 [&] { return email->appointmentHasSentEmail() && sms->appointmentHasSentEmail(); }));
+         },
+         State::AlreadySent, State::AlreadySent},
+        {"another one asked for",
+         [&] {
+             email->sendAnotherButton()->click();
+             sms->sendAnotherButton()->click();
+         },
+         State::Message, State::Message},
+        {"loaded again: the warning is back",
+         [&] {
+             load(appointmentID);
+             EXPECT_TRUE(CorvanTest::waitFor([&] {
+                 return email->appointmentHasSentEmail() && sms->appointmentHasSentEmail()
+                        && !email->recipients().isEmpty() && !sms->recipients().isEmpty();
+             }));
+         },
+         State::AlreadySent, State::AlreadySent},
+        {"the login refused, the gateway gone: these win over the warning",
+         [&] {
+             ASSERT_TRUE(mail->setSettings(mail->settings(), QStringLiteral("not-it")));
+             email->testLoginButton()->click();
+             EXPECT_TRUE(CorvanTest::waitFor(
+                 [&] {
+                     return mail->mailAutomationPrivacyPermission() == KREmailSenderManager::LoginRefused;
+                 },
+                 10000));
+             texts->setGateways({});
+         },
+         State::Privacy, State::Launch},
+    };
+    // Each view once, light and dark.
+    QSet<QString> shown;
+    const auto picture = [&](ContactMessageSenderViewController *composer, const QString &name) {
+        if (!shown.contains(name))
+            Screenshots::saveLightAndDark(composer->view(), name);
+        shown.insert(name);
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step();
+        EXPECT_EQ(email->viewState(), s.email);
+        EXPECT_EQ(sms->viewState(), s.sms);
+        EXPECT_TRUE(email->stateView(s.email)->isVisibleTo(email->view()));
+        picture(email, QStringLiteral("confirmation-email-%1").arg(int(s.email)));
+        picture(sms, QStringLiteral("confirmation-sms-%1").arg(int(s.sms)));
+    }
+    // The warning names the newest confirmation.
+    load(appointmentID);
+    texts->setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
+    confirmationSent(appointmentID, QStringLiteral("mara@example.org"), QStringLiteral("The newest"));
+    EXPECT_TRUE(CorvanTest::waitFor([&] {
+        return sms->stateTextLabel(State::AlreadySent)->text().contains(QLatin1String("Subject: The newest"));
+    }));
+    EXPECT_TRUE(sms->stateTextLabel(State::AlreadySent)
+                    ->text()
+                    .startsWith(QLatin1String("A reminder has already been sent for this appointment:")));
+}
+
+// The recipient first chosen is that of the patient's newest confirmation
+// (for any of the patient's appointments) when the contact still has it;
+// otherwise the first of the list. A choice made in the composer stays when
+// the list changes.
+TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosenFirst)
+{
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_email (person_id, email, type) VALUES (%1, 'home@example.org', 1),"
+                       " (%1, 'work@example.org', 2);"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 3),"
+                       " (%1, '514 555 0102', 4)")
+            .arg(patientID)));
+    const int earlier = appointment(540);
+    const struct
+    {
+        const char *name;
+        QStringList sentTo; // oldest first, for the earlier appointment
+        QString email;
+        QString sms;
+    } cases[] = {
+        {"no confirmation yet", {}, "home@example.org", "514 555 0101"},
+        {"the newest is an address",
+         {"514 555 0102", "work@example.org"},
+         "work@example.org",
+         "514 555 0101"},
+        {"the newest is a number", {"work@example.org", "514 555 0102"}, "home@example.org", "514 555 0102"},
+        {"the newest is no longer the contact's",
+         {"work@example.org", "old@example.org"},
+         "home@example.org",
+         "514 555 0101"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM appointment_email")));
+        for (const QString &sentTo : c.sentTo)
+            confirmationSent(earlier, sentTo);
+        load(appointmentID);
+        EXPECT_TRUE(CorvanTest::waitFor(
+            [&] { return email->recipientButton()->count() == 2 && sms->recipientButton()->count() == 2; }));
+        EXPECT_EQ(email->recipientButton()->currentData().toString(), c.email);
+        EXPECT_EQ(sms->recipientButton()->currentData().toString(), c.sms);
+    }
+    // The person's choice stays when another workstation adds an address.
+    email->recipientButton()->setCurrentIndex(1);
+    emit email->recipientButton()->activated(1);
+    workstation->exec(
+        QStringLiteral("INSERT INTO person_email (person_id, email, type) VALUES (%1, 'new@example.org', 0)")
+            .arg(patientID));
+    EXPECT_TRUE(CorvanTest::waitFor([&] { return email->recipientButton()->count() == 3; }));
+    EXPECT_EQ(email->recipientButton()->currentData().toString(), QStringLiteral("work@example.org"));
+}
+
+// The text message's calendar file: written for the appointment in the
+// private folder, sent as the gateway's file when its box is checked (as it
+// is at each load), left out when it is not, and removed once the text is
+// out.
+TEST_F(ConfirmationComposer, theCalendarFileGoesWithATextMessageOnlyWhenChecked)
+{
+    TextGatewaySettings gateway = RecordingGateway::make(folder, QStringLiteral("office"));
+    gateway.command.append(QStringLiteral("{file}"));
+    texts->setGateways({gateway});
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
+            .arg(patientID)));
+    for (const bool checked : {true, false}) {
+        SCOPED_TRACE(checked ? "checked" : "not checked");
+        load(appointmentID);
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return sms->recipientButton()->count() == 1; }));
+        ASSERT_EQ(sms->attachments().size(), 1);
+        const QString calendar = sms->attachments().first();
+        EXPECT_TRUE(calendar.endsWith(QLatin1String(".ics")));
+        EXPECT_EQ(QFileInfo(calendar).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_TRUE(sms->calendarFileButton()->isChecked());
+        EXPECT_TRUE(sms->calendarFileButton()->isVisibleTo(sms->view()));
+        sms->calendarFileButton()->setChecked(checked);
+        sms->messageView()->setPlainText(QStringLiteral("See you"));
+        QStringList received;
+        QFile::remove(folder.filePath(QStringLiteral("office.args")));
+        sms->sendButton()->click();
+        EXPECT_TRUE(CorvanTest::waitFor(
+            [&] {
+                return !(received = RecordingGateway::recorded(folder, QStringLiteral("office"))).isEmpty();
+            },
+            10000));
+        ASSERT_EQ(received.size(), 3);
+        EXPECT_EQ(received.at(0), QStringLiteral("+15145550101"));
+        if (checked)
+            EXPECT_TRUE(received.at(2).endsWith(QLatin1String(".ics")));
+        else
+            EXPECT_EQ(received.at(2), QString());
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return !QFile::exists(calendar); }));
+    }
+}
+
+// Persons of the program's lists dropped on the bulk e-mail's recipients:
+// their stored addresses, read on a worker thread, every one or the first
+// only, each listed once however often the person comes; a person without
+// an address adds nothing.
+TEST_F(ConfirmationComposer, PersonsDroppedOnTheBulkRecipientsGiveTheirStoredAddressesOnce)
+{
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO person_email (person_id, email, type) VALUES (%1, ' Mara@Example.org ', 1),"
+            " (%1, 'mara@work.example', 2), (%1, 'no address', 3)")
+            .arg(patientID)));
+    const int other = person(QStringLiteral("Noemail"), QStringLiteral("Ned"));
+    CorvanPerson without;
+    without.rowID = other;
+    const struct
+    {
+        const char *name;
+        bool multiple;
+        QList<CorvanPerson> persons;
+        qsizetype rows;
+    } cases[] = {
+        {"every address, the person twice", true, {patient(), patient(), without}, 2},
+        {"the first only", false, {patient()}, 1},
+        {"nobody with an address", true, {without}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto list = std::unique_ptr<VCardEmailTableViewController>(create<VCardEmailTableViewController>());
+        list->view();
+        list->setIncludeMultipleEmailsPerPerson(c.multiple);
+        QMimeData drop;
+        drop.setData(VCardEmailTableViewController::PersonArchivedArrayPboardType,
+                     CorvanPerson::archiveArray(c.persons));
+        ASSERT_TRUE(list->canAcceptDrop(&drop, false));
+        ASSERT_TRUE(list->acceptDrop(&drop, false));
+        EXPECT_TRUE(list->isProcessing());
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return !list->isProcessing(); }));
+        ASSERT_EQ(list->recipients().size(), c.rows);
+        if (c.rows > 0) {
+            EXPECT_EQ(list->recipients().first()->emailString(),
+                      std::optional<QString>(QStringLiteral("mara@example.org")));
+            EXPECT_EQ(list->recipients().first()->personLabel(),
+                      std::optional<QString>(QStringLiteral("Quist, Mara")));
+        }
+    }
+    // An archive of something else is refused whole.
+    auto list = std::unique_ptr<VCardEmailTableViewController>(create<VCardEmailTableViewController>());
+    list->view();
+    QMimeData forged;
+    forged.setData(VCardEmailTableViewController::PersonArchivedArrayPboardType,
+                   QByteArray("\xa1\x61x\x01", 4));
+    EXPECT_FALSE(list->acceptDrop(&forged, false));
+    EXPECT_FALSE(list->isProcessing());
+}
