@@ -214,15 +214,7 @@ void ImageEditorViewController::loadView()
     layout->addLayout(info);
 
     m_browser = create<MetablobBrowserViewController>();
-    m_browser->setAllowsMultipleSelection(false);
-    m_browser->setAvoidsEmptySelection(true);
-    m_browser->setZoomValue(0.25);
-    m_browser->browserView()->setSingleRow(true);
-    m_browser->setActionButtonHidden(true);
-    m_browser->setSortButtonHidden(true);
-    m_browser->setZoomSliderHidden(true);
-    m_browser->setAutomaticallyHideHeader(true);
-    m_browser->view()->setFixedHeight(166);
+    m_browser->becomeEditorStrip();
     layout->addWidget(m_browser->view());
 
     auto *actions = new QHBoxLayout;
