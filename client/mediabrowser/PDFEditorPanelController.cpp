@@ -11,8 +11,8 @@
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
 
-#include <QEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QItemSelectionModel>
@@ -77,7 +77,8 @@ void PDFEditorPanelController::loadWindow()
         button->setObjectName(QStringLiteral("pageControlSegment%1").arg(segment));
         button->setAutoRaise(true);
         button->setProperty("segment", segment);
-        connect(button, &QToolButton::clicked, this, [this, segment] { pageControlSelectionChanged(segment); });
+        connect(button, &QToolButton::clicked, this,
+                [this, segment] { pageControlSelectionChanged(segment); });
         control->addWidget(button);
         m_segments << button;
     }
@@ -100,7 +101,8 @@ void PDFEditorPanelController::loadWindow()
     m_thumbnails->setModel(m_pages);
     m_thumbnails->setIconSize(QSize(ThumbnailSide, ThumbnailSide));
     // A cell for a page upright or on its side, and its number.
-    m_thumbnails->setGridSize(QSize(ThumbnailSide + 24, ThumbnailSide + 2 * m_thumbnails->fontMetrics().height()));
+    m_thumbnails->setGridSize(
+        QSize(ThumbnailSide + 24, ThumbnailSide + 2 * m_thumbnails->fontMetrics().height()));
     m_thumbnails->setSpacing(4);
     m_thumbnails->setMinimumWidth(ThumbnailSide + 60);
     m_pageArea = new QScrollArea(splitter);
@@ -239,7 +241,8 @@ void PDFEditorPanelController::loadDocument()
 {
     // Another document, or the same one stored anew: its unsaved changes
     // go without a question.
-    const QUrl url = m_selected && m_selected->fileDataBlob() ? m_selected->fileDataBlob()->cachedURL() : QUrl();
+    const QUrl url =
+        m_selected && m_selected->fileDataBlob() ? m_selected->fileDataBlob()->cachedURL() : QUrl();
     m_loadedURL = url;
     m_document = url.isLocalFile() ? MediaPDFDocument::fromFile(url.toLocalFile()) : nullptr;
     setHasChanged(false);
@@ -276,7 +279,8 @@ void PDFEditorPanelController::loadDocument()
                 const QSizeF size = document->pageSize(index);
                 const double longest = std::max(size.width(), size.height());
                 const QImage picture =
-                    longest > 0 ? document->renderPage(index, 72.0 * ThumbnailSide * ratio / longest) : QImage();
+                    longest > 0 ? document->renderPage(index, 72.0 * ThumbnailSide * ratio / longest)
+                                : QImage();
                 const bool going = QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
                     [self, generation, index, picture] {
@@ -404,7 +408,8 @@ void PDFEditorPanelController::pageControlSelectionChanged(int segment)
     case 3:
     case 4:
         m_autoScales = false;
-        m_scale = std::clamp(segment == 3 ? m_scale * ZoomStep : m_scale / ZoomStep, MinimumScale, MaximumScale);
+        m_scale =
+            std::clamp(segment == 3 ? m_scale * ZoomStep : m_scale / ZoomStep, MinimumScale, MaximumScale);
         showCurrentPage();
         break;
     case 6:
@@ -423,7 +428,8 @@ QImage PDFEditorPanelController::currentPageImage() const
     if (!m_document || row < 0)
         return {};
     const qreal ratio = m_pageArea ? m_pageArea->devicePixelRatioF() : 1.0;
-    QImage page = turned(m_document->renderPage(pageIndexAt(row), 72.0 * m_scale * ratio), quarterTurnsAt(row));
+    QImage page =
+        turned(m_document->renderPage(pageIndexAt(row), 72.0 * m_scale * ratio), quarterTurnsAt(row));
     page.setDevicePixelRatio(ratio);
     return page;
 }
@@ -439,8 +445,8 @@ void PDFEditorPanelController::fitPage()
     // The whole page in sight.
     const QSize room = m_pageArea->viewport()->size() - QSize(24, 24);
     if (!size.isEmpty() && !room.isEmpty())
-        m_scale = std::clamp(std::min(room.width() / size.width(), room.height() / size.height()), MinimumScale,
-                             MaximumScale);
+        m_scale = std::clamp(std::min(room.width() / size.width(), room.height() / size.height()),
+                             MinimumScale, MaximumScale);
 }
 
 void PDFEditorPanelController::showCurrentPage()
@@ -517,10 +523,11 @@ void PDFEditorPanelController::openFileInDefaultApp()
     if (!metablob)
         return;
     QPointer<PDFEditorPanelController> self(this);
-    KRMetablobManager::sharedInstance().openMetablobInDefaultApplication(metablob, [self](const QUrl &opened) {
-        if (self && !opened.isEmpty())
-            self->window()->close();
-    });
+    KRMetablobManager::sharedInstance().openMetablobInDefaultApplication(metablob,
+                                                                         [self](const QUrl &opened) {
+                                                                             if (self && !opened.isEmpty())
+                                                                                 self->window()->close();
+                                                                         });
 }
 
 void PDFEditorPanelController::updateControls()

@@ -28,6 +28,7 @@ PDFEditorThumbnailViiew::PDFEditorThumbnailViiew(QWidget *parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
@@ -74,6 +75,12 @@ bool PDFEditorThumbnailViiew::movePages(QList<int> rows, int before)
     return moved;
 }
 
+bool PDFEditorThumbnailViiew::acceptsDrop(const QDropEvent *event) const
+{
+    // Pages of this list only: nothing from another list or program.
+    return event->source() == this && event->mimeData() && event->mimeData()->hasFormat(PagesMimeType);
+}
+
 void PDFEditorThumbnailViiew::startDrag(Qt::DropActions)
 {
     if (selectedRows().isEmpty())
@@ -90,8 +97,7 @@ void PDFEditorThumbnailViiew::startDrag(Qt::DropActions)
 
 void PDFEditorThumbnailViiew::dragEnterEvent(QDragEnterEvent *event)
 {
-    // Pages of this list only: nothing from another list or program.
-    if (event->source() == this && event->mimeData()->hasFormat(PagesMimeType))
+    if (acceptsDrop(event))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -99,7 +105,7 @@ void PDFEditorThumbnailViiew::dragEnterEvent(QDragEnterEvent *event)
 
 void PDFEditorThumbnailViiew::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->source() == this && event->mimeData()->hasFormat(PagesMimeType)) {
+    if (acceptsDrop(event)) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
     } else {
@@ -109,7 +115,7 @@ void PDFEditorThumbnailViiew::dragMoveEvent(QDragMoveEvent *event)
 
 void PDFEditorThumbnailViiew::dropEvent(QDropEvent *event)
 {
-    if (event->source() != this || !event->mimeData()->hasFormat(PagesMimeType)) {
+    if (!acceptsDrop(event)) {
         event->ignore();
         return;
     }

@@ -27,6 +27,9 @@ public:
     // end for the row count); they stay chosen. False when nothing moved.
     bool movePages(QList<int> rows, int before);
 
+    // Whether the drag is one of this list's own pages.
+    bool acceptsDrop(const QDropEvent *event) const;
+
 signals:
     // Pages were moved by a drag (or movePages).
     void pagesMoved();

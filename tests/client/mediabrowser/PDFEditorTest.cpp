@@ -16,9 +16,11 @@
 #include "uipreview/PreviewPanel.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -59,10 +61,11 @@ protected:
     }
     QString column(qint32 metablobID, const QString &sql)
     {
-        return scalar(QStringLiteral("SELECT %1 FROM metablob m JOIN blob b ON b.row_id = m.file_data_blob_id "
-                                     "WHERE m.row_id = %2")
-                          .arg(sql)
-                          .arg(metablobID));
+        return scalar(
+            QStringLiteral("SELECT %1 FROM metablob m JOIN blob b ON b.row_id = m.file_data_blob_id "
+                           "WHERE m.row_id = %2")
+                .arg(sql)
+                .arg(metablobID));
     }
     // The stored document, exported; its pages' rotations and texts.
     QStringList storedPages(qint32 metablobID)
@@ -76,7 +79,8 @@ protected:
             return {};
         const QString info = runPDFTool("pdfinfo", {"-f", "1", "-l", "99", *path});
         QStringList pages;
-        QRegularExpressionMatchIterator rotations = QRegularExpression("Page +(\\d+) rot: +(\\d+)").globalMatch(info);
+        QRegularExpressionMatchIterator rotations =
+            QRegularExpression("Page +(\\d+) rot: +(\\d+)").globalMatch(info);
         while (rotations.hasNext()) {
             const QRegularExpressionMatch match = rotations.next();
             const QString page = match.captured(1);
@@ -122,9 +126,9 @@ TEST_F(PDFEditor, aTurnedAndAMovedPageAreStoredInTheItemsOwnDocumentUnderItsName
         QList<int> turns;
     };
     panel->setCurrentPage(0);
-    for (const Step &step : {Step {1, 1, {0, 0, 0}}, Step {6, 1, {0, 1, 0}}, Step {8, 1, {0, 0, 0}},
-                             Step {7, 1, {0, 2, 0}}, Step {6, 1, {0, 3, 0}}, Step {1, 2, {0, 3, 0}},
-                             Step {1, 2, {0, 3, 0}}, Step {0, 1, {0, 3, 0}}}) {
+    for (const Step &step :
+         {Step {1, 1, {0, 0, 0}}, Step {6, 1, {0, 1, 0}}, Step {8, 1, {0, 0, 0}}, Step {7, 1, {0, 2, 0}},
+          Step {6, 1, {0, 3, 0}}, Step {1, 2, {0, 3, 0}}, Step {1, 2, {0, 3, 0}}, Step {0, 1, {0, 3, 0}}}) {
         panel->pageControlSelectionChanged(step.segment);
         EXPECT_EQ(panel->currentPage(), step.currentPage) << step.segment;
         EXPECT_EQ(QList<int>({panel->quarterTurnsAt(0), panel->quarterTurnsAt(1), panel->quarterTurnsAt(2)}),
@@ -143,13 +147,21 @@ TEST_F(PDFEditor, aTurnedAndAMovedPageAreStoredInTheItemsOwnDocumentUnderItsName
 
     // The selection command turns half a turn; the last page moves first.
     panel->thumbnailView()->selectionModel()->select(panel->thumbnailView()->model()->index(0, 0),
-                                                      QItemSelectionModel::ClearAndSelect);
+                                                     QItemSelectionModel::ClearAndSelect);
     panel->rotateSelectedPagesBy90Degrees();
     EXPECT_EQ(panel->quarterTurnsAt(0), 2);
     EXPECT_TRUE(panel->thumbnailView()->movePages({2}, 0));
     EXPECT_EQ(QList<int>({panel->pageIndexAt(0), panel->pageIndexAt(1), panel->pageIndexAt(2)}),
               QList<int>({2, 0, 1}));
     EXPECT_FALSE(panel->thumbnailView()->movePages({0}, 0)) << "a page dropped on its own place";
+    // Pages dragged from anywhere but this list (another list, another
+    // program) are not taken, whatever their data says.
+    {
+        QMimeData foreign;
+        foreign.setData(QStringLiteral("application/x-corvan-pdf-editor-pages"), QByteArray());
+        const QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_FALSE(panel->thumbnailView()->acceptsDrop(&drop));
+    }
     EXPECT_TRUE(panel->canAccept());
     Screenshots::saveLightAndDark(panel->window(), "pdf_editor");
 
