@@ -15,7 +15,11 @@
 // longest gap between two turns of a 1 ms timer, goal <= 16), drawn_stall_ms
 // (the same scroll again once every thumbnail is in the grid's memory),
 // baseline_stall_ms (the same watch over an idle main thread while the
-// baseline decodes: what the machine's load alone costs).
+// baseline decodes: what the machine's load alone costs). The main thread's
+// own processor time, which the load does not lengthen: main_busy_ms (the
+// most it ran between two turns of the timer while scrolling and decoding),
+// main_cpu_ms (all it ran during that scroll), drawn_busy_ms, and
+// baseline_busy_ms (the idle main thread's).
 
 #include "MediaBench.h"
 #include "mediabrowser/KRImageBrowserView.h"
@@ -67,7 +71,7 @@ void GridThumbnails(benchmark::State &state)
 {
     const QStringList &paths = CorvanBench::detailedPhotographs(Photographs);
     QStandardItemModel model;
-    std::vector<double> baseline, ours, baselineStalls;
+    std::vector<double> baseline, ours, baselineStalls, baselineBusy;
     int version = 0;
     // The size the grid decodes to, learnt from a first grid: the baseline
     // reads each file scaled to the same size.
@@ -106,6 +110,7 @@ void GridThumbnails(benchmark::State &state)
         CorvanBench::processEventsUntil([&] { return read == paths.size(); });
         baseline.push_back(clock.nsecsElapsed() / 1e6);
         baselineStalls.push_back(stallWatch.longestGapMs());
+        baselineBusy.push_back(stallWatch.longestBusyMs());
         KRImageBrowserView::thumbnailPool()->waitForDone();
     };
     double warmUp = 0;
@@ -134,6 +139,12 @@ void GridThumbnails(benchmark::State &state)
     CorvanBench::processEventsUntil([&] { return grid.isVisible(); }, 5000);
     QScrollBar *bar = grid.verticalScrollBar();
     // Down and back up, a step per 16 ms; the main thread's longest stall.
+    struct Stall
+    {
+        double gapMs;
+        double busyMs;
+        double cpuMs;
+    };
     const auto scrollThrough = [&] {
         CorvanBench::MainThreadStallWatch stallWatch;
         stallWatch.start();
@@ -152,23 +163,26 @@ void GridThumbnails(benchmark::State &state)
         step.start();
         CorvanBench::processEventsUntil([&] { return finished; }, 120000);
         step.stop();
-        const double stall = stallWatch.longestGapMs();
         stallWatch.stop();
-        return stall;
+        return Stall {stallWatch.longestGapMs(), stallWatch.longestBusyMs(), stallWatch.busyMs()};
     };
     // First while the thumbnails scrolled into sight are decoded, then again
     // with every thumbnail in the grid's memory (drawing alone).
-    const double scrollStall = scrollThrough();
+    const Stall scrollStall = scrollThrough();
     KRImageBrowserView::thumbnailPool()->waitForDone();
     CorvanBench::processEventsUntil([&] { return allShown(grid, Photographs); }, 60000);
-    const double drawnStall = scrollThrough();
+    const Stall drawnStall = scrollThrough();
 
     state.counters["baseline_ms"] = median(baseline);
     state.counters["ours_ms"] = median(ours);
     state.counters["ratio"] = median(ours) / median(baseline);
-    state.counters["main_stall_ms"] = scrollStall;
-    state.counters["drawn_stall_ms"] = drawnStall;
+    state.counters["main_stall_ms"] = scrollStall.gapMs;
+    state.counters["main_busy_ms"] = scrollStall.busyMs;
+    state.counters["main_cpu_ms"] = scrollStall.cpuMs;
+    state.counters["drawn_stall_ms"] = drawnStall.gapMs;
+    state.counters["drawn_busy_ms"] = drawnStall.busyMs;
     state.counters["baseline_stall_ms"] = *std::max_element(baselineStalls.begin(), baselineStalls.end());
+    state.counters["baseline_busy_ms"] = *std::max_element(baselineBusy.begin(), baselineBusy.end());
     state.counters["scroll_range_px"] = bar->maximum();
 }
 

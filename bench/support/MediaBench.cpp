@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 
 namespace CorvanBench {
@@ -41,18 +42,35 @@ bool processEventsUntil(const std::function<bool()> &condition, int timeoutMs)
     return condition();
 }
 
+namespace {
+
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
 struct MainThreadStallWatch::Ticker
 {
     QTimer timer;
     QElapsedTimer sinceLastTurn;
+    qint64 cpuAtLastTurn = 0;
 };
 
 MainThreadStallWatch::MainThreadStallWatch()
     : m_ticker(std::make_unique<Ticker>())
 {
     m_ticker->timer.setInterval(1);
-    connect(&m_ticker->timer, &QTimer::timeout, this,
-            [this] { m_longestGap = std::max(m_longestGap, m_ticker->sinceLastTurn.restart()); });
+    connect(&m_ticker->timer, &QTimer::timeout, this, [this] {
+        m_longestGap = std::max(m_longestGap, m_ticker->sinceLastTurn.restart());
+        const qint64 cpu = threadCpuNs();
+        m_longestBusyNs = std::max(m_longestBusyNs, cpu - m_ticker->cpuAtLastTurn);
+        m_busyNs += cpu - m_ticker->cpuAtLastTurn;
+        m_ticker->cpuAtLastTurn = cpu;
+    });
 }
 
 MainThreadStallWatch::~MainThreadStallWatch() = default;
@@ -60,6 +78,9 @@ MainThreadStallWatch::~MainThreadStallWatch() = default;
 void MainThreadStallWatch::start()
 {
     m_longestGap = 0;
+    m_longestBusyNs = 0;
+    m_busyNs = 0;
+    m_ticker->cpuAtLastTurn = threadCpuNs();
     m_ticker->sinceLastTurn.start();
     m_ticker->timer.start();
 }

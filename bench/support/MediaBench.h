@@ -42,11 +42,18 @@ public:
     void start();
     void stop();
     double longestGapMs() const { return double(m_longestGap); }
+    // What the main thread itself ran: the most processor time it used
+    // between two turns of the timer (a stall the machine's load cannot
+    // make longer), and its processor time over the whole watch.
+    double longestBusyMs() const { return m_longestBusyNs / 1e6; }
+    double busyMs() const { return m_busyNs / 1e6; }
 
 private:
     struct Ticker;
     std::unique_ptr<Ticker> m_ticker;
     qint64 m_longestGap = 0;
+    qint64 m_longestBusyNs = 0;
+    qint64 m_busyNs = 0;
 };
 
 // A folder of the benchmark process's own for its files, removed at exit.

@@ -110,3 +110,43 @@ QImage MediaPDFDocument::renderPage(int index, double dotsPerInch) const
     const std::unique_ptr<Poppler::Page> page = d->text->page(index);
     return page ? page->renderToImage(dotsPerInch, dotsPerInch) : QImage();
 }
+
+QByteArray MediaPDFDocument::rearranged(const QList<PageTurn> &order) const
+{
+    QMutexLocker lock(&d->mutex);
+    const int count = int(d->pages.size());
+    if (order.size() != count)
+        return {};
+    std::vector<bool> seen(size_t(count), false);
+    for (const PageTurn &turn : order) {
+        if (turn.index < 0 || turn.index >= count || seen[size_t(turn.index)])
+            return {};
+        seen[size_t(turn.index)] = true;
+    }
+    try {
+        // A copy of its own, read from the original bytes: the pages of the
+        // document read at first stay as they are.
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("document.pdf", d->bytes.constData(), size_t(d->bytes.size()));
+        QPDFPageDocumentHelper helper(pdf);
+        helper.pushInheritedAttributesToPage();
+        const std::vector<QPDFPageObjectHelper> pages = helper.getAllPages();
+        for (const QPDFPageObjectHelper &page : pages)
+            helper.removePage(page);
+        for (const PageTurn &turn : order) {
+            QPDFPageObjectHelper page = pages[size_t(turn.index)];
+            const int quarters = ((turn.quarterTurns % 4) + 4) % 4;
+            if (quarters != 0)
+                page.rotatePage(90 * quarters, true);
+            helper.addPage(page, false);
+        }
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.write();
+        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+    } catch (const std::exception &) {
+        return {};
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QSizeF>
 #include <QString>
 
@@ -44,6 +45,18 @@ public:
     // The page drawn at the resolution (dots per inch), as shown (turned by
     // its rotation); a null image when it cannot be drawn.
     QImage renderPage(int index, double dotsPerInch) const;
+
+    // The whole document written again from its own bytes (qpdf) with its
+    // pages in this order, each turned clockwise by its quarter turns on
+    // top of its own rotation; everything else in the file is kept. Empty
+    // when the order is not each page once or the document cannot be
+    // written.
+    struct PageTurn
+    {
+        int index = 0;
+        int quarterTurns = 0;
+    };
+    QByteArray rearranged(const QList<PageTurn> &order) const;
 
 private:
     struct Private;

@@ -38,7 +38,7 @@ namespace {
 
 // The editor's tool pictures, drawn in the palette's text colour so that
 // they read in light and dark appearances alike.
-enum class EditorIcon { Move, Select, Crop, RotateLeft, RotateRight };
+enum class EditorIcon { Move, Select, Crop, RotateLeft, RotateRight, FreeRotate, Annotate };
 
 QIcon editorIcon(EditorIcon kind, const QColor &color)
 {
@@ -66,6 +66,26 @@ QIcon editorIcon(EditorIcon kind, const QColor &color)
     case EditorIcon::Crop:
         painter.drawPolyline(QPolygon({{12, 4}, {12, 28}, {36, 28}}));
         painter.drawPolyline(QPolygon({{4, 12}, {28, 12}, {28, 36}}));
+        break;
+    case EditorIcon::FreeRotate: {
+        // A tilted frame with an arc about its middle.
+        painter.save();
+        painter.translate(20, 20);
+        painter.rotate(-20);
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawRect(-10, -8, 20, 16);
+        painter.restore();
+        painter.drawArc(QRectF(4, 4, 32, 32), 30 * 16, 120 * 16);
+        break;
+    }
+    case EditorIcon::Annotate:
+        // A pen over a stroke.
+        painter.drawLine(10, 30, 30, 10);
+        painter.drawLine(8, 32, 11, 29);
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawPolyline(QPolygon({{4, 36}, {12, 34}, {20, 37}, {28, 34}, {36, 36}}));
         break;
     case EditorIcon::RotateLeft:
     case EditorIcon::RotateRight: {
@@ -98,6 +118,19 @@ QByteArray writableImageFormatOfType(const QString &type)
     };
     const QByteArray format = formats.value(type);
     return QImageWriter::supportedImageFormats().contains(format) ? format : QByteArray();
+}
+
+// The picture on white, without an alpha channel.
+QImage flattened(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return opaque;
 }
 
 void showEditorAlert(const QString &title, const QString &text)
@@ -141,10 +174,15 @@ void ImageEditorViewController::loadView()
     m_moveButton->setCheckable(true);
     m_selectButton = toolButton("selectToolButton");
     m_selectButton->setCheckable(true);
+    m_rotateToolButton = toolButton("rotateToolButton");
+    m_rotateToolButton->setCheckable(true);
+    m_annotateButton = toolButton("annotateToolButton");
+    m_annotateButton->setCheckable(true);
     m_cropButton = toolButton("cropButton");
     m_rotateLeftButton = toolButton("rotateLeftButton");
     m_rotateRightButton = toolButton("rotateRightButton");
-    for (QToolButton *button : {m_moveButton, m_selectButton, m_cropButton})
+    for (QToolButton *button :
+         {m_moveButton, m_selectButton, m_cropButton, m_rotateToolButton, m_annotateButton})
         tools->addWidget(button);
     tools->addSpacing(12);
     tools->addWidget(m_rotateLeftButton);
@@ -176,15 +214,7 @@ void ImageEditorViewController::loadView()
     layout->addLayout(info);
 
     m_browser = create<MetablobBrowserViewController>();
-    m_browser->setAllowsMultipleSelection(false);
-    m_browser->setAvoidsEmptySelection(true);
-    m_browser->setZoomValue(0.25);
-    m_browser->browserView()->setSingleRow(true);
-    m_browser->setActionButtonHidden(true);
-    m_browser->setSortButtonHidden(true);
-    m_browser->setZoomSliderHidden(true);
-    m_browser->setAutomaticallyHideHeader(true);
-    m_browser->view()->setFixedHeight(166);
+    m_browser->becomeEditorStrip();
     layout->addWidget(m_browser->view());
 
     auto *actions = new QHBoxLayout;
@@ -208,6 +238,8 @@ void ImageEditorViewController::loadView()
 
     connect(m_moveButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(0); });
     connect(m_selectButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(1); });
+    connect(m_rotateToolButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(2); });
+    connect(m_annotateButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(4); });
     connect(m_cropButton, &QToolButton::clicked, this, &ImageEditorViewController::crop);
     connect(m_rotateLeftButton, &QToolButton::clicked, this, [this] { rotateImageByAngle(270); });
     connect(m_rotateRightButton, &QToolButton::clicked, this, [this] { rotateImageByAngle(90); });
@@ -249,6 +281,8 @@ void ImageEditorViewController::loadView()
     m_moveButton->setIcon(editorIcon(EditorIcon::Move, iconColor));
     m_selectButton->setIcon(editorIcon(EditorIcon::Select, iconColor));
     m_cropButton->setIcon(editorIcon(EditorIcon::Crop, iconColor));
+    m_rotateToolButton->setIcon(editorIcon(EditorIcon::FreeRotate, iconColor));
+    m_annotateButton->setIcon(editorIcon(EditorIcon::Annotate, iconColor));
     m_rotateLeftButton->setIcon(editorIcon(EditorIcon::RotateLeft, iconColor));
     m_rotateRightButton->setIcon(editorIcon(EditorIcon::RotateRight, iconColor));
     setSelectedToolMode(0);
@@ -332,6 +366,8 @@ void ImageEditorViewController::setSelectedToolMode(int mode)
         m_imageView->setToolMode(KRImageEditorView::ToolMode(mode));
         m_moveButton->setChecked(mode == 0);
         m_selectButton->setChecked(mode == 1);
+        m_rotateToolButton->setChecked(mode == 2);
+        m_annotateButton->setChecked(mode == 4);
         m_cropButton->setEnabled(canCrop() && !m_imageView->selection().isEmpty());
     }
     emit toolModeChanged();
@@ -386,9 +422,16 @@ void ImageEditorViewController::rotateImageByAngle(double degrees)
 {
     if (!m_imageView || !m_selected)
         return;
-    // 270 is a quarter turn to the left, 90 one to the right.
-    const int turns = int(std::lround(degrees / 90.0)) % 4;
-    m_imageView->rotateByQuarterTurns(turns == 3 ? -1 : turns);
+    // Whole quarter turns (270 to the left, 90 to the right) turn the
+    // pixels losslessly; any other angle adds to the free angle, applied
+    // once when the picture is written.
+    const double quarters = degrees / 90.0;
+    if (quarters == std::round(quarters)) {
+        const int turns = int(std::fmod(quarters, 4.0));
+        m_imageView->rotateByQuarterTurns(turns == 3 ? -1 : turns == -3 ? 1 : turns);
+        return;
+    }
+    m_imageView->setRotationAngle(m_imageView->rotationAngle() + degrees);
 }
 
 void ImageEditorViewController::crop()
@@ -439,7 +482,7 @@ void ImageEditorViewController::saveAsNewPatientMediaFileToDatabase()
         return;
     const std::optional<QString> path = CorvanStringAdditions::temporaryPathByUsingFileName(
         QFileInfo(fileName()).completeBaseName(), QStringLiteral("jpg"));
-    if (!path || !m_imageView->image().convertToFormat(QImage::Format_RGB32).save(*path, "JPEG", 100)) {
+    if (!path || !flattened(m_imageView->renderedImage()).save(*path, "JPEG", 100)) {
         // Nothing to upload: said, not passed over in silence.
         LocalizedStrings *strings = LocalizedStrings::sharedInstance();
         showEditorAlert(strings->fileCouldNotBeSavedTitle(), strings->fileCouldNotBeSaved());
@@ -501,7 +544,10 @@ bool ImageEditorViewController::saveNewFileWithUTType(const QString &type, const
         return false;
     }
     QImageWriter writer(path, format);
-    if (writer.write(m_imageView->image()))
+    const QImage image = m_imageView->renderedImage();
+    // A type without transparency gets the turned picture's corners white.
+    const bool opaque = format == "jpeg" || format == "bmp";
+    if (writer.write(opaque ? flattened(image) : image))
         return true;
     // Nothing half-written is left under the user's name.
     QFile::remove(path);

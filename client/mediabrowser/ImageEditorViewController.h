@@ -18,7 +18,9 @@ class QSlider;
 class QToolButton;
 
 // The image editor: a strip of the media items it was given, the selected
-// image large, with zoom, quarter turns and a crop to a dragged selection.
+// image large, with zoom, quarter turns, a turn by any angle (the rotate
+// tool), strokes drawn on it (the annotate tool) and a crop to a dragged
+// selection; what is written is the picture as on screen.
 // "Save Edit" stores the picture as edited as the media item's edited
 // version (the original stays, and "Revert To Original" drops the edited
 // version again); "Save As New File To Database..." imports it as a new
@@ -72,7 +74,8 @@ public:
     void showFileEventDatePickerPopover(QWidget *sender);
     DatePopoverController *datePopover() const { return m_datePopover; }
 
-    // Quarter turns: 270 turns left, 90 right.
+    // Clockwise: whole quarter turns (270 turns left, 90 right) turn the
+    // pixels; any other angle is added to the view's free angle.
     void rotateImageByAngle(double degrees);
     void crop();
 
@@ -118,6 +121,8 @@ private:
     QToolButton *m_moveButton = nullptr;
     QToolButton *m_selectButton = nullptr;
     QToolButton *m_cropButton = nullptr;
+    QToolButton *m_rotateToolButton = nullptr;
+    QToolButton *m_annotateButton = nullptr;
     QToolButton *m_rotateLeftButton = nullptr;
     QToolButton *m_rotateRightButton = nullptr;
     QSlider *m_zoomSlider = nullptr;

@@ -36,6 +36,35 @@ QColor grey(double white, double alpha = 1.0)
     return QColor::fromRgbF(float(white), float(white), float(white), float(alpha));
 }
 
+// The size, in points, a picture is drawn at in a cell whose picture area
+// is side points square: fitted, and a small picture at most doubled.
+QSize fittedSize(const QSize &image, int side)
+{
+    const QSize area(side, side);
+    return image.scaled(area, Qt::KeepAspectRatio)
+        .boundedTo(image.width() < side / 2 && image.height() < side / 2 ? image * 2 : area);
+}
+
+// The decoded thumbnail scaled to its cell's device pixels, in a format the
+// backing store takes without converting. Made on the thumbnail threads, so
+// that drawing a cell is a copy.
+QImage scaledForCell(const QImage &image, int side, qreal ratio)
+{
+    const QSize pixels = (QSizeF(fittedSize(image.size(), side)) * ratio).toSize();
+    if (pixels.isEmpty())
+        return {};
+    QImage scaled = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                 : QImage::Format_RGB32);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
+QString scaledKeyOf(const QString &key, int side, qreal ratio)
+{
+    return key + u'@' + QString::number(side) + u'@' + QString::number(ratio);
+}
+
 } // namespace
 
 KRImageBrowserView::KRImageBrowserView(QWidget *parent)
@@ -153,7 +182,7 @@ int KRImageBrowserView::decodeSide() const
 {
     // Decoded in steps, so that a little zoom draws from the cache and a
     // larger one decodes once more.
-    const int side = cellSize().width() - 2 * CellPadding;
+    const int side = pictureSide();
     for (int step : {64, 128, 192, 256, 384, 512})
         if (side <= step)
             return step;
@@ -523,43 +552,93 @@ QImage KRImageBrowserView::thumbnailForRow(int row) const
     return image ? *image : QImage();
 }
 
+int KRImageBrowserView::pictureSide() const
+{
+    return cellSize().width() - 2 * CellPadding;
+}
+
 void KRImageBrowserView::requestThumbnail(const QModelIndex &index)
 {
     const int side = decodeSide();
     const QString key = thumbnailKey(index, side);
     if (key.isEmpty() || m_pending.contains(key) || m_failed.contains(key) || m_thumbnails.contains(key))
         return;
-    m_pending.insert(key);
+    m_pending.insert(key, QPersistentModelIndex(index));
     const QString path = index.data(ImagePathRole).toString();
     const QString uid = index.data(ImageUIDRole).toString();
+    // The cell's own copy is scaled on the same thread right after the
+    // decode: the main thread only draws.
+    const int cellSide = pictureSide();
+    const qreal ratio = viewport()->devicePixelRatioF();
     QPointer<KRImageBrowserView> self(this);
-    thumbnailPool()->start([self, key, uid, path, side] {
+    thumbnailPool()->start([self, key, uid, path, side, cellSide, ratio] {
         lowerCurrentThreadPriority();
         const QImage image = QuickLook::imageWithPreviewOfFileAtPath(path, QSize(side, side), false, false);
+        const QImage scaled = image.isNull() ? QImage() : scaledForCell(image, cellSide, ratio);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, key, uid, image] {
+            [self, key, uid, image, scaled, scaledKey = scaledKeyOf(key, cellSide, ratio)] {
                 if (self)
-                    self->thumbnailDidDecode(key, uid, image);
+                    self->thumbnailDidDecode(key, uid, image, scaledKey, scaled);
             },
             Qt::QueuedConnection);
     });
 }
 
-void KRImageBrowserView::thumbnailDidDecode(const QString &key, const QString &uid, const QImage &image)
+void KRImageBrowserView::requestScaledThumbnail(const QModelIndex &index, const QString &scaledKey,
+                                                const QImage &image, int side)
 {
-    m_pending.remove(key);
+    if (m_pendingScaled.contains(scaledKey))
+        return;
+    m_pendingScaled.insert(scaledKey, QPersistentModelIndex(index));
+    const qreal ratio = viewport()->devicePixelRatioF();
+    QPointer<KRImageBrowserView> self(this);
+    thumbnailPool()->start([self, scaledKey, image, side, ratio] {
+        lowerCurrentThreadPriority();
+        const QImage scaled = scaledForCell(image, side, ratio);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, scaledKey, scaled] {
+                if (!self)
+                    return;
+                const QPersistentModelIndex index = self->m_pendingScaled.take(scaledKey);
+                if (scaled.isNull())
+                    return;
+                self->insertScaledThumbnail(scaledKey, scaled);
+                if (index.isValid())
+                    self->viewport()->update(self->visualRect(index));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void KRImageBrowserView::insertScaledThumbnail(const QString &scaledKey, const QImage &scaled)
+{
+    m_scaledThumbnails.insert(scaledKey, new QImage(scaled),
+                              int(std::max<qsizetype>(1, scaled.sizeInBytes() / 1024)));
+}
+
+void KRImageBrowserView::thumbnailDidDecode(const QString &key, const QString &uid, const QImage &image,
+                                            const QString &scaledKey, const QImage &scaled)
+{
+    QPersistentModelIndex index = m_pending.take(key);
     if (image.isNull()) {
         m_failed.insert(key);
         return;
     }
     m_thumbnails.insert(key, new QImage(image), int(std::max<qsizetype>(1, image.sizeInBytes() / 1024)));
-    int row = -1;
-    if (QAbstractItemModel *model = this->model()) {
-        for (int candidate = 0; candidate < model->rowCount(rootIndex()); ++candidate) {
-            if (model->index(candidate, 0, rootIndex()).data(ImageUIDRole).toString() == uid) {
-                row = candidate;
-                break;
+    if (!scaled.isNull())
+        insertScaledThumbnail(scaledKey, scaled);
+    // The row asked for it, followed through moves; after a reset of the
+    // model, the row of the same item, if any.
+    int row = index.isValid() && index.data(ImageUIDRole).toString() == uid ? index.row() : -1;
+    if (row < 0) {
+        if (QAbstractItemModel *model = this->model()) {
+            for (int candidate = 0; candidate < model->rowCount(rootIndex()); ++candidate) {
+                if (model->index(candidate, 0, rootIndex()).data(ImageUIDRole).toString() == uid) {
+                    row = candidate;
+                    break;
+                }
             }
         }
     }
@@ -672,36 +751,22 @@ void KRImageBrowserView::paintCell(QPainter &painter, const QModelIndex &index, 
     if (image.isNull())
         image = index.data(Qt::DecorationRole).value<QImage>();
     if (!image.isNull()) {
-        const QSize fitted =
-            image.size()
-                .scaled(imageArea.size(), Qt::KeepAspectRatio)
-                .boundedTo(image.size().width() < side / 2 && image.size().height() < side / 2
-                               ? image.size() * 2
-                               : imageArea.size());
+        const QSize fitted = fittedSize(image.size(), side);
         const QRect target(imageArea.left() + (side - fitted.width()) / 2,
                            imageArea.top() + (side - fitted.height()) / 2, fitted.width(), fitted.height());
         // Shadowed cells: a soft offset shade under the picture.
         if (content)
             painter.fillRect(target.translated(2, 3), QColor(0, 0, 0, 50));
         if (content) {
-            // Scaled to the cell once, not on every paint of a scroll.
-            const qreal ratio = viewport()->devicePixelRatioF();
-            const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
-            const QString scaledKey =
-                key + u'@' + QString::number(pixels.width()) + u'x' + QString::number(pixels.height());
-            const QPixmap *scaled = m_scaledThumbnails.object(scaledKey);
-            if (!scaled) {
-                auto *made = new QPixmap(QPixmap::fromImage(
-                    image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-                made->setDevicePixelRatio(ratio);
-                m_scaledThumbnails.insert(scaledKey, made,
-                                          std::max(1, pixels.width() * pixels.height() * 4 / 1024));
-                scaled = m_scaledThumbnails.object(scaledKey);
-            }
-            if (scaled)
-                painter.drawPixmap(target.topLeft(), *scaled);
-            else
+            // Scaled to the cell once, on the thumbnail threads; until that
+            // copy is back (a new zoom), the painter scales the decoded one.
+            const QString scaledKey = scaledKeyOf(key, side, viewport()->devicePixelRatioF());
+            if (const QImage *scaled = m_scaledThumbnails.object(scaledKey)) {
+                painter.drawImage(target.topLeft(), *scaled);
+            } else {
+                requestScaledThumbnail(index, scaledKey, image, side);
                 painter.drawImage(target, image);
+            }
         } else {
             painter.drawImage(target, image);
         }

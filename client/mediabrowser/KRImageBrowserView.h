@@ -4,8 +4,10 @@
 #include <QCache>
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QSet>
 #include <QString>
@@ -154,8 +156,14 @@ private:
     std::pair<int, int> rowRangeIn(const QRect &content) const;
     QString thumbnailKey(const QModelIndex &index, int side) const;
     int decodeSide() const;
+    // The side, in points, of a cell's picture area.
+    int pictureSide() const;
     void requestThumbnail(const QModelIndex &index);
-    void thumbnailDidDecode(const QString &key, const QString &uid, const QImage &image);
+    void requestScaledThumbnail(const QModelIndex &index, const QString &scaledKey, const QImage &image,
+                                int side);
+    void insertScaledThumbnail(const QString &scaledKey, const QImage &scaled);
+    void thumbnailDidDecode(const QString &key, const QString &uid, const QImage &image,
+                            const QString &scaledKey, const QImage &scaled);
     void paintCell(QPainter &painter, const QModelIndex &index, const QRect &cell);
     bool isSelectable(const QModelIndex &index) const;
 
@@ -171,9 +179,12 @@ private:
     std::vector<Band> m_bands;
     QSize m_contentSize;
     QCache<QString, QImage> m_thumbnails;
-    // The thumbnails as drawn in their cells, by thumbnail and cell size.
-    QCache<QString, QPixmap> m_scaledThumbnails;
-    QSet<QString> m_pending;
+    // The thumbnails as drawn in their cells, by thumbnail, cell size and
+    // pixel ratio.
+    QCache<QString, QImage> m_scaledThumbnails;
+    // Thumbnails and cell copies asked of the threads, with the row asking.
+    QHash<QString, QPersistentModelIndex> m_pending;
+    QHash<QString, QPersistentModelIndex> m_pendingScaled;
     QSet<QString> m_failed;
     QFont m_titleFont;
     QFont m_highlightedTitleFont;

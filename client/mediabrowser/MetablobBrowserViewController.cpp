@@ -1,6 +1,7 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/ImageEditorPanelController.h"
 #include "mediabrowser/ImageEditorPopoverController.h"
+#include "mediabrowser/PDFEditorPanelController.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
@@ -390,6 +391,11 @@ void MetablobBrowserViewController::loadView()
                                                 : QStringLiteral("Edit Image"));
         edit->setEnabled(canLoadImageEditor());
         connect(edit, &QAction::triggered, this, &MetablobBrowserViewController::showImageEditorPanel);
+        QAction *editPDFs =
+            menu->addAction(strings ? strings->textForKey(QStringLiteral("editSelectedPDFsTitle"))
+                                    : QStringLiteral("Edit Selected PDF Files"));
+        editPDFs->setEnabled(canLoadPDFEditor());
+        connect(editPDFs, &QAction::triggered, this, &MetablobBrowserViewController::showPDFEditorPanel);
         QAction *rotate = menu->addAction(
             strings ? strings->textForKey(QStringLiteral("rotateSelectedImagesTruncatedTitle"))
                     : QStringLiteral("Rotate Selected Images..."));
@@ -1075,6 +1081,29 @@ void MetablobBrowserViewController::showImageEditorPanel()
     if (!images.isEmpty())
         KRWindowController::sharedInstance<ImageEditorPanelController>()->showPanelWithCorvanMetablobs(
             images);
+}
+
+void MetablobBrowserViewController::becomeEditorStrip()
+{
+    setAllowsMultipleSelection(false);
+    setAvoidsEmptySelection(true);
+    setZoomValue(0.25);
+    browserView()->setSingleRow(true);
+    setActionButtonHidden(true);
+    setSortButtonHidden(true);
+    setZoomSliderHidden(true);
+    setAutomaticallyHideHeader(true);
+    view()->setFixedHeight(166);
+}
+
+void MetablobBrowserViewController::showPDFEditorPanel()
+{
+    QList<CorvanMetablob> pdfs;
+    for (MetablobDataObject *item : selectedPDFMetablobDataObjects())
+        if (const std::optional<CorvanMetablob> metablob = item->fetchedMetablob())
+            pdfs << *metablob;
+    if (!pdfs.isEmpty())
+        KRWindowController::sharedInstance<PDFEditorPanelController>()->showPanelWithCorvanMetablobs(pdfs);
 }
 
 void MetablobBrowserViewController::showImageEditorPopoverToCenterOfView(QWidget *view)

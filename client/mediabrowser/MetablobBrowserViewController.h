@@ -173,7 +173,12 @@ public:
     // The image editor on the selected images: the program's editor window,
     // or the browser's own popover on the view (none: the grid). Nothing
     // without a selected image. The popover is emptied when it closes.
+    // The editors' strip of their items: one row of small cells, one item
+    // chosen at a time and always one, no header controls.
+    void becomeEditorStrip();
     void showImageEditorPanel();
+    // The PDF editor on the chosen PDFs.
+    void showPDFEditorPanel();
     void showImageEditorPopoverToCenterOfView(QWidget *view);
     ImageEditorPopoverController *imageEditorPopover() const { return m_imageEditorPopover; }
     // The shared date panel as a sheet: on OK, the media items selected

@@ -2,7 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "mediabrowser/MediaBrowserHost.h"
-#include "mediabrowser/MediaGroupingListController.h"
+#include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/PlainLabels.h"
 #include "ui/Window.h"
@@ -11,8 +11,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
+#include <QStandardItem>
 #include <QVBoxLayout>
 
 std::optional<MediaHost::TargetChart>
@@ -52,10 +52,12 @@ void PersonFileGroupingPanelController::loadWindow()
     personRow->addWidget(m_personButton);
     layout->addLayout(personRow);
 
-    m_groupings = new MediaGroupingListController(panel, this);
-    connect(m_groupings, &MediaGroupingListController::groupingsChanged, this,
+    // The chart's media source list, its groupings only.
+    m_groupings = create<MediaGroupOutlineViewController>(this);
+    m_groupings->setShowAuxiliaryNodes(false);
+    connect(m_groupings, &GroupingOutlineViewController::treeRebuilt, this,
             &PersonFileGroupingPanelController::groupingsChanged);
-    layout->addWidget(m_groupings->listWidget(), 1);
+    layout->addWidget(m_groupings->view(), 1);
 
     addSheetButtons(layout);
     connect(m_personButton, &QPushButton::clicked, this,
@@ -82,12 +84,8 @@ void PersonFileGroupingPanelController::showPerson()
     const bool chosen = m_currentPerson && m_currentPerson->rowID && queries;
     if (chosen)
         m_fetchedPerson = CorvanQueryAdditions(*queries).personRowWithRowID(m_currentPerson->rowID);
-    if (m_groupings) {
-        LocalizedStrings *strings = sharedLocalizedStrings();
-        m_groupings->showGroupingsOf(chosen ? queries : nullptr,
-                                     m_currentPerson ? m_currentPerson->rowID : std::nullopt,
-                                     strings ? strings->currentLanguageCode() : QString());
-    }
+    if (m_groupings)
+        m_groupings->setCurrentPerson(chosen ? m_currentPerson : std::nullopt);
     if (m_personLabel) {
         const std::optional<CorvanPerson> &shown = m_fetchedPerson ? m_fetchedPerson : m_currentPerson;
         m_personLabel->setText(
@@ -102,18 +100,28 @@ QList<CorvanGrouping> PersonFileGroupingPanelController::selectedCorvanGroupings
 
 QList<CorvanGrouping> PersonFileGroupingPanelController::offeredCorvanGroupings() const
 {
-    return m_groupings ? m_groupings->offeredCorvanGroupings() : QList<CorvanGrouping>();
+    QList<CorvanGrouping> groupings;
+    if (m_groupings)
+        for (QStandardItem *node : m_groupings->allGroupingNodes())
+            if (const NodeInfo *info = m_groupings->nodeInfoForItem(node); info && info->grouping())
+                groupings.append(*info->grouping());
+    return groupings;
 }
 
 void PersonFileGroupingPanelController::selectGroupingRowIDs(const QList<qint32> &rowIDs)
 {
-    if (m_groupings)
-        m_groupings->selectGroupingRowIDs(rowIDs);
+    if (!m_groupings)
+        return;
+    QList<QStandardItem *> nodes;
+    for (qint32 rowID : rowIDs)
+        if (QStandardItem *node = m_groupings->groupingNodeWithRowID(rowID))
+            nodes.append(node);
+    m_groupings->selectNodes(nodes);
 }
 
-QListWidget *PersonFileGroupingPanelController::groupingList() const
+MediaGroupOutlineViewController *PersonFileGroupingPanelController::outlineViewController() const
 {
-    return m_groupings ? m_groupings->listWidget() : nullptr;
+    return m_groupings;
 }
 
 bool PersonFileGroupingPanelController::showModalPanelWithCorvanPerson(

@@ -11,9 +11,8 @@
 
 #include <optional>
 
-class MediaGroupingListController;
+class MediaGroupOutlineViewController;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QWidget;
 
@@ -72,7 +71,7 @@ public:
     QLabel *messageLabel() const { return m_messageLabel; }
     QLabel *personLabel() const { return m_personLabel; }
     QPushButton *personButton() const { return m_personButton; }
-    QListWidget *groupingList() const;
+    MediaGroupOutlineViewController *outlineViewController() const;
 
     void refreshInterface() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
@@ -92,5 +91,5 @@ private:
     QLabel *m_messageLabel = nullptr;
     QLabel *m_personLabel = nullptr;
     QPushButton *m_personButton = nullptr;
-    MediaGroupingListController *m_groupings = nullptr;
+    QPointer<MediaGroupOutlineViewController> m_groupings;
 };

@@ -1,8 +1,7 @@
 #include "mediaimport/MediaImportPanelController.h"
 #include "contacts/PersonSmallContactViewController.h"
 #include "mediabrowser/KRImageBrowserView.h"
-
-#include "mediabrowser/MediaGroupingListController.h"
+#include "mediabrowser/MediaGroupOutlineViewController.h"
 
 #include "access/CorvanMetablobResult.h"
 #include "access/CorvanQueries.h"
@@ -278,8 +277,11 @@ void MediaImportPanelController::loadWindow()
     leftLayout->setContentsMargins(0, 0, 0, 0);
     m_groupingsLabel = new QLabel(left);
     leftLayout->addWidget(m_groupingsLabel);
-    m_groupings = new MediaGroupingListController(left, this);
-    leftLayout->addWidget(m_groupings->listWidget(), 1);
+    // The chart's own media source list, without its smart searches, copy
+    // targets and trash: what is selected there receives the files.
+    m_groupings = create<MediaGroupOutlineViewController>(this);
+    m_groupings->setShowAuxiliaryNodes(false);
+    leftLayout->addWidget(m_groupings->view(), 1);
 
     // The items, and the selected one's name and date.
     auto *middle = new QWidget(splitter);
@@ -413,9 +415,7 @@ void MediaImportPanelController::showPerson()
     if (m_pane)
         m_pane->setCurrentContact(m_currentPerson ? &*m_currentPerson : nullptr);
     if (m_groupings)
-        m_groupings->showGroupingsOf(queriesInstance(),
-                                     m_currentPerson ? m_currentPerson->rowID : std::nullopt,
-                                     currentLanguageCode());
+        m_groupings->setCurrentPerson(m_currentPerson);
 }
 
 QList<CorvanGrouping> MediaImportPanelController::selectedCorvanGroupings() const

@@ -27,7 +27,7 @@
 
 class Blob;
 class KRImageBrowserView;
-class MediaGroupingListController;
+class MediaGroupOutlineViewController;
 class MediaImportItemModel;
 class QDateTimeEdit;
 class QLabel;
@@ -37,7 +37,7 @@ class QPushButton;
 
 // The window through which files and stored media items enter the media of
 // one chart (a patient's, or the office's own, chart 1): one item per file,
-// the chart's contact header and its media groupings to file them in. On
+// the chart's contact header and its media source list to file them in. On
 // Accept each new file is uploaded as a new media item of the chart, and
 // each stored media item is copied into it (a new entry sharing its blobs,
 // nothing uploaded again). An item leaves the list when it has landed; an
@@ -102,7 +102,7 @@ public:
     bool blobsAreLoading() const { return !m_blobArray.isEmpty(); }
     // The groupings chosen in the chart's list.
     QList<CorvanGrouping> selectedCorvanGroupings() const;
-    MediaGroupingListController *groupingList() const { return m_groupings; }
+    MediaGroupOutlineViewController *outlineViewController() const { return m_groupings; }
 
     enum class ItemState { Listed, Uploading, Failed };
     ItemState stateOfItem(MediaFileItem *item) const { return m_states.value(item, ItemState::Listed); }
@@ -186,7 +186,7 @@ private:
     QWidget *m_personDetailSpace = nullptr;
     QPushButton *m_personButton = nullptr;
     QLabel *m_groupingsLabel = nullptr;
-    MediaGroupingListController *m_groupings = nullptr;
+    QPointer<MediaGroupOutlineViewController> m_groupings;
     KRImageBrowserView *m_browser = nullptr;
     MediaImportItemModel *m_model = nullptr;
     QLabel *m_nameLabel = nullptr;

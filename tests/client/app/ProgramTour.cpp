@@ -118,6 +118,8 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController_DataObject.h"
 #include "insurance/USInsuranceClaimThumbnailTableViewController.h"
+#include "media/KRMetablobManager.h"
+#include "media/MetablobDataObject.h"
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/FullScreenImageLayoutPanelController.h"
 #include "mediabrowser/ImageEditorPanelController.h"
@@ -127,6 +129,7 @@
 #include "mediabrowser/KRImageEditorView.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/PDFEditorPanelController.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
 #include "officefiles/OfficeFilesNavigationPanelController.h"
@@ -187,6 +190,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -2183,6 +2187,36 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         browser->imageEditorPopover()->closeWithReturnCode(0);
         CORVAN_TRY_VERIFY(!popover->isVisible());
         checkQuiet(QStringLiteral("media-image-editor-popover"));
+        // The PDF editor from the action menu, on a two-page letter filed
+        // in the chart, once its pages are in.
+        {
+            QByteArray letter;
+            {
+                QBuffer buffer(&letter);
+                buffer.open(QIODevice::WriteOnly);
+                QPdfWriter writer(&buffer);
+                QPainter painter(&writer);
+                painter.drawText(QPointF(400, 800), QStringLiteral("Referral letter"));
+                writer.newPage();
+                painter.drawText(QPointF(400, 800), QStringLiteral("Second page"));
+            }
+            ASSERT_TRUE(media->currentPerson());
+            KRMetablobManager::sharedInstance().importPatientMediaFileData(
+                letter, QStringLiteral("Referral.pdf"), std::nullopt, *media->currentPerson(), {}, false, {});
+            const auto letterItem = [browser]() -> MetablobDataObject * {
+                for (MetablobDataObject *item : browser->arrangedMetablobDataObjects())
+                    if (item->isCorvanPDFType() && item->fileNameString() == QStringLiteral("Referral.pdf"))
+                        return item;
+                return nullptr;
+            };
+            CORVAN_TRY_VERIFY_WITH_TIMEOUT(letterItem() && letterItem()->metablobRowID(), 20000);
+            browser->selectMetablobRowIDs({*letterItem()->metablobRowID()});
+            QWidget *pdfEditor = opened([browser] { browser->showPDFEditorPanel(); });
+            CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+                KRWindowController::sharedInstance<PDFEditorPanelController>()->pageCount() == 2, 20000);
+            visit(pdfEditor, QStringLiteral("media-pdf-editor"));
+            closeWindow(pdfEditor, QStringLiteral("media-pdf-editor"));
+        }
         // The action menu's re-dating sheet, closed without a change.
         QWidget *redate = opened([browser] { browser->showDatePickerPanel(); });
         visit(redate, QStringLiteral("media-date-panel"));

@@ -155,6 +155,22 @@ TEST_F(MediaImport, pdfFilesAmongTheFilesAreImportedAsMediaOnlyWhenTheUserAgrees
     EXPECT_EQ(answer, paths);
     ASSERT_EQ(alerts.alerts().size(), 2);
     EXPECT_EQ(alerts.alerts()[0].messageText, QStringLiteral("Files Include PDFs"));
+
+    // An import of files that the user declines ends without an upload and
+    // without an upload-failure alert: the question alone was asked.
+    preferences.setPdfToMediaCheckSuppressPreference(false);
+    CorvanPerson lee;
+    lee.rowID = scalar("INSERT INTO person (name_last) VALUES ('Lee') RETURNING row_id").toInt();
+    const QString stored = scalar("SELECT count(*) FROM metablob");
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Cancel
+    std::optional<MediaImportResult> ended;
+    manager->importMediaFiles({writeFile("scan.pdf", "%PDF-1.4\n%%EOF\n")}, lee, {},
+                              [&](const MediaImportResult &result) { ended = result; });
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(ended->success);
+    EXPECT_EQ(alerts.alerts().size(), 3);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Files Include PDFs"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM metablob"), stored);
 }
 
 TEST_F(MediaImport, theEventDateIsTheGivenOneElseTheExifDateElseTheFilesDate)

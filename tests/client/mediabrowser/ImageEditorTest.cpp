@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QImageReader>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -28,6 +29,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -128,6 +131,65 @@ TEST_F(ImageEditor, aTurnAndACropAreStoredAsTheEditedVersionAndTheRevertRestores
     EXPECT_TRUE(editor->browserViewController()->metablobDataObjects().isEmpty());
 }
 
+TEST_F(ImageEditor, aFreeTurnAndAStrokeAreWrittenIntoTheEditedVersionWhichOpensUnturned)
+{
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8
+               && std::abs(a.blue() - b.blue()) <= 8;
+    };
+    const CorvanPerson ann = storePerson("Ann", "Marks");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(80, 40)));
+    open(photo);
+    KRImageEditorView *view = editor->imageView();
+    const QPoint middle = view->rect().center();
+
+    // A stroke dragged across the middle at zoom 1, three pixels wide: drawn
+    // into the picture, nothing else touched.
+    editor->setZoomFactor(1.0);
+    editor->setSelectedToolMode(4);
+    view->setAnnotationColor(Qt::magenta);
+    QTest::mousePress(view, Qt::LeftButton, {}, middle - QPoint(10, 0));
+    QTest::mouseMove(view, middle + QPoint(10, 0));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(10, 0));
+    ASSERT_EQ(view->image().size(), QSize(80, 40));
+    EXPECT_TRUE(near(view->image().pixelColor(40, 19), Qt::magenta));
+    EXPECT_TRUE(near(view->image().pixelColor(40, 20), Qt::magenta));
+    EXPECT_EQ(view->image().pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(view->image().pixelColor(75, 35), QColor(Qt::yellow));
+
+    // The rotate tool turns by the angle dragged about the middle, clockwise,
+    // and leaves the pixels alone until the picture is written.
+    editor->setSelectedToolMode(2);
+    view->zoomImageToFit();
+    const QPoint centre = view->rect().center();
+    QTest::mousePress(view, Qt::LeftButton, {}, centre + QPoint(100, 0));
+    QTest::mouseMove(view, centre + QPoint(87, 50));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, centre + QPoint(87, 50));
+    EXPECT_NEAR(view->rotationAngle(), 30.0, 1.0);
+    EXPECT_EQ(view->image().size(), QSize(80, 40));
+    editor->rotateImageByAngle(-view->rotationAngle() + 30.0);
+    EXPECT_NEAR(view->rotationAngle(), 30.0, 1e-9);
+    // The turned picture is drawn whole, not cut to the unturned frame.
+    EXPECT_LE(view->zoomFactor() * 89.3, view->width());
+    Screenshots::saveLightAndDark(panel->window(), "image_editor_turned_and_marked");
+
+    QSignalSpy saved(editor, &ImageEditorViewController::editSaved);
+    editor->saveEdit();
+    ASSERT_TRUE(saved.wait(20000));
+    ASSERT_TRUE(saved.first().first().toBool());
+    // The stored version: the turned picture on a canvas that holds it all,
+    // corners white (no alpha channel), the stroke in its middle; opened
+    // again, it is not turned a second time.
+    EXPECT_EVENTUALLY(view->image().size() == QSize(89, 75) && !view->hasEdits());
+    EXPECT_EQ(view->rotationAngle(), 0.0);
+    const QImage stored = view->image();
+    EXPECT_EQ(stored.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(stored.pixelColor(88, 74), QColor(Qt::white));
+    EXPECT_TRUE(near(stored.pixelColor(44, 37), Qt::magenta));
+    // The red quarter turned clockwise: (20, 10) lands near (32, 18).
+    EXPECT_TRUE(near(stored.pixelColor(32, 18), Qt::red)) << stored.pixelColor(32, 18).name().toStdString();
+}
+
 TEST_F(ImageEditor, anUnknownFileTypeIsRefusedAndNothingMissingLoads)
 {
     const CorvanPerson ann = storePerson("Ann", "Types");
@@ -223,6 +285,26 @@ TEST_F(ImageEditor, withoutAnItemThePlaceholderShowsAndZoomKeepsItsBoundsAndTheM
     editor->imageView()->setPanOffset(QPointF(1e6, 1e6));
     const double spareX = (800 * 3.0 - editor->imageView()->width()) / 2.0;
     EXPECT_NEAR(editor->imageView()->panOffset().x(), spareX, 0.5);
+
+    // Zoomed past the view, scroll bars show where the part in sight lies
+    // and move it; fitted, they go.
+    KRImageEditorView *view = editor->imageView();
+    QScrollBar *horizontal = view->horizontalScrollBar();
+    QScrollBar *vertical = view->verticalScrollBar();
+    ASSERT_TRUE(horizontal->isVisibleTo(view) && vertical->isVisibleTo(view));
+    EXPECT_EQ(horizontal->value(), 0) << "moved to its right, the picture's left edge is in sight";
+    EXPECT_EQ(horizontal->maximum(), std::lround(2 * spareX));
+    view->setPanOffset(QPointF(0, 0));
+    EXPECT_EQ(horizontal->value(), std::lround(spareX));
+    const double spareY = (600 * 3.0 - view->height()) / 2.0;
+    EXPECT_EQ(vertical->value(), std::lround(spareY));
+    Screenshots::saveLightAndDark(panel->window(), "image_editor_zoomed");
+    horizontal->setValue(horizontal->maximum());
+    vertical->setValue(0);
+    EXPECT_NEAR(view->panOffset().x(), -spareX, 0.5);
+    EXPECT_NEAR(view->panOffset().y(), spareY, 0.5);
+    view->zoomImageToFit();
+    EXPECT_FALSE(horizontal->isVisibleTo(view) || vertical->isVisibleTo(view));
 }
 
 TEST_F(ImageEditor, theDateButtonReDatesTheItemAndARefusedReDateIsSaid)

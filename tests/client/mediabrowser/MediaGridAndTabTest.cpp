@@ -484,8 +484,19 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
     EXPECT_EQ(office->currentPerson()->rowID, 1);
     EXPECT_TRUE(office->isInOfficeMode());
     EXPECT_EQ(office->browserViewController()->viewColorMode(), 1u);
-    delete office;
+    // Its source list offers no copy into the office's own media.
+    EXPECT_FALSE(office->outlineViewController()->fileCopyToOfficeMediaNode());
+    EXPECT_TRUE(tab->outlineViewController()->fileCopyToOfficeMediaNode());
     window->hide();
+    auto *officeWindow = new QWidget(host.get());
+    officeWindow->setWindowFlag(Qt::Window);
+    (new QVBoxLayout(officeWindow))->addWidget(office->view());
+    officeWindow->layout()->setContentsMargins(0, 0, 0, 0);
+    officeWindow->resize(900, 600);
+    officeWindow->show();
+    Screenshots::saveLightAndDark(officeWindow, "media_tab_office");
+    officeWindow->hide();
+    delete office;
 }
 
 } // namespace

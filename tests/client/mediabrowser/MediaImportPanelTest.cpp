@@ -14,7 +14,7 @@
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventTableViewController_DataObject.h"
 #include "media/OpenPanelPresenter.h"
-#include "mediabrowser/MediaGroupingListController.h"
+#include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediaimport/MediaImportPanelController.h"
 #include "records/CorvanPatientMedia.h"
 #include "services/TemporaryItems.h"
@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardItem>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -110,10 +111,16 @@ protected:
             names << item->proposedFileName().value_or(QString());
         return names;
     }
+    // Selects the groupings' rows in the chart's source list.
     void chooseGroupings(const QList<qint32> &rowIDs)
     {
-        EXPECT_EVENTUALLY(panel->groupingList()->offeredCorvanGroupings().size() >= rowIDs.size());
-        panel->groupingList()->selectGroupingRowIDs(rowIDs);
+        MediaGroupOutlineViewController *outline = panel->outlineViewController();
+        EXPECT_EVENTUALLY(std::all_of(rowIDs.begin(), rowIDs.end(),
+                                      [outline](qint32 id) { return outline->groupingNodeWithRowID(id); }));
+        QList<QStandardItem *> nodes;
+        for (qint32 id : rowIDs)
+            nodes << outline->groupingNodeWithRowID(id);
+        outline->selectNodes(nodes);
     }
 
     QTemporaryDir files;
@@ -141,7 +148,13 @@ TEST_F(MediaImportPanel, filesLandInTheChosenChartAndGroupingsAndAFailingOneStay
 
     panel->setCurrentPerson(ann);
     EXPECT_TRUE(panel->acceptButton()->isEnabled());
+    // The chart's source list, its groupings only: no smart searches, copy
+    // targets or trash to file into.
+    MediaGroupOutlineViewController *outline = panel->outlineViewController();
+    EXPECT_FALSE(outline->smartSearchesNode() || outline->fileTransferNode() || outline->trashNode());
     chooseGroupings({shared, own});
+    EXPECT_EQ(outline->groupingNodeWithRowID(shared)->parent(), outline->systemGroupsNode());
+    EXPECT_EQ(outline->groupingNodeWithRowID(own)->parent(), outline->localGroupsNode());
     // The first item's picture is drawn from its file.
     EXPECT_EVENTUALLY(!panel->thumbnailForItem(panel->itemArray().first()).isNull());
     panel->window()->resize(860, 600);
