@@ -24,7 +24,7 @@ struct ChartExportResult
     bool cancelled = false;
 };
 
-// Writes the synchronous kinds of one chart in the Part's order: the chart
+// Writes the synchronous kinds of one chart in this order: the chart
 // folder with its seven subfolders, the appointments' iCalendar files, the
 // media documents, the quotes', claims' and transactions' documents with the
 // claim printouts, the ledger CSV, the vCard, and the history's documents.
