@@ -19,7 +19,6 @@
 #include "results/CorvanLatestUSInsuranceClaimDateResult.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/TimerClock.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
@@ -109,21 +108,10 @@ Predicate claimTypePredicate(quint32 type)
 } // namespace
 
 USInsuranceClaimTableViewController::USInsuranceClaimTableViewController(QObject *parent)
-    : KRTableViewControllerOf(parent)
-    , m_clock(&TimerClock::system())
+    : DateRangeListOf(parent)
 { }
 
 USInsuranceClaimTableViewController::~USInsuranceClaimTableViewController() = default;
-
-void USInsuranceClaimTableViewController::setClock(TimerClock *clock)
-{
-    m_clock = clock ? clock : &TimerClock::system();
-}
-
-QDateTime USInsuranceClaimTableViewController::now() const
-{
-    return m_clock->now();
-}
 
 KRDataSourceArrayController *USInsuranceClaimTableViewController::createDataSource()
 {
@@ -174,7 +162,7 @@ void USInsuranceClaimTableViewController::loadView()
     connect(m_printout, &TemplatePrintout::menuRebuilt, this,
             &USInsuranceClaimTableViewController::updatePrintoutButton);
     setCurrentLanguageCode(currentLanguageCode());
-    if (!m_startDate.isValid() || !m_endDate.isValid())
+    if (!startDate().isValid() || !endDate().isValid())
         setToThisMonth();
 }
 
@@ -198,26 +186,8 @@ void USInsuranceClaimTableViewController::setCurrentBatch(const std::optional<Co
     updateQueries();
 }
 
-void USInsuranceClaimTableViewController::setStartDate(const QDateTime &date)
+void USInsuranceClaimTableViewController::dateRangeDidChange()
 {
-    m_startDate = date.isValid() ? date : now();
-    updateQueries();
-    emit datesChanged();
-}
-
-void USInsuranceClaimTableViewController::setEndDate(const QDateTime &date)
-{
-    m_endDate = date.isValid() ? date : now();
-    updateQueries();
-    emit datesChanged();
-}
-
-void USInsuranceClaimTableViewController::setDateRange(const QDateTime &start, const QDateTime &end)
-{
-    // Both days first: one statement for the new range, not a run for a
-    // range half changed that the next one replaces.
-    m_startDate = start.isValid() ? start : now();
-    m_endDate = end.isValid() ? end : now();
     updateQueries();
     emit datesChanged();
 }
@@ -230,62 +200,6 @@ void USInsuranceClaimTableViewController::setTargetedClaimType(quint32 type)
     setAuxiliaryPredicate(claimTypePredicate(type));
     if (changed)
         emit targetedClaimTypeChanged(type);
-}
-
-void USInsuranceClaimTableViewController::applyPreset(DateRangePresets::Preset preset)
-{
-    const DateRangePresets::Range range = DateRangePresets::range(preset, now(), earliestClaimDate());
-    setDateRange(range.start, range.end);
-}
-
-void USInsuranceClaimTableViewController::setToToday()
-{
-    applyPreset(DateRangePresets::Today);
-}
-
-void USInsuranceClaimTableViewController::setToThisMonth()
-{
-    applyPreset(DateRangePresets::ThisMonth);
-}
-
-void USInsuranceClaimTableViewController::setToLastMonth()
-{
-    applyPreset(DateRangePresets::LastMonth);
-}
-
-void USInsuranceClaimTableViewController::setToPastSixMonths()
-{
-    applyPreset(DateRangePresets::PastSixMonths);
-}
-
-void USInsuranceClaimTableViewController::setToPastTwelveMonths()
-{
-    applyPreset(DateRangePresets::PastTwelveMonths);
-}
-
-void USInsuranceClaimTableViewController::setToThisYear()
-{
-    applyPreset(DateRangePresets::ThisYear);
-}
-
-void USInsuranceClaimTableViewController::setToLastYear()
-{
-    applyPreset(DateRangePresets::LastYear);
-}
-
-void USInsuranceClaimTableViewController::setToAllYears()
-{
-    applyPreset(DateRangePresets::AllYears);
-}
-
-void USInsuranceClaimTableViewController::stepAheadOneYear()
-{
-    setDateRange(corvanStepAheadOneYear(m_startDate), corvanStepAheadOneYear(m_endDate));
-}
-
-void USInsuranceClaimTableViewController::stepBackOneYear()
-{
-    setDateRange(corvanStepBackOneYear(m_startDate), corvanStepBackOneYear(m_endDate));
 }
 
 void USInsuranceClaimTableViewController::updateQueries()
@@ -307,9 +221,9 @@ void USInsuranceClaimTableViewController::updateQueries()
                 queries->typedUsInsuranceClaimTableViewDataWithBatchID(*m_currentBatch->rowID));
         break;
     case DateRangeClaims:
-        if (m_startDate.isValid() && m_endDate.isValid())
+        if (startDate().isValid() && endDate().isValid())
             return setViewQuery(
-                queries->typedUsInsuranceClaimTableViewDataWithEndDate(m_endDate.date(), m_startDate.date()));
+                queries->typedUsInsuranceClaimTableViewDataWithEndDate(endDate().date(), startDate().date()));
         break;
     default:
         break;

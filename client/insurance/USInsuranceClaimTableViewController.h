@@ -6,7 +6,7 @@
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanPerson.h"
 #include "support/Decimal.h"
-#include "uicontrols/DateRangePresets.h"
+#include "uicontrols/DateRangeListOf.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
@@ -23,7 +23,6 @@ class QAction;
 class QMimeData;
 class QToolButton;
 class TemplatePrintout;
-class TimerClock;
 
 // A list of US insurance claims: one patient's (mode 1), one batch's (mode
 // 2) or those created within a range of days (mode 3, both days included),
@@ -31,7 +30,7 @@ class TimerClock;
 // rows shown. Claims in no batch are dragged onto batches; in mode 2 the
 // list takes such claims dropped between its rows into its batch.
 class USInsuranceClaimTableViewController
-    : public KRTableViewControllerOf<USInsuranceClaimTableViewController_DataObject>
+    : public DateRangeListOf<KRTableViewControllerOf<USInsuranceClaimTableViewController_DataObject>>
 {
     Q_OBJECT
 
@@ -50,9 +49,6 @@ public:
     explicit USInsuranceClaimTableViewController(QObject *parent = nullptr);
     ~USInsuranceClaimTableViewController() override;
 
-    // The clock the presets read (the system's by default).
-    void setClock(TimerClock *clock);
-
     quint32 controllerMode() const { return m_controllerMode; }
     // Shows every state again and clears the search text.
     void setControllerMode(quint32 mode);
@@ -60,28 +56,8 @@ public:
     virtual void setCurrentPerson(const std::optional<CorvanPerson> &person);
     const std::optional<CorvanBatch> &currentBatch() const { return m_currentBatch; }
     void setCurrentBatch(const std::optional<CorvanBatch> &batch);
-    const QDateTime &startDate() const { return m_startDate; }
-    const QDateTime &endDate() const { return m_endDate; }
-    // An invalid date stands for now.
-    void setStartDate(const QDateTime &date);
-    void setEndDate(const QDateTime &date);
-    // Both days at once, read by one statement.
-    void setDateRange(const QDateTime &start, const QDateTime &end);
     quint32 targetedClaimType() const { return m_targetedClaimType; }
     void setTargetedClaimType(quint32 type);
-
-    // The range of a quick range at the list's clock.
-    void applyPreset(DateRangePresets::Preset preset);
-    void setToToday();
-    void setToThisMonth();
-    void setToLastMonth();
-    void setToPastSixMonths();
-    void setToPastTwelveMonths();
-    void setToThisYear();
-    void setToLastYear();
-    void setToAllYears();
-    void stepAheadOneYear();
-    void stepBackOneYear();
 
     std::optional<QDateTime> earliestClaimDate() const;
     std::optional<QDateTime> latestClaimDate() const;
@@ -160,6 +136,9 @@ signals:
 protected:
     void loadView() override;
     KRDataSourceArrayController *createDataSource() override;
+    void dateRangeDidChange() override;
+    // All years start at the first claim.
+    std::optional<QDateTime> earliestRangeDate() const override { return earliestClaimDate(); }
 
 private:
     void updateQueries();
@@ -168,15 +147,10 @@ private:
     std::function<QString(const QString &, const QString &)> claimPrintoutMerge() const;
     // The merged form becomes the claim's printout, then opens.
     void importMergedPrintout(const CorvanInsuranceClaim &claim, const QString &mergedPath);
-    QDateTime now() const;
-
-    TimerClock *m_clock = nullptr;
     quint32 m_controllerMode = NoClaims;
     quint32 m_targetedClaimType = AllClaims;
     std::optional<CorvanPerson> m_currentPerson;
     std::optional<CorvanBatch> m_currentBatch;
-    QDateTime m_startDate;
-    QDateTime m_endDate;
     QDTypedQuery<CorvanEarliestUSInsuranceClaimDateResult> m_earliestQuery;
     QDTypedQuery<CorvanLatestUSInsuranceClaimDateResult> m_latestQuery;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;

@@ -12,7 +12,6 @@
 #include "results/CorvanLatestQuoteCreationDateResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "ui/StaffPicking.h"
-#include "ui/TimerClock.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/DateAdditions.h"
 
@@ -81,8 +80,7 @@ private:
 } // namespace
 
 OfficeQuoteList::OfficeQuoteTableViewController(QObject *parent)
-    : KRTableViewControllerOf(parent)
-    , m_clock(&TimerClock::system())
+    : DateRangeListOf(parent)
 {
     connect(this, &KRTableViewController::itemsChanged, this, &OfficeQuoteList::totalsChanged);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
@@ -97,16 +95,6 @@ OfficeQuoteList::OfficeQuoteTableViewController(QObject *parent)
 }
 
 OfficeQuoteList::~OfficeQuoteTableViewController() = default;
-
-void OfficeQuoteList::setClock(TimerClock *clock)
-{
-    m_clock = clock ? clock : &TimerClock::system();
-}
-
-QDateTime OfficeQuoteList::now() const
-{
-    return m_clock->now();
-}
 
 QDate OfficeQuoteList::today() const
 {
@@ -149,7 +137,7 @@ void OfficeQuoteList::loadView()
         layout->addLayout(actions);
     m_printout->updateButton();
     setCurrentLanguageCode(currentLanguageCode());
-    if (!m_startDate.isValid() || !m_endDate.isValid())
+    if (!startDate().isValid() || !endDate().isValid())
         setToAllYears();
     updateStatusPredicate();
 }
@@ -300,20 +288,16 @@ void OfficeQuoteList::setFetchAllQuotes(bool fetchAll)
     updateQueries();
 }
 
-void OfficeQuoteList::setStartDate(const QDateTime &date)
+void OfficeQuoteList::dateRangeDidChange()
 {
     m_rangeIsAllYears = false;
-    m_startDate = date.isValid() ? date : now();
     emit datesChanged();
     updateQueries();
 }
 
-void OfficeQuoteList::setEndDate(const QDateTime &date)
+void OfficeQuoteList::presetApplied(DateRangePresets::Preset preset)
 {
-    m_rangeIsAllYears = false;
-    m_endDate = date.isValid() ? date : now();
-    emit datesChanged();
-    updateQueries();
+    m_rangeIsAllYears = preset == DateRangePresets::AllYears;
 }
 
 void OfficeQuoteList::dayChanged()
@@ -327,8 +311,8 @@ void OfficeQuoteList::dayChanged()
 void OfficeQuoteList::updateQueries()
 {
     CorvanQueries *queries = queriesInstance();
-    QDate start = m_startDate.isValid() ? m_startDate.toLocalTime().date() : QDate();
-    QDate end = m_endDate.isValid() ? m_endDate.toLocalTime().date() : QDate();
+    QDate start = startDate().isValid() ? startDate().toLocalTime().date() : QDate();
+    QDate end = endDate().isValid() ? endDate().toLocalTime().date() : QDate();
     if (m_fetchAllQuotes) {
         start = today().addYears(-100);
         end = today().addYears(100);
@@ -338,67 +322,6 @@ void OfficeQuoteList::updateQueries()
         return;
     }
     setViewQuery(queries->typedOfficeQuoteTableViewDataWithEndDate(end, start));
-}
-
-void OfficeQuoteList::setToToday()
-{
-    setStartDate(corvanToday(now()));
-    setEndDate(corvanToday(now()));
-}
-
-void OfficeQuoteList::setToThisMonth()
-{
-    setStartDate(corvanFirstDayOfThisMonth(now()));
-    setEndDate(corvanLastDayOfThisMonth(now()));
-}
-
-void OfficeQuoteList::setToLastMonth()
-{
-    setStartDate(corvanFirstDayOfLastMonth(now()));
-    setEndDate(corvanLastDayOfLastMonth(now()));
-}
-
-void OfficeQuoteList::setToPastSixMonths()
-{
-    setStartDate(corvanSixMonthsAgoFromToday(now()));
-    setEndDate(now());
-}
-
-void OfficeQuoteList::setToPastTwelveMonths()
-{
-    setStartDate(corvanTwelveMonthsAgoFromToday(now()));
-    setEndDate(now());
-}
-
-void OfficeQuoteList::setToThisYear()
-{
-    setStartDate(corvanFirstDayOfThisYear(now()));
-    setEndDate(corvanLastDayOfThisYear(now()));
-}
-
-void OfficeQuoteList::setToLastYear()
-{
-    setStartDate(corvanFirstDayOfLastYear(now()));
-    setEndDate(corvanLastDayOfLastYear(now()));
-}
-
-void OfficeQuoteList::setToAllYears()
-{
-    setStartDate(earliestQuoteCreationDate().value_or(corvanFirstDayOfThisYear(now())));
-    setEndDate(corvanLastDayOfThisYear(now()));
-    m_rangeIsAllYears = true;
-}
-
-void OfficeQuoteList::stepAheadOneYear()
-{
-    setStartDate(corvanStepAheadOneYear(m_startDate));
-    setEndDate(corvanStepAheadOneYear(m_endDate));
-}
-
-void OfficeQuoteList::stepBackOneYear()
-{
-    setStartDate(corvanStepBackOneYear(m_startDate));
-    setEndDate(corvanStepBackOneYear(m_endDate));
 }
 
 std::optional<QDateTime> OfficeQuoteList::earliestQuoteCreationDate() const
@@ -540,7 +463,7 @@ void OfficeQuoteList::refreshInterface()
         // the preset agree, until another range is chosen.
         m_earliestQuery.onUpdate(this, [this](const auto &, const QDError &) {
             if (m_rangeIsAllYears && earliestQuoteCreationDate()
-                && *earliestQuoteCreationDate() != m_startDate)
+                && *earliestQuoteCreationDate() != startDate())
                 setToAllYears();
         });
         m_earliestQuery.start();

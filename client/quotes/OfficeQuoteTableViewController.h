@@ -6,6 +6,7 @@
 #include "records/CorvanQuote.h"
 #include "records/CorvanStaff.h"
 #include "support/Decimal.h"
+#include "uicontrols/DateRangeListOf.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
@@ -18,7 +19,6 @@ class KRSortTypeAndOrderPopUpButton;
 class QPushButton;
 class QuotePrintout;
 class CorvanLatestQuoteCreationDateResult;
-class TimerClock;
 
 // The quotes of the whole practice created within a range of days (both
 // included), or every quote, live: patient, staff member, creation, expiry
@@ -35,7 +35,7 @@ class TimerClock;
 // A double click hands the row's quote to quoteOpened, which the program
 // answers by opening the patient's quote tab on it.
 class OfficeQuoteTableViewController
-    : public KRTableViewControllerOf<OfficeQuoteTableViewController_DataObject>
+    : public DateRangeListOf<KRTableViewControllerOf<OfficeQuoteTableViewController_DataObject>>
 {
     Q_OBJECT
 
@@ -47,19 +47,13 @@ public:
     ~OfficeQuoteTableViewController() override;
 
     // The clock the presets, the expiry and the windows read (the system's
-    // by default).
-    void setClock(TimerClock *clock);
-    QDateTime now() const;
+    // by default; setClock).
+    using DateRangeListOf::now;
 
     int selectedQuoteStatus() const { return m_selectedQuoteStatus; }
     void setSelectedQuoteStatus(int status);
     bool fetchAllQuotes() const { return m_fetchAllQuotes; }
     void setFetchAllQuotes(bool fetchAll);
-    const QDateTime &startDate() const { return m_startDate; }
-    const QDateTime &endDate() const { return m_endDate; }
-    // An invalid date stands for now. Each set fetches the rows again.
-    void setStartDate(const QDateTime &date);
-    void setEndDate(const QDateTime &date);
     const std::optional<CorvanStaff> &createdByStaff() const { return m_createdByStaff; }
     void setCreatedByStaff(const std::optional<CorvanStaff> &staff);
     // "Created By: <label>" once the filter's staff member is read, else
@@ -73,16 +67,6 @@ public:
     // The day changed: the rows are fetched again and judged by the new day.
     void dayChanged();
 
-    void setToToday();
-    void setToThisMonth();
-    void setToLastMonth();
-    void setToPastSixMonths();
-    void setToPastTwelveMonths();
-    void setToThisYear();
-    void setToLastYear();
-    void setToAllYears();
-    void stepAheadOneYear();
-    void stepBackOneYear();
     std::optional<QDateTime> earliestQuoteCreationDate() const;
     std::optional<QDateTime> latestQuoteCreationDate() const;
 
@@ -122,6 +106,10 @@ signals:
 protected:
     void loadView() override;
     KRDataSourceArrayController *createDataSource() override;
+    void dateRangeDidChange() override;
+    // All years start at the first quote, and the range then follows it.
+    std::optional<QDateTime> earliestRangeDate() const override { return earliestQuoteCreationDate(); }
+    void presetApplied(DateRangePresets::Preset preset) override;
 
 private:
     void updateQueries();
@@ -130,13 +118,10 @@ private:
     Decimal sumOverRows(bool (*counted)(const Row &, const QDate &), bool toCollect) const;
     QString text(const char *key) const;
 
-    TimerClock *m_clock = nullptr;
     int m_selectedQuoteStatus = AllQuotes;
     bool m_fetchAllQuotes = false;
     // The range is the all-years preset's, to follow the earliest quote.
     bool m_rangeIsAllYears = false;
-    QDateTime m_startDate;
-    QDateTime m_endDate;
     std::optional<CorvanStaff> m_createdByStaff;
     void updateCreatedByStaffButton();
 

@@ -74,33 +74,7 @@ void OfficeQuoteListAdapter::setEndDate(const QDateTime &date)
 
 void OfficeQuoteListAdapter::applyPreset(OfficeSummaryViewController::Preset preset)
 {
-    using P = OfficeSummaryViewController;
-    switch (preset) {
-    case P::Today:
-        m_list->setToToday();
-        break;
-    case P::ThisMonth:
-        m_list->setToThisMonth();
-        break;
-    case P::LastMonth:
-        m_list->setToLastMonth();
-        break;
-    case P::PastSixMonths:
-        m_list->setToPastSixMonths();
-        break;
-    case P::PastTwelveMonths:
-        m_list->setToPastTwelveMonths();
-        break;
-    case P::ThisYear:
-        m_list->setToThisYear();
-        break;
-    case P::LastYear:
-        m_list->setToLastYear();
-        break;
-    case P::AllYears:
-        m_list->setToAllYears();
-        break;
-    }
+    m_list->applyPreset(preset);
 }
 
 void OfficeQuoteListAdapter::stepAheadOneYear()

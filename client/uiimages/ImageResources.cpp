@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -37,7 +39,7 @@ QString pathForResource(const QString &fileName)
 namespace {
 
 // The picture drawn at the ratio, at points when given, else at its own size.
-QImage drawnImage(const QString &name, qreal devicePixelRatio, const QSizeF &points)
+QImage freshlyDrawnImage(const QString &name, qreal devicePixelRatio, const QSizeF &points)
 {
     const qreal ratio = devicePixelRatio > 1 ? devicePixelRatio : 1;
     const bool sized = points.isValid() && !points.isEmpty();
@@ -85,6 +87,27 @@ QImage drawnImage(const QString &name, qreal devicePixelRatio, const QSizeF &poi
     }
     image.setDevicePixelRatio(fileRatio);
     setTemplateImage(image, name.endsWith(QStringLiteral("_template")));
+    return image;
+}
+
+// The built-in pictures never change and lists draw the same few in every
+// row they paint: each is drawn once per ratio and size, then shared.
+QImage drawnImage(const QString &name, qreal devicePixelRatio, const QSizeF &points)
+{
+    static QMutex mutex;
+    static QHash<QString, QImage> drawn;
+    const QString key = name + QLatin1Char('@') + QString::number(devicePixelRatio) + QLatin1Char('/')
+                        + QString::number(points.width()) + QLatin1Char('x')
+                        + QString::number(points.height());
+    {
+        const QMutexLocker lock(&mutex);
+        const auto found = drawn.constFind(key);
+        if (found != drawn.constEnd())
+            return *found;
+    }
+    const QImage image = freshlyDrawnImage(name, devicePixelRatio, points);
+    const QMutexLocker lock(&mutex);
+    drawn.insert(key, image);
     return image;
 }
 

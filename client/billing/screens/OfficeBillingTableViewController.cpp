@@ -13,7 +13,6 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/StaffPicking.h"
-#include "ui/TimerClock.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uilists/LiveRowSetBase.h"
@@ -40,8 +39,7 @@
 using namespace DateAdditions;
 
 OfficeBillingTableViewController::OfficeBillingTableViewController(QObject *parent)
-    : KRTableViewControllerOf(parent)
-    , m_clock(&TimerClock::system())
+    : DateRangeListOf(parent)
 {
     connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
             &OfficeBillingTableViewController::arrangedRowsChanged);
@@ -54,16 +52,6 @@ OfficeBillingTableViewController::OfficeBillingTableViewController(QObject *pare
 }
 
 OfficeBillingTableViewController::~OfficeBillingTableViewController() = default;
-
-void OfficeBillingTableViewController::setClock(TimerClock *clock)
-{
-    m_clock = clock ? clock : &TimerClock::system();
-}
-
-QDateTime OfficeBillingTableViewController::now() const
-{
-    return m_clock->now();
-}
 
 QString OfficeBillingTableViewController::text(const char *key) const
 {
@@ -163,20 +151,12 @@ void OfficeBillingTableViewController::loadView()
             emit patientTransactionOpened(*transaction);
     });
     setCurrentLanguageCode(currentLanguageCode());
-    if (!m_startDate.isValid() || !m_endDate.isValid())
+    if (!startDate().isValid() || !endDate().isValid())
         setToThisMonth();
 }
 
-void OfficeBillingTableViewController::setStartDate(const QDateTime &date)
+void OfficeBillingTableViewController::dateRangeDidChange()
 {
-    m_startDate = date.isValid() ? date : now();
-    emit datesChanged();
-    updateQueries();
-}
-
-void OfficeBillingTableViewController::setEndDate(const QDateTime &date)
-{
-    m_endDate = date.isValid() ? date : now();
     emit datesChanged();
     updateQueries();
 }
@@ -218,12 +198,12 @@ void OfficeBillingTableViewController::setTransactionType(qint64 type)
 void OfficeBillingTableViewController::updateQueries()
 {
     CorvanQueries *queries = queriesInstance();
-    if (!queries || !m_startDate.isValid() || !m_endDate.isValid()) {
+    if (!queries || !startDate().isValid() || !endDate().isValid()) {
         KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
         return;
     }
-    const QDate start = m_startDate.date();
-    const QDate end = m_endDate.date();
+    const QDate start = startDate().date();
+    const QDate end = endDate().date();
     if (m_currentStaff && m_currentStaff->rowID)
         setViewQuery(
             queries->typedPatientBillingTableViewDataWithDoctorID(*m_currentStaff->rowID, end, start));
@@ -260,66 +240,6 @@ void OfficeBillingTableViewController::resetPredicate()
     m_currentProduct.reset();
     updateAuxiliaryPredicate();
     setCurrentStaff(std::nullopt);
-}
-
-void OfficeBillingTableViewController::applyPreset(DateRangePresets::Preset preset)
-{
-    const DateRangePresets::Range range =
-        DateRangePresets::range(preset, now(), earliestPatientTransactionDate(), DateRangePresets::UpToToday);
-    setStartDate(range.start);
-    setEndDate(range.end);
-}
-
-void OfficeBillingTableViewController::setToToday()
-{
-    applyPreset(DateRangePresets::Today);
-}
-
-void OfficeBillingTableViewController::setToThisMonth()
-{
-    applyPreset(DateRangePresets::ThisMonth);
-}
-
-void OfficeBillingTableViewController::setToLastMonth()
-{
-    applyPreset(DateRangePresets::LastMonth);
-}
-
-void OfficeBillingTableViewController::setToPastSixMonths()
-{
-    applyPreset(DateRangePresets::PastSixMonths);
-}
-
-void OfficeBillingTableViewController::setToPastTwelveMonths()
-{
-    applyPreset(DateRangePresets::PastTwelveMonths);
-}
-
-void OfficeBillingTableViewController::setToThisYear()
-{
-    applyPreset(DateRangePresets::ThisYear);
-}
-
-void OfficeBillingTableViewController::setToLastYear()
-{
-    applyPreset(DateRangePresets::LastYear);
-}
-
-void OfficeBillingTableViewController::setToAllYears()
-{
-    applyPreset(DateRangePresets::AllYears);
-}
-
-void OfficeBillingTableViewController::stepAheadOneYear()
-{
-    setStartDate(corvanStepAheadOneYear(m_startDate));
-    setEndDate(corvanStepAheadOneYear(m_endDate));
-}
-
-void OfficeBillingTableViewController::stepBackOneYear()
-{
-    setStartDate(corvanStepBackOneYear(m_startDate));
-    setEndDate(corvanStepBackOneYear(m_endDate));
 }
 
 std::optional<QDateTime> OfficeBillingTableViewController::earliestPatientTransactionDate() const
@@ -699,8 +619,8 @@ OfficeBillingTableViewController::printoutMerge() const
         if (const auto transaction = cast(object)->patientTransaction())
             shown << *transaction;
     KRMailMergeManager::LedgerFigures figures;
-    figures.startDate = m_startDate.date();
-    figures.endDate = m_endDate.date();
+    figures.startDate = startDate().date();
+    figures.endDate = endDate().date();
     figures.totalBilled = totalBilled();
     figures.totalReceived = totalReceived();
     figures.totalTax1 = totalTax1();

@@ -6,7 +6,7 @@
 #include "records/CorvanProduct.h"
 #include "records/CorvanStaff.h"
 #include "support/Decimal.h"
-#include "uicontrols/DateRangePresets.h"
+#include "uicontrols/DateRangeListOf.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
@@ -25,7 +25,6 @@ class QPushButton;
 class QToolButton;
 class QUrl;
 class TemplatePrintout;
-class TimerClock;
 
 // The office ledger: every patient transaction dated within a range of days
 // (both included), live, in the order its running balance adds them up. The
@@ -43,22 +42,13 @@ class TimerClock;
 // A double click hands the row's transaction to patientTransactionOpened,
 // which the program answers by opening the patient's own ledger on it.
 class OfficeBillingTableViewController
-    : public KRTableViewControllerOf<OfficeBillingTableViewController_DataObject>
+    : public DateRangeListOf<KRTableViewControllerOf<OfficeBillingTableViewController_DataObject>>
 {
     Q_OBJECT
 
 public:
     explicit OfficeBillingTableViewController(QObject *parent = nullptr);
     ~OfficeBillingTableViewController() override;
-
-    // The clock the quick ranges read (the system's by default).
-    void setClock(TimerClock *clock);
-
-    const QDateTime &startDate() const { return m_startDate; }
-    const QDateTime &endDate() const { return m_endDate; }
-    // None stands for now. Each set chooses the query again.
-    void setStartDate(const QDateTime &date);
-    void setEndDate(const QDateTime &date);
 
     const std::optional<CorvanStaff> &currentStaff() const { return m_currentStaff; }
     void setCurrentStaff(const std::optional<CorvanStaff> &staff);
@@ -75,19 +65,6 @@ public:
     // Clears the type, search, product and doctor filters; the creator
     // filter stays.
     void resetPredicate();
-
-    // The range of a quick range at the list's clock.
-    void applyPreset(DateRangePresets::Preset preset);
-    void setToToday();
-    void setToThisMonth();
-    void setToLastMonth();
-    void setToPastSixMonths();
-    void setToPastTwelveMonths();
-    void setToThisYear();
-    void setToLastYear();
-    void setToAllYears();
-    void stepAheadOneYear();
-    void stepBackOneYear();
 
     std::optional<QDateTime> earliestPatientTransactionDate() const;
     std::optional<QDateTime> latestPatientTransactionDate() const;
@@ -154,17 +131,18 @@ signals:
 protected:
     void loadView() override;
     KRDataSourceArrayController *createDataSource() override;
+    void dateRangeDidChange() override;
+    // All years start at the first transaction; a range holding today ends
+    // today.
+    std::optional<QDateTime> earliestRangeDate() const override { return earliestPatientTransactionDate(); }
+    DateRangePresets::Ending rangeEnding() const override { return DateRangePresets::UpToToday; }
 
 private:
     void arrangedRowsChanged();
     void computeCachedTexts();
     void updateButtonTitles();
-    QDateTime now() const;
     QString text(const char *key) const;
 
-    TimerClock *m_clock = nullptr;
-    QDateTime m_startDate;
-    QDateTime m_endDate;
     std::optional<CorvanStaff> m_currentStaff;
     std::optional<CorvanProduct> m_currentProduct;
     std::optional<CorvanStaff> m_createdByStaff;
