@@ -393,11 +393,15 @@ void USInsuranceBatchExportPanelController::setProcessing(bool processing)
 
 void USInsuranceBatchExportPanelController::keepPainting()
 {
-    // The bar moves only when the event loop paints it; input stays out, so
-    // nothing can be clicked meanwhile.
+    // Input stays out, so nothing can be clicked meanwhile. The bar is
+    // painted here as well: the update its animation asks for waits for a
+    // timer of the window system, which one pass of the event loop may not
+    // reach, so that the window went unpainted for three passes at times.
     if (!paintIsDue())
         return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (m_progressBar && m_progressBar->isVisible())
+        m_progressBar->repaint();
 }
 
 bool USInsuranceBatchExportPanelController::paintIsDue()

@@ -174,7 +174,6 @@ void USInsuranceFatClaimTableViewController::handChargesToRows()
             continue;
         row->setCorvanUsInsuranceClaimChargeRowsResults(charges);
         // The card draws them; its height follows the claim's own count.
-        if (row->observer())
-            row->observer()->dataObjectDidChange(row, KRDataObjectObserver::Change::DataResult);
+        row->announce(KRDataObjectObserver::Change::DataResult);
     }
 }

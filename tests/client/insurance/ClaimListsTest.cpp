@@ -1032,6 +1032,62 @@ TEST_F(ClaimLists, theThumbnailsShowTheListsClaimsShareItsSelectionAndPreviewThe
     EXPECT_EQ(alerts.alerts().size(), qsizetype(2));
 }
 
+// The cards and the narrow list beside them hold the same row objects: a
+// claim changed in place on another workstation reaches the cards' list as
+// well, which redraws the card, measures it again and moves it to its place
+// in the order both lists show.
+TEST_F(ClaimLists, aClaimChangedElsewhereRedrawsAndMovesItsCardBesideTheThumbnails)
+{
+    const qint32 first = claim();
+    const qint32 second = claim();
+    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE insurance_claim SET comment = 'Awaiting x-rays' "
+                                               "WHERE row_id = %1; UPDATE insurance_claim SET comment = "
+                                               "'Bridge' WHERE row_id = %2")
+                                    .arg(first)
+                                    .arg(second)));
+    const std::unique_ptr<PatientUSInsuranceViewController> tab = patientTab();
+    tab->view()->resize(900, 700);
+    tab->setInsuranceModuleEnabled(true);
+    tab->setCurrentPerson(patientPerson());
+    auto *list =
+        qobject_cast<USInsuranceFatClaimTableViewController *>(tab->insuranceClaimTableViewController());
+    ASSERT_NE(list, nullptr);
+    USInsuranceClaimThumbnailTableViewController *thumbnails =
+        tab->insuranceClaimThumbnailTableViewController();
+    list->setSortDescriptors({{QStringLiteral("insuranceClaim.comment"), true}});
+    list->refreshInterface();
+    const auto order = [](KRTableViewController *shown) {
+        QList<qint64> ids;
+        for (const auto &object : shown->visibleItems())
+            ids << object->rowID().value_or(0);
+        return ids;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return order(list) == QList<qint64>({first, second}) && order(thumbnails) == order(list);
+    }));
+    ASSERT_EQ(thumbnails->visibleItems().first(), list->visibleItems().first());
+    const std::shared_ptr<KRDataObject> changed = list->visibleItems().first();
+    QAbstractItemModel *cards = list->tableView()->model();
+    const int shortCard = list->tableView()->rowHeight(0);
+    QList<qint64> redrawn;
+    QObject::connect(
+        cards, &QAbstractItemModel::dataChanged, cards, [&](const QModelIndex &from, const QModelIndex &to) {
+            for (int i = from.row(); i <= to.row(); ++i)
+                redrawn << cards->index(i, 0).data(KRDataSourceArrayController::RowIDRole).toLongLong();
+        });
+
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE insurance_claim SET comment = '%1' WHERE row_id = %2")
+            .arg(QStringLiteral("Crown seated; the payer wants the lab slip before it pays. ").repeated(6))
+            .arg(first)));
+    ASSERT_TRUE(waitFor([&] {
+        return order(list) == QList<qint64>({second, first}) && order(thumbnails) == order(list);
+    }));
+    EXPECT_EQ(list->visibleItems().last(), changed);
+    EXPECT_TRUE(redrawn.contains(first));
+    EXPECT_GT(list->tableView()->rowHeight(1), shortCard);
+}
+
 // The open panel as the test answers it.
 struct ChosenPrintoutFile : OpenPanelPresenter
 {
