@@ -1340,8 +1340,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         auto *pickerPanel = KRWindowController::sharedInstance<TemplateDownloadPickerPanelController>();
         ASSERT_EQ(picker, pickerPanel->window()) << qPrintable(describe(shownWindows()));
         EXPECT_EQ(picker->parentWidget(), mainWindow());
-        const std::optional<CorvanOfficeFileNode> chosen =
-            pickerPanel->templateNodeTableViewController()->onlySelectedOfficeFileNode();
+        const std::optional<CorvanOfficeFileNode> chosen = pickerPanel->templateDownloadViewController()
+                                                               ->templateNodeTableViewController()
+                                                               ->onlySelectedOfficeFileNode();
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(chosen->label, QStringLiteral("$Person_Templates$"));
         visit(picker, QStringLiteral("template-download-picker"));

@@ -139,13 +139,19 @@ TEST_F(TemplateDownloadPickerTest, aTemplateFolderOpensThePickerOnItAndOtherNode
     EXPECT_FALSE(panel->showServerCorvanTemplateFilesForSystemNode(node(mine)));
 
     auto *picker = KRWindowController::sharedInstance<TemplateDownloadPickerPanelController>();
-    picker->templateDownloadPickerTableViewController()->setTemplatesManager(manager);
+    picker->templateDownloadViewController()
+        ->templateDownloadPickerTableViewController()
+        ->setTemplatesManager(manager);
     ASSERT_TRUE(panel->showServerCorvanTemplateFilesForSystemNode(
         node(folderID(QStringLiteral("$Invoice_Templates$")))));
     CORVAN_TRY_VERIFY(picker->window()->isVisible());
-    EXPECT_EQ(picker->templateNodeTableViewController()->onlySelectedOfficeFileNode()->label,
+    EXPECT_EQ(picker->templateDownloadViewController()
+                  ->templateNodeTableViewController()
+                  ->onlySelectedOfficeFileNode()
+                  ->label,
               "$Invoice_Templates$");
-    TemplateDownloadPickerTableViewController *offered = picker->templateDownloadPickerTableViewController();
+    TemplateDownloadPickerTableViewController *offered =
+        picker->templateDownloadViewController()->templateDownloadPickerTableViewController();
     CORVAN_TRY_COMPARE(offered->controllerArrangedObjects().size(), qsizetype(2));
     offered->selectFirstRow();
     EXPECT_TRUE(picker->downloadButton()->isEnabled());
