@@ -74,9 +74,11 @@ void FileNamingPanelController::setUp()
 
 void FileNamingPanelController::setFilename(const QString &name)
 {
-    const QString normalized = CorvanStringAdditions::corvanNomalizedStringFromString(name).value_or(QString());
+    const QString normalized =
+        CorvanStringAdditions::corvanNomalizedStringFromString(name).value_or(QString());
     if (m_fileNameTextField
-        && CorvanStringAdditions::corvanNomalizedStringFromString(m_fileNameTextField->text()).value_or(QString())
+        && CorvanStringAdditions::corvanNomalizedStringFromString(m_fileNameTextField->text())
+                   .value_or(QString())
                != normalized)
         m_fileNameTextField->setText(normalized);
     if (normalized == m_filename && normalized.isNull() == m_filename.isNull())
@@ -176,8 +178,8 @@ void FileNamingPanelController::showLanguagePickerPopover(QObject *sender)
         m_languagePicker->setCanSelectNilValue(false);
         // The file's language is one the program has texts in: the user's
         // other languages are not offered.
-        const QStringList available = sharedLocalizedStrings() ? sharedLocalizedStrings()->availableLanguageCodes()
-                                                                : QStringList();
+        const QStringList available =
+            sharedLocalizedStrings() ? sharedLocalizedStrings()->availableLanguageCodes() : QStringList();
         QStringList hidden;
         for (const QString &code : LanguageFolders::preferredLanguages())
             if (!available.contains(code))

@@ -61,7 +61,10 @@ public:
     QLineEdit *fileNameTextField() const { return m_fileNameTextField; }
     QPushButton *languageButton() const { return m_languageButton; }
     QLabel *fileImageView() const { return m_fileImageView; }
-    LanguagePickerPopoverController *languagePickerPopoverController() const { return m_languagePicker.data(); }
+    LanguagePickerPopoverController *languagePickerPopoverController() const
+    {
+        return m_languagePicker.data();
+    }
     // The gap between the name field and the button below it, alone, and
     // from the name field to the sheet's buttons.
     int languageButtonTextFieldSpacing() const;

@@ -7,6 +7,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TemplateDownloadViewController::TemplateDownloadViewController(QObject *parent)
     : KRViewController(parent)
 {
@@ -19,8 +21,8 @@ TemplateDownloadViewController::~TemplateDownloadViewController()
 {
     QObject::disconnect(m_folderBinding);
     // Each list's view goes with its list, not with the spaces it was lent.
-    for (KRTableViewController *list : {static_cast<KRTableViewController *>(m_folders),
-                                        static_cast<KRTableViewController *>(m_templates)})
+    for (KRTableViewController *list :
+         {static_cast<KRTableViewController *>(m_folders), static_cast<KRTableViewController *>(m_templates)})
         if (list && list->view())
             list->view()->setParent(nullptr);
 }
@@ -47,10 +49,9 @@ void TemplateDownloadViewController::loadView()
     m_templates = create<TemplateDownloadPickerTableViewController>(this);
     m_folders = create<TemplateNodeTableViewController>(this);
     // Each list fills its space, as wide and tall as the space becomes.
-    for (const auto &[list, space] : {std::pair<KRTableViewController *, QWidget *>(m_templates,
-                                                                                    m_templateDownloadTableSpace),
-                                      std::pair<KRTableViewController *, QWidget *>(m_folders,
-                                                                                    m_templateNodeTableSpace)}) {
+    for (const auto &[list, space] :
+         {std::pair<KRTableViewController *, QWidget *>(m_templates, m_templateDownloadTableSpace),
+          std::pair<KRTableViewController *, QWidget *>(m_folders, m_templateNodeTableSpace)}) {
         auto *fill = new QVBoxLayout(space);
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(list->view());

@@ -45,7 +45,9 @@ protected:
     {
         const QWidget *buttons = panel->cancelButton()->parentWidget();
         return buttons->mapTo(panel->window(), QPoint()).y()
-               - panel->fileNameTextField()->mapTo(panel->window(), QPoint(0, panel->fileNameTextField()->height())).y();
+               - panel->fileNameTextField()
+                     ->mapTo(panel->window(), QPoint(0, panel->fileNameTextField()->height()))
+                     .y();
     }
 
     LocalizedStrings *strings = nullptr;
@@ -157,7 +159,8 @@ TEST_F(FileNamingPanelTest, theLanguageIsOneOfTheProgramsOrTheInterfacesAndTitle
     panel->setCanSelectLanguage(true);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        panel->setLanguageCode(c.stored == QStringLiteral("en") ? QStringLiteral("fr") : QStringLiteral("en"));
+        panel->setLanguageCode(c.stored == QStringLiteral("en") ? QStringLiteral("fr")
+                                                                : QStringLiteral("en"));
         panel->setLanguageCode(c.given);
         EXPECT_EQ(panel->languageCode(), c.stored);
         EXPECT_TRUE(panel->languageButton()->text().startsWith(c.stored + QStringLiteral(": ")))
@@ -188,7 +191,8 @@ TEST_F(FileNamingPanelTest, theLanguageButtonsRoomComesAndGoesAtOnce)
     EXPECT_EQ(panel->cancelButtonTextFieldSpacing(), 2 * spacing + panel->languageButton()->height());
     const QRect field(panel->fileNameTextField()->mapTo(panel->window(), QPoint()),
                       panel->fileNameTextField()->size());
-    const QRect button(panel->languageButton()->mapTo(panel->window(), QPoint()), panel->languageButton()->size());
+    const QRect button(panel->languageButton()->mapTo(panel->window(), QPoint()),
+                       panel->languageButton()->size());
     EXPECT_EQ(button.top(), field.bottom() + 1 + spacing);
     EXPECT_GE(gapBelowName(), panel->cancelButtonTextFieldSpacing());
     EXPECT_GE(panel->cancelButton()->parentWidget()->mapTo(panel->window(), QPoint()).y(),
