@@ -4,12 +4,12 @@
 #include "access/CorvanQueries.h"
 #include "media/MediaRecord.h"
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/FileNamingPanelController.h"
 #include "officefiles/OfficeFileNodeTableViewController_DataObject.h"
 #include "officefiles/OfficeFilesHost.h"
 #include "records/CorvanMetablob.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/SimpleNamePanelController.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/LanguagePickerPopoverController.h"
 #include "uiimages/ImageBadge.h"
@@ -610,32 +610,38 @@ void OfficeFilesLeafViewController::importEditedFile(const QUrl &fileURL,
     const QString extension = file.suffix();
     const std::optional<QString> languageCode = metablob.languageCode;
 
-    auto *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    auto *panel = KRWindowController::sharedInstance<FileNamingPanelController>();
     panel->resetPanel();
-    panel->setNameString(QStringLiteral("%1 %2").arg(file.completeBaseName(), leafText("copy")));
-    panel->runSheetForWindow(
-        sheetWindow(), [self, panel, data, extension, languageCode, parent, original](int code) {
-            if (code != 1 || !self)
-                return;
-            QString name = panel->nameString();
-            if (!name.isEmpty() && !extension.isEmpty())
-                name += QLatin1Char('.') + extension;
-            // An ordinary file: no template identifier, whatever the original.
-            self->mediaManager().importOfficeFileNodeData(
-                data, name.isEmpty() ? std::nullopt : std::optional<QString>(name), std::nullopt,
-                languageCode, parent, std::nullopt, false, [self, original](const MediaImportResult &result) {
-                    const CorvanOfficeFileNode *stored =
-                        MediaRecords::as<CorvanOfficeFileNode>(result.updatedCorvanObject);
-                    // A failed upload is told by the media store's own alert.
-                    if (!result.success || !stored)
-                        return;
-                    const int answer = AlertPresenter::shared().runModal(
-                        {leafText("deleteTemplateTitle"),
-                         leafText("deleteOriginalTemplateFileAfterSavingEditedFileConfirmation"),
-                         {leafText("cancel"), leafText("deleteString")}});
-                    if (answer == AlertPresenter::FirstButtonReturn + 1 && self)
-                        self->mediaManager().deleteOfficeFileNode(original);
-                    emit OfficeFilesLeafNotifications::shared().didSaveFile(self.data(), *stored);
-                });
-        });
+    panel->setFilename(QStringLiteral("%1 %2").arg(file.completeBaseName(), leafText("copy")));
+    panel->setFileImage(nodeImage());
+    panel->setLanguageCode(languageCode);
+    panel->setCanSelectLanguage(true);
+    panel->runSheetForWindow(sheetWindow(), [self, panel, data, extension, languageCode, parent,
+                                             original](int code) {
+        if (code != 1 || !self)
+            return;
+        QString name = panel->filename();
+        if (!name.isEmpty() && !extension.isEmpty())
+            name += QLatin1Char('.') + extension;
+        // The language chosen in the panel, else the original's.
+        const std::optional<QString> chosenLanguage =
+            panel->languageCode().isEmpty() ? languageCode : std::optional<QString>(panel->languageCode());
+        // An ordinary file: no template identifier, whatever the original.
+        self->mediaManager().importOfficeFileNodeData(
+            data, name.isEmpty() ? std::nullopt : std::optional<QString>(name), std::nullopt, chosenLanguage,
+            parent, std::nullopt, false, [self, original](const MediaImportResult &result) {
+                const CorvanOfficeFileNode *stored =
+                    MediaRecords::as<CorvanOfficeFileNode>(result.updatedCorvanObject);
+                // A failed upload is told by the media store's own alert.
+                if (!result.success || !stored)
+                    return;
+                const int answer = AlertPresenter::shared().runModal(
+                    {leafText("deleteTemplateTitle"),
+                     leafText("deleteOriginalTemplateFileAfterSavingEditedFileConfirmation"),
+                     {leafText("cancel"), leafText("deleteString")}});
+                if (answer == AlertPresenter::FirstButtonReturn + 1 && self)
+                    self->mediaManager().deleteOfficeFileNode(original);
+                emit OfficeFilesLeafNotifications::shared().didSaveFile(self.data(), *stored);
+            });
+    });
 }

@@ -4,6 +4,7 @@
 #include "interchange/KRContactManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MediaPermissions.h"
+#include "mediabrowser/FileNamingPanelController.h"
 #include "officefiles/OfficeFilesHost.h"
 #include "officefiles/OfficeFilesLeafNotifications.h"
 #include "officefiles/OfficeFilesLeafViewController.h"
@@ -13,13 +14,13 @@
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
 #include "ui/PermissionRefusal.h"
-#include "ui/SimpleNamePanelController.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRDragFiles.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 
+#include <QApplication>
 #include <QCborArray>
 #include <QCborValue>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
+#include <QStyle>
 #include <QUrl>
 #include <QWidget>
 
@@ -330,16 +332,17 @@ void OfficeFilesTableViewController::showOfficeFileNodeInsertPanel(QWidget *send
 {
     if (!canAddNode())
         return;
-    auto *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    auto *panel = KRWindowController::sharedInstance<FileNamingPanelController>();
     panel->resetPanel();
-    panel->setNameString(listText("newItem"));
+    panel->setFilename(listText("newItem"));
+    panel->setFileImage(QApplication::style()->standardIcon(QStyle::SP_DirIcon).pixmap(64, 64).toImage());
     QPointer<OfficeFilesTableViewController> self(this);
     QWidget *window = sender ? sender->window() : (view() ? view()->window() : nullptr);
     panel->runSheetForWindow(window, [self, panel](int code) {
         if (code != 1 || !self)
             return;
         const std::optional<QString> name =
-            CorvanStringAdditions::corvanNomalizedStringFromString(panel->nameString());
+            CorvanStringAdditions::corvanNomalizedStringFromString(panel->filename());
         CorvanQueries *queries = self->queriesInstance();
         if (!name || !queries)
             return;
@@ -362,19 +365,20 @@ void OfficeFilesTableViewController::showOfficeFileNodeLabelEditPanel(QWidget *s
         Beeper::shared().beep();
         return;
     }
-    auto *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    auto *panel = KRWindowController::sharedInstance<FileNamingPanelController>();
     panel->resetPanel();
+    panel->setFileImage(row->nodeImage());
     // The name without its extension: the rename keeps it unless another
     // is typed.
     const QString shown = row->nodeLabel();
-    panel->setNameString(row->isMetablobNode() && !QFileInfo(shown).suffix().isEmpty()
-                             ? QFileInfo(shown).completeBaseName()
-                             : shown);
+    panel->setFilename(row->isMetablobNode() && !QFileInfo(shown).suffix().isEmpty()
+                           ? QFileInfo(shown).completeBaseName()
+                           : shown);
     QPointer<OfficeFilesTableViewController> self(this);
     QWidget *window = sender ? sender->window() : (view() ? view()->window() : nullptr);
     panel->runSheetForWindow(window, [self, panel, row](int code) {
         if (code == 1 && self)
-            setLabel(panel->nameString(), row, self->mediaManager());
+            setLabel(panel->filename(), row, self->mediaManager());
     });
 }
 

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 using namespace TemplatePickerTexts;
@@ -35,16 +34,15 @@ void TemplateDownloadPickerPanelController::loadWindow()
     m_searchField->setClearButtonEnabled(true);
     layout->addWidget(m_searchField);
 
-    auto *split = new QSplitter(Qt::Horizontal, panel);
-    split->setChildrenCollapsible(false);
-    m_folders = create<TemplateNodeTableViewController>(this);
-    m_folders->view()->setMinimumWidth(180);
-    m_templates = create<TemplateDownloadPickerTableViewController>(this);
-    m_templates->view()->setMinimumWidth(420);
-    split->addWidget(m_folders->view());
-    split->addWidget(m_templates->view());
-    split->setStretchFactor(1, 1);
-    layout->addWidget(split, 1);
+    m_tableViewSpace = new QWidget(panel);
+    m_tableViewSpace->setObjectName(QStringLiteral("tableViewSpace"));
+    auto *space = new QVBoxLayout(m_tableViewSpace);
+    space->setContentsMargins(0, 0, 0, 0);
+    m_lists = create<TemplateDownloadViewController>(this);
+    space->addWidget(m_lists->view());
+    layout->addWidget(m_tableViewSpace, 1);
+    TemplateDownloadPickerTableViewController *templates =
+        m_lists->templateDownloadPickerTableViewController();
 
     auto *buttons = new QHBoxLayout;
     m_downloadButton = new QPushButton(panel);
@@ -55,19 +53,16 @@ void TemplateDownloadPickerPanelController::loadWindow()
     addSheetButtons(layout, {}, "doneLabel", nullptr);
     panel->resize(760, 460);
 
-    // The folder chosen on the left chooses the templates on the right.
-    connect(m_folders, &KRTableViewController::selectedDataObjectsChanged, this,
-            [this] { m_templates->setCurrentSystemDirectoryNode(m_folders->onlySelectedOfficeFileNode()); });
-    connect(m_searchField, &QLineEdit::textChanged, m_templates,
+    connect(m_searchField, &QLineEdit::textChanged, templates,
             &TemplateDownloadPickerTableViewController::setPredicateSearchString);
-    connect(m_templates, &KRTableViewController::selectedDataObjectsChanged, this,
+    connect(templates, &KRTableViewController::selectedDataObjectsChanged, this,
             [this] { updateDownloadButton(); });
-    connect(m_templates, &TemplateDownloadPickerTableViewController::downloadStatesChanged, this,
+    connect(templates, &TemplateDownloadPickerTableViewController::downloadStatesChanged, this,
             [this] { updateDownloadButton(); });
-    connect(m_templates, &KRTableViewController::controllerTableViewDoubleClicked, this,
-            [this] { m_templates->downloadSelectedTemplate(); });
-    connect(m_downloadButton, &QPushButton::clicked, this,
-            [this] { m_templates->downloadSelectedTemplate(); });
+    connect(templates, &KRTableViewController::controllerTableViewDoubleClicked, templates,
+            &TemplateDownloadPickerTableViewController::downloadSelectedTemplate);
+    connect(m_downloadButton, &QPushButton::clicked, templates,
+            &TemplateDownloadPickerTableViewController::downloadSelectedTemplate);
     updateDownloadButton();
 }
 
@@ -75,9 +70,10 @@ void TemplateDownloadPickerPanelController::selectTemplateFolder(const CorvanOff
 {
     if (!folder.rowID)
         return;
-    m_folders->loadTemplateFoldersNow();
-    m_folders->selectItemsWithRowIDs({*folder.rowID}, false);
-    m_templates->setCurrentSystemDirectoryNode(m_folders->onlySelectedOfficeFileNode());
+    // The view's coupling narrows the templates to the folder.
+    TemplateNodeTableViewController *folders = m_lists->templateNodeTableViewController();
+    folders->loadTemplateFoldersNow();
+    folders->selectItemsWithRowIDs({*folder.rowID}, false);
 }
 
 void TemplateDownloadPickerPanelController::updateDownloadButton()
@@ -85,7 +81,7 @@ void TemplateDownloadPickerPanelController::updateDownloadButton()
     if (!m_downloadButton)
         return;
     const auto row = std::dynamic_pointer_cast<TemplateDownloadPickerTableViewController_DataObject>(
-        m_templates->onlySelectedDataObject());
+        m_lists->templateDownloadPickerTableViewController()->onlySelectedDataObject());
     m_downloadButton->setText(row ? row->downloadButtonTitle() : pickerText("download"));
     m_downloadButton->setEnabled(row && row->canDownload());
 }

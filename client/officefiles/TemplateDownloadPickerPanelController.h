@@ -4,6 +4,7 @@
 #include "database/QDTypedQuery.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "officefiles/TemplateDownloadPickerTableViewController.h"
+#include "officefiles/TemplateDownloadViewController.h"
 #include "officefiles/TemplateNodeTableViewController.h"
 #include "records/CorvanOfficeFileNode.h"
 #include "ui/KRWindowController.h"
@@ -20,9 +21,9 @@ class OfficeFilesTemplatesManager;
 class QLineEdit;
 class QPushButton;
 
-// The download picker window: the template folders on the left, the
-// chosen folder's downloadable templates on the right, with a search field
-// and the download button of the selected template.
+// The download picker window: the template download view (the template
+// folders, and the chosen folder's downloadable templates) with a search
+// field and the download button of the selected template.
 class TemplateDownloadPickerPanelController : public KRWindowController
 {
     Q_OBJECT
@@ -30,15 +31,12 @@ class TemplateDownloadPickerPanelController : public KRWindowController
 public:
     explicit TemplateDownloadPickerPanelController(QObject *parent = nullptr);
 
-    TemplateNodeTableViewController *templateNodeTableViewController() const { return m_folders; }
-    TemplateDownloadPickerTableViewController *templateDownloadPickerTableViewController() const
-    {
-        return m_templates;
-    }
+    TemplateDownloadViewController *templateDownloadViewController() const { return m_lists; }
+    QWidget *tableViewSpace() const { return m_tableViewSpace; }
     QPushButton *downloadButton() const { return m_downloadButton; }
     QLineEdit *searchField() const { return m_searchField; }
 
-    // Selects the folder alone in the folder list.
+    // Selects the folder alone in the view's folder list.
     void selectTemplateFolder(const CorvanOfficeFileNode &folder);
     void setCurrentLanguageCode(const QString &languageCode) override;
 
@@ -48,8 +46,8 @@ protected:
 private:
     void updateDownloadButton();
 
-    TemplateNodeTableViewController *m_folders = nullptr;
-    TemplateDownloadPickerTableViewController *m_templates = nullptr;
+    TemplateDownloadViewController *m_lists = nullptr;
+    QWidget *m_tableViewSpace = nullptr;
     QLineEdit *m_searchField = nullptr;
     QPushButton *m_downloadButton = nullptr;
     QPushButton *m_closeButton = nullptr;

@@ -36,7 +36,7 @@ public:
     void setLanguageCodesToHide(const QStringList &codes) override;
 
     bool canSelectNilValue() const { return m_canSelectNilValue; }
-    void setCanSelectNilValue(bool can);
+    void setCanSelectNilValue(bool can) override;
     bool canCancelValue() const { return m_canCancelValue; }
     void setCanCancelValue(bool can);
 

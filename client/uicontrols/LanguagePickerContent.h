@@ -21,6 +21,8 @@ public:
     // already); an empty list offers every language. A picker that cannot
     // leave rows out offers them all, so its holder checks the answer too.
     virtual void setLanguageCodesToHide(const QStringList &codes) { Q_UNUSED(codes); }
+    // Whether the picker offers "no language" besides the languages.
+    virtual void setCanSelectNilValue(bool can) { Q_UNUSED(can); }
 
 protected:
     ~LanguagePickerContent() = default;

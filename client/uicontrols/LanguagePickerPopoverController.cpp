@@ -47,3 +47,9 @@ void LanguagePickerPopoverController::setLanguageCodesToHide(const QStringList &
     if (LanguagePickerContent *content = languagePickerViewController())
         content->setLanguageCodesToHide(codes);
 }
+
+void LanguagePickerPopoverController::setCanSelectNilValue(bool can)
+{
+    if (LanguagePickerContent *content = languagePickerViewController())
+        content->setCanSelectNilValue(can);
+}

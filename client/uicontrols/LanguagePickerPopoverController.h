@@ -40,6 +40,8 @@ public:
     void selectItemWithCode(const std::optional<QString> &code);
     // Languages the picker does not offer.
     void setLanguageCodesToHide(const QStringList &codes);
+    // Whether "no language" is offered besides the languages.
+    void setCanSelectNilValue(bool can);
 
 private:
     QPointer<KRViewController> m_picker;

@@ -1382,8 +1382,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         auto *pickerPanel = KRWindowController::sharedInstance<TemplateDownloadPickerPanelController>();
         ASSERT_EQ(picker, pickerPanel->window()) << qPrintable(describe(shownWindows()));
         EXPECT_EQ(picker->parentWidget(), mainWindow());
-        const std::optional<CorvanOfficeFileNode> chosen =
-            pickerPanel->templateNodeTableViewController()->onlySelectedOfficeFileNode();
+        const std::optional<CorvanOfficeFileNode> chosen = pickerPanel->templateDownloadViewController()
+                                                               ->templateNodeTableViewController()
+                                                               ->onlySelectedOfficeFileNode();
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(chosen->label, QStringLiteral("$Person_Templates$"));
         visit(picker, QStringLiteral("template-download-picker"));
@@ -2100,8 +2101,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     }
 
     // Office files: the office files window from the toolbar's Office Files
-    // item, its first column on the files root, "Corvan" and then
-    // "Templates" opened in columns of their own.
+    // item, the naming sheet of its New Folder button, its first column on
+    // the files root, "Corvan" and then "Templates" opened in columns of
+    // their own.
     {
         QWidget *files = opened([&] { clickToolbarItem(C::OfficeFilesItemIdentifier); });
         ASSERT_NE(files, nullptr) << "Office Files opened no window";
@@ -2117,6 +2119,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         };
         openFirstRow(browser->rootController());
         CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(1));
+        // Its New Folder button asks for the new folder's name in the file
+        // naming sheet; Escape leaves the tree as it was.
+        auto *newFolder = browser->view()->findChild<QPushButton *>(QStringLiteral("newFolderButton"));
+        ASSERT_NE(newFolder, nullptr);
+        CORVAN_TRY_VERIFY(newFolder->isEnabled());
+        visitWindowOf([&] { QTest::mouseClick(newFolder, Qt::LeftButton); },
+                      QStringLiteral("file-naming-panel"));
         openFirstRow(browser->viewControllers().at(0));
         CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(2));
         CORVAN_TRY_COMPARE(browser->viewControllers().at(1)->controllerArrangedObjects().size(),

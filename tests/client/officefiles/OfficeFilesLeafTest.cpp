@@ -8,18 +8,23 @@
 
 #include "InstalledHost.h"
 #include "Screenshots.h"
+#include "mediabrowser/FileNamingPanelController.h"
 #include "officefiles/OfficeFilesHost.h"
 #include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "shell/LanguagePickerViewController.h"
 #include "shell/ShellUiHost.h"
-#include "ui/SimpleNamePanelController.h"
+#include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uipreview/PreviewPanel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace TemplatesTest;
@@ -158,7 +163,24 @@ TEST_F(OfficeFilesLeafTest, aFileAPersonAndAFolderShowTheirOwnLinesAndFollowOthe
 TEST_F(OfficeFilesLeafTest, editCopyImportsTheClosedEditBesideTheOriginalAndTheListSelectsIt)
 {
     preferences.setDownloadAlertSuppressPreference(true);
-    const qint32 original = fileNode(top, QStringLiteral("report.docx"), QStringLiteral("T-1"));
+    const qint32 original =
+        fileNode(top, QStringLiteral("report.docx"), QStringLiteral("T-1"), QStringLiteral("fr"));
+    // A program with texts in English and French, and its own language
+    // picker.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString programRoot = strings->resourceRoot();
+    for (const char *code : {"en", "fr"}) {
+        const QString folder = QString::fromLatin1(code) + QStringLiteral(".lproj");
+        ASSERT_TRUE(QDir(root.path()).mkdir(folder));
+        ASSERT_TRUE(QFile::copy(programRoot + QStringLiteral("/en.lproj/Localizable.strings"),
+                                root.filePath(folder + QStringLiteral("/Localizable.strings"))));
+    }
+    strings->setResourceRoot(root.path());
+    strings->setCurrentLanguageCode(QStringLiteral("en"));
+    const auto restore = qScopeGuard([&] { strings->setResourceRoot(programRoot); });
+    InstalledHost<ShellUiHost> host;
     list.reset(create<OfficeFilesTableViewController>());
     list->setMediaManager(media);
     follow(list.get());
@@ -204,17 +226,36 @@ TEST_F(OfficeFilesLeafTest, editCopyImportsTheClosedEditBesideTheOriginalAndTheL
     EXPECT_EQ(alerts.alerts().at(before + 2).informativeText, alerts.alerts().at(before + 1).informativeText);
     EXPECT_EQ(scalar(count), "1");
 
-    // Closed: named in the naming panel, imported beside the original as an
-    // ordinary file; the original goes when the user says so, and the list
-    // selects the copy.
+    // Closed: named in the naming panel, which offers the original's
+    // language and takes another, imported beside the original as an
+    // ordinary file in that language; the original goes when the user says
+    // so, and the list selects the copy.
     keepsItOpen = false;
     alerts.answerNext(AlertPresenter::FirstButtonReturn); // Save
     alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Delete the original
     before = alerts.alerts().size();
     leaf->editMetablob();
-    auto *names = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    auto *names = KRWindowController::sharedInstance<FileNamingPanelController>();
     CORVAN_TRY_VERIFY(names->window()->isVisible());
-    EXPECT_EQ(names->nameString(), "report Copy");
+    EXPECT_EQ(names->filename(), "report Copy");
+    EXPECT_EQ(names->fileImage(), leaf->nodeImage());
+    EXPECT_TRUE(names->canSelectLanguage() && names->languageButton()->isVisible());
+    EXPECT_EQ(names->languageCode(), "fr");
+    QTest::mouseClick(names->languageButton(), Qt::LeftButton);
+    const auto picker = [names] {
+        return names->languagePickerPopoverController() ? dynamic_cast<LanguagePickerViewController *>(
+                   names->languagePickerPopoverController()->languagePickerViewController())
+                                                        : nullptr;
+    };
+    ASSERT_NE(picker(), nullptr);
+    CORVAN_TRY_VERIFY(picker()->view()->isVisible());
+    EXPECT_FALSE(picker()->canSelectNilValue()) << "a file's language is never none";
+    CORVAN_TRY_VERIFY(([&] {
+        names->languagePickerPopoverController()->selectItemWithCode(QStringLiteral("en"));
+        return picker()->selectedLanguageCode() == QStringLiteral("en");
+    })());
+    QTest::mouseClick(picker()->acceptButton(), Qt::LeftButton);
+    CORVAN_TRY_COMPARE(names->languageCode(), QStringLiteral("en"));
     QTest::mouseClick(names->acceptButton(), Qt::LeftButton);
     CORVAN_TRY_COMPARE(alerts.alerts().size(), before + 2);
     EXPECT_EQ(alerts.alerts().last().messageText, "Delete Template");
@@ -222,7 +263,8 @@ TEST_F(OfficeFilesLeafTest, editCopyImportsTheClosedEditBesideTheOriginalAndTheL
         scalar(QStringLiteral(
                    "SELECT n.row_id FROM office_file_node n JOIN metablob m ON m.row_id = n.metablob_id "
                    "JOIN blob b ON b.row_id = m.file_data_blob_id WHERE n.parent_node_id = %1 "
-                   "AND b.file_name = 'report Copy.docx' AND b.file_size = 11 AND n.template_uuid IS NULL")
+                   "AND b.file_name = 'report Copy.docx' AND b.file_size = 11 AND n.template_uuid IS NULL "
+                   "AND m.language_code = 'en'")
                    .arg(top));
     ASSERT_FALSE(copy.isEmpty());
     EXPECT_EQ(scalar(count), "1") << "the original is gone";
@@ -237,7 +279,7 @@ TEST_F(OfficeFilesLeafTest, aFailedEditCopyImportSaysSoOnceAndAddsNoFile)
     CORVAN_TRY_VERIFY(leaf->actionButton()->isVisible() && leaf->fileMetablobDataObject()
                       && leaf->fileMetablobDataObject()->fetchedMetablob());
     const QString stored = QStringLiteral("SELECT count(*) FROM office_file_node");
-    auto *names = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    auto *names = KRWindowController::sharedInstance<FileNamingPanelController>();
 
     const struct
     {

@@ -11,9 +11,11 @@
 #include "MediaTestHost.h"
 #include "Screenshots.h"
 #include "media/OpenPanelPresenter.h"
+#include "mediabrowser/FileNamingPanelController.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "records/CorvanPerson.h"
+#include "ui/Window.h"
 #include "uilists/KRDragFiles.h"
 #include "uilists/KRTableView.h"
 
@@ -22,11 +24,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 using namespace TemplatesTest;
@@ -191,6 +196,47 @@ TEST_F(OfficeFilesListTest, aRenameKeepsAFilesExtensionButNeverGivesOneToAFolder
     OfficeFilesTableViewController::setLabel(QStringLiteral("Mine"), rowNamed(QStringLiteral("Patient")),
                                              *media, [&answer](bool done) { answer = done; });
     EXPECT_EQ(answer, std::optional<bool>(false));
+}
+
+TEST_F(OfficeFilesListTest, theNamingSheetNamesANewFolderAndRenamesTheSelectedNode)
+{
+    fileNode(top, QStringLiteral("notes.txt"));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 1);
+    auto *sheet = KRWindowController::sharedInstance<FileNamingPanelController>();
+    const auto typeAndClose = [sheet](const QString &typed, bool accept) {
+        CORVAN_TRY_VERIFY(sheet->window()->isVisible());
+        sheet->fileNameTextField()->selectAll();
+        sheet->fileNameTextField()->insert(typed);
+        QTest::mouseClick(accept ? sheet->acceptButton() : sheet->cancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(sheet->window()->isVisible());
+    };
+
+    // A new folder: proposed as "New Item" with a folder's picture, no
+    // language; cancelled it adds nothing, accepted it is named as typed.
+    list->showOfficeFileNodeInsertPanel(list->view());
+    CORVAN_TRY_VERIFY(sheet->window()->isVisible());
+    EXPECT_EQ(sheet->filename(), "New Item");
+    EXPECT_NE(sheet->fileImage(), sheet->defaultFileImage());
+    EXPECT_FALSE(sheet->languageButton()->isVisible());
+    typeAndClose(QStringLiteral("Scans"), false);
+    list->showOfficeFileNodeInsertPanel(list->view());
+    typeAndClose(QStringLiteral(" \tScans 2026 "), true);
+    CORVAN_TRY_COMPARE(names(), QStringList({"notes.txt", "Scans 2026"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT node_type FROM office_file_node WHERE parent_node_id = %1 AND "
+                                    "label = 'Scans 2026'")
+                         .arg(top)),
+              "1");
+
+    // A rename shows the name without its extension and the row's picture;
+    // the extension comes back.
+    list->selectItemsWithRowIDs({rowNamed(QStringLiteral("notes.txt"))->rowID().value_or(0)}, false);
+    list->showOfficeFileNodeLabelEditPanel(list->view());
+    CORVAN_TRY_VERIFY(sheet->window()->isVisible());
+    EXPECT_EQ(sheet->filename(), "notes");
+    EXPECT_EQ(sheet->fileImage(), rowNamed(QStringLiteral("notes.txt"))->nodeImage());
+    typeAndClose(QStringLiteral("minutes "), true);
+    CORVAN_TRY_VERIFY(rowNamed(QStringLiteral("minutes.txt")) != nullptr);
 }
 
 TEST_F(OfficeFilesListTest, aDeleteNeedsTheRightAndSaysWhenItFails)

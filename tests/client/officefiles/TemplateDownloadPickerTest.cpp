@@ -2,13 +2,15 @@
 // server of the test's own: the folder filter, the search by name and
 // language, rows kept across catalogue changes, a template's button from
 // Download through Downloading to Downloaded (also for a copy in a
-// subfolder), and the window opened from a template folder.
+// subfolder), the download view's folder list choosing the templates shown,
+// and the window opened from a template folder.
 
 #include "TemplatesTestSupport.h"
 
 #include "Screenshots.h"
 #include "officefiles/OfficeFilesPanelController.h"
 #include "officefiles/TemplateDownloadPickerPanelController.h"
+#include "officefiles/TemplateDownloadViewController.h"
 #include "ui/Window.h"
 
 #include <QLineEdit>
@@ -130,6 +132,61 @@ TEST_F(TemplateDownloadPickerTest, rowsOutliveAnUnchangedCatalogueAndFollowTheir
     EXPECT_FALSE(row(QStringLiteral("receipt"))->canDownload());
 }
 
+TEST_F(TemplateDownloadPickerTest, theTemplatesFollowTheOneSelectedFolderOfTheDownloadView)
+{
+    std::unique_ptr<TemplateDownloadViewController> view(create<TemplateDownloadViewController>());
+    EXPECT_TRUE(view->respondsToDatabaseUpdates());
+    TemplateNodeTableViewController *folders = view->templateNodeTableViewController();
+    TemplateDownloadPickerTableViewController *offered = view->templateDownloadPickerTableViewController();
+    offered->setTemplatesManager(manager);
+    follow(view.get());
+    view->view()->resize(760, 360);
+    view->view()->show();
+    EXPECT_TRUE(view->templateNodeTableSpace()->isAncestorOf(folders->view()));
+    EXPECT_TRUE(view->templateDownloadTableSpace()->isAncestorOf(offered->view()));
+    const auto shownHere = [offered] {
+        QStringList labels;
+        for (const std::shared_ptr<KRDataObject> &row : offered->controllerArrangedObjects())
+            labels << std::static_pointer_cast<TemplateDownloadPickerTableViewController_DataObject>(row)
+                          ->templateLabel();
+        return labels;
+    };
+    CORVAN_TRY_COMPARE(shownHere(), QStringList({"invoice", "letter", "receipt"}));
+    CORVAN_TRY_VERIFY(folders->controllerArrangedObjects().size() > 1);
+
+    const qint64 invoices = folderID(QStringLiteral("$Invoice_Templates$"));
+    const qint64 persons = folderID(QStringLiteral("$Person_Templates$"));
+    const struct
+    {
+        const char *name;
+        QList<qint64> selected;
+        QStringList expected;
+    } cases[] = {
+        {"one folder", {invoices}, {"invoice", "receipt"}},
+        {"another folder", {persons}, {"letter"}},
+        {"two folders: no folder filter", {invoices, persons}, {"invoice", "letter", "receipt"}},
+        {"the one folder again", {invoices}, {"invoice", "receipt"}},
+        {"none: no folder filter", {}, {"invoice", "letter", "receipt"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        folders->selectItemsWithRowIDs(c.selected, false);
+        ASSERT_EQ(folders->selectedRowIDs().size(), c.selected.size());
+        // At once: the folder reaches the template list with the selection.
+        EXPECT_EQ(offered->currentSystemDirectoryNode().has_value(), c.selected.size() == 1);
+        CORVAN_TRY_COMPARE(shownHere(), c.expected);
+    }
+
+    // The view goes with both lists: a selection made as it goes reaches
+    // no list.
+    folders->selectItemsWithRowIDs({invoices}, false);
+    const QPointer<QWidget> folderView = folders->view();
+    const QPointer<QWidget> templateView = offered->view();
+    view.reset();
+    EXPECT_TRUE(folderView.isNull());
+    EXPECT_TRUE(templateView.isNull());
+}
+
 TEST_F(TemplateDownloadPickerTest, aTemplateFolderOpensThePickerOnItAndOtherNodesOpenNothing)
 {
     auto *panel = KRWindowController::sharedInstance<OfficeFilesPanelController>();
@@ -139,13 +196,19 @@ TEST_F(TemplateDownloadPickerTest, aTemplateFolderOpensThePickerOnItAndOtherNode
     EXPECT_FALSE(panel->showServerCorvanTemplateFilesForSystemNode(node(mine)));
 
     auto *picker = KRWindowController::sharedInstance<TemplateDownloadPickerPanelController>();
-    picker->templateDownloadPickerTableViewController()->setTemplatesManager(manager);
+    picker->templateDownloadViewController()
+        ->templateDownloadPickerTableViewController()
+        ->setTemplatesManager(manager);
     ASSERT_TRUE(panel->showServerCorvanTemplateFilesForSystemNode(
         node(folderID(QStringLiteral("$Invoice_Templates$")))));
     CORVAN_TRY_VERIFY(picker->window()->isVisible());
-    EXPECT_EQ(picker->templateNodeTableViewController()->onlySelectedOfficeFileNode()->label,
+    EXPECT_EQ(picker->templateDownloadViewController()
+                  ->templateNodeTableViewController()
+                  ->onlySelectedOfficeFileNode()
+                  ->label,
               "$Invoice_Templates$");
-    TemplateDownloadPickerTableViewController *offered = picker->templateDownloadPickerTableViewController();
+    TemplateDownloadPickerTableViewController *offered =
+        picker->templateDownloadViewController()->templateDownloadPickerTableViewController();
     CORVAN_TRY_COMPARE(offered->controllerArrangedObjects().size(), qsizetype(2));
     offered->selectFirstRow();
     EXPECT_TRUE(picker->downloadButton()->isEnabled());
