@@ -480,8 +480,8 @@ void PriceListItemTableViewController::applyPackageItems()
             || !showSamePackages(row->corvanSummarizedPriceListPackageItemDataResults(), packages);
         row->setShowSummarizedPriceListPackageItemData(m_showPackages);
         row->setCorvanSummarizedPriceListPackageItemDataResults(packages);
-        if (changed && row->observer())
-            row->observer()->dataObjectDidChange(row.get(), KRDataObjectObserver::Change::DataResult);
+        if (changed)
+            row->announce(KRDataObjectObserver::Change::DataResult);
     }
     updateRowHeightsInView();
     showSelectedPackages();

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <typeinfo>
 
 const QString KRDataObject::LoginManagerDidReconnectToSameServerNotification =
@@ -83,9 +84,8 @@ void KRDataObject::setDataResult(std::shared_ptr<const QDResult> result)
         return;
     }
     m_dataResult = std::move(result);
-    m_listSlot.hasRowID = false;
-    m_listSlot.sortKeysGeneration = 0;
-    m_listSlot.filterGeneration = 0;
+    m_hasCachedRowID = false;
+    forgetListAnswers();
     announce(KRDataObjectObserver::Change::DataResult);
 }
 
@@ -237,9 +237,59 @@ void KRDataObject::abortActiveQueries()
 
 void KRDataObject::languageDidChange()
 {
+    forgetListAnswers();
+    announce(KRDataObjectObserver::Change::Language);
+}
+
+void KRDataObject::forgetListAnswers()
+{
     m_listSlot.sortKeysGeneration = 0;
     m_listSlot.filterGeneration = 0;
-    announce(KRDataObjectObserver::Change::Language);
+    for (const std::unique_ptr<ListSlot> &slot : m_moreListSlots) {
+        slot->sortKeysGeneration = 0;
+        slot->filterGeneration = 0;
+    }
+}
+
+KRDataObject::ListSlot &KRDataObject::otherListSlot(quint64 list) const
+{
+    for (const std::unique_ptr<ListSlot> &slot : m_moreListSlots)
+        if (slot->list == list)
+            return *slot;
+    if (m_listSlot.list == 0) {
+        m_listSlot = ListSlot();
+        m_listSlot.list = list;
+        return m_listSlot;
+    }
+    m_moreListSlots.push_back(std::make_unique<ListSlot>());
+    m_moreListSlots.back()->list = list;
+    return *m_moreListSlots.back();
+}
+
+void KRDataObject::releaseListSlot(quint64 list) const
+{
+    if (m_listSlot.list == list) {
+        m_listSlot = ListSlot();
+        return;
+    }
+    std::erase_if(m_moreListSlots,
+                  [list](const std::unique_ptr<ListSlot> &slot) { return slot->list == list; });
+}
+
+void KRDataObject::addObserver(KRDataObjectObserver *observer)
+{
+    if (observer && !hasObserver(observer))
+        m_observers.append(observer);
+}
+
+void KRDataObject::removeObserver(KRDataObjectObserver *observer)
+{
+    m_observers.removeAll(observer);
+}
+
+bool KRDataObject::hasObserver(const KRDataObjectObserver *observer) const
+{
+    return std::find(m_observers.cbegin(), m_observers.cend(), observer) != m_observers.cend();
 }
 
 void KRDataObject::announce(KRDataObjectObserver::Change change)
@@ -247,6 +297,14 @@ void KRDataObject::announce(KRDataObjectObserver::Change change)
     if (change == KRDataObjectObserver::Change::DataResult || change == KRDataObjectObserver::Change::Language
         || change == KRDataObjectObserver::Change::UnsortedValues)
         m_searchTextKeysID = 0;
-    if (m_observer)
-        m_observer->dataObjectDidChange(this, change);
+    if (m_observers.size() == 1) {
+        m_observers.front()->dataObjectDidChange(this, change);
+        return;
+    }
+    // An observer may let go of the row, or another observer, as it hears
+    // the change (a list that drops the row): each one still there hears it.
+    const QVarLengthArray<KRDataObjectObserver *, 4> observers(m_observers.cbegin(), m_observers.cend());
+    for (KRDataObjectObserver *observer : observers)
+        if (hasObserver(observer))
+            observer->dataObjectDidChange(this, change);
 }

@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <memory>
@@ -25,9 +26,11 @@ class LocalizedStrings;
 // ID of the row and its displayed values.
 //
 // Rows are plain objects shared through std::shared_ptr, not QObjects: a
-// patient list holds tens of thousands. Their observer is the list that holds
-// them; a list keeps a row object for as long as its record stays in the
-// list, and hands it every new result that differs from the old.
+// patient list holds tens of thousands. Their observers are the lists that
+// hold them (a row may be in two lists at once: a list and the narrow list
+// beside it), each hearing every change; a list keeps a row object for as
+// long as its record stays in the list, and hands it every new result that
+// differs from the old.
 //
 // Row objects follow the reconnections of the program: after one to the same
 // server they announce their result again, after one to another server they
@@ -111,8 +114,14 @@ public:
     // Empties the row (a data layer of another server).
     virtual void abortActiveQueries();
 
-    KRDataObjectObserver *observer() const { return m_observer; }
-    void setObserver(KRDataObjectObserver *observer) { m_observer = observer; }
+    // Every observer hears every change, in the order they were added; an
+    // observer added twice hears it once.
+    void addObserver(KRDataObjectObserver *observer);
+    void removeObserver(KRDataObjectObserver *observer);
+    bool hasObserver(const KRDataObjectObserver *observer) const;
+    // Tells every observer of a change: the row's own setters do; a
+    // subclass that changes values beside its result tells it here.
+    void announce(KRDataObjectObserver::Change change);
 
     // The program's reconnection notifications, as the application delegate
     // posts them; every live row object hears them.
@@ -120,7 +129,6 @@ public:
     static const QString LoginManagerDidReconnectToDifferentServerNotification;
 
 protected:
-    void announce(KRDataObjectObserver::Change change);
     // Makes the folded search text; the base reads each key path. A row
     // that keeps its texts ready may answer them without reading.
     virtual QString makeFoldedSearchText(const QStringList &keyPaths, Predicate::Options options) const;
@@ -134,16 +142,16 @@ private:
     friend class LiveRowSetBase;
     void languageDidChange();
 
-    // What the list that holds the row keeps on it while it arranges its
+    // What a list that holds the row keeps on it while it arranges its
     // rows: a list of tens of thousands would otherwise look every row up in
-    // tables of its own on every change. A new result or language makes the
-    // cached sort keys and filter answer stale.
+    // tables of its own on every change. Each list has a slot of its own
+    // (list: the list's number, 0 for a free slot), so that two lists of one
+    // row never read each other's places, marks or answers. A new result or
+    // language makes the cached sort keys and filter answers stale.
     struct ListSlot
     {
+        quint64 list = 0;
         qsizetype itemsIndex = -1;
-        // The row ID under which the list holds the row.
-        std::optional<qint64> rowID;
-        bool hasRowID = false;
         quint64 arrangedMark = 0;
         quint64 shownMark = 0;
         quint64 selectedMark = 0;
@@ -152,9 +160,8 @@ private:
         bool passesFilter = true;
         // The row changed since it took its place in the list's order.
         bool placeStale = false;
-        // The row's place among the shown rows of shownIn, as numbered in
-        // its numbering shownGeneration.
-        const void *shownIn = nullptr;
+        // The row's place among the list's shown rows, as numbered in its
+        // numbering shownGeneration.
         quint64 shownGeneration = 0;
         qsizetype shownIndex = -1;
         QList<QVariant> sortKeys;
@@ -162,10 +169,27 @@ private:
         // key: comparing those is a byte comparison, not a collation.
         std::vector<std::optional<QCollatorSortKey>> collationKeys;
     };
-    ListSlot m_listSlot;
+    // The slot of the list numbered list, made when it has none; the first
+    // list's slot is on the row itself, further lists' beside it.
+    ListSlot &listSlot(quint64 list) const
+    {
+        return m_listSlot.list == list ? m_listSlot : otherListSlot(list);
+    }
+    ListSlot &otherListSlot(quint64 list) const;
+    // The list no longer keeps anything on the row.
+    void releaseListSlot(quint64 list) const;
+    void forgetListAnswers();
+
+    mutable ListSlot m_listSlot;
+    // Held at stable addresses: a list may hold its slot while another
+    // list's slot is made.
+    mutable std::vector<std::unique_ptr<ListSlot>> m_moreListSlots;
+    // The row ID, asked of the row once per result.
+    std::optional<qint64> m_cachedRowID;
+    bool m_hasCachedRowID = false;
 
     std::shared_ptr<const QDResult> m_dataResult;
-    KRDataObjectObserver *m_observer = nullptr;
+    QVarLengthArray<KRDataObjectObserver *, 1> m_observers;
     // The folded search text and the ID of the key paths it was made for
     // (0: none).
     mutable QString m_searchText;

@@ -53,6 +53,10 @@ qsizetype indexOfObject(const KRDataObjectList &objects, const KRDataObject *obj
     return -1;
 }
 
+// The sets' numbers, never used twice: a row's slot of a set that ended is
+// never taken for a new set's.
+quint64 lastListID = 0;
+
 } // namespace
 
 // Hears the rows of the set.
@@ -74,6 +78,7 @@ private:
 LiveRowSetBase::LiveRowSetBase(RowFactory factory, QObject *parent)
     : QObject(parent)
     , m_factory(std::move(factory))
+    , m_listID(++lastListID)
     , m_rowObserver(std::make_unique<RowObserver>(this))
 {
     m_arrangeTimer = new QTimer(this);
@@ -89,6 +94,12 @@ LiveRowSetBase::LiveRowSetBase(RowFactory factory, QObject *parent)
 LiveRowSetBase::~LiveRowSetBase()
 {
     releaseRows(m_items);
+    // Rows that outlive the set (held by another list too) keep nothing of
+    // it.
+    for (const KRDataObjectList *rows : {&m_items, &m_arranged, &m_shown, &m_retiring})
+        for (const std::shared_ptr<KRDataObject> &row : *rows)
+            if (row)
+                row->releaseListSlot(m_listID);
 }
 
 void LiveRowSetBase::setFilter(Filter filter)
@@ -111,12 +122,11 @@ void LiveRowSetBase::sortOrderDidChange()
 
 std::optional<qint64> LiveRowSetBase::cachedRowID(KRDataObject &row)
 {
-    KRDataObject::ListSlot &slot = row.m_listSlot;
-    if (!slot.hasRowID) {
-        slot.rowID = row.rowID();
-        slot.hasRowID = true;
+    if (!row.m_hasCachedRowID) {
+        row.m_cachedRowID = row.rowID();
+        row.m_hasCachedRowID = true;
     }
-    return slot.rowID;
+    return row.m_cachedRowID;
 }
 
 qsizetype LiveRowSetBase::indexOfRow(const KRDataObject *row) const
@@ -136,19 +146,14 @@ qsizetype LiveRowSetBase::indexOfShown(const KRDataObject *row) const
     if (!m_shownNumbered) {
         ++m_shownGeneration;
         for (qsizetype i = 0; i < m_shown.size(); ++i) {
-            KRDataObject::ListSlot &slot = m_shown.at(i)->m_listSlot;
-            slot.shownIn = this;
+            KRDataObject::ListSlot &slot = slotOf(*m_shown.at(i));
             slot.shownGeneration = m_shownGeneration;
             slot.shownIndex = i;
         }
         m_shownNumbered = true;
     }
-    const KRDataObject::ListSlot &slot = row->m_listSlot;
-    if (slot.shownIn == this)
-        return slot.shownGeneration == m_shownGeneration ? slot.shownIndex : -1;
-    // A row numbered by another list since (one object in two lists) is
-    // looked for.
-    return indexOfObject(m_shown, row);
+    const KRDataObject::ListSlot &slot = slotOf(*row);
+    return slot.shownGeneration == m_shownGeneration ? slot.shownIndex : -1;
 }
 
 // Merge.
@@ -232,7 +237,7 @@ void LiveRowSetBase::mergeResults(const QDResultList &results)
                 hint.survivorsInOrder = hint.survivorsInOrder && match > lastSurvivor;
                 lastSurvivor = match;
             }
-            kept->m_listSlot.itemsIndex = place;
+            slotOf(*kept).itemsIndex = place;
             newItems.append(std::move(kept));
             continue;
         }
@@ -241,9 +246,9 @@ void LiveRowSetBase::mergeResults(const QDResultList &results)
             if (!fresh)
                 continue;
         }
-        fresh->m_listSlot.itemsIndex = place;
-        fresh->m_listSlot.rowID = id;
-        fresh->m_listSlot.hasRowID = true;
+        slotOf(*fresh).itemsIndex = place;
+        fresh->m_cachedRowID = id;
+        fresh->m_hasCachedRowID = true;
         hint.changedOrNew.append(fresh.get());
         adopted.append(fresh);
         newItems.append(std::move(fresh));
@@ -278,8 +283,8 @@ void LiveRowSetBase::setRows(const KRDataObjectList &rows)
     adoptRows(rows);
     m_items = rows;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
-        m_items.at(i)->m_listSlot.itemsIndex = i;
-        m_items.at(i)->m_listSlot.hasRowID = false;
+        slotOf(*m_items.at(i)).itemsIndex = i;
+        m_items.at(i)->m_hasCachedRowID = false;
     }
     emit rowsChanged();
     arrange(nullptr, true);
@@ -337,17 +342,17 @@ bool LiveRowSetBase::rearrange()
 void LiveRowSetBase::adoptRows(const KRDataObjectList &rows)
 {
     for (const std::shared_ptr<KRDataObject> &row : rows)
-        row->setObserver(m_rowObserver.get());
+        row->addObserver(m_rowObserver.get());
 }
 
 void LiveRowSetBase::releaseRows(const KRDataObjectList &rows)
 {
     QSet<const KRDataObject *> stale;
     for (const std::shared_ptr<KRDataObject> &row : rows) {
-        if (row->observer() == m_rowObserver.get())
-            row->setObserver(nullptr);
-        if (row->m_listSlot.placeStale) {
-            row->m_listSlot.placeStale = false;
+        row->removeObserver(m_rowObserver.get());
+        KRDataObject::ListSlot &slot = slotOf(*row);
+        if (slot.placeStale) {
+            slot.placeStale = false;
             stale.insert(row.get());
         }
     }
@@ -407,7 +412,7 @@ void LiveRowSetBase::rowDidChange(KRDataObject *row, KRDataObjectObserver::Chang
     if (newValues) {
         // Its values changed: its keys and filter answer are made again, and
         // the next arrangement moves it to its new place.
-        KRDataObject::ListSlot &slot = row->m_listSlot;
+        KRDataObject::ListSlot &slot = slotOf(*row);
         slot.sortKeysGeneration = 0;
         slot.filterGeneration = 0;
         const qsizetype index = slot.itemsIndex;
@@ -417,7 +422,7 @@ void LiveRowSetBase::rowDidChange(KRDataObject *row, KRDataObjectObserver::Chang
         }
     } else if (change == KRDataObjectObserver::Change::UnsortedValues) {
         // Its place holds; the next arrangement asks the filter again.
-        row->m_listSlot.filterGeneration = 0;
+        slotOf(*row).filterGeneration = 0;
     }
     if (m_steps && !m_shown.isEmpty()) {
         if (m_changeBatchDepth > 0) {
@@ -454,13 +459,13 @@ void LiveRowSetBase::updateRowFlags(const KRDataObjectList &selected)
     // costs more than the rest of the pass.
     const quint64 selectedMark = ++m_markCounter;
     for (const std::shared_ptr<KRDataObject> &object : selected)
-        object->m_listSlot.selectedMark = selectedMark;
+        slotOf(*object).selectedMark = selectedMark;
     const qsizetype count = m_arranged.size();
     // Only changed flags are set: a list of tens of thousands of rows would
     // otherwise redraw every row on every change.
     for (qsizetype i = 0; i < count; ++i) {
         KRDataObject &object = *m_arranged.at(i);
-        const bool isSelected = object.m_listSlot.selectedMark == selectedMark;
+        const bool isSelected = slotOf(object).selectedMark == selectedMark;
         if (object.isSelected() != isSelected)
             object.setIsSelected(isSelected);
         if (object.isFirstObject() != (i == 0))
@@ -501,7 +506,7 @@ bool LiveRowSetBase::arrange(const MergeHint *hint, bool itemsChanged)
     if (!m_sortedValid || (itemsChanged && !hint) || !placeRowsInSortedItems(hint))
         m_sortedValid = false;
     for (const std::shared_ptr<KRDataObject> &row : std::as_const(m_staleRows))
-        row->m_listSlot.placeStale = false;
+        slotOf(*row).placeStale = false;
     m_staleRows.clear();
     m_arrangeCursor = 0;
     return continueArranging(true);
@@ -515,9 +520,10 @@ bool LiveRowSetBase::placeRowsInSortedItems(const MergeHint *hint)
     const quint64 moving = ++m_markCounter;
     qsizetype movingCount = 0;
     const auto markMoving = [&](KRDataObject *row) {
-        if (row->m_listSlot.arrangedMark == moving)
+        KRDataObject::ListSlot &slot = slotOf(*row);
+        if (slot.arrangedMark == moving)
             return false;
-        row->m_listSlot.arrangedMark = moving;
+        slot.arrangedMark = moving;
         ++movingCount;
         return true;
     };
@@ -537,11 +543,11 @@ bool LiveRowSetBase::placeRowsInSortedItems(const MergeHint *hint)
     // Many moving rows are sorted faster all together.
     if (movingCount > std::max<qsizetype>(16, m_items.size() / 16))
         return false;
-    m_sortedItems.removeIf([moving](const std::shared_ptr<KRDataObject> &row) {
-        return row->m_listSlot.arrangedMark == moving;
+    m_sortedItems.removeIf([this, moving](const std::shared_ptr<KRDataObject> &row) {
+        return slotOf(*row).arrangedMark == moving;
     });
     for (KRDataObject *row : std::as_const(placing)) {
-        const qsizetype index = row->m_listSlot.itemsIndex;
+        const qsizetype index = slotOf(*row).itemsIndex;
         // Only rows of items have a place.
         if (index < 0 || index >= m_items.size() || m_items.at(index).get() != row)
             continue;
@@ -611,7 +617,7 @@ bool LiveRowSetBase::continueArranging(bool firstSlice, bool inSlices)
 
 bool LiveRowSetBase::rowPasses(KRDataObject &row)
 {
-    KRDataObject::ListSlot &slot = row.m_listSlot;
+    KRDataObject::ListSlot &slot = slotOf(row);
     if (slot.filterGeneration != m_filterGeneration) {
         slot.passesFilter = !m_filter || m_filter(row);
         slot.filterGeneration = m_filterGeneration;
@@ -621,7 +627,7 @@ bool LiveRowSetBase::rowPasses(KRDataObject &row)
 
 const KRDataObject::ListSlot &LiveRowSetBase::sortKeysOf(KRDataObject &row)
 {
-    KRDataObject::ListSlot &slot = row.m_listSlot;
+    KRDataObject::ListSlot &slot = slotOf(row);
     if (slot.sortKeysGeneration != m_sortGeneration) {
         const qsizetype count = m_sortDescriptors.size();
         slot.sortKeys.resize(count);
@@ -661,7 +667,7 @@ bool LiveRowSetBase::arrangedBefore(KRDataObject &a, KRDataObject &b)
             return result < 0;
     }
     // Rows equal on every key keep the query's order.
-    return a.m_listSlot.itemsIndex < b.m_listSlot.itemsIndex;
+    return keysA.itemsIndex < keysB.itemsIndex;
 }
 
 // The shown rows.
@@ -703,15 +709,15 @@ bool LiveRowSetBase::followArrangement()
     // Which rows are arranged and which are shown, marked on the rows.
     const quint64 arrangedMark = ++m_markCounter;
     for (const std::shared_ptr<KRDataObject> &object : arranged)
-        object->m_listSlot.arrangedMark = arrangedMark;
+        slotOf(*object).arrangedMark = arrangedMark;
     const quint64 shownMark = ++m_markCounter;
     for (const std::shared_ptr<KRDataObject> &object : std::as_const(m_shown))
-        object->m_listSlot.shownMark = shownMark;
-    const auto inArrangement = [arrangedMark](const KRDataObject *object) {
-        return object->m_listSlot.arrangedMark == arrangedMark;
+        slotOf(*object).shownMark = shownMark;
+    const auto inArrangement = [this, arrangedMark](const KRDataObject *object) {
+        return slotOf(*object).arrangedMark == arrangedMark;
     };
-    const auto shown = [shownMark](const KRDataObject *object) {
-        return object->m_listSlot.shownMark == shownMark;
+    const auto shown = [this, shownMark](const KRDataObject *object) {
+        return slotOf(*object).shownMark == shownMark;
     };
 
     qsizetype runs = 0;
@@ -733,7 +739,7 @@ bool LiveRowSetBase::followArrangement()
         shownRowsMoved();
         steps->endInsertRows();
         for (const std::shared_ptr<KRDataObject> &object : arranged)
-            object->m_listSlot.shownMark = shownMark;
+            slotOf(*object).shownMark = shownMark;
     }
 
     // m_shown is the working copy that the model serves while it changes:

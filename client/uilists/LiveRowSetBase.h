@@ -183,8 +183,11 @@ private:
     void retireRows(KRDataObjectList rows);
     void continueRetiring();
     void rowDidChange(KRDataObject *row, KRDataObjectObserver::Change change);
+    // What this set keeps on the row.
+    KRDataObject::ListSlot &slotOf(const KRDataObject &row) const { return row.listSlot(m_listID); }
 
     RowFactory m_factory;
+    const quint64 m_listID;
     ResultRowID m_resultRowID;
     ArrangedAdditions m_arrangedAdditions;
     Filter m_filter;

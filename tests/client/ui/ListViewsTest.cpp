@@ -172,7 +172,7 @@ TEST(ListViewsTest, RowTakesOnlyResultsOfItsClass)
 {
     PersonRow row;
     RowChanges heard;
-    row.setObserver(&heard);
+    row.addObserver(&heard);
     const auto mine = personResult(7);
     row.setDataResult(mine);
     EXPECT_EQ(row.rowID(), 7);
@@ -192,8 +192,8 @@ TEST(ListViewsTest, RowFollowsReconnections)
 {
     PersonRow filled, empty;
     RowChanges filledHeard, emptyHeard;
-    filled.setObserver(&filledHeard);
-    empty.setObserver(&emptyHeard);
+    filled.addObserver(&filledHeard);
+    empty.addObserver(&emptyHeard);
     filled.setDataResult(personResult(3));
     filledHeard.changes.clear();
 

@@ -482,3 +482,43 @@ TEST(LiveRowSetTest, FinishingASlicedArrangementShowsTheLastMergeAtOnce)
     EXPECT_EQ(arranged.count(), 0);
     EXPECT_EQ(mirror.resets, 0);
 }
+
+TEST(LiveRowSetTest, RowsSharedByTwoSetsKeepEachSetsOrderAndFilterAndAreHeardByBoth)
+{
+    // A list and a narrow list beside it that shows the same row objects in
+    // an order and with a filter of its own, both counted from the same
+    // starting point, so that answers kept for one would pass for the other.
+    ModelledRows list({{"nameLast", true}}, {1, 3, 4});
+    list.rows.mergeResults(results({{1, "D"}, {2, "C"}, {3, "B"}, {4, "A"}}));
+    ASSERT_EQ(ids(list.rows.arranged()), (QList<qint64> {4, 3, 1}));
+    std::optional<ModelledRows> beside;
+    beside.emplace(QList<KRSortDescriptor> {{"rowID", false}}, QList<qint64> {1, 2, 3, 4});
+    beside->rows.setRows(list.rows.rows());
+    ASSERT_EQ(ids(beside->rows.arranged()), (QList<qint64> {4, 3, 2, 1}));
+
+    list.rows.rearrange();
+    EXPECT_EQ(ids(list.rows.arranged()), (QList<qint64> {4, 3, 1}));
+
+    // A row changed in place: both sets hear it, each puts it at its own
+    // place, each model is told of its row.
+    QSignalSpy listHeard(&list.rows, &LiveRowSetBase::rowResultChanged);
+    QSignalSpy besideHeard(&beside->rows, &LiveRowSetBase::rowResultChanged);
+    QSignalSpy besideTold(&beside->model, &QAbstractItemModel::dataChanged);
+    list.rows.mergeResults(results({{1, "D"}, {2, "C"}, {3, "Z"}, {4, "A"}}));
+    EXPECT_EQ(listHeard.count(), 1);
+    EXPECT_EQ(besideHeard.count(), 1);
+    ASSERT_EQ(besideTold.count(), 1);
+    EXPECT_EQ(besideTold[0][0].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(ids(list.rows.arranged()), (QList<qint64> {4, 1, 3}));
+    beside->rows.rearrange();
+    EXPECT_EQ(ids(beside->rows.arranged()), (QList<qint64> {4, 3, 2, 1}));
+
+    // The list beside goes away: the list still hears its rows, which no
+    // longer tell anything to the set that ended.
+    beside.reset();
+    const std::shared_ptr<KRDataObject> renamed = list.rows.rows().at(0);
+    renamed->setDataResult(personResult(1, "0"));
+    EXPECT_EQ(listHeard.count(), 2);
+    list.rows.rearrange();
+    EXPECT_EQ(ids(list.rows.arranged()), (QList<qint64> {1, 4, 3}));
+}

@@ -502,12 +502,12 @@ TEST_F(ShortcutPanelTest, ARefusedRelabelShowsTheStoredLabelAgain)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);
         Announcements heard;
-        c.object->setObserver(&heard);
+        c.object->addObserver(&heard);
         c.relabel();
         EXPECT_EQ(heard.count, 1);
         EXPECT_EQ(sql(QStringLiteral("SELECT label FROM %1").arg(QLatin1String(c.table))),
                   QStringLiteral("Theirs"));
-        c.object->setObserver(nullptr);
+        c.object->removeObserver(&heard);
     }
 }
 
