@@ -128,6 +128,15 @@ std::shared_ptr<const LanguageBundle> LocalizedStrings::currentLanguageBundle() 
 std::shared_ptr<const LanguageBundle>
 LocalizedStrings::languageBundleForLanguageCode(const QString &languageCode) const
 {
+    // Texts are mostly asked in the current language: its folder, already
+    // resolved, spares the file look-ups of every text drawn.
+    bool current;
+    {
+        std::shared_lock lock(m_mutex);
+        current = languageCode == m_currentLanguageCode;
+    }
+    if (current)
+        return currentLanguageBundle();
     return LanguageFolders::bundleForLanguageCode(languageCode, resourceRoot());
 }
 
