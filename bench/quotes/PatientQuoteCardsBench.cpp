@@ -67,7 +67,8 @@ int rowsInView(const PatientQuoteTableViewController &list)
 {
     KRTableView *table = list.tableView();
     int rows = 0;
-    for (int y = 0, index = 0; index < list.visibleItems().size() && y < table->viewport()->height(); ++index) {
+    for (int y = 0, index = 0; index < list.visibleItems().size() && y < table->viewport()->height();
+         ++index) {
         y += table->rowHeight(index);
         ++rows;
     }
@@ -94,7 +95,8 @@ void PatientQuoteCardsOfTwoHundredQuotes(benchmark::State &state)
             "INSERT INTO person (name_first, name_last) VALUES ('Quote', 'Cards');"
             "INSERT INTO staff (row_id, user_name, label, is_active, is_doctor) SELECT max(row_id), "
             "'cards', 'Dr Cards', true, true FROM person;"
-            "INSERT INTO product (name, type) SELECT 'Product ' || g, 1 + g % 2 FROM generate_series(1, 10) g;"
+            "INSERT INTO product (name, type) SELECT 'Product ' || g, 1 + g % 2 FROM generate_series(1, 10) "
+            "g;"
             "INSERT INTO quote (patient_id, staff_id, expires, comment) SELECT (SELECT max(row_id) FROM "
             "person), (SELECT max(row_id) FROM staff), current_date + (g % 120) - 30, 'Plan ' || g FROM "
             "generate_series(1, 200) g;"

@@ -29,7 +29,8 @@ void saveWhenClosed(const QString &mergedPath, QPointer<QObject> context, std::f
     if (QFileInfo::exists(OfficeFilesLeafViewController::officeLockFilePathForFile(mergedPath))) {
         AlertPresenter::shared().beginSheetModal(
             {text("saveAttachmentTitle"),
-             PlaceholderFormatter::format(text("officeFileStillOpenAlert"), {QFileInfo(mergedPath).fileName()}),
+             PlaceholderFormatter::format(text("officeFileStillOpenAlert"),
+                                          {QFileInfo(mergedPath).fileName()}),
              {text("tryAgainLabel"), text("cancel")}},
             window(), [mergedPath, context, window, import](int answer) {
                 if (context && answer == AlertPresenter::FirstButtonReturn)
@@ -44,13 +45,13 @@ void offerToSave(const QString &mergedPath, QPointer<QObject> context, std::func
                  std::function<void()> import)
 {
     PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(mergedPath));
-    AlertPresenter::shared().beginSheetModal(
-        {text("saveAttachmentTitle"), text("saveMergedFileAsAttachmentAfterEditingConfirmation"),
-         {text("save"), text("cancel")}},
-        window(), [mergedPath, context, window, import](int answer) {
-            if (context && answer == AlertPresenter::FirstButtonReturn)
-                saveWhenClosed(mergedPath, context, window, import);
-        });
+    AlertPresenter::shared().beginSheetModal({text("saveAttachmentTitle"),
+                                              text("saveMergedFileAsAttachmentAfterEditingConfirmation"),
+                                              {text("save"), text("cancel")}},
+                                             window(), [mergedPath, context, window, import](int answer) {
+                                                 if (context && answer == AlertPresenter::FirstButtonReturn)
+                                                     saveWhenClosed(mergedPath, context, window, import);
+                                             });
 }
 
 } // namespace MergedFileAttachment

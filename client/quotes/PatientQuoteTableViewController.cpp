@@ -65,11 +65,17 @@ QuoteList::PatientQuoteTableViewController(QObject *parent)
     // The shown rows changed (new rows, an order, a filter): the new ones
     // are measured, every card is placed again.
     connect(this, &KRTableViewController::visibleItemsChanged, this, &QuoteList::measurePendingRows);
-    // New rows take their charges; a row that got a new result is
-    // measured again, alone, and its card shows it again.
-    connect(this, &KRTableViewController::itemsChanged, this, [this] {
-        noteNewResults();
-        handOutCharges();
+    // New rows take their charges.
+    connect(this, &KRTableViewController::itemsChanged, this, &QuoteList::handOutCharges);
+    // A row whose new result changes its card is measured again, alone, and
+    // its card shows it again.
+    connect(rowSet(), &LiveRowSetBase::rowResultChanged, this, [this](KRDataObject *object) {
+        auto *row = dynamic_cast<Row *>(object);
+        if (!row || row->showsTheCardMeasured())
+            return;
+        row->setMeasuredWidth(-1);
+        m_staleCells.insert(row);
+        m_measureTimer->start();
     });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
         for (QuoteTableCellView *cell : visibleCells())
@@ -253,33 +259,6 @@ void QuoteList::chargesDidUpdate()
         if (const auto *charge = dynamic_cast<const CorvanQuoteChargeRowsResult *>(result.get()))
             m_chargesByQuote[charge->quoteCharge.quoteID.value_or(0)] << result;
     handOutCharges();
-}
-
-void QuoteList::noteNewResults()
-{
-    // The rows are told apart by the result each holds (the narrow list
-    // beside the list hears the rows' own changes); a new result that shows
-    // the same card (the credit left for later quotes moved, say) changes
-    // nothing.
-    QHash<const KRDataObject *, std::shared_ptr<const QDResult>> results;
-    bool changed = false;
-    for (const std::shared_ptr<KRDataObject> &object : items()) {
-        const std::shared_ptr<const QDResult> &result = object->dataResult();
-        results.insert(object.get(), result);
-        const auto held = m_resultOfRow.constFind(object.get());
-        if (held == m_resultOfRow.constEnd() || *held == result)
-            continue;
-        const auto *before = dynamic_cast<const CorvanPatientQuoteViewDataResult *>(held->get());
-        const auto *now = dynamic_cast<const CorvanPatientQuoteViewDataResult *>(result.get());
-        if (before && now && Row::showTheSameCard(*before, *now))
-            continue;
-        cast(object)->setMeasuredWidth(-1);
-        m_staleCells.insert(object.get());
-        changed = true;
-    }
-    m_resultOfRow = std::move(results);
-    if (changed)
-        m_measureTimer->start();
 }
 
 void QuoteList::handOutCharges()

@@ -126,7 +126,6 @@ private:
     // The rows' charges from the charges query's last results.
     void chargesDidUpdate();
     void handOutCharges();
-    void noteNewResults();
     // Measures the shown rows that need it, a slice at a time, gives the
     // table their heights and places the cards.
     void measurePendingRows();
@@ -157,8 +156,6 @@ private:
     QList<QPointer<QuoteTableCellView>> m_cells;
     // Rows whose card shows stale texts.
     QSet<const KRDataObject *> m_staleCells;
-    // The result each row held at the last look.
-    QHash<const KRDataObject *, std::shared_ptr<const QDResult>> m_resultOfRow;
     QTimer *m_measureTimer = nullptr;
     bool m_layingOut = false;
 };

@@ -29,6 +29,19 @@ bool QuoteRow::showTheSameCard(const CorvanPatientQuoteViewDataResult &a,
            && a.quoteChargeRowCount == b.quoteChargeRowCount;
 }
 
+void QuoteRow::setMeasuredWidth(int width)
+{
+    m_measuredWidth = width;
+    m_measuredResult = width >= 0 ? dataResult() : nullptr;
+}
+
+bool QuoteRow::showsTheCardMeasured() const
+{
+    const auto *measured = dynamic_cast<const CorvanPatientQuoteViewDataResult *>(m_measuredResult.get());
+    const CorvanPatientQuoteViewDataResult *now = result();
+    return measured && now && (measured == now || showTheSameCard(*measured, *now));
+}
+
 QString QuoteRow::language() const
 {
     return LocalizedStrings::sharedInstance()->currentLanguageCode();

@@ -65,11 +65,15 @@ public:
     bool setCorvanQuoteChargeRowsResults(const QDResultList &charges);
 
     // The card's height last measured (0 until measured) and the card width
-    // it was measured at (-1: measure again).
+    // it was measured at (-1: measure again); the result measured is kept
+    // with it.
     double bestHeight() const { return m_bestHeight; }
     void setBestHeight(double height) { m_bestHeight = height; }
     int measuredWidth() const { return m_measuredWidth; }
-    void setMeasuredWidth(int width) { m_measuredWidth = width; }
+    void setMeasuredWidth(int width);
+    // Whether the row's result shows the card that was measured (a new
+    // result that only moves the credit left for later quotes, say).
+    bool showsTheCardMeasured() const;
 
     QVariant valueForKey(const QString &key) const override;
     std::optional<QStringList> csvFriendlyStringData() const override;
@@ -81,4 +85,5 @@ private:
     QDResultList m_charges;
     double m_bestHeight = 0;
     int m_measuredWidth = -1;
+    std::shared_ptr<const QDResult> m_measuredResult;
 };
