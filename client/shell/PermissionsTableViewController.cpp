@@ -2,7 +2,6 @@
 
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
-#include "shell/ExecutionErrorAlert.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/SortButtonSetup.h"
 #include "shell/StaffEditorPanelController.h"
@@ -11,6 +10,7 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
