@@ -6,8 +6,9 @@
 
 class KRTableViewController;
 
-// A list and the sort button of its screen: the button's choice sorts the
-// list, and the list refills the button in its loadSortButton hook.
+// A list and the sort button of its screen (the staff, permission, contact
+// and recipient lists among others): the button's choice sorts the list, and
+// the list refills the button in its loadSortButton hook.
 namespace SortButtonBinding {
 
 // The list follows the button's sort descriptors from now on.
