@@ -2,6 +2,7 @@
 
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewController.h"
+#include "uilists/SortButtonBinding.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,11 +40,7 @@ Bar install(KRTableViewController *list, bool withAddButton, bool withRemoveButt
     }
     static_cast<QVBoxLayout *>(view->layout())->insertWidget(0, bar);
     list->setSearchField(built.searchField);
-    KRSortTypeAndOrderPopUpButton *button = built.sortButton;
-    QObject::connect(button, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, list, [list, button] {
-        if (const auto descriptors = button->sortDescriptors())
-            list->setSortDescriptors(*descriptors);
-    });
+    SortButtonBinding::bind(list, built.sortButton);
     list->tableView()->horizontalHeader()->setStretchLastSection(true);
     return built;
 }
@@ -51,15 +48,7 @@ Bar install(KRTableViewController *list, bool withAddButton, bool withRemoveButt
 void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
           const QList<KRSortingTitleAndKey> &choices)
 {
-    const QString chosen = button->selectedSortingKey();
-    button->removeAllItems();
-    for (const KRSortingTitleAndKey &choice : choices)
-        button->addItemWithTitle(choice.title, choice.key, choice.selector);
-    button->setShowGroupItem(false);
-    if (!chosen.isEmpty())
-        button->selectItemWithSortingKey(chosen);
-    if (const auto descriptors = button->sortDescriptors())
-        list->setSortDescriptors(*descriptors);
+    SortButtonBinding::fill(list, button, choices);
 }
 
 QList<Predicate> searchTemplates(std::initializer_list<const char *> keyPaths)

@@ -27,6 +27,11 @@ QList<Predicate> FilePickerTableViewController::predicateTemplates() const
     return templates;
 }
 
+QVariant FilePickerTableViewController::decorationForRow(const KRDataObject &row, int column) const
+{
+    return column == 0 ? row.valueForKey(QStringLiteral("fileIcon")) : QVariant();
+}
+
 std::shared_ptr<KRDataObject> FilePickerTableViewController::dataObjectInstance() const
 {
     return std::make_shared<AttachmentRow>();
@@ -58,7 +63,9 @@ bool FilePickerTableViewController::addFileURL(const QUrl &url)
     const QFileInfo file(url.toLocalFile());
     if (file.exists() && file.isDir())
         return false;
-    appendRows({std::make_shared<AttachmentRow>(url)});
+    auto row = std::make_shared<AttachmentRow>();
+    row->setFileURL(url);
+    appendRows({row});
     return true;
 }
 

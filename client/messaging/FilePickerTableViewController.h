@@ -30,6 +30,8 @@ public:
     QStringList dropTypes() const override { return {QStringLiteral("text/uri-list")}; }
     bool canAcceptDrop(const QMimeData *data, bool onRow) const override;
     bool acceptDrop(const QMimeData *data, bool onRow) override;
+    // The file's desktop icon beside its name.
+    QVariant decorationForRow(const KRDataObject &row, int column) const override;
 
     // The search text against the row's text (case-insensitive wildcards).
     QList<Predicate> predicateTemplates() const override;

@@ -10,6 +10,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/PlainLabels.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -97,7 +98,11 @@ void MassEmailSenderViewController::loadView()
     m_recipientSearch = new QLineEdit(page);
     m_recipientSearch->setClearButtonEnabled(true);
     m_recipients->setSearchField(m_recipientSearch);
-    left->addWidget(m_recipientSearch);
+    auto *recipientBar = new QHBoxLayout;
+    recipientBar->addWidget(m_recipientSearch, 1);
+    m_recipients->setSortButton(new KRSortTypeAndOrderPopUpButton(page));
+    recipientBar->addWidget(m_recipients->sortButton());
+    left->addLayout(recipientBar);
     left->addWidget(m_recipients->view(), 1);
     m_includeMultiple = new QCheckBox(page);
     m_includeMultiple->setChecked(true);

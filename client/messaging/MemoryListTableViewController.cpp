@@ -2,6 +2,7 @@
 
 #include "uilists/DragAndDropDataSourceOf.h"
 #include "uilists/KRTableView.h"
+#include "uilists/LiveRowSetBase.h"
 
 namespace {
 
@@ -11,6 +12,14 @@ public:
     using DragAndDropDataSourceOf::DragAndDropDataSourceOf;
     QStringList mimeTypes() const override { return list()->dropTypes(); }
     Qt::DropActions supportedDragActions() const override { return Qt::IgnoreAction; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DecorationRole && list()) {
+            if (const std::shared_ptr<KRDataObject> row = dataObjectAtRow(index.row()))
+                return list()->decorationForRow(*row, index.column());
+        }
+        return DragAndDropDataSourceOf::data(index, role);
+    }
 };
 
 } // namespace
@@ -34,6 +43,10 @@ void MemoryListTableViewController::loadView()
     tableView()->setDropIndicatorShown(true);
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             &MemoryListTableViewController::removeSelectedRows);
+    // No query merges the rows again: a row whose values changed takes its
+    // place in the order and the filter at once.
+    connect(rowSet(), &LiveRowSetBase::rowResultChanged, this,
+            &MemoryListTableViewController::rearrangeObjectsSafely);
 }
 
 void MemoryListTableViewController::appendRows(const QList<std::shared_ptr<MemoryListRow>> &rows)

@@ -46,6 +46,8 @@ public:
     virtual bool canAcceptDrop(const QMimeData *data, bool onRow) const = 0;
     virtual bool acceptDrop(const QMimeData *data, bool onRow) = 0;
     QMimeData *mimeDataForDraggedRows(const KRDataObjectList &) const { return nullptr; }
+    // The picture beside a row's text in a column; none in the base.
+    virtual QVariant decorationForRow(const KRDataObject &, int) const { return {}; }
 
 signals:
     void itemsChanged();

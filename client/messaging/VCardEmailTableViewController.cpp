@@ -7,8 +7,10 @@
 #include "messaging/VCardEmailTableViewController_DataObject.h"
 #include "records/CorvanEmail.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
+#include "ui/ExecutionErrorAlert.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/Predicate.h"
+#include "uilists/SortButtonBinding.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -62,6 +64,30 @@ QList<Predicate> VCardEmailTableViewController::predicateTemplates() const
                               Predicate::CaseInsensitive),
     };
     return templates;
+}
+
+void VCardEmailTableViewController::setSortButton(KRSortTypeAndOrderPopUpButton *button)
+{
+    if (m_sortButton)
+        m_sortButton->disconnect(this);
+    m_sortButton = button;
+    if (!button)
+        return;
+    SortButtonBinding::bind(this, button);
+    loadSortButton();
+}
+
+void VCardEmailTableViewController::loadSortButton()
+{
+    if (!m_sortButton)
+        return;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    SortButtonBinding::fill(
+        this, m_sortButton,
+        {{strings->textForKey(QStringLiteral("nameLabel")), QStringLiteral("personLabel"),
+          KRSortDescriptor::Comparison::LocalizedStandard},
+         {strings->textForKey(QStringLiteral("emailLabel")), QStringLiteral("emailString"),
+          KRSortDescriptor::Comparison::LocalizedStandard}});
 }
 
 std::shared_ptr<KRDataObject> VCardEmailTableViewController::dataObjectInstance() const
@@ -216,14 +242,8 @@ bool VCardEmailTableViewController::startAddingCorvanPersons(const QList<CorvanP
                     return;
                 guard->addDataObjects(rows);
                 guard->setProcessing(false);
-                if (failed) {
-                    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-                    AlertPresenter::Alert alert;
-                    alert.messageText = strings->executionErrorTitle();
-                    alert.informativeText = strings->commandCouldNotBeCompleted();
-                    alert.buttonTitles = {strings->ok()};
-                    AlertPresenter::shared().runModal(alert);
-                }
+                if (failed)
+                    ExecutionErrorAlert::run();
             },
             Qt::QueuedConnection);
     });

@@ -2,9 +2,11 @@
 
 #include "messaging/MemoryListTableViewController.h"
 #include "records/CorvanPerson.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -51,6 +53,11 @@ public:
     // Rows for every card of the blocks, read on a worker thread; false when
     // there is no data.
     bool startAddingABPersonsFromVCards(const QList<QByteArray> &blocks, bool includeMultiple);
+    // The screen's sort button for the list: filled with the list's choices
+    // (name, address) in the current language, its choice sorts the list.
+    void setSortButton(KRSortTypeAndOrderPopUpButton *button);
+    KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
+    void loadSortButton() override;
     // The recipients' rows as their own class.
     QList<std::shared_ptr<class VCardEmailTableViewController_DataObject>> recipients() const;
 
@@ -75,6 +82,7 @@ private:
     void setProcessing(bool processing);
     void retitle();
 
+    QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
     bool m_includeMultiple = true;
     bool m_isProcessing = false;
 };

@@ -2,12 +2,12 @@
 
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
-#include "shell/ExecutionErrorAlert.h"
 #include "shell/FieldForm.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/UsernameFormatter.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "ui/Window.h"
 #include "uiimages/CorvanColors.h"
 

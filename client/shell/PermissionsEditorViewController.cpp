@@ -2,12 +2,12 @@
 
 #include "access/CorvanQueries.h"
 #include "records/CorvanStaffPermission.h"
-#include "shell/ExecutionErrorAlert.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/PermissionsTableViewController.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "ui/PlainLabels.h"
 #include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"

@@ -2,19 +2,19 @@
 
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
-#include "shell/ExecutionErrorAlert.h"
 #include "shell/KRPermissionsManager.h"
-#include "shell/SortButtonSetup.h"
 #include "shell/StaffEditorPanelController.h"
 #include "shell/UserPasswordPanelController.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewControllerOf.h"
+#include "uilists/SortButtonBinding.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -132,7 +132,7 @@ void PermissionsTableViewController::loadView()
     setSearchField(m_searchField);
     tableView()->horizontalHeader()->setStretchLastSection(true);
     tableView()->horizontalHeader()->hide();
-    SortButtonSetup::follow(this, m_sortButton);
+    SortButtonBinding::bind(this, m_sortButton);
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { selectAllPermission(); });
     connect(m_deselectAllButton, &QPushButton::clicked, this, [this] { deselectAllPermission(); });
     connect(m_resetPasswordButton, &QPushButton::clicked, this,
@@ -219,12 +219,12 @@ void PermissionsTableViewController::loadSortButton()
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!m_sortButton || !strings)
         return;
-    SortButtonSetup::fill(this, m_sortButton,
-                          {{strings->defaultLabel(), QStringLiteral("permission.orderNum")},
-                           {strings->nameLabel(), QStringLiteral("unaccentedPermissionNameString"),
-                            KRSortDescriptor::Comparison::LocalizedStandard},
-                           {strings->statusTitle(), QStringLiteral("hasPermissionValue")},
-                           {strings->rowIDLabel(), QStringLiteral("rowID")}});
+    SortButtonBinding::fill(this, m_sortButton,
+                            {{strings->defaultLabel(), QStringLiteral("permission.orderNum")},
+                             {strings->nameLabel(), QStringLiteral("unaccentedPermissionNameString"),
+                              KRSortDescriptor::Comparison::LocalizedStandard},
+                             {strings->statusTitle(), QStringLiteral("hasPermissionValue")},
+                             {strings->rowIDLabel(), QStringLiteral("rowID")}});
 }
 
 void PermissionsTableViewController::setCurrentLanguageCode(const QString &languageCode)

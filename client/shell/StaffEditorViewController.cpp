@@ -1,10 +1,10 @@
 #include "shell/StaffEditorViewController.h"
 
 #include "access/CorvanQueries.h"
-#include "shell/ExecutionErrorAlert.h"
 #include "shell/FieldForm.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "ui/SheetButtons.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "validation/RecordValidation.h"

@@ -4,13 +4,13 @@
 #include "contacts/KRPersonViewPanelController.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/NewStaffPanelController.h"
-#include "shell/SortButtonSetup.h"
 #include "shell/StaffEditorPanelController.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewControllerOf.h"
+#include "uilists/SortButtonBinding.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -104,7 +104,7 @@ void StaffListTableViewController::loadView()
         connect(preferences, &KRUserDefaultsManager::integerDefaultsChanged, this,
                 &StaffListTableViewController::updateUSInsuranceButton);
     updateUSInsuranceButton();
-    SortButtonSetup::follow(this, m_sortButton);
+    SortButtonBinding::bind(this, m_sortButton);
     tableView()->horizontalHeader()->setStretchLastSection(true);
     tableView()->setSelectionMode(QAbstractItemView::SingleSelection);
     updateFilter();
@@ -132,12 +132,12 @@ void StaffListTableViewController::loadSortButton()
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!m_sortButton || !strings)
         return;
-    SortButtonSetup::fill(this, m_sortButton,
-                          {{strings->nameLabel(), QStringLiteral("unaccentedLabel"),
-                            KRSortDescriptor::Comparison::LocalizedStandard},
-                           {strings->typeLabel(), QStringLiteral("isDoctor")},
-                           {strings->statusTitle(), QStringLiteral("isInactive")},
-                           {strings->rowIDLabel(), QStringLiteral("rowID")}});
+    SortButtonBinding::fill(this, m_sortButton,
+                            {{strings->nameLabel(), QStringLiteral("unaccentedLabel"),
+                              KRSortDescriptor::Comparison::LocalizedStandard},
+                             {strings->typeLabel(), QStringLiteral("isDoctor")},
+                             {strings->statusTitle(), QStringLiteral("isInactive")},
+                             {strings->rowIDLabel(), QStringLiteral("rowID")}});
 }
 
 void StaffListTableViewController::setCurrentLanguageCode(const QString &languageCode)

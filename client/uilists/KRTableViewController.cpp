@@ -328,7 +328,9 @@ void KRTableViewController::rearrangeObjectsSafely()
     // Otherwise the last slice selects again.
     if (!shown)
         return;
-    selectItemsWithRowIDs(before, false);
+    // The arrangement kept the selected rows that stay arranged; rows
+    // without a row ID (lists held in memory) stay selected as they are.
+    selectItemsWithRowIDs(before, true);
     updateDataObjectStatus();
     selectedRowIDsMayHaveChanged(before);
 }

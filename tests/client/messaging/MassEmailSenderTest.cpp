@@ -10,18 +10,25 @@
 #include "ScriptedAlertPresenter.h"
 
 #include "messaging/FilePickerTableViewController.h"
+#include "messaging/FilePickerTableViewController_DataObject.h"
 #include "messaging/KREmailSenderManager.h"
 #include "messaging/MassEmailSenderViewController.h"
 #include "messaging/VCardEmailTableViewController.h"
 #include "messaging/VCardEmailTableViewController_DataObject.h"
 #include "ui/ConnectionAware.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -150,6 +157,130 @@ TEST(MassEmailSender, TheAttachmentListRefusesFoldersAndKeepsEveryFileGiven)
     EXPECT_EQ(list->fileURLs(),
               (QList<QUrl> {QUrl::fromLocalFile(file.fileName()), QUrl::fromLocalFile(file.fileName()),
                             QUrl::fromLocalFile(folder.filePath(QStringLiteral("later.pdf")))}));
+}
+
+// A row's name and icon follow its URL: the last path component with its
+// extension, and the desktop's icon for that path (a folder's is not a
+// file's); no URL, no name and no icon. No row has a row ID.
+TEST(MassEmailSender, AnAttachmentRowTakesItsNameAndIconFromItsURL)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("Befund März.tar.gz"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString bare = folder.filePath(QStringLiteral("README"));
+    QFile(bare).open(QIODevice::WriteOnly);
+    const QFileIconProvider desktop;
+    const auto image = [](const QIcon &icon) { return icon.pixmap(16).toImage(); };
+    const struct
+    {
+        const char *name;
+        QUrl url;
+        QString fileName;
+        QIcon icon;
+    } cases[] = {
+        {"a file with two extensions and a non-ASCII name", QUrl::fromLocalFile(file),
+         QStringLiteral("Befund März.tar.gz"), desktop.icon(QFileInfo(file))},
+        {"a file without extension", QUrl::fromLocalFile(bare), QStringLiteral("README"),
+         desktop.icon(QFileInfo(bare))},
+        {"a file that is not there (yet)", QUrl::fromLocalFile(folder.filePath(QStringLiteral("later.pdf"))),
+         QStringLiteral("later.pdf"), desktop.icon(QFileInfo(folder.filePath(QStringLiteral("later.pdf"))))},
+        {"a folder", QUrl::fromLocalFile(folder.path()), QFileInfo(folder.path()).fileName(),
+         desktop.icon(QFileIconProvider::Folder)},
+        {"no URL", QUrl(), QString(), QIcon()},
+    };
+    ASSERT_NE(image(desktop.icon(QFileIconProvider::Folder)), image(desktop.icon(QFileInfo(bare))));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool later : {false, true}) {
+            FilePickerTableViewController_DataObject row(later ? QUrl() : c.url);
+            row.setFileURL(c.url);
+            EXPECT_EQ(row.fileName(), c.fileName);
+            EXPECT_EQ(row.fileName().isNull(), c.fileName.isNull());
+            EXPECT_EQ(row.valueForKeyPath(QStringLiteral("self.fileName")).isValid(), !c.fileName.isNull());
+            EXPECT_EQ(row.fileIcon().isNull(), c.icon.isNull());
+            EXPECT_EQ(row.valueForKey(QStringLiteral("fileIcon")).isValid(), !c.icon.isNull());
+            if (!c.icon.isNull()) {
+                EXPECT_EQ(image(row.fileIcon()), image(c.icon));
+            }
+            EXPECT_EQ(row.rowID(), std::nullopt);
+            EXPECT_FALSE(row.valueForKey(QStringLiteral("rowID")).isValid());
+        }
+    }
+}
+
+// A listed row given another file is shown, searched and named anew: the
+// list, its observer, is told of the change. The rows have no row ID; the
+// selection stays on its rows as the search changes.
+TEST(MassEmailSender, AnAttachmentRowsNewFileReachesItsList)
+{
+    QTemporaryDir folder;
+    for (const char *name : {"leaflet.pdf", "price list.pdf", "leaflet 2.pdf"})
+        QFile(folder.filePath(QString::fromUtf8(name))).open(QIODevice::WriteOnly);
+    auto list = std::unique_ptr<FilePickerTableViewController>(create<FilePickerTableViewController>());
+    list->view();
+    ASSERT_TRUE(list->addFilePath(folder.filePath(QStringLiteral("leaflet.pdf"))));
+    ASSERT_TRUE(list->addFilePath(folder.filePath(QStringLiteral("price list.pdf"))));
+    list->tableView()->selectRow(0);
+    ASSERT_EQ(list->selectedDataObjects(), KRDataObjectList {list->items().at(0)});
+    list->setPredicateSearchString(QStringLiteral("leaf"));
+    ASSERT_EQ(list->controllerArrangedObjects().size(), 1);
+    const auto row = std::dynamic_pointer_cast<FilePickerTableViewController_DataObject>(list->items().at(1));
+    ASSERT_TRUE(row);
+    row->setFileURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("leaflet 2.pdf"))));
+    EXPECT_EQ(list->controllerArrangedObjects().size(), 2);
+    list->setPredicateSearchString(QString());
+    EXPECT_EQ(list->selectedDataObjects(), KRDataObjectList {list->items().at(0)});
+    const QModelIndex shown = list->dataSource()->index(1, 0);
+    EXPECT_EQ(shown.data().toString(), QStringLiteral("leaflet 2.pdf"));
+    EXPECT_FALSE(shown.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_EQ(list->fileURLs().at(1), QUrl::fromLocalFile(folder.filePath(QStringLiteral("leaflet 2.pdf"))));
+}
+
+// The recipients sort by name or by address, either way round, and keep the
+// chosen order across a change of language.
+TEST(MassEmailSender, TheRecipientListSortsByTheChoiceOfItsSortButton)
+{
+    auto composer = std::unique_ptr<MassEmailSenderViewController>(create<MassEmailSenderViewController>());
+    composer->view();
+    VCardEmailTableViewController *list = composer->emailTableViewController();
+    KRSortTypeAndOrderPopUpButton *button = list->sortButton();
+    ASSERT_TRUE(button);
+    list->addDataObjects({std::make_shared<VCardEmailTableViewController_DataObject>(
+                              QStringLiteral("Émile Roy"), QStringLiteral("a@x.example")),
+                          std::make_shared<VCardEmailTableViewController_DataObject>(
+                              QStringLiteral("bo Ek"), QStringLiteral("c@x.example")),
+                          std::make_shared<VCardEmailTableViewController_DataObject>(
+                              QStringLiteral("Ann Lee"), QStringLiteral("b@x.example"))});
+    const auto arranged = [&] {
+        QStringList names;
+        for (const auto &row : list->controllerArrangedObjects())
+            names << row->valueForKey(QStringLiteral("personLabel")).toString();
+        return names;
+    };
+    const struct
+    {
+        const char *key;
+        bool descending;
+        QStringList expected;
+    } cases[] = {
+        {"personLabel", false, {"Ann Lee", "bo Ek", "Émile Roy"}},
+        {"personLabel", true, {"Émile Roy", "bo Ek", "Ann Lee"}},
+        {"emailString", true, {"bo Ek", "Ann Lee", "Émile Roy"}},
+        {"emailString", false, {"Émile Roy", "Ann Lee", "bo Ek"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.descending ? " descending" : " ascending"));
+        button->selectItemWithSortingKey(QString::fromLatin1(c.key));
+        if (c.descending)
+            button->setSortDirectionDescending();
+        else
+            button->setSortDirectionAscending();
+        EXPECT_EQ(arranged(), c.expected);
+    }
+    EXPECT_EQ(button->sortTypeMenu()->actions().size(), 3) << "the empty title item and the two choices";
+    list->setCurrentLanguageCode(QStringLiteral("de"));
+    EXPECT_EQ(button->selectedSortingKey(), QStringLiteral("emailString"));
+    EXPECT_EQ(arranged(), cases[3].expected);
 }
 
 // Three recipients, one of them refused by the server: two messages

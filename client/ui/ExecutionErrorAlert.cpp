@@ -1,4 +1,4 @@
-#include "shell/ExecutionErrorAlert.h"
+#include "ui/ExecutionErrorAlert.h"
 
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"

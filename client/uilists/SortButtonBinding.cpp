@@ -1,10 +1,10 @@
-#include "shell/SortButtonSetup.h"
+#include "uilists/SortButtonBinding.h"
 
 #include "uilists/KRTableViewController.h"
 
-namespace SortButtonSetup {
+namespace SortButtonBinding {
 
-void follow(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button)
+void bind(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button)
 {
     QObject::connect(button, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, list, [list, button] {
         if (const auto descriptors = button->sortDescriptors())
@@ -15,15 +15,15 @@ void follow(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button)
 void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
           const QList<KRSortingTitleAndKey> &choices)
 {
-    const QString selected = button->selectedSortingKey();
+    const QString chosen = button->selectedSortingKey();
     button->removeAllItems();
     for (const KRSortingTitleAndKey &choice : choices)
         button->addItemWithTitle(choice.title, choice.key, choice.selector);
     button->setShowGroupItem(false);
-    if (!selected.isEmpty())
-        button->selectItemWithSortingKey(selected);
+    if (!chosen.isEmpty())
+        button->selectItemWithSortingKey(chosen);
     if (const auto descriptors = button->sortDescriptors())
         list->setSortDescriptors(*descriptors);
 }
 
-} // namespace SortButtonSetup
+} // namespace SortButtonBinding
