@@ -277,6 +277,11 @@ QMimeData *MetablobBrowserViewController::mimeDataForItems(const QList<MetablobD
     return new MetablobDragData(items);
 }
 
+bool MetablobBrowserViewController::isOwnDrag(const QMimeData *data)
+{
+    return dynamic_cast<const MetablobDragData *>(data) != nullptr;
+}
+
 MetablobBrowserViewController::~MetablobBrowserViewController()
 {
     if (m_previewPanel)

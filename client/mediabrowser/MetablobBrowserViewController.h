@@ -206,6 +206,11 @@ public:
     static const QString EditableImageMetablobArchivedArrayPboardType;
     static QStringList dragTypes();
     static QMimeData *mimeDataForItems(const QList<MetablobDataObject *> &items);
+    // Whether the drag data is a media browser's of this program run: a drag
+    // from this process hands the receiver the very data object made here,
+    // one from elsewhere arrives as the window system's copy, whatever types
+    // it claims. Only such data is read for records.
+    static bool isOwnDrag(const QMimeData *data);
 
     // Re-arranges now: filter, sort, groups, selection by row ID.
     void updateBrowserViewData();

@@ -8,4 +8,8 @@ public:
     // The contact screens' person picker.
     bool canPickPerson() const override { return true; }
     void pickPerson(QWidget *window, PersonChosen chosen) override;
+    // The chart's history import panel and the media import panel.
+    bool openHistoryImportPanel(const CopyRequest &request) override;
+    bool openMediaImportPanel(const CopyRequest &request) override;
+    void showGroupingNamesPanel(QWidget *window, const std::optional<CorvanGrouping> &grouping) override;
 };
