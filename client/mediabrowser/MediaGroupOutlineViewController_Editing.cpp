@@ -42,7 +42,8 @@ void MediaGroupOutlineViewController::configureOutlineView(KROutlineView *outlin
     action->setMenu(m_actionMenu);
     bar->addWidget(action);
     connect(m_actionMenu, &QMenu::aboutToShow, this, &MediaGroupOutlineViewController::updateActionMenu);
-    connect(outlineView, &KROutlineView::outlineViewDeleteKeyPressed, this, [this] { deleteSelectedNodes(); });
+    connect(outlineView, &KROutlineView::outlineViewDeleteKeyPressed, this,
+            [this] { deleteSelectedNodes(); });
 }
 
 void MediaGroupOutlineViewController::loadSortButton()
@@ -126,7 +127,8 @@ bool MediaGroupOutlineViewController::renameNode(QStandardItem *node, const QVar
                                            : std::nullopt;
     if (!old || value.typeId() != QMetaType::QString)
         return restore();
-    const std::optional<QString> name = CorvanStringAdditions::corvanNomalizedStringFromString(value.toString());
+    const std::optional<QString> name =
+        CorvanStringAdditions::corvanNomalizedStringFromString(value.toString());
     if (!name || name->isEmpty())
         return restore();
 
@@ -148,7 +150,8 @@ bool MediaGroupOutlineViewController::renameNode(QStandardItem *node, const QVar
         return true;
     }
 
-    const std::optional<qint32> metablobID = info->corvanPatientMediaOutlineViewDataResult()->patientMedia.metablobID;
+    const std::optional<qint32> metablobID =
+        info->corvanPatientMediaOutlineViewDataResult()->patientMedia.metablobID;
     KRMetablobManager &manager = KRMetablobManager::sharedInstance();
     const std::optional<CorvanMetablob> metablob = manager.fetchMetablobWithRowID(metablobID, false);
     if (!metablob)
@@ -185,7 +188,8 @@ bool MediaGroupOutlineViewController::deleteGroupingNodeWithLinks(const NodeInfo
 
 QStringList MediaGroupOutlineViewController::dropTypes() const
 {
-    return {MetablobBrowserViewController::PatientMediaArchivedArrayPboardType, QStringLiteral("text/uri-list")};
+    return {MetablobBrowserViewController::PatientMediaArchivedArrayPboardType,
+            QStringLiteral("text/uri-list")};
 }
 
 bool MediaGroupOutlineViewController::dropMimeData(const QMimeData *data, QStandardItem *node)
@@ -202,7 +206,8 @@ bool MediaGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
     MediaBrowserHost &host = MediaBrowserHost::shared();
 
     MediaBrowserHost::CopyRequest request;
-    request.message = text(onHistory ? "selectChartForPatientHistoryImportTitle" : "selectChartForMediaImportTitle");
+    request.message =
+        text(onHistory ? "selectChartForPatientHistoryImportTitle" : "selectChartForMediaImportTitle");
     const QString &recordsType = MetablobBrowserViewController::PatientMediaArchivedArrayPboardType;
     if (data->hasFormat(recordsType)) {
         // Records are taken only from this program run's own browsers.
@@ -233,9 +238,9 @@ bool MediaGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
                     // Each failed file says so; the others are imported.
                     AlertPresenter::Alert failure;
                     failure.messageText = self->text("executionErrorTitle");
-                    failure.informativeText =
-                        PlaceholderFormatter::format(self->text("fileUploadFailedAlert"),
-                                                    {QFileInfo(result.sourceFileURL.toLocalFile()).fileName()});
+                    failure.informativeText = PlaceholderFormatter::format(
+                        self->text("fileUploadFailedAlert"),
+                        {QFileInfo(result.sourceFileURL.toLocalFile()).fileName()});
                     AlertPresenter::shared().runModal(failure);
                 });
             return true;

@@ -362,6 +362,13 @@ void MetablobBrowserViewController::loadView()
         m_grid->setFocus(Qt::OtherFocusReason);
         PreviewPanel::sharedPreviewPanel()->makeKeyAndOrderFront();
     });
+    connect(m_grid, &KRImageBrowserView::removeItemsRequested, this, [this](const QModelIndexList &indexes) {
+        QList<int> rows;
+        for (const QModelIndex &index : indexes)
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        removeItemsAtIndexes(rows);
+    });
     connect(m_zoomSlider, &QSlider::valueChanged, this, [this](int value) { setZoomValue(value / 1000.0); });
     connect(m_searchField, &QLineEdit::textChanged, this,
             &MetablobBrowserViewController::setPredicateSearchString);
@@ -411,6 +418,25 @@ void MetablobBrowserViewController::loadView()
                     : QStringLiteral("Change Display Date of Selected Files..."));
         redate->setEnabled(hasFilesSelected());
         connect(redate, &QAction::triggered, this, &MetablobBrowserViewController::showDatePickerPanel);
+        menu->addSeparator();
+        QAction *revert =
+            menu->addAction(strings ? strings->textForKey(QStringLiteral("revertToOriginalTitle"))
+                                    : QStringLiteral("Revert To Original"));
+        revert->setEnabled(canRevertImageFiles());
+        connect(revert, &QAction::triggered, this,
+                &MetablobBrowserViewController::revertSelectedMetablobsToOriginal);
+        QAction *copy = menu->addAction(
+            strings ? strings->textForKey(QStringLiteral("copyFilesToDifferentChartTruncatedTitle"))
+                    : QStringLiteral("Copy Files to Different Chart..."));
+        copy->setEnabled(canCopyFiles());
+        connect(copy, &QAction::triggered, this,
+                &MetablobBrowserViewController::copySelectedFilesToDifferentChart);
+        QAction *move = menu->addAction(
+            strings ? strings->textForKey(QStringLiteral("moveFilesToDifferentChartTruncatedTitle"))
+                    : QStringLiteral("Move Files to Different Chart..."));
+        move->setEnabled(canMoveFiles());
+        connect(move, &QAction::triggered, this,
+                &MetablobBrowserViewController::moveSelectedFilesToDifferentChart);
     });
 
     loadSortButton();
@@ -512,6 +538,10 @@ void MetablobBrowserViewController::setQueryDesignerResultsArray(const QDResultL
                     [this, item] { metablobDataObjectDidUpdate(item); });
             connect(item, &MetablobDataObject::downloadingChanged, this,
                     [this, item] { metablobDataObjectDidUpdate(item); });
+        } else if (item->dataResult() != result) {
+            // A kept view model carries the row as now read (its trash
+            // flag, its records), not the one it was made from.
+            item->setDataResult(result);
         }
         rebuilt << item;
     }
@@ -1285,4 +1315,104 @@ QRect MetablobBrowserViewController::sourceFrameOnScreenForPreviewItem(PreviewPa
     if (!frame.intersects(visible))
         return {};
     return QRect(m_grid->viewport()->mapToGlobal(frame.topLeft()), frame.size());
+}
+
+// --- Operations on the selection ------------------------------------------------------------
+
+void MetablobBrowserViewController::removeItemsAtIndexes(const QList<int> &indexes)
+{
+    const QList<MetablobDataObject *> arranged = arrangedMetablobDataObjects();
+    QList<CorvanPatientMedia> entries;
+    QList<CorvanPatientEvent> events;
+    QList<CorvanPatientTransactionAttachment> transactionAttachments;
+    QList<CorvanPatientEventAttachment> eventAttachments;
+    QList<CorvanQuoteAttachment> quoteAttachments;
+    QList<CorvanReminderAttachment> reminderAttachments;
+    QList<CorvanInsuranceClaimAttachment> claimAttachments;
+    for (const int index : indexes) {
+        if (index < 0 || index >= arranged.size())
+            continue;
+        const MetablobDataObject *item = arranged.at(index);
+        if (const auto record = item->patientMedia())
+            entries << *record;
+        if (const auto record = item->patientEvent())
+            events << *record;
+        if (const auto record = item->patientTransactionAttachment())
+            transactionAttachments << *record;
+        if (const auto record = item->patientEventAttachment())
+            eventAttachments << *record;
+        if (const auto record = item->quoteAttachment())
+            quoteAttachments << *record;
+        if (const auto record = item->reminderAttachment())
+            reminderAttachments << *record;
+        if (const auto record = item->insuranceClaimAttachment())
+            claimAttachments << *record;
+    }
+    KRMetablobManager &manager = KRMetablobManager::sharedInstance();
+    manager.smartDeleteCorvanPatientMedia(entries);
+    manager.smartDeleteCorvanPatientEvents(events);
+    manager.confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(transactionAttachments);
+    manager.confirmAndPermanentlyDeleteCorvanPatientEventAttachments(eventAttachments);
+    manager.confirmAndPermanentlyDeleteCorvanQuoteAttachments(quoteAttachments);
+    manager.confirmAndPermanentlyDeleteCorvanReminderAttachments(reminderAttachments);
+    manager.confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(claimAttachments);
+}
+
+void MetablobBrowserViewController::revertSelectedMetablobsToOriginal()
+{
+    QList<CorvanMetablob> edited;
+    for (const MetablobDataObject *item : selectedMetablobDataObjects())
+        if (item->isEdited())
+            if (const std::optional<CorvanMetablob> metablob = item->fetchedMetablob())
+                edited << *metablob;
+    if (edited.isEmpty())
+        return;
+    AlertPresenter::Alert confirm;
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    const auto text = [strings](const char *key) {
+        return strings ? strings->textForKey(QLatin1String(key)) : QString();
+    };
+    confirm.messageText = text("revertImageFilesToOriginalVersionTitle");
+    confirm.informativeText = text("revertImageFilesToOriginalVersionConfirmation");
+    confirm.buttonTitles = {text("cancel"), text("ok")};
+    if (AlertPresenter::shared().runModal(confirm) != AlertPresenter::FirstButtonReturn + 1)
+        return;
+    // One transaction; the store says a failure itself.
+    KRMetablobManager::sharedInstance().deleteEditedDataForCorvanMetablobs(edited);
+}
+
+void MetablobBrowserViewController::copySelectedFilesToDifferentChart()
+{
+    copySelectedPatientEventsToDifferentChart();
+    copySelectedPatientMediaFilesToDifferentChart();
+}
+
+void MetablobBrowserViewController::moveSelectedFilesToDifferentChart()
+{
+    moveSelectedPatientEventsToDifferentChart();
+    moveSelectedPatientMediaFilesToDifferentChart();
+}
+
+bool MetablobBrowserViewController::copySelectedPatientMediaFilesToDifferentChart()
+{
+    return KRMetablobManager::sharedInstance().selectTargetPersonAndCopyCorvanPatientMedia(
+        selectedCorvanPatientMedia());
+}
+
+bool MetablobBrowserViewController::moveSelectedPatientMediaFilesToDifferentChart()
+{
+    return KRMetablobManager::sharedInstance().selectTargetPersonAndMoveCorvanPatientMedia(
+        selectedCorvanPatientMedia());
+}
+
+bool MetablobBrowserViewController::copySelectedPatientEventsToDifferentChart()
+{
+    return KRMetablobManager::sharedInstance().selectTargetPersonAndCopyCorvanPatientEvents(
+        selectedCorvanPatientEvents());
+}
+
+bool MetablobBrowserViewController::moveSelectedPatientEventsToDifferentChart()
+{
+    return KRMetablobManager::sharedInstance().selectTargetPersonAndMoveCorvanPatientEvents(
+        selectedCorvanPatientEvents());
 }

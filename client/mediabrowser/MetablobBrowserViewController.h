@@ -185,6 +185,23 @@ public:
     // when it opened take its day, all in one transaction or none (said).
     void showDatePickerPanel();
 
+    // The Delete key on the items at these positions of the arranged list:
+    // each kind of record to the media store as one list, in a fixed
+    // order, every call made (an empty list too); the store asks, checks
+    // the rights and trashes or deletes.
+    void removeItemsAtIndexes(const QList<int> &indexes);
+    // After its confirmation (OK only), the chosen items' edited versions
+    // are removed in one transaction; nothing without one.
+    void revertSelectedMetablobsToOriginal();
+    // The chosen history events first, then the chosen entries, each kind
+    // after its own choice of the target chart.
+    void copySelectedFilesToDifferentChart();
+    void moveSelectedFilesToDifferentChart();
+    bool copySelectedPatientMediaFilesToDifferentChart();
+    bool moveSelectedPatientMediaFilesToDifferentChart();
+    bool copySelectedPatientEventsToDifferentChart();
+    bool moveSelectedPatientEventsToDifferentChart();
+
     // The preview panel on the selection: the space bar shows or hides it,
     // a double click shows it; while it shows, the arrow keys move the
     // grid's selection.

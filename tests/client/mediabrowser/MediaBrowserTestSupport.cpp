@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -146,4 +147,16 @@ QString MediaBrowserTest::digest(const QStringList &tables)
                                        "FROM %1 t")
                             .arg(table));
     return parts.join(u',');
+}
+
+QByteArray MediaBrowserTest::onePagePdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Scan"));
+    painter.end();
+    return bytes;
 }

@@ -48,6 +48,8 @@ protected:
     // A picture of four coloured quarters (red, green / blue, yellow), so
     // that turns and crops can be told apart.
     static QImage quarters(int width, int height);
+    // A PDF of one page with a line of text.
+    static QByteArray onePagePdf();
 
     QString scalar(const QString &sql);
     long long number(const QString &sql);

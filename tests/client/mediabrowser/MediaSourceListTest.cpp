@@ -104,18 +104,6 @@ protected:
         return titles;
     }
 
-    static QByteArray onePagePdf()
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        QPainter painter(&writer);
-        painter.drawText(100, 100, QStringLiteral("Scan"));
-        painter.end();
-        return bytes;
-    }
-
     // The list on the chart, its tree built.
     void showList(const std::optional<CorvanPerson> &person, std::optional<qint32> waitForGrouping)
     {
