@@ -4,6 +4,7 @@
 #include "mediabrowser/PDFEditorPanelController.h"
 
 #include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
 #include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
@@ -22,6 +23,7 @@
 #include <QAbstractListModel>
 #include <QCollatorSortKey>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QItemSelectionModel>
@@ -33,6 +35,7 @@
 #include <QSet>
 #include <QSlider>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,6 +57,7 @@ public:
     {
         for (MetablobDataObject *item : items)
             m_items << item;
+        writeFiles(items);
     }
 
     QStringList formats() const override
@@ -102,18 +106,46 @@ private:
         if (type == MetablobBrowserViewController::EditableImageMetablobArchivedArrayPboardType)
             return images.isEmpty() ? QByteArray() : CorvanMetablob::archiveArray(images);
         if (type == QLatin1String("text/uri-list")) {
-            // Other programs get copies, never the blob cache's own files.
             QByteArray list;
-            for (const QPointer<MetablobDataObject> &item : m_items)
-                if (item)
-                    if (const QUrl url = item->previewItemURL(); url.isLocalFile())
-                        list += url.toEncoded() + "\r\n";
+            for (const QString &path : m_files)
+                list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
             return list;
         }
         return {};
     }
 
+    // Other programs get the originals, written when the drag starts into
+    // a private folder (the owner's only) that goes with the drag: each
+    // under its stored name made safe, numbered when taken. Only when every
+    // item's original is in the blob cache already, so that a drag never
+    // waits for the server nor carries a thumbnail in its place; otherwise
+    // no files are offered.
+    void writeFiles(const QList<MetablobDataObject *> &items)
+    {
+        QList<CorvanMetablob> originals;
+        for (const MetablobDataObject *item : items) {
+            const std::optional<CorvanMetablob> metablob = item->fetchedMetablob();
+            BlobManager *blobs = item->blobManagerInstance();
+            if (!metablob || !metablob->fileDataBlobID || !blobs
+                || blobs->cachedURLForBlobID(*metablob->fileDataBlobID).isEmpty())
+                return;
+            originals << *metablob;
+        }
+        if (originals.isEmpty() || !m_folder.isValid())
+            return;
+        const std::optional<QStringList> written =
+            KRMetablobManager::sharedInstance().exportCorvanMetablobs(originals, m_folder.path());
+        if (!written || written->size() != originals.size())
+            return;
+        for (const QString &path : *written)
+            if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                return;
+        m_files = *written;
+    }
+
     QList<QPointer<MetablobDataObject>> m_items;
+    QTemporaryDir m_folder;
+    QStringList m_files;
 };
 
 class MetablobBrowserModel : public QAbstractListModel

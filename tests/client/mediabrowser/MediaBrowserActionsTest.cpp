@@ -6,6 +6,7 @@
 #include "CountingBeeper.h"
 #include "MediaBrowserTestSupport.h"
 #include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
 #include "database/QDTypedQuery.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
@@ -13,10 +14,10 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 
-#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QMimeData>
 #include <QTest>
 #include <QToolButton>
 
@@ -30,8 +31,10 @@ protected:
     QDResultList rowsOf(const CorvanPerson &person)
     {
         QDResultList rows;
-        if (const auto all =
-                source().queriesInstance()->typedPatientMediaBrowserViewDataWithPersonRowID(person.rowID).execute())
+        if (const auto all = source()
+                                 .queriesInstance()
+                                 ->typedPatientMediaBrowserViewDataWithPersonRowID(person.rowID)
+                                 .execute())
             for (const auto &row : *all)
                 rows << std::const_pointer_cast<CorvanPatientMediaBrowserViewDataResult>(row);
         return rows;
@@ -48,9 +51,9 @@ protected:
         browser->setQueryDesignerResultsArray(rowsOf(person));
         browser->clearSelection();
         // The items' kinds are known once their media items are read.
-        EXPECT_EVENTUALLY(std::all_of(browser->arrangedMetablobDataObjects().cbegin(),
-                                      browser->arrangedMetablobDataObjects().cend(),
-                                      [](const MetablobDataObject *item) { return item->fetchedMetablob().has_value(); }));
+        EXPECT_EVENTUALLY(std::all_of(
+            browser->arrangedMetablobDataObjects().cbegin(), browser->arrangedMetablobDataObjects().cend(),
+            [](const MetablobDataObject *item) { return item->fetchedMetablob().has_value(); }));
     }
 
     // The action menu's entries as it shows them: title and whether enabled.
@@ -125,7 +128,8 @@ TEST_F(MediaBrowserActions, deleteKeyTrashesThenDeletesForGood)
     const qint32 photo = importMedia(ann, "photo.png", png(quarters(20, 20)));
     const qint32 kept = importMedia(ann, "kept.png", png(quarters(10, 10)));
     showBrowser(ann);
-    const QString trashOf = QStringLiteral("SELECT coalesce(trash::text, 'none') FROM patient_media WHERE metablob_id = %1");
+    const QString trashOf =
+        QStringLiteral("SELECT coalesce(trash::text, 'none') FROM patient_media WHERE metablob_id = %1");
 
     // The chosen entry goes to the trash after its question; the other stays.
     browser->selectMetablobRowIDs({photo});
@@ -142,7 +146,8 @@ TEST_F(MediaBrowserActions, deleteKeyTrashesThenDeletesForGood)
     EXPECT_TRUE(browser->selectedCorvanPatientMedia().first().trash.value_or(false));
     alerts->answerNext(AlertPresenter::FirstButtonReturn + 1);
     browser->removeItemsAtIndexes(browser->selectionIndexes());
-    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM patient_media WHERE metablob_id = %1").arg(photo)), 0);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM patient_media WHERE metablob_id = %1").arg(photo)),
+              0);
     EXPECT_EQ(scalar(trashOf.arg(kept)), QStringLiteral("false"));
     EXPECT_EQ(alerts->alerts().size(), 2);
     EXPECT_NE(alerts->alerts().first().messageText, alerts->alerts().last().messageText);
@@ -164,7 +169,8 @@ TEST_F(MediaBrowserActions, revertAndCopyAskFirstAndChangeOnlyTheChosen)
     uploadEdit(first);
     uploadEdit(second);
     showBrowser(ann);
-    const QString editedOf = QStringLiteral("SELECT edited_data_blob_id IS NOT NULL FROM metablob WHERE row_id = %1");
+    const QString editedOf =
+        QStringLiteral("SELECT edited_data_blob_id IS NOT NULL FROM metablob WHERE row_id = %1");
 
     browser->selectMetablobRowIDs({first});
     EXPECT_EVENTUALLY_EQ(browser->selectedEditedImageMetablobDataObjects().size(), 1);
@@ -173,7 +179,8 @@ TEST_F(MediaBrowserActions, revertAndCopyAskFirstAndChangeOnlyTheChosen)
         const char *answer;
         int button;
         const char *firstEdited;
-    } answers[] = {{"Cancel", AlertPresenter::FirstButtonReturn, "t"}, {"OK", AlertPresenter::FirstButtonReturn + 1, "f"}};
+    } answers[] = {{"Cancel", AlertPresenter::FirstButtonReturn, "t"},
+                   {"OK", AlertPresenter::FirstButtonReturn + 1, "f"}};
     for (const auto &answer : answers) {
         alerts->answerNext(answer.button);
         browser->revertSelectedMetablobsToOriginal();
@@ -193,8 +200,84 @@ TEST_F(MediaBrowserActions, revertAndCopyAskFirstAndChangeOnlyTheChosen)
     browser->selectMetablobRowIDs({first, second});
     browser->copySelectedFilesToDifferentChart();
     EXPECT_EQ(asked.size(), 1);
-    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*bob.rowID)), 2);
-    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*ann.rowID)), 2);
+    EXPECT_EQ(
+        number(QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*bob.rowID)),
+        2);
+    EXPECT_EQ(
+        number(QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*ann.rowID)),
+        2);
+}
+
+TEST_F(MediaBrowserActions, dragsCarryRecordsByKindAndTheCachedOriginalsInAPrivateFolder)
+{
+    const CorvanPerson ann = storePerson("Ann", "Drags");
+    const QByteArray photoBytes = png(quarters(20, 20));
+    importMedia(ann, "photo.png", photoBytes);
+    importMedia(ann, "photo.png", png(quarters(10, 10)));
+    importMedia(ann, "scan.pdf", onePagePdf());
+    showBrowser(ann);
+    const QList<MetablobDataObject *> items = browser->arrangedMetablobDataObjects();
+    ASSERT_EQ(items.size(), 3);
+
+    std::unique_ptr<QMimeData> drag(MetablobBrowserViewController::mimeDataForItems(items));
+    const struct
+    {
+        QString type;
+        qsizetype records; // -1: not offered
+    } carried[] = {
+        {MetablobBrowserViewController::PatientMediaArchivedArrayPboardType, 3},
+        {MetablobBrowserViewController::PatientEventArchivedArrayPboardType, -1},
+        {MetablobBrowserViewController::MetablobArchivedArrayPboardType, 3},
+        {MetablobBrowserViewController::EditableImageMetablobArchivedArrayPboardType, 2},
+    };
+    for (const auto &each : carried) {
+        EXPECT_EQ(drag->hasFormat(each.type), each.records >= 0) << qPrintable(each.type);
+        if (each.records < 0)
+            continue;
+        const auto records = each.type == MetablobBrowserViewController::PatientMediaArchivedArrayPboardType
+                                 ? CorvanPatientMedia::unarchiveArray(drag->data(each.type))
+                                       .value_or(QList<CorvanPatientMedia>())
+                                       .size()
+                                 : CorvanMetablob::unarchiveArray(drag->data(each.type))
+                                       .value_or(QList<CorvanMetablob>())
+                                       .size();
+        EXPECT_EQ(records, each.records) << qPrintable(each.type);
+    }
+
+    // The originals, written at the drag's start under safe, numbered names
+    // in a folder of the owner's only, which goes with the drag.
+    const QList<QUrl> urls = drag->urls();
+    ASSERT_EQ(urls.size(), 3);
+    QStringList names;
+    for (const QUrl &url : urls) {
+        const QFileInfo file(url.toLocalFile());
+        names << file.fileName();
+        EXPECT_EQ(file.permissions()
+                      & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOwner
+                          | QFileDevice::WriteOwner),
+                  QFileDevice::Permissions())
+            << qPrintable(file.filePath());
+    }
+    names.sort();
+    EXPECT_EQ(names, QStringList({"photo-1.png", "photo.png", "scan.pdf"}));
+    const QFileInfo folder(QFileInfo(urls.first().toLocalFile()).absolutePath());
+    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    bool photoFound = false;
+    for (const QUrl &url : urls) {
+        QFile file(url.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        photoFound = photoFound || file.readAll() == photoBytes;
+    }
+    EXPECT_TRUE(photoFound) << "the original's bytes, not a thumbnail's";
+    drag.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder.absoluteFilePath())) << "the folder outlived its drag";
+
+    // An original not in the cache: no files are offered at all.
+    source().blobManagerInstance()->removeAllCachedBlobs();
+    drag.reset(MetablobBrowserViewController::mimeDataForItems(items));
+    EXPECT_FALSE(drag->hasFormat(QStringLiteral("text/uri-list")));
+    EXPECT_TRUE(drag->hasFormat(MetablobBrowserViewController::MetablobArchivedArrayPboardType));
 }
 
 } // namespace
