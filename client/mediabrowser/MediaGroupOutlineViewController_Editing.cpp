@@ -11,7 +11,6 @@
 #include "media/MediaGroupingKind.h"
 #include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
-#include "support/PlaceholderFormatter.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
 #include "uilists/KROutlineView.h"
@@ -230,19 +229,10 @@ bool MediaGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
         if (onGrouping) {
             if (!info->grouping())
                 return false;
-            const QPointer<MediaGroupOutlineViewController> self(this);
+            // Each failed file says so; the others are imported.
             KRMetablobManager::sharedInstance().importMediaFiles(
-                paths, *m_currentPerson, {*info->grouping()}, [self](const MediaImportResult &result) {
-                    if (result.success || !self)
-                        return;
-                    // Each failed file says so; the others are imported.
-                    AlertPresenter::Alert failure;
-                    failure.messageText = self->text("executionErrorTitle");
-                    failure.informativeText = PlaceholderFormatter::format(
-                        self->text("fileUploadFailedAlert"),
-                        {QFileInfo(result.sourceFileURL.toLocalFile()).fileName()});
-                    AlertPresenter::shared().runModal(failure);
-                });
+                paths, *m_currentPerson, {*info->grouping()},
+                &MetablobBrowserViewController::reportFailedFileImport);
             return true;
         }
         request.filePaths = paths;

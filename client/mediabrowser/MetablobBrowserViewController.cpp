@@ -10,6 +10,7 @@
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobInfoPanelController.h"
 #include "mediabrowser/MetablobRotationPanelController.h"
+#include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -24,6 +25,7 @@
 #include <QCollatorSortKey>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QItemSelectionModel>
@@ -37,6 +39,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -164,7 +167,10 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        if (!index.isValid() || index.row() >= items.size())
+        // Files are dropped on the grid as a whole.
+        if (!index.isValid())
+            return Qt::ItemIsDropEnabled;
+        if (index.row() >= items.size())
             return Qt::NoItemFlags;
         // An item still downloading cannot be chosen, nor dragged.
         return items.at(index.row())->isSelectable()
@@ -174,6 +180,17 @@ public:
 
     QStringList mimeTypes() const override { return MetablobBrowserViewController::dragTypes(); }
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const override
+    {
+        auto *browser = qobject_cast<MetablobBrowserViewController *>(QObject::parent());
+        return browser && browser->canImportDroppedFiles(data);
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) override
+    {
+        auto *browser = qobject_cast<MetablobBrowserViewController *>(QObject::parent());
+        return browser && browser->importDroppedFiles(data);
+    }
     QMimeData *mimeData(const QModelIndexList &indexes) const override
     {
         QList<MetablobDataObject *> dragged;
@@ -385,7 +402,8 @@ void MetablobBrowserViewController::loadView()
         showInfoPanelForItemsAtIndexes(rows);
     });
     m_grid->setDragEnabled(true);
-    m_grid->setDragDropMode(QAbstractItemView::DragOnly);
+    m_grid->setDragDropMode(QAbstractItemView::DragDrop);
+    m_grid->setAcceptDrops(true);
     m_grid->setDefaultDropAction(Qt::CopyAction);
     PreviewPanel::setNextResponder(m_grid, this);
     connect(m_grid, &KRImageBrowserView::spacebarPressed, this,
@@ -1447,4 +1465,57 @@ bool MetablobBrowserViewController::moveSelectedPatientEventsToDifferentChart()
 {
     return KRMetablobManager::sharedInstance().selectTargetPersonAndMoveCorvanPatientEvents(
         selectedCorvanPatientEvents());
+}
+
+// --- Files dropped in ---------------------------------------------------------------------
+
+void MetablobBrowserViewController::setFileImport(CanImportFiles canImport, ImportFiles import)
+{
+    m_canImportFiles = std::move(canImport);
+    m_importFiles = std::move(import);
+}
+
+namespace {
+
+QStringList droppedFilePaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (data && data->hasUrls())
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    return paths;
+}
+
+} // namespace
+
+bool MetablobBrowserViewController::canImportDroppedFiles(const QMimeData *data) const
+{
+    // A browser's own drag offers copies of items already stored: taking
+    // them in again would only duplicate them.
+    if (!data || isOwnDrag(data) || !m_canImportFiles || !m_importFiles)
+        return false;
+    const QStringList paths = droppedFilePaths(data);
+    return !paths.isEmpty() && m_canImportFiles(paths);
+}
+
+bool MetablobBrowserViewController::importDroppedFiles(const QMimeData *data)
+{
+    if (!canImportDroppedFiles(data))
+        return false;
+    // The dropped files stay where they are.
+    return m_importFiles(droppedFilePaths(data), false);
+}
+
+void MetablobBrowserViewController::reportFailedFileImport(const MediaImportResult &result)
+{
+    if (result.success)
+        return;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    AlertPresenter::Alert failure;
+    failure.messageText = strings ? strings->textForKey(QStringLiteral("executionErrorTitle")) : QString();
+    failure.informativeText = PlaceholderFormatter::format(
+        strings ? strings->textForKey(QStringLiteral("fileUploadFailedAlert")) : QString(),
+        {QFileInfo(result.sourceFileURL.toLocalFile()).fileName()});
+    AlertPresenter::shared().runModal(failure);
 }

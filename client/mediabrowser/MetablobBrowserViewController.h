@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,7 @@ class QAction;
 class MetablobBrowserModel;
 class QLineEdit;
 class QMimeData;
+struct MediaImportResult;
 class QProgressBar;
 class QSlider;
 class QToolButton;
@@ -229,6 +231,18 @@ public:
     // it claims. Only such data is read for records.
     static bool isOwnDrag(const QMimeData *data);
 
+    // Files dropped on the grid from other programs go to the embedding
+    // screen: whether it takes the paths, and their import (the second
+    // argument: whether the files are deleted afterwards). Without it, or
+    // for a media browser's own drag, nothing is taken.
+    using CanImportFiles = std::function<bool(const QStringList &paths)>;
+    using ImportFiles = std::function<bool(const QStringList &paths, bool deleteSourceFilesAfterCompletion)>;
+    void setFileImport(CanImportFiles canImport, ImportFiles import);
+    bool canImportDroppedFiles(const QMimeData *data) const;
+    bool importDroppedFiles(const QMimeData *data);
+    // The alert of a dropped file whose import failed (nothing on success).
+    static void reportFailedFileImport(const MediaImportResult &result);
+
     // Re-arranges now: filter, sort, groups, selection by row ID.
     void updateBrowserViewData();
 
@@ -302,5 +316,7 @@ private:
     bool m_isDownloading = false;
     bool m_canLoadInfoPanel = false;
     bool m_rebuilding = false;
+    CanImportFiles m_canImportFiles;
+    ImportFiles m_importFiles;
     double m_zoomValue = double(0.4f);
 };

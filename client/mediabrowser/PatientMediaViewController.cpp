@@ -1,5 +1,7 @@
 #include "mediabrowser/PatientMediaViewController.h"
 
+#include "media/KRMetablobManager.h"
+
 #include "access/CorvanQueries.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
@@ -100,6 +102,10 @@ void PatientMediaViewController::loadView()
     m_browser->setCanLoadInfoPanel(true);
     m_browser->setHeaderHeight(30);
     m_browser->setViewColorMode(m_mediaViewMode == 1 ? 1 : 0);
+    m_browser->setFileImport([this](const QStringList &) { return canImportFilesFromFileSystem(); },
+                             [this](const QStringList &paths, bool deleteSources) {
+                                 return importFilesAtPaths(paths, deleteSources);
+                             });
     m_trash = create<MetablobTrashViewController>();
     m_browserViewSpace->addWidget(m_browser->view());
     m_browserViewSpace->addWidget(m_trash->view());
@@ -296,4 +302,16 @@ void PatientMediaViewController::placeBrowserOrTrash()
     if (!m_browserViewSpace)
         return;
     m_browserViewSpace->setCurrentWidget(m_showTrash ? m_trash->view() : m_browser->view());
+}
+
+bool PatientMediaViewController::importFilesAtPaths(const QStringList &paths,
+                                                    bool deleteSourceFilesAfterCompletion)
+{
+    // Dropped files are never deleted here.
+    Q_UNUSED(deleteSourceFilesAfterCompletion);
+    if (!m_currentPerson || paths.isEmpty())
+        return false;
+    KRMetablobManager::sharedInstance().importMediaFiles(
+        paths, *m_currentPerson, {}, &MetablobBrowserViewController::reportFailedFileImport);
+    return true;
 }

@@ -18,8 +18,10 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +280,45 @@ TEST_F(MediaBrowserActions, dragsCarryRecordsByKindAndTheCachedOriginalsInAPriva
     drag.reset(MetablobBrowserViewController::mimeDataForItems(items));
     EXPECT_FALSE(drag->hasFormat(QStringLiteral("text/uri-list")));
     EXPECT_TRUE(drag->hasFormat(MetablobBrowserViewController::MetablobArchivedArrayPboardType));
+}
+
+TEST_F(MediaBrowserActions, filesDroppedInGoToTheEmbeddingScreenOnlyWhenItTakesThem)
+{
+    const CorvanPerson ann = storePerson("Ann", "Drops");
+    importMedia(ann, "photo.png", png(quarters(20, 20)));
+    showBrowser(ann);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("dropped.png"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png(quarters(6, 6)));
+    }
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    std::unique_ptr<QMimeData> own(
+        MetablobBrowserViewController::mimeDataForItems(browser->arrangedMetablobDataObjects()));
+    ASSERT_TRUE(own->hasUrls()) << "the browser's own drag offers files too";
+
+    QAbstractItemModel *grid = browser->browserView()->model();
+    const auto drop = [grid](const QMimeData *data) {
+        return grid->canDropMimeData(data, Qt::CopyAction, -1, -1, QModelIndex())
+               && grid->dropMimeData(data, Qt::CopyAction, -1, -1, QModelIndex());
+    };
+    EXPECT_FALSE(drop(&files)) << "no screen takes files";
+    bool takes = false;
+    QList<QStringList> imported;
+    browser->setFileImport([&takes](const QStringList &) { return takes; },
+                           [&imported](const QStringList &paths, bool deleteSources) {
+                               EXPECT_FALSE(deleteSources);
+                               imported << paths;
+                               return true;
+                           });
+    EXPECT_FALSE(drop(&files)) << "the screen refuses them";
+    takes = true;
+    EXPECT_FALSE(drop(own.get())) << "the browser's own items again";
+    EXPECT_TRUE(drop(&files));
+    EXPECT_EQ(imported, QList<QStringList>({{path}}));
 }
 
 } // namespace
