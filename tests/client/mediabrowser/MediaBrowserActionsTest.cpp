@@ -287,13 +287,8 @@ TEST_F(MediaBrowserActions, filesDroppedInGoToTheEmbeddingScreenOnlyWhenItTakesT
     const CorvanPerson ann = storePerson("Ann", "Drops");
     importMedia(ann, "photo.png", png(quarters(20, 20)));
     showBrowser(ann);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("dropped.png"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(png(quarters(6, 6)));
-    }
+    const QString path = writeFile(QStringLiteral("dropped.png"), png(quarters(6, 6)));
+    ASSERT_FALSE(path.isEmpty());
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(path)});
     std::unique_ptr<QMimeData> own(

@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -159,4 +161,12 @@ QByteArray MediaBrowserTest::onePagePdf()
     painter.drawText(100, 100, QStringLiteral("Scan"));
     painter.end();
     return bytes;
+}
+
+QString MediaBrowserTest::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_folder.filePath(QStringLiteral("dropped/") + name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
 }

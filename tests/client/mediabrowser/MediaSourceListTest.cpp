@@ -323,13 +323,8 @@ TEST_F(MediaSourceList, dropsLinkWhatIsMissingAndHandCopiesToTheImportPanels)
     EXPECT_EQ(linksOf(xrays), QStringLiteral("%1,%2").arg(both.at(0)).arg(both.at(1)));
 
     // Files onto a grouping are imported into the chart and filed there.
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("dropped.png"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(png(quarters(6, 6)));
-    }
+    const QString path = writeFile(QStringLiteral("dropped.png"), png(quarters(6, 6)));
+    ASSERT_FALSE(path.isEmpty());
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(path)});
     EXPECT_TRUE(list->dropMimeData(&files, grouping));
