@@ -5,11 +5,8 @@
 #include "chart/GroupingTableViewController.h"
 #include "chart/LocalizedEventGroupingNamePanelController.h"
 #include "database/QDQuery.h"
-#include "database/QDTransactionScope.h"
-#include "media/MediaPermissions.h"
 #include "records/CorvanPatientEventEventGrouping.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
 #include "uilists/KROutlineView.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
@@ -21,8 +18,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMimeData>
-#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QToolButton>
@@ -39,47 +34,6 @@ std::optional<qint32> groupingRowIDOf(const CorvanPatientEventOutlineViewDataRes
 
 } // namespace
 
-// The model of the tree: renames and drops go to the list.
-class EventGroupOutlineViewController::Model : public QStandardItemModel
-{
-public:
-    explicit Model(EventGroupOutlineViewController *owner)
-        : QStandardItemModel(owner)
-        , m_owner(owner)
-    { }
-
-    bool setData(const QModelIndex &index, const QVariant &value, int role) override
-    {
-        if (role == Qt::EditRole && !m_owner->m_isUpdatingData)
-            return m_owner->renameNode(itemFromIndex(index), value);
-        return QStandardItemModel::setData(index, value, role);
-    }
-
-    QStringList mimeTypes() const override
-    {
-        return {EventGroupOutlineViewController::PatientEventArchivedArrayPboardType,
-                QStringLiteral("application/pdf"), QStringLiteral("text/uri-list"),
-                EventGroupOutlineViewController::MetablobArchivedArrayPboardType};
-    }
-    Qt::DropActions supportedDropActions() const override
-    {
-        return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    }
-
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
-                         const QModelIndex &parent) const override
-    {
-        return m_owner->canDropMimeData(data, itemFromIndex(parent));
-    }
-    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) override
-    {
-        return m_owner->dropMimeData(data, itemFromIndex(parent));
-    }
-
-private:
-    EventGroupOutlineViewController *m_owner;
-};
-
 const QString EventGroupOutlineViewController::PatientEventArchivedArrayPboardType =
     QStringLiteral("com.corvan.Corvan.CorvanPatientEventArchivedArrayPboardType");
 const QString EventGroupOutlineViewController::MetablobArchivedArrayPboardType =
@@ -94,9 +48,10 @@ EventGroupOutlineViewController::EventGroupOutlineViewController(QObject *parent
 
 EventGroupOutlineViewController::~EventGroupOutlineViewController() = default;
 
-QStandardItemModel *EventGroupOutlineViewController::makeModel()
+QStringList EventGroupOutlineViewController::dropTypes() const
 {
-    return new Model(this);
+    return {PatientEventArchivedArrayPboardType, QStringLiteral("application/pdf"),
+            QStringLiteral("text/uri-list"), MetablobArchivedArrayPboardType};
 }
 
 void EventGroupOutlineViewController::configureOutlineView(KROutlineView *outlineView, QHBoxLayout *bar)
@@ -345,69 +300,17 @@ bool EventGroupOutlineViewController::renameNode(QStandardItem *node, const QVar
     return true;
 }
 
-bool EventGroupOutlineViewController::deleteSelectedNodes()
+bool EventGroupOutlineViewController::deleteFileNodeLink(const NodeInfo &info)
 {
-    if (!MediaPermissions::currentRights().superuser) {
-        Beeper::shared().beep();
-        return false;
-    }
-    QList<QStandardItem *> nodes;
-    for (QStandardItem *node : selectedNodes())
-        if (node != trashNode() && nodeInfoForItem(node))
-            nodes.append(node);
-    if (nodes.isEmpty()) {
-        Beeper::shared().beep();
-        return false;
-    }
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    auto text = [strings](QString (LocalizedStrings::*key)() const) {
-        return strings ? (strings->*key)() : QString();
-    };
-    AlertPresenter::Alert confirm;
-    if (currentOutlineViewSelectionHasSystemGroupingNode()) {
-        confirm.messageText = text(&LocalizedStrings::systemGroupDeletion);
-        confirm.informativeText = text(&LocalizedStrings::systemGroupDeletionAlert);
-    } else {
-        confirm.messageText = text(&LocalizedStrings::irreversibleGroupDeletion);
-        confirm.informativeText = text(&LocalizedStrings::irreversibleGroupDeletionAlert);
-    }
-    confirm.buttonTitles = {text(&LocalizedStrings::cancel), text(&LocalizedStrings::ok)};
-    if (AlertPresenter::shared().runModal(confirm) == AlertPresenter::FirstButtonReturn)
-        return false;
-
     CorvanQueries *queries = queriesInstance();
-    bool ok = queries != nullptr;
-    std::optional<QDTransactionScope> scope;
-    if (ok) {
-        scope.emplace(*queries);
-        ok = scope->isActive();
-    }
-    // Links first: the events leave those groupings and stay in the history.
-    for (QStandardItem *node : std::as_const(nodes)) {
-        const NodeInfo *info = nodeInfoForItem(node);
-        if (!ok || !info->isFileNode())
-            continue;
-        const std::optional<CorvanPatientEventEventGrouping> link = info->patientEventEventGrouping();
-        ok = link && link->rowID && queries->deleteRowForPatientEventEventGrouping(*link);
-    }
-    for (QStandardItem *node : std::as_const(nodes)) {
-        const NodeInfo *info = nodeInfoForItem(node);
-        if (!ok || !info->isGroupingNode())
-            continue;
-        // With its links (of every chart, for a system grouping): the filed
-        // events stay in their histories.
-        ok = info->eventGrouping() && deleteEventGroupingWithLinks(*queries, *info->eventGrouping());
-    }
-    if (ok)
-        ok = scope->commit();
-    else if (scope)
-        scope->rollback();
-    if (!ok) {
-        // A deletion that did not happen is said so, never passed over.
-        AlertPresenter::Alert failure;
-        failure.messageText = text(&LocalizedStrings::executionErrorTitle);
-        failure.informativeText = text(&LocalizedStrings::commandCouldNotBeCompleted);
-        AlertPresenter::shared().runModal(failure);
-    }
-    return ok;
+    const std::optional<CorvanPatientEventEventGrouping> link = info.patientEventEventGrouping();
+    return queries && link && link->rowID && queries->deleteRowForPatientEventEventGrouping(*link);
+}
+
+bool EventGroupOutlineViewController::deleteGroupingNodeWithLinks(const NodeInfo &info)
+{
+    // With its links (of every chart, for a system grouping): the filed
+    // events stay in their histories.
+    CorvanQueries *queries = queriesInstance();
+    return queries && info.eventGrouping() && deleteEventGroupingWithLinks(*queries, *info.eventGrouping());
 }

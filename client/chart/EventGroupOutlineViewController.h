@@ -77,23 +77,20 @@ public:
     void showLocalizationPanel();
     // Renames a grouping node; false (with a beep) for any other node, a
     // blank name or a refused write; the title returns to the stored name.
-    bool renameNode(QStandardItem *node, const QVariant &value);
-    // Deletes the selected file nodes' links, then the selected groupings,
-    // in one transaction, after the confirmation; false when nothing was
-    // deleted.
-    bool deleteSelectedNodes();
+    bool renameNode(QStandardItem *node, const QVariant &value) override;
 
     // --- Drops -----------------------------------------------------------------
 
-    bool canDropMimeData(const QMimeData *data, QStandardItem *node) const;
-    bool dropMimeData(const QMimeData *data, QStandardItem *node);
+    QStringList dropTypes() const override;
+    bool dropMimeData(const QMimeData *data, QStandardItem *node) override;
 
 signals:
     void generatedPatientEventViewPredicateChanged();
     void sortDescriptorsChanged();
 
 protected:
-    QStandardItemModel *makeModel() override;
+    bool deleteFileNodeLink(const NodeInfo &info) override;
+    bool deleteGroupingNodeWithLinks(const NodeInfo &info) override;
     void configureOutlineView(KROutlineView *outlineView, QHBoxLayout *bar) override;
     QString dateCreatedKeyPath() const override { return QStringLiteral("patientEvent.dateCreated"); }
     QString groupingKey() const override { return QStringLiteral("eventGrouping"); }
@@ -107,9 +104,6 @@ protected:
     QStandardItem *takeBrandNewGroupingNode() override;
 
 private:
-    class Model;
-    friend class Model;
-
     std::optional<qint64> m_brandNewGroupingRowID;
     QList<KRSortDescriptor> m_patientEventSortDescriptors;
     QPointer<QMenu> m_addMenu;

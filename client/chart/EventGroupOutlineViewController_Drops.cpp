@@ -20,35 +20,6 @@
 #include <QUrl>
 #include <QWidget>
 
-namespace {
-
-// The office's own chart.
-constexpr qint32 OfficeChartRowID = 1;
-
-CorvanPerson officeChart()
-{
-    CorvanPerson person;
-    person.rowID = OfficeChartRowID;
-    return person;
-}
-
-QStringList localPaths(const QMimeData *data)
-{
-    QStringList paths;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    return paths;
-}
-
-} // namespace
-
-bool EventGroupOutlineViewController::canDropMimeData(const QMimeData *data, QStandardItem *node) const
-{
-    const NodeInfo *info = nodeInfoForItem(node);
-    return data && m_currentPerson && m_currentPerson->rowID && info && info->acceptsDrop;
-}
-
 bool EventGroupOutlineViewController::dropMimeData(const QMimeData *data, QStandardItem *node)
 {
     if (!canDropMimeData(data, node))
@@ -120,7 +91,7 @@ bool EventGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
 
     // Files: only PDF and audio files, whatever the target.
     if (data->hasUrls()) {
-        const QStringList paths = localPaths(data);
+        const QStringList paths = localFilePaths(data);
         if (paths.isEmpty())
             return false;
         const QStringList &accepted = ArrayAdditions::corvanPatientEventFileTypes();

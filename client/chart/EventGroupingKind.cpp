@@ -1,8 +1,8 @@
 #include "chart/EventGroupingKind.h"
 
 #include "access/CorvanQueries.h"
-#include "chart/GroupingLinkDeletion.h"
 #include "database/QDTypedQuery.h"
+#include "media/GroupingLinkDeletion.h"
 
 QDTypedQuery<CorvanSummarizedEventGroupingDataResult> EventGroupingKind::summaryQuery(CorvanQueries &queries)
 {

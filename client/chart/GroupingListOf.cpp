@@ -3,10 +3,10 @@
 #include "chart/EventGroupingKind.h"
 #include "chart/EventGroupingTableCellView.h"
 #include "chart/EventGroupingTableViewController_DataObject.h"
-#include "chart/GroupingLinkDeletion.h"
 #include "chart/GroupingTableCellView.h"
 #include "chart/GroupingTableViewController_DataObject.h"
-#include "chart/MediaGroupingKind.h"
+#include "media/GroupingLinkDeletion.h"
+#include "media/MediaGroupingKind.h"
 
 #include "access/CorvanQueries.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"

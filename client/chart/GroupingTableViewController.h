@@ -3,7 +3,7 @@
 #include "chart/GroupingListOf.h"
 #include "chart/GroupingTableCellView.h"
 #include "chart/GroupingTableViewController_DataObject.h"
-#include "chart/MediaGroupingKind.h"
+#include "media/MediaGroupingKind.h"
 
 // The list of every media grouping (the media grouping picker's content).
 class GroupingTableViewController

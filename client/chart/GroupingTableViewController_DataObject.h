@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/GroupingRowOf.h"
-#include "chart/MediaGroupingKind.h"
+#include "media/MediaGroupingKind.h"
 
 // A row of the media grouping list.
 class GroupingTableViewController_DataObject

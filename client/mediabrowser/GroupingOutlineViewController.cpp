@@ -1,7 +1,11 @@
 #include "mediabrowser/GroupingOutlineViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "database/QDTransactionScope.h"
+#include "media/MediaPermissions.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
+#include "ui/Beeper.h"
 #include "uiimages/ImageResources.h"
 #include "uilists/ImageAndTextCell.h"
 #include "uilists/KROutlineView.h"
@@ -13,9 +17,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -110,9 +116,135 @@ void GroupingOutlineViewController::setUp()
     KRViewController::setUp();
 }
 
+namespace {
+
+// The model of the tree: renames and drops go to the list.
+class EditingModel : public QStandardItemModel
+{
+public:
+    EditingModel(GroupingOutlineViewController *owner, const bool &isUpdatingData)
+        : QStandardItemModel(owner)
+        , m_owner(owner)
+        , m_isUpdatingData(isUpdatingData)
+    { }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role == Qt::EditRole && !m_isUpdatingData)
+            return m_owner->renameNode(itemFromIndex(index), value);
+        return QStandardItemModel::setData(index, value, role);
+    }
+    QStringList mimeTypes() const override { return m_owner->dropTypes(); }
+    Qt::DropActions supportedDropActions() const override
+    {
+        return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    }
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
+                         const QModelIndex &parent) const override
+    {
+        return m_owner->canDropMimeData(data, itemFromIndex(parent));
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) override
+    {
+        return m_owner->dropMimeData(data, itemFromIndex(parent));
+    }
+
+private:
+    GroupingOutlineViewController *m_owner;
+    const bool &m_isUpdatingData;
+};
+
+// The office's own chart.
+constexpr qint32 OfficeChartRowID = 1;
+
+} // namespace
+
 QStandardItemModel *GroupingOutlineViewController::makeModel()
 {
-    return new QStandardItemModel(this);
+    return new EditingModel(this, m_isUpdatingData);
+}
+
+QStringList GroupingOutlineViewController::localFilePaths(const QMimeData *data)
+{
+    QStringList paths;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    return paths;
+}
+
+CorvanPerson GroupingOutlineViewController::officeChart()
+{
+    CorvanPerson person;
+    person.rowID = OfficeChartRowID;
+    return person;
+}
+
+bool GroupingOutlineViewController::canDropMimeData(const QMimeData *data, QStandardItem *node) const
+{
+    const NodeInfo *info = nodeInfoForItem(node);
+    return data && m_currentPerson && m_currentPerson->rowID && info && info->acceptsDrop;
+}
+
+bool GroupingOutlineViewController::deleteSelectedNodes()
+{
+    if (!MediaPermissions::currentRights().superuser) {
+        Beeper::shared().beep();
+        return false;
+    }
+    QList<QStandardItem *> nodes;
+    for (QStandardItem *node : selectedNodes())
+        if (node != trashNode() && nodeInfoForItem(node))
+            nodes.append(node);
+    if (nodes.isEmpty()) {
+        Beeper::shared().beep();
+        return false;
+    }
+    AlertPresenter::Alert confirm;
+    const bool shared = currentOutlineViewSelectionHasSystemGroupingNode();
+    confirm.messageText = text(shared ? "systemGroupDeletion" : "irreversibleGroupDeletion");
+    confirm.informativeText = text(shared ? "systemGroupDeletionAlert" : "irreversibleGroupDeletionAlert");
+    confirm.buttonTitles = {text("cancel"), text("ok")};
+    if (AlertPresenter::shared().runModal(confirm) == AlertPresenter::FirstButtonReturn)
+        return false;
+
+    // The rows' infos, copied: a rebuild during the writes replaces them.
+    QList<NodeInfo> files;
+    QList<NodeInfo> groupings;
+    for (QStandardItem *node : std::as_const(nodes)) {
+        const NodeInfo *info = nodeInfoForItem(node);
+        if (info->isFileNode())
+            files.append(*info);
+        else if (info->isGroupingNode())
+            groupings.append(*info);
+    }
+    // Headers and smart searches alone: asked, nothing to delete.
+    if (files.isEmpty() && groupings.isEmpty())
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    bool ok = queries != nullptr;
+    std::optional<QDTransactionScope> scope;
+    if (ok) {
+        scope.emplace(*queries);
+        ok = scope->isActive();
+    }
+    // Links first: the entries leave those groupings and stay in the chart.
+    for (const NodeInfo &info : std::as_const(files))
+        ok = ok && deleteFileNodeLink(info);
+    for (const NodeInfo &info : std::as_const(groupings))
+        ok = ok && deleteGroupingNodeWithLinks(info);
+    if (ok)
+        ok = scope->commit();
+    else if (scope)
+        scope->rollback();
+    if (!ok) {
+        // A deletion that did not happen is said so, never passed over.
+        AlertPresenter::Alert failure;
+        failure.messageText = text("executionErrorTitle");
+        failure.informativeText = text("commandCouldNotBeCompleted");
+        AlertPresenter::shared().runModal(failure);
+    }
+    return ok;
 }
 
 void GroupingOutlineViewController::configureOutlineView(KROutlineView *outlineView, QHBoxLayout *)

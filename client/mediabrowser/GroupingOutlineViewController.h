@@ -19,6 +19,7 @@ class CorvanQueries;
 class KROutlineView;
 class KRSortTypeAndOrderPopUpButton;
 class QHBoxLayout;
+class QMimeData;
 class QItemSelection;
 class QStandardItem;
 class QStandardItemModel;
@@ -104,6 +105,23 @@ public:
     bool currentOutlineViewSelectionHasSystemGroupingNode() const;
     quint64 selectionVersion() const { return m_selectionVersion; }
 
+    // --- Editing and drops (the tree's model hands them here) ---------------
+
+    // Renames a row; false, with a beep and the stored title back, when it
+    // does not take the value.
+    virtual bool renameNode(QStandardItem *node, const QVariant &value) = 0;
+    // Superusers only, after the confirmation (the shared groupings' own
+    // when one is chosen): the selected file rows leave their groupings,
+    // then the selected groupings are deleted with every chart's links to
+    // them, all in one transaction or nothing (said). The trash row is
+    // passed over; nothing else chosen beeps. False when nothing was
+    // deleted.
+    bool deleteSelectedNodes();
+    virtual QStringList dropTypes() const = 0;
+    // Drops only with a chart, on a grouping row or a copy target.
+    bool canDropMimeData(const QMimeData *data, QStandardItem *node) const;
+    virtual bool dropMimeData(const QMimeData *data, QStandardItem *node) = 0;
+
 signals:
     void currentPersonChanged();
     void selectionChanged();
@@ -117,8 +135,15 @@ protected:
     class NodeItem;
 
     void loadView() override;
-    // The model behind the tree; the history's takes renames and drops.
+    // The model behind the tree: renames and drops come here.
     virtual QStandardItemModel *makeModel();
+    // The writes of a deletion, inside its transaction: a file row's link,
+    // a grouping row's grouping with its links.
+    virtual bool deleteFileNodeLink(const NodeInfo &info) = 0;
+    virtual bool deleteGroupingNodeWithLinks(const NodeInfo &info) = 0;
+    // The local files of a drop, and the office's own chart.
+    static QStringList localFilePaths(const QMimeData *data);
+    static CorvanPerson officeChart();
     // Called while the view is made: the outline's editing and drops, and
     // the buttons left of the sort button.
     virtual void configureOutlineView(KROutlineView *outlineView, QHBoxLayout *bar);

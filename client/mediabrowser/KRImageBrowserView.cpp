@@ -523,6 +523,15 @@ void KRImageBrowserView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
+        && isSignalConnected(QMetaMethod::fromSignal(&KRImageBrowserView::removeItemsRequested))) {
+        const QModelIndexList chosen =
+            selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+        if (!chosen.isEmpty())
+            emit removeItemsRequested(chosen);
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Space
         && isSignalConnected(QMetaMethod::fromSignal(&KRImageBrowserView::spacebarPressed))) {
         emit spacebarPressed();

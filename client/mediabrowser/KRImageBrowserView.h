@@ -114,6 +114,8 @@ signals:
     // Ctrl+I with a selection.
     void infoPanelRequested(const QModelIndexList &indexes);
     void spacebarPressed();
+    // Delete or Backspace with a selection.
+    void removeItemsRequested(const QModelIndexList &indexes);
     // A pinch: the gesture's magnification.
     void magnified(double delta);
     // A thumbnail arrived from the thread pool.

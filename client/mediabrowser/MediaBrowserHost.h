@@ -1,9 +1,13 @@
 #pragma once
 
+#include "records/CorvanGrouping.h"
+#include "records/CorvanPatientMedia.h"
 #include "records/CorvanPerson.h"
 #include "ui/SharedHost.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -11,10 +15,12 @@
 class QWidget;
 
 // What the media browser needs of the program above it: the contact
-// screens' person picker, with which the chart panel chooses its person, and
-// the print-to-chart sheet, into which the page layout saves its pages.
-// The shell implements it and installs it at start (setShared); until then
-// no person can be picked.
+// screens' person picker, with which the chart panel chooses its person;
+// the import panels and the grouping names' window that the source list's
+// copy targets and localization command open; and the print-to-chart sheet,
+// into which the page layout saves its pages. The shell implements it and
+// installs it at start (setShared); until then no person can be picked and
+// no panel opens.
 class MediaBrowserHost : public SharedHost<MediaBrowserHost>
 {
 public:
@@ -40,5 +46,34 @@ public:
         Q_UNUSED(pdfPath);
         Q_UNUSED(person);
         return false;
+    }
+
+    // Files or the chart's media entries for the history or the media
+    // import panel, with the message at the panel's top; the person is
+    // the proposed chart (none: the user picks it). Each answers whether
+    // the panel opened.
+    struct CopyRequest
+    {
+        QString message;
+        QStringList filePaths;
+        QList<CorvanPatientMedia> patientMedia;
+        std::optional<CorvanPerson> person;
+    };
+    virtual bool openHistoryImportPanel(const CopyRequest &request)
+    {
+        Q_UNUSED(request);
+        return false;
+    }
+    virtual bool openMediaImportPanel(const CopyRequest &request)
+    {
+        Q_UNUSED(request);
+        return false;
+    }
+    // The per-language names of a grouping (none: an empty window), as a
+    // sheet on the window.
+    virtual void showGroupingNamesPanel(QWidget *window, const std::optional<CorvanGrouping> &grouping)
+    {
+        Q_UNUSED(window);
+        Q_UNUSED(grouping);
     }
 };

@@ -54,13 +54,6 @@ MediaGroupOutlineViewController::MediaGroupOutlineViewController(QObject *parent
 
 MediaGroupOutlineViewController::~MediaGroupOutlineViewController() = default;
 
-void MediaGroupOutlineViewController::configureOutlineView(KROutlineView *outlineView, QHBoxLayout *bar)
-{
-    GroupingOutlineViewController::configureOutlineView(outlineView, bar);
-    view()->setObjectName(viewNibIdentifier());
-    outlineView->setObjectName(QStringLiteral("mediaSourceList"));
-}
-
 QList<QStandardItem *> MediaGroupOutlineViewController::makeTypeSearchNodes()
 {
     const auto search = [&](const char *key, const char *extension, const Predicate &predicate) {

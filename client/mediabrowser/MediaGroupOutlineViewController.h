@@ -6,6 +6,8 @@
 #include "uilists/Predicate.h"
 
 #include <QList>
+#include <QMenu>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -22,6 +24,12 @@
 // so a grouping or link added on another workstation shows at once; a
 // rebuild keeps expanded groupings expanded and selected rows selected,
 // found again by their groupings' and media entries' row IDs.
+//
+// Groupings are added, renamed in place (a guarded write: a grouping
+// changed meanwhile on another workstation keeps its stored name) and
+// deleted with their links in one transaction; files are renamed in place
+// and taken out of groupings; the chart's media and files are dropped onto
+// groupings and onto the copy targets.
 //
 // An entry whose trash flag is empty counts as not trashed: it is listed in
 // its groupings and the filter outside the trash lets it through.
@@ -58,10 +66,38 @@ public:
     // trash state.
     Predicate generatedPatientMediaViewPredicate() const;
 
+    // The groupings' two orders, and the add and localization commands.
+    void loadSortButton() override;
+
+    // --- Editing ---------------------------------------------------------------
+
+    void addSystemGrouping();
+    // Nothing without a chart.
+    void addLocalGrouping();
+    // The per-language names of the selected grouping, as a sheet.
+    void showLocalizationPanel();
+    // Renames a grouping row (its stored name) or a file row (its media
+    // item's file); false, with a beep and the stored title back, for any
+    // other row, a blank name or a refused write. A file's rename may end
+    // later: its title comes back then when it failed.
+    bool renameNode(QStandardItem *node, const QVariant &value) override;
+    // The add and localization commands, as the action button shows them.
+    QMenu *actionMenu() const { return m_actionMenu; }
+
+    // --- Drops -----------------------------------------------------------------
+
+    // The chart's media entries (dragged from a media browser of this
+    // program run) and files.
+    QStringList dropTypes() const override;
+    bool dropMimeData(const QMimeData *data, QStandardItem *node) override;
+
 signals:
     void generatedPatientMediaViewPredicateChanged();
 
 protected:
+    bool deleteFileNodeLink(const NodeInfo &info) override;
+    bool deleteGroupingNodeWithLinks(const NodeInfo &info) override;
+    QStandardItem *takeBrandNewGroupingNode() override;
     void configureOutlineView(KROutlineView *outlineView, QHBoxLayout *bar) override;
     QString dateCreatedKeyPath() const override { return QStringLiteral("patientMedia.dateCreated"); }
     QString groupingKey() const override { return QStringLiteral("grouping"); }
@@ -72,6 +108,11 @@ protected:
     QList<QStandardItem *> makeTypeSearchNodes() override;
 
 private:
+    void insertGrouping(const std::optional<qint32> &patientID);
+    void updateActionMenu();
+
+    std::optional<qint64> m_brandNewGroupingRowID;
+    QPointer<QMenu> m_actionMenu;
     QList<KRSortDescriptor> m_metablobSortDescriptors;
     QStandardItem *m_imageFilesNode = nullptr;
     QStandardItem *m_pdfFilesNode = nullptr;

@@ -4,11 +4,13 @@
 #include "mediabrowser/PDFEditorPanelController.h"
 
 #include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
 #include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobInfoPanelController.h"
 #include "mediabrowser/MetablobRotationPanelController.h"
+#include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -22,6 +24,8 @@
 #include <QAbstractListModel>
 #include <QCollatorSortKey>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QItemSelectionModel>
@@ -33,7 +37,9 @@
 #include <QSet>
 #include <QSlider>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,6 +60,7 @@ public:
     {
         for (MetablobDataObject *item : items)
             m_items << item;
+        writeFiles(items);
     }
 
     QStringList formats() const override
@@ -102,18 +109,46 @@ private:
         if (type == MetablobBrowserViewController::EditableImageMetablobArchivedArrayPboardType)
             return images.isEmpty() ? QByteArray() : CorvanMetablob::archiveArray(images);
         if (type == QLatin1String("text/uri-list")) {
-            // Other programs get copies, never the blob cache's own files.
             QByteArray list;
-            for (const QPointer<MetablobDataObject> &item : m_items)
-                if (item)
-                    if (const QUrl url = item->previewItemURL(); url.isLocalFile())
-                        list += url.toEncoded() + "\r\n";
+            for (const QString &path : m_files)
+                list += QUrl::fromLocalFile(path).toEncoded() + "\r\n";
             return list;
         }
         return {};
     }
 
+    // Other programs get the originals, written when the drag starts into
+    // a private folder (the owner's only) that goes with the drag: each
+    // under its stored name made safe, numbered when taken. Only when every
+    // item's original is in the blob cache already, so that a drag never
+    // waits for the server nor carries a thumbnail in its place; otherwise
+    // no files are offered.
+    void writeFiles(const QList<MetablobDataObject *> &items)
+    {
+        QList<CorvanMetablob> originals;
+        for (const MetablobDataObject *item : items) {
+            const std::optional<CorvanMetablob> metablob = item->fetchedMetablob();
+            BlobManager *blobs = item->blobManagerInstance();
+            if (!metablob || !metablob->fileDataBlobID || !blobs
+                || blobs->cachedURLForBlobID(*metablob->fileDataBlobID).isEmpty())
+                return;
+            originals << *metablob;
+        }
+        if (originals.isEmpty() || !m_folder.isValid())
+            return;
+        const std::optional<QStringList> written =
+            KRMetablobManager::sharedInstance().exportCorvanMetablobs(originals, m_folder.path());
+        if (!written || written->size() != originals.size())
+            return;
+        for (const QString &path : *written)
+            if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                return;
+        m_files = *written;
+    }
+
     QList<QPointer<MetablobDataObject>> m_items;
+    QTemporaryDir m_folder;
+    QStringList m_files;
 };
 
 class MetablobBrowserModel : public QAbstractListModel
@@ -132,7 +167,10 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        if (!index.isValid() || index.row() >= items.size())
+        // Files are dropped on the grid as a whole.
+        if (!index.isValid())
+            return Qt::ItemIsDropEnabled;
+        if (index.row() >= items.size())
             return Qt::NoItemFlags;
         // An item still downloading cannot be chosen, nor dragged.
         return items.at(index.row())->isSelectable()
@@ -142,6 +180,17 @@ public:
 
     QStringList mimeTypes() const override { return MetablobBrowserViewController::dragTypes(); }
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) const override
+    {
+        auto *browser = qobject_cast<MetablobBrowserViewController *>(QObject::parent());
+        return browser && browser->canImportDroppedFiles(data);
+    }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &) override
+    {
+        auto *browser = qobject_cast<MetablobBrowserViewController *>(QObject::parent());
+        return browser && browser->importDroppedFiles(data);
+    }
     QMimeData *mimeData(const QModelIndexList &indexes) const override
     {
         QList<MetablobDataObject *> dragged;
@@ -277,6 +326,11 @@ QMimeData *MetablobBrowserViewController::mimeDataForItems(const QList<MetablobD
     return new MetablobDragData(items);
 }
 
+bool MetablobBrowserViewController::isOwnDrag(const QMimeData *data)
+{
+    return dynamic_cast<const MetablobDragData *>(data) != nullptr;
+}
+
 MetablobBrowserViewController::~MetablobBrowserViewController()
 {
     if (m_previewPanel)
@@ -348,7 +402,8 @@ void MetablobBrowserViewController::loadView()
         showInfoPanelForItemsAtIndexes(rows);
     });
     m_grid->setDragEnabled(true);
-    m_grid->setDragDropMode(QAbstractItemView::DragOnly);
+    m_grid->setDragDropMode(QAbstractItemView::DragDrop);
+    m_grid->setAcceptDrops(true);
     m_grid->setDefaultDropAction(Qt::CopyAction);
     PreviewPanel::setNextResponder(m_grid, this);
     connect(m_grid, &KRImageBrowserView::spacebarPressed, this,
@@ -356,6 +411,13 @@ void MetablobBrowserViewController::loadView()
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
         m_grid->setFocus(Qt::OtherFocusReason);
         PreviewPanel::sharedPreviewPanel()->makeKeyAndOrderFront();
+    });
+    connect(m_grid, &KRImageBrowserView::removeItemsRequested, this, [this](const QModelIndexList &indexes) {
+        QList<int> rows;
+        for (const QModelIndex &index : indexes)
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        removeItemsAtIndexes(rows);
     });
     connect(m_zoomSlider, &QSlider::valueChanged, this, [this](int value) { setZoomValue(value / 1000.0); });
     connect(m_searchField, &QLineEdit::textChanged, this,
@@ -406,6 +468,25 @@ void MetablobBrowserViewController::loadView()
                     : QStringLiteral("Change Display Date of Selected Files..."));
         redate->setEnabled(hasFilesSelected());
         connect(redate, &QAction::triggered, this, &MetablobBrowserViewController::showDatePickerPanel);
+        menu->addSeparator();
+        QAction *revert =
+            menu->addAction(strings ? strings->textForKey(QStringLiteral("revertToOriginalTitle"))
+                                    : QStringLiteral("Revert To Original"));
+        revert->setEnabled(canRevertImageFiles());
+        connect(revert, &QAction::triggered, this,
+                &MetablobBrowserViewController::revertSelectedMetablobsToOriginal);
+        QAction *copy = menu->addAction(
+            strings ? strings->textForKey(QStringLiteral("copyFilesToDifferentChartTruncatedTitle"))
+                    : QStringLiteral("Copy Files to Different Chart..."));
+        copy->setEnabled(canCopyFiles());
+        connect(copy, &QAction::triggered, this,
+                &MetablobBrowserViewController::copySelectedFilesToDifferentChart);
+        QAction *move = menu->addAction(
+            strings ? strings->textForKey(QStringLiteral("moveFilesToDifferentChartTruncatedTitle"))
+                    : QStringLiteral("Move Files to Different Chart..."));
+        move->setEnabled(canMoveFiles());
+        connect(move, &QAction::triggered, this,
+                &MetablobBrowserViewController::moveSelectedFilesToDifferentChart);
     });
 
     loadSortButton();
@@ -507,6 +588,10 @@ void MetablobBrowserViewController::setQueryDesignerResultsArray(const QDResultL
                     [this, item] { metablobDataObjectDidUpdate(item); });
             connect(item, &MetablobDataObject::downloadingChanged, this,
                     [this, item] { metablobDataObjectDidUpdate(item); });
+        } else if (item->dataResult() != result) {
+            // A kept view model carries the row as now read (its trash
+            // flag, its records), not the one it was made from.
+            item->setDataResult(result);
         }
         rebuilt << item;
     }
@@ -1280,4 +1365,157 @@ QRect MetablobBrowserViewController::sourceFrameOnScreenForPreviewItem(PreviewPa
     if (!frame.intersects(visible))
         return {};
     return QRect(m_grid->viewport()->mapToGlobal(frame.topLeft()), frame.size());
+}
+
+// --- Operations on the selection ------------------------------------------------------------
+
+void MetablobBrowserViewController::removeItemsAtIndexes(const QList<int> &indexes)
+{
+    const QList<MetablobDataObject *> arranged = arrangedMetablobDataObjects();
+    QList<CorvanPatientMedia> entries;
+    QList<CorvanPatientEvent> events;
+    QList<CorvanPatientTransactionAttachment> transactionAttachments;
+    QList<CorvanPatientEventAttachment> eventAttachments;
+    QList<CorvanQuoteAttachment> quoteAttachments;
+    QList<CorvanReminderAttachment> reminderAttachments;
+    QList<CorvanInsuranceClaimAttachment> claimAttachments;
+    for (const int index : indexes) {
+        if (index < 0 || index >= arranged.size())
+            continue;
+        const MetablobDataObject *item = arranged.at(index);
+        if (const auto record = item->patientMedia())
+            entries << *record;
+        if (const auto record = item->patientEvent())
+            events << *record;
+        if (const auto record = item->patientTransactionAttachment())
+            transactionAttachments << *record;
+        if (const auto record = item->patientEventAttachment())
+            eventAttachments << *record;
+        if (const auto record = item->quoteAttachment())
+            quoteAttachments << *record;
+        if (const auto record = item->reminderAttachment())
+            reminderAttachments << *record;
+        if (const auto record = item->insuranceClaimAttachment())
+            claimAttachments << *record;
+    }
+    KRMetablobManager &manager = KRMetablobManager::sharedInstance();
+    manager.smartDeleteCorvanPatientMedia(entries);
+    manager.smartDeleteCorvanPatientEvents(events);
+    manager.confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(transactionAttachments);
+    manager.confirmAndPermanentlyDeleteCorvanPatientEventAttachments(eventAttachments);
+    manager.confirmAndPermanentlyDeleteCorvanQuoteAttachments(quoteAttachments);
+    manager.confirmAndPermanentlyDeleteCorvanReminderAttachments(reminderAttachments);
+    manager.confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(claimAttachments);
+}
+
+void MetablobBrowserViewController::revertSelectedMetablobsToOriginal()
+{
+    QList<CorvanMetablob> edited;
+    for (const MetablobDataObject *item : selectedMetablobDataObjects())
+        if (item->isEdited())
+            if (const std::optional<CorvanMetablob> metablob = item->fetchedMetablob())
+                edited << *metablob;
+    if (edited.isEmpty())
+        return;
+    AlertPresenter::Alert confirm;
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    const auto text = [strings](const char *key) {
+        return strings ? strings->textForKey(QLatin1String(key)) : QString();
+    };
+    confirm.messageText = text("revertImageFilesToOriginalVersionTitle");
+    confirm.informativeText = text("revertImageFilesToOriginalVersionConfirmation");
+    confirm.buttonTitles = {text("cancel"), text("ok")};
+    if (AlertPresenter::shared().runModal(confirm) != AlertPresenter::FirstButtonReturn + 1)
+        return;
+    // One transaction; the store says a failure itself.
+    KRMetablobManager::sharedInstance().deleteEditedDataForCorvanMetablobs(edited);
+}
+
+void MetablobBrowserViewController::copySelectedFilesToDifferentChart()
+{
+    copySelectedPatientEventsToDifferentChart();
+    copySelectedPatientMediaFilesToDifferentChart();
+}
+
+void MetablobBrowserViewController::moveSelectedFilesToDifferentChart()
+{
+    moveSelectedPatientEventsToDifferentChart();
+    moveSelectedPatientMediaFilesToDifferentChart();
+}
+
+bool MetablobBrowserViewController::copySelectedPatientMediaFilesToDifferentChart()
+{
+    return KRMetablobManager::sharedInstance().selectTargetPersonAndCopyCorvanPatientMedia(
+        selectedCorvanPatientMedia());
+}
+
+bool MetablobBrowserViewController::moveSelectedPatientMediaFilesToDifferentChart()
+{
+    return KRMetablobManager::sharedInstance().selectTargetPersonAndMoveCorvanPatientMedia(
+        selectedCorvanPatientMedia());
+}
+
+bool MetablobBrowserViewController::copySelectedPatientEventsToDifferentChart()
+{
+    return KRMetablobManager::sharedInstance().selectTargetPersonAndCopyCorvanPatientEvents(
+        selectedCorvanPatientEvents());
+}
+
+bool MetablobBrowserViewController::moveSelectedPatientEventsToDifferentChart()
+{
+    return KRMetablobManager::sharedInstance().selectTargetPersonAndMoveCorvanPatientEvents(
+        selectedCorvanPatientEvents());
+}
+
+// --- Files dropped in ---------------------------------------------------------------------
+
+void MetablobBrowserViewController::setFileImport(CanImportFiles canImport, ImportFiles import)
+{
+    m_canImportFiles = std::move(canImport);
+    m_importFiles = std::move(import);
+}
+
+namespace {
+
+QStringList droppedFilePaths(const QMimeData *data)
+{
+    QStringList paths;
+    if (data && data->hasUrls())
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                paths << url.toLocalFile();
+    return paths;
+}
+
+} // namespace
+
+bool MetablobBrowserViewController::canImportDroppedFiles(const QMimeData *data) const
+{
+    // A browser's own drag offers copies of items already stored: taking
+    // them in again would only duplicate them.
+    if (!data || isOwnDrag(data) || !m_canImportFiles || !m_importFiles)
+        return false;
+    const QStringList paths = droppedFilePaths(data);
+    return !paths.isEmpty() && m_canImportFiles(paths);
+}
+
+bool MetablobBrowserViewController::importDroppedFiles(const QMimeData *data)
+{
+    if (!canImportDroppedFiles(data))
+        return false;
+    // The dropped files stay where they are.
+    return m_importFiles(droppedFilePaths(data), false);
+}
+
+void MetablobBrowserViewController::reportFailedFileImport(const MediaImportResult &result)
+{
+    if (result.success)
+        return;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    AlertPresenter::Alert failure;
+    failure.messageText = strings ? strings->textForKey(QStringLiteral("executionErrorTitle")) : QString();
+    failure.informativeText = PlaceholderFormatter::format(
+        strings ? strings->textForKey(QStringLiteral("fileUploadFailedAlert")) : QString(),
+        {QFileInfo(result.sourceFileURL.toLocalFile()).fileName()});
+    AlertPresenter::shared().runModal(failure);
 }

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,7 @@ class QAction;
 class MetablobBrowserModel;
 class QLineEdit;
 class QMimeData;
+struct MediaImportResult;
 class QProgressBar;
 class QSlider;
 class QToolButton;
@@ -185,6 +187,23 @@ public:
     // when it opened take its day, all in one transaction or none (said).
     void showDatePickerPanel();
 
+    // The Delete key on the items at these positions of the arranged list:
+    // each kind of record to the media store as one list, in a fixed
+    // order, every call made (an empty list too); the store asks, checks
+    // the rights and trashes or deletes.
+    void removeItemsAtIndexes(const QList<int> &indexes);
+    // After its confirmation (OK only), the chosen items' edited versions
+    // are removed in one transaction; nothing without one.
+    void revertSelectedMetablobsToOriginal();
+    // The chosen history events first, then the chosen entries, each kind
+    // after its own choice of the target chart.
+    void copySelectedFilesToDifferentChart();
+    void moveSelectedFilesToDifferentChart();
+    bool copySelectedPatientMediaFilesToDifferentChart();
+    bool moveSelectedPatientMediaFilesToDifferentChart();
+    bool copySelectedPatientEventsToDifferentChart();
+    bool moveSelectedPatientEventsToDifferentChart();
+
     // The preview panel on the selection: the space bar shows or hides it,
     // a double click shows it; while it shows, the arrow keys move the
     // grid's selection.
@@ -206,6 +225,23 @@ public:
     static const QString EditableImageMetablobArchivedArrayPboardType;
     static QStringList dragTypes();
     static QMimeData *mimeDataForItems(const QList<MetablobDataObject *> &items);
+    // Whether the drag data is a media browser's of this program run: a drag
+    // from this process hands the receiver the very data object made here,
+    // one from elsewhere arrives as the window system's copy, whatever types
+    // it claims. Only such data is read for records.
+    static bool isOwnDrag(const QMimeData *data);
+
+    // Files dropped on the grid from other programs go to the embedding
+    // screen: whether it takes the paths, and their import (the second
+    // argument: whether the files are deleted afterwards). Without it, or
+    // for a media browser's own drag, nothing is taken.
+    using CanImportFiles = std::function<bool(const QStringList &paths)>;
+    using ImportFiles = std::function<bool(const QStringList &paths, bool deleteSourceFilesAfterCompletion)>;
+    void setFileImport(CanImportFiles canImport, ImportFiles import);
+    bool canImportDroppedFiles(const QMimeData *data) const;
+    bool importDroppedFiles(const QMimeData *data);
+    // The alert of a dropped file whose import failed (nothing on success).
+    static void reportFailedFileImport(const MediaImportResult &result);
 
     // Re-arranges now: filter, sort, groups, selection by row ID.
     void updateBrowserViewData();
@@ -280,5 +316,7 @@ private:
     bool m_isDownloading = false;
     bool m_canLoadInfoPanel = false;
     bool m_rebuilding = false;
+    CanImportFiles m_canImportFiles;
+    ImportFiles m_importFiles;
     double m_zoomValue = double(0.4f);
 };

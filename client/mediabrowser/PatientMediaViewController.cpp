@@ -3,6 +3,7 @@
 #include "mediabrowser/FullScreenImageLayoutPanelController.h"
 #include "mediabrowser/ImagePageLayoutViewController.h"
 #include "mediabrowser/ScalingScrollView.h"
+#include "media/KRMetablobManager.h"
 
 #include "access/CorvanQueries.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
@@ -136,6 +137,10 @@ void PatientMediaViewController::loadView()
     m_browser->setCanLoadInfoPanel(true);
     m_browser->setHeaderHeight(30);
     m_browser->setViewColorMode(m_mediaViewMode == 1 ? 1 : 0);
+    m_browser->setFileImport([this](const QStringList &) { return canImportFilesFromFileSystem(); },
+                             [this](const QStringList &paths, bool deleteSources) {
+                                 return importFilesAtPaths(paths, deleteSources);
+                             });
     m_trash = create<MetablobTrashViewController>();
     m_browserViewSpace->addWidget(m_browser->view());
     m_browserViewSpace->addWidget(m_trash->view());
@@ -416,4 +421,16 @@ void PatientMediaViewController::placeBrowserOrTrash()
     if (!m_browserViewSpace)
         return;
     m_browserViewSpace->setCurrentWidget(m_showTrash ? m_trash->view() : m_browser->view());
+}
+
+bool PatientMediaViewController::importFilesAtPaths(const QStringList &paths,
+                                                    bool deleteSourceFilesAfterCompletion)
+{
+    // Dropped files are never deleted here.
+    Q_UNUSED(deleteSourceFilesAfterCompletion);
+    if (!m_currentPerson || paths.isEmpty())
+        return false;
+    KRMetablobManager::sharedInstance().importMediaFiles(
+        paths, *m_currentPerson, {}, &MetablobBrowserViewController::reportFailedFileImport);
+    return true;
 }

@@ -61,6 +61,9 @@ public:
     // Leaves the trash and replaces the live query.
     void setCurrentPerson(const std::optional<CorvanPerson> &person);
     bool canImportFilesFromFileSystem() const { return m_currentPerson.has_value(); }
+    // Files dropped on the browser: into the chart, in no grouping; true at
+    // once, each failed file said when it fails. False without a chart.
+    bool importFilesAtPaths(const QStringList &paths, bool deleteSourceFilesAfterCompletion);
 
     bool showTrash() const { return m_showTrash; }
     void setShowTrash(bool show);

@@ -1,6 +1,10 @@
 #include "shell/ShellMediaBrowserHost.h"
 
+#include "chart/ChartHost.h"
+#include "chart/LocalizedGroupingNamePanelController.h"
 #include "contacts/PersonPickerPanelController.h"
+#include "media/KRMetablobManager.h"
+#include "mediaimport/MediaImportPanelController.h"
 #include "mediaimport/PDFServicesImportPanelController.h"
 
 void ShellMediaBrowserHost::pickPerson(QWidget *window, PersonChosen chosen)
@@ -13,4 +17,39 @@ bool ShellMediaBrowserHost::showPrintToChartSheet(QWidget *window, const QString
 {
     return KRWindowController::sharedInstance<PDFServicesImportPanelController>()->showSheetForWindowWithPath(
         window, pdfPath, person);
+}
+
+bool ShellMediaBrowserHost::openHistoryImportPanel(const CopyRequest &request)
+{
+    ChartHost::ImportRequest chart;
+    chart.message = request.message;
+    chart.filePaths = request.filePaths;
+    chart.person = request.person;
+    // The history panel takes media items: the entries' own, as stored.
+    for (const CorvanPatientMedia &entry : request.patientMedia)
+        if (const std::optional<CorvanMetablob> metablob =
+                KRMetablobManager::sharedInstance().fetchMetablobWithRowID(entry.metablobID, false))
+            chart.metablobs.append(*metablob);
+    if (chart.filePaths.isEmpty() && chart.metablobs.isEmpty())
+        return false;
+    return ChartHost::shared().openHistoryImportPanel(chart);
+}
+
+bool ShellMediaBrowserHost::openMediaImportPanel(const CopyRequest &request)
+{
+    auto *panel = KRWindowController::sharedInstance<MediaImportPanelController>();
+    if (!request.message.isEmpty())
+        panel->setMessage(request.message);
+    if (!request.filePaths.isEmpty())
+        return panel->showPanelWithFilePaths(request.filePaths, request.person);
+    return panel->showPanelWithCorvanPatientMedia(request.patientMedia, request.person);
+}
+
+void ShellMediaBrowserHost::showGroupingNamesPanel(QWidget *window,
+                                                   const std::optional<CorvanGrouping> &grouping)
+{
+    auto *panel = KRWindowController::sharedInstance<LocalizedGroupingNamePanelController>();
+    panel->window();
+    panel->localizedGroupingNameTableViewController()->setCurrentGrouping(grouping);
+    panel->runModalSheetForWindow(window);
 }

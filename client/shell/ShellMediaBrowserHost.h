@@ -11,4 +11,8 @@ public:
     // The shared print-to-chart sheet.
     bool showPrintToChartSheet(QWidget *window, const QString &pdfPath,
                                const std::optional<CorvanPerson> &person) override;
+    // The chart's history import panel and the media import panel.
+    bool openHistoryImportPanel(const CopyRequest &request) override;
+    bool openMediaImportPanel(const CopyRequest &request) override;
+    void showGroupingNamesPanel(QWidget *window, const std::optional<CorvanGrouping> &grouping) override;
 };

@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -146,4 +149,24 @@ QString MediaBrowserTest::digest(const QStringList &tables)
                                        "FROM %1 t")
                             .arg(table));
     return parts.join(u',');
+}
+
+QByteArray MediaBrowserTest::onePagePdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("Scan"));
+    painter.end();
+    return bytes;
+}
+
+QString MediaBrowserTest::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_folder.filePath(QStringLiteral("dropped/") + name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
 }

@@ -48,6 +48,11 @@ protected:
     // A picture of four coloured quarters (red, green / blue, yellow), so
     // that turns and crops can be told apart.
     static QImage quarters(int width, int height);
+    // A file of the bytes in the test's own folder, as another program
+    // would hand it over; its path (empty when it could not be written).
+    QString writeFile(const QString &name, const QByteArray &bytes);
+    // A PDF of one page with a line of text.
+    static QByteArray onePagePdf();
 
     QString scalar(const QString &sql);
     long long number(const QString &sql);

@@ -1,25 +1,53 @@
 // The media source list on the test server: its tree follows another
 // workstation's groupings and links, keeping what was open and chosen, and
 // the filter it generates picks the rows an SQL count of the same rows gives.
+// What the user changes through it (groupings added, renamed, deleted;
+// files renamed and taken out; media and files dropped) is written guarded
+// against another workstation's changes, all of a deletion or nothing.
 
+#include "CountingBeeper.h"
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "database/QDTypedQuery.h"
+#include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "uilists/KROutlineView.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStandardItem>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The import panels and names window as the list asks the program for them.
+struct RecordingBrowserHost : InstalledHost<MediaBrowserHost>
+{
+    bool openHistoryImportPanel(const CopyRequest &request) override
+    {
+        history << request;
+        return true;
+    }
+    bool openMediaImportPanel(const CopyRequest &request) override
+    {
+        media << request;
+        return true;
+    }
+    QList<CopyRequest> history;
+    QList<CopyRequest> media;
+};
 
 class MediaSourceList : public MediaBrowserTest
 {
@@ -76,20 +104,278 @@ protected:
         return titles;
     }
 
-    static QByteArray onePagePdf()
+    // The list on the chart, its tree built.
+    void showList(const std::optional<CorvanPerson> &person, std::optional<qint32> waitForGrouping)
     {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        QPainter painter(&writer);
-        painter.drawText(100, 100, QStringLiteral("Scan"));
-        painter.end();
-        return bytes;
+        list = create<MediaGroupOutlineViewController>();
+        list->view()->resize(260, 520);
+        list->view()->show();
+        list->setCurrentPerson(person);
+        if (waitForGrouping)
+            EXPECT_EVENTUALLY(list->groupingNodeWithRowID(*waitForGrouping) != nullptr);
+    }
+
+    // The file row of the entry under the grouping.
+    QStandardItem *fileNode(qint32 grouping, qint32 entry) const
+    {
+        const QList<QStandardItem *> nodes = list->fileNodesWithGroupingRowID(grouping, entry);
+        return nodes.isEmpty() ? nullptr : nodes.first();
+    }
+
+    bool rename(QStandardItem *node, const QString &name)
+    {
+        return list->model()->setData(list->model()->indexFromItem(node), name, Qt::EditRole);
+    }
+
+    QString linksOf(qint32 grouping)
+    {
+        return scalar(QStringLiteral("SELECT string_agg(patient_media_id::text, ',' ORDER BY "
+                                     "patient_media_id) FROM patient_media_grouping WHERE grouping_id = %1")
+                          .arg(grouping));
     }
 
     MediaGroupOutlineViewController *list = nullptr;
 };
+
+TEST_F(MediaSourceList, addsAndRenamesGuardedAgainstAnotherWorkstation)
+{
+    CountingBeeper beeper;
+    const CorvanPerson ann = storePerson("Ann", "Renames");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(20, 20)));
+    const qint32 xrays = storeGrouping(QStringLiteral("X-Rays"), std::nullopt);
+    link(entryOf(photo), xrays);
+
+    // Without a chart a local grouping is not made; a shared one is.
+    const QString groupings = QStringLiteral("SELECT count(*) FROM \"grouping\"");
+    showList(std::nullopt, std::nullopt);
+    const long long before = number(groupings);
+    list->addLocalGrouping();
+    EXPECT_EQ(number(groupings), before);
+    delete list;
+    showList(ann, xrays);
+    // The next rebuild selects the grouping made here and opens its title
+    // for typing.
+    list->addLocalGrouping();
+    const qint32 fresh = qint32(number(QStringLiteral("SELECT max(row_id) FROM \"grouping\"")));
+    EXPECT_EVENTUALLY(list->groupingNodeWithRowID(fresh) != nullptr);
+    EXPECT_EQ(list->selectedNodes(), QList<QStandardItem *>({list->groupingNodeWithRowID(fresh)}));
+    const auto *editor = list->outlineView()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("New Group"));
+    list->addSystemGrouping();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(name || ':' || coalesce(patient_id::text, '-'), ',' "
+                                    "ORDER BY row_id) FROM \"grouping\" WHERE row_id > %1")
+                         .arg(xrays)),
+              QStringLiteral("New Group:%1,New Group:-").arg(*ann.rowID));
+
+    // Renames: the stored name changes; blanks, a non-text value or a
+    // grouping renamed meanwhile elsewhere beep and show the stored title.
+    QStandardItem *node = list->groupingNodeWithRowID(xrays);
+    EXPECT_TRUE(rename(node, QStringLiteral("  Scans \t")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM \"grouping\" WHERE row_id = %1").arg(xrays)), "Scans");
+    EXPECT_EVENTUALLY_EQ(list->groupingNodeWithRowID(xrays)->text(), QStringLiteral("Scans"));
+    node = list->groupingNodeWithRowID(xrays);
+    EXPECT_EQ(beeper.beeps(), 0);
+    const struct
+    {
+        const char *what;
+        QVariant value;
+        const char *stale; // another workstation's statement first
+        const char *stored;
+    } refused[] = {
+        {"blanks", QStringLiteral("   "), nullptr, "Scans"},
+        {"not text", QVariant(42), nullptr, "Scans"},
+        {"renamed elsewhere", QStringLiteral("Mine"),
+         "UPDATE \"grouping\" SET name = 'Theirs' WHERE row_id = %1", "Theirs"},
+    };
+    for (const auto &each : refused) {
+        if (each.stale)
+            exec(QString::fromLatin1(each.stale).arg(xrays));
+        const int beeps = beeper.beeps();
+        EXPECT_FALSE(list->model()->setData(list->model()->indexFromItem(node), each.value, Qt::EditRole))
+            << each.what;
+        EXPECT_EQ(beeper.beeps(), beeps + 1) << each.what;
+        EXPECT_EQ(node->text(), QStringLiteral("Scans")) << each.what << ": the title as the list read it";
+        EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM \"grouping\" WHERE row_id = %1").arg(xrays)),
+                  QString::fromLatin1(each.stored))
+            << each.what;
+    }
+
+    // A file row renames its media item's file.
+    EXPECT_EVENTUALLY(fileNode(xrays, entryOf(photo)) != nullptr
+                      && list->groupingNodeWithRowID(xrays)->text() == QStringLiteral("Theirs"));
+    EXPECT_TRUE(rename(fileNode(xrays, entryOf(photo)), QStringLiteral(" lateral.png")));
+    const QString fileName = QStringLiteral("SELECT b.file_name FROM metablob m JOIN blob b ON b.row_id = "
+                                            "m.file_data_blob_id WHERE m.row_id = %1");
+    EXPECT_EVENTUALLY_EQ(scalar(fileName.arg(photo)), QStringLiteral("lateral.png"));
+    EXPECT_EVENTUALLY(fileNode(xrays, entryOf(photo))
+                      && fileNode(xrays, entryOf(photo))->text() == QStringLiteral("lateral.png"));
+}
+
+TEST_F(MediaSourceList, deletesFilesLinksThenGroupingsAllOrNothing)
+{
+    CountingBeeper beeper;
+    const CorvanPerson ann = storePerson("Ann", "Deletes");
+    const CorvanPerson bob = storePerson("Bob", "Elsewhere");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(20, 20)));
+    const qint32 scan = importMedia(ann, "scan.png", png(quarters(16, 16)));
+    const qint32 bobs = importMedia(bob, "bob.png", png(quarters(8, 8)));
+    const qint32 xrays = storeGrouping(QStringLiteral("X-Rays"), std::nullopt);
+    const qint32 letters = storeGrouping(QStringLiteral("Letters"), ann.rowID);
+    link(entryOf(photo), xrays);
+    link(entryOf(bobs), xrays);
+    link(entryOf(photo), letters);
+    link(entryOf(scan), letters);
+    showList(ann, letters);
+    EXPECT_EVENTUALLY(fileNode(letters, entryOf(scan)) != nullptr);
+    const QString entries =
+        digest({"patient_media"}) + scalar(QStringLiteral("SELECT count(*) FROM metablob"));
+    const QString state = mediaState() + digest({"grouping"});
+
+    // Not a superuser, or nothing deletable: a beep, no question.
+    media.granted.superuser = false;
+    list->selectNodes({list->groupingNodeWithRowID(letters)});
+    EXPECT_FALSE(list->deleteSelectedNodes());
+    media.granted.superuser = true;
+    list->selectNodes({list->trashNode()});
+    EXPECT_FALSE(list->deleteSelectedNodes());
+    EXPECT_EQ(beeper.beeps(), 2);
+    // A smart search alone asks, then deletes nothing.
+    list->selectNodes({list->imageFilesNode()});
+    alerts->answerNext(AlertPresenter::FirstButtonReturn + 1);
+    EXPECT_FALSE(list->deleteSelectedNodes());
+    // Cancelled: nothing.
+    list->selectNodes({fileNode(letters, entryOf(scan)), list->groupingNodeWithRowID(xrays)});
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(list->deleteSelectedNodes());
+    EXPECT_EQ(alerts->alerts().last().messageText, QStringLiteral("System Group Deletion"));
+    EXPECT_EQ(mediaState() + digest({"grouping"}), state);
+
+    // The file's link is gone meanwhile (another workstation): its delete
+    // fails, and the grouping stays with every link it had.
+    exec(QStringLiteral("DELETE FROM patient_media_grouping WHERE patient_media_id = %1 AND grouping_id = %2")
+             .arg(entryOf(scan))
+             .arg(letters));
+    const QString afterOther = mediaState() + digest({"grouping"});
+    ASSERT_NE(fileNode(letters, entryOf(scan)), nullptr) << "the list has not yet heard of it";
+    list->selectNodes({fileNode(letters, entryOf(scan)), list->groupingNodeWithRowID(xrays)});
+    alerts->answerNext(AlertPresenter::FirstButtonReturn + 1);
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(list->deleteSelectedNodes());
+    EXPECT_EQ(alerts->alerts().last().messageText, QStringLiteral("Execution Error"));
+    EXPECT_EQ(mediaState() + digest({"grouping"}), afterOther);
+
+    // A file row and a shared grouping: the file leaves its grouping, the
+    // grouping goes with the links of every chart; the media stay.
+    EXPECT_EVENTUALLY(fileNode(letters, entryOf(scan)) == nullptr);
+    list->selectNodes({fileNode(letters, entryOf(photo)), list->groupingNodeWithRowID(xrays)});
+    alerts->answerNext(AlertPresenter::FirstButtonReturn + 1);
+    EXPECT_TRUE(list->deleteSelectedNodes());
+    EXPECT_EQ(linksOf(letters), QString());
+    EXPECT_EQ(
+        number(
+            QStringLiteral("SELECT count(*) FROM patient_media_grouping WHERE grouping_id = %1").arg(xrays)),
+        0);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM \"grouping\" WHERE row_id IN (%1, %2)")
+                         .arg(xrays)
+                         .arg(letters)),
+              1);
+    EXPECT_EQ(digest({"patient_media"}) + scalar(QStringLiteral("SELECT count(*) FROM metablob")), entries);
+    EXPECT_EVENTUALLY(list->groupingNodeWithRowID(xrays) == nullptr);
+}
+
+TEST_F(MediaSourceList, dropsLinkWhatIsMissingAndHandCopiesToTheImportPanels)
+{
+    RecordingBrowserHost panels;
+    const CorvanPerson ann = storePerson("Ann", "Drops");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(20, 20)));
+    const qint32 scan = importMedia(ann, "scan.png", png(quarters(16, 16)));
+    const qint32 xrays = storeGrouping(QStringLiteral("X-Rays"), std::nullopt);
+    link(entryOf(photo), xrays);
+    showList(ann, xrays);
+
+    // The chart's two entries as a media browser of this program drags them.
+    auto *browser = create<MetablobBrowserViewController>();
+    QDResultList rows;
+    if (const auto all =
+            source().queriesInstance()->typedPatientMediaBrowserViewDataWithPersonRowID(ann.rowID).execute())
+        for (const auto &row : *all)
+            rows << std::const_pointer_cast<CorvanPatientMediaBrowserViewDataResult>(row);
+    browser->setQueryDesignerResultsArray(rows);
+    std::unique_ptr<QMimeData> own(
+        MetablobBrowserViewController::mimeDataForItems(browser->arrangedMetablobDataObjects()));
+    const QString type = MetablobBrowserViewController::PatientMediaArchivedArrayPboardType;
+    ASSERT_TRUE(own->hasFormat(type));
+    // The same records claimed by data from elsewhere.
+    QMimeData foreign;
+    foreign.setData(type, own->data(type));
+
+    QStandardItem *grouping = list->groupingNodeWithRowID(xrays);
+    EXPECT_FALSE(list->canDropMimeData(own.get(), list->grouplessFilesNode())) << "not a drop target";
+    EXPECT_FALSE(list->dropMimeData(&foreign, grouping));
+    EXPECT_EQ(linksOf(xrays), QString::number(entryOf(photo)));
+    // Linked already is left; only the other entry gets its link.
+    EXPECT_TRUE(list->dropMimeData(own.get(), grouping));
+    QList<qint32> both = {entryOf(photo), entryOf(scan)};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(linksOf(xrays), QStringLiteral("%1,%2").arg(both.at(0)).arg(both.at(1)));
+    EXPECT_TRUE(list->dropMimeData(own.get(), grouping));
+    EXPECT_EQ(linksOf(xrays), QStringLiteral("%1,%2").arg(both.at(0)).arg(both.at(1)));
+
+    // Files onto a grouping are imported into the chart and filed there.
+    const QString path = writeFile(QStringLiteral("dropped.png"), png(quarters(6, 6)));
+    ASSERT_FALSE(path.isEmpty());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    EXPECT_TRUE(list->dropMimeData(&files, grouping));
+    // (the rebuilds that follow replace the rows)
+    grouping = nullptr;
+    EXPECT_EVENTUALLY_EQ(
+        number(QStringLiteral("SELECT count(*) FROM patient_media_grouping l JOIN patient_media "
+                              "pm ON pm.row_id = l.patient_media_id WHERE l.grouping_id = %1 AND "
+                              "pm.patient_id = %2")
+                   .arg(xrays)
+                   .arg(*ann.rowID)),
+        3LL);
+
+    // The copy targets hand records or files to the import panels: the
+    // history's and the media's, the office chart's proposed for its own.
+    const struct
+    {
+        QStandardItem *target;
+        const QMimeData *data;
+        bool history;
+        std::optional<qint32> person;
+        const char *message;
+    } copies[] = {
+        {list->fileCopyToPatientHistoryNode(), own.get(), true, std::nullopt,
+         "Select target chart for Patient History import"},
+        {list->fileCopyToPatientMediaNode(), own.get(), false, std::nullopt,
+         "Select target chart for Media import"},
+        {list->fileCopyToOfficeMediaNode(), own.get(), false, 1, "Select target chart for Media import"},
+        {list->fileCopyToPatientHistoryNode(), &files, true, ann.rowID,
+         "Select target chart for Patient History import"},
+        {list->fileCopyToOfficeMediaNode(), &files, false, 1, "Select target chart for Media import"},
+    };
+    for (const auto &copy : copies) {
+        const qsizetype count = panels.history.size() + panels.media.size();
+        EXPECT_TRUE(list->dropMimeData(copy.data, copy.target)) << copy.message;
+        ASSERT_EQ(panels.history.size() + panels.media.size(), count + 1);
+        const MediaBrowserHost::CopyRequest &request =
+            copy.history ? panels.history.last() : panels.media.last();
+        EXPECT_EQ(request.message, QString::fromLatin1(copy.message));
+        EXPECT_EQ(request.person ? request.person->rowID : std::nullopt, copy.person) << copy.message;
+        EXPECT_EQ(request.patientMedia.size(), copy.data == own.get() ? 2 : 0);
+        EXPECT_EQ(request.filePaths, copy.data == own.get() ? QStringList() : QStringList({path}));
+    }
+    EXPECT_FALSE(list->dropMimeData(&foreign, list->fileCopyToPatientMediaNode()));
+
+    // Without a chart nothing is taken (the rows built stay until the next
+    // rebuild).
+    list->setCurrentPerson(std::nullopt);
+    ASSERT_NE(list->groupingNodeWithRowID(xrays), nullptr);
+    EXPECT_FALSE(list->canDropMimeData(&files, list->groupingNodeWithRowID(xrays)));
+}
 
 TEST_F(MediaSourceList, followsAnotherWorkstationAndFiltersAsSQLCounts)
 {

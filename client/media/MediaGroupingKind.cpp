@@ -1,8 +1,8 @@
-#include "chart/MediaGroupingKind.h"
+#include "media/MediaGroupingKind.h"
 
 #include "access/CorvanQueries.h"
-#include "chart/GroupingLinkDeletion.h"
 #include "database/QDTypedQuery.h"
+#include "media/GroupingLinkDeletion.h"
 
 QDTypedQuery<CorvanSummarizedGroupingDataResult> MediaGroupingKind::summaryQuery(CorvanQueries &queries)
 {

@@ -1,0 +1,319 @@
+// The media browser's operations on the test server: the action menu
+// offers what each kind of selection allows, the Delete key hands every
+// kind of record to the media store (trash first, then for good), reverting
+// and copying ask first and change only what they say.
+
+#include "CountingBeeper.h"
+#include "MediaBrowserTestSupport.h"
+#include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
+#include "database/QDTypedQuery.h"
+#include "media/KRMetablobManager.h"
+#include "media/MetablobDataObject.h"
+#include "mediabrowser/KRImageBrowserView.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "results/CorvanPatientMediaBrowserViewDataResult.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MediaBrowserActions : public MediaBrowserTest
+{
+protected:
+    QDResultList rowsOf(const CorvanPerson &person)
+    {
+        QDResultList rows;
+        if (const auto all = source()
+                                 .queriesInstance()
+                                 ->typedPatientMediaBrowserViewDataWithPersonRowID(person.rowID)
+                                 .execute())
+            for (const auto &row : *all)
+                rows << std::const_pointer_cast<CorvanPatientMediaBrowserViewDataResult>(row);
+        return rows;
+    }
+
+    // The browser on the chart's entries, none chosen.
+    void showBrowser(const CorvanPerson &person)
+    {
+        if (!browser) {
+            browser = create<MetablobBrowserViewController>();
+            browser->view()->resize(700, 500);
+            browser->view()->show();
+        }
+        browser->setQueryDesignerResultsArray(rowsOf(person));
+        browser->clearSelection();
+        // The items' kinds are known once their media items are read.
+        EXPECT_EVENTUALLY(std::all_of(
+            browser->arrangedMetablobDataObjects().cbegin(), browser->arrangedMetablobDataObjects().cend(),
+            [](const MetablobDataObject *item) { return item->fetchedMetablob().has_value(); }));
+    }
+
+    // The action menu's entries as it shows them: title and whether enabled.
+    QStringList enabledActions()
+    {
+        QMenu *menu = browser->actionButton()->menu();
+        emit menu->aboutToShow();
+        QStringList enabled;
+        for (const QAction *action : menu->actions())
+            if (!action->isSeparator() && action->isEnabled())
+                enabled << action->text();
+        return enabled;
+    }
+
+    // An edited version of the media item, uploaded as the editors do.
+    void uploadEdit(qint32 metablobID)
+    {
+        KRMetablobManager &manager = KRMetablobManager::sharedInstance();
+        bool done = false;
+        bool stored = false;
+        manager.uploadEditedFileData(png(quarters(8, 8)), QStringLiteral("edit.png"),
+                                     manager.fetchMetablobWithRowID(metablobID, false),
+                                     [&](const MediaImportResult &result) {
+                                         done = true;
+                                         stored = result.success;
+                                     });
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return done; }, 20000));
+        EXPECT_TRUE(stored);
+    }
+
+    MetablobBrowserViewController *browser = nullptr;
+};
+
+TEST_F(MediaBrowserActions, menuOffersWhatEachKindOfSelectionAllows)
+{
+    const CorvanPerson ann = storePerson("Ann", "Actions");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(20, 20)));
+    const qint32 scan = importMedia(ann, "scan.pdf", onePagePdf());
+    const qint32 edited = importMedia(ann, "edited.png", png(quarters(12, 12)));
+    uploadEdit(edited);
+    showBrowser(ann);
+
+    const QStringList always = {"Export File", "Send To Trash", "Change Display Date of Selected Files...",
+                                "Copy Files to Different Chart...", "Move Files to Different Chart..."};
+    const QStringList image = {"Edit Image", "Rotate Selected Images..."};
+    const struct
+    {
+        const char *what;
+        QList<qint32> chosen;
+        QStringList enabled;
+    } kinds[] = {
+        {"nothing", {}, {}},
+        {"a picture", {photo}, always + image},
+        {"a PDF", {scan}, always + QStringList {"Edit Selected PDF Files"}},
+        {"a picture and a PDF", {photo, scan}, always + image + QStringList {"Edit Selected PDF Files"}},
+        {"an edited picture", {edited}, always + image + QStringList {"Revert To Original"}},
+    };
+    for (const auto &kind : kinds) {
+        browser->selectMetablobRowIDs(kind.chosen);
+        QStringList expected = kind.enabled;
+        QStringList enabled = enabledActions();
+        expected.sort();
+        enabled.sort();
+        EXPECT_EQ(enabled, expected) << kind.what;
+    }
+}
+
+TEST_F(MediaBrowserActions, deleteKeyTrashesThenDeletesForGood)
+{
+    CountingBeeper beeper;
+    const CorvanPerson ann = storePerson("Ann", "Deletes");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(20, 20)));
+    const qint32 kept = importMedia(ann, "kept.png", png(quarters(10, 10)));
+    showBrowser(ann);
+    const QString trashOf =
+        QStringLiteral("SELECT coalesce(trash::text, 'none') FROM patient_media WHERE metablob_id = %1");
+
+    // The chosen entry goes to the trash after its question; the other stays.
+    browser->selectMetablobRowIDs({photo});
+    browser->browserView()->setFocus();
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    QTest::keyClick(browser->browserView(), Qt::Key_Delete);
+    EXPECT_EQ(scalar(trashOf.arg(photo)), QStringLiteral("true"));
+    EXPECT_EQ(scalar(trashOf.arg(kept)), QStringLiteral("false"));
+
+    // In the trash, the same key deletes it for good, after the other question.
+    showBrowser(ann);
+    browser->selectMetablobRowIDs({photo});
+    ASSERT_EQ(browser->selectedCorvanPatientMedia().size(), 1);
+    EXPECT_TRUE(browser->selectedCorvanPatientMedia().first().trash.value_or(false));
+    alerts->answerNext(AlertPresenter::FirstButtonReturn + 1);
+    browser->removeItemsAtIndexes(browser->selectionIndexes());
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM patient_media WHERE metablob_id = %1").arg(photo)),
+              0);
+    EXPECT_EQ(scalar(trashOf.arg(kept)), QStringLiteral("false"));
+    EXPECT_EQ(alerts->alerts().size(), 2);
+    EXPECT_NE(alerts->alerts().first().messageText, alerts->alerts().last().messageText);
+
+    // Positions outside the list and nothing chosen: the store hears empty
+    // lists, nothing changes.
+    const QString before = mediaState();
+    browser->removeItemsAtIndexes({99});
+    EXPECT_EQ(mediaState(), before);
+    Q_UNUSED(beeper);
+}
+
+TEST_F(MediaBrowserActions, revertAndCopyAskFirstAndChangeOnlyTheChosen)
+{
+    const CorvanPerson ann = storePerson("Ann", "Reverts");
+    const CorvanPerson bob = storePerson("Bob", "Target");
+    const qint32 first = importMedia(ann, "first.png", png(quarters(20, 20)));
+    const qint32 second = importMedia(ann, "second.png", png(quarters(10, 10)));
+    uploadEdit(first);
+    uploadEdit(second);
+    showBrowser(ann);
+    const QString editedOf =
+        QStringLiteral("SELECT edited_data_blob_id IS NOT NULL FROM metablob WHERE row_id = %1");
+
+    browser->selectMetablobRowIDs({first});
+    EXPECT_EVENTUALLY_EQ(browser->selectedEditedImageMetablobDataObjects().size(), 1);
+    const struct
+    {
+        const char *answer;
+        int button;
+        const char *firstEdited;
+    } answers[] = {{"Cancel", AlertPresenter::FirstButtonReturn, "t"},
+                   {"OK", AlertPresenter::FirstButtonReturn + 1, "f"}};
+    for (const auto &answer : answers) {
+        alerts->answerNext(answer.button);
+        browser->revertSelectedMetablobsToOriginal();
+        EXPECT_EQ(scalar(editedOf.arg(first)), QString::fromLatin1(answer.firstEdited)) << answer.answer;
+        EXPECT_EQ(scalar(editedOf.arg(second)), QStringLiteral("t")) << answer.answer;
+    }
+    ASSERT_EQ(alerts->alerts().size(), 2);
+    EXPECT_EQ(alerts->alerts().last().messageText, QStringLiteral("Revert Image Files To Original Version"));
+
+    // Copying entries only asks for the target chart once.
+    QStringList asked;
+    media.chooseChart = [&](const QString &message) -> std::optional<MediaHost::TargetChart> {
+        asked << message;
+        return MediaHost::TargetChart {bob, {}};
+    };
+    showBrowser(ann);
+    browser->selectMetablobRowIDs({first, second});
+    browser->copySelectedFilesToDifferentChart();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(
+        number(QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*bob.rowID)),
+        2);
+    EXPECT_EQ(
+        number(QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*ann.rowID)),
+        2);
+}
+
+TEST_F(MediaBrowserActions, dragsCarryRecordsByKindAndTheCachedOriginalsInAPrivateFolder)
+{
+    const CorvanPerson ann = storePerson("Ann", "Drags");
+    const QByteArray photoBytes = png(quarters(20, 20));
+    importMedia(ann, "photo.png", photoBytes);
+    importMedia(ann, "photo.png", png(quarters(10, 10)));
+    importMedia(ann, "scan.pdf", onePagePdf());
+    showBrowser(ann);
+    const QList<MetablobDataObject *> items = browser->arrangedMetablobDataObjects();
+    ASSERT_EQ(items.size(), 3);
+
+    std::unique_ptr<QMimeData> drag(MetablobBrowserViewController::mimeDataForItems(items));
+    const struct
+    {
+        QString type;
+        qsizetype records; // -1: not offered
+    } carried[] = {
+        {MetablobBrowserViewController::PatientMediaArchivedArrayPboardType, 3},
+        {MetablobBrowserViewController::PatientEventArchivedArrayPboardType, -1},
+        {MetablobBrowserViewController::MetablobArchivedArrayPboardType, 3},
+        {MetablobBrowserViewController::EditableImageMetablobArchivedArrayPboardType, 2},
+    };
+    for (const auto &each : carried) {
+        EXPECT_EQ(drag->hasFormat(each.type), each.records >= 0) << qPrintable(each.type);
+        if (each.records < 0)
+            continue;
+        const auto records = each.type == MetablobBrowserViewController::PatientMediaArchivedArrayPboardType
+                                 ? CorvanPatientMedia::unarchiveArray(drag->data(each.type))
+                                       .value_or(QList<CorvanPatientMedia>())
+                                       .size()
+                                 : CorvanMetablob::unarchiveArray(drag->data(each.type))
+                                       .value_or(QList<CorvanMetablob>())
+                                       .size();
+        EXPECT_EQ(records, each.records) << qPrintable(each.type);
+    }
+
+    // The originals, written at the drag's start under safe, numbered names
+    // in a folder of the owner's only, which goes with the drag.
+    const QList<QUrl> urls = drag->urls();
+    ASSERT_EQ(urls.size(), 3);
+    QStringList names;
+    for (const QUrl &url : urls) {
+        const QFileInfo file(url.toLocalFile());
+        names << file.fileName();
+        EXPECT_EQ(file.permissions()
+                      & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadOwner
+                          | QFileDevice::WriteOwner),
+                  QFileDevice::Permissions())
+            << qPrintable(file.filePath());
+    }
+    names.sort();
+    EXPECT_EQ(names, QStringList({"photo-1.png", "photo.png", "scan.pdf"}));
+    const QFileInfo folder(QFileInfo(urls.first().toLocalFile()).absolutePath());
+    EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    bool photoFound = false;
+    for (const QUrl &url : urls) {
+        QFile file(url.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        photoFound = photoFound || file.readAll() == photoBytes;
+    }
+    EXPECT_TRUE(photoFound) << "the original's bytes, not a thumbnail's";
+    drag.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder.absoluteFilePath())) << "the folder outlived its drag";
+
+    // An original not in the cache: no files are offered at all.
+    source().blobManagerInstance()->removeAllCachedBlobs();
+    drag.reset(MetablobBrowserViewController::mimeDataForItems(items));
+    EXPECT_FALSE(drag->hasFormat(QStringLiteral("text/uri-list")));
+    EXPECT_TRUE(drag->hasFormat(MetablobBrowserViewController::MetablobArchivedArrayPboardType));
+}
+
+TEST_F(MediaBrowserActions, filesDroppedInGoToTheEmbeddingScreenOnlyWhenItTakesThem)
+{
+    const CorvanPerson ann = storePerson("Ann", "Drops");
+    importMedia(ann, "photo.png", png(quarters(20, 20)));
+    showBrowser(ann);
+    const QString path = writeFile(QStringLiteral("dropped.png"), png(quarters(6, 6)));
+    ASSERT_FALSE(path.isEmpty());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path)});
+    std::unique_ptr<QMimeData> own(
+        MetablobBrowserViewController::mimeDataForItems(browser->arrangedMetablobDataObjects()));
+    ASSERT_TRUE(own->hasUrls()) << "the browser's own drag offers files too";
+
+    QAbstractItemModel *grid = browser->browserView()->model();
+    const auto drop = [grid](const QMimeData *data) {
+        return grid->canDropMimeData(data, Qt::CopyAction, -1, -1, QModelIndex())
+               && grid->dropMimeData(data, Qt::CopyAction, -1, -1, QModelIndex());
+    };
+    EXPECT_FALSE(drop(&files)) << "no screen takes files";
+    bool takes = false;
+    QList<QStringList> imported;
+    browser->setFileImport([&takes](const QStringList &) { return takes; },
+                           [&imported](const QStringList &paths, bool deleteSources) {
+                               EXPECT_FALSE(deleteSources);
+                               imported << paths;
+                               return true;
+                           });
+    EXPECT_FALSE(drop(&files)) << "the screen refuses them";
+    takes = true;
+    EXPECT_FALSE(drop(own.get())) << "the browser's own items again";
+    EXPECT_TRUE(drop(&files));
+    EXPECT_EQ(imported, QList<QStringList>({{path}}));
+}
+
+} // namespace
