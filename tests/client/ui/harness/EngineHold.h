@@ -22,17 +22,16 @@ public:
         : m_workstation(workstation)
         , m_database(database)
         , m_manager(manager)
-    {
-    }
+    { }
 
     // False when the engine did not come to wait in time.
     bool hold()
     {
         if (!m_workstation.exec(QStringLiteral("SELECT pg_advisory_lock(4711)")))
             return false;
-        m_query = EngineTest::makeQuery(m_manager,
-                                        QStringLiteral("SELECT 1 AS n FROM pg_advisory_xact_lock_shared(4711)"),
-                                        {}, QDResultClass::of<EngineTest::ValuesResult<&numberFields>>());
+        m_query = EngineTest::makeQuery(
+            m_manager, QStringLiteral("SELECT 1 AS n FROM pg_advisory_xact_lock_shared(4711)"), {},
+            QDResultClass::of<EngineTest::ValuesResult<&numberFields>>());
         m_query->start();
         for (int turn = 0; turn < 1000; ++turn) {
             if (m_database.scalar(
