@@ -429,11 +429,13 @@ void MonthViewController::appointmentsDidUpdate()
 void MonthViewController::selectedDateInfoDidUpdate()
 {
     const auto rows = m_selectedDateInfoQuery.rows();
-    if (rows && rows->isEmpty() && m_selectedDate && queriesInstance()) {
+    if (rows && rows->isEmpty() && !selectedDateInfo() && m_selectedDate && queriesInstance()) {
         // First selected: stored from its weekday schedule (or read back
-        // when another workstation stored it first); its row arrives as the
-        // query's next result.
-        if (!DateSchedules::createScheduleDateInfoForDate(*queriesInstance(), m_selectedDate))
+        // when another workstation stored it first).
+        if (const auto created =
+                DateSchedules::createScheduleDateInfoForDate(*queriesInstance(), m_selectedDate))
+            noteOwnWrite(*created);
+        else
             qWarning().noquote() << QStringLiteral("Could not create the schedule of %1")
                                         .arg(m_selectedDate->toString(Qt::ISODate));
     }
@@ -467,6 +469,12 @@ QString MonthViewController::selectedDateString() const
 
 std::optional<CorvanScheduleDateInfo> MonthViewController::selectedDateInfo() const
 {
+    // Until a run sent after this controller's last write delivers, the
+    // written row is the current one.
+    if (m_writtenDateInfo && m_selectedDate && m_writtenDateInfo->date == m_selectedDate
+        && (!m_selectedDateInfoQuery.query()
+            || m_selectedDateInfoQuery.query()->runNumber() <= m_lastWriteRunNumber))
+        return m_writtenDateInfo;
     const auto rows = m_selectedDateInfoQuery.rows();
     if (!m_selectedDate || !rows || rows->isEmpty() || !rows->constLast())
         return std::nullopt;
@@ -573,8 +581,19 @@ bool MonthViewController::writeNotes(const QString &text)
         ScheduleTimePicking::reportNotStored();
         return false;
     }
-    // The live queries bring the note to the side area and the day cell.
+    // The side area shows the note at once; the live query of the month
+    // brings it to the day cell.
+    noteOwnWrite(*stored);
+    refreshSideArea();
+    emit selectedDateInfoChanged();
     return true;
+}
+
+void MonthViewController::noteOwnWrite(const CorvanScheduleDateInfo &stored)
+{
+    m_writtenDateInfo = stored;
+    if (CorvanQueries *queries = queriesInstance())
+        m_lastWriteRunNumber = queries->lastRunNumber();
 }
 
 QList<QDate> MonthViewController::daysOfTheMonth() const

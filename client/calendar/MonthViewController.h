@@ -130,6 +130,7 @@ private:
     void followPreferences();
     void refreshSideArea();
     void openNotesEditor(QWidget *sender, const QString &text);
+    void noteOwnWrite(const CorvanScheduleDateInfo &stored);
 
     std::optional<QDate> m_currentDate;
     std::optional<CorvanStaff> m_currentStaff;
@@ -147,6 +148,11 @@ private:
     QDTypedQuery<CorvanScheduleDateInfoResult> m_scheduleDateInfoQuery;
     QDTypedQuery<CorvanMonthViewAppointmentRowsResult> m_appointmentsQuery;
     QDTypedQuery<CorvanScheduleDateInfoResult> m_selectedDateInfoQuery;
+    // The selected date's row as this controller last wrote it, and the
+    // engine's last run number then: a delivery from a run sent before the
+    // write may predate it, and must not put back the note it replaced.
+    std::optional<CorvanScheduleDateInfo> m_writtenDateInfo;
+    quint64 m_lastWriteRunNumber = 0;
 
     QPointer<MonthView> m_monthView;
     QPointer<QWidget> m_auxiliaryView;

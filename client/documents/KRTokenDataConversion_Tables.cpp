@@ -16,9 +16,9 @@
 #include "records/CorvanProduct.h"
 #include "records/CorvanQuote.h"
 #include "records/CorvanQuoteCharge.h"
+#include "results/CorvanDaySheetAppointmentRowResult.h"
 #include "results/CorvanPriceListItemSummariesAssociatedResult.h"
 #include "results/CorvanPriceListItemTableViewDataResult.h"
-#include "results/CorvanSummarizedAppointmentRowResult.h"
 #include "support/ArrayAdditions.h"
 #include "support/QDError.h"
 #include "support/Timestamp.h"
@@ -443,13 +443,13 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
 
     QDError error;
     const std::optional<QDResultList> results =
-        queries.summarizedAppointmentRowWithDates(ArrayAdditions::corvanSQLBracketedStringFromDates(days))
+        queries.daySheetAppointmentRowWithDates(ArrayAdditions::corvanSQLBracketedStringFromDates(days))
             ->executeWithAvailableSessionUsingError(&error);
     if (!results)
         return std::nullopt;
-    QList<const CorvanSummarizedAppointmentRowResult *> rows;
+    QList<const CorvanDaySheetAppointmentRowResult *> rows;
     for (const auto &result : *results)
-        rows.append(static_cast<const CorvanSummarizedAppointmentRowResult *>(result.get()));
+        rows.append(static_cast<const CorvanDaySheetAppointmentRowResult *>(result.get()));
     // Equal times keep a fixed order, so two printings of a day agree.
     std::stable_sort(rows.begin(), rows.end(), [](const auto *a, const auto *b) {
         if (a->appointmentTimestamp != b->appointmentTimestamp)
@@ -477,7 +477,7 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
         }
         return *found;
     };
-    for (const CorvanSummarizedAppointmentRowResult *row : rows) {
+    for (const CorvanDaySheetAppointmentRowResult *row : rows) {
         const CorvanAppointment &appointment = row->appointment;
         if (options.targetStaffID && appointment.staffID && appointment.staffID != options.targetStaffID)
             continue;

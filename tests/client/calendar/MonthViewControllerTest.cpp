@@ -7,6 +7,7 @@
 // kept when it cannot be, printing to PDF, the month's appointment list, and
 // the office calendar's month mode with its clicks.
 
+#include "EngineHold.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
@@ -345,6 +346,58 @@ TEST_F(MonthViewControllerTest, aSelectedDateIsStoredOnceAndItsNoteIsKeptWhenItC
               QStringLiteral("Theirs"));
     editor->closeWithReturnCode(0);
     CORVAN_TRY_COMPARE(controller.noteLabel()->text(), QStringLiteral("Theirs"));
+}
+
+// The controller's own note stays in the side area until a run of the
+// selected date's query sent after the write delivers: neither the rows
+// delivered before the write nor a requery's run computed before it put
+// back the note it replaced, and the next note, guarded by the one shown, is
+// stored rather than refused.
+TEST_F(MonthViewControllerTest, itsOwnNoteIsKeptUntilARunSentAfterTheWriteDelivers)
+{
+    ScriptedAlertPresenter alerts;
+    MonthViewController &controller = makeMonth(tuesday, kim);
+    const QDate day(2041, 4, 16);
+    controller.setCurrentDate(day);
+    CORVAN_TRY_COMPARE(controller.selectedDateNoteString(),
+                       std::optional(QStringLiteral("No Notes Entered")));
+    settle();
+    OtherWorkstation workstation(database());
+    const QString storedNote =
+        QStringLiteral("SELECT notes FROM schedule_date_info WHERE date = '2041-04-16'");
+    struct Case
+    {
+        const char *name;
+        // Queues a run of the selected date's query before the write.
+        bool requery;
+        QString note, nextNote;
+    };
+    const Case cases[] = {
+        {"rows delivered before the write", false, QStringLiteral("Staff meeting"),
+         QStringLiteral("Staff meeting at 10")},
+        {"a requery computed before the write", true, QStringLiteral("Staff meeting at 11"),
+         QStringLiteral("Staff meeting at 12")},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        if (each.requery)
+            controller.refreshInterface();
+        EngineHold engine(workstation, database(), *source().queriesInstance());
+        ASSERT_TRUE(engine.hold());
+        EXPECT_TRUE(controller.writeNotes(each.note));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controller.noteLabel()->text(), each.note);
+        EXPECT_TRUE(controller.writeNotes(each.nextNote));
+        EXPECT_EQ(scalar(storedNote), each.nextNote);
+        EXPECT_TRUE(alerts.alerts().isEmpty());
+        EXPECT_TRUE(engine.release());
+        // The runs sent after the writes bring the note to the day cell and
+        // keep it in the side area.
+        CORVAN_TRY_COMPARE(controller.monthView()->notesForDate(day), std::optional(each.nextNote));
+        CORVAN_TRY_VERIFY(!controller.anyQueryPending() && !engine.query()->pending());
+        EXPECT_EQ(controller.noteLabel()->text(), each.nextNote);
+    }
 }
 
 TEST_F(MonthViewControllerTest, theMonthPrintsOneStaffMembersAppointmentsOnOneLandscapePage)

@@ -5,7 +5,7 @@
 // stored future), the schedule of one date (created on first showing, notes,
 // a change elsewhere kept), and the window's pages.
 
-#include "EngineTestSupport.h"
+#include "EngineHold.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
@@ -38,9 +38,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -75,13 +73,6 @@ QStringList shownRows(KRTableViewController *list)
                                                 : QStringLiteral("off"));
     }
     return rows;
-}
-
-const QList<QDResult_FieldDescription> &numberFields()
-{
-    static const QList<QDResult_FieldDescription> fields = {
-        QDResult_FieldDescription::fieldDescriptionWithName("n")};
-    return fields;
 }
 
 void toggle(KRTableViewController *list, int row, bool on)
@@ -146,35 +137,6 @@ protected:
             QStringLiteral("SELECT concat_ws('-', open_time, close_time, is_closed::text, "
                            "coalesce(notes, 'null')) FROM schedule_date_info WHERE date = '%1'")
                 .arg(date.toString(Qt::ISODate)));
-    }
-
-    // Stops the client's live-query engine behind what is queued now: a
-    // query waiting for a lock the other workstation holds (until it lets go
-    // or its connection closes). Returns once the engine waits in it, so
-    // every run queued before has been computed and handed over, without
-    // turning the event loop: none of them has been delivered yet.
-    std::shared_ptr<QDQuery> holdEngine()
-    {
-        if (!workstation->exec(QStringLiteral("SELECT pg_advisory_lock(4711)")))
-            return nullptr;
-        std::shared_ptr<QDQuery> hold =
-            EngineTest::makeQuery(*source().queriesInstance(),
-                                  QStringLiteral("SELECT 1 AS n FROM pg_advisory_xact_lock_shared(4711)"), {},
-                                  QDResultClass::of<EngineTest::ValuesResult<&numberFields>>());
-        hold->start();
-        for (int turn = 0; turn < 1000; ++turn) {
-            if (database().scalar(
-                    QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'advisory' "
-                                   "AND query LIKE '%pg_advisory_xact_lock_shared(4711)%'"))
-                == QStringLiteral("1"))
-                return hold;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return nullptr;
-    }
-    void releaseEngine()
-    {
-        EXPECT_TRUE(workstation->exec(QStringLiteral("SELECT pg_advisory_unlock(4711)")));
     }
 
     std::unique_ptr<OtherWorkstation> workstation;
@@ -447,8 +409,8 @@ TEST_F(CalendarSettings, aDeliveryComputedBeforeTheViewsOwnWriteDoesNotUndoIt)
         // The run of the requery is computed before the write and handed
         // over; it reaches the view after the write.
         each.requery();
-        const std::shared_ptr<QDQuery> hold = holdEngine();
-        ASSERT_TRUE(hold);
+        EngineHold engine(*workstation, database(), *source().queriesInstance());
+        ASSERT_TRUE(engine.hold());
         each.write();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
@@ -456,8 +418,8 @@ TEST_F(CalendarSettings, aDeliveryComputedBeforeTheViewsOwnWriteDoesNotUndoIt)
         each.nextWrite();
         EXPECT_EQ(each.stored(), each.afterNextWrite);
         EXPECT_TRUE(alerts.alerts().isEmpty());
-        releaseEngine();
-        CORVAN_TRY_VERIFY(!hold->pending());
+        EXPECT_TRUE(engine.release());
+        CORVAN_TRY_VERIFY(!engine.query()->pending());
     }
 }
 
