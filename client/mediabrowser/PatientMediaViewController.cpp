@@ -1,9 +1,9 @@
 #include "mediabrowser/PatientMediaViewController.h"
 
+#include "media/KRMetablobManager.h"
 #include "mediabrowser/FullScreenImageLayoutPanelController.h"
 #include "mediabrowser/ImagePageLayoutViewController.h"
 #include "mediabrowser/ScalingScrollView.h"
-#include "media/KRMetablobManager.h"
 
 #include "access/CorvanQueries.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
