@@ -24,7 +24,7 @@ class ResultSourcesTest(unittest.TestCase):
     def test_the_repository_sources_load(self):
         classes = {c.name: c for c in load_results(TABLES + RESULTS)}
         rows = load_results(TABLES + [r for r in RESULTS if r.stem in ROW_FAMILIES])
-        self.assertEqual(len(rows), 136)
+        self.assertEqual(len(rows), 137)
         self.assertTrue({c.name for c in rows} <= classes.keys())
         search = classes["CorvanSearchViewDataResult"]
         self.assertEqual([p.name for p in search.properties],
