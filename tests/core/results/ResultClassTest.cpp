@@ -102,7 +102,7 @@ protected:
 
 TEST_F(ResultClassTest, everyClassIsBuiltFromARowOfTheSchemaWithEveryFieldInItsPlace)
 {
-    ASSERT_EQ(resultCases().size(), 136);
+    ASSERT_EQ(resultCases().size(), 137);
     for (const ResultCase &c : resultCases()) {
         SCOPED_TRACE(c.className.toStdString());
         const QList<QDResult_FieldDescription> &fields = c.desiredFieldDescriptions();
