@@ -316,21 +316,6 @@ struct Round
     double residentMegabytes = 0;
 };
 
-// The columns a workstation's row keeps in WorkstationsOnAllPatients. Fifty
-// workstations are fifty processes in an office; here they share one, where
-// a million whole person rows would take gigabytes of the machine's memory.
-// What the server does for a list does not depend on the objects its rows
-// become.
-const QList<QDResult_FieldDescription> &rowFields()
-{
-    static const QList<QDResult_FieldDescription> fields = {
-        QDResult_FieldDescription::fieldDescriptionWithName("row_id"),
-        QDResult_FieldDescription::fieldDescriptionWithName("name_last"),
-        QDResult_FieldDescription::fieldDescriptionWithName("name_first")};
-    return fields;
-}
-using WorkstationRow = EngineTest::ValuesResult<rowFields>;
-
 // Opens the list on every workstation (the named query, or built by hand),
 // then makes `changes` changes a second apart, each once every list has the
 // one before; the figures, or none after a failure reported to the
@@ -349,7 +334,6 @@ std::optional<Round> changeEverySecond(benchmark::State &state, const Practice &
             return std::nullopt;
         }
         std::shared_ptr<QDQuery> list = stations.back()->searchViewDataWithAllPatients();
-        list->setResultObjectClass<WorkstationRow>();
         if (!named)
             list = builtByHand(*list);
         list->addListener(&receiver,
