@@ -9,8 +9,9 @@
 //                                person in a transaction: from the return of
 //                                its COMMIT until the list's resultsChanged
 //                                (engine_*), beside the same commit heard by
-//                                a bare connection that LISTENs on the
-//                                table's channel (raw_listen_*);
+//                                a bare connection that LISTENs on a
+//                                channel the transaction notifies too
+//                                (raw_listen_*);
 //                                median_over_raw_ms is the difference of the
 //                                medians. The server's share: the processor
 //                                time of the engine's listening session per
@@ -152,19 +153,24 @@ std::optional<Practice> practiceWith(benchmark::State &state, int patients)
     return practice;
 }
 
-bool exec(PGconn *connection, const char *sql, const QList<QByteArray> &parameters = {})
+bool exec(PGconn *connection, const QByteArray &sql, const QList<QByteArray> &parameters = {})
 {
     std::vector<const char *> values;
     for (const QByteArray &each : parameters)
         values.push_back(each.constData());
-    PGresult *result =
-        PQexecParams(connection, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    PGresult *result = PQexecParams(connection, sql.constData(), int(values.size()), nullptr, values.data(),
+                                    nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     if (!ok)
         std::fprintf(stderr, "bench: %s", PQresultErrorMessage(result));
     PQclear(result);
     return ok;
 }
+
+// The channel on which the raw listener hears each change: the changing
+// transaction notifies it as well, so the server sends both at the same
+// COMMIT, whatever channels and payloads the tables' own notifications use.
+const char RawChannel[] = "bench_raw";
 
 // Another workstation's change of one person, in a transaction of its own
 // on a bare connection; the moment its COMMIT returned, or none when a
@@ -174,7 +180,7 @@ std::optional<Clock::time_point> commitChange(PGconn *writer, int person, int co
     if (!exec(writer, "BEGIN")
         || !exec(writer, "UPDATE person SET name_first = $1 WHERE row_id = $2",
                  {QByteArray("Changed ") + QByteArray::number(counter), QByteArray::number(person)})
-        || !exec(writer, "COMMIT"))
+        || !exec(writer, QByteArray("NOTIFY ") + RawChannel) || !exec(writer, "COMMIT"))
         return std::nullopt;
     return Clock::now();
 }
@@ -230,7 +236,7 @@ void CommitToAllPatients(benchmark::State &state)
         return;
     }
     CorvanTest::Connection writer = practice->database->connect();
-    CorvanBench::RawChannelListener raw(*practice->database, QStringLiteral("person"));
+    CorvanBench::RawChannelListener raw(*practice->database, QString::fromLatin1(RawChannel));
     if (!writer || !raw.isValid()) {
         state.SkipWithError("no connection for the other workstation");
         return;
