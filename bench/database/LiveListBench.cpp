@@ -22,8 +22,10 @@
 //   WorkstationsOnAllPatients/<workstations>/<rows>
 //                                that many data layers (one per workstation,
 //                                each with its own listening session), each
-//                                with the list open; one change a second:
-//                                the processor time of all the server's
+//                                with the list open; one change a second
+//                                (or, when the lists take longer, as soon
+//                                as every list has the one before): the
+//                                processor time of all the server's
 //                                sessions per change
 //                                (server_cpu_per_change_ms), with the time
 //                                until every list has the change
