@@ -119,7 +119,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 97 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 105 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
