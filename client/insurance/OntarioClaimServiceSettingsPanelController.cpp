@@ -96,7 +96,7 @@ bool OntarioClaimServiceSettingsPanelController::canAccept() const
     if (!m_signInPage)
         return false;
     return acceptableAddress(m_signInPage) && acceptableAddress(m_serviceAddress)
-        && !(m_passwordEdited && !m_password->text().isEmpty() && m_apiKey->text().trimmed().isEmpty());
+           && !(m_passwordEdited && !m_password->text().isEmpty() && m_apiKey->text().trimmed().isEmpty());
 }
 
 bool OntarioClaimServiceSettingsPanelController::save()
