@@ -113,8 +113,11 @@ bool OntarioClaimServiceSettingsPanelController::save()
         updateFault();
         return false;
     }
-    if (m_passwordEdited)
-        m_passwordKept = !m_password->text().isEmpty() && !settings.apiKey.isEmpty();
+    // A password is kept under a key only.
+    if (settings.apiKey.isEmpty())
+        m_passwordKept = false;
+    else if (m_passwordEdited)
+        m_passwordKept = !m_password->text().isEmpty();
     m_password->clear();
     m_passwordEdited = false;
     emit settingsSaved();

@@ -15,6 +15,7 @@
 #include "insurance/OntarioClaimServiceSettingsPanelController.h"
 #include "text/LocalizedStrings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -457,9 +458,19 @@ TEST(OntarioScreen, claimServiceSettingsTakeHttpsAddressesAndKeepThePasswordOutO
     EXPECT_FALSE(panel->canAccept());
     EXPECT_TRUE(panel->faultLabel()->isVisible());
 
+    // A password that can be kept nowhere saves nothing, and says so.
+    const QString blocker = home.filePath(QStringLiteral("config/Corvan/private"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(blocker).absolutePath()));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    panel->apiKeyField()->setText(QStringLiteral("first-key"));
+    panel->acceptButton()->click();
+    EXPECT_TRUE(panel->window()->isVisible());
+    EXPECT_TRUE(panel->faultLabel()->isVisible());
+    EXPECT_FALSE(QSettings(QStringLiteral("Corvan"), QStringLiteral("OntarioClaims")).contains("APIKey"));
+    ASSERT_TRUE(QFile::remove(blocker));
+
     panel->signInPageField()->setText(page);
     panel->serviceAddressField()->setText(server.baseURL());
-    panel->apiKeyField()->setText(QStringLiteral("first-key"));
     EXPECT_TRUE(panel->canAccept());
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("OntarioClaimServiceSettings"));
     panel->acceptButton()->click();
