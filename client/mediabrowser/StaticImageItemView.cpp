@@ -39,14 +39,6 @@ QPointer<StaticImageItemView> &draggedTile()
     return tile;
 }
 
-QString text(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings
-               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
-               : QString::fromLatin1(key);
-}
-
 } // namespace
 
 StaticImageItemView::StaticImageItemView(QGraphicsItem *parent)
@@ -54,6 +46,9 @@ StaticImageItemView::StaticImageItemView(QGraphicsItem *parent)
 {
     setAcceptDrops(true);
     resize(300, 300);
+    // An empty tile's request is drawn in the language of the moment.
+    if (LocalizedStrings *strings = LocalizedStrings::sharedInstance())
+        connect(strings, &LocalizedStrings::currentLanguageCodeChanged, this, [this] { update(); });
 }
 
 StaticImageItemView::~StaticImageItemView()
@@ -143,7 +138,10 @@ void StaticImageItemView::paint(QPainter *painter, const QStyleOptionGraphicsIte
         painter->drawImage(
             PictureDrops::maximalRectWithoutChangingAspect(ImageResources::pointSize(placeholder), area),
             placeholder);
-        PrintableLayoutView::drawCaption(*painter, drawnTextFrameForImageFrame(area), text("dragImageHere"),
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        PrintableLayoutView::drawCaption(*painter, drawnTextFrameForImageFrame(area),
+                                         strings ? strings->textForKey(QStringLiteral("dragImageHere"))
+                                                 : QStringLiteral("Drag Image Here"),
                                          QString(), Qt::white, Qt::white);
         return;
     }
