@@ -9,6 +9,9 @@
 #include "MediaBrowserTestSupport.h"
 #include "PDFFixtures.h"
 #include "Screenshots.h"
+#include "access/CorvanQueries.h"
+#include "database/QDTypedQuery.h"
+#include "media/MetablobDataObject.h"
 #include "mediabrowser/DragDropImageView.h"
 #include "mediabrowser/FullScreenImageLayoutPanelController.h"
 #include "mediabrowser/ImagePageLayoutViewController.h"
@@ -21,13 +24,18 @@
 #include "mediabrowser/StaticImageItemView.h"
 #include "mediabrowser/StaticImageLayoutMultiplePageView.h"
 #include "mediabrowser/StaticImageLayoutPageView.h"
+#include "results/CorvanPatientMediaBrowserViewDataResult.h"
+#include "text/LocalizedStrings.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -255,6 +263,22 @@ protected:
     }
 };
 
+TEST_F(PageLayout, anEmptyTileDrawsItsRequestAgainInANewLanguage)
+{
+    QGraphicsScene scene;
+    auto *tile = new StaticImageItemView;
+    scene.addItem(tile);
+    QSignalSpy changed(&scene, &QGraphicsScene::changed);
+    EXPECT_TRUE(changed.wait(2000)) << "the new tile";
+    changed.clear();
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString language = strings->currentLanguageCode();
+    const auto restore = qScopeGuard([&] { strings->setCurrentLanguageCode(language); });
+    strings->setCurrentLanguageCode(language == QStringLiteral("fr") ? QStringLiteral("en")
+                                                                     : QStringLiteral("fr"));
+    EXPECT_TRUE(changed.wait(2000)) << "the empty tile asks to be drawn again";
+}
+
 TEST_F(PageLayout, thePatientChangeEmptiesTheLayoutUnlessKeptAndTheLayoutSavesAsReducedPDFPages)
 {
     const CorvanPerson ann = storePerson("Ann", "Layout");
@@ -476,6 +500,50 @@ TEST_F(PageLayout, theFullScreenLayoutTakesDropsInItsCellsAndEmptiesWhenItCloses
     EXPECT_EVENTUALLY(!full->window()->isVisible());
     EXPECT_TRUE(full->bigItemArray().isEmpty());
     EXPECT_TRUE(full->smallItemArray().isEmpty());
+}
+
+TEST_F(PageLayout, theFullScreenStripShowsTheBestImageAtOnceAndReadsTheFilesOffTheMainThread)
+{
+    const CorvanPerson eve = storePerson("Eve", "Wide");
+    importMedia(eve, QStringLiteral("first.png"), png(quarters(1200, 900)));
+    importMedia(eve, QStringLiteral("second.png"), png(quarters(900, 1200)));
+    auto *browser = create<MetablobBrowserViewController>();
+    QDResultList rows;
+    if (const auto all =
+            source().queriesInstance()->typedPatientMediaBrowserViewDataWithPersonRowID(eve.rowID).execute())
+        for (const auto &row : *all)
+            rows << std::const_pointer_cast<CorvanPatientMediaBrowserViewDataResult>(row);
+    browser->setQueryDesignerResultsArray(rows);
+    const auto ready = [browser] {
+        const QList<MetablobDataObject *> items = browser->arrangedMetablobDataObjects();
+        return items.size() == 2 && std::all_of(items.cbegin(), items.cend(), [](MetablobDataObject *item) {
+                   return item->bestCachedDataURL().isLocalFile() && !item->bestImage().isNull();
+               });
+    };
+    EXPECT_EVENTUALLY(ready());
+    const QList<MetablobDataObject *> items = browser->arrangedMetablobDataObjects();
+    auto *full = KRWindowController::sharedInstance<FullScreenImageLayoutPanelController>();
+    full->window();
+    QSignalSpy read(full, &FullScreenImageLayoutPanelController::smallItemPictureRead);
+
+    // At once: the best images, no file read on this thread.
+    full->setSmallItemsWithMetablobDataObjects(items);
+    ASSERT_EQ(full->smallItemArray().size(), 2);
+    for (qsizetype k = 0; k < 2; ++k)
+        EXPECT_EQ(full->smallItemArray()[k].image, items[k]->bestImage()) << k;
+    // A picture dropped on the first cell before its file is read stays.
+    QMimeData data;
+    data.setImageData(picture(40, 40, Qt::blue));
+    ASSERT_TRUE(full->acceptDrop(true, 0, &data, nullptr));
+    EXPECT_EVENTUALLY_EQ(read.size(), 1);
+    EXPECT_EQ(read.first().first().toInt(), 1);
+    EXPECT_EQ(full->smallItemArray()[0].image.size(), QSize(40, 40));
+    const QSize second =
+        items[1]->imageTitle() == QStringLiteral("first.png") ? QSize(1200, 900) : QSize(900, 1200);
+    EXPECT_EQ(full->smallItemArray()[1].image.size(), second);
+    EXPECT_EQ(full->smallWell(1)->image().size(), second);
+    EXPECT_EQ(full->smallItemArray()[1].title, items[1]->imageTitle());
+    delete browser;
 }
 
 TEST_F(PageLayout, theMediaTabsFullScreenButtonBeepsWithoutAPicture)
