@@ -22,6 +22,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QStyle>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 

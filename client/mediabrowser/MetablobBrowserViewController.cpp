@@ -1284,6 +1284,11 @@ void MetablobBrowserViewController::showFileInfoPanel()
 
 void MetablobBrowserViewController::togglePreviewPanel()
 {
+    if (m_grid && PreviewPanel::nextResponder(m_grid) != this)
+        qWarning("Corvan Developer Alert: the metablobBrowserViewController %p is not part of the responder "
+                 "chain. For QL Panel to function, the tableViewCOntroller must be part of the responder "
+                 "chain, which is done in KRViewController awakeFromNib. The self.view.nextResponder is %p",
+                 static_cast<void *>(this), static_cast<void *>(PreviewPanel::nextResponder(m_grid)));
     if (PreviewPanel::sharedPreviewPanelExists() && PreviewPanel::sharedPreviewPanel()->isVisible()) {
         PreviewPanel::sharedPreviewPanel()->orderOut();
         return;

@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QImage picture(int width, int height, QColor color)
@@ -152,6 +154,45 @@ TEST(PageLayoutGeometry, theZoomStaysWithinItsBoundsAndAnUnchangedValueChangesNo
     EXPECT_DOUBLE_EQ(view.transform().m11(), double(0.4f));
     view.setMaxZoomValue(0.3);
     EXPECT_DOUBLE_EQ(view.zoomValue(), 0.3);
+}
+
+TEST(PageLayoutGeometry, aTilesPrintReductionIsOfItsPictureNowAtTheWidthAskedFor)
+{
+    StaticImageItemView tile;
+    const QSizeF printed(270, 270);
+    const QImage wide = picture(900, 600, Qt::red);
+    const QImage tall = picture(600, 900, Qt::blue);
+    const QImage square = picture(700, 700, Qt::green);
+    tile.setImage(wide, QStringLiteral("wide"), QString());
+    tile.setPrintTileSize(printed);
+    const int wideWidth = StaticImageItemView::printPixelsWide(wide, printed);
+    EXPECT_EQ(wideWidth, int(StaticImageItemView::frameForImage(wide, printed).width() * 1.5));
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+        QImage expected;
+        int width;
+    } cases[] = {
+        {"made ahead", [] {}, wide, wideWidth},
+        {"another width", [] {}, wide, wideWidth / 2},
+        {"a new picture", [&] { tile.setImage(tall, QString(), QString()); }, tall,
+         StaticImageItemView::printPixelsWide(tall, printed)},
+        {"a picture from another tile's values",
+         [&] {
+             tile.setValues({{QStringLiteral("image"), square}});
+         },
+         square, StaticImageItemView::printPixelsWide(square, printed)},
+        {"a new size", [&] { tile.setPrintTileSize(printed / 2); }, square,
+         StaticImageItemView::printPixelsWide(square, printed / 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const QImage reduced = tile.printImage(c.width);
+        EXPECT_EQ(reduced.width(), c.width);
+        EXPECT_EQ(reduced, StaticImageItemView::reducedForPrint(c.expected, c.width));
+    }
 }
 
 TEST(PageLayoutGeometry, tilesTakeFilesImagesAndOtherTilesAndRefuseWhatIsNotTheirs)
