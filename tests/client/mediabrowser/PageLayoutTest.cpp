@@ -514,7 +514,11 @@ TEST_F(PageLayout, theFullScreenLayoutTakesDropsInItsCellsAndEmptiesWhenItCloses
     EXPECT_EQ(full->bigItemArray()[4].title, QStringLiteral("Before.jpg"));
     EXPECT_EQ(full->bigItemArray()[2].title, QStringLiteral("Before.jpg"));
     EXPECT_FALSE(full->acceptDrop(false, 4, &cell, nullptr)) << "no well being dragged";
+    // Pictured at a screen's proportions; a hidden window is pictured at
+    // the least size it allows.
+    full->window()->setMinimumSize(900, 600);
     Screenshots::saveLightAndDark(full->window(), "full_screen_layout");
+    full->window()->setMinimumSize(0, 0);
 
     // A change of language empties the grid.
     full->setCurrentLanguageCode(QStringLiteral("en"));
