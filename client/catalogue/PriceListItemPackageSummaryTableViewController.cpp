@@ -143,25 +143,39 @@ PriceListItemPackageSummaryTableViewController::packageItemForSender(QWidget *se
 void PriceListItemPackageSummaryTableViewController::showPriceListPackageItemForMyRow(QWidget *sender)
 {
     const std::optional<CorvanPriceListPackageItem> item = packageItemForSender(sender);
-    if (!sender || !item)
+    if (sender && item)
+        showPriceListPackageItem(*item, sender, sender->rect());
+}
+
+void PriceListItemPackageSummaryTableViewController::showPriceListPackageItem(
+    const CorvanPriceListPackageItem &item, QWidget *view, const QRect &anchor)
+{
+    if (!view || !item.rowID)
         return;
     if (!m_packagePicker)
         m_packagePicker = new PriceListPackagePickerPopoverController(this);
-    m_packagePicker->selectPriceListPackageWithRowID(item->priceListPackageID);
-    m_packagePicker->selectPriceListPackageItemWithRowID(*item->rowID);
+    m_packagePicker->selectPriceListPackageWithRowID(item.priceListPackageID);
+    m_packagePicker->selectPriceListPackageItemWithRowID(*item.rowID);
     // Only shown: nothing chosen in it is applied.
-    m_packagePicker->popInAttachedToCenterOfView(sender, [](int) {});
+    m_packagePicker->popInAttachedRelativeToRect(anchor, view, [](int) {});
 }
 
 void PriceListItemPackageSummaryTableViewController::editPriceListPackageItemForMyRow(QWidget *sender)
 {
     const std::optional<CorvanPriceListPackageItem> item = packageItemForSender(sender);
-    if (!sender || !item)
+    if (sender && item)
+        editPriceListPackageItem(*item, sender, sender->rect());
+}
+
+void PriceListItemPackageSummaryTableViewController::editPriceListPackageItem(
+    const CorvanPriceListPackageItem &item, QWidget *view, const QRect &anchor)
+{
+    if (!view || !item.rowID)
         return;
     if (!m_editorPopover)
         m_editorPopover = new PriceListPackageItemEditorPopoverController(this);
-    m_editorPopover->setCurrentPriceListPackageItem(*item);
-    m_editorPopover->popInAttachedToCenterOfView(sender);
+    m_editorPopover->setCurrentPriceListPackageItem(item);
+    m_editorPopover->popInAttachedRelativeToRect(anchor, view);
 }
 
 void PriceListItemPackageSummaryTableViewController::deleteMyRow(QWidget *sender)

@@ -60,6 +60,10 @@ public:
     void showPriceListPackageItemForMyRow(QWidget *sender);
     void editPriceListPackageItemForMyRow(QWidget *sender);
     void deleteMyRow(QWidget *sender);
+    // The same for a given package item, the popover attached below anchor
+    // within view (a button drawn inside a list's row).
+    void showPriceListPackageItem(const CorvanPriceListPackageItem &item, QWidget *view, const QRect &anchor);
+    void editPriceListPackageItem(const CorvanPriceListPackageItem &item, QWidget *view, const QRect &anchor);
 
     // Asks, then deletes; true only when the items went. Refusals (no right,
     // the database) are shown.
