@@ -35,11 +35,7 @@ public:
     explicit PriceListItemPackageSummaryTableViewController(QObject *parent = nullptr);
     ~PriceListItemPackageSummaryTableViewController() override;
 
-    void refreshInterface() override;
-    void resetPanel() override;
     void loadSortButton() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
-    QList<Predicate> predicateTemplates() const override;
 
     const std::optional<CorvanPriceListItem> &currentPriceListItem() const { return m_currentPriceListItem; }
     // With a stored item the lines follow its package items' live query;
@@ -86,9 +82,15 @@ protected:
     // Typing into the search field hides no line.
     bool rowPassesFilter(const KRDataObject &) const override { return true; }
 
+    void followRecord(bool keep) override
+    {
+        setCurrentPriceListItem(keep ? m_currentPriceListItem : std::nullopt);
+    }
+    void retitle() override;
+    const char *searchedKey() const override { return "packageName"; }
+
 private:
     std::optional<CorvanPriceListPackageItem> packageItemForSender(QWidget *sender) const;
-    void retitle();
     void updateButtons() override;
 
     std::optional<CorvanPriceListItem> m_currentPriceListItem;

@@ -123,12 +123,14 @@ int PriceListItemTableCellView::columnHeight(const Column &column, int width) co
     int height = 0;
     if (column.boldFirstLine) {
         const QString first = column.text.section(QLatin1Char('\n'), 0, 0);
-        height += QFontMetrics(m_boldFont).boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, first).height();
+        height +=
+            QFontMetrics(m_boldFont).boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, first).height();
         rest = column.text.section(QLatin1Char('\n'), 1);
         if (rest.isEmpty())
             return height;
     }
-    return height + QFontMetrics(m_font).boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, rest).height();
+    return height
+           + QFontMetrics(m_font).boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, rest).height();
 }
 
 int PriceListItemTableCellView::headerHeight(const Row &row, int cellWidth) const
@@ -179,11 +181,12 @@ QRect PriceListItemTableCellView::packageAreaRect(const Row &row, const QRect &c
 
 QRect PriceListItemTableCellView::lineRect(const Row &row, const QRect &cellRect, int line) const
 {
-    if (!showsPackages(row) || line < 0 || line >= row.corvanSummarizedPriceListPackageItemDataResults().size())
+    if (!showsPackages(row) || line < 0
+        || line >= row.corvanSummarizedPriceListPackageItemDataResults().size())
         return {};
     const QRect area = packageAreaRect(row, cellRect);
-    return QRect(area.left(), area.top() + QFontMetrics(m_boldFont).height() + line * lineHeight(), area.width(),
-                 lineHeight());
+    return QRect(area.left(), area.top() + QFontMetrics(m_boldFont).height() + line * lineHeight(),
+                 area.width(), lineHeight());
 }
 
 QString PriceListItemTableCellView::actionTitle(LineAction action)
@@ -225,7 +228,8 @@ void PriceListItemTableCellView::performLineAction(const Row &row, int line, Lin
     if (line < 0 || line >= lines.size() || !lines.at(line))
         return;
     const CorvanPriceListPackageItem &item = lines.at(line)->priceListPackageItem;
-    PriceListItemPackageSummaryTableViewController *summary = priceListItemPackageSummaryTableViewController();
+    PriceListItemPackageSummaryTableViewController *summary =
+        priceListItemPackageSummaryTableViewController();
     switch (action) {
     case ShowPackage:
         summary->showPriceListPackageItem(item, view, anchor);
@@ -269,7 +273,8 @@ void PriceListItemTableCellView::paint(QPainter *painter, const QStyleOptionView
 
     // The header: the item's texts side by side, each wrapped in its column.
     const QRect header(option.rect.left() + SideMargin, option.rect.top() + TopMargin,
-                       option.rect.width() - 2 * SideMargin, headerHeight(*row, option.rect.width()) - TopMargin);
+                       option.rect.width() - 2 * SideMargin,
+                       headerHeight(*row, option.rect.width()) - TopMargin);
     const QList<QRect> rects = columnRects(header);
     const QList<Column> texts = columns(*row);
     painter->setPen(textColor);
@@ -310,7 +315,8 @@ void PriceListItemTableCellView::paint(QPainter *painter, const QStyleOptionView
             const int unitsWidth = metrics.horizontalAdvance(words.units);
             const QRect units(textRight - unitsWidth, lineArea.top(), unitsWidth, lineArea.height());
             const QRect name(lineArea.left() + 12, lineArea.top(),
-                             std::max(0, units.left() - ColumnSpacing - lineArea.left() - 12), lineArea.height());
+                             std::max(0, units.left() - ColumnSpacing - lineArea.left() - 12),
+                             lineArea.height());
             painter->setFont(m_font);
             painter->setPen(textColor);
             painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
