@@ -31,6 +31,13 @@ void showExecutionError(const QDError &error, const std::function<QString(const 
     AlertPresenter::shared().runModal(alert);
 }
 
+bool failWithReason(QDError *error, const QString &text)
+{
+    if (error && error->description().isEmpty())
+        *error = QDError(QStringLiteral("CorvanCatalogue"), 1, text);
+    return false;
+}
+
 void showInvalidPermissions(const char *textKey)
 {
     AlertPresenter::Alert alert;

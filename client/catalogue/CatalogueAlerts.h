@@ -15,6 +15,9 @@ namespace CatalogueAlerts {
 void showExecutionError(const QDError &error);
 // The same with the texts of a list's own table.
 void showExecutionError(const QDError &error, const std::function<QString(const char *)> &textFor);
+// A write's failure: *error keeps the server's reason when it gave one,
+// else receives the text. Answers false.
+bool failWithReason(QDError *error, const QString &text);
 // "Invalid Permissions" with the text of the key.
 void showInvalidPermissions(const char *textKey);
 

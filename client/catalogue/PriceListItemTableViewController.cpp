@@ -2,7 +2,9 @@
 
 #include "access/CorvanPriceListItemResult.h"
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/CatalogueRowFilters.h"
 #include "catalogue/PriceListDataSource.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
@@ -52,11 +54,8 @@ QVariant optionalText(const std::optional<QString> &text)
 
 bool PriceListItemTableViewController::failed(QDError *error) const
 {
-    // The server's reason when it gave one, else the catalogue's.
-    if (error && error->description().isEmpty())
-        *error = QDError(QStringLiteral("CorvanCatalogue"), 1,
-                         ShortcutListSupport::text(this, "commandCouldNotBeCompleted"));
-    return false;
+    return CatalogueAlerts::failWithReason(error,
+                                           ShortcutListSupport::text(this, "commandCouldNotBeCompleted"));
 }
 
 // Row.
@@ -567,12 +566,7 @@ std::optional<CorvanPriceListItem> PriceListItemTableViewController::selectedPri
 void PriceListItemTableViewController::setPriceListItemsToHide(const QList<CorvanPriceListItem> &items)
 {
     m_itemsToHide = items;
-    QList<Predicate> conditions;
-    for (const CorvanPriceListItem &item : items)
-        if (item.rowID)
-            conditions << Predicate::comparison(QStringLiteral("rowID"), Predicate::NotEqualTo,
-                                                QVariant(qint64(*item.rowID)));
-    setAuxiliaryPredicate(conditions.isEmpty() ? Predicate() : Predicate::andPredicate(conditions));
+    setAuxiliaryPredicate(CatalogueRowFilters::hidingRowsOf(items));
 }
 
 void PriceListItemTableViewController::setShowSummarizedPriceListPackageItemData(bool show)
@@ -699,6 +693,20 @@ bool PriceListItemTableViewController::copyItemsFromPriceList(const CorvanPriceL
                                                               const CorvanPriceList &target, QDError *error,
                                                               bool targetIsNew)
 {
+    return transferItemsFromPriceList(source, target, CopyTransfer, error, targetIsNew);
+}
+
+bool PriceListItemTableViewController::moveItemsFromPriceList(const CorvanPriceList &source,
+                                                              const CorvanPriceList &target, QDError *error)
+{
+    return transferItemsFromPriceList(source, target, MoveTransfer, error, false);
+}
+
+bool PriceListItemTableViewController::transferItemsFromPriceList(const CorvanPriceList &source,
+                                                                  const CorvanPriceList &target,
+                                                                  int transferType, QDError *error,
+                                                                  bool targetIsNew)
+{
     if (!source.rowID || !target.rowID)
         return false;
     CorvanQueries *queries = queriesInstance();
@@ -711,24 +719,7 @@ bool PriceListItemTableViewController::copyItemsFromPriceList(const CorvanPriceL
     items.reserve(rows->size());
     for (const auto &row : *rows)
         items << row->priceListItem;
-    return transferCorvanPriceListItems(items, target, CopyTransfer, error, targetIsNew);
-}
-
-bool PriceListItemTableViewController::moveItemsFromPriceList(const CorvanPriceList &source,
-                                                              const CorvanPriceList &target, QDError *error)
-{
-    if (!source.rowID || !target.rowID)
-        return false;
-    CorvanQueries *queries = queriesInstance();
-    if (!queries)
-        return false;
-    const auto rows = queries->typedPriceListItemTableViewDataWithPriceListID(source.rowID).execute(error);
-    if (!rows)
-        return false;
-    QList<CorvanPriceListItem> items;
-    for (const auto &row : *rows)
-        items << row->priceListItem;
-    return transferCorvanPriceListItems(items, target, MoveTransfer, error);
+    return transferCorvanPriceListItems(items, target, transferType, error, targetIsNew);
 }
 
 std::optional<QList<CorvanPriceListItem>> PriceListItemTableViewController::priceListItemsFromPriceList(

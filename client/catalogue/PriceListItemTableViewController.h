@@ -195,6 +195,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Every item of the source list, copied or moved.
+    bool transferItemsFromPriceList(const CorvanPriceList &source, const CorvanPriceList &target,
+                                    int transferType, QDError *error, bool targetIsNew);
     void startPackageItemQuery();
     // Hands every row the package items of its item, found through a hash
     // of the package-item rows by item ID; only rows whose packages changed

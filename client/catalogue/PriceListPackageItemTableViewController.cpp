@@ -246,10 +246,7 @@ QList<Predicate> PriceListPackageItemTableViewController::predicateTemplates() c
 
 bool PriceListPackageItemTableViewController::failed(QDError *error, const char *key) const
 {
-    // The server's reason when it gave one, else the catalogue's.
-    if (error && error->description().isEmpty())
-        *error = QDError(QStringLiteral("CorvanCatalogue"), 1, packageItemText(key));
-    return false;
+    return CatalogueAlerts::failWithReason(error, packageItemText(key));
 }
 
 void PriceListPackageItemTableViewController::reportFailure(const QDError &error) const
@@ -384,20 +381,18 @@ bool PriceListPackageItemTableViewController::transferCorvanPriceListPackageItem
 bool PriceListPackageItemTableViewController::copyItemsFromPriceListPackage(
     const CorvanPriceListPackage &source, const CorvanPriceListPackage &target, QDError *error)
 {
-    if (!source.rowID || !target.rowID)
-        return false;
-    CorvanQueries *queries = queriesInstance();
-    if (!queries)
-        return failed(error);
-    const std::optional<QList<CorvanPriceListPackageItem>> items =
-        priceListPackageItemsOf(*queries, source, error);
-    if (!items)
-        return failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
-    return transferCorvanPriceListPackageItems(*items, target, CopyTransfer, error);
+    return transferItemsFromPriceListPackage(source, target, CopyTransfer, error);
 }
 
 bool PriceListPackageItemTableViewController::moveItemsFromPriceListPackage(
     const CorvanPriceListPackage &source, const CorvanPriceListPackage &target, QDError *error)
+{
+    return transferItemsFromPriceListPackage(source, target, MoveTransfer, error);
+}
+
+bool PriceListPackageItemTableViewController::transferItemsFromPriceListPackage(
+    const CorvanPriceListPackage &source, const CorvanPriceListPackage &target, int transferType,
+    QDError *error)
 {
     if (!source.rowID || !target.rowID)
         return false;
@@ -408,7 +403,7 @@ bool PriceListPackageItemTableViewController::moveItemsFromPriceListPackage(
         priceListPackageItemsOf(*queries, source, error);
     if (!items)
         return failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
-    return transferCorvanPriceListPackageItems(*items, target, MoveTransfer, error);
+    return transferCorvanPriceListPackageItems(*items, target, transferType, error);
 }
 
 bool PriceListPackageItemTableViewController::deletePriceListPackageItems(

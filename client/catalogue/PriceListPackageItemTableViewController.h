@@ -111,6 +111,10 @@ protected:
     KRDataSourceArrayController *createDataSource() override;
 
 private:
+    // Every item of the source package, copied or moved.
+    bool transferItemsFromPriceListPackage(const CorvanPriceListPackage &source,
+                                           const CorvanPriceListPackage &target, int transferType,
+                                           QDError *error);
     bool failed(QDError *error, const char *key = "commandCouldNotBeCompleted") const;
     void reportFailure(const QDError &error) const;
 

@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/CatalogueRowFilters.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageEditorPopoverController.h"
@@ -326,9 +327,7 @@ PriceListPackageItemTableViewController *PriceListPackageTableViewController::it
 
 bool PriceListPackageTableViewController::failed(QDError *error, const char *key) const
 {
-    if (error && error->description().isEmpty())
-        *error = QDError(QStringLiteral("CorvanCatalogue"), 1, packageListText(key));
-    return false;
+    return CatalogueAlerts::failWithReason(error, packageListText(key));
 }
 
 void PriceListPackageTableViewController::reportFailure(const QDError &error) const
@@ -340,12 +339,7 @@ void PriceListPackageTableViewController::setPriceListPackagesToHide(
     const QList<CorvanPriceListPackage> &packages)
 {
     m_toHide = packages;
-    QList<Predicate> hidden;
-    for (const CorvanPriceListPackage &package : packages)
-        if (package.rowID)
-            hidden << Predicate::comparison(QStringLiteral("rowID"), Predicate::NotEqualTo,
-                                            QVariant(qint64(*package.rowID)));
-    setAuxiliaryPredicate(hidden.isEmpty() ? Predicate() : Predicate::andPredicate(hidden));
+    setAuxiliaryPredicate(CatalogueRowFilters::hidingRowsOf(packages));
 }
 
 bool PriceListPackageTableViewController::duplicatePriceListPackage(

@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
+#include "catalogue/CatalogueRowFilters.h"
 #include "catalogue/PriceListEditorPopoverController.h"
 #include "catalogue/PriceListInsertPanelController.h"
 #include "catalogue/PriceListItemTableViewController.h"
@@ -245,12 +246,7 @@ std::optional<CorvanPriceList> PriceListTableViewController::selectedPriceList()
 void PriceListTableViewController::setPriceListsToHide(const QList<CorvanPriceList> &priceLists)
 {
     m_priceListsToHide = priceLists;
-    QList<Predicate> conditions;
-    for (const CorvanPriceList &list : priceLists)
-        if (list.rowID)
-            conditions << Predicate::comparison(QStringLiteral("rowID"), Predicate::NotEqualTo,
-                                                QVariant(qint64(*list.rowID)));
-    setAuxiliaryPredicate(conditions.isEmpty() ? Predicate() : Predicate::andPredicate(conditions));
+    setAuxiliaryPredicate(CatalogueRowFilters::hidingRowsOf(priceLists));
 }
 
 PriceListItemTableViewController *PriceListTableViewController::itemList() const
