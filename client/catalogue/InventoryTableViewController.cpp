@@ -1,6 +1,7 @@
 #include "catalogue/InventoryTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueSortChoices.h"
 #include "catalogue/InventoryEntryPanelController.h"
 #include "catalogue/PriceListText.h"
 #include "contacts/ContactListBar.h"
@@ -281,15 +282,7 @@ void InventoryTableViewController::showDates()
 
 void InventoryTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    const QString language = currentLanguageCode();
-    ContactListBar::fill(
-        this, m_sortButton,
-        {{strings->localizedStringForProperty(QStringLiteral("dateLabel"), language), QStringLiteral("date")},
-         {strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), language),
-          QStringLiteral("rowID")}});
+    CatalogueSortChoices::fill(this, m_sortButton, {{"dateLabel", "date"}, {"rowIDLabel", "rowID"}});
 }
 
 void InventoryTableViewController::setCurrentLanguageCode(const QString &languageCode)

@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
+#include "catalogue/CatalogueSortChoices.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageGroupEditorPopoverController.h"
 #include "catalogue/PriceListPackageGroupInsertPanelController.h"
@@ -149,15 +150,8 @@ void PriceListPackageGroupTableViewController::refreshInterface()
 
 void PriceListPackageGroupTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    const QString language = currentLanguageCode();
-    ContactListBar::fill(this, m_sortButton,
-                         {{strings->localizedStringForProperty(QStringLiteral("nameLabel"), language),
-                           QStringLiteral("unaccentedNameString")},
-                          {strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), language),
-                           QStringLiteral("rowID")}});
+    CatalogueSortChoices::fill(this, m_sortButton,
+                               {{"nameLabel", "unaccentedNameString"}, {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageGroupTableViewController::setCurrentLanguageCode(const QString &languageCode)

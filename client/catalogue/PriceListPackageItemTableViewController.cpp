@@ -4,6 +4,7 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/CatalogueSortChoices.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemTableViewController.h"
@@ -195,15 +196,8 @@ void PriceListPackageItemTableViewController::refreshInterface()
 
 void PriceListPackageItemTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    const QString language = currentLanguageCode();
-    ContactListBar::fill(this, m_sortButton,
-                         {{strings->localizedStringForProperty(QStringLiteral("productLabel"), language),
-                           QStringLiteral("unaccentedProductName")},
-                          {strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), language),
-                           QStringLiteral("rowID")}});
+    CatalogueSortChoices::fill(this, m_sortButton,
+                               {{"productLabel", "unaccentedProductName"}, {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QString &languageCode)

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/CatalogueRowFilters.h"
+#include "catalogue/CatalogueSortChoices.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageEditorPopoverController.h"
@@ -262,18 +263,10 @@ void PriceListPackageTableViewController::refreshInterface()
 
 void PriceListPackageTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    const QString language = currentLanguageCode();
-    const auto text = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), language);
-    };
-    ContactListBar::fill(
-        this, m_sortButton,
-        {{text("nameLabel"), QStringLiteral("unaccentedCorvanPriceListPackageName")},
-         {text("selectGroupingTitle"), QStringLiteral("unaccentedPriceListPackageGroupNameString")},
-         {text("rowIDLabel"), QStringLiteral("rowID")}});
+    CatalogueSortChoices::fill(this, m_sortButton,
+                               {{"nameLabel", "unaccentedCorvanPriceListPackageName"},
+                                {"selectGroupingTitle", "unaccentedPriceListPackageGroupNameString"},
+                                {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &languageCode)
