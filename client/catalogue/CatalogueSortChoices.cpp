@@ -7,7 +7,8 @@
 
 namespace CatalogueSortChoices {
 
-void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button, std::initializer_list<Choice> choices)
+void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
+          std::initializer_list<Choice> choices)
 {
     if (!button || !list->sharedLocalizedStrings())
         return;

@@ -17,6 +17,7 @@ struct Choice
 
 // Fills the button (none: nothing) and binds the list's sort to it; without
 // a text catalogue nothing happens.
-void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button, std::initializer_list<Choice> choices);
+void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
+          std::initializer_list<Choice> choices);
 
 } // namespace CatalogueSortChoices

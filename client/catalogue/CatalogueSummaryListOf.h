@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/PriceListItemTableViewController.h"
+#include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/QDError.h"
@@ -51,9 +52,7 @@ public:
     // The lines are searched by one text of theirs.
     QList<Predicate> predicateTemplates() const override
     {
-        return {Predicate::comparison(
-            Predicate::Expression::keyPath(QString::fromLatin1(searchedKey())), Predicate::Like,
-            Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
+        return ContactListBar::searchTemplates({searchedKey()});
     }
 
 protected:

@@ -11,6 +11,7 @@
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemTableCellView.h"
 #include "catalogue/PriceListPackagePickerPopoverController.h"
+#include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/PlaceholderFormatter.h"
@@ -524,15 +525,8 @@ void PriceListItemTableViewController::loadSortButton()
 
 QList<Predicate> PriceListItemTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = [] {
-        QList<Predicate> list;
-        for (const char *key :
-             {"productName", "durationString", "multilineChargesString", "multilineCommentString"})
-            list << Predicate::comparison(
-                Predicate::Expression::keyPath(QString::fromLatin1(key)), Predicate::Like,
-                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
-        return list;
-    }();
+    static const QList<Predicate> templates = ContactListBar::searchTemplates(
+        {"productName", "durationString", "multilineChargesString", "multilineCommentString"});
     return templates;
 }
 

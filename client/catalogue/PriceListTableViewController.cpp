@@ -7,6 +7,7 @@
 #include "catalogue/PriceListInsertPanelController.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPrintout.h"
+#include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "officefiles/TemplatePrintout.h"
@@ -231,9 +232,7 @@ void PriceListTableViewController::loadSortButton()
 
 QList<Predicate> PriceListTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = {Predicate::comparison(
-        Predicate::Expression::keyPath(QStringLiteral("name")), Predicate::Like,
-        Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
+    static const QList<Predicate> templates = ContactListBar::searchTemplates({"name"});
     return templates;
 }
 

@@ -11,6 +11,7 @@
 #include "catalogue/ProductDataSource.h"
 #include "catalogue/ProductEditorPopoverController.h"
 #include "catalogue/ProductInsertPanelController.h"
+#include "contacts/ContactListBar.h"
 #include "media/KRMetablobManager.h"
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
@@ -365,14 +366,8 @@ void ProductTableViewController::loadSortButton()
 
 QList<Predicate> ProductTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = [] {
-        QList<Predicate> list;
-        for (const char *key : {"nameString", "codeString", "localizedProductString"})
-            list << Predicate::comparison(
-                Predicate::Expression::keyPath(QString::fromLatin1(key)), Predicate::Like,
-                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
-        return list;
-    }();
+    static const QList<Predicate> templates =
+        ContactListBar::searchTemplates({"nameString", "codeString", "localizedProductString"});
     return templates;
 }
 
