@@ -38,6 +38,16 @@ bool failWithReason(QDError *error, const QString &text)
     return false;
 }
 
+bool confirmWithOK(const std::function<QString(const char *)> &textFor, const char *titleKey,
+                   const char *textKey)
+{
+    AlertPresenter::Alert alert;
+    alert.messageText = textFor(titleKey);
+    alert.informativeText = textFor(textKey);
+    alert.buttonTitles = {textFor("cancel"), textFor("ok")};
+    return AlertPresenter::shared().runModal(alert) != AlertPresenter::FirstButtonReturn;
+}
+
 void showInvalidPermissions(const char *textKey)
 {
     AlertPresenter::Alert alert;

@@ -177,11 +177,9 @@ void DiagnosisTableViewController::deleteSelectedDiagnosis()
         CatalogueAlerts::showInvalidPermissions("invalidPermissionsToAccessThisModule");
         return;
     }
-    AlertPresenter::Alert alert;
-    alert.messageText = ShortcutListSupport::text(this, "deleteDiagnosisTitle");
-    alert.informativeText = ShortcutListSupport::text(this, "deleteDiagnosisConfirmation");
-    alert.buttonTitles = {ShortcutListSupport::text(this, "cancel"), ShortcutListSupport::text(this, "ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(
+            [this](const char *key) { return ShortcutListSupport::text(this, key); }, "deleteDiagnosisTitle",
+            "deleteDiagnosisConfirmation"))
         return;
     QDError error;
     if (!deleteDiagnosis(*diagnosis, &error))

@@ -604,11 +604,9 @@ void PriceListItemTableViewController::deleteSelectedPriceListItem()
     const std::optional<CorvanPriceListItem> item = selectedPriceListItem();
     if (!item || !canEditOfficePriceList(true))
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = ShortcutListSupport::text(this, "deletePriceListItemTitle");
-    alert.informativeText = ShortcutListSupport::text(this, "deletePriceListItemConfirmation");
-    alert.buttonTitles = {ShortcutListSupport::text(this, "cancel"), ShortcutListSupport::text(this, "ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(
+            [this](const char *key) { return ShortcutListSupport::text(this, key); },
+            "deletePriceListItemTitle", "deletePriceListItemConfirmation"))
         return;
     QDError error;
     if (!deletePriceListItems({*item}, &error))

@@ -122,11 +122,7 @@ void PriceListPackageGroupTableViewController::deleteSelectedPriceListPackageGro
     const std::optional<CorvanPriceListPackageGroup> group = selectedPriceListPackageGroup();
     if (!group || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = groupListText("deleteSelectionTitle");
-    alert.informativeText = groupListText("deleteSelectionConfirmation");
-    alert.buttonTitles = {groupListText("cancel"), groupListText("ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(groupListText, "deleteSelectionTitle", "deleteSelectionConfirmation"))
         return;
     QDError error;
     if (deletePriceListPackageGroup(*group, &error))

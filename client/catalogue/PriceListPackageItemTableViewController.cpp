@@ -422,11 +422,8 @@ void PriceListPackageItemTableViewController::deleteSelectedPriceListPackageItem
     const std::optional<CorvanPriceListPackageItem> item = selectedPriceListPackageItem();
     if (!item || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = packageItemText("deletePriceListPackageItemTitle");
-    alert.informativeText = packageItemText("deletePriceListPackageItemConfirmation");
-    alert.buttonTitles = {packageItemText("cancel"), packageItemText("ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(packageItemText, "deletePriceListPackageItemTitle",
+                                        "deletePriceListPackageItemConfirmation"))
         return;
     QDError error;
     if (!deletePriceListPackageItems({*item}, &error))

@@ -383,11 +383,8 @@ void PriceListPackageTableViewController::deleteSelectedPriceListPackage()
     const std::optional<CorvanPriceListPackage> package = selectedPriceListPackage();
     if (!package || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = packageListText("deletePriceListPackageTitle");
-    alert.informativeText = packageListText("deletePriceListPackageConfirmation");
-    alert.buttonTitles = {packageListText("cancel"), packageListText("ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(packageListText, "deletePriceListPackageTitle",
+                                        "deletePriceListPackageConfirmation"))
         return;
     QDError error;
     if (!deletePriceListPackage(*package, &error))

@@ -315,11 +315,9 @@ void PriceListTableViewController::deleteSelectedPriceList()
     const std::optional<CorvanPriceList> list = selectedPriceList();
     if (!list || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = ShortcutListSupport::text(this, "deletePriceListTitle");
-    alert.informativeText = ShortcutListSupport::text(this, "deletePriceListConfirmation");
-    alert.buttonTitles = {ShortcutListSupport::text(this, "cancel"), ShortcutListSupport::text(this, "ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(
+            [this](const char *key) { return ShortcutListSupport::text(this, key); }, "deletePriceListTitle",
+            "deletePriceListConfirmation"))
         return;
     QDError error;
     if (!deletePriceList(*list, &error))

@@ -260,11 +260,8 @@ void ProductTableViewController::deleteSelectedProduct()
     const std::optional<CorvanProduct> product = selectedProduct();
     if (!product || !product->rowID)
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = PriceListText::text("deleteProductTitle");
-    alert.informativeText = PriceListText::text("deleteProductConfirmation");
-    alert.buttonTitles = {PriceListText::text("cancel"), PriceListText::text("ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(PriceListText::text, "deleteProductTitle",
+                                        "deleteProductConfirmation"))
         return;
     if (!canEditOfficeProduct(true))
         return;
