@@ -206,7 +206,7 @@ QRect PriceListItemTableCellView::actionRect(const Row &row, const QRect &cellRe
                                              LineAction action) const
 {
     const QRect lineArea = lineRect(row, cellRect, line);
-    if (lineArea.isEmpty())
+    if (lineArea.isEmpty() || !m_showsLineActions)
         return {};
     // The buttons stand at the line's right end, Delete last.
     const QFontMetrics metrics(m_font);
@@ -311,7 +311,7 @@ void PriceListItemTableCellView::paint(QPainter *painter, const QStyleOptionView
                 painter->fillRect(lineArea, palette.color(QPalette::AlternateBase));
             const LineTexts words = lineTexts(*row, line);
             const QRect show = actionRect(*row, option.rect, line, ShowPackage);
-            const int textRight = show.left() - 2 * ButtonSpacing;
+            const int textRight = show.isEmpty() ? lineArea.right() + 1 : show.left() - 2 * ButtonSpacing;
             const int unitsWidth = metrics.horizontalAdvance(words.units);
             const QRect units(textRight - unitsWidth, lineArea.top(), unitsWidth, lineArea.height());
             const QRect name(lineArea.left() + 12, lineArea.top(),
@@ -323,6 +323,8 @@ void PriceListItemTableCellView::paint(QPainter *painter, const QStyleOptionView
                               metrics.elidedText(words.packageName, Qt::ElideRight, name.width()));
             painter->drawText(units, Qt::AlignRight | Qt::AlignVCenter, words.units);
             for (const LineAction action : {ShowPackage, EditPackageItem, DeletePackageItem}) {
+                if (!m_showsLineActions)
+                    break;
                 QStyleOptionButton button;
                 button.rect = actionRect(*row, option.rect, line, action);
                 button.text = actionTitle(action);

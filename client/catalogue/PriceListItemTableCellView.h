@@ -44,6 +44,10 @@ public:
 
     // The list's font, for drawing and measuring alike.
     void setFont(const QFont &font);
+    // Whether the package lines offer their buttons (a list inside a picker
+    // only picks).
+    bool showsLineActions() const { return m_showsLineActions; }
+    void setShowsLineActions(bool shows) { m_showsLineActions = shows; }
 
     // The header area's height for the row at the cell width.
     int headerHeight(const Row &row, int cellWidth) const;
@@ -58,7 +62,7 @@ public:
     // Price List Package".
     static QString priceListPackageButtonTitle(const Row &row);
     // Where a line's button lies in a cell drawn in cellRect (empty when the
-    // row shows no such line).
+    // row shows no such line or the lines offer no buttons).
     QRect actionRect(const Row &row, const QRect &cellRect, int line, LineAction action) const;
     // Runs a line's action from a button at anchor within view.
     void performLineAction(const Row &row, int line, LineAction action, QWidget *view, const QRect &anchor);
@@ -88,5 +92,6 @@ private:
 
     QFont m_font;
     QFont m_boldFont;
+    bool m_showsLineActions = true;
     QPointer<PriceListItemPackageSummaryTableViewController> m_summary;
 };

@@ -390,6 +390,10 @@ void PriceListItemTableViewController::updateButtons()
     const bool edits = showAddButton();
     const bool mayEditSelected = selectedPriceListItem().has_value() && canEditOfficePriceList(false);
     m_addButton->setVisible(edits);
+    if (m_cell && m_cell->showsLineActions() != edits) {
+        m_cell->setShowsLineActions(edits);
+        tableView()->viewport()->update();
+    }
     m_editButton->setVisible(edits);
     m_deleteButton->setVisible(edits);
     m_putInPackageButton->setVisible(edits);

@@ -548,6 +548,16 @@ TEST_F(ProductPriceListItemsTest, listsInsidePickersOnlyPick)
     EXPECT_EQ(popover.selectedPriceListItem()->rowID, 12);
     // The double click accepted; it opened no editor.
     EXPECT_EQ(items->editorPopover(), nullptr);
+    // Its rows' packages, when shown, offer no buttons.
+    items->setShowSummarizedPriceListPackageItemData(true);
+    const auto withPackage = PriceListItemTableViewController::cast(*std::find_if(
+        items->items().begin(), items->items().end(), [](const auto &row) { return row->rowID() == 11; }));
+    CORVAN_TRY_COMPARE(withPackage->corvanSummarizedPriceListPackageItemDataResults().size(), 1);
+    EXPECT_FALSE(items->cell()->showsLineActions());
+    EXPECT_TRUE(
+        items->cell()
+            ->actionRect(*withPackage, QRect(0, 0, 600, 200), 0, PriceListItemTableCellView::ShowPackage)
+            .isEmpty());
 }
 
 TEST_F(ProductPriceListItemsTest, packagesWindowTitlesItsColumnsAndSaysWhenEmpty)
