@@ -14,8 +14,8 @@ class QDError;
 // moment of each write), the title of the owner button without an owner,
 // and the picker that chooses another owner (the owner's list without its
 // own names per language). Their names are always proposed translated.
-template<class OwnerRecord, class NameRecord, class NameRow, auto namesOfOwner, auto insertName, auto updateName,
-         auto deleteName>
+template<class OwnerRecord, class NameRecord, class NameRow, auto namesOfOwner, auto insertName,
+         auto updateName, auto deleteName>
 struct CatalogueLocalizedNameKind
 {
     using Owner = OwnerRecord;

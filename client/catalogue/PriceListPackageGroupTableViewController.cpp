@@ -6,6 +6,7 @@
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageGroupEditorPopoverController.h"
 #include "catalogue/PriceListPackageGroupInsertPanelController.h"
+#include "catalogue/PriceListText.h"
 #include "contacts/ContactListBar.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
@@ -16,18 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QToolButton>
-
-namespace {
-
-QString groupListText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings
-               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
-               : QString::fromLatin1(key);
-}
-
-} // namespace
 
 PriceListPackageGroupTableViewController::PriceListPackageGroupTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
@@ -110,7 +99,7 @@ bool PriceListPackageGroupTableViewController::deletePriceListPackageGroup(
         return false;
     if (!PriceListItemTableViewController::canEditOfficePriceList(false)) {
         QDError::fail(error, QStringLiteral("CorvanCatalogue"), 2,
-                      groupListText("invalidPermissionsToModifyPriceLists"));
+                      PriceListText::text("invalidPermissionsToModifyPriceLists"));
         return false;
     }
     // Its packages stay, without a group (the reference's rule).
@@ -122,12 +111,13 @@ void PriceListPackageGroupTableViewController::deleteSelectedPriceListPackageGro
     const std::optional<CorvanPriceListPackageGroup> group = selectedPriceListPackageGroup();
     if (!group || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    if (!CatalogueAlerts::confirmWithOK(groupListText, "deleteSelectionTitle", "deleteSelectionConfirmation"))
+    if (!CatalogueAlerts::confirmWithOK(PriceListText::text, "deleteSelectionTitle",
+                                        "deleteSelectionConfirmation"))
         return;
     QDError error;
     if (deletePriceListPackageGroup(*group, &error))
         return;
-    CatalogueAlerts::showExecutionError(error, groupListText);
+    CatalogueAlerts::showExecutionError(error, PriceListText::text);
 }
 
 std::optional<CorvanPriceListPackageGroup>
@@ -160,9 +150,9 @@ void PriceListPackageGroupTableViewController::setCurrentLanguageCode(const QStr
                  strings->localizedStringForProperty(QStringLiteral("nameLabel"), languageCode),
                  QStringLiteral("nameString")}});
     if (m_addButton) {
-        m_addButton->setToolTip(groupListText("createNewPriceListPackageGroupLabel"));
-        m_editButton->setText(groupListText("editLabel"));
-        m_deleteButton->setToolTip(groupListText("deleteString"));
+        m_addButton->setToolTip(PriceListText::text("createNewPriceListPackageGroupLabel"));
+        m_editButton->setText(PriceListText::text("editLabel"));
+        m_deleteButton->setToolTip(PriceListText::text("deleteString"));
     }
     loadSortButton();
 }

@@ -10,6 +10,7 @@
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageItemEditorPopoverController.h"
 #include "catalogue/PriceListPanelController.h"
+#include "catalogue/PriceListText.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "results/CorvanSummarizedPriceListPackageItemDataResult.h"
@@ -62,14 +63,6 @@ public:
 private:
     QPointer<PriceListPackageItemTableViewController> m_list;
 };
-
-QString packageItemText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings
-               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
-               : QString::fromLatin1(key);
-}
 
 // The package's items as stored, in row order.
 std::optional<QList<CorvanPriceListPackageItem>>
@@ -240,12 +233,12 @@ QList<Predicate> PriceListPackageItemTableViewController::predicateTemplates() c
 
 bool PriceListPackageItemTableViewController::failed(QDError *error, const char *key) const
 {
-    return CatalogueAlerts::failWithReason(error, packageItemText(key));
+    return CatalogueAlerts::failWithReason(error, PriceListText::text(key));
 }
 
 void PriceListPackageItemTableViewController::reportFailure(const QDError &error) const
 {
-    CatalogueAlerts::showExecutionError(error, packageItemText);
+    CatalogueAlerts::showExecutionError(error, PriceListText::text);
 }
 
 bool PriceListPackageItemTableViewController::insertCorvanPriceListItems(
@@ -422,7 +415,7 @@ void PriceListPackageItemTableViewController::deleteSelectedPriceListPackageItem
     const std::optional<CorvanPriceListPackageItem> item = selectedPriceListPackageItem();
     if (!item || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    if (!CatalogueAlerts::confirmWithOK(packageItemText, "deletePriceListPackageItemTitle",
+    if (!CatalogueAlerts::confirmWithOK(PriceListText::text, "deletePriceListPackageItemTitle",
                                         "deletePriceListPackageItemConfirmation"))
         return;
     QDError error;
@@ -460,11 +453,11 @@ void PriceListPackageItemTableViewController::showPriceListPanel()
     if (host.dragFromPriceListAlertSuppressed())
         return;
     AlertPresenter::Alert alert;
-    alert.messageText = packageItemText("addNewItemFromPriceListTitle");
-    alert.informativeText = packageItemText("dragNewItemFromPriceListInformativeText");
+    alert.messageText = PriceListText::text("addNewItemFromPriceListTitle");
+    alert.informativeText = PriceListText::text("dragNewItemFromPriceListInformativeText");
     alert.style = AlertPresenter::Style::Informational;
     if (AlertPresenter::shared()
-            .runModalWithCheckBox(alert, packageItemText("doNotShowThisMessageAgainAlert"))
+            .runModalWithCheckBox(alert, PriceListText::text("doNotShowThisMessageAgainAlert"))
             .suppressionButtonChecked)
         host.setDragFromPriceListAlertSuppressed(true);
 }
@@ -490,15 +483,21 @@ bool PriceListPackageItemTableViewController::canDropData(const QMimeData *data)
 
 bool PriceListPackageItemTableViewController::dropData(const QMimeData *data)
 {
+    return dropItemsIntoPriceListPackage(data, m_currentPriceListPackage);
+}
+
+bool PriceListPackageItemTableViewController::dropItemsIntoPriceListPackage(
+    const QMimeData *data, const std::optional<CorvanPriceListPackage> &package)
+{
     if (!PriceListItemTableViewController::canEditOfficePriceList(true))
         return false;
-    if (!m_currentPriceListPackage || !m_currentPriceListPackage->rowID)
+    if (!package || !package->rowID)
         return false;
     const std::optional<QList<CorvanPriceListItem>> items = PriceListItemPasteboard::items(data);
     if (!items)
         return false;
     QDError error;
-    if (insertCorvanPriceListItems(*items, m_currentPriceListPackage, &error))
+    if (insertCorvanPriceListItems(*items, package, &error))
         return true;
     reportFailure(error);
     return false;

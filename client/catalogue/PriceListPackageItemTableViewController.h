@@ -88,6 +88,10 @@ public:
     // package. Only drags this program made are taken.
     bool canDropData(const QMimeData *data) const;
     bool dropData(const QMimeData *data);
+    // Puts dragged price-list items into the package (the right asked
+    // here, a refusal shown); false when nothing was written.
+    bool dropItemsIntoPriceListPackage(const QMimeData *data,
+                                       const std::optional<CorvanPriceListPackage> &package);
 
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *unitsButton() const { return m_unitsButton; }

@@ -13,6 +13,7 @@
 #include "catalogue/PriceListPackageGroupPrintSelectorPanelController.h"
 #include "catalogue/PriceListPackageInsertPanelController.h"
 #include "catalogue/PriceListPackageItemTableViewController.h"
+#include "catalogue/PriceListText.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "documents/KRMailMergeManager.h"
@@ -37,14 +38,6 @@
 #include <algorithm>
 
 namespace {
-
-QString packageListText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings
-               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
-               : QString::fromLatin1(key);
-}
 
 // The table's model: it takes price-list items dropped on a package row;
 // hovering over a row selects it, so the browser shows its items.
@@ -193,8 +186,8 @@ void PriceListPackageTableViewController::printAfterChoosingGroup(
         const std::optional<CorvanPriceListPackageGroup> group = selector->selectedPriceListPackageGroup();
         const QList<CorvanPriceListPackage> packages = packagesToPrint(group);
         if (packages.isEmpty()) {
-            AlertPresenter::shared().runModal({packageListText("invalidSelectionTitle"),
-                                               packageListText("noPackagesInSelectedGroupAlert"),
+            AlertPresenter::shared().runModal({PriceListText::text("invalidSelectionTitle"),
+                                               PriceListText::text("noPackagesInSelectedGroupAlert"),
                                                {}});
             return;
         }
@@ -320,12 +313,12 @@ PriceListPackageItemTableViewController *PriceListPackageTableViewController::it
 
 bool PriceListPackageTableViewController::failed(QDError *error, const char *key) const
 {
-    return CatalogueAlerts::failWithReason(error, packageListText(key));
+    return CatalogueAlerts::failWithReason(error, PriceListText::text(key));
 }
 
 void PriceListPackageTableViewController::reportFailure(const QDError &error) const
 {
-    CatalogueAlerts::showExecutionError(error, packageListText);
+    CatalogueAlerts::showExecutionError(error, PriceListText::text);
 }
 
 void PriceListPackageTableViewController::setPriceListPackagesToHide(
@@ -347,7 +340,7 @@ bool PriceListPackageTableViewController::duplicatePriceListPackage(
         return failed(error, "invalidPermissionsToModifyPriceLists");
     CorvanPriceListPackage copy = *package;
     copy.rowID.reset();
-    copy.name = QStringLiteral("%1 %2").arg(package->name.value_or(QString()), packageListText("copy"));
+    copy.name = QStringLiteral("%1 %2").arg(package->name.value_or(QString()), PriceListText::text("copy"));
     QDTransactionScope scope(*queries);
     const std::optional<CorvanPriceListPackage> inserted = queries->insertRowForPriceListPackage(copy, error);
     if (!inserted || !inserted->rowID)
@@ -383,7 +376,7 @@ void PriceListPackageTableViewController::deleteSelectedPriceListPackage()
     const std::optional<CorvanPriceListPackage> package = selectedPriceListPackage();
     if (!package || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    if (!CatalogueAlerts::confirmWithOK(packageListText, "deletePriceListPackageTitle",
+    if (!CatalogueAlerts::confirmWithOK(PriceListText::text, "deletePriceListPackageTitle",
                                         "deletePriceListPackageConfirmation"))
         return;
     QDError error;
@@ -458,19 +451,7 @@ bool PriceListPackageTableViewController::canDropData(const QMimeData *data, int
 
 bool PriceListPackageTableViewController::dropData(const QMimeData *data, int row)
 {
-    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
-        return false;
     const auto target = cast(dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr);
-    const std::optional<CorvanPriceListPackage> package =
-        target ? target->corvanPriceListPackage() : std::nullopt;
-    if (!package || !package->rowID)
-        return false;
-    const std::optional<QList<CorvanPriceListItem>> items = PriceListItemPasteboard::items(data);
-    if (!items)
-        return false;
-    QDError error;
-    if (itemWriter()->insertCorvanPriceListItems(*items, package, &error))
-        return true;
-    reportFailure(error);
-    return false;
+    return itemWriter()->dropItemsIntoPriceListPackage(data, target ? target->corvanPriceListPackage()
+                                                                    : std::nullopt);
 }
