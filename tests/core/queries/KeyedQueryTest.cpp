@@ -13,9 +13,17 @@ namespace {
 // Texts that begin with the sample parameter's "A" or not, NULL and empty,
 // so that a write moves a person into or out of each search.
 const char *const Names[] = {"'Ab'", "'Ac'", "'Ba'", "'Bc'", "NULL", "''"};
-const char *const TextColumns[] = {"name_last",       "name_first",      "name_maiden",     "name_married",
-                                   "name_company",    "chart_number",    "medicare_number", "medicaid_number",
-                                   "va_number",       "ei_number",       "social_insurance_number"};
+const char *const TextColumns[] = {"name_last",
+                                   "name_first",
+                                   "name_maiden",
+                                   "name_married",
+                                   "name_company",
+                                   "chart_number",
+                                   "medicare_number",
+                                   "medicaid_number",
+                                   "va_number",
+                                   "ei_number",
+                                   "social_insurance_number"};
 
 class KeyedQueryTest : public QueriesTest
 {
@@ -31,7 +39,8 @@ protected:
     {
         QStringList set;
         for (const char *column : TextColumns)
-            set << QStringLiteral("%1 = %2").arg(QLatin1String(column), QLatin1String(Names[random.bounded(6)]));
+            set << QStringLiteral("%1 = %2").arg(QLatin1String(column),
+                                                 QLatin1String(Names[random.bounded(6)]));
         set << QStringLiteral("accepts_mailing_list = %1").arg(random.bounded(2) ? "true" : "false");
         set << QStringLiteral("flag_type = %1").arg(random.bounded(3) - 1);
         return set.join(QStringLiteral(", "));
@@ -40,7 +49,8 @@ protected:
     // A person of the practice other than the office's own chart.
     static QString randomPerson(QRandomGenerator &random)
     {
-        return QStringLiteral("(SELECT row_id FROM person WHERE row_id <> 1 ORDER BY row_id OFFSET %1 LIMIT 1)")
+        return QStringLiteral(
+                   "(SELECT row_id FROM person WHERE row_id <> 1 ORDER BY row_id OFFSET %1 LIMIT 1)")
             .arg(random.bounded(40));
     }
 
@@ -67,11 +77,13 @@ protected:
                                 "AND row_id NOT IN (SELECT row_id FROM staff)")
                      .arg(randomPerson(random)));
         } else if (kind < 90) {
-            exec(QStringLiteral("DELETE FROM person WHERE row_id = %1 AND row_id NOT IN (SELECT row_id FROM staff)")
+            exec(QStringLiteral(
+                     "DELETE FROM person WHERE row_id = %1 AND row_id NOT IN (SELECT row_id FROM staff)")
                      .arg(randomPerson(random)));
         } else if (kind < 95) {
-            exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label) SELECT row_id, 'u' || row_id, 'L' "
-                                "FROM person WHERE row_id = %1 ON CONFLICT DO NOTHING")
+            exec(QStringLiteral(
+                     "INSERT INTO staff (row_id, user_name, label) SELECT row_id, 'u' || row_id, 'L' "
+                     "FROM person WHERE row_id = %1 ON CONFLICT DO NOTHING")
                      .arg(randomPerson(random)));
         } else {
             exec(QStringLiteral("DELETE FROM staff WHERE row_id = (SELECT min(row_id) FROM staff)"));
@@ -133,8 +145,8 @@ TEST_F(KeyedQueryTest, everyKeyedQueryMergesChangedRowsIntoTheAnswerAWholeRunGiv
             const QDResultList whole = wholeRun(*query);
             ASSERT_TRUE(EngineTest::processEventsUntil(
                 [&] { return query->results() && sameRows(*query->results(), whole); }, 5000))
-                << "step " << step << ": " << query->results().value_or(QDResultList()).size() << " rows live, "
-                << whole.size() << " in a whole run";
+                << "step " << step << ": " << query->results().value_or(QDResultList()).size()
+                << " rows live, " << whole.size() << " in a whole run";
             // Rows the write did not touch keep their objects: a write
             // touches at most three persons, and the delivery of the write
             // before may still arrive after its rows already matched (its
@@ -146,8 +158,9 @@ TEST_F(KeyedQueryTest, everyKeyedQueryMergesChangedRowsIntoTheAnswerAWholeRunGiv
                     objects.insert(row.get());
                 return objects;
             }();
-            EXPECT_LE(std::count_if(after.cbegin(), after.cend(),
-                                    [&](const std::shared_ptr<QDResult> &row) { return !kept.contains(row.get()); }),
+            EXPECT_LE(std::count_if(
+                          after.cbegin(), after.cend(),
+                          [&](const std::shared_ptr<QDResult> &row) { return !kept.contains(row.get()); }),
                       6)
                 << "step " << step;
             before = after;
