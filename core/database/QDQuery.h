@@ -33,6 +33,9 @@ struct QDQueryRowKey
     // The statement restricted to the rows whose IDs one more parameter,
     // after the query's own, lists (text in brace form: "{1,2,3}").
     QString restrictedSqlWithTokens;
+    // The statement orders its rows by the key alone, ascending (ORDER BY
+    // the key column); otherwise it has no ORDER BY.
+    bool orderedByKey = false;
 
     bool operator==(const QDQueryRowKey &) const = default;
 };
@@ -75,11 +78,12 @@ public:
     const QDResultClass *resultObjectClass() const;
     void setResultObjectClass(const QDResultClass *resultClass);
     template<class T> void setResultObjectClass() { setResultObjectClass(&QDResultClass::of<T>()); }
-    // The key of a query whose statement has no ORDER BY, LIMIT or
-    // aggregate over its key table's rows: its answer after a merge holds
-    // the rows a whole run gives, the rows that stayed in their places and
-    // new rows after them. Set after the statement and parameters: changing
-    // either drops the key (the restricted variant would no longer match).
+    // The key of a query whose statement has no LIMIT or aggregate over its
+    // key table's rows, and no ORDER BY unless by the key alone: its answer
+    // after a merge holds the rows a whole run gives, ordered by the key or,
+    // without ORDER BY, the rows that stayed in their places and new rows
+    // after them. Set after the statement and parameters: changing either
+    // drops the key (the restricted variant would no longer match).
     std::optional<QDQueryRowKey> rowKey() const;
     void setRowKey(const std::optional<QDQueryRowKey> &rowKey);
 

@@ -150,10 +150,11 @@ public:
     }
 
     // These rows with some replaced by rows of the other answer (row, its
-    // row), the removed ones (in ascending order) left out and rows of the
-    // other answer appended.
+    // row) and the removed ones (in ascending order) left out; rows of the
+    // other answer, whose cells it keeps from now on, can be inserted
+    // afterwards.
     AnswerCells merged(const AnswerCells &fetched, const std::vector<std::pair<int, int>> &replaced,
-                       const std::vector<int> &removed, const std::vector<int> &appended) const
+                       const std::vector<int> &removed) const
     {
         AnswerCells out;
         out.m_columns = m_columns;
@@ -163,12 +164,22 @@ public:
         for (const auto &[row, fetchedRow] : replaced)
             out.m_rows[size_t(row)] = fetched.cellsOf(fetchedRow);
         eraseSorted(out.m_rows, removed);
-        for (const int fetchedRow : appended)
-            out.m_rows.push_back(fetched.cellsOf(fetchedRow));
-        // Answers whose rows have all been replaced are let go now and then.
-        if (out.m_blocks.size() > 16)
-            out.dropUnusedBlocks();
         return out;
+    }
+
+    // Once a merge is complete: answers whose rows have all been replaced
+    // are let go now and then.
+    void compact()
+    {
+        if (m_blocks.size() > 16)
+            dropUnusedBlocks();
+    }
+
+    // A row of the other answer, merged into these cells, inserted before
+    // the given row.
+    void insertRow(int row, const AnswerCells &fetched, int fetchedRow)
+    {
+        m_rows.insert(m_rows.begin() + row, fetched.cellsOf(fetchedRow));
     }
 
     // Removes the elements at the given ascending indexes in one pass.
@@ -402,8 +413,8 @@ std::optional<qint64> rowIdOf(const char *value, int length)
 }
 
 // Reads the key of every delivered row once; false when the rows cannot be
-// told apart by it.
-bool prepareRowKeys(DeliveredRun &run, const QString &keyColumn)
+// told apart by it (or, ordered by it, are not in its order).
+bool prepareRowKeys(DeliveredRun &run, const QDQueryRowKey &key)
 {
     if (run.keyColumn == -2)
         return false;
@@ -411,7 +422,7 @@ bool prepareRowKeys(DeliveredRun &run, const QString &keyColumn)
         return true;
     run.keyColumn = -2;
     const PGresult *pg = run.answer->pgResult();
-    const QByteArray label = keyColumn.toUtf8();
+    const QByteArray label = key.columnName.toUtf8();
     int column = -1;
     for (int c = 0, columns = PQnfields(pg); c < columns && column < 0; ++c) {
         if (label == PQfname(pg, c))
@@ -423,13 +434,21 @@ bool prepareRowKeys(DeliveredRun &run, const QString &keyColumn)
     std::vector<qint64> keys;
     keys.reserve(size_t(cells.rows()));
     QSet<qint64> seen;
-    seen.reserve(cells.rows());
+    if (!key.orderedByKey)
+        seen.reserve(cells.rows());
     for (int row = 0; row < cells.rows(); ++row) {
         const AnswerCells::Cell &cell = cells.cellsOf(row)[column];
         const std::optional<qint64> id = rowIdOf(cell.value, cell.length);
-        if (!id || seen.contains(*id))
+        if (!id)
             return false;
-        seen.insert(*id);
+        if (key.orderedByKey) {
+            if (!keys.empty() && keys.back() >= *id)
+                return false;
+        } else {
+            if (seen.contains(*id))
+                return false;
+            seen.insert(*id);
+        }
         keys.push_back(*id);
     }
     run.rowKeys = std::move(keys);
@@ -442,14 +461,15 @@ enum class MergeOutcome { Unmergeable, Unchanged, Changed };
 // Merges the answer of a run restricted to the rows with the given IDs into
 // the delivered run: a delivered row the answer lacks has left the filter
 // (or the table), a row it holds with other cells changed in its place, and
-// its rows the delivered run lacks are new and follow the others in the
-// answer's order. Rows it does not name keep their objects.
+// its rows the delivered run lacks are new: they go where their key puts
+// them in a list ordered by it, otherwise after the others in the answer's
+// order. Rows it does not name keep their objects.
 MergeOutcome mergeRestrictedAnswer(DeliveredRun &run, const std::shared_ptr<const QDSession_Result> &answer,
-                                   const QSet<qint64> &rowIds, const QString &keyColumn,
+                                   const QSet<qint64> &rowIds, const QDQueryRowKey &key,
                                    const QDResultClass &resultClass)
 {
     const PGresult *pg = answer->pgResult();
-    if (!sameColumns(pg, run.answer->pgResult()) || !prepareRowKeys(run, keyColumn))
+    if (!sameColumns(pg, run.answer->pgResult()) || !prepareRowKeys(run, key))
         return MergeOutcome::Unmergeable;
     const AnswerCells fetched(answer);
     QHash<qint64, int> fetchedRows;
@@ -462,19 +482,31 @@ MergeOutcome mergeRestrictedAnswer(DeliveredRun &run, const std::shared_ptr<cons
             return MergeOutcome::Unmergeable;
         fetchedRows.insert(*id, row);
     }
+    // The delivered rows the change names: looked up by their key when the
+    // rows are in its order, otherwise found in one pass (a few IDs compared
+    // directly, more through the set).
+    std::vector<int> named;
+    if (key.orderedByKey) {
+        for (const qint64 id : rowIds) {
+            const auto at = std::lower_bound(run.rowKeys.begin(), run.rowKeys.end(), id);
+            if (at != run.rowKeys.end() && *at == id)
+                named.push_back(int(at - run.rowKeys.begin()));
+        }
+        std::sort(named.begin(), named.end());
+    } else {
+        const std::vector<qint64> few =
+            rowIds.size() <= 8 ? std::vector<qint64>(rowIds.cbegin(), rowIds.cend()) : std::vector<qint64>();
+        for (int row = 0, rows = int(run.rowKeys.size()); row < rows; ++row) {
+            const qint64 id = run.rowKeys[size_t(row)];
+            if (few.empty() ? rowIds.contains(id) : std::find(few.begin(), few.end(), id) != few.end())
+                named.push_back(row);
+        }
+    }
     const AnswerCells &cells = *run.cells;
     std::vector<std::pair<int, int>> replaced;
     std::vector<int> removed;
-    // A few IDs are compared directly, more through the set.
-    const std::vector<qint64> few =
-        rowIds.size() <= 8 ? std::vector<qint64>(rowIds.cbegin(), rowIds.cend()) : std::vector<qint64>();
-    for (int row = 0, rows = int(run.rowKeys.size()); row < rows; ++row) {
-        const qint64 key = run.rowKeys[size_t(row)];
-        const bool named =
-            few.empty() ? rowIds.contains(key) : std::find(few.begin(), few.end(), key) != few.end();
-        if (!named)
-            continue;
-        const auto found = fetchedRows.constFind(key);
+    for (const int row : named) {
+        const auto found = fetchedRows.constFind(run.rowKeys[size_t(row)]);
         if (found == fetchedRows.cend()) {
             removed.push_back(row);
             continue;
@@ -483,11 +515,12 @@ MergeOutcome mergeRestrictedAnswer(DeliveredRun &run, const std::shared_ptr<cons
             replaced.emplace_back(row, found.value());
         fetchedRows.erase(found);
     }
-    std::vector<int> appended;
+    // New rows in the answer's order (which, ordered by the key, is theirs).
+    std::vector<int> added;
     for (auto it = fetchedRows.cbegin(); it != fetchedRows.cend(); ++it)
-        appended.push_back(it.value());
-    std::sort(appended.begin(), appended.end());
-    if (replaced.empty() && removed.empty() && appended.empty())
+        added.push_back(it.value());
+    std::sort(added.begin(), added.end());
+    if (replaced.empty() && removed.empty() && added.empty())
         return MergeOutcome::Unchanged;
 
     resultClass.desiredFieldDescriptions();
@@ -497,12 +530,18 @@ MergeOutcome mergeRestrictedAnswer(DeliveredRun &run, const std::shared_ptr<cons
         objects[row] = resultClass.make(*answer, quint64(fetchedRow), run.fieldIndexes);
     AnswerCells::eraseSorted(objects, removed);
     AnswerCells::eraseSorted(keys, removed);
-    for (const int fetchedRow : appended) {
-        objects.append(resultClass.make(*answer, quint64(fetchedRow), run.fieldIndexes));
+    AnswerCells merged = cells.merged(fetched, replaced, removed);
+    for (const int fetchedRow : added) {
         const AnswerCells::Cell &cell = fetched.cellsOf(fetchedRow)[run.keyColumn];
-        keys.push_back(*rowIdOf(cell.value, cell.length));
+        const qint64 id = *rowIdOf(cell.value, cell.length);
+        const qsizetype at = key.orderedByKey ? std::lower_bound(keys.begin(), keys.end(), id) - keys.begin()
+                                              : qsizetype(keys.size());
+        objects.insert(at, resultClass.make(*answer, quint64(fetchedRow), run.fieldIndexes));
+        keys.insert(keys.begin() + at, id);
+        merged.insertRow(int(at), fetched, fetchedRow);
     }
-    run.cells = std::make_shared<const AnswerCells>(cells.merged(fetched, replaced, removed, appended));
+    merged.compact();
+    run.cells = std::make_shared<const AnswerCells>(std::move(merged));
     run.objects = std::move(objects);
     run.rowKeys = std::move(keys);
     return MergeOutcome::Changed;
@@ -1002,7 +1041,7 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
         MergeOutcome merged = MergeOutcome::Unmergeable;
         if (previous && result.resultStatus() == PGRES_TUPLES_OK) {
             merged = mergeRestrictedAnswer(*previous, std::make_shared<QDSession_Result>(std::move(result)),
-                                           *changedRowIds, rowKey->columnName, *resultClass);
+                                           *changedRowIds, *rowKey, *resultClass);
         }
         result.clearPgResult();
         if (merged == MergeOutcome::Unmergeable) {

@@ -118,6 +118,16 @@ protected:
     }
 };
 
+// The rows of both answers, in the same order.
+bool sameRowsInOrder(const QDResultList &live, const QDResultList &whole)
+{
+    return live.size() == whole.size()
+           && std::equal(live.cbegin(), live.cend(), whole.cbegin(),
+                         [](const std::shared_ptr<QDResult> &a, const std::shared_ptr<QDResult> &b) {
+                             return a->isEqual(b.get());
+                         });
+}
+
 TEST_F(KeyedQueryTest, everyKeyedQueryMergesChangedRowsIntoTheAnswerAWholeRunGives)
 {
     QRandomGenerator random(20261218);
@@ -126,15 +136,33 @@ TEST_F(KeyedQueryTest, everyKeyedQueryMergesChangedRowsIntoTheAnswerAWholeRunGiv
                             "UPDATE person SET %1 WHERE row_id = (SELECT max(row_id) FROM person)")
                  .arg(randomAssignments(random)));
     }
-    int keyed = 0, steps = 0;
+    // Every keyed search, then the list of all persons, which is ordered by
+    // its key: there the merged rows stand in the order of a whole run.
+    struct Keyed
+    {
+        const char *name;
+        std::function<std::shared_ptr<QDQuery>()> build;
+        bool ordered;
+    };
+    std::vector<Keyed> cases;
     for (const NamedQueryCase &c : namedQueryCases()) {
-        if (!c.keyTable)
-            continue;
+        if (c.keyTable) {
+            EXPECT_STREQ(c.keyTable, "person");
+            cases.push_back({c.selector, [&c, this] { return c.buildSample(queries()); }, false});
+        }
+    }
+    cases.push_back({"allPersonRows", [this] { return queries().allPersonRows(); }, true});
+    int keyed = 0, steps = 0;
+    for (const Keyed &c : cases) {
         ++keyed;
-        SCOPED_TRACE(c.selector);
-        std::shared_ptr<QDQuery> query = c.buildSample(queries());
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<QDQuery> query = c.build();
         ASSERT_TRUE(query && query->rowKey());
-        EXPECT_EQ(query->rowKey()->tableName, QLatin1String(c.keyTable));
+        EXPECT_EQ(query->rowKey()->tableName, QLatin1String("person"));
+        EXPECT_EQ(query->rowKey()->orderedByKey, c.ordered);
+        const auto matches = [&c](const QDResultList &live, const QDResultList &whole) {
+            return c.ordered ? sameRowsInOrder(live, whole) : sameRows(live, whole);
+        };
         EngineTest::RecordingListener listener;
         query->addListener(&listener, &EngineTest::RecordingListener::queryDidUpdate);
         query->start();
@@ -144,7 +172,7 @@ TEST_F(KeyedQueryTest, everyKeyedQueryMergesChangedRowsIntoTheAnswerAWholeRunGiv
             randomWrite(random);
             const QDResultList whole = wholeRun(*query);
             ASSERT_TRUE(EngineTest::processEventsUntil(
-                [&] { return query->results() && sameRows(*query->results(), whole); }, 5000))
+                [&] { return query->results() && matches(*query->results(), whole); }, 5000))
                 << "step " << step << ": " << query->results().value_or(QDResultList()).size()
                 << " rows live, " << whole.size() << " in a whole run";
             // Rows the write did not touch keep their objects: a write
@@ -166,8 +194,8 @@ TEST_F(KeyedQueryTest, everyKeyedQueryMergesChangedRowsIntoTheAnswerAWholeRunGiv
             before = after;
         }
     }
-    EXPECT_GE(keyed, 18);
-    EXPECT_GE(steps, 2700);
+    EXPECT_GE(keyed, 19);
+    EXPECT_GE(steps, 2850);
 }
 
 } // namespace
