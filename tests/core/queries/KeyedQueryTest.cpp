@@ -194,8 +194,8 @@ TEST_F(KeyedQueryTest, everyKeyedQueryMergesChangedRowsIntoTheAnswerAWholeRunGiv
             before = after;
         }
     }
-    EXPECT_GE(keyed, 19);
-    EXPECT_GE(steps, 2850);
+    EXPECT_GE(keyed, 37);
+    EXPECT_GE(steps, 5550);
 }
 
 } // namespace
