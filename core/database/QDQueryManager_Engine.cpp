@@ -1028,7 +1028,7 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
         std::lock_guard lock(m_runMutex);
         m_startedRun = StartedRun();
     }
-    const std::shared_ptr<QDQuery> queryHeld = weak.lock();
+    std::shared_ptr<QDQuery> queryHeld = weak.lock();
     if (!queryHeld) {
         // Gone as its statement returned: nobody is told.
         result.clearPgResult();
@@ -1047,10 +1047,10 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
         if (merged == MergeOutcome::Unmergeable) {
             // A failed or unexpected restricted run: the whole statement
             // says what the list holds (and reports a failure of its own).
-            if (PQstatus(m_backgroundSession->connection()) != CONNECTION_OK) {
+            // The query goes on as its owners' alone while that runs.
+            if (PQstatus(m_backgroundSession->connection()) != CONNECTION_OK)
                 checkForLostConnection(m_backgroundSession);
-            }
-            processQuery(queryHeld, false);
+            processQuery(std::move(queryHeld), false);
             return;
         }
         if (merged == MergeOutcome::Unchanged) {

@@ -694,10 +694,11 @@ protected:
 
 TEST_F(KeyedLiveQueryTest, aChangeOfSomeRowsFetchesThemAloneAndMergesThemWhereTheKeyPutsThem)
 {
-    QDQueryManager manager;
-    ASSERT_TRUE(connectManager(manager, database()));
+    // The rows are there before the manager listens.
     CorvanTest::Connection other = database().connect();
     ASSERT_TRUE(run(other.get(), "INSERT INTO kitem SELECT g * 10, 'a' || g FROM generate_series(1, 5) g"));
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
     RecordingListener listener;
     auto items = keyedItems(manager);
     items->addListener(&listener, &RecordingListener::queryDidUpdate);
@@ -785,10 +786,11 @@ TEST_F(KeyedLiveQueryTest, aChangeOfSomeRowsFetchesThemAloneAndMergesThemWhereTh
 
 TEST_F(KeyedLiveQueryTest, aRestrictedRunThatFailsOrBreaksTheKeyRunsWhole)
 {
-    QDQueryManager manager;
-    ASSERT_TRUE(connectManager(manager, database()));
+    // The rows are there before the manager listens.
     CorvanTest::Connection other = database().connect();
     ASSERT_TRUE(run(other.get(), "INSERT INTO kitem VALUES (1, 'a1'), (2, 'a2')"));
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
     // A variant the server rejects, and one that gives rows the change did
     // not name.
     const QString variants[] = {
