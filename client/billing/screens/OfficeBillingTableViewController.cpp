@@ -406,9 +406,13 @@ void OfficeBillingTableViewController::computeCachedTexts()
                 [self, jobs] {
                     if (!self)
                         return;
+                    // Each row hands back the texts and result it held; they
+                    // are let go on a worker with the batch, not here (a
+                    // re-merge replaces tens of thousands of them).
                     for (Job &job : *jobs)
                         if (const auto row = job.row.lock())
-                            cast(row)->assignCachedTexts(job.result, std::move(job.texts));
+                            job.previous = cast(row)->assignCachedTexts(job.result, std::move(job.texts));
+                    QThreadPool::globalInstance()->start([released = std::move(*jobs)] {});
                     if (--self->m_pendingTextBatches == 0)
                         emit self->isProcessingDataChanged();
                 },
