@@ -96,6 +96,18 @@ UNumberFormat *numberFormat(const QLocale &locale, UNumberFormatStyle style,
         void operator()(UNumberFormat *format) const { unum_close(format); }
     };
     thread_local std::map<std::tuple<QString, int, int>, std::unique_ptr<UNumberFormat, Closer>> formats;
+    // The amounts of a list come one after the other in one locale and
+    // style: the last format is found again without naming the locale.
+    struct Last
+    {
+        QLocale locale;
+        int style = -1;
+        int rounding = -1;
+        UNumberFormat *format = nullptr;
+    };
+    thread_local Last last;
+    if (last.format && last.style == int(style) && last.rounding == int(rounding) && last.locale == locale)
+        return last.format;
     const QString name = locale.name();
     auto &slot = formats[{name, int(style), int(rounding)}];
     if (!slot) {
@@ -110,6 +122,7 @@ UNumberFormat *numberFormat(const QLocale &locale, UNumberFormatStyle style,
         unum_setAttribute(format, UNUM_ROUNDING_MODE, rounding);
         slot.reset(format);
     }
+    last = Last {locale, int(style), int(rounding), slot.get()};
     return slot.get();
 }
 

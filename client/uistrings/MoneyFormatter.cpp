@@ -6,6 +6,8 @@
 #include <unicode/unum.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -51,9 +53,17 @@ QLocale MoneyFormatter::moneyLocale(const QLocale &locale)
         return locale;
     const LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const QString language = strings ? strings->currentLanguageCode() : QString();
+    // Every amount of a ledger asks for it: the locale made from a language
+    // name is kept per thread until another language is chosen.
+    thread_local std::optional<std::pair<QString, QLocale>> made;
+    if (made && made->first == language)
+        return made->second;
     // Qt gives a bare language its most likely country ("de" is Germany).
     const QLocale catalogue(language.isEmpty() ? QStringLiteral("en") : language);
-    return catalogue.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : catalogue;
+    made.emplace(language, catalogue.language() == QLocale::C
+                               ? QLocale(QLocale::English, QLocale::UnitedStates)
+                               : catalogue);
+    return made->second;
 }
 
 MoneyFormatter::MoneyFormatter()

@@ -258,61 +258,65 @@ std::optional<QDateTime> OfficeBillingTableViewController::latestPatientTransact
     return rows->last()->max->toLocalDateTime();
 }
 
-Decimal OfficeBillingTableViewController::totalTax1() const
+namespace {
+
+using LedgerResult = CorvanPatientBillingTableViewDataResult;
+
+// The sum of one amount over the rows; a per-unit amount counts the row's
+// units times.
+Decimal sumOverRows(const KRDataObjectList &rows,
+                    const std::optional<Decimal> &(*amount)(const LedgerResult &), bool perUnit)
 {
     Decimal total;
-    for (const auto &object : controllerArrangedObjects()) {
-        const auto *row = cast(object)->billingDataResult();
-        if (row && row->patientTransaction.tax1)
-            total +=
-                *row->patientTransaction.tax1 * Decimal(qint64(row->patientTransaction.units.value_or(0)));
+    for (const auto &object : rows) {
+        const auto *row = OfficeBillingTableViewController::cast(object)->billingDataResult();
+        const std::optional<Decimal> *value = row ? &amount(*row) : nullptr;
+        if (!value || !*value)
+            continue;
+        total += perUnit ? **value * Decimal(qint64(row->patientTransaction.units.value_or(0))) : **value;
     }
     return total;
+}
+
+} // namespace
+
+Decimal OfficeBillingTableViewController::totalTax1() const
+{
+    return sumOverRows(
+        controllerArrangedObjects(),
+        [](const LedgerResult &row) -> const std::optional<Decimal> & { return row.patientTransaction.tax1; },
+        true);
 }
 
 Decimal OfficeBillingTableViewController::totalTax2() const
 {
-    Decimal total;
-    for (const auto &object : controllerArrangedObjects()) {
-        const auto *row = cast(object)->billingDataResult();
-        if (row && row->patientTransaction.tax2)
-            total +=
-                *row->patientTransaction.tax2 * Decimal(qint64(row->patientTransaction.units.value_or(0)));
-    }
-    return total;
+    return sumOverRows(
+        controllerArrangedObjects(),
+        [](const LedgerResult &row) -> const std::optional<Decimal> & { return row.patientTransaction.tax2; },
+        true);
 }
 
 Decimal OfficeBillingTableViewController::totalBilled() const
 {
-    Decimal total;
-    for (const auto &object : controllerArrangedObjects()) {
-        const auto *row = cast(object)->billingDataResult();
-        if (row && row->debit)
-            total += *row->debit * Decimal(qint64(row->patientTransaction.units.value_or(0)));
-    }
-    return total + totalTax1() + totalTax2();
+    return sumOverRows(
+               controllerArrangedObjects(),
+               [](const LedgerResult &row) -> const std::optional<Decimal> & { return row.debit; }, true)
+           + totalTax1() + totalTax2();
 }
 
 Decimal OfficeBillingTableViewController::totalReceived() const
 {
-    Decimal total;
-    for (const auto &object : controllerArrangedObjects()) {
-        const auto *row = cast(object)->billingDataResult();
-        if (row && row->credit)
-            total += *row->credit * Decimal(qint64(row->patientTransaction.units.value_or(0)));
-    }
-    return total;
+    return sumOverRows(
+        controllerArrangedObjects(),
+        [](const LedgerResult &row) -> const std::optional<Decimal> & { return row.credit; }, true);
 }
 
 Decimal OfficeBillingTableViewController::totalReceivables() const
 {
-    Decimal total;
-    for (const auto &object : controllerArrangedObjects()) {
-        const auto *row = cast(object)->billingDataResult();
-        if (row && row->total)
-            total += *row->total;
-    }
-    return total;
+    // The row totals hold the units already.
+    return sumOverRows(
+        controllerArrangedObjects(),
+        [](const LedgerResult &row) -> const std::optional<Decimal> & { return row.total; }, false);
 }
 
 bool OfficeBillingTableViewController::hasCulledDataSet() const
@@ -406,9 +410,13 @@ void OfficeBillingTableViewController::computeCachedTexts()
                 [self, jobs] {
                     if (!self)
                         return;
+                    // Each row hands back the texts and result it held; they
+                    // are let go on a worker with the batch, not here (a
+                    // re-merge replaces tens of thousands of them).
                     for (Job &job : *jobs)
                         if (const auto row = job.row.lock())
-                            cast(row)->assignCachedTexts(job.result, std::move(job.texts));
+                            job.previous = cast(row)->assignCachedTexts(job.result, std::move(job.texts));
+                    QThreadPool::globalInstance()->start([released = std::move(*jobs)] {});
                     if (--self->m_pendingTextBatches == 0)
                         emit self->isProcessingDataChanged();
                 },

@@ -5,8 +5,10 @@
 #include "uistrings/KRDataToString.h"
 
 #include <QHash>
+#include <QLocale>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -41,9 +43,11 @@ std::optional<QString> patientNameOf(const CorvanPatientBillingTableViewDataResu
 // What the search folds its texts with (its templates are like[c]).
 constexpr Predicate::Options SearchOptions = Predicate::CaseInsensitive;
 
+// The text alone, without the attributed text the cells draw.
 QString balanceText(const std::optional<Decimal> &balance)
 {
-    return balance ? LedgerRowText::money(QString(), *balance).string() : QStringLiteral("-");
+    return balance ? KRDataToString::moneyStringWithPrefix(QString(), balance, QLocale())
+                   : QStringLiteral("-");
 }
 
 void completeSearchTexts(OfficeBillingTableViewController_DataObject::CachedTexts &texts)
@@ -199,13 +203,15 @@ void OfficeBillingTableViewController_DataObject::updateValuesForPredicate()
     texts();
 }
 
-void OfficeBillingTableViewController_DataObject::assignCachedTexts(
+std::optional<std::pair<std::shared_ptr<const OfficeBillingTableViewController_DataObject::CachedTexts>,
+                        std::shared_ptr<const QDResult>>>
+OfficeBillingTableViewController_DataObject::assignCachedTexts(
     const std::shared_ptr<const QDResult> &forResult, std::shared_ptr<const CachedTexts> texts)
 {
     if (forResult != dataResult() || !texts)
-        return;
-    m_cache = std::move(texts);
-    m_cacheFor = forResult;
+        return std::nullopt;
+    auto held = std::pair(std::exchange(m_cache, std::move(texts)), std::exchange(m_cacheFor, forResult));
+    return held;
 }
 
 const OfficeBillingTableViewController_DataObject::CachedTexts &

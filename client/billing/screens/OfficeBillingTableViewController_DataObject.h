@@ -77,9 +77,11 @@ public:
     // Computes the cached texts at once (on this thread).
     void updateValuesForPredicate();
     // Takes texts computed elsewhere for the result; ignored when the row
-    // holds another result by now.
-    void assignCachedTexts(const std::shared_ptr<const QDResult> &forResult,
-                           std::shared_ptr<const CachedTexts> texts);
+    // holds another result by now. Returns the texts and result the row held
+    // before, for the caller to let go of where it likes.
+    std::optional<std::pair<std::shared_ptr<const CachedTexts>, std::shared_ptr<const QDResult>>>
+    assignCachedTexts(const std::shared_ptr<const QDResult> &forResult,
+                      std::shared_ptr<const CachedTexts> texts);
     bool hasCurrentCachedTexts() const { return m_cache && m_cacheFor == dataResult(); }
     // The language changed: the texts are formatted anew.
     void invalidateCachedTexts()

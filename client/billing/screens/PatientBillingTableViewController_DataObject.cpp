@@ -266,10 +266,11 @@ PatientBillingTableViewController_DataObject::multilineChargesAttrString() const
     QList<AttributedString> lines;
     if (const auto amount = amountAttrString())
         lines << *amount;
-    const CorvanPatientTransaction transaction = patientTransaction().value_or(CorvanPatientTransaction());
-    if (const auto tax1 = tax1AttrString(); tax1 && *transaction.tax1 != Decimal(0))
+    // A tax line shows only for a tax (its text exists only with the row's
+    // result).
+    if (const auto tax1 = tax1AttrString(); tax1 && *result()->patientTransaction.tax1 != Decimal(0))
         lines << *tax1;
-    if (const auto tax2 = tax2AttrString(); tax2 && *transaction.tax2 != Decimal(0))
+    if (const auto tax2 = tax2AttrString(); tax2 && *result()->patientTransaction.tax2 != Decimal(0))
         lines << *tax2;
     if (const auto units = unitsAttrString())
         lines << *units;

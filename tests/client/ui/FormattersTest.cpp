@@ -90,6 +90,17 @@ TEST(MoneyFormatter, AWorkstationLocaleWithoutCountryShowsTheCataloguesCurrency)
         EXPECT_FALSE(shown.contains(QChar(0x00A4))) << qPrintable(shown);
         EXPECT_EQ(shown, QString::fromUtf8(c.amount)) << qPrintable(c.workstation.name());
     }
+    // Another catalogue language: the next amount of such a workstation
+    // follows it at once, and turns back with it.
+    strings->setCurrentLanguageCode(QStringLiteral("fr"));
+    const QString french =
+        KRDataToString::moneyStringWithPrefix(QString(), Decimal::fromString(u"-1234.5"), QLocale::c());
+    strings->setCurrentLanguageCode(QStringLiteral("en"));
+    EXPECT_TRUE(french.contains(QStringLiteral("1234,50")) || french.contains(QStringLiteral("234,50")))
+        << qPrintable(french);
+    EXPECT_TRUE(french.contains(QChar(0x20AC))) << qPrintable(french);
+    EXPECT_EQ(KRDataToString::moneyStringWithPrefix(QString(), Decimal::fromString(u"-1234.5"), QLocale::c()),
+              QStringLiteral("-$1,234.50"));
     // The shared instance's strings follow the process locale.
     const QLocale before;
     QLocale::setDefault(QLocale::c());

@@ -15,12 +15,14 @@
 #include "uilists/KRDataObject.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KROutlineView.h"
+#include "uilists/KRTableRowView.h"
 #include "uilists/KRTableView.h"
 #include "uilists/SeparatorCell.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -331,6 +333,76 @@ TEST(ListViewsTest, ImageAndTextCellGeometry)
     EXPECT_TRUE(ImageAndTextCell::hitsImage(QPointF(14, 41), frame, true));
     EXPECT_FALSE(ImageAndTextCell::hitsImage(QPointF(14, 57), frame, true));
     EXPECT_FALSE(ImageAndTextCell::hitsImage(QPointF(14, 41), frame, false));
+}
+
+// The rows draw their texts from layouts kept between paints; every cell
+// must come out as the style draws it: texts that fit, that are elided or
+// cut, that wrap or hold line breaks, in every alignment, plain or selected
+// (the dark palette's standard selection), drawn again from the kept layout.
+TEST(ListViewsTest, RowViewDrawsCellTextsAsTheStyleDoes)
+{
+    const QString longText = QStringLiteral("A product name long enough to be elided in a narrow column");
+    const struct
+    {
+        QString text;
+        QSize size;
+        Qt::Alignment alignment;
+        bool wrap;
+    } cells[] = {
+        {QStringLiteral("Row 1"), {120, 24}, Qt::AlignLeft | Qt::AlignVCenter, false},
+        {QStringLiteral("1,234.50 $"), {120, 24}, Qt::AlignRight | Qt::AlignVCenter, false},
+        {QStringLiteral("-"), {60, 24}, Qt::AlignHCenter | Qt::AlignVCenter, false},
+        {longText, {120, 24}, Qt::AlignLeft | Qt::AlignVCenter, false},
+        {longText, {120, 60}, Qt::AlignLeft | Qt::AlignTop, true},
+        {longText, {120, 30}, Qt::AlignLeft | Qt::AlignVCenter, true},
+        {QStringLiteral("2 x 10.00 $\n20.00 $"), {120, 60}, Qt::AlignRight | Qt::AlignVCenter, true},
+        {QStringLiteral("2 x 10.00 $\n20.00 $"), {120, 20}, Qt::AlignRight | Qt::AlignVCenter, true},
+        {QStringLiteral("Top\nBottom"), {80, 60}, Qt::AlignLeft | Qt::AlignBottom, false},
+        {QString(), {80, 24}, Qt::AlignLeft | Qt::AlignVCenter, false},
+    };
+    QTableView widget;
+    KRTableRowView rowView(&widget);
+    QStyledItemDelegate styled(&widget);
+    for (const QPalette &palette : {widget.palette(), darkPalette()}) {
+        // Unselected, selected, and selected across the whole cell.
+        for (const int selection : {0, 1, 2}) {
+            const bool selected = selection > 0;
+            for (const auto &cell : cells) {
+                QStandardItemModel model(1, 1);
+                model.setData(model.index(0, 0), cell.text);
+                model.setData(model.index(0, 0), int(cell.alignment), Qt::TextAlignmentRole);
+                QStyleOptionViewItem option;
+                option.initFrom(&widget);
+                option.widget = &widget;
+                option.palette = palette;
+                option.rect = QRect(QPoint(3, 2), cell.size);
+                option.state = QStyle::State_Enabled | QStyle::State_Active;
+                if (selected)
+                    option.state |= QStyle::State_Selected;
+                option.showDecorationSelected = selection == 2;
+                if (cell.wrap)
+                    option.features |= QStyleOptionViewItem::WrapText;
+                // The light palette's selection is the rows' own fill under
+                // texts in their own colours.
+                const bool ownFill = selected && !KRTableRowView::isDarkPalette(palette);
+                const auto draw = [&](const QStyledItemDelegate &delegate) {
+                    QImage image(cell.size + QSize(6, 4), QImage::Format_ARGB32_Premultiplied);
+                    image.fill(Qt::white);
+                    QPainter painter(&image);
+                    QStyleOptionViewItem drawn(option);
+                    if (&delegate == &styled && ownFill) {
+                        painter.fillRect(option.rect, KRTableRowView::selectionColor());
+                        drawn.state &= ~QStyle::State_Selected;
+                    }
+                    delegate.paint(&painter, drawn, model.index(0, 0));
+                    return image;
+                };
+                const QImage first = draw(rowView);
+                EXPECT_EQ(first, draw(styled)) << qPrintable(cell.text) << " selected " << selected;
+                EXPECT_EQ(draw(rowView), first) << qPrintable(cell.text) << " drawn again";
+            }
+        }
+    }
 }
 
 TEST(ListViewsTest, SeparatorCellDrawsTwoLinesAcrossItsMiddle)
