@@ -24,7 +24,10 @@
 //                    worker thread, from the start until the merged file's
 //                    path is back on the main thread (sheet_*), against the
 //                    merge engine alone on the same table prepared beforehand
-//                    (engine_*); stall_max_ms as above
+//                    (engine_*); stall_max_ms as above. 30 pairs: on a
+//                    shared machine one merge's CPU time swings by half
+//                    from one run to the next, and the medians of 12 pairs
+//                    did not hold still
 //
 // Medians in milliseconds and the ratio of the medians (vs_*). Needs the
 // server that scripts/bench starts.
@@ -474,4 +477,4 @@ void DaySheet500(benchmark::State &state)
 
 BENCHMARK(HoleSearchWeek)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthList)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
-BENCHMARK(DaySheet500)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(DaySheet500)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
