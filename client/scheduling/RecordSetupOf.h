@@ -11,8 +11,8 @@
 // its record, and the guarded update. A kind's Setup derives from it and
 // adds its form, its object names, its new record, whether a record may be
 // stored and the fields the person's edits keep over a newer row.
-template<class RecordT, class RowResultT, class MaximumResultT, auto maximumQuery, auto insertRow, auto rowQuery,
-         auto rowRecord, auto updateRow>
+template<class RecordT, class RowResultT, class MaximumResultT, auto maximumQuery, auto insertRow,
+         auto rowQuery, auto rowRecord, auto updateRow>
 struct RecordSetupOf
 {
     using Record = RecordT;
