@@ -24,7 +24,11 @@
 //                    worker thread, from the start until the merged file's
 //                    path is back on the main thread (sheet_*), against the
 //                    merge engine alone on the same table prepared beforehand
-//                    (engine_*); stall_max_ms as above
+//                    (engine_*); table_* is the sheet's own part alone, its
+//                    query and table built on the main thread; stall_max_ms
+//                    as above. 30 pairs: on a shared machine one merge's
+//                    CPU time swings by half from one run to the next, and
+//                    the medians of 12 pairs did not hold still
 //
 // Medians in milliseconds and the ratio of the medians (vs_*). Needs the
 // server that scripts/bench starts.
@@ -431,7 +435,7 @@ void DaySheet500(benchmark::State &state)
 
     QObject receiver;
     StallWatch stalls;
-    std::vector<double> sheet, engine, stall, stallCPU;
+    std::vector<double> sheet, engine, own, stall, stallCPU;
     for (auto _ : state) {
         QString merged;
         bool done = false;
@@ -461,9 +465,19 @@ void DaySheet500(benchmark::State &state)
             return;
         }
         QFile::remove(alone);
+
+        start = Clock::now();
+        const auto again = KRTokenDataConversion::corvanAppointmentDaySheetPrintoutTableDataForDates(
+            request.dates, request.options, request.languageCode, request.environment, *context->queries);
+        own.push_back(ms(Clock::now() - start));
+        if (!again || again->size() != table->size()) {
+            state.SkipWithError("the day's table changed");
+            return;
+        }
     }
     state.counters["sheet_median_ms"] = percentile(sheet, 0.5);
     state.counters["engine_median_ms"] = percentile(engine, 0.5);
+    state.counters["table_median_ms"] = percentile(own, 0.5);
     state.counters["vs_engine"] = percentile(sheet, 0.5) / percentile(engine, 0.5);
     state.counters["stall_max_ms"] = *std::max_element(stall.begin(), stall.end());
     state.counters["stall_cpu_max_ms"] = *std::max_element(stallCPU.begin(), stallCPU.end());
@@ -474,4 +488,4 @@ void DaySheet500(benchmark::State &state)
 
 BENCHMARK(HoleSearchWeek)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(MonthList)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
-BENCHMARK(DaySheet500)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(DaySheet500)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,6 @@
 #include "records/RecordMerge.h"
 #include "scheduling/AppointmentConfirmation.h"
 #include "scheduling/AppointmentFormRows.h"
-#include "scheduling/DateSchedules.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
@@ -111,16 +110,11 @@ void AppointmentEditorViewController::loadView()
     AppointmentFormRows::Options options;
     options.templates = true;
     options.statusAndColor = true;
-    AppointmentFormRows::Handlers handlers;
-    handlers.pickStaff = [this](QWidget *sender) { showStaffPickerPopover(sender); };
-    handlers.pickDate = [this](QWidget *sender) { showDatePickerPopover(sender); };
-    handlers.durationChanged = [this](int value) { setDuration(value); };
-    handlers.reasonEdited = [this](const QString &reason) { setReason(reason); };
+    AppointmentFormRows::Handlers handlers = AppointmentFormRows::appointmentHandlers(this);
     handlers.notesChanged = [this](const QString &text) { setCommentString(text); };
-    handlers.colorToggled = [this](bool on) { setColorButtonState(on); };
-    handlers.color = [this] { return appointmentColor(); };
-    handlers.colorChosen = [this](const QColor &color) { setAppointmentColor(color); };
-    handlers.templateMenuAboutToShow = [this] { validateTemplateItems(); };
+    handlers.templateEnabled = [this](const CorvanAppointmentTemplate &appointmentTemplate) {
+        return m_editedAppointment && templateIsEnabled(appointmentTemplate);
+    };
     m_form.build(root, layout, this, &m_showing, options, handlers);
     m_form.statusButton->bindSelectedTag(this, "editedStatus");
 
@@ -161,13 +155,7 @@ void AppointmentEditorViewController::loadView()
 void AppointmentEditorViewController::refreshInterface()
 {
     KRViewController::refreshInterface();
-    CorvanQueries *queries = queriesInstance();
-    m_appointmentTemplateQuery = queries ? queries->typedAllAppointmentTemplateRows()
-                                         : QDTypedQuery<CorvanAppointmentTemplateResult>();
-    m_appointmentTemplateQuery.onUpdate(
-        this, [this](const auto &, const QDError &) { loadAppointmentTemplatePopUp(); });
-    m_appointmentTemplateQuery.start();
-    loadAppointmentTemplatePopUp();
+    m_form.followTemplates(queriesInstance());
     const std::optional<CorvanAppointment> edited = m_editedAppointment;
     setCurrentAppointment(m_currentAppointment);
     if (edited && m_currentAppointment && edited->rowID == m_currentAppointment->rowID)
@@ -227,24 +215,15 @@ void AppointmentEditorViewController::startScheduleQuery()
         return;
     m_scheduleQueryDate = date;
     m_scheduleQueryQueries = queries;
-    m_scheduleDateInfoQuery = queries && date ? queries->typedScheduleDateInfoWithDate(date)
-                                              : QDTypedQuery<CorvanScheduleDateInfoResult>();
-    m_scheduleDateInfoQuery.onUpdate(this, [this, date](const auto &rows, const QDError &error) {
-        // A date first seen here gets its schedule; the query then brings it.
-        if (error.isNull() && rows.isEmpty() && queriesInstance())
-            DateSchedules::createScheduleDateInfoForDate(*queriesInstance(), date);
-        showAppointment();
-    });
-    m_scheduleDateInfoQuery.start();
+    m_scheduleDateInfoQuery =
+        AppointmentFormRows::scheduleQuery(queries, date, this, [this] { showAppointment(); });
 }
 
 void AppointmentEditorViewController::startStaffQuery(std::optional<qint32> staffID)
 {
-    CorvanQueries *queries = queriesInstance();
     m_staffQueryStaffID = staffID;
-    m_staffQuery = AppointmentFormRows::staffQuery(queries, staffID);
-    m_staffQuery.onUpdate(this, [this](const auto &, const QDError &) { showAppointment(); });
-    m_staffQuery.start();
+    m_staffQuery =
+        AppointmentFormRows::staffQuery(queriesInstance(), staffID, this, [this] { showAppointment(); });
 }
 
 void AppointmentEditorViewController::takeStoredRow()
@@ -516,16 +495,6 @@ bool AppointmentEditorViewController::canAccept() const
 
 // Templates.
 
-void AppointmentEditorViewController::loadAppointmentTemplatePopUp()
-{
-    if (!m_form.templateMenu)
-        return;
-    m_form.loadTemplates(m_appointmentTemplateQuery, this, [this](const CorvanAppointmentTemplate &chosen) {
-        chooseAppointmentTemplate(chosen);
-    });
-    validateTemplateItems();
-}
-
 QList<QAction *> AppointmentEditorViewController::templateActions() const
 {
     return m_form.templateActions();
@@ -535,13 +504,6 @@ bool AppointmentEditorViewController::templateIsEnabled(
     const CorvanAppointmentTemplate &appointmentTemplate) const
 {
     return AppointmentFormRows::templateFits(appointmentTemplate, maxDuration());
-}
-
-void AppointmentEditorViewController::validateTemplateItems()
-{
-    m_form.enableTemplates([this](const CorvanAppointmentTemplate &appointmentTemplate) {
-        return m_editedAppointment && templateIsEnabled(appointmentTemplate);
-    });
 }
 
 void AppointmentEditorViewController::chooseAppointmentTemplate(
@@ -718,7 +680,7 @@ void AppointmentEditorViewController::showAppointment()
              m_form.templateButton, m_form.statusButton, m_form.colorCheckBox, m_form.notesField})
         control->setEnabled(has);
     m_showing = false;
-    validateTemplateItems();
+    m_form.enableTemplates();
     emit editedAppointmentChanged();
     // The Accept button follows this signal.
     emit canAcceptChanged();
@@ -728,7 +690,7 @@ void AppointmentEditorViewController::setCurrentLanguageCode(const QString &lang
 {
     KRViewController::setCurrentLanguageCode(languageCode);
     retranslate();
-    loadAppointmentTemplatePopUp();
+    m_form.reloadTemplates();
     showAppointment();
 }
 

@@ -163,8 +163,6 @@ private:
     void startStaffQuery(std::optional<qint32> staffID);
     void startScheduleQuery();
     void takeStoredRow();
-    void loadAppointmentTemplatePopUp();
-    void validateTemplateItems();
     void editWorkingCopy(const std::function<void(CorvanAppointment &)> &edit);
     void showAppointment();
     void retranslate();
@@ -179,7 +177,6 @@ private:
     CorvanQueries *m_scheduleQueryQueries = nullptr;
     QDTypedQuery<CorvanStaffResult> m_staffQuery;
     std::optional<qint32> m_staffQueryStaffID;
-    QDTypedQuery<CorvanAppointmentTemplateResult> m_appointmentTemplateQuery;
     bool m_colorButtonState = false;
     bool m_showing = false;
 

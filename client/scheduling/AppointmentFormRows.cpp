@@ -3,6 +3,7 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactInfoViewController.h"
+#include "scheduling/DateSchedules.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "ui/CalendarColors.h"
 #include "ui/ConnectionAware.h"
@@ -34,6 +35,7 @@ void AppointmentFormRows::build(QWidget *parent, QVBoxLayout *layout, QObject *c
 {
     m_showing = showing;
     m_minuteSuffix = options.minuteSuffix;
+    m_context = context;
     const auto quiet = [showing] { return !*showing; };
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
@@ -84,7 +86,10 @@ void AppointmentFormRows::build(QWidget *parent, QVBoxLayout *layout, QObject *c
         templateButton = new QPushButton(parent);
         templateButton->setObjectName(QStringLiteral("templates"));
         templateMenu = new QMenu(templateButton);
-        QObject::connect(templateMenu, &QMenu::aboutToShow, context, handlers.templateMenuAboutToShow);
+        m_chooseTemplate = handlers.chooseTemplate;
+        m_templateEnabled = handlers.templateEnabled;
+        m_extendTemplateMenu = handlers.extendTemplateMenu;
+        QObject::connect(templateMenu, &QMenu::aboutToShow, context, [this] { enableTemplates(); });
         templateButton->setMenu(templateMenu);
         reasonRow->addWidget(templateButton);
         grid->addLayout(reasonRow, row++, 1, 1, 2);
@@ -207,13 +212,23 @@ void AppointmentFormRows::markMissing(QLabel *label, bool missing)
     label->setPalette(palette);
 }
 
-void AppointmentFormRows::loadTemplates(const QDTypedQuery<CorvanAppointmentTemplateResult> &query,
-                                        QObject *context,
-                                        const std::function<void(const CorvanAppointmentTemplate &)> &choose)
+void AppointmentFormRows::followTemplates(CorvanQueries *queries)
 {
+    m_templateQuery = queries ? queries->typedAllAppointmentTemplateRows()
+                              : QDTypedQuery<CorvanAppointmentTemplateResult>();
+    m_templateQuery.onUpdate(m_context, [this](const auto &, const QDError &) { reloadTemplates(); });
+    m_templateQuery.start();
+    reloadTemplates();
+}
+
+void AppointmentFormRows::reloadTemplates()
+{
+    if (!templateMenu)
+        return;
     templateMenu->clear();
     QList<CorvanAppointmentTemplate> loaded;
-    for (const auto &row : query.rows().value_or(QDTypedQuery<CorvanAppointmentTemplateResult>::Rows()))
+    for (const auto &row :
+         m_templateQuery.rows().value_or(QDTypedQuery<CorvanAppointmentTemplateResult>::Rows()))
         if (row->appointmentTemplate())
             loaded.append(*row->appointmentTemplate());
     std::stable_sort(loaded.begin(), loaded.end(), [](const auto &a, const auto &b) {
@@ -223,10 +238,15 @@ void AppointmentFormRows::loadTemplates(const QDTypedQuery<CorvanAppointmentTemp
         QAction *action = templateMenu->addAction(
             CorvanStringAdditions::menuTitleFromString(appointmentTemplate.reason.value_or(QString())));
         action->setData(QVariant::fromValue(appointmentTemplate.rowID.value_or(0)));
-        QObject::connect(action, &QAction::triggered, context,
-                         [choose, appointmentTemplate] { choose(appointmentTemplate); });
+        QObject::connect(action, &QAction::triggered, m_context, [this, appointmentTemplate] {
+            if (m_chooseTemplate)
+                m_chooseTemplate(appointmentTemplate);
+        });
     }
     m_templates = loaded;
+    if (m_extendTemplateMenu)
+        m_extendTemplateMenu(templateMenu);
+    enableTemplates();
 }
 
 QList<QAction *> AppointmentFormRows::templateActions() const
@@ -234,12 +254,13 @@ QList<QAction *> AppointmentFormRows::templateActions() const
     return templateMenu ? templateMenu->actions().mid(0, m_templates.size()) : QList<QAction *>();
 }
 
-void AppointmentFormRows::enableTemplates(
-    const std::function<bool(const CorvanAppointmentTemplate &)> &enabled)
+void AppointmentFormRows::enableTemplates()
 {
+    if (!m_templateEnabled)
+        return;
     const QList<QAction *> actions = templateActions();
     for (int i = 0; i < actions.size(); ++i)
-        actions.at(i)->setEnabled(enabled(m_templates.at(i)));
+        actions.at(i)->setEnabled(m_templateEnabled(m_templates.at(i)));
 }
 
 QVBoxLayout *AppointmentFormRows::formLayout(QWidget *root, const QString &objectName, int sideMargin)
@@ -294,10 +315,32 @@ QString AppointmentFormRows::durationString(const std::optional<qint32> &minutes
 }
 
 QDTypedQuery<CorvanStaffResult> AppointmentFormRows::staffQuery(CorvanQueries *queries,
-                                                                std::optional<qint32> staffID)
+                                                                std::optional<qint32> staffID,
+                                                                QObject *context,
+                                                                const std::function<void()> &changed)
 {
-    return queries && staffID ? queries->typedStaffWithRowID(staffID, false)
-                              : QDTypedQuery<CorvanStaffResult>();
+    QDTypedQuery<CorvanStaffResult> query =
+        queries && staffID ? queries->typedStaffWithRowID(staffID, false) : QDTypedQuery<CorvanStaffResult>();
+    query.onUpdate(context, [changed](const auto &, const QDError &) { changed(); });
+    query.start();
+    return query;
+}
+
+QDTypedQuery<CorvanScheduleDateInfoResult>
+AppointmentFormRows::scheduleQuery(CorvanQueries *queries, const std::optional<QDate> &date, QObject *context,
+                                   const std::function<void()> &changed)
+{
+    QDTypedQuery<CorvanScheduleDateInfoResult> query = queries && date
+                                                           ? queries->typedScheduleDateInfoWithDate(date)
+                                                           : QDTypedQuery<CorvanScheduleDateInfoResult>();
+    query.onUpdate(context, [queries = QPointer<CorvanQueries>(queries), date,
+                             changed](const auto &rows, const QDError &error) {
+        if (error.isNull() && rows.isEmpty() && queries)
+            DateSchedules::createScheduleDateInfoForDate(*queries, date);
+        changed();
+    });
+    query.start();
+    return query;
 }
 
 std::optional<CorvanStaff> AppointmentFormRows::lastStaff(const QDTypedQuery<CorvanStaffResult> &query)

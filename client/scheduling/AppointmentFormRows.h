@@ -72,8 +72,31 @@ public:
         // The colour the well's dialog starts from, and the one chosen.
         std::function<QColor()> color;
         std::function<void(const QColor &)> colorChosen;
-        std::function<void()> templateMenuAboutToShow;
+        // A template's item chosen; whether its item is enabled; the form's
+        // own items after the templates (none when not given).
+        std::function<void(const CorvanAppointmentTemplate &)> chooseTemplate;
+        std::function<bool(const CorvanAppointmentTemplate &)> templateEnabled;
+        std::function<void(QMenu *)> extendTemplateMenu;
     };
+
+    // The handlers of the two appointment forms (the entry sheet, the
+    // editor), whose controllers give the rows' edits the same names; the
+    // notes, the templates' rule and the menu's own items stay the form's.
+    template<class Controller> static Handlers appointmentHandlers(Controller *controller)
+    {
+        Handlers handlers;
+        handlers.pickStaff = [controller](QWidget *sender) { controller->showStaffPickerPopover(sender); };
+        handlers.pickDate = [controller](QWidget *sender) { controller->showDatePickerPopover(sender); };
+        handlers.durationChanged = [controller](int value) { controller->setDuration(value); };
+        handlers.reasonEdited = [controller](const QString &reason) { controller->setReason(reason); };
+        handlers.colorToggled = [controller](bool on) { controller->setColorButtonState(on); };
+        handlers.color = [controller] { return controller->appointmentColor(); };
+        handlers.colorChosen = [controller](const QColor &color) { controller->setAppointmentColor(color); };
+        handlers.chooseTemplate = [controller](const CorvanAppointmentTemplate &chosen) {
+            controller->chooseAppointmentTemplate(chosen);
+        };
+        return handlers;
+    }
 
     // Builds the rows in a grid added to the layout. `showing` is the form's
     // own flag, raised while it fills the controls; the connections live as
@@ -91,12 +114,16 @@ public:
     void showColor(bool on, bool enabled, const std::optional<QColor> &color);
     static void markMissing(QLabel *label, bool missing);
 
-    // The Templates menu: the templates in their order, each item choosing
-    // its template; the items are the menu's first actions.
-    void loadTemplates(const QDTypedQuery<CorvanAppointmentTemplateResult> &query, QObject *context,
-                       const std::function<void(const CorvanAppointmentTemplate &)> &choose);
+    // The Templates menu follows the office's templates through a live query
+    // on the data layer (none without one): on each delivery and on
+    // reloadTemplates() it holds the templates in their order, each item
+    // choosing its template, then the form's own items; the templates' items
+    // are the menu's first actions. enableTemplates() (also when the menu
+    // opens) enables each by the handlers' rule.
+    void followTemplates(CorvanQueries *queries);
+    void reloadTemplates();
     QList<QAction *> templateActions() const;
-    void enableTemplates(const std::function<bool(const CorvanAppointmentTemplate &)> &enabled);
+    void enableTemplates();
     const QList<CorvanAppointmentTemplate> &templates() const { return m_templates; }
 
     // The form's column of rows on its root, which takes the name.
@@ -115,10 +142,20 @@ public:
     static std::optional<QString> staffTitle(bool hasRecord, const std::optional<CorvanStaff> &staff);
     // Hours and minutes; "duration not set" without a duration.
     static QString durationString(const std::optional<qint32> &minutes, const QString &languageCode);
-    // The live row of the staff member (a null query without one), and the
+    // The live row of the staff member (a null query without one), started,
+    // `changed` running on each delivery while `context` lives; and the
     // member it delivered last.
-    static QDTypedQuery<CorvanStaffResult> staffQuery(CorvanQueries *queries, std::optional<qint32> staffID);
+    static QDTypedQuery<CorvanStaffResult> staffQuery(CorvanQueries *queries, std::optional<qint32> staffID,
+                                                      QObject *context, const std::function<void()> &changed);
     static std::optional<CorvanStaff> lastStaff(const QDTypedQuery<CorvanStaffResult> &query);
+    // The live schedule of the date (a null query without one), started: a
+    // date without a stored schedule gets one, which the query then brings;
+    // `changed` runs on each delivery while `context` lives. And the
+    // schedule it delivered last.
+    static QDTypedQuery<CorvanScheduleDateInfoResult> scheduleQuery(CorvanQueries *queries,
+                                                                    const std::optional<QDate> &date,
+                                                                    QObject *context,
+                                                                    const std::function<void()> &changed);
     static std::optional<CorvanScheduleDateInfo>
     lastSchedule(const QDTypedQuery<CorvanScheduleDateInfoResult> &query);
     // The close of the date's schedule less the start time when both are
@@ -161,5 +198,10 @@ public:
 private:
     bool *m_showing = nullptr;
     bool m_minuteSuffix = true;
+    QObject *m_context = nullptr;
+    std::function<void(const CorvanAppointmentTemplate &)> m_chooseTemplate;
+    std::function<bool(const CorvanAppointmentTemplate &)> m_templateEnabled;
+    std::function<void(QMenu *)> m_extendTemplateMenu;
+    QDTypedQuery<CorvanAppointmentTemplateResult> m_templateQuery;
     QList<CorvanAppointmentTemplate> m_templates;
 };

@@ -11,6 +11,7 @@
 #include "uicontrols/Globals.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/SortButtonBinding.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/DateAdditions.h"
@@ -100,10 +101,7 @@ void AppointmentHoleSearchTableViewController::loadView()
     top->addWidget(m_sortButton);
     layout->insertLayout(1, top);
     setSearchField(searchField);
-    connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this, [this] {
-        if (const auto descriptors = m_sortButton->sortDescriptors())
-            setSortDescriptors(*descriptors);
-    });
+    SortButtonBinding::bind(this, m_sortButton);
 
     // The column chooser left of the spans.
     auto *body = new QHBoxLayout;
@@ -508,20 +506,13 @@ void AppointmentHoleSearchTableViewController::loadSortButton()
 {
     if (!m_sortButton)
         return;
-    const QString selected = m_sortButton->selectedSortingKey();
-    m_sortButton->removeAllItems();
-    m_sortButton->addItemWithTitle(holeListText("dateLabel"), QStringLiteral("spanMoment"));
-    m_sortButton->addItemWithTitle(holeListText("locationLabel"),
-                                   QStringLiteral("unaccentedLocationNameString"),
-                                   KRSortDescriptor::Comparison::LocalizedStandard);
-    m_sortButton->addItemWithTitle(holeListText("columnsLabel"),
-                                   QStringLiteral("unaccentedScheduleColumnLabelString"),
-                                   KRSortDescriptor::Comparison::LocalizedStandard);
-    m_sortButton->setShowGroupItem(false);
-    if (!selected.isEmpty())
-        m_sortButton->selectItemWithSortingKey(selected);
-    if (const auto descriptors = m_sortButton->sortDescriptors())
-        setSortDescriptors(*descriptors);
+    SortButtonBinding::fill(
+        this, m_sortButton,
+        {{holeListText("dateLabel"), QStringLiteral("spanMoment")},
+         {holeListText("locationLabel"), QStringLiteral("unaccentedLocationNameString"),
+          KRSortDescriptor::Comparison::LocalizedStandard},
+         {holeListText("columnsLabel"), QStringLiteral("unaccentedScheduleColumnLabelString"),
+          KRSortDescriptor::Comparison::LocalizedStandard}});
 }
 
 QList<Predicate> AppointmentHoleSearchTableViewController::predicateTemplates() const

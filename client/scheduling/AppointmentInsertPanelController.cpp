@@ -9,7 +9,6 @@
 #include "database/QDTransactionScope.h"
 #include "scheduling/AppointmentFormRows.h"
 #include "scheduling/AppointmentTemplateInsertPanelController.h"
-#include "scheduling/DateSchedules.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -119,16 +118,16 @@ void AppointmentInsertPanelController::loadWindow()
     AppointmentFormRows::Options options;
     options.templates = true;
     options.statusAndColor = true;
-    AppointmentFormRows::Handlers handlers;
-    handlers.pickStaff = [this](QWidget *sender) { showStaffPickerPopover(sender); };
-    handlers.pickDate = [this](QWidget *sender) { showDatePickerPopover(sender); };
-    handlers.durationChanged = [this](int value) { setDuration(value); };
-    handlers.reasonEdited = [this](const QString &reason) { setReason(reason); };
+    AppointmentFormRows::Handlers handlers = AppointmentFormRows::appointmentHandlers(this);
     handlers.notesChanged = [this](const QString &text) { setNotes(text); };
-    handlers.colorToggled = [this](bool on) { setColorButtonState(on); };
-    handlers.color = [this] { return appointmentColor(); };
-    handlers.colorChosen = [this](const QColor &color) { setAppointmentColor(color); };
-    handlers.templateMenuAboutToShow = [this] { validateTemplateItems(); };
+    handlers.templateEnabled = [this](const CorvanAppointmentTemplate &appointmentTemplate) {
+        return templateIsEnabled(appointmentTemplate);
+    };
+    handlers.extendTemplateMenu = [this](QMenu *menu) {
+        menu->addSeparator();
+        connect(menu->addAction(entryText("saveAsNewTemplateTitle")), &QAction::triggered, this,
+                &AppointmentInsertPanelController::saveAppointmentTemplate);
+    };
     m_form.build(panel, layout, this, &m_showing, options, handlers);
     connect(m_form.statusButton, &KRPopUpButton::itemPicked, this, [this](qint64 tag) {
         if (!m_showing)
@@ -145,13 +144,7 @@ void AppointmentInsertPanelController::loadWindow()
 void AppointmentInsertPanelController::refreshInterface()
 {
     KRWindowController::refreshInterface();
-    CorvanQueries *queries = queriesInstance();
-    m_appointmentTemplateQuery = queries ? queries->typedAllAppointmentTemplateRows()
-                                         : QDTypedQuery<CorvanAppointmentTemplateResult>();
-    m_appointmentTemplateQuery.onUpdate(
-        this, [this](const auto &, const QDError &) { loadAppointmentTemplatePopUp(); });
-    m_appointmentTemplateQuery.start();
-    loadAppointmentTemplatePopUp();
+    m_form.followTemplates(queriesInstance());
     // Every live query is made again on the new connection.
     if (m_appointment) {
         const std::optional<CorvanStaff> staff = m_currentStaff;
@@ -189,27 +182,18 @@ void AppointmentInsertPanelController::resetPanel()
 
 void AppointmentInsertPanelController::startStaffQuery()
 {
-    CorvanQueries *queries = queriesInstance();
-    m_staffQuery =
-        AppointmentFormRows::staffQuery(queries, m_currentStaff ? m_currentStaff->rowID : std::nullopt);
-    m_staffQuery.onUpdate(this, [this](const auto &, const QDError &) { showAppointment(); });
-    m_staffQuery.start();
+    m_staffQuery = AppointmentFormRows::staffQuery(queriesInstance(),
+                                                   m_currentStaff ? m_currentStaff->rowID : std::nullopt,
+                                                   this, [this] { showAppointment(); });
 }
 
 void AppointmentInsertPanelController::startScheduleQuery()
 {
-    CorvanQueries *queries = queriesInstance();
-    const std::optional<QDate> date = m_appointment ? m_appointment->date : std::nullopt;
-    m_scheduleDateInfoQuery = queries && date ? queries->typedScheduleDateInfoWithDate(date)
-                                              : QDTypedQuery<CorvanScheduleDateInfoResult>();
-    m_scheduleDateInfoQuery.onUpdate(this, [this, date](const auto &rows, const QDError &error) {
-        // A date first booked here gets its schedule; the query then brings
-        // it and the duration is bounded by its close.
-        if (error.isNull() && rows.isEmpty() && queriesInstance())
-            DateSchedules::createScheduleDateInfoForDate(*queriesInstance(), date);
-        showAppointment();
-    });
-    m_scheduleDateInfoQuery.start();
+    // A date first booked here gets its schedule; the query then brings it
+    // and the duration is bounded by its close.
+    m_scheduleDateInfoQuery = AppointmentFormRows::scheduleQuery(
+        queriesInstance(), m_appointment ? m_appointment->date : std::nullopt, this,
+        [this] { showAppointment(); });
 }
 
 // --- The appointment handed in --------------------------------------------------------------------------
@@ -423,19 +407,6 @@ void AppointmentInsertPanelController::setDateAndStartTime(const QDate &day, con
 
 // --- Templates --------------------------------------------------------------------------------------------
 
-void AppointmentInsertPanelController::loadAppointmentTemplatePopUp()
-{
-    if (!m_form.templateMenu)
-        return;
-    m_form.loadTemplates(m_appointmentTemplateQuery, this, [this](const CorvanAppointmentTemplate &chosen) {
-        chooseAppointmentTemplate(chosen);
-    });
-    m_form.templateMenu->addSeparator();
-    connect(m_form.templateMenu->addAction(entryText("saveAsNewTemplateTitle")), &QAction::triggered, this,
-            &AppointmentInsertPanelController::saveAppointmentTemplate);
-    validateTemplateItems();
-}
-
 QList<QAction *> AppointmentInsertPanelController::templateActions() const
 {
     return m_form.templateActions();
@@ -445,13 +416,6 @@ bool AppointmentInsertPanelController::templateIsEnabled(
     const CorvanAppointmentTemplate &appointmentTemplate) const
 {
     return AppointmentFormRows::templateFits(appointmentTemplate, maxDuration());
-}
-
-void AppointmentInsertPanelController::validateTemplateItems()
-{
-    m_form.enableTemplates([this](const CorvanAppointmentTemplate &appointmentTemplate) {
-        return templateIsEnabled(appointmentTemplate);
-    });
 }
 
 void AppointmentInsertPanelController::chooseAppointmentTemplate(
@@ -666,7 +630,7 @@ void AppointmentInsertPanelController::showAppointment()
     m_form.showColor(m_colorButtonState, has, ColorForAppointment(&appointment));
     m_form.showNotes(appointment.notes);
     m_showing = false;
-    validateTemplateItems();
+    m_form.enableTemplates();
     emit appointmentChanged();
     emit canAcceptChanged();
 }
@@ -675,7 +639,7 @@ void AppointmentInsertPanelController::setCurrentLanguageCode(const QString &lan
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
     retranslate();
-    loadAppointmentTemplatePopUp();
+    m_form.reloadTemplates();
     showAppointment();
 }
 

@@ -150,8 +150,6 @@ protected:
 private:
     void startStaffQuery();
     void startScheduleQuery();
-    void loadAppointmentTemplatePopUp();
-    void validateTemplateItems();
     void slideHeader(bool animated);
     void showAppointment();
     void retranslate();
@@ -164,7 +162,6 @@ private:
     bool m_colorButtonState = false;
     bool m_showing = false;
     QDTypedQuery<CorvanStaffResult> m_staffQuery;
-    QDTypedQuery<CorvanAppointmentTemplateResult> m_appointmentTemplateQuery;
     QDTypedQuery<CorvanScheduleDateInfoResult> m_scheduleDateInfoQuery;
 
     PersonSmallContactViewController *m_contactPane = nullptr;

@@ -175,11 +175,9 @@ void AppointmentRecallEditorViewController::takeFetchedPerson()
 
 void AppointmentRecallEditorViewController::startStaffQuery(std::optional<qint32> staffID)
 {
-    CorvanQueries *queries = queriesInstance();
     m_staffQueryStaffID = staffID;
-    m_staffQuery = AppointmentFormRows::staffQuery(queries, staffID);
-    m_staffQuery.onUpdate(this, [this](const auto &, const QDError &) { takeFetchedStaff(); });
-    m_staffQuery.start();
+    m_staffQuery =
+        AppointmentFormRows::staffQuery(queriesInstance(), staffID, this, [this] { takeFetchedStaff(); });
 }
 
 void AppointmentRecallEditorViewController::takeFetchedStaff()

@@ -1,7 +1,5 @@
 #include "scheduling/AppointmentTemplateSetup.h"
 
-#include "access/CorvanQueries.h"
-#include "database/QDTypedQuery.h"
 #include "scheduling/ScheduleSetupForms.h"
 
 using namespace ScheduleSetupForms;
@@ -20,38 +18,10 @@ AppointmentTemplateSetup::Record AppointmentTemplateSetup::newRecord()
     return record;
 }
 
-QDTypedQuery<AppointmentTemplateSetup::MaximumResult>
-AppointmentTemplateSetup::maximumOrderNumber(CorvanQueries &queries)
-{
-    return queries.typedMaximumAppointmentTemplateOrderNumber();
-}
-
-bool AppointmentTemplateSetup::insert(CorvanQueries &queries, const Template &record)
-{
-    return queries.insertRowForAppointmentTemplate(record).has_value();
-}
-
-QDTypedQuery<AppointmentTemplateSetup::RowResult> AppointmentTemplateSetup::rowWithID(CorvanQueries &queries,
-                                                                                      qint32 rowID)
-{
-    return queries.typedAppointmentTemplateWithRowID(rowID, false);
-}
-
-std::optional<Template> AppointmentTemplateSetup::recordOf(const RowResult &row)
-{
-    return row.appointmentTemplate();
-}
-
 void AppointmentTemplateSetup::takeDelivered(const std::optional<Template> &stored,
                                              std::optional<Template> &fetched,
                                              std::optional<Template> &edited)
 {
     takeDeliveredRow(stored, fetched, edited, &Template::reason, &Template::duration, &Template::colorRed,
                      &Template::colorGreen, &Template::colorBlue);
-}
-
-std::optional<Template> AppointmentTemplateSetup::update(CorvanQueries &queries, const Template &before,
-                                                         const Template &after)
-{
-    return queries.updateExistingAppointmentTemplate(before, after);
 }

@@ -26,6 +26,8 @@
 //   takeDelivered(stored, fetched, edited): the newer row with the person's
 //   changes of the kind's fields on top (ScheduleSetupForms::takeDeliveredRow);
 //   update(queries, before, after): the guarded update.
+//
+// RecordSetupOf.h gives the members that only call the data layer.
 
 // The sheet that adds one row at the end of the office's order. One shared
 // instance, reset by every caller before use.

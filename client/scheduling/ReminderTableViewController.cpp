@@ -349,30 +349,11 @@ std::optional<CorvanReminder> RemindersList::onlySelectedReminder() const
 
 // The end date's ranges.
 
-void RemindersList::setToToday()
+void RemindersList::setToDaysAhead(int days)
 {
-    setEndDate(DateAdditions::corvanToday());
+    setEndDate(DateAdditions::corvanDateInDays(days));
 }
-void RemindersList::setToTomorrow()
-{
-    setEndDate(DateAdditions::corvanTomorrow());
-}
-void RemindersList::setToNextSevenDays()
-{
-    setEndDate(DateAdditions::corvanInSevenDays());
-}
-void RemindersList::setToNextThirtyDays()
-{
-    setEndDate(DateAdditions::corvanInThirtyDays());
-}
-void RemindersList::setToNextSixtyDays()
-{
-    setEndDate(DateAdditions::corvanInSixtyDays());
-}
-void RemindersList::setToNextNinetyDays()
-{
-    setEndDate(DateAdditions::corvanInNinetyDays());
-}
+
 void RemindersList::setToThisYear()
 {
     setEndDate(DateAdditions::corvanLastDayOfThisYear());
@@ -432,6 +413,27 @@ void RemindersList::showStaffInvalid() const
          AlertPresenter::Style::Warning});
 }
 
+template<class T>
+bool RemindersList::writeColumn(const CorvanReminder &reminder, std::optional<T> CorvanReminder::*column,
+                                const std::optional<T> &value)
+{
+    if (!mayWrite())
+        return false;
+    CorvanQueries *queries = queriesInstance();
+    // The old record carries only the row ID and the column's old value, so
+    // that the update writes and guards that column alone.
+    CorvanReminder old;
+    old.rowID = reminder.rowID;
+    old.*column = reminder.*column;
+    CorvanReminder changed = old;
+    changed.*column = value;
+    if (!queries || !queries->updateExistingReminder(old, changed)) {
+        showExecutionError();
+        return false;
+    }
+    return true;
+}
+
 bool RemindersList::writeRemindOn(const CorvanReminder &reminder, const QDateTime &remindOn)
 {
     // The popover's time has milliseconds; the stored one microseconds. The
@@ -439,19 +441,7 @@ bool RemindersList::writeRemindOn(const CorvanReminder &reminder, const QDateTim
     const Timestamp chosen = Timestamp::fromDateTime(remindOn);
     if (!reminder.rowID || (reminder.remindOn && reminder.remindOn->toLocalDateTime() == remindOn))
         return true;
-    if (!mayWrite())
-        return false;
-    CorvanQueries *queries = queriesInstance();
-    CorvanReminder old;
-    old.rowID = reminder.rowID;
-    old.remindOn = reminder.remindOn;
-    CorvanReminder changed = old;
-    changed.remindOn = chosen;
-    if (!queries || !queries->updateExistingReminder(old, changed)) {
-        showExecutionError();
-        return false;
-    }
-    return true;
+    return writeColumn(reminder, &CorvanReminder::remindOn, std::optional<Timestamp>(chosen));
 }
 
 bool RemindersList::writeRemindStaffID(const CorvanReminder &reminder, const std::optional<qint32> &staffID)
@@ -463,19 +453,7 @@ bool RemindersList::writeRemindStaffID(const CorvanReminder &reminder, const std
         showStaffInvalid();
         return false;
     }
-    if (!mayWrite())
-        return false;
-    CorvanQueries *queries = queriesInstance();
-    CorvanReminder old;
-    old.rowID = reminder.rowID;
-    old.remindStaffID = reminder.remindStaffID;
-    CorvanReminder changed = old;
-    changed.remindStaffID = staffID;
-    if (!queries || !queries->updateExistingReminder(old, changed)) {
-        showExecutionError();
-        return false;
-    }
-    return true;
+    return writeColumn(reminder, &CorvanReminder::remindStaffID, staffID);
 }
 
 bool RemindersList::writeNote(const CorvanReminder &reminder, const QString &typed)
@@ -486,19 +464,7 @@ bool RemindersList::writeNote(const CorvanReminder &reminder, const QString &typ
     // Nothing changed: nothing to write, and no alert.
     if (!reminder.rowID || reminder.note == note)
         return true;
-    if (!mayWrite())
-        return false;
-    CorvanQueries *queries = queriesInstance();
-    CorvanReminder old;
-    old.rowID = reminder.rowID;
-    old.note = reminder.note;
-    CorvanReminder changed = old;
-    changed.note = note;
-    if (!queries || !queries->updateExistingReminder(old, changed)) {
-        showExecutionError();
-        return false;
-    }
-    return true;
+    return writeColumn(reminder, &CorvanReminder::note, note);
 }
 
 bool RemindersList::writeIsPrivate(const CorvanReminder &reminder, bool isPrivate)

@@ -84,13 +84,15 @@ public:
     void updateQueries();
     void updateReminderPredicate();
 
-    // The fixed ranges and the day steps of the end date.
-    void setToToday();
-    void setToTomorrow();
-    void setToNextSevenDays();
-    void setToNextThirtyDays();
-    void setToNextSixtyDays();
-    void setToNextNinetyDays();
+    // The fixed ranges and the day steps of the end date: a number of days
+    // from today (at 00:00), or the last day of this year.
+    void setToDaysAhead(int days);
+    void setToToday() { setToDaysAhead(0); }
+    void setToTomorrow() { setToDaysAhead(1); }
+    void setToNextSevenDays() { setToDaysAhead(7); }
+    void setToNextThirtyDays() { setToDaysAhead(30); }
+    void setToNextSixtyDays() { setToDaysAhead(60); }
+    void setToNextNinetyDays() { setToDaysAhead(90); }
     void setToThisYear();
     void stepAheadOneDay();
     void stepBackOneDay();
@@ -170,6 +172,11 @@ private:
     std::shared_ptr<Row> rowAt(int row) const;
     QRect rowRect(int row) const;
     bool mayWrite() const;
+    // The write of one column, the others left as another workstation may
+    // have them: after the permission, guarded by the column's old value.
+    template<class T>
+    bool writeColumn(const CorvanReminder &reminder, std::optional<T> CorvanReminder::*column,
+                     const std::optional<T> &value);
     void showExecutionError() const;
     void showStaffInvalid() const;
     void loadSortChoices();
