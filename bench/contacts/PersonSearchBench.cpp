@@ -17,7 +17,11 @@
 //                           list's own filter over the same rows in a
 //                           LiveRowSet without model or view
 //                           (rowset_filter_*, the floor of any list;
-//                           filter_over_rowset the ratio of the medians)
+//                           filter_over_rowset the ratio of the medians);
+//                           the same floor once more with the language and
+//                           the clock read for every row instead of once
+//                           per filter pass (rowset_per_row_moment_*,
+//                           per_row_moment_over_pass)
 //   AllPatientsPictured     every third patient with a picture; the list of
 //                           all patients opened (the longest stall of the
 //                           main thread meanwhile, a 5 ms timer's lateness:
@@ -114,6 +118,7 @@ Published *published(benchmark::State &state)
 class FilterList : public List
 {
 public:
+    using List::filterPassBegins;
     using List::rowPassesFilter;
 };
 
@@ -219,31 +224,48 @@ void FilterKeystroke(benchmark::State &state)
     // filtered by the list's own test of a row (its search text).
     LiveRowSetBase floor([&list] { return list->dataObjectInstance(); });
     floor.setSortDescriptors(list->sortDescriptors());
-    floor.setFilter([&list](const KRDataObject &row) { return list->rowPassesFilter(row); });
+    floor.setFilter([&list](const KRDataObject &row) { return list->rowPassesFilter(row); },
+                    [&list] { list->filterPassBegins(); });
     floor.mergeResults(*list->viewQuery()->results());
     EngineTest::processEventsUntil([&] { return !floor.isArranging(); }, 60000);
+    // The same floor with the language and the clock read for every row,
+    // as the rows did before a filter pass read them once.
+    LiveRowSetBase perRow([&list] { return list->dataObjectInstance(); });
+    perRow.setSortDescriptors(list->sortDescriptors());
+    perRow.setFilter([&list](const KRDataObject &row) {
+        list->filterPassBegins();
+        return list->rowPassesFilter(row);
+    });
+    perRow.mergeResults(*list->viewQuery()->results());
+    EngineTest::processEventsUntil([&] { return !perRow.isArranging(); }, 60000);
     // With their texts prepared, as the list prepares its rows' while idle.
     for (const std::shared_ptr<KRDataObject> &row : floor.rows())
         static_cast<const List::Row &>(*row).prepareTexts();
+    for (const std::shared_ptr<KRDataObject> &row : perRow.rows())
+        static_cast<const List::Row &>(*row).prepareTexts();
+    const auto filterAgain = [](LiveRowSetBase &rows) {
+        const Clock::time_point start = Clock::now();
+        rows.filterDidChange();
+        rows.rearrange();
+        processPendingEvents();
+        EngineTest::processEventsUntil([&] { return !rows.isArranging(); });
+        return ms(Clock::now() - start);
+    };
     for (const QString &entered : typed) {
         typeIntoList(entered);
-        floor.filterDidChange();
-        floor.rearrange();
-        EngineTest::processEventsUntil([&] { return !floor.isArranging(); });
+        filterAgain(floor);
+        filterAgain(perRow);
     }
-    std::vector<double> keystroke, floorKeystroke;
+    std::vector<double> keystroke, floorKeystroke, perRowKeystroke;
     for (auto _ : state) {
         for (qsizetype i = 0; i < typed.size(); ++i) {
-            Clock::time_point start = Clock::now();
+            const Clock::time_point start = Clock::now();
             typeIntoList(typed.at(i));
             keystroke.push_back(ms(Clock::now() - start));
-            start = Clock::now();
-            floor.filterDidChange();
-            floor.rearrange();
-            processPendingEvents();
-            EngineTest::processEventsUntil([&] { return !floor.isArranging(); });
-            floorKeystroke.push_back(ms(Clock::now() - start));
-            if (floor.arranged().size() != list->controllerArrangedObjects().size()) {
+            floorKeystroke.push_back(filterAgain(floor));
+            perRowKeystroke.push_back(filterAgain(perRow));
+            if (floor.arranged().size() != list->controllerArrangedObjects().size()
+                || perRow.arranged().size() != floor.arranged().size()) {
                 state.SkipWithError("the floor filtered otherwise than the list");
                 return;
             }
@@ -257,6 +279,9 @@ void FilterKeystroke(benchmark::State &state)
     state.counters["rowset_filter_median_ms"] = percentile(floorKeystroke, 0.5);
     state.counters["rowset_filter_p95_ms"] = percentile(floorKeystroke, 0.95);
     state.counters["filter_over_rowset"] = percentile(keystroke, 0.5) / percentile(floorKeystroke, 0.5);
+    state.counters["rowset_per_row_moment_median_ms"] = percentile(perRowKeystroke, 0.5);
+    state.counters["per_row_moment_over_pass"] =
+        percentile(perRowKeystroke, 0.5) / percentile(floorKeystroke, 0.5);
 }
 
 // Every third person gets a media item whose thumbnail is one stored

@@ -73,26 +73,25 @@ bool writeHistoryTranscription(const QString &text, const QString &path)
 
 } // namespace
 
-struct PatientEventHistoryDocuments::Assembly
+struct PatientEventHistoryDocuments::Job
 {
     RowList rows;
     std::unique_ptr<PatientEventMultiplePageView> collector;
     qsizetype next = 0;
     int total = 0;
-    DocumentCompletion completion;
     std::shared_ptr<std::atomic_bool> cancel = std::make_shared<std::atomic_bool>(false);
+};
+
+struct PatientEventHistoryDocuments::Assembly : Job
+{
+    DocumentCompletion completion;
     QString path;
 };
 
-struct PatientEventHistoryDocuments::OriginalFilesExport
+struct PatientEventHistoryDocuments::OriginalFilesExport : Job
 {
-    RowList rows;
-    std::unique_ptr<PatientEventMultiplePageView> collector;
-    qsizetype next = 0;
-    int total = 0;
     QString historyFolder;
     bool success = true;
-    std::shared_ptr<std::atomic_bool> cancel = std::make_shared<std::atomic_bool>(false);
 };
 
 PatientEventHistoryDocuments::PatientEventHistoryDocuments(PatientEventTableViewController *table)
@@ -173,12 +172,17 @@ void PatientEventHistoryDocuments::setProgress(int value, int total)
     m_progressBar->setValue(value);
 }
 
-void PatientEventHistoryDocuments::jobStarted(bool showProgressSheet, int total)
+void PatientEventHistoryDocuments::jobStarted(Job &job, bool showProgressSheet)
 {
+    // A step per row and one to finish.
+    job.collector = std::make_unique<PatientEventMultiplePageView>(m_table->queriesInstance(),
+                                                                   m_table->blobManagerInstance());
+    job.total = int(job.rows.size()) + 1;
+    m_cancelFlags.append(job.cancel);
     ++m_runningJobs;
     if (m_table)
         m_table->setIsCreatingPDFDocument(true);
-    setProgress(0, total);
+    setProgress(0, job.total);
     if (showProgressSheet && !m_panel->isVisible())
         m_panel->open();
 }
@@ -212,12 +216,8 @@ bool PatientEventHistoryDocuments::startMakingPDFDocument(const RowList &rows, D
             assembly->rows.append(row);
     if (assembly->rows.isEmpty() || !m_table)
         return false;
-    assembly->collector = std::make_unique<PatientEventMultiplePageView>(m_table->queriesInstance(),
-                                                                         m_table->blobManagerInstance());
-    assembly->total = int(assembly->rows.size()) + 1;
     assembly->completion = std::move(completion);
-    m_cancelFlags.append(assembly->cancel);
-    jobStarted(showProgressSheet, assembly->total);
+    jobStarted(*assembly, showProgressSheet);
     QTimer::singleShot(0, this, [this, assembly] { step(assembly); });
     return true;
 }
@@ -425,11 +425,7 @@ bool PatientEventHistoryDocuments::exportPagesAsOriginalFiles(const RowList &row
     if (!makeHistoryExportFolder(job->historyFolder))
         return false;
 
-    job->collector = std::make_unique<PatientEventMultiplePageView>(m_table->queriesInstance(),
-                                                                    m_table->blobManagerInstance());
-    job->total = int(job->rows.size()) + 1;
-    m_cancelFlags.append(job->cancel);
-    jobStarted(true, job->total);
+    jobStarted(*job, true);
     QTimer::singleShot(0, this, [this, job] { exportStep(job); });
     return true;
 }

@@ -105,6 +105,9 @@ signals:
     void originalFilesExportFinished(PatientEventHistoryDocuments::Outcome outcome);
 
 private:
+    // What a run over rows keeps: its rows, the page collector, the next
+    // row, its steps and its cancel flag.
+    struct Job;
     struct Assembly;
     struct OriginalFilesExport;
 
@@ -113,7 +116,8 @@ private:
     void deliver(const std::shared_ptr<Assembly> &assembly, bool written);
     void exportStep(const std::shared_ptr<OriginalFilesExport> &job);
     void finishExport(const std::shared_ptr<OriginalFilesExport> &job, Outcome outcome);
-    void jobStarted(bool showProgressSheet, int total);
+    // Makes the job's collector and counts its steps, and shows that it runs.
+    void jobStarted(Job &job, bool showProgressSheet);
     void jobEnded();
     void setProgress(int value, int total);
     QWidget *window() const;

@@ -193,31 +193,6 @@ void ContactDataObject::contactQueryDidUpdateWithResults(const QDResultList &res
                                             results.last().get()));
 }
 
-const CorvanPerson *ContactDataObject::fetchedPerson() const
-{
-    return dynamic_cast<const CorvanPerson *>(m_fetchedContact.get());
-}
-
-const CorvanLocation *ContactDataObject::fetchedLocation() const
-{
-    return dynamic_cast<const CorvanLocation *>(m_fetchedContact.get());
-}
-
-const CorvanInsuranceCompany *ContactDataObject::fetchedInsuranceCompany() const
-{
-    return dynamic_cast<const CorvanInsuranceCompany *>(m_fetchedContact.get());
-}
-
-const CorvanReferrer *ContactDataObject::fetchedReferrer() const
-{
-    return dynamic_cast<const CorvanReferrer *>(m_fetchedContact.get());
-}
-
-const CorvanSupplier *ContactDataObject::fetchedSupplier() const
-{
-    return dynamic_cast<const CorvanSupplier *>(m_fetchedContact.get());
-}
-
 std::optional<QDate> ContactDataObject::fetchedDateOfBirth() const
 {
     return m_fetchedContact ? m_fetchedContact->dateOfBirth : std::nullopt;

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "database/QDResult.h"
+#include "records/CorvanContact.h"
+#include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanLocation.h"
+#include "records/CorvanPerson.h"
+#include "records/CorvanReferrer.h"
+#include "records/CorvanSupplier.h"
 #include "ui/MobileObject.h"
 
 #include <QColor>
@@ -12,12 +18,6 @@
 #include <memory>
 #include <optional>
 
-class CorvanContact;
-class CorvanInsuranceCompany;
-class CorvanLocation;
-class CorvanPerson;
-class CorvanReferrer;
-class CorvanSupplier;
 class MetablobDataObject;
 class QDQuery;
 
@@ -97,11 +97,11 @@ public:
 
     // The contact's row as last delivered by the contact query, and typed.
     const CorvanContact *fetchedContact() const { return m_fetchedContact.get(); }
-    const CorvanPerson *fetchedPerson() const;
-    const CorvanLocation *fetchedLocation() const;
-    const CorvanInsuranceCompany *fetchedInsuranceCompany() const;
-    const CorvanReferrer *fetchedReferrer() const;
-    const CorvanSupplier *fetchedSupplier() const;
+    const CorvanPerson *fetchedPerson() const { return as<CorvanPerson>(); }
+    const CorvanLocation *fetchedLocation() const { return as<CorvanLocation>(); }
+    const CorvanInsuranceCompany *fetchedInsuranceCompany() const { return as<CorvanInsuranceCompany>(); }
+    const CorvanReferrer *fetchedReferrer() const { return as<CorvanReferrer>(); }
+    const CorvanSupplier *fetchedSupplier() const { return as<CorvanSupplier>(); }
     std::optional<QDate> fetchedDateOfBirth() const;
 
     // The view model of the contact's picture (the media item named by the
@@ -200,6 +200,8 @@ signals:
     void contactImagesChanged();
 
 private:
+    // The fetched contact as one of the five kinds; null when it is another (or none).
+    template<class Kind> const Kind *as() const { return dynamic_cast<const Kind *>(m_fetchedContact.get()); }
     void contactQueryDidUpdateWithResults(const QDResultList &results);
     void setFetchedContact(std::unique_ptr<CorvanContact> contact);
     void setImageMetablobDataObject(std::shared_ptr<MetablobDataObject> dataObject);

@@ -558,31 +558,6 @@ void ContactEditorViewController::setContactImage(const QImage &image)
     showEditedContact();
 }
 
-const CorvanPerson *ContactEditorViewController::editedPerson() const
-{
-    return dynamic_cast<const CorvanPerson *>(m_editedContact.get());
-}
-
-const CorvanLocation *ContactEditorViewController::editedLocation() const
-{
-    return dynamic_cast<const CorvanLocation *>(m_editedContact.get());
-}
-
-const CorvanInsuranceCompany *ContactEditorViewController::editedInsuranceCompany() const
-{
-    return dynamic_cast<const CorvanInsuranceCompany *>(m_editedContact.get());
-}
-
-const CorvanSupplier *ContactEditorViewController::editedSupplier() const
-{
-    return dynamic_cast<const CorvanSupplier *>(m_editedContact.get());
-}
-
-const CorvanReferrer *ContactEditorViewController::editedReferrer() const
-{
-    return dynamic_cast<const CorvanReferrer *>(m_editedContact.get());
-}
-
 QImage ContactEditorViewController::flagTypeImage() const
 {
     return KRDataToImage::flagTypeImageForCorvanContact(m_fetchedContact.get(), true);

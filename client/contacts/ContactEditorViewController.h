@@ -1,5 +1,11 @@
 #pragma once
 
+#include "records/CorvanContact.h"
+#include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanLocation.h"
+#include "records/CorvanPerson.h"
+#include "records/CorvanReferrer.h"
+#include "records/CorvanSupplier.h"
 #include "ui/KRViewController.h"
 
 #include <QImage>
@@ -17,12 +23,6 @@ class ContactDetailEditorViewController;
 class ContactEmailEditorViewController;
 class ContactPhoneEditorViewController;
 class ContactWebsiteEditorViewController;
-class CorvanContact;
-class CorvanInsuranceCompany;
-class CorvanLocation;
-class CorvanPerson;
-class CorvanReferrer;
-class CorvanSupplier;
 class DatePickerButton;
 class KRPopUpButton;
 class QCheckBox;
@@ -99,11 +99,11 @@ public:
     const CorvanContact *fetchedContact() const { return m_fetchedContact.get(); }
     const CorvanContact *editedContact() const { return m_editedContact.get(); }
     // The working copy when it is of that kind, else null.
-    const CorvanPerson *editedPerson() const;
-    const CorvanLocation *editedLocation() const;
-    const CorvanInsuranceCompany *editedInsuranceCompany() const;
-    const CorvanSupplier *editedSupplier() const;
-    const CorvanReferrer *editedReferrer() const;
+    const CorvanPerson *editedPerson() const { return as<CorvanPerson>(); }
+    const CorvanLocation *editedLocation() const { return as<CorvanLocation>(); }
+    const CorvanInsuranceCompany *editedInsuranceCompany() const { return as<CorvanInsuranceCompany>(); }
+    const CorvanSupplier *editedSupplier() const { return as<CorvanSupplier>(); }
+    const CorvanReferrer *editedReferrer() const { return as<CorvanReferrer>(); }
     // The contact's flag (grey without one) and picture.
     QImage flagTypeImage() const;
     const QImage &contactImage() const { return m_contactImage; }
@@ -176,6 +176,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The working copy as one of the five kinds; null when it is another (or none).
+    template<class Kind> const Kind *as() const { return dynamic_cast<const Kind *>(m_editedContact.get()); }
     void setFetchedContact(const CorvanContact *contact);
     void setEditedContact(const CorvanContact *contact);
     void updateOtherView();

@@ -392,6 +392,18 @@ QProgressBar *ContactMessageSenderViewController::makeProgressBar()
     return m_progress;
 }
 
+void ContactMessageSenderViewController::sendingFinished(bool sent, const QString &description)
+{
+    setSending(false);
+    if (!sent) {
+        ContactAlerts::showExecutionError(contactCatalogueText("commandCouldNotBeCompleted")
+                                          + QStringLiteral("\n\n") + description);
+        return;
+    }
+    accept(sendButton());
+    setAttachments({});
+}
+
 void ContactMessageSenderViewController::setSending(bool sending)
 {
     m_sending = sending;

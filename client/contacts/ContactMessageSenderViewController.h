@@ -134,6 +134,10 @@ protected:
     // A send in progress: the fields are locked and a progress bar runs until
     // the answer comes.
     void setSending(bool sending);
+    // The way out's answer to a send: when it took the message the composer
+    // closes with accept and lets go of its attachments, else the person is
+    // told why ("Execution Error") and the composer stays open.
+    void sendingFinished(bool sent, const QString &description);
     // The bar, placed by the kind; shown only while sending.
     QProgressBar *makeProgressBar();
     // Enables Send when there is something to send; subclasses add their

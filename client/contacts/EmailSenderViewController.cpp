@@ -1,6 +1,5 @@
 #include "contacts/EmailSenderViewController.h"
 
-#include "contacts/ContactAlerts.h"
 #include "contacts/ContactTexts.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "database/QDQuery.h"
@@ -196,16 +195,8 @@ void EmailSenderViewController::send()
     setSending(true);
     QPointer<EmailSenderViewController> guard(this);
     manager()->sendEmailMessage(message, [guard](const MailSendResult &result) {
-        if (!guard)
-            return;
-        guard->setSending(false);
-        if (!result.sent()) {
-            ContactAlerts::showExecutionError(contactCatalogueText("commandCouldNotBeCompleted")
-                                              + QStringLiteral("\n\n") + result.description);
-            return;
-        }
-        guard->accept(guard->sendButton());
-        guard->setAttachments({});
+        if (guard)
+            guard->sendingFinished(result.sent(), result.description);
     });
 }
 

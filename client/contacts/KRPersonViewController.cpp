@@ -333,31 +333,6 @@ quint32 KRPersonViewController::contactType() const
     return m_contactDataObject->contactType();
 }
 
-const CorvanLocation *KRPersonViewController::editedLocation() const
-{
-    return dynamic_cast<const CorvanLocation *>(m_editedContact.get());
-}
-
-const CorvanInsuranceCompany *KRPersonViewController::editedInsuranceCompany() const
-{
-    return dynamic_cast<const CorvanInsuranceCompany *>(m_editedContact.get());
-}
-
-const CorvanSupplier *KRPersonViewController::editedSupplier() const
-{
-    return dynamic_cast<const CorvanSupplier *>(m_editedContact.get());
-}
-
-const CorvanPerson *KRPersonViewController::editedPerson() const
-{
-    return dynamic_cast<const CorvanPerson *>(m_editedContact.get());
-}
-
-const CorvanReferrer *KRPersonViewController::editedReferrer() const
-{
-    return dynamic_cast<const CorvanReferrer *>(m_editedContact.get());
-}
-
 std::optional<ABPerson> KRPersonViewController::currentPerson() const
 {
     return m_personView ? m_personView->person() : std::nullopt;

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "interchange/ABPerson.h"
+#include "records/CorvanContact.h"
+#include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanLocation.h"
+#include "records/CorvanPerson.h"
+#include "records/CorvanReferrer.h"
+#include "records/CorvanSupplier.h"
 #include "ui/KRViewController.h"
 
 #include <QImage>
@@ -12,12 +18,6 @@ class ABPersonView;
 class ContactDataObject;
 class ContactPickerButton;
 class ContactFlagPanelController;
-class CorvanContact;
-class CorvanInsuranceCompany;
-class CorvanLocation;
-class CorvanPerson;
-class CorvanReferrer;
-class CorvanSupplier;
 class DatePickerButton;
 class KRPopUpButton;
 class QButtonGroup;
@@ -72,11 +72,11 @@ public:
     // Info" page edits.
     const CorvanContact *fetchedContact() const { return m_fetchedContact.get(); }
     const CorvanContact *editedContact() const { return m_editedContact.get(); }
-    const CorvanLocation *editedLocation() const;
-    const CorvanInsuranceCompany *editedInsuranceCompany() const;
-    const CorvanSupplier *editedSupplier() const;
-    const CorvanPerson *editedPerson() const;
-    const CorvanReferrer *editedReferrer() const;
+    const CorvanLocation *editedLocation() const { return as<CorvanLocation>(); }
+    const CorvanInsuranceCompany *editedInsuranceCompany() const { return as<CorvanInsuranceCompany>(); }
+    const CorvanSupplier *editedSupplier() const { return as<CorvanSupplier>(); }
+    const CorvanPerson *editedPerson() const { return as<CorvanPerson>(); }
+    const CorvanReferrer *editedReferrer() const { return as<CorvanReferrer>(); }
     ContactDataObject *contactDataObject() const { return m_contactDataObject; }
     quint32 contactType() const;
 
@@ -138,6 +138,8 @@ protected:
     void loadView() override;
 
 private:
+    // The working copy as one of the five kinds; null when it is another (or none).
+    template<class Kind> const Kind *as() const { return dynamic_cast<const Kind *>(m_editedContact.get()); }
     void fetchedContactDidChange();
     // Shows the fetched contact: a new working copy and person.
     void showFetchedContact();

@@ -375,9 +375,16 @@ bool PersonSearchTableViewController::rowPassesFilter(const KRDataObject &row) c
     }
     if (m_filterHasWildcards)
         return KRTableViewController::rowPassesFilter(row);
-    if (m_foldedFilterText && !static_cast<const Row &>(row).containsFoldedText(*m_foldedFilterText))
+    if (m_foldedFilterText
+        && !static_cast<const Row &>(row).containsFoldedText(
+            *m_foldedFilterText, m_textMoment ? *m_textMoment : Row::TextMoment::current()))
         return false;
     return auxiliaryPredicate().isNull() || auxiliaryPredicate().evaluateWithObject(row);
+}
+
+void PersonSearchTableViewController::filterPassBegins()
+{
+    m_textMoment = Row::TextMoment::current();
 }
 
 PersonSearchTableViewController::~PersonSearchTableViewController() = default;

@@ -219,6 +219,7 @@ protected:
     void loadView() override;
     KRDataSourceArrayController *createDataSource() override;
     bool rowPassesFilter(const KRDataObject &row) const override;
+    void filterPassBegins() override;
 
 private:
     QVariant searchCategorySelectionValue() const;
@@ -264,6 +265,9 @@ private:
     mutable QString m_filterText;
     mutable std::optional<QString> m_foldedFilterText;
     mutable bool m_filterHasWildcards = false;
+    // The language and the moment the rows' texts are read in, once per
+    // pass of the filter over the rows.
+    std::optional<Row::TextMoment> m_textMoment;
     // The rows' texts are worked out in small batches while the list is idle.
     QTimer *m_prepareTimer = nullptr;
     QTimer *m_picturesTimer = nullptr;

@@ -196,18 +196,18 @@ void PersonSearchTableViewController_DataObject::setShowLastNameFirstName(bool s
     announce(KRDataObjectObserver::Change::Language);
 }
 
-QString PersonSearchTableViewController_DataObject::languageCode() const
+PersonSearchTableViewController_DataObject::TextMoment
+PersonSearchTableViewController_DataObject::TextMoment::current()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return strings ? strings->currentLanguageCode() : QString();
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return {strings ? strings->currentLanguageCode() : QString(), QDateTime::currentMSecsSinceEpoch()};
 }
 
 const PersonSearchTableViewController_DataObject::TextCache &
-PersonSearchTableViewController_DataObject::texts() const
+PersonSearchTableViewController_DataObject::texts(const TextMoment &moment) const
 {
-    const QString language = languageCode();
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (m_texts.valid && m_texts.languageCode == language && now < m_texts.validUntilMSecs)
+    const QString &language = moment.languageCode;
+    if (m_texts.valid && m_texts.languageCode == language && moment.msecsSinceEpoch < m_texts.validUntilMSecs)
         return m_texts;
     TextCache cache;
     cache.valid = true;
@@ -300,19 +300,20 @@ QColor PersonSearchTableViewController_DataObject::hasChartDataColor() const
     return CorvanColors::corvanInactiveChartLabelColor();
 }
 
-bool PersonSearchTableViewController_DataObject::containsFoldedText(const QString &foldedText) const
+bool PersonSearchTableViewController_DataObject::containsFoldedText(const QString &foldedText,
+                                                                    const TextMoment &moment) const
 {
     if (!m_values.person)
         return false;
-    const TextCache &cache = texts();
+    const TextCache &cache = texts(moment);
     return cache.foldedBigName.contains(foldedText) || cache.foldedInfo.contains(foldedText);
 }
 
 std::optional<QStringList> PersonSearchTableViewController_DataObject::csvFriendlyStringData() const
 {
     const CorvanPerson *person = m_values.person;
-    const QString language = languageCode();
     LocalizedStrings *strings = sharedLocalizedStrings();
+    const QString language = strings ? strings->currentLanguageCode() : QString();
     const QString prefix = strings ? strings->balance() : QStringLiteral("Balance");
     return QStringList {
         optionalText(prefixedRowIDString()),

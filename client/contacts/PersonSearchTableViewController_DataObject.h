@@ -72,12 +72,21 @@ public:
     // The staff colour, the inactive colour, or invalid for the text's own.
     QColor hasChartDataColor() const;
 
+    // What the row's texts depend on beside the row: the language and the
+    // moment (the age line changes with the day). A list's filter reads it
+    // once for a pass over its rows, not once per row.
+    struct TextMoment
+    {
+        QString languageCode;
+        qint64 msecsSinceEpoch = 0;
+        static TextMoment current();
+    };
     // Whether the name or the information lines contain the text, both
     // folded for case (Predicate::foldedText); what the list's filter
     // templates find for a text without wildcards.
-    bool containsFoldedText(const QString &foldedText) const;
+    bool containsFoldedText(const QString &foldedText, const TextMoment &moment) const;
     // Works out the texts now, so that the first filter keystroke finds them.
-    void prepareTexts() const { texts(); }
+    void prepareTexts() const { texts(TextMoment::current()); }
 
     std::optional<QStringList> csvFriendlyStringData() const override;
     QVariant valueForKey(const QString &key) const override;
@@ -92,7 +101,6 @@ public:
     };
 
 private:
-    QString languageCode() const;
     // The texts derived from the person, kept until the result, the name
     // order, the language or the day changes (the list's filter reads them
     // for every row on every keystroke).
@@ -109,7 +117,8 @@ private:
         std::optional<QString> unaccentedNameFirst;
         std::optional<QString> unaccentedNameCompany;
     };
-    const TextCache &texts() const;
+    const TextCache &texts(const TextMoment &moment) const;
+    const TextCache &texts() const { return texts(TextMoment::current()); }
 
     SearchValues m_values;
     bool m_showLastNameFirstName = true;

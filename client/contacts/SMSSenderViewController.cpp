@@ -1,6 +1,5 @@
 #include "contacts/SMSSenderViewController.h"
 
-#include "contacts/ContactAlerts.h"
 #include "contacts/ContactTexts.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "database/QDQuery.h"
@@ -128,20 +127,12 @@ void SMSSenderViewController::send()
     setSending(true);
     QPointer<SMSSenderViewController> guard(this);
     const QString calendarFile = m_calendarFileButton->isChecked() ? attachments().value(0) : QString();
-    manager()->sendSMSMessage(
-        replyTo(), recipientButton()->currentData().toString(), messageView()->toPlainText(), calendarFile,
-        [guard](const TextSendResult &result) {
-            if (!guard)
-                return;
-            guard->setSending(false);
-            if (!result.sent()) {
-                ContactAlerts::showExecutionError(contactCatalogueText("commandCouldNotBeCompleted")
-                                                  + QStringLiteral("\n\n") + result.description);
-                return;
-            }
-            guard->accept(guard->sendButton());
-            guard->setAttachments({});
-        });
+    manager()->sendSMSMessage(replyTo(), recipientButton()->currentData().toString(),
+                              messageView()->toPlainText(), calendarFile,
+                              [guard](const TextSendResult &result) {
+                                  if (guard)
+                                      guard->sendingFinished(result.sent(), result.description);
+                              });
 }
 
 void SMSSenderViewController::setCurrentLanguageCode(const QString &languageCode)

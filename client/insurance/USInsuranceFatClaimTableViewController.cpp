@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
 #include "insurance/USInsuranceTableCellView.h"
+#include "ui/RowHeights.h"
 #include "uilists/KRDataObjectObserver.h"
 #include "uilists/KRTableView.h"
 

@@ -3,7 +3,7 @@
 #include "database/QDTypedQuery.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "results/CorvanUsInsuranceClaimChargeRowsResult.h"
-#include "ui/RowHeights.h"
+#include "ui/RowHeightCache.h"
 
 class USInsuranceTableCellView;
 
@@ -33,7 +33,7 @@ public:
     void updateRowHeights();
     // Measures every row anew (its texts or fonts changed).
     void remeasureRowHeights();
-    const RowHeights::Cache &rowHeightCache() const { return m_heights; }
+    const RowHeightCache &rowHeightCache() const { return m_heights; }
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -53,6 +53,6 @@ private:
     QDTypedQuery<CorvanUsInsuranceClaimChargeRowsResult> m_chargeQuery;
     USInsuranceTableCellView *m_cell = nullptr;
     USInsuranceTableCellView *m_measuringCell = nullptr;
-    RowHeights::Cache m_heights;
+    RowHeightCache m_heights;
     int m_measuredWidth = -1;
 };

@@ -604,22 +604,8 @@ void QuoteList::tableViewDeleteKeyPressed()
 
 bool QuoteList::confirmAndPermanentlyDeleteCorvanQuotes(const QList<CorvanQuote> &quotes)
 {
-    if (quotes.isEmpty())
-        return false;
-    if (!QuoteScreensHost::shared().mayDeleteQuotes()) {
-        runAlert("invalidPermissionsTitle", "invalidPermissionsToDeletePatientQuote");
-        return false;
-    }
-    AlertPresenter::Alert question;
-    question.messageText = text("irreversibleFileDeletion");
-    question.informativeText = text("irreversibleFileDeletionAlert");
-    question.buttonTitles = {text("cancel"), text("deleteString")};
-    if (AlertPresenter::shared().runModal(question) == AlertPresenter::FirstButtonReturn)
-        return false;
-    if (permanentlyDeleteCorvanQuotes(quotes))
-        return true;
-    runAlert("fileDeletionProblem", "fileDeletionProblemAlert");
-    return false;
+    return !quotes.isEmpty()
+           && QuoteChargeDeletion::confirmAndDelete([&] { return permanentlyDeleteCorvanQuotes(quotes); });
 }
 
 bool QuoteList::permanentlyDeleteCorvanQuotes(const QList<CorvanQuote> &quotes)

@@ -4,7 +4,11 @@
 
 #include <QList>
 
+#include <functional>
+
 class CorvanQueries;
+class KRTableViewController;
+class QWidget;
 
 // Deleting stored charges of a quote for good, from any list that shows
 // them: the right to delete quotes is asked at the moment of the delete,
@@ -12,6 +16,10 @@ class CorvanQueries;
 // failure undoes entirely, with an alert.
 namespace QuoteChargeDeletion {
 
+// Asks for the right to delete quotes and for the user's confirmation, then
+// runs deleteForGood (which deletes in one transaction: everything or
+// nothing); false (after the alert that says why) when nothing was deleted.
+bool confirmAndDelete(const std::function<bool()> &deleteForGood);
 // Asks and deletes; false (after the alert that says why) when nothing was
 // deleted.
 bool confirmAndPermanentlyDeleteCorvanQuoteCharges(CorvanQueries *queries,
@@ -19,6 +27,11 @@ bool confirmAndPermanentlyDeleteCorvanQuoteCharges(CorvanQueries *queries,
 // Deletes without asking, in one transaction (a savepoint inside someone
 // else's): every charge or none. Refused without the right.
 bool permanentlyDeleteCorvanQuoteCharges(CorvanQueries *queries, const QList<CorvanQuoteCharge> &charges);
+// The stored charge of the row whose view holds sender (the row's delete
+// button), deleted once confirmed; a sender of no such row is logged under
+// the list's name.
+void confirmAndDeleteChargeOfRowView(CorvanQueries *queries, const KRTableViewController &list,
+                                     const QWidget *sender, const char *listName);
 // The alert "Execution Error" / "The command could not be completed and
 // changes were not saved to the database."
 void runExecutionError();

@@ -178,19 +178,8 @@ QString Summary::visibleDataStringOfRows(const KRDataObjectList &rows)
 
 void Summary::deleteMyRow(QWidget *sender)
 {
-    const auto row =
-        sender ? std::dynamic_pointer_cast<StoredRow>(dataObjectRepresentingTableRowViewOrSubview(sender))
-               : nullptr;
-    const std::optional<CorvanQuoteCharge> charge = row ? row->quoteCharge() : std::nullopt;
-    if (!charge) {
-        qWarning().noquote() << QStringLiteral(
-                                    "Corvan Developer Alert: QuoteChargeSummaryTableViewController "
-                                    "cannot find the dataObject corresponding to the subview %1. Will "
-                                    "abort from code 'deleteMyRow:'")
-                                    .arg(sender ? sender->objectName() : QString());
-        return;
-    }
-    confirmAndPermanentlyDeleteCorvanQuoteCharges({*charge});
+    QuoteChargeDeletion::confirmAndDeleteChargeOfRowView(queriesInstance(), *this, sender,
+                                                         "QuoteChargeSummaryTableViewController");
 }
 
 bool Summary::confirmAndPermanentlyDeleteCorvanQuoteCharges(const QList<CorvanQuoteCharge> &charges)

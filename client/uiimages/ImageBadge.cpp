@@ -341,42 +341,6 @@ QImage imageWithBadgeStyle(const QImage &image, unsigned style, double labelHeig
     return canvas;
 }
 
-QImage corvanImageWithSmallOrangeMedallionBadgeAtPosition(const QImage &image, unsigned position,
-                                                          const QString &label)
-{
-    return imageWithBadgeStyle(image, OrangeMedallionStyle, SmallBadgeFraction, label, position);
-}
-
-QImage corvanImageWithMediumOrangeMedallionBadgeAtPosition(const QImage &image, unsigned position,
-                                                           const QString &label)
-{
-    return imageWithBadgeStyle(image, OrangeMedallionStyle, MediumBadgeFraction, label, position);
-}
-
-QImage corvanImageWithLargeOrangeMedallionBadgeAtPosition(const QImage &image, unsigned position,
-                                                          const QString &label)
-{
-    return imageWithBadgeStyle(image, OrangeMedallionStyle, LargeBadgeFraction, label, position);
-}
-
-QImage corvanImageWithSmallRedStarburstBadgeAtPosition(const QImage &image, unsigned position,
-                                                       const QString &label)
-{
-    return imageWithBadgeStyle(image, RedStarburstStyle, SmallBadgeFraction, label, position);
-}
-
-QImage corvanImageWithMediumRedStarburstBadgeAtPosition(const QImage &image, unsigned position,
-                                                        const QString &label)
-{
-    return imageWithBadgeStyle(image, RedStarburstStyle, MediumBadgeFraction, label, position);
-}
-
-QImage corvanImageWithLargeRedStarburstBadgeAtPosition(const QImage &image, unsigned position,
-                                                       const QString &label)
-{
-    return imageWithBadgeStyle(image, RedStarburstStyle, LargeBadgeFraction, label, position);
-}
-
 QImage corvanBadgedFolderToolbarImage(const QImage &image)
 {
     const QSizeF size = pointSize(image);

@@ -83,18 +83,24 @@ QImage badgeWithStyle(const QImage &image, unsigned style, const QString &text, 
 // margin on every side); a copy of the image when no badge is made.
 QImage imageWithBadgeStyle(const QImage &image, unsigned style, double labelHeightFraction,
                            const QString &label, unsigned position);
-QImage corvanImageWithSmallOrangeMedallionBadgeAtPosition(const QImage &image, unsigned position,
-                                                          const QString &label);
-QImage corvanImageWithMediumOrangeMedallionBadgeAtPosition(const QImage &image, unsigned position,
-                                                           const QString &label);
-QImage corvanImageWithLargeOrangeMedallionBadgeAtPosition(const QImage &image, unsigned position,
-                                                          const QString &label);
-QImage corvanImageWithSmallRedStarburstBadgeAtPosition(const QImage &image, unsigned position,
-                                                       const QString &label);
-QImage corvanImageWithMediumRedStarburstBadgeAtPosition(const QImage &image, unsigned position,
-                                                        const QString &label);
-QImage corvanImageWithLargeRedStarburstBadgeAtPosition(const QImage &image, unsigned position,
-                                                       const QString &label);
+// The image with a badge of one style and size: (image, position, label).
+template<unsigned Style, double LabelHeightFraction>
+QImage imageWithBadge(const QImage &image, unsigned position, const QString &label)
+{
+    return imageWithBadgeStyle(image, Style, LabelHeightFraction, label, position);
+}
+inline constexpr auto corvanImageWithSmallOrangeMedallionBadgeAtPosition =
+    imageWithBadge<OrangeMedallionStyle, SmallBadgeFraction>;
+inline constexpr auto corvanImageWithMediumOrangeMedallionBadgeAtPosition =
+    imageWithBadge<OrangeMedallionStyle, MediumBadgeFraction>;
+inline constexpr auto corvanImageWithLargeOrangeMedallionBadgeAtPosition =
+    imageWithBadge<OrangeMedallionStyle, LargeBadgeFraction>;
+inline constexpr auto corvanImageWithSmallRedStarburstBadgeAtPosition =
+    imageWithBadge<RedStarburstStyle, SmallBadgeFraction>;
+inline constexpr auto corvanImageWithMediumRedStarburstBadgeAtPosition =
+    imageWithBadge<RedStarburstStyle, MediumBadgeFraction>;
+inline constexpr auto corvanImageWithLargeRedStarburstBadgeAtPosition =
+    imageWithBadge<RedStarburstStyle, LargeBadgeFraction>;
 
 // The desktop's folder icon at the image's size with the image over its
 // bottom-right 65 %; a copy of the image when the desktop has no folder icon.

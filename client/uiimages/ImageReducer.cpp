@@ -14,19 +14,6 @@ ImageReducer::ImageReducer(QObject *parent)
 
 ImageReducer::~ImageReducer() = default;
 
-template<class T> void ImageReducer::change(T &field, const T &value)
-{
-    if constexpr (std::is_floating_point_v<T>) {
-        // A value that is not a number is never the same as another.
-        if (field == value && !std::isnan(field) && !std::isnan(value))
-            return;
-    } else if (field == value) {
-        return;
-    }
-    field = value;
-    invalidate();
-}
-
 void ImageReducer::invalidate()
 {
     m_outputIsCurrent = false;
@@ -42,26 +29,6 @@ void ImageReducer::setInputImage(const QImage &image)
     invalidate();
 }
 
-void ImageReducer::setScalesImage(bool scales)
-{
-    change(m_scalesImage, scales);
-}
-
-void ImageReducer::setMaxPixelsWide(int pixels)
-{
-    change(m_maxPixelsWide, pixels);
-}
-
-void ImageReducer::setMaxPixelsHigh(int pixels)
-{
-    change(m_maxPixelsHigh, pixels);
-}
-
-void ImageReducer::setSharpensImage(bool sharpens)
-{
-    change(m_sharpensImage, sharpens);
-}
-
 void ImageReducer::setUnsharpMask(double radius, double intensity)
 {
     if (radius == m_unsharpRadius && intensity == m_unsharpIntensity)
@@ -69,31 +36,6 @@ void ImageReducer::setUnsharpMask(double radius, double intensity)
     m_unsharpRadius = radius;
     m_unsharpIntensity = intensity;
     invalidate();
-}
-
-void ImageReducer::setDrawBorder(bool draw)
-{
-    change(m_drawBorder, draw);
-}
-
-void ImageReducer::setBorderCornerRadius(float radius)
-{
-    change(m_borderCornerRadius, radius);
-}
-
-void ImageReducer::setBorderThickness(float thickness)
-{
-    change(m_borderThickness, thickness);
-}
-
-void ImageReducer::setBorderColor(const QColor &color)
-{
-    change(m_borderColor, color);
-}
-
-void ImageReducer::setAddsShadow(bool adds)
-{
-    change(m_addsShadow, adds);
 }
 
 void ImageReducer::setShadow(const Shadow &shadow)

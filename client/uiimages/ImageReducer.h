@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QPointF>
 
+#include <cmath>
+#include <type_traits>
+
 // Turns one picture into a smaller one: scaled down (never up) to fit a
 // maximum width and height in pixels with a Lanczos filter, optionally
 // sharpened with an unsharp mask; outputBitmapImage also draws it with a
@@ -33,13 +36,13 @@ public:
     void setInputImage(const QImage &image);
 
     bool scalesImage() const { return m_scalesImage; }
-    void setScalesImage(bool scales);
+    void setScalesImage(bool scales) { change(m_scalesImage, scales); }
     int maxPixelsWide() const { return m_maxPixelsWide; }
-    void setMaxPixelsWide(int pixels);
+    void setMaxPixelsWide(int pixels) { change(m_maxPixelsWide, pixels); }
     int maxPixelsHigh() const { return m_maxPixelsHigh; }
-    void setMaxPixelsHigh(int pixels);
+    void setMaxPixelsHigh(int pixels) { change(m_maxPixelsHigh, pixels); }
     bool sharpensImage() const { return m_sharpensImage; }
-    void setSharpensImage(bool sharpens);
+    void setSharpensImage(bool sharpens) { change(m_sharpensImage, sharpens); }
     // The unsharp mask: the blur's radius in pixels and how much of the
     // difference is added back.
     double unsharpMaskRadius() const { return m_unsharpRadius; }
@@ -47,15 +50,15 @@ public:
     void setUnsharpMask(double radius, double intensity);
 
     bool drawBorder() const { return m_drawBorder; }
-    void setDrawBorder(bool draw);
+    void setDrawBorder(bool draw) { change(m_drawBorder, draw); }
     float borderCornerRadius() const { return m_borderCornerRadius; }
-    void setBorderCornerRadius(float radius);
+    void setBorderCornerRadius(float radius) { change(m_borderCornerRadius, radius); }
     float borderThickness() const { return m_borderThickness; }
-    void setBorderThickness(float thickness);
+    void setBorderThickness(float thickness) { change(m_borderThickness, thickness); }
     const QColor &borderColor() const { return m_borderColor; }
-    void setBorderColor(const QColor &color);
+    void setBorderColor(const QColor &color) { change(m_borderColor, color); }
     bool addsShadow() const { return m_addsShadow; }
-    void setAddsShadow(bool adds);
+    void setAddsShadow(bool adds) { change(m_addsShadow, adds); }
     const Shadow &shadow() const { return m_shadow; }
     void setShadow(const Shadow &shadow);
 
@@ -79,7 +82,18 @@ signals:
     void outputChanged();
 
 private:
-    template<class T> void change(T &field, const T &value);
+    template<class T> void change(T &field, const T &value)
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            // A value that is not a number is never the same as another.
+            if (field == value && !std::isnan(field) && !std::isnan(value))
+                return;
+        } else if (field == value) {
+            return;
+        }
+        field = value;
+        invalidate();
+    }
     void invalidate();
 
     QImage m_input;

@@ -50,7 +50,8 @@ KRTableViewController::~KRTableViewController()
 void KRTableViewController::connectRowSet()
 {
     m_rows->setResultRowID([this](const QDResult &result) { return rowIDForResult(result); });
-    m_rows->setFilter([this](const KRDataObject &row) { return rowPassesFilter(row); });
+    m_rows->setFilter([this](const KRDataObject &row) { return rowPassesFilter(row); },
+                      [this] { filterPassBegins(); });
     connect(m_rows, &LiveRowSetBase::rowsChanged, this, &KRTableViewController::itemsChanged);
     connect(m_rows, &LiveRowSetBase::arrangementAboutToBeShown, this,
             &KRTableViewController::arrangementAboutToBeShown);

@@ -231,6 +231,10 @@ protected:
     virtual std::optional<std::optional<qint64>> rowIDForResult(const QDResult &result) const;
     // Whether a row passes the list's filter (viewPredicate).
     virtual bool rowPassesFilter(const KRDataObject &row) const { return m_filter->passes(row); }
+    // Called before each slice of rows is filtered: a list whose filter
+    // depends on more than the row (the moment, the language) reads it here
+    // once for the slice.
+    virtual void filterPassBegins() { }
     qsizetype indexOfArranged(const KRDataObject *row) const;
 
 private:

@@ -102,9 +102,10 @@ LiveRowSetBase::~LiveRowSetBase()
                 row->releaseListSlot(m_listID);
 }
 
-void LiveRowSetBase::setFilter(Filter filter)
+void LiveRowSetBase::setFilter(Filter filter, std::function<void()> passBegins)
 {
     m_filter = std::move(filter);
+    m_filterPassBegins = std::move(passBegins);
     filterDidChange();
 }
 
@@ -580,6 +581,8 @@ bool LiveRowSetBase::continueArranging(bool firstSlice, bool inSlices)
         m_arrangeTimer->start();
         return false;
     };
+    if (m_filterPassBegins)
+        m_filterPassBegins();
     while (m_arrangeCursor < m_items.size()) {
         KRDataObject &row = *m_items.at(m_arrangeCursor++);
         if (sortAll)

@@ -62,8 +62,11 @@ public:
     using ArrangedAdditions = std::function<KRDataObjectList(const KRDataObjectList &arranged)>;
     void setArrangedAdditions(ArrangedAdditions additions) { m_arrangedAdditions = std::move(additions); }
     // Whether a row passes; none: every row. Call filterDidChange when its
-    // answers change, then rearrange.
-    void setFilter(Filter filter);
+    // answers change, then rearrange. passBegins, when given, is called
+    // before each slice of rows is filtered: what a filter's answers depend
+    // on beyond the row (the moment, the language) is read there once, not
+    // once per row.
+    void setFilter(Filter filter, std::function<void()> passBegins = {});
     void filterDidChange() { ++m_filterGeneration; }
     const QList<KRSortDescriptor> &sortDescriptors() const { return m_sortDescriptors; }
     // Takes effect with the next arrangement (rearrange).
@@ -191,6 +194,7 @@ private:
     ResultRowID m_resultRowID;
     ArrangedAdditions m_arrangedAdditions;
     Filter m_filter;
+    std::function<void()> m_filterPassBegins;
     LiveRowSetSteps *m_steps = nullptr;
     std::unique_ptr<RowObserver> m_rowObserver;
     KRDataObjectList m_items;

@@ -437,6 +437,39 @@ TEST_F(QuoteChargeRowsTest, deletingStoredChargesAsksTheRightAndTakesAllOrNone)
     CORVAN_TRY_VERIFY(stored->items().isEmpty());
 }
 
+TEST_F(QuoteChargeRowsTest, aRowsDeleteButtonDeletesItsOwnChargeOnlyOnceConfirmed)
+{
+    const qint32 quoteID = quote();
+    charge(quoteID, QStringLiteral("10.00, NULL, NULL, NULL, 1, 5, 1, 2, 'one'"));
+    charge(quoteID, QStringLiteral("20.00, NULL, NULL, NULL, 1, 5, 1, 2, 'two'"));
+    showQuote(quoteID);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(stored->items().size(), qsizetype(2), 15000);
+    host.granted.accessPatientQuoteView = true;
+    KRTableView *table = stored->tableView();
+    const auto rowCharge = [&](int row) {
+        return std::dynamic_pointer_cast<StoredRow>(stored->dataObjectRepresentingTableRowAtIndex(row))
+            ->quoteCharge()
+            ->rowID;
+    };
+    const auto kept = rowCharge(0), deleted = rowCharge(1);
+    // A button drawn in the second row, and one outside the table.
+    QWidget button(table->viewport());
+    button.setGeometry(table->visualRect(table->model()->index(1, 0)));
+    QWidget elsewhere;
+    ScriptedAlertPresenter alerts;
+    stored->deleteMyRow(nullptr);
+    stored->deleteMyRow(&elsewhere);
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << "a sender of no row deletes nothing and asks nothing";
+    alerts.answerNext(AlertPresenter::FirstButtonReturn); // Cancel
+    stored->deleteMyRow(&button);
+    EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quote_charge")), 2);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    stored->deleteMyRow(&button);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quote_charge WHERE row_id = %1").arg(*deleted)), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quote_charge WHERE row_id = %1").arg(*kept)), 1);
+}
+
 TEST_F(QuoteChargeRowsTest, aStoredChargeChangedElsewhereWhileItsPopoverIsOpenIsRefusedNotOverwritten)
 {
     const qint32 quoteID = quote();

@@ -483,6 +483,46 @@ TEST(LiveRowSetTest, FinishingASlicedArrangementShowsTheLastMergeAtOnce)
     EXPECT_EQ(mirror.resets, 0);
 }
 
+TEST(LiveRowSetTest, AFilterReadsWhatItDependsOnOncePerSliceNotPerRow)
+{
+    // The filter answers from what its pass read (say the moment): every
+    // answer comes after a pass began, each pass serves many rows, and a
+    // filter change begins a pass of its own.
+    ModelledRows list;
+    LiveRowSet<PersonRow> &rows = list.rows;
+    int passes = 0, answers = 0, answersBeforeAPass = 0;
+    qint64 threshold = 0, readThreshold = -1;
+    rows.setFilter(
+        [&](const KRDataObject &row) {
+            ++answers;
+            if (readThreshold < 0)
+                ++answersBeforeAPass;
+            if (*row.rowID() % 1000 == 1)
+                QThread::msleep(10); // slices
+            return *row.rowID() > readThreshold;
+        },
+        [&] {
+            ++passes;
+            readThreshold = threshold;
+        });
+    rows.mergeResults(results(numbered(1, 3000)));
+    ASSERT_TRUE(rows.isArranging());
+    CORVAN_TRY_VERIFY(!rows.isArranging());
+    EXPECT_EQ(answers, 3000);
+    EXPECT_EQ(answersBeforeAPass, 0);
+    EXPECT_GE(passes, 2) << "one pass per slice";
+    EXPECT_LE(passes, 40);
+    EXPECT_EQ(rows.arranged().size(), 3000);
+
+    threshold = 2990;
+    rows.filterDidChange();
+    const int passesBefore = passes;
+    rows.rearrange();
+    CORVAN_TRY_VERIFY(!rows.isArranging());
+    EXPECT_GT(passes, passesBefore);
+    EXPECT_EQ(ids(rows.arranged()), idsOf(numbered(2991, 3000)));
+}
+
 TEST(LiveRowSetTest, RowsSharedByTwoSetsKeepEachSetsOrderAndFilterAndAreHeardByBoth)
 {
     // A list and a narrow list beside it that shows the same row objects in
