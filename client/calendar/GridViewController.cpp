@@ -1005,16 +1005,7 @@ double GridViewController::columnWidth() const
 
 void GridViewController::setColumnWidth(double width)
 {
-    if (!m_gridView)
-        return;
-    QSettings settings;
-    settings.setValue(sizeToFitDefaultKey(), false);
-    settings.setValue(columnWidthDefaultKey(), float(width));
-    settings.sync();
-    m_gridView->setAutoresizes(false);
-    m_gridView->setColumnWidth(width);
-    m_gridView->resizeDocument();
-    emit sizesChanged();
+    keepChosenSize(columnWidthDefaultKey(), &GridView::setColumnWidth, width);
 }
 
 double GridViewController::hourHeight() const
@@ -1024,64 +1015,73 @@ double GridViewController::hourHeight() const
 
 void GridViewController::setHourHeight(double height)
 {
+    keepChosenSize(hourHeightDefaultKey(), &GridView::setHourHeight, height);
+}
+
+void GridViewController::keepChosenSize(const QString &key, void (GridView::*setter)(double), double value)
+{
     if (!m_gridView)
         return;
     QSettings settings;
     settings.setValue(sizeToFitDefaultKey(), false);
-    settings.setValue(hourHeightDefaultKey(), float(height));
+    settings.setValue(key, float(value));
     settings.sync();
     m_gridView->setAutoresizes(false);
-    m_gridView->setHourHeight(height);
+    (m_gridView->*setter)(value);
     m_gridView->resizeDocument();
+    emit sizesChanged();
+}
+
+double GridViewController::sizeBound(double (GridView::*getter)() const, double fallback) const
+{
+    return m_gridView ? (m_gridView->*getter)() : fallback;
+}
+
+void GridViewController::setSizeBound(void (GridView::*setter)(double), double value)
+{
+    if (m_gridView)
+        (m_gridView->*setter)(value);
     emit sizesChanged();
 }
 
 double GridViewController::minColumnWidth() const
 {
-    return m_gridView ? m_gridView->minColumnWidth() : MinColumnWidth;
+    return sizeBound(&GridView::minColumnWidth, MinColumnWidth);
 }
 
 void GridViewController::setMinColumnWidth(double value)
 {
-    if (m_gridView)
-        m_gridView->setMinColumnWidth(value);
-    emit sizesChanged();
+    setSizeBound(&GridView::setMinColumnWidth, value);
 }
 
 double GridViewController::maxColumnWidth() const
 {
-    return m_gridView ? m_gridView->maxColumnWidth() : MaxColumnWidth;
+    return sizeBound(&GridView::maxColumnWidth, MaxColumnWidth);
 }
 
 void GridViewController::setMaxColumnWidth(double value)
 {
-    if (m_gridView)
-        m_gridView->setMaxColumnWidth(value);
-    emit sizesChanged();
+    setSizeBound(&GridView::setMaxColumnWidth, value);
 }
 
 double GridViewController::minHourHeight() const
 {
-    return m_gridView ? m_gridView->minHourHeight() : MinHourHeight;
+    return sizeBound(&GridView::minHourHeight, MinHourHeight);
 }
 
 void GridViewController::setMinHourHeight(double value)
 {
-    if (m_gridView)
-        m_gridView->setMinHourHeight(value);
-    emit sizesChanged();
+    setSizeBound(&GridView::setMinHourHeight, value);
 }
 
 double GridViewController::maxHourHeight() const
 {
-    return m_gridView ? m_gridView->maxHourHeight() : MaxHourHeight;
+    return sizeBound(&GridView::maxHourHeight, MaxHourHeight);
 }
 
 void GridViewController::setMaxHourHeight(double value)
 {
-    if (m_gridView)
-        m_gridView->setMaxHourHeight(value);
-    emit sizesChanged();
+    setSizeBound(&GridView::setMaxHourHeight, value);
 }
 
 bool GridViewController::showsPatientNames() const
