@@ -94,18 +94,6 @@ std::shared_ptr<KRDataObject> VCardEmailTableViewController::dataObjectInstance(
     return std::make_shared<RecipientRow>(std::nullopt, std::nullopt);
 }
 
-void VCardEmailTableViewController::loadView()
-{
-    MemoryListTableViewController::loadView();
-    retitle();
-}
-
-void VCardEmailTableViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    MemoryListTableViewController::setCurrentLanguageCode(languageCode);
-    retitle();
-}
-
 void VCardEmailTableViewController::retitle()
 {
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();

@@ -253,29 +253,25 @@ void OfficeFilesLeafViewController::fileNodeQueryDidUpdate()
                 personQueryDidUpdate();
             });
             m_personQuery.start();
+            // The person's first address and phone, each as one line.
+            const auto followFirstLine = [this](auto &query, std::optional<QString> &line, auto describe) {
+                query.onUpdate(this, [this, &line, describe](const auto &rows, const QDError &error) {
+                    if (!error.isNull())
+                        return;
+                    line = rows.isEmpty() || !rows.first() ? std::nullopt : describe(*rows.first());
+                    updateView();
+                });
+                query.start();
+            };
             m_personAddressQuery = queries->typedContactAddressViewDataWithPersonID(*personID);
-            m_personAddressQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
-                if (!error.isNull())
-                    return;
-                m_firstAddress = rows.isEmpty() || !rows.first()
-                                     ? std::nullopt
-                                     : KRDataToString::fullLinearAddressStringForCorvanAddress(
-                                         rows.first()->personAddress);
-                updateView();
+            followFirstLine(m_personAddressQuery, m_firstAddress, [](const auto &row) {
+                return KRDataToString::fullLinearAddressStringForCorvanAddress(row.personAddress);
             });
-            m_personAddressQuery.start();
             m_personPhoneQuery = queries->typedContactPhoneViewDataWithPersonID(*personID);
-            m_personPhoneQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
-                if (!error.isNull())
-                    return;
-                m_firstPhone = rows.isEmpty() || !rows.first()
-                                   ? std::nullopt
-                                   : KRDataToString::prefixedStringForCorvanPhone(
-                                       rows.first()->personPhone,
-                                       LocalizedStrings::sharedInstance()->currentLanguageCode(), false);
-                updateView();
+            followFirstLine(m_personPhoneQuery, m_firstPhone, [](const auto &row) {
+                return KRDataToString::prefixedStringForCorvanPhone(
+                    row.personPhone, LocalizedStrings::sharedInstance()->currentLanguageCode(), false);
             });
-            m_personPhoneQuery.start();
         }
     } else {
         dropPersonQueries();
