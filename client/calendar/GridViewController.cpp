@@ -1084,43 +1084,47 @@ void GridViewController::setMaxHourHeight(double value)
     setSizeBound(&GridView::setMaxHourHeight, value);
 }
 
+bool GridViewController::boxSwitch(bool (GridView::*getter)() const) const
+{
+    return m_gridView && (m_gridView.data()->*getter)();
+}
+
+void GridViewController::setBoxSwitch(const QString &key, void (GridView::*setter)(bool), bool on)
+{
+    QSettings().setValue(key, on);
+    if (m_gridView)
+        (m_gridView.data()->*setter)(on);
+    emit boxSwitchesChanged();
+}
+
 bool GridViewController::showsPatientNames() const
 {
-    return m_gridView && m_gridView->showsPatientNames();
+    return boxSwitch(&GridView::showsPatientNames);
 }
 
 void GridViewController::setShowsPatientNames(bool shows)
 {
-    QSettings().setValue(ShowsPatientNamesKey, shows);
-    if (m_gridView)
-        m_gridView->setShowsPatientNames(shows);
-    emit boxSwitchesChanged();
+    setBoxSwitch(ShowsPatientNamesKey, &GridView::setShowsPatientNames, shows);
 }
 
 bool GridViewController::showsEmailButton() const
 {
-    return m_gridView && m_gridView->showsEmailButton();
+    return boxSwitch(&GridView::showsEmailButton);
 }
 
 void GridViewController::setShowsEmailButton(bool shows)
 {
-    QSettings().setValue(ShowsEmailButtonKey, shows);
-    if (m_gridView)
-        m_gridView->setShowsEmailButton(shows);
-    emit boxSwitchesChanged();
+    setBoxSwitch(ShowsEmailButtonKey, &GridView::setShowsEmailButton, shows);
 }
 
 bool GridViewController::showsSMSButton() const
 {
-    return m_gridView && m_gridView->showsSMSButton();
+    return boxSwitch(&GridView::showsSMSButton);
 }
 
 void GridViewController::setShowsSMSButton(bool shows)
 {
-    QSettings().setValue(ShowsSMSButtonKey, shows);
-    if (m_gridView)
-        m_gridView->setShowsSMSButton(shows);
-    emit boxSwitchesChanged();
+    setBoxSwitch(ShowsSMSButtonKey, &GridView::setShowsSMSButton, shows);
 }
 
 // --- Side panel --------------------------------------------------------------------------------------

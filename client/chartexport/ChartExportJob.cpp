@@ -209,16 +209,23 @@ private:
         for (const auto &row : *rows) {
             if (!goOn(kind))
                 return;
-            const std::optional<qint32> metablobID = row->patientMedia.metablobID;
-            const auto found = metablobID
-                                   ? m_queries.typedMetablobWithRowID(metablobID, false).execute(nullptr)
-                                   : std::nullopt;
-            if (!found || found->isEmpty() || !found->last()->metablob()) {
-                problem(kind, row->blob.fileName.value_or(QString()), m_texts.documentNotCopied);
-                continue;
-            }
-            exportDocument(kind, *found->last()->metablob(), folder);
+            if (const std::optional<CorvanMetablob> metablob =
+                    readMetablob(kind, row->patientMedia.metablobID, row->blob.fileName.value_or(QString())))
+                exportDocument(kind, *metablob, folder);
         }
+    }
+
+    // The media item of that row ID; none, reported as not copied under name,
+    // when there is none or it cannot be read.
+    std::optional<CorvanMetablob> readMetablob(const QString &kind, std::optional<qint32> rowID,
+                                               const QString &name)
+    {
+        const auto found =
+            rowID ? m_queries.typedMetablobWithRowID(rowID, false).execute(nullptr) : std::nullopt;
+        if (found && !found->isEmpty() && found->last()->metablob())
+            return *found->last()->metablob();
+        problem(kind, name, m_texts.documentNotCopied);
+        return std::nullopt;
     }
 
     // The media items of a metablob query's rows; none when it failed.
@@ -279,14 +286,8 @@ private:
                 continue;
             const QString title = m_texts.claimTitle + QLatin1Char(' ') + QString::number(*claim->rowID);
             std::optional<CorvanMetablob> printout;
-            if (claim->cms1500PrintoutMetablobID) {
-                const auto found = m_queries.typedMetablobWithRowID(claim->cms1500PrintoutMetablobID, false)
-                                       .execute(nullptr);
-                if (found && !found->isEmpty() && found->last()->metablob())
-                    printout = *found->last()->metablob();
-                else
-                    problem(kind, title, m_texts.documentNotCopied);
-            }
+            if (claim->cms1500PrintoutMetablobID)
+                printout = readMetablob(kind, claim->cms1500PrintoutMetablobID, title);
             const std::optional<Files> files =
                 attachments(m_queries.typedInsuranceClaimAttachmentMetablobsWithInsuranceClaimID(claim->rowID)
                                 .execute(nullptr));
