@@ -171,11 +171,9 @@ private:
     void exportAppointments(const QString &folder)
     {
         const QString kind = m_texts.calendar;
-        const auto rows = m_queries.typedAppointmentRowsWithPatientID(m_request.personRowID).execute(nullptr);
-        if (!rows) {
-            problem(kind, QString(), m_texts.recordsNotRead);
+        const auto rows = readRows(kind, m_queries.typedAppointmentRowsWithPatientID(m_request.personRowID));
+        if (!rows)
             return;
-        }
         if (rows->isEmpty())
             return;
         QList<CorvanAppointment> appointments;
@@ -201,11 +199,9 @@ private:
     {
         const QString kind = m_texts.media;
         const auto rows =
-            m_queries.typedPatientMediaBrowserViewDataWithPersonRowID(m_request.personRowID).execute(nullptr);
-        if (!rows) {
-            problem(kind, QString(), m_texts.recordsNotRead);
+            readRows(kind, m_queries.typedPatientMediaBrowserViewDataWithPersonRowID(m_request.personRowID));
+        if (!rows)
             return;
-        }
         for (const auto &row : *rows) {
             if (!goOn(kind))
                 return;
@@ -213,6 +209,18 @@ private:
                     readMetablob(kind, row->patientMedia.metablobID, row->blob.fileName.value_or(QString())))
                 exportDocument(kind, *metablob, folder);
         }
+    }
+
+    // The rows of the patient's query for a kind; none, reported under name
+    // as not read, when the query fails.
+    template<class Result>
+    std::optional<QList<std::shared_ptr<const Result>>>
+    readRows(const QString &kind, QDTypedQuery<Result> query, const QString &name = QString())
+    {
+        auto rows = query.execute(nullptr);
+        if (!rows)
+            problem(kind, name, m_texts.recordsNotRead);
+        return rows;
     }
 
     // The media item of that row ID; none, reported as not copied under name,
@@ -246,11 +254,9 @@ private:
     {
         const QString kind = m_texts.quote;
         const auto rows =
-            m_queries.typedPatientQuoteViewDataWithPatientID(m_request.personRowID).execute(nullptr);
-        if (!rows) {
-            problem(kind, QString(), m_texts.recordsNotRead);
+            readRows(kind, m_queries.typedPatientQuoteViewDataWithPatientID(m_request.personRowID));
+        if (!rows)
             return;
-        }
         for (const auto &row : *rows) {
             const std::optional<qint32> quoteID = row->quote.rowID;
             if (!quoteID)
@@ -275,11 +281,9 @@ private:
     {
         const QString kind = m_texts.usInsurance;
         const auto rows =
-            m_queries.typedPatientUSInsuranceViewDataWithPatientID(m_request.personRowID).execute(nullptr);
-        if (!rows) {
-            problem(kind, QString(), m_texts.recordsNotRead);
+            readRows(kind, m_queries.typedPatientUSInsuranceViewDataWithPatientID(m_request.personRowID));
+        if (!rows)
             return;
-        }
         for (const auto &row : *rows) {
             const std::optional<CorvanInsuranceClaim> &claim = row->insuranceClaim();
             if (!claim || !claim->rowID)
@@ -310,11 +314,10 @@ private:
     {
         const QString kind = m_texts.billing;
         auto rows =
-            m_queries.typedPatientBillingTableViewDataWithPatientID(m_request.personRowID).execute(nullptr);
-        if (!rows) {
-            problem(kind, m_request.ledgerFileName, m_texts.recordsNotRead);
+            readRows(kind, m_queries.typedPatientBillingTableViewDataWithPatientID(m_request.personRowID),
+                     m_request.ledgerFileName);
+        if (!rows)
             return;
-        }
         // The ledger's order: by date, then row ID.
         const auto key = [](const std::shared_ptr<const CorvanPatientBillingTableViewDataResult> &row) {
             const CorvanPatientTransaction &transaction = row->patientTransaction;
