@@ -23,6 +23,13 @@ template<class Record> std::optional<Record> firstArchived(const QByteArray &pay
     return Record::unarchive(array.first());
 }
 
+template<class Record> std::optional<Record> firstOnPasteboard(const QMimeData *mimeData, const QString &type)
+{
+    if (!mimeData || !mimeData->hasFormat(type))
+        return std::nullopt;
+    return firstArchived<Record>(mimeData->data(type));
+}
+
 } // namespace
 
 std::optional<CorvanAppointment> decodeFirst(const QByteArray &payload)
@@ -42,9 +49,7 @@ bool hasRecalls(const QMimeData *mimeData)
 
 std::optional<CorvanAppointmentRecall> firstRecall(const QMimeData *mimeData)
 {
-    if (!hasRecalls(mimeData))
-        return std::nullopt;
-    return decodeFirstRecall(mimeData->data(AppointmentRecallArrayType));
+    return firstOnPasteboard<CorvanAppointmentRecall>(mimeData, AppointmentRecallArrayType);
 }
 
 QMimeData *mimeDataWithAppointment(const CorvanAppointment &appointment)
@@ -61,9 +66,7 @@ bool hasAppointments(const QMimeData *mimeData)
 
 std::optional<CorvanAppointment> firstAppointment(const QMimeData *mimeData)
 {
-    if (!hasAppointments(mimeData))
-        return std::nullopt;
-    return decodeFirst(mimeData->data(AppointmentArrayType));
+    return firstOnPasteboard<CorvanAppointment>(mimeData, AppointmentArrayType);
 }
 
 } // namespace AppointmentPasteboard

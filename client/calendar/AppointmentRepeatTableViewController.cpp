@@ -39,31 +39,25 @@ QString repeatText(const char *key)
     return LocalizedStrings::sharedInstance()->textForKey(QLatin1String(key));
 }
 
-double sliderMaximumForInterval(quint64 interval)
+// A repeat interval's step in days and the most steps the slider offers
+// (a year's worth); none for an unknown interval.
+struct IntervalStep
 {
-    switch (interval) {
-    case AppointmentRepeatTableViewController::OneDay:
-        return 365;
-    case AppointmentRepeatTableViewController::OneWeek:
-        return 52;
-    case AppointmentRepeatTableViewController::FourWeeks:
-        return 12;
-    default:
-        return 0;
-    }
-}
+    int days = 0;
+    double sliderMaximum = 0;
+};
 
-int daysInStep(quint64 interval)
+IntervalStep intervalStep(quint64 interval)
 {
     switch (interval) {
     case AppointmentRepeatTableViewController::OneDay:
-        return 1;
+        return {1, 365};
     case AppointmentRepeatTableViewController::OneWeek:
-        return 7;
+        return {7, 52};
     case AppointmentRepeatTableViewController::FourWeeks:
-        return 28;
+        return {28, 12};
     default:
-        return 0;
+        return {};
     }
 }
 
@@ -359,7 +353,7 @@ void AppointmentRepeatTableViewController::intervalButtonDidPress(QObject *sende
 void AppointmentRepeatTableViewController::adjustSliderValues()
 {
     m_sliderMinValue = 1;
-    if (const double maximum = sliderMaximumForInterval(m_repeatInterval); maximum > 0)
+    if (const double maximum = intervalStep(m_repeatInterval).sliderMaximum; maximum > 0)
         m_sliderMaxValue = maximum;
     setSliderValue(1);
 }
@@ -375,7 +369,7 @@ void AppointmentRepeatTableViewController::setSliderValue(double value)
 
 void AppointmentRepeatTableViewController::adjustNextAppointmentDate()
 {
-    const int days = daysInStep(m_repeatInterval);
+    const int days = intervalStep(m_repeatInterval).days;
     if (m_appointment && m_appointment->date && days > 0)
         setStartDate(m_appointment->date->addDays(days));
     else
@@ -393,7 +387,7 @@ QList<QDate> AppointmentRepeatTableViewController::targetDateArray() const
 {
     if (!m_startDate)
         return {};
-    const int days = daysInStep(m_repeatInterval);
+    const int days = intervalStep(m_repeatInterval).days;
     QList<QDate> dates {*m_startDate};
     while (days > 0 && dates.size() < qsizetype(m_sliderValue))
         dates.append(dates.constLast().addDays(days));

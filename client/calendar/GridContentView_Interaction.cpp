@@ -597,8 +597,6 @@ GridObject *GridContentView::popoverGridObject() const
 
 void GridContentView::showEmailSenderPopoverForGridObject(GridObject *object)
 {
-    if (m_smsPopover && m_smsPopover->popover() && m_smsPopover->popover()->isShown())
-        m_smsPopover->closeWithReturnCode(0);
     if (!m_emailPopover)
         m_emailPopover = new EmailSenderPopoverController(this);
     showConfirmationPopover(m_emailPopover, object, true);
@@ -606,8 +604,6 @@ void GridContentView::showEmailSenderPopoverForGridObject(GridObject *object)
 
 void GridContentView::showSMSSenderPopoverForGridObject(GridObject *object)
 {
-    if (m_emailPopover && m_emailPopover->popover() && m_emailPopover->popover()->isShown())
-        m_emailPopover->closeWithReturnCode(0);
     if (!m_smsPopover)
         m_smsPopover = new SMSSenderPopoverController(this);
     showConfirmationPopover(m_smsPopover, object, false);
@@ -639,6 +635,11 @@ void GridContentView::senderPopoverFollowsItsAppointment()
 void GridContentView::showConfirmationPopover(EditorPopoverController *controller, GridObject *object,
                                               bool email)
 {
+    // One sender popover at a time: the other kind closes first.
+    EditorPopoverController *other =
+        email ? static_cast<EditorPopoverController *>(m_smsPopover.data()) : m_emailPopover.data();
+    if (other && other->popover() && other->popover()->isShown())
+        other->closeWithReturnCode(0);
     const std::optional<qint64> count = object && object->summarizedAppointmentRowResult()
                                             ? object->summarizedAppointmentRowResult()->appointmentEmailCount
                                             : std::nullopt;

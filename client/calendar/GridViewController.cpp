@@ -1005,16 +1005,7 @@ double GridViewController::columnWidth() const
 
 void GridViewController::setColumnWidth(double width)
 {
-    if (!m_gridView)
-        return;
-    QSettings settings;
-    settings.setValue(sizeToFitDefaultKey(), false);
-    settings.setValue(columnWidthDefaultKey(), float(width));
-    settings.sync();
-    m_gridView->setAutoresizes(false);
-    m_gridView->setColumnWidth(width);
-    m_gridView->resizeDocument();
-    emit sizesChanged();
+    keepChosenSize(columnWidthDefaultKey(), &GridView::setColumnWidth, width);
 }
 
 double GridViewController::hourHeight() const
@@ -1024,103 +1015,116 @@ double GridViewController::hourHeight() const
 
 void GridViewController::setHourHeight(double height)
 {
+    keepChosenSize(hourHeightDefaultKey(), &GridView::setHourHeight, height);
+}
+
+void GridViewController::keepChosenSize(const QString &key, void (GridView::*setter)(double), double value)
+{
     if (!m_gridView)
         return;
     QSettings settings;
     settings.setValue(sizeToFitDefaultKey(), false);
-    settings.setValue(hourHeightDefaultKey(), float(height));
+    settings.setValue(key, float(value));
     settings.sync();
     m_gridView->setAutoresizes(false);
-    m_gridView->setHourHeight(height);
+    (m_gridView->*setter)(value);
     m_gridView->resizeDocument();
+    emit sizesChanged();
+}
+
+double GridViewController::sizeBound(double (GridView::*getter)() const, double fallback) const
+{
+    return m_gridView ? (m_gridView->*getter)() : fallback;
+}
+
+void GridViewController::setSizeBound(void (GridView::*setter)(double), double value)
+{
+    if (m_gridView)
+        (m_gridView->*setter)(value);
     emit sizesChanged();
 }
 
 double GridViewController::minColumnWidth() const
 {
-    return m_gridView ? m_gridView->minColumnWidth() : MinColumnWidth;
+    return sizeBound(&GridView::minColumnWidth, MinColumnWidth);
 }
 
 void GridViewController::setMinColumnWidth(double value)
 {
-    if (m_gridView)
-        m_gridView->setMinColumnWidth(value);
-    emit sizesChanged();
+    setSizeBound(&GridView::setMinColumnWidth, value);
 }
 
 double GridViewController::maxColumnWidth() const
 {
-    return m_gridView ? m_gridView->maxColumnWidth() : MaxColumnWidth;
+    return sizeBound(&GridView::maxColumnWidth, MaxColumnWidth);
 }
 
 void GridViewController::setMaxColumnWidth(double value)
 {
-    if (m_gridView)
-        m_gridView->setMaxColumnWidth(value);
-    emit sizesChanged();
+    setSizeBound(&GridView::setMaxColumnWidth, value);
 }
 
 double GridViewController::minHourHeight() const
 {
-    return m_gridView ? m_gridView->minHourHeight() : MinHourHeight;
+    return sizeBound(&GridView::minHourHeight, MinHourHeight);
 }
 
 void GridViewController::setMinHourHeight(double value)
 {
-    if (m_gridView)
-        m_gridView->setMinHourHeight(value);
-    emit sizesChanged();
+    setSizeBound(&GridView::setMinHourHeight, value);
 }
 
 double GridViewController::maxHourHeight() const
 {
-    return m_gridView ? m_gridView->maxHourHeight() : MaxHourHeight;
+    return sizeBound(&GridView::maxHourHeight, MaxHourHeight);
 }
 
 void GridViewController::setMaxHourHeight(double value)
 {
+    setSizeBound(&GridView::setMaxHourHeight, value);
+}
+
+bool GridViewController::boxSwitch(bool (GridView::*getter)() const) const
+{
+    return m_gridView && (m_gridView.data()->*getter)();
+}
+
+void GridViewController::setBoxSwitch(const QString &key, void (GridView::*setter)(bool), bool on)
+{
+    QSettings().setValue(key, on);
     if (m_gridView)
-        m_gridView->setMaxHourHeight(value);
-    emit sizesChanged();
+        (m_gridView.data()->*setter)(on);
+    emit boxSwitchesChanged();
 }
 
 bool GridViewController::showsPatientNames() const
 {
-    return m_gridView && m_gridView->showsPatientNames();
+    return boxSwitch(&GridView::showsPatientNames);
 }
 
 void GridViewController::setShowsPatientNames(bool shows)
 {
-    QSettings().setValue(ShowsPatientNamesKey, shows);
-    if (m_gridView)
-        m_gridView->setShowsPatientNames(shows);
-    emit boxSwitchesChanged();
+    setBoxSwitch(ShowsPatientNamesKey, &GridView::setShowsPatientNames, shows);
 }
 
 bool GridViewController::showsEmailButton() const
 {
-    return m_gridView && m_gridView->showsEmailButton();
+    return boxSwitch(&GridView::showsEmailButton);
 }
 
 void GridViewController::setShowsEmailButton(bool shows)
 {
-    QSettings().setValue(ShowsEmailButtonKey, shows);
-    if (m_gridView)
-        m_gridView->setShowsEmailButton(shows);
-    emit boxSwitchesChanged();
+    setBoxSwitch(ShowsEmailButtonKey, &GridView::setShowsEmailButton, shows);
 }
 
 bool GridViewController::showsSMSButton() const
 {
-    return m_gridView && m_gridView->showsSMSButton();
+    return boxSwitch(&GridView::showsSMSButton);
 }
 
 void GridViewController::setShowsSMSButton(bool shows)
 {
-    QSettings().setValue(ShowsSMSButtonKey, shows);
-    if (m_gridView)
-        m_gridView->setShowsSMSButton(shows);
-    emit boxSwitchesChanged();
+    setBoxSwitch(ShowsSMSButtonKey, &GridView::setShowsSMSButton, shows);
 }
 
 // --- Side panel --------------------------------------------------------------------------------------

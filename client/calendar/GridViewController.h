@@ -321,6 +321,16 @@ protected:
     void loadView() override;
 
 private:
+    // A width or height the user chose: kept under key (sizing to fit goes
+    // off) and shown at once.
+    void keepChosenSize(const QString &key, void (GridView::*setter)(double), double value);
+    // The grid's size bounds: a default until the view is made.
+    double sizeBound(double (GridView::*getter)() const, double fallback) const;
+    void setSizeBound(void (GridView::*setter)(double), double value);
+    // A switch of the boxes (patient names, e-mail and text buttons): off
+    // until the view is made; a choice is kept under key.
+    bool boxSwitch(bool (GridView::*getter)() const) const;
+    void setBoxSwitch(const QString &key, void (GridView::*setter)(bool), bool on);
     void updateAllScheduleColumnsQuery();
     void updateScheduleDateInfoQuery();
     void scheduleColumnsDidUpdate();

@@ -188,40 +188,48 @@ quint64 displayedColumnCount(const std::optional<QList<GridViewDataGroup>> &grou
     return count;
 }
 
-qint64 minOpenTime(const DateInfoRows &dateInfos, bool showTrashedAppointments)
+namespace {
+
+// The earliest opening (or latest closing) of the shown days, stretched to
+// the appointments that start before it (or end after it); fallback when
+// the first day has none.
+template<typename Hours, typename Extreme, typename Pick>
+qint64 outerTime(const DateInfoRows &dateInfos, Hours hours, Extreme withTrashed, Extreme noTrashed,
+                 bool showTrashedAppointments, qint64 fallback, Pick pick)
 {
     if (dateInfos.isEmpty() || !dateInfos.constFirst())
-        return 420;
-    qint64 value = dateInfos.constFirst()->scheduleDateInfo.openTime.value_or(420);
+        return fallback;
+    const auto &firstHours = dateInfos.constFirst()->scheduleDateInfo.*hours;
+    qint64 value = firstHours ? qint64(*firstHours) : fallback;
     for (const auto &row : dateInfos) {
-        if (!row || !row->scheduleDateInfo.openTime)
+        if (!row || !(row->scheduleDateInfo.*hours))
             continue;
-        qint64 date = *row->scheduleDateInfo.openTime;
-        const std::optional<qint32> earliest =
-            showTrashedAppointments ? row->minStartTimeWithTrashed : row->minStartTimeNoTrashed;
-        if (earliest)
-            date = std::min<qint64>(date, *earliest);
-        value = std::min(value, date);
+        qint64 date = *(row->scheduleDateInfo.*hours);
+        const std::optional<qint32> &extreme =
+            showTrashedAppointments ? (*row).*withTrashed : (*row).*noTrashed;
+        if (extreme)
+            date = pick(date, qint64(*extreme));
+        value = pick(value, date);
     }
     return value;
 }
 
+} // namespace
+
+qint64 minOpenTime(const DateInfoRows &dateInfos, bool showTrashedAppointments)
+{
+    return outerTime(dateInfos, &CorvanScheduleDateInfo::openTime,
+                     &CorvanSummarizedScheduleDateInfoResult::minStartTimeWithTrashed,
+                     &CorvanSummarizedScheduleDateInfoResult::minStartTimeNoTrashed, showTrashedAppointments,
+                     420, [](qint64 a, qint64 b) { return std::min(a, b); });
+}
+
 qint64 maxCloseTime(const DateInfoRows &dateInfos, bool showTrashedAppointments)
 {
-    if (dateInfos.isEmpty() || !dateInfos.constFirst())
-        return 1080;
-    qint64 value = dateInfos.constFirst()->scheduleDateInfo.closeTime.value_or(1080);
-    for (const auto &row : dateInfos) {
-        if (!row || !row->scheduleDateInfo.closeTime)
-            continue;
-        qint64 date = *row->scheduleDateInfo.closeTime;
-        const std::optional<qint32> latest =
-            showTrashedAppointments ? row->maxEndTimeWithTrashed : row->maxEndTimeNoTrashed;
-        if (latest)
-            date = std::max<qint64>(date, *latest);
-        value = std::max(value, date);
-    }
-    return value;
+    return outerTime(dateInfos, &CorvanScheduleDateInfo::closeTime,
+                     &CorvanSummarizedScheduleDateInfoResult::maxEndTimeWithTrashed,
+                     &CorvanSummarizedScheduleDateInfoResult::maxEndTimeNoTrashed, showTrashedAppointments,
+                     1080, [](qint64 a, qint64 b) { return std::max(a, b); });
 }
 
 QList<CorvanStaff> staffForAppointments(const AppointmentRows &appointments)

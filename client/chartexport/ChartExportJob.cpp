@@ -171,11 +171,9 @@ private:
     void exportAppointments(const QString &folder)
     {
         const QString kind = m_texts.calendar;
-        const auto rows = m_queries.typedAppointmentRowsWithPatientID(m_request.personRowID).execute(nullptr);
-        if (!rows) {
-            problem(kind, QString(), m_texts.recordsNotRead);
+        const auto rows = readRows(kind, m_queries.typedAppointmentRowsWithPatientID(m_request.personRowID));
+        if (!rows)
             return;
-        }
         if (rows->isEmpty())
             return;
         QList<CorvanAppointment> appointments;
@@ -201,24 +199,41 @@ private:
     {
         const QString kind = m_texts.media;
         const auto rows =
-            m_queries.typedPatientMediaBrowserViewDataWithPersonRowID(m_request.personRowID).execute(nullptr);
-        if (!rows) {
-            problem(kind, QString(), m_texts.recordsNotRead);
+            readRows(kind, m_queries.typedPatientMediaBrowserViewDataWithPersonRowID(m_request.personRowID));
+        if (!rows)
             return;
-        }
         for (const auto &row : *rows) {
             if (!goOn(kind))
                 return;
-            const std::optional<qint32> metablobID = row->patientMedia.metablobID;
-            const auto found = metablobID
-                                   ? m_queries.typedMetablobWithRowID(metablobID, false).execute(nullptr)
-                                   : std::nullopt;
-            if (!found || found->isEmpty() || !found->last()->metablob()) {
-                problem(kind, row->blob.fileName.value_or(QString()), m_texts.documentNotCopied);
-                continue;
-            }
-            exportDocument(kind, *found->last()->metablob(), folder);
+            if (const std::optional<CorvanMetablob> metablob =
+                    readMetablob(kind, row->patientMedia.metablobID, row->blob.fileName.value_or(QString())))
+                exportDocument(kind, *metablob, folder);
         }
+    }
+
+    // The rows of the patient's query for a kind; none, reported under name
+    // as not read, when the query fails.
+    template<class Result>
+    std::optional<QList<std::shared_ptr<const Result>>>
+    readRows(const QString &kind, QDTypedQuery<Result> query, const QString &name = QString())
+    {
+        auto rows = query.execute(nullptr);
+        if (!rows)
+            problem(kind, name, m_texts.recordsNotRead);
+        return rows;
+    }
+
+    // The media item of that row ID; none, reported as not copied under name,
+    // when there is none or it cannot be read.
+    std::optional<CorvanMetablob> readMetablob(const QString &kind, std::optional<qint32> rowID,
+                                               const QString &name)
+    {
+        const auto found =
+            rowID ? m_queries.typedMetablobWithRowID(rowID, false).execute(nullptr) : std::nullopt;
+        if (found && !found->isEmpty() && found->last()->metablob())
+            return *found->last()->metablob();
+        problem(kind, name, m_texts.documentNotCopied);
+        return std::nullopt;
     }
 
     // The media items of a metablob query's rows; none when it failed.
@@ -239,11 +254,9 @@ private:
     {
         const QString kind = m_texts.quote;
         const auto rows =
-            m_queries.typedPatientQuoteViewDataWithPatientID(m_request.personRowID).execute(nullptr);
-        if (!rows) {
-            problem(kind, QString(), m_texts.recordsNotRead);
+            readRows(kind, m_queries.typedPatientQuoteViewDataWithPatientID(m_request.personRowID));
+        if (!rows)
             return;
-        }
         for (const auto &row : *rows) {
             const std::optional<qint32> quoteID = row->quote.rowID;
             if (!quoteID)
@@ -268,25 +281,17 @@ private:
     {
         const QString kind = m_texts.usInsurance;
         const auto rows =
-            m_queries.typedPatientUSInsuranceViewDataWithPatientID(m_request.personRowID).execute(nullptr);
-        if (!rows) {
-            problem(kind, QString(), m_texts.recordsNotRead);
+            readRows(kind, m_queries.typedPatientUSInsuranceViewDataWithPatientID(m_request.personRowID));
+        if (!rows)
             return;
-        }
         for (const auto &row : *rows) {
             const std::optional<CorvanInsuranceClaim> &claim = row->insuranceClaim();
             if (!claim || !claim->rowID)
                 continue;
             const QString title = m_texts.claimTitle + QLatin1Char(' ') + QString::number(*claim->rowID);
             std::optional<CorvanMetablob> printout;
-            if (claim->cms1500PrintoutMetablobID) {
-                const auto found = m_queries.typedMetablobWithRowID(claim->cms1500PrintoutMetablobID, false)
-                                       .execute(nullptr);
-                if (found && !found->isEmpty() && found->last()->metablob())
-                    printout = *found->last()->metablob();
-                else
-                    problem(kind, title, m_texts.documentNotCopied);
-            }
+            if (claim->cms1500PrintoutMetablobID)
+                printout = readMetablob(kind, claim->cms1500PrintoutMetablobID, title);
             const std::optional<Files> files =
                 attachments(m_queries.typedInsuranceClaimAttachmentMetablobsWithInsuranceClaimID(claim->rowID)
                                 .execute(nullptr));
@@ -309,11 +314,10 @@ private:
     {
         const QString kind = m_texts.billing;
         auto rows =
-            m_queries.typedPatientBillingTableViewDataWithPatientID(m_request.personRowID).execute(nullptr);
-        if (!rows) {
-            problem(kind, m_request.ledgerFileName, m_texts.recordsNotRead);
+            readRows(kind, m_queries.typedPatientBillingTableViewDataWithPatientID(m_request.personRowID),
+                     m_request.ledgerFileName);
+        if (!rows)
             return;
-        }
         // The ledger's order: by date, then row ID.
         const auto key = [](const std::shared_ptr<const CorvanPatientBillingTableViewDataResult> &row) {
             const CorvanPatientTransaction &transaction = row->patientTransaction;

@@ -170,14 +170,6 @@ template<class Base> std::optional<qint32> detailOwnerID(const Base *detail, con
         });
 }
 
-template<class Base> void setDetailRowID(std::optional<qint32> rowID, Base *detail, const char *line)
-{
-    if (!detail)
-        return;
-    withDetail(
-        detail, [&](auto &record) { record.rowID = rowID; }, [&]() { logLine(line, detail); });
-}
-
 // The six inserts.
 template<class Base>
 std::unique_ptr<Base> insertDetail(const Base *detail, const char *rowIDLine, const char *hasRowIDLine,
@@ -296,27 +288,6 @@ std::optional<qint32> KRContactManager::rowIDForCorvanWebsite(const CorvanWebsit
 std::optional<qint32> KRContactManager::rowIDForCorvanMessaging(const CorvanMessaging *messaging)
 {
     return detailRowID(messaging, "Error: can't find the messaging rowID for %@");
-}
-
-void KRContactManager::setRowIDForCorvanPhone(std::optional<qint32> rowID, CorvanPhone *phone)
-{
-    setDetailRowID(rowID, phone, "Error: can't find the phone class for %@");
-}
-void KRContactManager::setRowIDForCorvanAddress(std::optional<qint32> rowID, CorvanAddress *address)
-{
-    setDetailRowID(rowID, address, "Error: can't find the address class for %@");
-}
-void KRContactManager::setRowIDForCorvanEmail(std::optional<qint32> rowID, CorvanEmail *email)
-{
-    setDetailRowID(rowID, email, "Error: can't find the email class for %@");
-}
-void KRContactManager::setRowIDForCorvanWebsite(std::optional<qint32> rowID, CorvanWebsite *website)
-{
-    setDetailRowID(rowID, website, "Error: can't find the website class for %@");
-}
-void KRContactManager::setRowIDForCorvanMessaging(std::optional<qint32> rowID, CorvanMessaging *messaging)
-{
-    setDetailRowID(rowID, messaging, "Error: can't find the messaging class for %@");
 }
 
 std::optional<qint32> KRContactManager::contactIDForCorvanPhone(const CorvanPhone *phone)

@@ -78,11 +78,6 @@ public:
     static std::optional<qint32> rowIDForCorvanEmail(const CorvanEmail *email);
     static std::optional<qint32> rowIDForCorvanWebsite(const CorvanWebsite *website);
     static std::optional<qint32> rowIDForCorvanMessaging(const CorvanMessaging *messaging);
-    static void setRowIDForCorvanPhone(std::optional<qint32> rowID, CorvanPhone *phone);
-    static void setRowIDForCorvanAddress(std::optional<qint32> rowID, CorvanAddress *address);
-    static void setRowIDForCorvanEmail(std::optional<qint32> rowID, CorvanEmail *email);
-    static void setRowIDForCorvanWebsite(std::optional<qint32> rowID, CorvanWebsite *website);
-    static void setRowIDForCorvanMessaging(std::optional<qint32> rowID, CorvanMessaging *messaging);
     static std::optional<qint32> contactIDForCorvanPhone(const CorvanPhone *phone);
     static std::optional<qint32> contactIDForCorvanAddress(const CorvanAddress *address);
     static std::optional<qint32> contactIDForCorvanEmail(const CorvanEmail *email);

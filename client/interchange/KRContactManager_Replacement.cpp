@@ -44,110 +44,54 @@ void logContactLine(const char *format, const CorvanContact *contact, const QStr
 
 // What differs between the five detail kinds: the service's own query, row,
 // delete and insert of the kind, and the record class of each contact kind.
+template<class Detail, auto Query, auto Row, bool (KRContactManager::*Remove)(const Detail *),
+         std::unique_ptr<Detail> (KRContactManager::*Insert)(const Detail *)>
+struct DetailFamily
+{
+    static auto query(const CorvanContact *c) { return Query(c); }
+    static auto row(const QDResult *r) { return Row(r); }
+    static bool remove(const Detail *d) { return (KRContactManager::sharedInstance().*Remove)(d); }
+    static bool insert(const Detail *d) { return (KRContactManager::sharedInstance().*Insert)(d) != nullptr; }
+};
 struct PhoneFamily
+    : DetailFamily<CorvanPhone, &KRContactManager::contactPhoneViewDataQueryWithContact,
+                   &KRContactManager::corvanPhoneFromContactPhoneViewDataWithContactFetchResult,
+                   &KRContactManager::deleteRowForPhone, &KRContactManager::insertRowForCorvanPhone>
 {
     static constexpr const char *word = "phone";
     template<class K> using Record = typename K::Phone;
-    static auto query(const CorvanContact *c)
-    {
-        return KRContactManager::contactPhoneViewDataQueryWithContact(c);
-    }
-    static auto row(const QDResult *r)
-    {
-        return KRContactManager::corvanPhoneFromContactPhoneViewDataWithContactFetchResult(r);
-    }
-    static bool remove(const CorvanPhone *d)
-    {
-        return KRContactManager::sharedInstance().deleteRowForPhone(d);
-    }
-    static bool insert(const CorvanPhone *d)
-    {
-        return KRContactManager::sharedInstance().insertRowForCorvanPhone(d) != nullptr;
-    }
 };
 struct AddressFamily
+    : DetailFamily<CorvanAddress, &KRContactManager::contactAddressViewDataQueryWithContact,
+                   &KRContactManager::corvanAddressFromContactAddressViewDataWithContactFetchResult,
+                   &KRContactManager::deleteRowForAddress, &KRContactManager::insertRowForCorvanAddress>
 {
     static constexpr const char *word = "address";
     template<class K> using Record = typename K::Address;
-    static auto query(const CorvanContact *c)
-    {
-        return KRContactManager::contactAddressViewDataQueryWithContact(c);
-    }
-    static auto row(const QDResult *r)
-    {
-        return KRContactManager::corvanAddressFromContactAddressViewDataWithContactFetchResult(r);
-    }
-    static bool remove(const CorvanAddress *d)
-    {
-        return KRContactManager::sharedInstance().deleteRowForAddress(d);
-    }
-    static bool insert(const CorvanAddress *d)
-    {
-        return KRContactManager::sharedInstance().insertRowForCorvanAddress(d) != nullptr;
-    }
 };
 struct EmailFamily
+    : DetailFamily<CorvanEmail, &KRContactManager::contactEmailViewDataQueryWithContact,
+                   &KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult,
+                   &KRContactManager::deleteRowForEmail, &KRContactManager::insertRowForCorvanEmail>
 {
     static constexpr const char *word = "email";
     template<class K> using Record = typename K::Email;
-    static auto query(const CorvanContact *c)
-    {
-        return KRContactManager::contactEmailViewDataQueryWithContact(c);
-    }
-    static auto row(const QDResult *r)
-    {
-        return KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(r);
-    }
-    static bool remove(const CorvanEmail *d)
-    {
-        return KRContactManager::sharedInstance().deleteRowForEmail(d);
-    }
-    static bool insert(const CorvanEmail *d)
-    {
-        return KRContactManager::sharedInstance().insertRowForCorvanEmail(d) != nullptr;
-    }
 };
 struct WebsiteFamily
+    : DetailFamily<CorvanWebsite, &KRContactManager::contactWebsiteViewDataQueryWithContact,
+                   &KRContactManager::corvanWebsiteFromContactWebsiteViewDataWithContactFetchResult,
+                   &KRContactManager::deleteRowForWebsite, &KRContactManager::insertRowForCorvanWebsite>
 {
     static constexpr const char *word = "website";
     template<class K> using Record = typename K::Website;
-    static auto query(const CorvanContact *c)
-    {
-        return KRContactManager::contactWebsiteViewDataQueryWithContact(c);
-    }
-    static auto row(const QDResult *r)
-    {
-        return KRContactManager::corvanWebsiteFromContactWebsiteViewDataWithContactFetchResult(r);
-    }
-    static bool remove(const CorvanWebsite *d)
-    {
-        return KRContactManager::sharedInstance().deleteRowForWebsite(d);
-    }
-    static bool insert(const CorvanWebsite *d)
-    {
-        return KRContactManager::sharedInstance().insertRowForCorvanWebsite(d) != nullptr;
-    }
 };
 struct MessagingFamily
+    : DetailFamily<CorvanMessaging, &KRContactManager::contactMessagingViewDataQueryWithContact,
+                   &KRContactManager::corvanMessagingFromContactMessagingViewDataWithContactFetchResult,
+                   &KRContactManager::deleteRowForMessaging, &KRContactManager::insertRowForCorvanMessaging>
 {
     static constexpr const char *word = "messaging";
     template<class K> using Record = typename K::Messaging;
-    static auto query(const CorvanContact *c)
-    {
-        return KRContactManager::contactMessagingViewDataQueryWithContact(c);
-    }
-    static auto row(const QDResult *r)
-    {
-        return KRContactManager::corvanMessagingFromContactMessagingViewDataWithContactFetchResult(r);
-    }
-    static bool remove(const CorvanMessaging *d)
-    {
-        return KRContactManager::sharedInstance().deleteRowForMessaging(d);
-    }
-    static bool insert(const CorvanMessaging *d)
-    {
-        return KRContactManager::sharedInstance().insertRowForCorvanMessaging(d) != nullptr;
-    }
 };
 
 // The transaction of one write: the caller's (as a savepoint) or our own.

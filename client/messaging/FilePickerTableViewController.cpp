@@ -37,18 +37,6 @@ std::shared_ptr<KRDataObject> FilePickerTableViewController::dataObjectInstance(
     return std::make_shared<AttachmentRow>();
 }
 
-void FilePickerTableViewController::loadView()
-{
-    MemoryListTableViewController::loadView();
-    retitle();
-}
-
-void FilePickerTableViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    MemoryListTableViewController::setCurrentLanguageCode(languageCode);
-    retitle();
-}
-
 void FilePickerTableViewController::retitle()
 {
     setColumns({{QStringLiteral("file"),

@@ -36,11 +36,7 @@ public:
     // The search text against the row's text (case-insensitive wildcards).
     QList<Predicate> predicateTemplates() const override;
     std::shared_ptr<KRDataObject> dataObjectInstance() const override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
 protected:
-    void loadView() override;
-
-private:
-    void retitle();
+    void retitle() override;
 };

@@ -1,42 +1,9 @@
 #include "messaging/KREmailSenderManager.h"
 
+#include "messaging/OffMainThread.h"
 #include "platform/DesktopMailHandoff.h"
 
-#include <QPointer>
 #include <QSettings>
-#include <QThreadPool>
-
-namespace {
-
-std::unique_ptr<QSettings> openSettings(const QString &file)
-{
-    if (file.isEmpty())
-        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                           QStringLiteral("Corvan"), QStringLiteral("Mail"));
-    return std::make_unique<QSettings>(file, QSettings::IniFormat);
-}
-
-// Runs work on the pool and hands its result to done on the target's
-// thread, unless the target is gone by then.
-void runOffMainThread(QObject *target, std::function<MailSendResult()> work,
-                      std::function<void(const MailSendResult &)> done)
-{
-    QPointer<QObject> guard(target);
-    QThreadPool::globalInstance()->start([guard, work = std::move(work), done = std::move(done)] {
-        const MailSendResult result = work();
-        if (!guard)
-            return;
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [guard, done, result] {
-                if (guard && done)
-                    done(result);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-} // namespace
 
 KREmailSenderManager::KREmailSenderManager(const QString &settingsFile, MailPasswordStore passwords,
                                            QObject *parent)
@@ -44,7 +11,7 @@ KREmailSenderManager::KREmailSenderManager(const QString &settingsFile, MailPass
     , m_settingsFile(settingsFile)
     , m_passwords(std::move(passwords))
 {
-    m_settings = MailSettings::load(*openSettings(m_settingsFile));
+    m_settings = MailSettings::load(*MailSettings::openStore(m_settingsFile));
 }
 
 KREmailSenderManager::~KREmailSenderManager() = default;
@@ -71,7 +38,7 @@ bool KREmailSenderManager::setSettings(const MailSettings &settings, const std::
             passwordKept = m_passwords.write(kept.passwordAccount(), *password).has_value();
     }
     {
-        const std::unique_ptr<QSettings> stored = openSettings(m_settingsFile);
+        const std::unique_ptr<QSettings> stored = MailSettings::openStore(m_settingsFile);
         kept.save(*stored);
         stored->sync();
     }

@@ -1,23 +1,16 @@
 #include "messaging/KRSMSSenderManager.h"
 
+#include "messaging/MailSettings.h"
+#include "messaging/OffMainThread.h"
+
 #include <QLocale>
-#include <QPointer>
 #include <QSettings>
-#include <QThreadPool>
 
 #include <phonenumbers/phonenumberutil.h>
 
 #include <memory>
 
 namespace {
-
-std::unique_ptr<QSettings> openGatewaySettings(const QString &file)
-{
-    if (file.isEmpty())
-        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                           QStringLiteral("Corvan"), QStringLiteral("Mail"));
-    return std::make_unique<QSettings>(file, QSettings::IniFormat);
-}
 
 QString tokenAccount(const QString &gateway)
 {
@@ -31,7 +24,7 @@ KRSMSSenderManager::KRSMSSenderManager(const QString &settingsFile, MailPassword
     , m_settingsFile(settingsFile)
     , m_tokens(std::move(tokens))
 {
-    const std::unique_ptr<QSettings> settings = openGatewaySettings(m_settingsFile);
+    const std::unique_ptr<QSettings> settings = MailSettings::openStore(m_settingsFile);
     const int count = settings->beginReadArray(QStringLiteral("TextGateways"));
     for (int i = 0; i < count; ++i) {
         settings->setArrayIndex(i);
@@ -76,7 +69,7 @@ void KRSMSSenderManager::setGateways(const QList<TextGatewaySettings> &gateways,
         else
             m_tokens.write(tokenAccount(it.key()), it.value());
     }
-    const std::unique_ptr<QSettings> settings = openGatewaySettings(m_settingsFile);
+    const std::unique_ptr<QSettings> settings = MailSettings::openStore(m_settingsFile);
     settings->beginWriteArray(QStringLiteral("TextGateways"), int(gateways.size()));
     for (int i = 0; i < gateways.size(); ++i) {
         const TextGatewaySettings &gateway = gateways.at(i);
@@ -153,17 +146,6 @@ void KRSMSSenderManager::sendSMSMessage(const QString &gatewayName, const QStrin
     // answers.
     const QString token = m_tokens.read(tokenAccount(gatewayName)).value_or(QString());
     const TextMessage message {*e164, text, attachment};
-    QPointer<KRSMSSenderManager> guard(this);
-    QThreadPool::globalInstance()->start([guard, gateway, message, token, done] {
-        const TextSendResult result = gateway->send(message, token);
-        if (!guard)
-            return;
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [guard, done, result] {
-                if (guard)
-                    done(result);
-            },
-            Qt::QueuedConnection);
-    });
+    runOffMainThread(
+        this, [gateway, message, token] { return gateway->send(message, token); }, done);
 }

@@ -12,6 +12,14 @@ bool MailSettings::isConfigured() const
     return transport == Transport::Desktop || smtp.isComplete();
 }
 
+std::unique_ptr<QSettings> MailSettings::openStore(const QString &file)
+{
+    if (file.isEmpty())
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                           QStringLiteral("Corvan"), QStringLiteral("Mail"));
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
 MailSettings MailSettings::load(QSettings &settings)
 {
     MailSettings loaded;

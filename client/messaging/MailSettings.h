@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class QSettings;
 
 // A sender the office writes as: a name and an address. These stand for the
@@ -33,6 +35,9 @@ struct MailSettings
     // application runs").
     bool isConfigured() const;
 
+    // The settings file both senders keep their settings in: the user's
+    // "Mail" settings, or the file named (the tests' own).
+    static std::unique_ptr<QSettings> openStore(const QString &file);
     static MailSettings load(QSettings &settings);
     void save(QSettings &settings) const;
 };

@@ -47,6 +47,13 @@ void MemoryListTableViewController::loadView()
     // place in the order and the filter at once.
     connect(rowSet(), &LiveRowSetBase::rowResultChanged, this,
             &MemoryListTableViewController::rearrangeObjectsSafely);
+    retitle();
+}
+
+void MemoryListTableViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRTableViewController::setCurrentLanguageCode(languageCode);
+    retitle();
 }
 
 void MemoryListTableViewController::appendRows(const QList<std::shared_ptr<MemoryListRow>> &rows)

@@ -31,6 +31,7 @@ public:
     QMimeData *mimeDataForDraggedRows(const KRDataObjectList &) const { return nullptr; }
     // The picture beside a row's text in a column; none in the base.
     virtual QVariant decorationForRow(const KRDataObject &, int) const { return {}; }
+    void setCurrentLanguageCode(const QString &languageCode) override;
 
 signals:
     void itemsChanged();
@@ -38,6 +39,9 @@ signals:
 protected:
     void loadView() override;
     KRDataSourceArrayController *createDataSource() override;
+    // Names the list's columns in the current language: once the view is
+    // made, and again when the language changes.
+    virtual void retitle() = 0;
 
 private:
     qint64 m_nextPlace = 1;

@@ -4,6 +4,7 @@
 #include "interchange/ABPerson.h"
 #include "interchange/KRAddressBookConversions.h"
 #include "interchange/KRContactManager.h"
+#include "messaging/OffMainThread.h"
 #include "messaging/VCardEmailTableViewController_DataObject.h"
 #include "records/CorvanEmail.h"
 #include "text/LocalizedStrings.h"
@@ -17,9 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QPointer>
 #include <QSet>
-#include <QThreadPool>
 #include <QUrl>
 
 using RecipientRow = VCardEmailTableViewController_DataObject;
@@ -93,18 +92,6 @@ void VCardEmailTableViewController::loadSortButton()
 std::shared_ptr<KRDataObject> VCardEmailTableViewController::dataObjectInstance() const
 {
     return std::make_shared<RecipientRow>(std::nullopt, std::nullopt);
-}
-
-void VCardEmailTableViewController::loadView()
-{
-    MemoryListTableViewController::loadView();
-    retitle();
-}
-
-void VCardEmailTableViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    MemoryListTableViewController::setCurrentLanguageCode(languageCode);
-    retitle();
 }
 
 void VCardEmailTableViewController::retitle()
@@ -209,44 +196,39 @@ bool VCardEmailTableViewController::startAddingCorvanPersons(const QList<CorvanP
     if (work.isEmpty())
         return false;
     setProcessing(true);
-    QPointer<VCardEmailTableViewController> guard(this);
-    QThreadPool::globalInstance()->start([guard, work, includeMultiple] {
-        KRDataObjectList rows;
-        bool failed = false;
-        for (const Person &person : work) {
-            QDError error;
-            const std::optional<QDResultList> results =
-                person.emails ? person.emails->executeWithAvailableSessionUsingError(&error) : std::nullopt;
-            if (!results) {
-                failed = true;
-                break;
+    runOffMainThread(
+        this,
+        [work, includeMultiple] {
+            std::pair<KRDataObjectList, bool> found; // the rows; whether a read failed
+            for (const Person &person : work) {
+                QDError error;
+                const std::optional<QDResultList> results =
+                    person.emails ? person.emails->executeWithAvailableSessionUsingError(&error)
+                                  : std::nullopt;
+                if (!results) {
+                    found.second = true;
+                    break;
+                }
+                QList<std::optional<QString>> addresses;
+                for (const std::shared_ptr<QDResult> &result : *results)
+                    if (const auto email =
+                            KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(
+                                result.get()))
+                        addresses.append(email->email);
+                if (!includeMultiple && !addresses.isEmpty())
+                    addresses = {addresses.first()};
+                for (const std::optional<QString> &address : std::as_const(addresses))
+                    if (const std::optional<QString> normalized = normalizedEmailFromAddress(address))
+                        found.first.append(std::make_shared<RecipientRow>(person.name, normalized));
             }
-            QList<std::optional<QString>> addresses;
-            for (const std::shared_ptr<QDResult> &result : *results)
-                if (const auto email =
-                        KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(
-                            result.get()))
-                    addresses.append(email->email);
-            if (!includeMultiple && !addresses.isEmpty())
-                addresses = {addresses.first()};
-            for (const std::optional<QString> &address : std::as_const(addresses))
-                if (const std::optional<QString> normalized = normalizedEmailFromAddress(address))
-                    rows.append(std::make_shared<RecipientRow>(person.name, normalized));
-        }
-        if (!guard)
-            return;
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [guard, rows, failed] {
-                if (!guard)
-                    return;
-                guard->addDataObjects(rows);
-                guard->setProcessing(false);
-                if (failed)
-                    ExecutionErrorAlert::run();
-            },
-            Qt::QueuedConnection);
-    });
+            return found;
+        },
+        [this](const std::pair<KRDataObjectList, bool> &found) {
+            addDataObjects(found.first);
+            setProcessing(false);
+            if (found.second)
+                ExecutionErrorAlert::run();
+        });
     return true;
 }
 
@@ -256,25 +238,20 @@ bool VCardEmailTableViewController::startAddingABPersonsFromVCards(const QList<Q
     if (blocks.isEmpty())
         return false;
     setProcessing(true);
-    QPointer<VCardEmailTableViewController> guard(this);
-    QThreadPool::globalInstance()->start([guard, blocks, includeMultiple] {
-        KRDataObjectList rows;
-        for (const QByteArray &block : blocks)
-            for (const QByteArray &card : KRAddressBookConversions::vCardsBySplittingData(block))
-                if (const std::optional<ABPerson> person = ABPerson::fromVCard(card))
-                    rows += tableViewDataObjectsFromABPerson(*person, includeMultiple);
-        if (!guard)
-            return;
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [guard, rows] {
-                if (!guard)
-                    return;
-                guard->addDataObjects(rows);
-                guard->setProcessing(false);
-            },
-            Qt::QueuedConnection);
-    });
+    runOffMainThread(
+        this,
+        [blocks, includeMultiple] {
+            KRDataObjectList rows;
+            for (const QByteArray &block : blocks)
+                for (const QByteArray &card : KRAddressBookConversions::vCardsBySplittingData(block))
+                    if (const std::optional<ABPerson> person = ABPerson::fromVCard(card))
+                        rows += tableViewDataObjectsFromABPerson(*person, includeMultiple);
+            return rows;
+        },
+        [this](const KRDataObjectList &rows) {
+            addDataObjects(rows);
+            setProcessing(false);
+        });
     return true;
 }
 

@@ -70,17 +70,15 @@ public:
     // The search text against the row's text (case-insensitive wildcards).
     QList<Predicate> predicateTemplates() const override;
     std::shared_ptr<KRDataObject> dataObjectInstance() const override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
 signals:
     void processingChanged();
 
 protected:
-    void loadView() override;
+    void retitle() override;
 
 private:
     void setProcessing(bool processing);
-    void retitle();
 
     QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
     bool m_includeMultiple = true;

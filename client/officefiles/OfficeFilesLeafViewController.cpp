@@ -32,6 +32,23 @@
 
 namespace {
 
+// Follows one of the view's queries: take hears the rows of every run that
+// did not fail (a failed run says nothing: the view keeps what it shows).
+template<class Query, class Take> void followRows(QObject *owner, Query &query, Take take)
+{
+    query.onUpdate(owner, [take](const auto &rows, const QDError &error) {
+        if (error.isNull())
+            take(rows);
+    });
+    query.start();
+}
+
+// The record of the last row, none without one.
+template<class Rows, class Record> auto lastRecord(const Rows &rows, Record record)
+{
+    return rows.isEmpty() || !rows.last() ? std::nullopt : std::optional(((*rows.last()).*record)());
+}
+
 constexpr int LeafImageSide = 96;
 const QString MissingValue = QStringLiteral("-");
 
@@ -175,15 +192,10 @@ void OfficeFilesLeafViewController::startFileNodeQuery(qint32 rowID)
     m_hasFileNodeQuery = queries != nullptr;
     m_fetchedNode.reset();
     updateView();
-    // A failed run says nothing of the node: the view keeps what it shows.
-    m_fileNodeQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
-        if (!error.isNull())
-            return;
-        m_fetchedNode =
-            rows.isEmpty() || !rows.last() ? std::nullopt : std::optional(rows.last()->officeFileNode());
+    followRows(this, m_fileNodeQuery, [this](const auto &rows) {
+        m_fetchedNode = lastRecord(rows, &CorvanOfficeFileNodeResult::officeFileNode);
         fileNodeQueryDidUpdate();
     });
-    m_fileNodeQuery.start();
 }
 
 std::optional<CorvanOfficeFileNode> OfficeFilesLeafViewController::fetchedOfficeFileNode() const
@@ -245,37 +257,26 @@ void OfficeFilesLeafViewController::fileNodeQueryDidUpdate()
             dropPersonQueries();
             m_followedPersonID = personID;
             m_personQuery = queries->typedPersonWithRowID(*personID, false);
-            m_personQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
-                if (!error.isNull())
-                    return;
-                m_fetchedPerson =
-                    rows.isEmpty() || !rows.last() ? std::nullopt : std::optional(rows.last()->person());
+            followRows(this, m_personQuery, [this](const auto &rows) {
+                m_fetchedPerson = lastRecord(rows, &CorvanPersonResult::person);
                 personQueryDidUpdate();
             });
-            m_personQuery.start();
+            // The person's first address and phone, each as one line.
+            const auto followFirstLine = [this](auto &query, std::optional<QString> &line, auto describe) {
+                followRows(this, query, [this, &line, describe](const auto &rows) {
+                    line = rows.isEmpty() || !rows.first() ? std::nullopt : describe(*rows.first());
+                    updateView();
+                });
+            };
             m_personAddressQuery = queries->typedContactAddressViewDataWithPersonID(*personID);
-            m_personAddressQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
-                if (!error.isNull())
-                    return;
-                m_firstAddress = rows.isEmpty() || !rows.first()
-                                     ? std::nullopt
-                                     : KRDataToString::fullLinearAddressStringForCorvanAddress(
-                                         rows.first()->personAddress);
-                updateView();
+            followFirstLine(m_personAddressQuery, m_firstAddress, [](const auto &row) {
+                return KRDataToString::fullLinearAddressStringForCorvanAddress(row.personAddress);
             });
-            m_personAddressQuery.start();
             m_personPhoneQuery = queries->typedContactPhoneViewDataWithPersonID(*personID);
-            m_personPhoneQuery.onUpdate(this, [this](const auto &rows, const QDError &error) {
-                if (!error.isNull())
-                    return;
-                m_firstPhone = rows.isEmpty() || !rows.first()
-                                   ? std::nullopt
-                                   : KRDataToString::prefixedStringForCorvanPhone(
-                                       rows.first()->personPhone,
-                                       LocalizedStrings::sharedInstance()->currentLanguageCode(), false);
-                updateView();
+            followFirstLine(m_personPhoneQuery, m_firstPhone, [](const auto &row) {
+                return KRDataToString::prefixedStringForCorvanPhone(
+                    row.personPhone, LocalizedStrings::sharedInstance()->currentLanguageCode(), false);
             });
-            m_personPhoneQuery.start();
         }
     } else {
         dropPersonQueries();

@@ -1,7 +1,5 @@
 #include "platform/ClockChangeMonitor.h"
 
-#include <QSocketNotifier>
-
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -19,27 +17,22 @@ ClockChangeMonitor::~ClockChangeMonitor()
 
 bool ClockChangeMonitor::start()
 {
-    if (m_descriptor >= 0)
+    if (m_timer.isOpen())
         return true;
-    m_descriptor = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (m_descriptor < 0)
+    m_timer.reset(::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC));
+    if (!m_timer.isOpen())
         return false;
     if (!arm()) {
         stop();
         return false;
     }
-    m_notifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &ClockChangeMonitor::descriptorActivated);
+    m_timer.listen(this, &ClockChangeMonitor::descriptorActivated);
     return true;
 }
 
 void ClockChangeMonitor::stop()
 {
-    delete m_notifier;
-    m_notifier = nullptr;
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-    m_descriptor = -1;
+    m_timer.close();
 }
 
 bool ClockChangeMonitor::arm()
@@ -48,13 +41,15 @@ bool ClockChangeMonitor::arm()
     // timer (the read fails with ECANCELED) when the clock is set.
     itimerspec spec {};
     spec.it_value.tv_sec = std::time(nullptr) + 10L * 365 * 86400;
-    return ::timerfd_settime(m_descriptor, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+    return ::timerfd_settime(m_timer.descriptor(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec,
+                             nullptr)
+           == 0;
 }
 
 void ClockChangeMonitor::descriptorActivated()
 {
     std::uint64_t expirations = 0;
-    const ssize_t read = ::read(m_descriptor, &expirations, sizeof expirations);
+    const ssize_t read = ::read(m_timer.descriptor(), &expirations, sizeof expirations);
     const bool changed = read < 0 && errno == ECANCELED;
     if (read < 0 && errno == EAGAIN)
         return;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include "platform/ReadableDescriptor.h"
 
-class QSocketNotifier;
+#include <QObject>
 
 // Reports, on the main thread, that the system clock was set (by a person,
 // by time synchronisation jumping it, or on a change of the real-time
@@ -22,7 +22,7 @@ public:
     // call does nothing.
     bool start();
     void stop();
-    bool isRunning() const { return m_descriptor >= 0; }
+    bool isRunning() const { return m_timer.isOpen(); }
 
     void reportClockChange();
 
@@ -33,6 +33,5 @@ private:
     bool arm();
     void descriptorActivated();
 
-    int m_descriptor = -1;
-    QSocketNotifier *m_notifier = nullptr;
+    ReadableDescriptor m_timer;
 };

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSocketNotifier>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -22,30 +21,25 @@ PrintInboxWatcher::~PrintInboxWatcher()
 bool PrintInboxWatcher::watch(const QString &folder)
 {
     stop();
-    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_fd < 0)
+    m_inotify.reset(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!m_inotify.isOpen())
         return false;
     // Only what is complete: a file closed after writing, or moved in whole.
     // IN_CREATE and IN_MODIFY would report a file still being written.
-    m_watch = inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+    m_watch = inotify_add_watch(m_inotify.descriptor(), QFile::encodeName(folder).constData(),
                                 IN_CLOSE_WRITE | IN_MOVED_TO | IN_ONLYDIR);
     if (m_watch < 0) {
         stop();
         return false;
     }
     m_folder = QDir(folder).absolutePath();
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &PrintInboxWatcher::readEvents);
+    m_inotify.listen(this, &PrintInboxWatcher::readEvents);
     return true;
 }
 
 void PrintInboxWatcher::stop()
 {
-    delete m_notifier;
-    m_notifier = nullptr;
-    if (m_fd >= 0)
-        ::close(m_fd); // also drops the watch
-    m_fd = -1;
+    m_inotify.close(); // also drops the watch
     m_watch = -1;
     m_folder.clear();
 }
@@ -56,7 +50,7 @@ void PrintInboxWatcher::readEvents()
     // kernel writes them.
     alignas(struct inotify_event) std::array<char, 16 * 1024> buffer {};
     for (;;) {
-        const ssize_t length = ::read(m_fd, buffer.data(), buffer.size());
+        const ssize_t length = ::read(m_inotify.descriptor(), buffer.data(), buffer.size());
         if (length <= 0)
             return; // EAGAIN: all read; an error: nothing more to read now
         for (ssize_t offset = 0; offset < length;) {

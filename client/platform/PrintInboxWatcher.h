@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/ReadableDescriptor.h"
+
 #include <QObject>
 #include <QString>
-
-class QSocketNotifier;
 
 // The desktop's stand-in for a print dialog entry that hands a printout to
 // the program: a folder of the user's into which a printer driver, or a
@@ -35,8 +35,7 @@ signals:
 private:
     void readEvents();
 
-    int m_fd = -1;
+    ReadableDescriptor m_inotify;
     int m_watch = -1;
     QString m_folder;
-    QSocketNotifier *m_notifier = nullptr;
 };

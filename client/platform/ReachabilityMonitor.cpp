@@ -1,5 +1,7 @@
 #include "platform/ReachabilityMonitor.h"
 
+#include "platform/LoopbackHost.h"
+
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInformation>
@@ -16,14 +18,6 @@ QNetworkInformation *networkInformation()
         return QNetworkInformation::loadDefaultBackend() ? QNetworkInformation::instance() : nullptr;
     }();
     return information;
-}
-
-bool isLoopback(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 } // namespace
@@ -63,7 +57,7 @@ void ReachabilityMonitor::start()
     // An address or a folder is answered at once. A name would first need a
     // lookup, which cannot be bounded in time on this thread: until the
     // probe answers, it counts as reachable when the network is up.
-    if (m_host.startsWith(QLatin1Char('/')) || isLoopback(m_host) || !QHostAddress(m_host).isNull()) {
+    if (m_host.startsWith(QLatin1Char('/')) || isLoopbackHost(m_host) || !QHostAddress(m_host).isNull()) {
         setStatus(probeAtOnce());
     } else {
         setStatus(networkStatus());
@@ -112,9 +106,9 @@ ReachabilityMonitor::Status ReachabilityMonitor::networkStatus() const
     // nothing either way.
     if (watchesInternet())
         status.reachable = reachability == R::Unknown || reachability == R::Online;
-    else if (!isLoopback(m_host) && !m_host.startsWith(QLatin1Char('/')))
+    else if (!isLoopbackHost(m_host) && !m_host.startsWith(QLatin1Char('/')))
         status.reachable = reachability != R::Disconnected;
-    if (status.reachable && !isLoopback(m_host)) {
+    if (status.reachable && !isLoopbackHost(m_host)) {
         status.viaWifi = information->transportMedium() == QNetworkInformation::TransportMedium::WiFi;
         status.viaWWAN = information->transportMedium() == QNetworkInformation::TransportMedium::Cellular;
     }

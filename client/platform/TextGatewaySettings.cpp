@@ -1,6 +1,7 @@
 #include "platform/TextGatewaySettings.h"
 
-#include <QHostAddress>
+#include "platform/LoopbackHost.h"
+
 #include <QUrl>
 
 namespace {
@@ -10,14 +11,6 @@ const QStringList &gatewayPlaceholders()
     static const QStringList names {QStringLiteral("{number}"), QStringLiteral("{text}"),
                                     QStringLiteral("{file}")};
     return names;
-}
-
-bool gatewayHostIsLoopback(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 } // namespace
@@ -45,7 +38,7 @@ QString TextGatewaySettings::fault() const
     if (address.scheme() == QLatin1String("https"))
         return QString();
     // Plain http would carry the token and the patient's text in the clear.
-    if (address.scheme() == QLatin1String("http") && gatewayHostIsLoopback(address.host()))
+    if (address.scheme() == QLatin1String("http") && isLoopbackHost(address.host()))
         return QString();
     return QStringLiteral("the gateway's address must use https");
 }

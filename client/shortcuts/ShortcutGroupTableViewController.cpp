@@ -16,7 +16,7 @@ using namespace CorvanStringAdditions;
 // List.
 
 ShortcutGroupTableViewController::ShortcutGroupTableViewController(QObject *parent)
-    : KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>(parent)
+    : ShortcutListControllerOf(&CorvanQueries::typedAllShortcutGroupRows, parent)
 { }
 
 ShortcutGroupTableViewController::~ShortcutGroupTableViewController() = default;
@@ -36,14 +36,9 @@ KRDataSourceArrayController *ShortcutGroupTableViewController::createDataSource(
 
 void ShortcutGroupTableViewController::loadView()
 {
-    KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>::loadView();
-    m_controls = ShortcutListSupport::addListControls(this);
-    connect(m_controls.addButton, &QPushButton::clicked, this,
-            &ShortcutGroupTableViewController::showShortcutGroupInsertPanel);
-    connect(m_controls.deleteButton, &QPushButton::clicked, this,
-            &ShortcutGroupTableViewController::deleteSelectedShortcutGroup);
-    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
-            &ShortcutGroupTableViewController::deleteSelectedShortcutGroup);
+    ShortcutListControllerOf::loadView();
+    addControls(this, &ShortcutGroupTableViewController::showShortcutGroupInsertPanel,
+                &ShortcutGroupTableViewController::deleteSelectedShortcutGroup);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &ShortcutGroupTableViewController::selectedShortcutGroupChanged);
     KRTableView *table = tableView();
@@ -58,30 +53,6 @@ void ShortcutGroupTableViewController::retitleColumns()
 {
     setColumns({{QStringLiteral("label"), ShortcutListSupport::text(this, "groupLabel"),
                  QStringLiteral("shortcutGroupLabel")}});
-}
-
-void ShortcutGroupTableViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>::setCurrentLanguageCode(
-        languageCode);
-    if (tableView())
-        retitleColumns();
-}
-
-void ShortcutGroupTableViewController::refreshInterface()
-{
-    KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>::refreshInterface();
-    CorvanQueries *queries = queriesInstance();
-    if (queries)
-        setViewQuery(queries->typedAllShortcutGroupRows());
-    else
-        setViewQuery(std::shared_ptr<QDQuery>());
-}
-
-void ShortcutGroupTableViewController::resetPanel()
-{
-    KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>::resetPanel();
-    refreshInterface();
 }
 
 void ShortcutGroupTableViewController::loadSortButton()
@@ -101,7 +72,7 @@ QList<Predicate> ShortcutGroupTableViewController::predicateTemplates() const
 
 void ShortcutGroupTableViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
 {
-    KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>::queryDidUpdate(query);
+    ShortcutListControllerOf::queryDidUpdate(query);
     if (!query || query != viewQuery() || !m_locallyCreatedGroup)
         return;
     // The new group is selected once it is listed.

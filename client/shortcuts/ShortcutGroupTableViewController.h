@@ -2,8 +2,7 @@
 
 #include "access/CorvanShortcutGroupResult.h"
 #include "shortcuts/ShortcutGroupTableViewController_DataObject.h"
-#include "shortcuts/ShortcutListSupport.h"
-#include "uilists/KRTableViewControllerOf.h"
+#include "shortcuts/ShortcutListControllerOf.h"
 
 #include <optional>
 
@@ -12,7 +11,7 @@
 // listed) and deleted after a confirmation. A deleted group's shortcuts
 // become ungrouped in the same transaction, so they stay offered.
 class ShortcutGroupTableViewController
-    : public KRTableViewControllerOf<ShortcutGroupTableViewController_DataObject>
+    : public ShortcutListControllerOf<ShortcutGroupTableViewController_DataObject>
 {
     Q_OBJECT
 
@@ -20,10 +19,7 @@ public:
     explicit ShortcutGroupTableViewController(QObject *parent = nullptr);
     ~ShortcutGroupTableViewController() override;
 
-    void refreshInterface() override;
-    void resetPanel() override;
     void loadSortButton() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;
     void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
 
@@ -36,18 +32,14 @@ public:
     // false (nothing changed) when a step was refused.
     bool deleteRowForShortcutGroup(const CorvanShortcutGroup &group);
 
-    const ShortcutListSupport::ListControls &controls() const { return m_controls; }
-
 signals:
     void selectedShortcutGroupChanged();
 
 protected:
     void loadView() override;
     KRDataSourceArrayController *createDataSource() override;
+    void retitleColumns() override;
 
 private:
-    void retitleColumns();
-
-    ShortcutListSupport::ListControls m_controls;
     std::optional<CorvanShortcutGroup> m_locallyCreatedGroup;
 };

@@ -35,14 +35,8 @@ std::optional<QString> ShortcutGroupTableViewController_DataObject::shortcutGrou
 
 void ShortcutGroupTableViewController_DataObject::setShortcutGroupLabel(const QString &label)
 {
-    const std::optional<CorvanShortcutGroup> current = shortcutGroup();
-    if (!current)
-        return;
-    ShortcutListSupport::storeLabel(
-        *this, *current, label, [this](const CorvanShortcutGroup &old, const CorvanShortcutGroup &now) {
-            CorvanQueries *queries = queriesInstance();
-            return queries && queries->updateExistingShortcutGroup(old, now).has_value();
-        });
+    ShortcutListSupport::storeLabel(*this, shortcutGroup(), label,
+                                    &CorvanQueries::updateExistingShortcutGroup);
 }
 
 std::optional<QString> ShortcutGroupTableViewController_DataObject::unaccentedShortcutGroupLabel() const

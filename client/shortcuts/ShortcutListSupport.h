@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/CorvanQueries.h"
 #include "shortcuts/LabelEditingDataSource.h"
 #include "uilists/KRDataObject.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -68,13 +69,18 @@ template<class Record> Record relabelled(const Record &record, const QString &ty
     return copy;
 }
 
-// Stores a relabelled record with update (old record, new one); when the
-// update is refused (no row held the old values any more), the row announces
-// its stored result again, so every cell shows the stored label.
-template<class Record, class Update>
-void storeLabel(KRDataObject &row, const Record &record, const QString &typed, Update update)
+// Stores a relabelled record with the queries' update (old record, new
+// one); nothing without a record. When the update is refused (no row held
+// the old values any more, or no data layer), the row announces its stored
+// result again, so every cell shows the stored label.
+template<class Record>
+void storeLabel(KRDataObject &row, const std::optional<Record> &record, const QString &typed,
+                std::optional<Record> (CorvanQueries::*update)(const Record &, const Record &, QDError *))
 {
-    if (!update(record, relabelled(record, typed)))
+    if (!record)
+        return;
+    CorvanQueries *queries = row.queriesInstance();
+    if (!queries || !(queries->*update)(*record, relabelled(*record, typed), nullptr))
         row.setDataResult(row.dataResult());
 }
 

@@ -72,7 +72,7 @@ private:
 // List.
 
 ShortcutTableViewController::ShortcutTableViewController(QObject *parent)
-    : KRTableViewControllerOf<ShortcutTableViewController_DataObject>(parent)
+    : ShortcutListControllerOf(&CorvanQueries::typedShortcutSummaryQuery, parent)
 { }
 
 ShortcutTableViewController::~ShortcutTableViewController()
@@ -93,14 +93,9 @@ KRDataSourceArrayController *ShortcutTableViewController::createDataSource()
 
 void ShortcutTableViewController::loadView()
 {
-    KRTableViewControllerOf<ShortcutTableViewController_DataObject>::loadView();
-    m_controls = ShortcutListSupport::addListControls(this);
-    connect(m_controls.addButton, &QPushButton::clicked, this,
-            &ShortcutTableViewController::showShortcutInsertPanel);
-    connect(m_controls.deleteButton, &QPushButton::clicked, this,
-            &ShortcutTableViewController::deleteSelectedShortcut);
-    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
-            &ShortcutTableViewController::deleteSelectedShortcut);
+    ShortcutListControllerOf::loadView();
+    addControls(this, &ShortcutTableViewController::showShortcutInsertPanel,
+                &ShortcutTableViewController::deleteSelectedShortcut);
 
     KRTableView *table = tableView();
     table->setItemDelegateForColumn(GroupColumn, new GroupButtonDelegate(this, table));
@@ -131,11 +126,9 @@ void ShortcutTableViewController::retitleColumns()
 
 void ShortcutTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRTableViewControllerOf<ShortcutTableViewController_DataObject>::setCurrentLanguageCode(languageCode);
-    if (tableView()) {
-        retitleColumns();
+    ShortcutListControllerOf::setCurrentLanguageCode(languageCode);
+    if (tableView())
         openGroupButtons();
-    }
 }
 
 void ShortcutTableViewController::openGroupButtons()
@@ -162,22 +155,6 @@ QWidget *ShortcutTableViewController::groupButtonForRow(int row) const
     return table->indexWidget(model->index(row, GroupColumn));
 }
 
-void ShortcutTableViewController::refreshInterface()
-{
-    KRTableViewControllerOf<ShortcutTableViewController_DataObject>::refreshInterface();
-    CorvanQueries *queries = queriesInstance();
-    if (queries)
-        setViewQuery(queries->typedShortcutSummaryQuery());
-    else
-        setViewQuery(std::shared_ptr<QDQuery>());
-}
-
-void ShortcutTableViewController::resetPanel()
-{
-    KRTableViewControllerOf<ShortcutTableViewController_DataObject>::resetPanel();
-    refreshInterface();
-}
-
 void ShortcutTableViewController::loadSortButton()
 {
     ShortcutListSupport::fillSortButton(this, m_controls.sortButton,
@@ -201,7 +178,7 @@ QList<Predicate> ShortcutTableViewController::predicateTemplates() const
 
 void ShortcutTableViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
 {
-    KRTableViewControllerOf<ShortcutTableViewController_DataObject>::queryDidUpdate(query);
+    ShortcutListControllerOf::queryDidUpdate(query);
     if (!query || query != viewQuery())
         return;
     // The new shortcut is selected at the first update that lists it, and

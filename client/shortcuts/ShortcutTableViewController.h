@@ -2,9 +2,8 @@
 
 #include "results/CorvanShortcutSummaryQueryResult.h"
 #include "shortcuts/ShortcutGroupPickerPopoverController.h"
-#include "shortcuts/ShortcutListSupport.h"
+#include "shortcuts/ShortcutListControllerOf.h"
 #include "shortcuts/ShortcutTableViewController_DataObject.h"
-#include "uilists/KRTableViewControllerOf.h"
 
 #include <QPointer>
 
@@ -15,7 +14,7 @@
 // the row's group button, rows are added through the name panel (the new
 // one is selected once it is listed, when the filter lets it through) and
 // deleted after a confirmation.
-class ShortcutTableViewController : public KRTableViewControllerOf<ShortcutTableViewController_DataObject>
+class ShortcutTableViewController : public ShortcutListControllerOf<ShortcutTableViewController_DataObject>
 {
     Q_OBJECT
 
@@ -26,8 +25,6 @@ public:
     explicit ShortcutTableViewController(QObject *parent = nullptr);
     ~ShortcutTableViewController() override;
 
-    void refreshInterface() override;
-    void resetPanel() override;
     void loadSortButton() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;
@@ -47,7 +44,6 @@ public:
     void deleteSelectedShortcut();
     void showShortcutGroupPickerPopover(QObject *sender);
 
-    const ShortcutListSupport::ListControls &controls() const { return m_controls; }
     // The group picker, made on first use.
     ShortcutGroupPickerPopoverController *groupPickerPopoverController() const { return m_groupPicker; }
     // The group button of a table row (null outside the rows).
@@ -59,13 +55,12 @@ signals:
 protected:
     void loadView() override;
     KRDataSourceArrayController *createDataSource() override;
+    void retitleColumns() override;
 
 private:
     void noteSelectedShortcut();
     void openGroupButtons();
-    void retitleColumns();
 
-    ShortcutListSupport::ListControls m_controls;
     std::optional<CorvanShortcut> m_locallyCreatedShortcut;
     std::optional<CorvanShortcut> m_lastSelectedShortcut;
     QPointer<ShortcutGroupPickerPopoverController> m_groupPicker;

@@ -39,14 +39,7 @@ std::optional<QString> ShortcutTableViewController_DataObject::shortcutLabel() c
 
 void ShortcutTableViewController_DataObject::setShortcutLabel(const QString &label)
 {
-    const std::optional<CorvanShortcut> current = shortcut();
-    if (!current)
-        return;
-    ShortcutListSupport::storeLabel(
-        *this, *current, label, [this](const CorvanShortcut &old, const CorvanShortcut &now) {
-            CorvanQueries *queries = queriesInstance();
-            return queries && queries->updateExistingShortcut(old, now).has_value();
-        });
+    ShortcutListSupport::storeLabel(*this, shortcut(), label, &CorvanQueries::updateExistingShortcut);
 }
 
 std::optional<QString> ShortcutTableViewController_DataObject::unaccentedShortcutLabel() const

@@ -1,5 +1,7 @@
 #include "uilists/KRCollectionView.h"
 
+#include "uilists/DeleteKey.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -99,12 +101,10 @@ qsizetype KRCollectionView::indexOfItemContaingView(const QWidget *view) const
 
 void KRCollectionView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-        event->accept();
-        emit collectionViewDeleteKeyPressed(this);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!isDeleteKey(event))
+        return QWidget::keyPressEvent(event);
+    event->accept();
+    emit collectionViewDeleteKeyPressed(this);
 }
 
 void KRCollectionView::mouseDoubleClickEvent(QMouseEvent *event)

@@ -1,5 +1,7 @@
 #include "uilists/KROutlineView.h"
 
+#include "uilists/DeleteKey.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -9,12 +11,10 @@ KROutlineView::KROutlineView(QWidget *parent)
 
 void KROutlineView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
-        event->accept();
-        emit outlineViewDeleteKeyPressed(this);
-        return;
-    }
-    QTreeView::keyPressEvent(event);
+    if (!isDeleteKey(event))
+        return QTreeView::keyPressEvent(event);
+    event->accept();
+    emit outlineViewDeleteKeyPressed(this);
 }
 
 void KROutlineView::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #include "uilists/KRTableView.h"
 
+#include "uilists/DeleteKey.h"
 #include "uilists/KRTableRowView.h"
 
 #include <QHeaderView>
@@ -75,7 +76,7 @@ void KRTableView::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     bool consumed = false;
-    if (key == Qt::Key_Delete || key == Qt::Key_Backspace)
+    if (isDeleteKey(event))
         consumed = sendIfHeard(&KRTableView::tableViewDeleteKeyPressed);
     if (!consumed && key == Qt::Key_Space)
         consumed = sendIfHeard(&KRTableView::tableViewSpacebarPressed);

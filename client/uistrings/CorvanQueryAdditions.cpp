@@ -268,68 +268,55 @@ std::optional<CorvanLocationPhone> CorvanQueryAdditions::locationPhoneOfType(qin
 std::optional<CorvanPerson> CorvanQueryAdditions::personRowWithRowID(std::optional<qint32> rowID,
                                                                      QDError *error) const
 {
-    return rowID ? recordOf<CorvanPersonResult>(run(m_queries.personWithRowID(rowID, false), error))
-                 : std::nullopt;
+    CORVAN_ROW_BY_ID(personWithRowID, CorvanPersonResult, false);
 }
 
 std::optional<CorvanReferrer> CorvanQueryAdditions::referrerRowWithRowID(std::optional<qint32> rowID,
                                                                          QDError *error) const
 {
-    return rowID ? recordOf<CorvanReferrerResult>(run(m_queries.referrerWithRowID(rowID, false), error))
-                 : std::nullopt;
+    CORVAN_ROW_BY_ID(referrerWithRowID, CorvanReferrerResult, false);
 }
 
 std::optional<CorvanInsuranceCompany>
 CorvanQueryAdditions::insuranceCompanyRowWithRowID(std::optional<qint32> rowID, QDError *error) const
 {
-    return rowID ? recordOf<CorvanInsuranceCompanyResult>(
-               run(m_queries.insuranceCompanyWithRowID(rowID, false), error))
-                 : std::nullopt;
+    CORVAN_ROW_BY_ID(insuranceCompanyWithRowID, CorvanInsuranceCompanyResult, false);
 }
 
 std::optional<CorvanInsuranceClaim> CorvanQueryAdditions::insuranceClaimWithRowID(std::optional<qint32> rowID,
                                                                                   QDError *error) const
 {
-    return rowID ? recordOf<CorvanInsuranceClaimResult>(
-               run(m_queries.insuranceClaimWithRowID(rowID, false), error))
-                 : std::nullopt;
+    CORVAN_ROW_BY_ID(insuranceClaimWithRowID, CorvanInsuranceClaimResult, false);
 }
 
 std::optional<CorvanInsurancePolicy>
 CorvanQueryAdditions::insurancePolicyWithRowID(std::optional<qint32> rowID, QDError *error) const
 {
-    return rowID ? recordOf<CorvanInsurancePolicyResult>(
-               run(m_queries.insurancePolicyWithRowID(rowID, false), error))
-                 : std::nullopt;
+    CORVAN_ROW_BY_ID(insurancePolicyWithRowID, CorvanInsurancePolicyResult, false);
 }
 
 std::optional<CorvanPatientTransaction>
 CorvanQueryAdditions::patientTransactionWithRowID(std::optional<qint32> rowID, QDError *error) const
 {
-    return rowID ? recordOf<CorvanPatientTransactionResult>(
-               run(m_queries.patientTransactionWithRowID(rowID, false), error))
-                 : std::nullopt;
+    CORVAN_ROW_BY_ID(patientTransactionWithRowID, CorvanPatientTransactionResult, false);
 }
 
 std::optional<CorvanProduct> CorvanQueryAdditions::productWithRowID(std::optional<qint32> rowID,
                                                                     QDError *error) const
 {
-    return rowID ? recordOf<CorvanProductResult>(run(m_queries.productWithRowID(rowID, false), error))
-                 : std::nullopt;
+    CORVAN_ROW_BY_ID(productWithRowID, CorvanProductResult, false);
 }
 
 std::optional<CorvanQuote> CorvanQueryAdditions::quoteWithRowID(std::optional<qint32> rowID,
                                                                 QDError *error) const
 {
-    return rowID ? recordOf<CorvanQuoteResult>(run(m_queries.quoteWithRowID(rowID, false), error))
-                 : std::nullopt;
+    CORVAN_ROW_BY_ID(quoteWithRowID, CorvanQuoteResult, false);
 }
 
 std::optional<CorvanPriceList> CorvanQueryAdditions::priceListWithRowID(std::optional<qint32> rowID,
                                                                         QDError *error) const
 {
-    return rowID ? recordOf<CorvanPriceListResult>(run(m_queries.priceListWithRowID(rowID, false), error))
-                 : std::nullopt;
+    CORVAN_ROW_BY_ID(priceListWithRowID, CorvanPriceListResult, false);
 }
 
 std::optional<CorvanAppointmentTimestampResult>

@@ -116,3 +116,8 @@ std::optional<Record> pickOfType(const std::optional<QList<Record>> &records, qi
 }
 
 } // namespace CorvanQueryAdditionsRows
+
+// The body of a fetch of one row by its row ID, through the table's lookup
+// (rowID, error and the class's queries in scope): none without a row ID.
+#define CORVAN_ROW_BY_ID(Query, Result, lock)                                                                \
+    return rowID ? firstOf(recordsOf<Result>(run(m_queries.Query(rowID, lock), error))) : std::nullopt

@@ -71,10 +71,6 @@ std::optional<qint32> minutes(qint64 value)
 
 } // namespace
 
-// One row by its row ID, through the table's lookup: none without a row ID.
-#define CORVAN_ROW_BY_ID(Query, Result, lock)                                                                \
-    return rowID ? firstOf(recordsOf<Result>(run(m_queries.Query(rowID, lock), error))) : std::nullopt
-
 std::optional<CorvanInsuranceClaimCharge>
 CorvanQueryAdditions::insuranceClaimChargeWithRowID(std::optional<qint32> rowID, QDError *error) const
 {

@@ -49,28 +49,36 @@ KRDataToString &KRDataToString::sharedInstance()
     return instance;
 }
 
-TextAttributes KRDataToString::blackMoneyTextAttributes() const
+TextAttributes KRDataToString::readAttributes(const TextAttributes &attributes) const
 {
     std::lock_guard lock(m_mutex);
-    return m_blackMoneyTextAttributes;
+    return attributes;
+}
+
+void KRDataToString::writeAttributes(TextAttributes &attributes, const TextAttributes &value)
+{
+    std::lock_guard lock(m_mutex);
+    attributes = value;
+}
+
+TextAttributes KRDataToString::blackMoneyTextAttributes() const
+{
+    return readAttributes(m_blackMoneyTextAttributes);
 }
 
 void KRDataToString::setBlackMoneyTextAttributes(const TextAttributes &attributes)
 {
-    std::lock_guard lock(m_mutex);
-    m_blackMoneyTextAttributes = attributes;
+    writeAttributes(m_blackMoneyTextAttributes, attributes);
 }
 
 TextAttributes KRDataToString::redMoneyTextAttributes() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_redMoneyTextAttributes;
+    return readAttributes(m_redMoneyTextAttributes);
 }
 
 void KRDataToString::setRedMoneyTextAttributes(const TextAttributes &attributes)
 {
-    std::lock_guard lock(m_mutex);
-    m_redMoneyTextAttributes = attributes;
+    writeAttributes(m_redMoneyTextAttributes, attributes);
 }
 
 TextAttributes KRDataToString::textAttributesForMoneyValue(const std::optional<Decimal> &value) const

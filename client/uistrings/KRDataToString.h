@@ -402,6 +402,9 @@ public:
 
 private:
     KRDataToString();
+    // The money attributes are read and set from any thread.
+    TextAttributes readAttributes(const TextAttributes &attributes) const;
+    void writeAttributes(TextAttributes &attributes, const TextAttributes &value);
 
     mutable std::mutex m_mutex; // guards the attributes
     TextAttributes m_blackMoneyTextAttributes;

@@ -257,6 +257,16 @@ QString displayName(const QString &identifier, const QString &displayLocale, boo
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length);
 }
 
+// "<code>: <name>" for the combo boxes (the code alone without a name).
+std::optional<QString> codeWithName(const std::optional<QString> &code,
+                                    std::optional<QString> (*name)(const std::optional<QString> &))
+{
+    if (!code)
+        return std::nullopt;
+    const std::optional<QString> found = name(code);
+    return found ? prefixed(*code, *found) : *code;
+}
+
 } // namespace
 
 std::optional<QString>
@@ -274,10 +284,7 @@ KRDataToString::languageStringForLanguageCode(const std::optional<QString> &lang
 std::optional<QString>
 KRDataToString::comboLanguageStringForLanguageCode(const std::optional<QString> &languageCode)
 {
-    if (!languageCode)
-        return std::nullopt;
-    const std::optional<QString> name = languageStringForLanguageCode(languageCode);
-    return name ? prefixed(*languageCode, *name) : *languageCode;
+    return codeWithName(languageCode, &KRDataToString::languageStringForLanguageCode);
 }
 
 std::optional<QString> KRDataToString::countryStringForCountryCode(const std::optional<QString> &countryCode)
@@ -291,8 +298,5 @@ std::optional<QString> KRDataToString::countryStringForCountryCode(const std::op
 std::optional<QString>
 KRDataToString::comboCountryStringForCountryCode(const std::optional<QString> &countryCode)
 {
-    if (!countryCode)
-        return std::nullopt;
-    const std::optional<QString> name = countryStringForCountryCode(countryCode);
-    return name ? prefixed(*countryCode, *name) : *countryCode;
+    return codeWithName(countryCode, &KRDataToString::countryStringForCountryCode);
 }
