@@ -33,17 +33,13 @@ AttributedString joined(const QList<std::optional<AttributedString>> &lines)
 std::optional<qint64> InsuranceClaimChargeTableViewController_DataObject::rowIDForResult(
     const CorvanUsInsuranceClaimChargeRowsResult &result)
 {
-    if (result.insuranceClaimCharge.rowID)
-        return *result.insuranceClaimCharge.rowID;
-    return std::nullopt;
+    return result.insuranceClaimCharge.rowID;
 }
 
 std::optional<CorvanInsuranceClaimCharge>
 InsuranceClaimChargeTableViewController_DataObject::insuranceClaimCharge() const
 {
-    if (!result())
-        return std::nullopt;
-    return result()->insuranceClaimCharge;
+    return result() ? std::optional(result()->insuranceClaimCharge) : std::nullopt;
 }
 
 QString InsuranceClaimChargeTableViewController_DataObject::text(const char *key) const
@@ -153,26 +149,16 @@ AttributedString InsuranceClaimChargeTableViewController_DataObject::outstanding
 
 std::optional<QString> InsuranceClaimChargeTableViewController_DataObject::createdString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanInsuranceClaimCharge &charge = result()->insuranceClaimCharge;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::createdOnCreatedByStringForCreationDate(
-        localTime(charge.dateCreated), charge.createdBy, charge.rowID,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result() ? InsuranceListTexts::createdOnByString(result()->insuranceClaimCharge,
+                                                            sharedLocalizedStrings())
+                    : std::nullopt;
 }
 
 std::optional<QString> InsuranceClaimChargeTableViewController_DataObject::modifiedString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanInsuranceClaimCharge &charge = result()->insuranceClaimCharge;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::modifiedOnModifiedByStringForModificationDate(
-        localTime(charge.dateModified), charge.modifiedBy, std::nullopt,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result() ? InsuranceListTexts::modifiedOnByString(result()->insuranceClaimCharge,
+                                                             sharedLocalizedStrings())
+                    : std::nullopt;
 }
 
 QString InsuranceClaimChargeTableViewController_DataObject::multilineProcedureString() const

@@ -34,23 +34,15 @@ QDSession_ParamObjectValue param(const auto &value, int type)
 } // namespace
 
 InsuranceCompanyStaffEntryPanelController::InsuranceCompanyStaffEntryPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent)
 { }
 
 InsuranceCompanyStaffEntryPanelController::~InsuranceCompanyStaffEntryPanelController() = default;
 
-void InsuranceCompanyStaffEntryPanelController::setUp()
-{
-    if (setUpOnce())
-        resetPanel();
-}
-
 void InsuranceCompanyStaffEntryPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn();
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("InsuranceCompanyStaffEntryPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
     m_form = new InsuranceCompanyStaffForm(panel);
     m_companyLabel = new QLabel(m_form);
     m_companyName = plainLabel(m_form);

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 InsuranceCompanyStaffPanelController::InsuranceCompanyStaffPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent)
 { }
 
 InsuranceCompanyStaffPanelController::~InsuranceCompanyStaffPanelController()
@@ -18,10 +18,8 @@ InsuranceCompanyStaffPanelController::~InsuranceCompanyStaffPanelController()
 
 void InsuranceCompanyStaffPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn(QMargins(16, 14, 16, 14));
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("InsuranceCompanyStaffPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(16, 14, 16, 14);
     m_view = create<InsuranceCompanyStaffViewController>(this);
     m_view->setDelegate(this);
     layout->addWidget(m_view->view(), 1);

@@ -2,7 +2,9 @@
 
 #include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
+#include "uicontrols/Globals.h"
 #include "uistrings/AttributedString.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QDateTime>
 #include <QString>
@@ -42,6 +44,26 @@ inline QVariant optionalText(const std::optional<QString> &text)
 inline QDateTime localTime(const std::optional<Timestamp> &stamp)
 {
     return stamp ? stamp->toLocalDateTime() : QDateTime();
+}
+
+// When and by whom a stored row was created, and last modified, in the
+// current language of the row's catalogue, with the staff's names.
+template<class Record>
+std::optional<QString> createdOnByString(const Record &record, LocalizedStrings *strings)
+{
+    return KRDataToString::createdOnCreatedByStringForCreationDate(
+        localTime(record.dateCreated), record.createdBy, record.rowID,
+        strings ? strings->currentLanguageCode() : QString(),
+        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+}
+
+template<class Record>
+std::optional<QString> modifiedOnByString(const Record &record, LocalizedStrings *strings)
+{
+    return KRDataToString::modifiedOnModifiedByStringForModificationDate(
+        localTime(record.dateModified), record.modifiedBy, std::nullopt,
+        strings ? strings->currentLanguageCode() : QString(),
+        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
 }
 
 } // namespace InsuranceListTexts

@@ -31,23 +31,15 @@
 // The entry window.
 
 InsurancePolicyEntryPanelController::InsurancePolicyEntryPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent)
 { }
 
 InsurancePolicyEntryPanelController::~InsurancePolicyEntryPanelController() = default;
 
-void InsurancePolicyEntryPanelController::setUp()
-{
-    if (setUpOnce())
-        resetPanel();
-}
-
 void InsurancePolicyEntryPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn();
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("InsurancePolicyEntryPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
     m_header = create<PersonSmallContactViewController>(this);
     fitInsuranceContactHeader(m_header);
     layout->addWidget(m_header->view());

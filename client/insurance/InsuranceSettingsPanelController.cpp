@@ -13,7 +13,7 @@
 // The window.
 
 InsuranceSettingsPanelController::InsuranceSettingsPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent)
 { }
 
 InsuranceSettingsPanelController::~InsuranceSettingsPanelController()
@@ -32,20 +32,10 @@ void InsuranceSettingsPanelController::runInsuranceSettingsSheet(QWidget *window
     panel->runSheetForWindow(window, std::move(completion));
 }
 
-void InsuranceSettingsPanelController::setUp()
-{
-    if (isSetUp())
-        return;
-    KRWindowController::setUp();
-    resetPanel();
-}
-
 void InsuranceSettingsPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn();
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("InsuranceSettingsPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
     m_settingsView = create<InsuranceSettingsViewController>(this);
     m_settingsView->setDelegate(this);
     layout->addWidget(m_settingsView->view(), 1);

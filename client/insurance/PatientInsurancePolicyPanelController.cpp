@@ -14,7 +14,7 @@
 // The window.
 
 PatientInsurancePolicyPanelController::PatientInsurancePolicyPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent)
 { }
 
 PatientInsurancePolicyPanelController::~PatientInsurancePolicyPanelController()
@@ -23,20 +23,10 @@ PatientInsurancePolicyPanelController::~PatientInsurancePolicyPanelController()
         m_view->setDelegate(nullptr);
 }
 
-void PatientInsurancePolicyPanelController::setUp()
-{
-    if (isSetUp())
-        return;
-    KRWindowController::setUp();
-    resetPanel();
-}
-
 void PatientInsurancePolicyPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn(QMargins(16, 14, 16, 14));
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("PatientInsurancePolicyPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(16, 14, 16, 14);
     m_view = create<PatientInsurancePolicyViewController>(this);
     m_view->setDelegate(this);
     layout->addWidget(m_view->view(), 1);

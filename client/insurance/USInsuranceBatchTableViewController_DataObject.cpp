@@ -13,24 +13,17 @@ using namespace InsuranceListTexts;
 std::optional<qint64> USInsuranceBatchTableViewController_DataObject::rowIDForResult(
     const CorvanUsInsuranceBatchTableViewDataResult &result)
 {
-    if (result.batch.rowID)
-        return *result.batch.rowID;
-    return std::nullopt;
+    return result.batch.rowID;
 }
 
 std::optional<CorvanBatch> USInsuranceBatchTableViewController_DataObject::insuranceBatch() const
 {
-    if (!result())
-        return std::nullopt;
-    return result()->batch;
+    return result() ? std::optional(result()->batch) : std::nullopt;
 }
 
 QString USInsuranceBatchTableViewController_DataObject::text(const char *key) const
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings)
-        strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+    return InsuranceListTexts::text(sharedLocalizedStrings(), key);
 }
 
 bool USInsuranceBatchTableViewController_DataObject::isExported() const
@@ -57,26 +50,14 @@ std::optional<QString> USInsuranceBatchTableViewController_DataObject::insurance
 
 std::optional<QString> USInsuranceBatchTableViewController_DataObject::createdString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanBatch &batch = result()->batch;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::createdOnCreatedByStringForCreationDate(
-        localTime(batch.dateCreated), batch.createdBy, batch.rowID,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result() ? InsuranceListTexts::createdOnByString(result()->batch, sharedLocalizedStrings())
+                    : std::nullopt;
 }
 
 std::optional<QString> USInsuranceBatchTableViewController_DataObject::modifiedString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanBatch &batch = result()->batch;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::modifiedOnModifiedByStringForModificationDate(
-        localTime(batch.dateModified), batch.modifiedBy, std::nullopt,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result() ? InsuranceListTexts::modifiedOnByString(result()->batch, sharedLocalizedStrings())
+                    : std::nullopt;
 }
 
 std::optional<AttributedString>

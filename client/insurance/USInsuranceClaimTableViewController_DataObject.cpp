@@ -22,9 +22,7 @@ std::optional<qint64> USInsuranceClaimTableViewController_DataObject::rowIDForRe
 
 std::optional<CorvanInsuranceClaim> USInsuranceClaimTableViewController_DataObject::insuranceClaim() const
 {
-    if (!result())
-        return std::nullopt;
-    return result()->insuranceClaim;
+    return result() ? std::optional(result()->insuranceClaim) : std::nullopt;
 }
 
 void USInsuranceClaimTableViewController_DataObject::setCorvanUsInsuranceClaimChargeRowsResults(
@@ -35,10 +33,7 @@ void USInsuranceClaimTableViewController_DataObject::setCorvanUsInsuranceClaimCh
 
 QString USInsuranceClaimTableViewController_DataObject::text(const char *key) const
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings)
-        strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+    return InsuranceListTexts::text(sharedLocalizedStrings(), key);
 }
 
 bool USInsuranceClaimTableViewController_DataObject::hasPrintout() const
@@ -126,26 +121,16 @@ QString USInsuranceClaimTableViewController_DataObject::insuranceCompanyNameStri
 
 std::optional<QString> USInsuranceClaimTableViewController_DataObject::createdString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanInsuranceClaim &claim = result()->insuranceClaim;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::createdOnCreatedByStringForCreationDate(
-        localTime(claim.dateCreated), claim.createdBy, claim.rowID,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result()
+               ? InsuranceListTexts::createdOnByString(result()->insuranceClaim, sharedLocalizedStrings())
+               : std::nullopt;
 }
 
 std::optional<QString> USInsuranceClaimTableViewController_DataObject::modifiedString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanInsuranceClaim &claim = result()->insuranceClaim;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::modifiedOnModifiedByStringForModificationDate(
-        localTime(claim.dateModified), claim.modifiedBy, std::nullopt,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result()
+               ? InsuranceListTexts::modifiedOnByString(result()->insuranceClaim, sharedLocalizedStrings())
+               : std::nullopt;
 }
 
 QString USInsuranceClaimTableViewController_DataObject::claimChargesTitle() const
