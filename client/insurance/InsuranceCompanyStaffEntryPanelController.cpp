@@ -34,7 +34,7 @@ QDSession_ParamObjectValue param(const auto &value, int type)
 } // namespace
 
 InsuranceCompanyStaffEntryPanelController::InsuranceCompanyStaffEntryPanelController(QObject *parent)
-    : InsuranceSheetController(parent)
+    : InsuranceSheetController(parent, "addNewStaffInfoTitle")
 { }
 
 InsuranceCompanyStaffEntryPanelController::~InsuranceCompanyStaffEntryPanelController() = default;
@@ -64,14 +64,13 @@ void InsuranceCompanyStaffEntryPanelController::loadWindow()
 
 void InsuranceCompanyStaffEntryPanelController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRWindowController::setCurrentLanguageCode(languageCode);
+    InsuranceSheetController::setCurrentLanguageCode(languageCode);
     if (!m_form)
         return;
     m_form->retranslate(languageCode);
     m_companyLabel->setText(InsurancePolicyEditing::text("insuranceCompanyLabel", languageCode)
                             + QStringLiteral(":"));
     m_staffLabel->setText(InsurancePolicyEditing::text("staffLabel", languageCode) + QStringLiteral(":"));
-    window()->setWindowTitle(InsurancePolicyEditing::text("addNewStaffInfoTitle", languageCode));
     showEntry();
 }
 

@@ -10,19 +10,13 @@ InsuranceCompanyStaffPanelController::InsuranceCompanyStaffPanelController(QObje
     : InsuranceSheetController(parent)
 { }
 
-InsuranceCompanyStaffPanelController::~InsuranceCompanyStaffPanelController()
-{
-    if (m_view)
-        m_view->setDelegate(nullptr);
-}
+InsuranceCompanyStaffPanelController::~InsuranceCompanyStaffPanelController() = default;
 
 void InsuranceCompanyStaffPanelController::loadWindow()
 {
     QVBoxLayout *layout = sheetColumn(QMargins(16, 14, 16, 14));
     Window *panel = window();
-    m_view = create<InsuranceCompanyStaffViewController>(this);
-    m_view->setDelegate(this);
-    layout->addWidget(m_view->view(), 1);
+    m_view = embed<InsuranceCompanyStaffViewController>(layout);
     // Every change is stored where it is made: the window only closes.
     addSheetButtons(layout, {}, "doneLabel", nullptr);
     panel->resize(820, 480);

@@ -2,7 +2,8 @@
 
 #include "ui/MobileViewController.h"
 
-InsuranceEditorPopoverController::InsuranceEditorPopoverController(MobileViewController *editor, QObject *parent)
+InsuranceEditorPopoverController::InsuranceEditorPopoverController(MobileViewController *editor,
+                                                                   QObject *parent)
     : KRPopoverController(parent)
 {
     editor->setParent(this);

@@ -31,7 +31,7 @@
 // The entry window.
 
 InsurancePolicyEntryPanelController::InsurancePolicyEntryPanelController(QObject *parent)
-    : InsuranceSheetController(parent)
+    : InsuranceSheetController(parent, "addNewInsurancePolicyTitle")
 { }
 
 InsurancePolicyEntryPanelController::~InsurancePolicyEntryPanelController() = default;
@@ -55,11 +55,10 @@ void InsurancePolicyEntryPanelController::loadWindow()
 
 void InsurancePolicyEntryPanelController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRWindowController::setCurrentLanguageCode(languageCode);
+    InsuranceSheetController::setCurrentLanguageCode(languageCode);
     if (!m_form)
         return;
     m_form->retranslate(languageCode);
-    window()->setWindowTitle(InsurancePolicyEditing::text("addNewInsurancePolicyTitle", languageCode));
 }
 
 void InsurancePolicyEntryPanelController::resetPanel()

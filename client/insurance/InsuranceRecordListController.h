@@ -130,7 +130,8 @@ public:
 
 protected:
     // The query of the stored owner's rows.
-    virtual QDTypedQuery<typename DataObject::Result> rowsOf(CorvanQueries &queries, qint64 ownerID) const = 0;
+    virtual QDTypedQuery<typename DataObject::Result> rowsOf(CorvanQueries &queries,
+                                                             qint64 ownerID) const = 0;
     virtual void ownerChanged() { }
     // The record a row stands for.
     virtual std::optional<Record> recordOf(const DataObject &row) const = 0;
@@ -154,10 +155,12 @@ protected:
         m_addButton = bar.addButton;
         m_addButton->setObjectName(QStringLiteral("add%1Button").arg(kind));
         m_editButtons = InsurancePolicyEditing::addEditAndDeleteButtons(
-            m_addButton, QStringLiteral("edit%1Button").arg(kind), QStringLiteral("delete%1Button").arg(kind));
+            m_addButton, QStringLiteral("edit%1Button").arg(kind),
+            QStringLiteral("delete%1Button").arg(kind));
         this->tableView()->setWordWrap(true);
         this->connect(m_addButton, &QToolButton::clicked, this, [this] { showEntryPanel(); });
-        this->connect(m_editButtons.edit, &QToolButton::clicked, this, [this] { showEditorPopover(m_editButtons.edit); });
+        this->connect(m_editButtons.edit, &QToolButton::clicked, this,
+                      [this] { showEditorPopover(m_editButtons.edit); });
         this->connect(m_editButtons.remove, &QToolButton::clicked, this, [this] { deleteSelected(); });
         this->connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
                       [this] { deleteSelected(); });

@@ -13,14 +13,10 @@
 // The window.
 
 InsuranceSettingsPanelController::InsuranceSettingsPanelController(QObject *parent)
-    : InsuranceSheetController(parent)
+    : InsuranceSheetController(parent, "insuranceSettingsTitle")
 { }
 
-InsuranceSettingsPanelController::~InsuranceSettingsPanelController()
-{
-    if (m_settingsView)
-        m_settingsView->setDelegate(nullptr);
-}
+InsuranceSettingsPanelController::~InsuranceSettingsPanelController() = default;
 
 void InsuranceSettingsPanelController::runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person,
                                                                  CompletionBlock completion)
@@ -36,24 +32,12 @@ void InsuranceSettingsPanelController::loadWindow()
 {
     QVBoxLayout *layout = sheetColumn();
     Window *panel = window();
-    m_settingsView = create<InsuranceSettingsViewController>(this);
-    m_settingsView->setDelegate(this);
-    layout->addWidget(m_settingsView->view(), 1);
+    m_settingsView = embed<InsuranceSettingsViewController>(layout);
     addSheetButtons(layout, [this] { acceptWithSave(); });
     connect(personGuarantorViewController(), &KRViewController::canAcceptChanged, this,
             [this] { acceptButton()->setEnabled(personGuarantorViewController()->canAccept()); });
     acceptButton()->setEnabled(false);
     panel->resize(panel->sizeHint().expandedTo(QSize(480, 0)));
-}
-
-void InsuranceSettingsPanelController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRWindowController::setCurrentLanguageCode(languageCode);
-    if (!acceptButton())
-        return;
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    window()->setWindowTitle(
-        strings->localizedStringForProperty(QStringLiteral("insuranceSettingsTitle"), languageCode));
 }
 
 void InsuranceSettingsPanelController::resetPanel()

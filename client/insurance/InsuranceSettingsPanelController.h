@@ -31,7 +31,6 @@ public:
                                           CompletionBlock completion = {});
 
     void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
     InsuranceSettingsViewController *insuranceSettingsViewController() const { return m_settingsView; }
     PersonGuarantorViewController *personGuarantorViewController() const;

@@ -21,7 +21,6 @@ public:
     ~PatientInsurancePolicyPanelController() override;
 
     void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
     PatientInsurancePolicyViewController *insurancePolicyViewController() const { return m_view; }
     std::optional<CorvanPerson> currentPerson() const;
