@@ -10,26 +10,6 @@
 
 using namespace InsuranceListTexts;
 
-namespace {
-
-// Lines joined by line breaks, none after the last.
-AttributedString joined(const QList<std::optional<AttributedString>> &lines)
-{
-    AttributedString text;
-    bool first = true;
-    for (const auto &line : lines) {
-        if (!line)
-            continue;
-        if (!first)
-            text.append(QStringLiteral("\n"));
-        text.append(*line);
-        first = false;
-    }
-    return text;
-}
-
-} // namespace
-
 std::optional<qint64> InsuranceClaimChargeTableViewController_DataObject::rowIDForResult(
     const CorvanUsInsuranceClaimChargeRowsResult &result)
 {
@@ -49,7 +29,7 @@ QString InsuranceClaimChargeTableViewController_DataObject::text(const char *key
 
 QString InsuranceClaimChargeTableViewController_DataObject::prefix(const char *key) const
 {
-    return PlaceholderFormatter::format(QStringLiteral("%@: "), {text(key)});
+    return labelPrefix(sharedLocalizedStrings(), key);
 }
 
 bool InsuranceClaimChargeTableViewController_DataObject::hasPrintout() const
@@ -202,11 +182,7 @@ QString InsuranceClaimChargeTableViewController_DataObject::multilineDiagnosisSt
 std::optional<AttributedString>
 InsuranceClaimChargeTableViewController_DataObject::multilineChargeAttrString() const
 {
-    const auto charge = chargeAttrString();
-    const auto units = unitsAttrString();
-    if (!charge && !units)
-        return std::nullopt;
-    return joined({charge, units});
+    return joinedOrNone({chargeAttrString(), unitsAttrString()});
 }
 
 AttributedString InsuranceClaimChargeTableViewController_DataObject::multilinePaymentAttrString() const

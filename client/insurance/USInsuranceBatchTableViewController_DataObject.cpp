@@ -73,10 +73,7 @@ std::optional<AttributedString>
 USInsuranceBatchTableViewController_DataObject::money(const char *prefixKey,
                                                       const std::optional<Decimal> &value) const
 {
-    if (!value)
-        return std::nullopt;
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(
-        PlaceholderFormatter::format(QStringLiteral("%@: "), {text(prefixKey)}), value);
+    return labelledMoney(sharedLocalizedStrings(), prefixKey, value);
 }
 
 std::optional<AttributedString>
@@ -107,18 +104,8 @@ USInsuranceBatchTableViewController_DataObject::sumChargesTransferredAttrString(
 std::optional<AttributedString>
 USInsuranceBatchTableViewController_DataObject::multilineChargesAttrString() const
 {
-    const std::optional<AttributedString> charges = associatedChargesAttrString();
-    const std::optional<AttributedString> total = sumChargesTotalChargeAttrString();
-    if (!charges && !total)
-        return std::nullopt;
-    AttributedString lines;
-    if (charges)
-        lines.append(*charges);
-    if (charges && total)
-        lines.append(QStringLiteral("\n"));
-    if (total)
-        lines.append(*total);
-    return lines;
+    return InsuranceListTexts::joinedOrNone(
+        {associatedChargesAttrString(), sumChargesTotalChargeAttrString()});
 }
 
 QString USInsuranceBatchTableViewController_DataObject::exportButtonTitle() const

@@ -156,11 +156,7 @@ std::optional<AttributedString>
 USInsuranceClaimTableViewController_DataObject::money(const char *prefixKey,
                                                       const std::optional<Decimal> &value) const
 {
-    if (!value)
-        return std::nullopt;
-    const QString prefix =
-        prefixKey ? PlaceholderFormatter::format(QStringLiteral("%@: "), {text(prefixKey)}) : QString();
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(prefix, value);
+    return labelledMoney(sharedLocalizedStrings(), prefixKey, value);
 }
 
 namespace {
@@ -237,18 +233,8 @@ USInsuranceClaimTableViewController_DataObject::prefixedOutstandingBalanceAttrSt
 std::optional<AttributedString> USInsuranceClaimTableViewController_DataObject::
     multilineSumChargesTotalChargePrefixedOutstandingBalanceAttrString() const
 {
-    const std::optional<AttributedString> total = prefixedSumChargesTotalChargeAttrString();
-    const std::optional<AttributedString> outstanding = prefixedOutstandingBalanceAttrString();
-    if (!total && !outstanding)
-        return std::nullopt;
-    AttributedString lines;
-    if (total)
-        lines.append(*total);
-    if (total && outstanding)
-        lines.append(QStringLiteral("\n"));
-    if (outstanding)
-        lines.append(*outstanding);
-    return lines;
+    return InsuranceListTexts::joinedOrNone(
+        {prefixedSumChargesTotalChargeAttrString(), prefixedOutstandingBalanceAttrString()});
 }
 
 QVariant USInsuranceClaimTableViewController_DataObject::valueForKey(const QString &key) const
