@@ -1,22 +1,17 @@
 #include "insurance/InsuranceCompanyStaffTableViewController.h"
 
-#include "insurance/InsuranceCompanyStaffEditorPopoverController.h"
 #include "insurance/InsuranceCompanyStaffEntryPanelController.h"
 #include "insurance/InsurancePolicyEditing.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "ui/KRWindowController.h"
 #include "ui/RowHeights.h"
-#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
-#include <QLayout>
-#include <QToolButton>
 
 #include <algorithm>
 

@@ -1,22 +1,17 @@
 #include "insurance/InsurancePolicyTableViewController.h"
 
 #include "insurance/InsurancePolicyEditing.h"
-#include "insurance/InsurancePolicyEditorPopoverController.h"
 #include "insurance/InsurancePolicyEntryPanelController.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "ui/ConnectionAware.h"
 #include "ui/KRWindowController.h"
-#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QHeaderView>
-#include <QLayout>
-#include <QToolButton>
 
 // The list.
 
