@@ -6,18 +6,8 @@
 
 InsuranceClaimChargePaymentEditorPopoverController::InsuranceClaimChargePaymentEditorPopoverController(
     QObject *parent)
-    : KRPopoverController(parent)
-{
-    auto *editor = create<InsuranceClaimChargePaymentEditorViewController>();
-    editor->setParent(this);
-    setPopoverViewController(editor);
-}
-
-InsuranceClaimChargePaymentEditorPopoverController::~InsuranceClaimChargePaymentEditorPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-}
+    : InsuranceEditorPopoverController(create<InsuranceClaimChargePaymentEditorViewController>(), parent)
+{ }
 
 void InsuranceClaimChargePaymentEditorPopoverController::setCurrentInsuranceClaimCharge(
     const std::optional<CorvanInsuranceClaimCharge> &charge)
@@ -31,5 +21,5 @@ InsuranceClaimChargePaymentEditorViewController *
 InsuranceClaimChargePaymentEditorPopoverController::popoverInsuranceClaimChargePaymentEditorViewController()
     const
 {
-    return qobject_cast<InsuranceClaimChargePaymentEditorViewController *>(popoverViewController());
+    return editorAs<InsuranceClaimChargePaymentEditorViewController>();
 }

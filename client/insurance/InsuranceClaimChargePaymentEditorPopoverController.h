@@ -1,7 +1,7 @@
 #pragma once
 
+#include "insurance/InsuranceEditorPopoverController.h"
 #include "records/CorvanInsuranceClaimCharge.h"
-#include "ui/KRPopoverController.h"
 
 #include <optional>
 
@@ -9,13 +9,12 @@ class InsuranceClaimChargePaymentEditorViewController;
 
 // The payment editor in a popover attached to its charge; only accepting or
 // cancelling closes it.
-class InsuranceClaimChargePaymentEditorPopoverController : public KRPopoverController
+class InsuranceClaimChargePaymentEditorPopoverController : public InsuranceEditorPopoverController
 {
     Q_OBJECT
 
 public:
     explicit InsuranceClaimChargePaymentEditorPopoverController(QObject *parent = nullptr);
-    ~InsuranceClaimChargePaymentEditorPopoverController() override;
 
     void setCurrentInsuranceClaimCharge(const std::optional<CorvanInsuranceClaimCharge> &charge);
     InsuranceClaimChargePaymentEditorViewController *

@@ -10,40 +10,16 @@
 
 using namespace InsuranceListTexts;
 
-namespace {
-
-// Lines joined by line breaks, none after the last.
-AttributedString joined(const QList<std::optional<AttributedString>> &lines)
-{
-    AttributedString text;
-    bool first = true;
-    for (const auto &line : lines) {
-        if (!line)
-            continue;
-        if (!first)
-            text.append(QStringLiteral("\n"));
-        text.append(*line);
-        first = false;
-    }
-    return text;
-}
-
-} // namespace
-
 std::optional<qint64> InsuranceClaimChargeTableViewController_DataObject::rowIDForResult(
     const CorvanUsInsuranceClaimChargeRowsResult &result)
 {
-    if (result.insuranceClaimCharge.rowID)
-        return *result.insuranceClaimCharge.rowID;
-    return std::nullopt;
+    return result.insuranceClaimCharge.rowID;
 }
 
 std::optional<CorvanInsuranceClaimCharge>
 InsuranceClaimChargeTableViewController_DataObject::insuranceClaimCharge() const
 {
-    if (!result())
-        return std::nullopt;
-    return result()->insuranceClaimCharge;
+    return result() ? std::optional(result()->insuranceClaimCharge) : std::nullopt;
 }
 
 QString InsuranceClaimChargeTableViewController_DataObject::text(const char *key) const
@@ -53,7 +29,7 @@ QString InsuranceClaimChargeTableViewController_DataObject::text(const char *key
 
 QString InsuranceClaimChargeTableViewController_DataObject::prefix(const char *key) const
 {
-    return PlaceholderFormatter::format(QStringLiteral("%@: "), {text(key)});
+    return labelPrefix(sharedLocalizedStrings(), key);
 }
 
 bool InsuranceClaimChargeTableViewController_DataObject::hasPrintout() const
@@ -153,26 +129,16 @@ AttributedString InsuranceClaimChargeTableViewController_DataObject::outstanding
 
 std::optional<QString> InsuranceClaimChargeTableViewController_DataObject::createdString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanInsuranceClaimCharge &charge = result()->insuranceClaimCharge;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::createdOnCreatedByStringForCreationDate(
-        localTime(charge.dateCreated), charge.createdBy, charge.rowID,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result() ? InsuranceListTexts::createdOnByString(result()->insuranceClaimCharge,
+                                                            sharedLocalizedStrings())
+                    : std::nullopt;
 }
 
 std::optional<QString> InsuranceClaimChargeTableViewController_DataObject::modifiedString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanInsuranceClaimCharge &charge = result()->insuranceClaimCharge;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::modifiedOnModifiedByStringForModificationDate(
-        localTime(charge.dateModified), charge.modifiedBy, std::nullopt,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result() ? InsuranceListTexts::modifiedOnByString(result()->insuranceClaimCharge,
+                                                             sharedLocalizedStrings())
+                    : std::nullopt;
 }
 
 QString InsuranceClaimChargeTableViewController_DataObject::multilineProcedureString() const
@@ -216,11 +182,7 @@ QString InsuranceClaimChargeTableViewController_DataObject::multilineDiagnosisSt
 std::optional<AttributedString>
 InsuranceClaimChargeTableViewController_DataObject::multilineChargeAttrString() const
 {
-    const auto charge = chargeAttrString();
-    const auto units = unitsAttrString();
-    if (!charge && !units)
-        return std::nullopt;
-    return joined({charge, units});
+    return joinedOrNone({chargeAttrString(), unitsAttrString()});
 }
 
 AttributedString InsuranceClaimChargeTableViewController_DataObject::multilinePaymentAttrString() const

@@ -30,7 +30,7 @@ constexpr int ProviderTaxTypeEIN = 2;
 } // namespace
 
 InsuranceClaimEntryPanelController::InsuranceClaimEntryPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent)
 { }
 
 InsuranceClaimEntryPanelController::~InsuranceClaimEntryPanelController() = default;
@@ -78,19 +78,10 @@ InsuranceClaimEntryPanelController *InsuranceClaimEntryPanelController::runForQu
     return panel;
 }
 
-void InsuranceClaimEntryPanelController::setUp()
-{
-    if (!setUpOnce())
-        return;
-    resetPanel();
-}
-
 void InsuranceClaimEntryPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn();
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("InsuranceClaimEntryPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
     m_settingsView = create<InsuranceSettingsViewController>(this);
     m_editorView = create<InsuranceClaimEditorViewController>(this);
     m_chargeView = create<InsuranceClaimChargeEntryTableViewController>(this);

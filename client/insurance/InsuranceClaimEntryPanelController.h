@@ -1,10 +1,10 @@
 #pragma once
 
+#include "insurance/InsuranceSheetController.h"
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanQuote.h"
-#include "ui/KRWindowController.h"
 
 #include <QList>
 
@@ -26,7 +26,7 @@ class QWidget;
 // step undoes them all and keeps the window open with what was entered.
 // One shared instance; every opening starts from a fresh claim unless a
 // loader fills it from a claim, ledger rows or a quote.
-class InsuranceClaimEntryPanelController : public KRWindowController
+class InsuranceClaimEntryPanelController : public InsuranceSheetController
 {
     Q_OBJECT
 
@@ -43,7 +43,6 @@ public:
     runForPatientTransactions(const QList<CorvanPatientTransaction> &rows, QWidget *window);
     static InsuranceClaimEntryPanelController *runForQuote(const CorvanQuote &quote, QWidget *window);
 
-    void setUp() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 

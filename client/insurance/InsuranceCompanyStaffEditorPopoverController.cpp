@@ -5,18 +5,8 @@
 #include "ui/ConnectionAware.h"
 
 InsuranceCompanyStaffEditorPopoverController::InsuranceCompanyStaffEditorPopoverController(QObject *parent)
-    : KRPopoverController(parent)
-{
-    auto *editor = create<InsuranceCompanyStaffEditorViewController>();
-    editor->setParent(this);
-    setPopoverViewController(editor);
-}
-
-InsuranceCompanyStaffEditorPopoverController::~InsuranceCompanyStaffEditorPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-}
+    : InsuranceEditorPopoverController(create<InsuranceCompanyStaffEditorViewController>(), parent)
+{ }
 
 void InsuranceCompanyStaffEditorPopoverController::setCurrentInsuranceCompanyStaff(
     const std::optional<CorvanInsuranceCompanyStaff> &identifiers)
@@ -29,5 +19,5 @@ void InsuranceCompanyStaffEditorPopoverController::setCurrentInsuranceCompanySta
 InsuranceCompanyStaffEditorViewController *
 InsuranceCompanyStaffEditorPopoverController::popoverInsuranceCompanyStaffEditorViewController() const
 {
-    return qobject_cast<InsuranceCompanyStaffEditorViewController *>(popoverViewController());
+    return editorAs<InsuranceCompanyStaffEditorViewController>();
 }

@@ -34,23 +34,15 @@ QDSession_ParamObjectValue param(const auto &value, int type)
 } // namespace
 
 InsuranceCompanyStaffEntryPanelController::InsuranceCompanyStaffEntryPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent, "addNewStaffInfoTitle")
 { }
 
 InsuranceCompanyStaffEntryPanelController::~InsuranceCompanyStaffEntryPanelController() = default;
 
-void InsuranceCompanyStaffEntryPanelController::setUp()
-{
-    if (setUpOnce())
-        resetPanel();
-}
-
 void InsuranceCompanyStaffEntryPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn();
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("InsuranceCompanyStaffEntryPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
     m_form = new InsuranceCompanyStaffForm(panel);
     m_companyLabel = new QLabel(m_form);
     m_companyName = plainLabel(m_form);
@@ -72,14 +64,13 @@ void InsuranceCompanyStaffEntryPanelController::loadWindow()
 
 void InsuranceCompanyStaffEntryPanelController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRWindowController::setCurrentLanguageCode(languageCode);
+    InsuranceSheetController::setCurrentLanguageCode(languageCode);
     if (!m_form)
         return;
     m_form->retranslate(languageCode);
     m_companyLabel->setText(InsurancePolicyEditing::text("insuranceCompanyLabel", languageCode)
                             + QStringLiteral(":"));
     m_staffLabel->setText(InsurancePolicyEditing::text("staffLabel", languageCode) + QStringLiteral(":"));
-    window()->setWindowTitle(InsurancePolicyEditing::text("addNewStaffInfoTitle", languageCode));
     showEntry();
 }
 

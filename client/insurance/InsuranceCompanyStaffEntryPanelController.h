@@ -1,8 +1,8 @@
 #pragma once
 
+#include "insurance/InsuranceSheetController.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanInsuranceCompanyStaff.h"
-#include "ui/KRWindowController.h"
 
 #include <memory>
 #include <optional>
@@ -16,7 +16,7 @@ class QPushButton;
 // company it shows: the staff member is chosen with the staff picker. A
 // pair that already has its row gets that row changed, never a second one.
 // One shared instance, reset at every opening.
-class InsuranceCompanyStaffEntryPanelController : public KRWindowController
+class InsuranceCompanyStaffEntryPanelController : public InsuranceSheetController
 {
     Q_OBJECT
 
@@ -24,7 +24,6 @@ public:
     explicit InsuranceCompanyStaffEntryPanelController(QObject *parent = nullptr);
     ~InsuranceCompanyStaffEntryPanelController() override;
 
-    void setUp() override;
     void resetPanel() override;
     void refreshInterface() override;
     void setCurrentLanguageCode(const QString &languageCode) override;

@@ -7,24 +7,16 @@
 #include <QVBoxLayout>
 
 InsuranceCompanyStaffPanelController::InsuranceCompanyStaffPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent)
 { }
 
-InsuranceCompanyStaffPanelController::~InsuranceCompanyStaffPanelController()
-{
-    if (m_view)
-        m_view->setDelegate(nullptr);
-}
+InsuranceCompanyStaffPanelController::~InsuranceCompanyStaffPanelController() = default;
 
 void InsuranceCompanyStaffPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn(QMargins(16, 14, 16, 14));
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("InsuranceCompanyStaffPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(16, 14, 16, 14);
-    m_view = create<InsuranceCompanyStaffViewController>(this);
-    m_view->setDelegate(this);
-    layout->addWidget(m_view->view(), 1);
+    m_view = embed<InsuranceCompanyStaffViewController>(layout);
     // Every change is stored where it is made: the window only closes.
     addSheetButtons(layout, {}, "doneLabel", nullptr);
     panel->resize(820, 480);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/KRWindowController.h"
+#include "insurance/InsuranceSheetController.h"
 
 class InsuranceCompanyStaffViewController;
 
 // The window of the staff identifiers every insurance company gave the
 // office, run as a sheet on the office claim list's window; Done closes it.
-class InsuranceCompanyStaffPanelController : public KRWindowController
+class InsuranceCompanyStaffPanelController : public InsuranceSheetController
 {
     Q_OBJECT
 

@@ -8,9 +8,7 @@
 std::optional<qint64> InsuranceCompanyStaffTableViewController_DataObject::rowIDForResult(
     const CorvanInsuranceCompanyStaffTableViewDataResult &result)
 {
-    if (result.insuranceCompanyStaff.rowID)
-        return *result.insuranceCompanyStaff.rowID;
-    return std::nullopt;
+    return result.insuranceCompanyStaff.rowID;
 }
 
 std::optional<CorvanInsuranceCompanyStaff>

@@ -27,18 +27,8 @@
 // The popover.
 
 InsurancePolicyEditorPopoverController::InsurancePolicyEditorPopoverController(QObject *parent)
-    : KRPopoverController(parent)
-{
-    auto *editor = create<InsurancePolicyEditorViewController>();
-    editor->setParent(this);
-    setPopoverViewController(editor);
-}
-
-InsurancePolicyEditorPopoverController::~InsurancePolicyEditorPopoverController()
-{
-    closeWithReturnCode(Cancel);
-    setPopoverViewController(nullptr);
-}
+    : InsuranceEditorPopoverController(create<InsurancePolicyEditorViewController>(), parent)
+{ }
 
 void InsurancePolicyEditorPopoverController::setCurrentInsurancePolicy(
     const std::optional<CorvanInsurancePolicy> &policy)
@@ -50,5 +40,5 @@ void InsurancePolicyEditorPopoverController::setCurrentInsurancePolicy(
 InsurancePolicyEditorViewController *
 InsurancePolicyEditorPopoverController::popoverInsurancePolicyEditorViewController() const
 {
-    return qobject_cast<InsurancePolicyEditorViewController *>(popoverViewController());
+    return editorAs<InsurancePolicyEditorViewController>();
 }

@@ -31,23 +31,15 @@
 // The entry window.
 
 InsurancePolicyEntryPanelController::InsurancePolicyEntryPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent, "addNewInsurancePolicyTitle")
 { }
 
 InsurancePolicyEntryPanelController::~InsurancePolicyEntryPanelController() = default;
 
-void InsurancePolicyEntryPanelController::setUp()
-{
-    if (setUpOnce())
-        resetPanel();
-}
-
 void InsurancePolicyEntryPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn();
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("InsurancePolicyEntryPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
     m_header = create<PersonSmallContactViewController>(this);
     fitInsuranceContactHeader(m_header);
     layout->addWidget(m_header->view());
@@ -63,11 +55,10 @@ void InsurancePolicyEntryPanelController::loadWindow()
 
 void InsurancePolicyEntryPanelController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRWindowController::setCurrentLanguageCode(languageCode);
+    InsuranceSheetController::setCurrentLanguageCode(languageCode);
     if (!m_form)
         return;
     m_form->retranslate(languageCode);
-    window()->setWindowTitle(InsurancePolicyEditing::text("addNewInsurancePolicyTitle", languageCode));
 }
 
 void InsurancePolicyEntryPanelController::resetPanel()

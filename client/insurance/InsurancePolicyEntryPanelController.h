@@ -1,9 +1,9 @@
 #pragma once
 
 #include "insurance/InsurancePolicyForm.h"
+#include "insurance/InsuranceSheetController.h"
 #include "records/CorvanInsurancePolicy.h"
 #include "records/CorvanPerson.h"
-#include "ui/KRWindowController.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ class PersonSmallContactViewController;
 // The window that builds a new policy for one person (shown in its header,
 // the holder of the policy) and inserts it. One shared instance, reset at
 // every opening.
-class InsurancePolicyEntryPanelController : public KRWindowController
+class InsurancePolicyEntryPanelController : public InsuranceSheetController
 {
     Q_OBJECT
 
@@ -22,7 +22,6 @@ public:
     explicit InsurancePolicyEntryPanelController(QObject *parent = nullptr);
     ~InsurancePolicyEntryPanelController() override;
 
-    void setUp() override;
     void resetPanel() override;
     void refreshInterface() override;
     void setCurrentLanguageCode(const QString &languageCode) override;

@@ -29,9 +29,7 @@ std::optional<qint64> InsurancePolicyTableViewController_DataObject::rowIDForRes
 
 std::optional<CorvanInsurancePolicy> InsurancePolicyTableViewController_DataObject::insurancePolicy() const
 {
-    if (!result())
-        return std::nullopt;
-    return result()->insurancePolicy;
+    return result() ? std::optional(result()->insurancePolicy) : std::nullopt;
 }
 
 std::optional<CorvanPerson> InsurancePolicyTableViewController_DataObject::guarantor() const

@@ -13,14 +13,10 @@
 // The window.
 
 InsuranceSettingsPanelController::InsuranceSettingsPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent, "insuranceSettingsTitle")
 { }
 
-InsuranceSettingsPanelController::~InsuranceSettingsPanelController()
-{
-    if (m_settingsView)
-        m_settingsView->setDelegate(nullptr);
-}
+InsuranceSettingsPanelController::~InsuranceSettingsPanelController() = default;
 
 void InsuranceSettingsPanelController::runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person,
                                                                  CompletionBlock completion)
@@ -32,38 +28,16 @@ void InsuranceSettingsPanelController::runInsuranceSettingsSheet(QWidget *window
     panel->runSheetForWindow(window, std::move(completion));
 }
 
-void InsuranceSettingsPanelController::setUp()
-{
-    if (isSetUp())
-        return;
-    KRWindowController::setUp();
-    resetPanel();
-}
-
 void InsuranceSettingsPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn();
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("InsuranceSettingsPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
-    m_settingsView = create<InsuranceSettingsViewController>(this);
-    m_settingsView->setDelegate(this);
-    layout->addWidget(m_settingsView->view(), 1);
+    m_settingsView = embed<InsuranceSettingsViewController>(layout);
     addSheetButtons(layout, [this] { acceptWithSave(); });
     connect(personGuarantorViewController(), &KRViewController::canAcceptChanged, this,
             [this] { acceptButton()->setEnabled(personGuarantorViewController()->canAccept()); });
     acceptButton()->setEnabled(false);
     panel->resize(panel->sizeHint().expandedTo(QSize(480, 0)));
-}
-
-void InsuranceSettingsPanelController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRWindowController::setCurrentLanguageCode(languageCode);
-    if (!acceptButton())
-        return;
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    window()->setWindowTitle(
-        strings->localizedStringForProperty(QStringLiteral("insuranceSettingsTitle"), languageCode));
 }
 
 void InsuranceSettingsPanelController::resetPanel()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "insurance/InsuranceSettingsViewController.h"
+#include "insurance/InsuranceSheetController.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
-#include "ui/KRWindowController.h"
 
 #include <optional>
 
@@ -17,7 +17,7 @@ class QWidget;
 // US insurance. OK saves and closes with 1 only when the save succeeded;
 // Cancel closes with 0 and writes nothing. One shared instance, reset at
 // every close.
-class InsuranceSettingsPanelController : public KRWindowController
+class InsuranceSettingsPanelController : public InsuranceSheetController
 {
     Q_OBJECT
 
@@ -30,9 +30,7 @@ public:
     static void runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person,
                                           CompletionBlock completion = {});
 
-    void setUp() override;
     void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
     InsuranceSettingsViewController *insuranceSettingsViewController() const { return m_settingsView; }
     PersonGuarantorViewController *personGuarantorViewController() const;

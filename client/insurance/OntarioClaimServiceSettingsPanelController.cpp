@@ -20,15 +20,13 @@ bool acceptableAddress(const QLineEdit *field)
 } // namespace
 
 OntarioClaimServiceSettingsPanelController::OntarioClaimServiceSettingsPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent)
 { }
 
 void OntarioClaimServiceSettingsPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn(QMargins(20, 20, 20, 16));
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("OntarioClaimServiceSettingsPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 20, 20, 16);
     auto *form = new QFormLayout;
     const auto row = [&](QLabel *&label, QLineEdit *&field, const char *name) {
         label = plainLabel(panel);
@@ -65,12 +63,6 @@ void OntarioClaimServiceSettingsPanelController::loadWindow()
             KRWindowController::accept();
     });
     retranslate();
-}
-
-void OntarioClaimServiceSettingsPanelController::setUp()
-{
-    if (setUpOnce())
-        resetPanel();
 }
 
 void OntarioClaimServiceSettingsPanelController::resetPanel()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/KRWindowController.h"
+#include "insurance/InsuranceSheetController.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,14 +11,13 @@ class QLineEdit;
 // Only https addresses are taken; an empty field unsets its setting. The
 // password is never shown: its field stays empty and says whether one is
 // kept; what is typed there goes to the password store alone. Accept saves.
-class OntarioClaimServiceSettingsPanelController : public KRWindowController
+class OntarioClaimServiceSettingsPanelController : public InsuranceSheetController
 {
     Q_OBJECT
 
 public:
     explicit OntarioClaimServiceSettingsPanelController(QObject *parent = nullptr);
 
-    void setUp() override;
     // Shows the workstation's settings; the password field stays empty,
     // which keeps the stored password.
     void resetPanel() override;

@@ -14,44 +14,18 @@
 // The window.
 
 PatientInsurancePolicyPanelController::PatientInsurancePolicyPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent, "insurancePolicyTitle")
 { }
 
-PatientInsurancePolicyPanelController::~PatientInsurancePolicyPanelController()
-{
-    if (m_view)
-        m_view->setDelegate(nullptr);
-}
-
-void PatientInsurancePolicyPanelController::setUp()
-{
-    if (isSetUp())
-        return;
-    KRWindowController::setUp();
-    resetPanel();
-}
+PatientInsurancePolicyPanelController::~PatientInsurancePolicyPanelController() = default;
 
 void PatientInsurancePolicyPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn(QMargins(16, 14, 16, 14));
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("PatientInsurancePolicyPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(16, 14, 16, 14);
-    m_view = create<PatientInsurancePolicyViewController>(this);
-    m_view->setDelegate(this);
-    layout->addWidget(m_view->view(), 1);
+    m_view = embed<PatientInsurancePolicyViewController>(layout);
     addSheetButtons(layout);
     panel->resize(500, 500);
-}
-
-void PatientInsurancePolicyPanelController::setCurrentLanguageCode(const QString &languageCode)
-{
-    KRWindowController::setCurrentLanguageCode(languageCode);
-    if (!acceptButton())
-        return;
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    window()->setWindowTitle(
-        strings->localizedStringForProperty(QStringLiteral("insurancePolicyTitle"), languageCode));
 }
 
 void PatientInsurancePolicyPanelController::resetPanel()

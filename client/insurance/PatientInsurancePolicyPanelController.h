@@ -1,9 +1,9 @@
 #pragma once
 
+#include "insurance/InsuranceSheetController.h"
 #include "insurance/PatientInsurancePolicyViewController.h"
 #include "records/CorvanInsurancePolicy.h"
 #include "records/CorvanPerson.h"
-#include "ui/KRWindowController.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 // The window of a person's policies, run as a sheet: OK (or a double click
 // on a policy) closes it with 1, Cancel with 0. The caller reads the
 // selected policy when it closes.
-class PatientInsurancePolicyPanelController : public KRWindowController
+class PatientInsurancePolicyPanelController : public InsuranceSheetController
 {
     Q_OBJECT
 
@@ -20,9 +20,7 @@ public:
     explicit PatientInsurancePolicyPanelController(QObject *parent = nullptr);
     ~PatientInsurancePolicyPanelController() override;
 
-    void setUp() override;
     void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
     PatientInsurancePolicyViewController *insurancePolicyViewController() const { return m_view; }
     std::optional<CorvanPerson> currentPerson() const;

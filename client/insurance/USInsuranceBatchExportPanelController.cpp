@@ -80,7 +80,7 @@ void addSecrets(QStringList &secrets, const ClaimPerson &person)
 } // namespace
 
 USInsuranceBatchExportPanelController::USInsuranceBatchExportPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : InsuranceSheetController(parent)
 { }
 
 USInsuranceBatchExportPanelController::~USInsuranceBatchExportPanelController() = default;
@@ -95,10 +95,8 @@ void USInsuranceBatchExportPanelController::setUp()
 
 void USInsuranceBatchExportPanelController::loadWindow()
 {
+    QVBoxLayout *layout = sheetColumn();
     Window *panel = window();
-    panel->setObjectName(QStringLiteral("USInsuranceBatchExportPanelController"));
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(20, 16, 20, 16);
     m_titleLabel = boldLabel(panel);
     m_titleLabel->setObjectName(QStringLiteral("processBatchString"));
     layout->addWidget(m_titleLabel);

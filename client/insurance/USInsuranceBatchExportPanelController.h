@@ -1,12 +1,12 @@
 #pragma once
 
 #include "database/QDTypedQuery.h"
+#include "insurance/InsuranceSheetController.h"
 #include "records/CorvanBatch.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanInsuranceCompanyStaff.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
-#include "ui/KRWindowController.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -31,7 +31,7 @@ class QPushButton;
 // are committed: a file is never missing for a batch marked as sent, and a
 // batch is never marked for a file that was not written. A processing
 // report is offered at the end.
-class USInsuranceBatchExportPanelController : public KRWindowController
+class USInsuranceBatchExportPanelController : public InsuranceSheetController
 {
     Q_OBJECT
 

@@ -232,20 +232,18 @@ void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !tableView())
+    if (!InsurancePolicyEditing::setColumns(
+            this, strings, languageCode,
+            {{"rowID", "rowIDLabel", "prefixedRowIDString"},
+             {"exported", "exportTitle", "dateExportedString"},
+             {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
+             {"charges", "charges", "associatedChargesString"},
+             {"total", "totalCharged", "sumChargesTotalChargeString"},
+             {"received", "receivedHeaderTitle", "sumChargesAmountPaidString"}}))
         return;
     const auto label = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
     };
-    setColumns(
-        {{QStringLiteral("rowID"), label("rowIDLabel"), QStringLiteral("prefixedRowIDString")},
-         {QStringLiteral("exported"), label("exportTitle"), QStringLiteral("dateExportedString")},
-         {QStringLiteral("company"), label("insuranceCompanyLabel"),
-          QStringLiteral("insuranceCompanyNameString")},
-         {QStringLiteral("charges"), label("charges"), QStringLiteral("associatedChargesString")},
-         {QStringLiteral("total"), label("totalCharged"), QStringLiteral("sumChargesTotalChargeString")},
-         {QStringLiteral("received"), label("receivedHeaderTitle"),
-          QStringLiteral("sumChargesAmountPaidString")}});
     // The company's title is the longest; the default width cut it, and
     // "Export: Not Exported".
     tableView()->setColumnWidth(1, 160);

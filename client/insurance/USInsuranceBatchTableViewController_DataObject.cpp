@@ -13,24 +13,17 @@ using namespace InsuranceListTexts;
 std::optional<qint64> USInsuranceBatchTableViewController_DataObject::rowIDForResult(
     const CorvanUsInsuranceBatchTableViewDataResult &result)
 {
-    if (result.batch.rowID)
-        return *result.batch.rowID;
-    return std::nullopt;
+    return result.batch.rowID;
 }
 
 std::optional<CorvanBatch> USInsuranceBatchTableViewController_DataObject::insuranceBatch() const
 {
-    if (!result())
-        return std::nullopt;
-    return result()->batch;
+    return result() ? std::optional(result()->batch) : std::nullopt;
 }
 
 QString USInsuranceBatchTableViewController_DataObject::text(const char *key) const
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings)
-        strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+    return InsuranceListTexts::text(sharedLocalizedStrings(), key);
 }
 
 bool USInsuranceBatchTableViewController_DataObject::isExported() const
@@ -57,26 +50,14 @@ std::optional<QString> USInsuranceBatchTableViewController_DataObject::insurance
 
 std::optional<QString> USInsuranceBatchTableViewController_DataObject::createdString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanBatch &batch = result()->batch;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::createdOnCreatedByStringForCreationDate(
-        localTime(batch.dateCreated), batch.createdBy, batch.rowID,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result() ? InsuranceListTexts::createdOnByString(result()->batch, sharedLocalizedStrings())
+                    : std::nullopt;
 }
 
 std::optional<QString> USInsuranceBatchTableViewController_DataObject::modifiedString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanBatch &batch = result()->batch;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::modifiedOnModifiedByStringForModificationDate(
-        localTime(batch.dateModified), batch.modifiedBy, std::nullopt,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result() ? InsuranceListTexts::modifiedOnByString(result()->batch, sharedLocalizedStrings())
+                    : std::nullopt;
 }
 
 std::optional<AttributedString>
@@ -92,10 +73,7 @@ std::optional<AttributedString>
 USInsuranceBatchTableViewController_DataObject::money(const char *prefixKey,
                                                       const std::optional<Decimal> &value) const
 {
-    if (!value)
-        return std::nullopt;
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(
-        PlaceholderFormatter::format(QStringLiteral("%@: "), {text(prefixKey)}), value);
+    return labelledMoney(sharedLocalizedStrings(), prefixKey, value);
 }
 
 std::optional<AttributedString>
@@ -126,18 +104,8 @@ USInsuranceBatchTableViewController_DataObject::sumChargesTransferredAttrString(
 std::optional<AttributedString>
 USInsuranceBatchTableViewController_DataObject::multilineChargesAttrString() const
 {
-    const std::optional<AttributedString> charges = associatedChargesAttrString();
-    const std::optional<AttributedString> total = sumChargesTotalChargeAttrString();
-    if (!charges && !total)
-        return std::nullopt;
-    AttributedString lines;
-    if (charges)
-        lines.append(*charges);
-    if (charges && total)
-        lines.append(QStringLiteral("\n"));
-    if (total)
-        lines.append(*total);
-    return lines;
+    return InsuranceListTexts::joinedOrNone(
+        {associatedChargesAttrString(), sumChargesTotalChargeAttrString()});
 }
 
 QString USInsuranceBatchTableViewController_DataObject::exportButtonTitle() const

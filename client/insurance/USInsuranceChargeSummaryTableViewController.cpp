@@ -1,6 +1,7 @@
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 
 #include "insurance/InsuranceClaimChargePaymentEditorPopoverController.h"
+#include "insurance/InsurancePolicyEditing.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
@@ -184,17 +185,16 @@ void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const Q
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !tableView())
+    if (!InsurancePolicyEditing::setColumns(this, strings, languageCode,
+                                            {{"procedure", "procedureLabel", "multilineProcedureString"},
+                                             {"diagnosis", "diagnosisLabel", "multilineDiagnosisString"},
+                                             {"charge", "charge", "multilineChargeString"},
+                                             {"payment", "paidTitle", "multilinePaymentString"},
+                                             {"datePaid", "statusTitle", "datePaidString"}}))
         return;
     const auto label = [&](const char *key) {
         return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
     };
-    setColumns(
-        {{QStringLiteral("procedure"), label("procedureLabel"), QStringLiteral("multilineProcedureString")},
-         {QStringLiteral("diagnosis"), label("diagnosisLabel"), QStringLiteral("multilineDiagnosisString")},
-         {QStringLiteral("charge"), label("charge"), QStringLiteral("multilineChargeString")},
-         {QStringLiteral("payment"), label("paidTitle"), QStringLiteral("multilinePaymentString")},
-         {QStringLiteral("datePaid"), label("statusTitle"), QStringLiteral("datePaidString")}});
     // The payment block's longest line, the outstanding amount, was cut.
     tableView()->setColumnWidth(3, 170);
     if (m_deleteButton)

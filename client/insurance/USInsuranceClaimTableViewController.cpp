@@ -2,6 +2,7 @@
 
 #include "insurance/InsuranceClaimEntryPanelController.h"
 #include "insurance/InsuranceCompanyStaffPanelController.h"
+#include "insurance/InsurancePolicyEditing.h"
 
 #include "access/CorvanInsuranceClaimAttachmentResult.h"
 #include "access/CorvanInsuranceClaimChargeResult.h"
@@ -579,23 +580,18 @@ void USInsuranceClaimTableViewController::setCurrentLanguageCode(const QString &
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !tableView())
+    if (!InsurancePolicyEditing::setColumns(
+            this, strings, languageCode,
+            {{"claim", "claimHeaderTitle", "claimNumberString"},
+             {"patient", "patientLabel", "patientNameString"},
+             {"doctor", "doctorLabel", "staffLabelString"},
+             {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
+             {"total", "totalCharge", "sumChargesTotalChargeString"},
+             {"paid", "paidTitle", "sumChargesAmountPaidString"},
+             {"adjustments", "adjustmentsHeaderTitle", "sumChargesAdjustmentString"},
+             {"transferred", "transferredHeaderTitle", "sumChargesTransferredString"},
+             {"outstanding", "outstandingHeaderTitle", "outstandingBalanceString"}}))
         return;
-    const auto label = [&](const char *key) { return localizedText(strings, key, languageCode); };
-    setColumns(
-        {{QStringLiteral("claim"), label("claimHeaderTitle"), QStringLiteral("claimNumberString")},
-         {QStringLiteral("patient"), label("patientLabel"), QStringLiteral("patientNameString")},
-         {QStringLiteral("doctor"), label("doctorLabel"), QStringLiteral("staffLabelString")},
-         {QStringLiteral("company"), label("insuranceCompanyLabel"),
-          QStringLiteral("insuranceCompanyNameString")},
-         {QStringLiteral("total"), label("totalCharge"), QStringLiteral("sumChargesTotalChargeString")},
-         {QStringLiteral("paid"), label("paidTitle"), QStringLiteral("sumChargesAmountPaidString")},
-         {QStringLiteral("adjustments"), label("adjustmentsHeaderTitle"),
-          QStringLiteral("sumChargesAdjustmentString")},
-         {QStringLiteral("transferred"), label("transferredHeaderTitle"),
-          QStringLiteral("sumChargesTransferredString")},
-         {QStringLiteral("outstanding"), label("outstandingHeaderTitle"),
-          QStringLiteral("outstandingBalanceString")}});
     // The company's title is the longest; the default width cut it, and
     // a patient's whole name.
     tableView()->setColumnWidth(1, 160);

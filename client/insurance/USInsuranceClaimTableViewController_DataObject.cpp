@@ -22,9 +22,7 @@ std::optional<qint64> USInsuranceClaimTableViewController_DataObject::rowIDForRe
 
 std::optional<CorvanInsuranceClaim> USInsuranceClaimTableViewController_DataObject::insuranceClaim() const
 {
-    if (!result())
-        return std::nullopt;
-    return result()->insuranceClaim;
+    return result() ? std::optional(result()->insuranceClaim) : std::nullopt;
 }
 
 void USInsuranceClaimTableViewController_DataObject::setCorvanUsInsuranceClaimChargeRowsResults(
@@ -35,10 +33,7 @@ void USInsuranceClaimTableViewController_DataObject::setCorvanUsInsuranceClaimCh
 
 QString USInsuranceClaimTableViewController_DataObject::text(const char *key) const
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings)
-        strings = LocalizedStrings::sharedInstance();
-    return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
+    return InsuranceListTexts::text(sharedLocalizedStrings(), key);
 }
 
 bool USInsuranceClaimTableViewController_DataObject::hasPrintout() const
@@ -126,26 +121,16 @@ QString USInsuranceClaimTableViewController_DataObject::insuranceCompanyNameStri
 
 std::optional<QString> USInsuranceClaimTableViewController_DataObject::createdString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanInsuranceClaim &claim = result()->insuranceClaim;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::createdOnCreatedByStringForCreationDate(
-        localTime(claim.dateCreated), claim.createdBy, claim.rowID,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result()
+               ? InsuranceListTexts::createdOnByString(result()->insuranceClaim, sharedLocalizedStrings())
+               : std::nullopt;
 }
 
 std::optional<QString> USInsuranceClaimTableViewController_DataObject::modifiedString() const
 {
-    if (!result())
-        return std::nullopt;
-    const CorvanInsuranceClaim &claim = result()->insuranceClaim;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    return KRDataToString::modifiedOnModifiedByStringForModificationDate(
-        localTime(claim.dateModified), claim.modifiedBy, std::nullopt,
-        strings ? strings->currentLanguageCode() : QString(),
-        Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>()));
+    return result()
+               ? InsuranceListTexts::modifiedOnByString(result()->insuranceClaim, sharedLocalizedStrings())
+               : std::nullopt;
 }
 
 QString USInsuranceClaimTableViewController_DataObject::claimChargesTitle() const
@@ -171,11 +156,7 @@ std::optional<AttributedString>
 USInsuranceClaimTableViewController_DataObject::money(const char *prefixKey,
                                                       const std::optional<Decimal> &value) const
 {
-    if (!value)
-        return std::nullopt;
-    const QString prefix =
-        prefixKey ? PlaceholderFormatter::format(QStringLiteral("%@: "), {text(prefixKey)}) : QString();
-    return KRDataToString::sharedInstance().moneyStringWithPrefix(prefix, value);
+    return labelledMoney(sharedLocalizedStrings(), prefixKey, value);
 }
 
 namespace {
@@ -252,18 +233,8 @@ USInsuranceClaimTableViewController_DataObject::prefixedOutstandingBalanceAttrSt
 std::optional<AttributedString> USInsuranceClaimTableViewController_DataObject::
     multilineSumChargesTotalChargePrefixedOutstandingBalanceAttrString() const
 {
-    const std::optional<AttributedString> total = prefixedSumChargesTotalChargeAttrString();
-    const std::optional<AttributedString> outstanding = prefixedOutstandingBalanceAttrString();
-    if (!total && !outstanding)
-        return std::nullopt;
-    AttributedString lines;
-    if (total)
-        lines.append(*total);
-    if (total && outstanding)
-        lines.append(QStringLiteral("\n"));
-    if (outstanding)
-        lines.append(*outstanding);
-    return lines;
+    return InsuranceListTexts::joinedOrNone(
+        {prefixedSumChargesTotalChargeAttrString(), prefixedOutstandingBalanceAttrString()});
 }
 
 QVariant USInsuranceClaimTableViewController_DataObject::valueForKey(const QString &key) const
