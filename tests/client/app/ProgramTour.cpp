@@ -1697,7 +1697,8 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
 
     // The Ontario insurance screen with its module on: the claim service's
     // sign-in page (a setting of the workstation) named, with the button
-    // that opens it in the desktop's browser (not pressed here).
+    // that opens it in the desktop's browser (not pressed here), and the
+    // sheet of the claim service's settings.
     {
         QSettings ontario(settingsOrganization(), QStringLiteral("OntarioClaims"));
         ontario.setValue(QStringLiteral("SignInURL"), QStringLiteral("https://claims.example.test/sign-in"));
@@ -1713,6 +1714,10 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         CORVAN_TRY_VERIFY(ohip->moduleEnabledView()->isVisible());
         EXPECT_TRUE(ohip->openSignInPageButton()->isEnabled());
         visit(mainWindow(), QStringLiteral("office-ohip-insurance-on"));
+        // The claim service's settings, a sheet of the screen's button
+        // (closed unchanged).
+        visitWindowOf([&] { QTest::mouseClick(ohip->claimServiceSettingsButton(), Qt::LeftButton); },
+                      QStringLiteral("ontario-claim-service-settings"));
         KRUserDefaultsManager::sharedInstance()->setEnableOHIPInsurancePreference(wasOn);
         CORVAN_TRY_VERIFY(ohip->moduleEnabledView()->isVisible() == wasOn);
         ontario.remove(QStringLiteral("SignInURL"));

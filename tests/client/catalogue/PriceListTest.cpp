@@ -10,7 +10,6 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
-#include "billing/MoneyCalculator.h"
 #include "catalogue/PriceListEditorPopoverController.h"
 #include "catalogue/PriceListEditorViewController.h"
 #include "catalogue/PriceListInsertPanelController.h"
@@ -21,6 +20,7 @@
 #include "catalogue/PriceListItemTableCellView.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListTableViewController.h"
+#include "money/MoneyCalculator.h"
 #include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 
