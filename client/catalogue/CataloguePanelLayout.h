@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 class KRWindowController;
 class MobileViewController;
@@ -53,13 +52,6 @@ void placeBrowserLists(Browser *browser, KRTableViewController *owners, KRTableV
     for (KRTableViewController *list : {owners, items})
         QObject::connect(list, &KRTableViewController::controllerTableViewDoubleClicked, browser,
                          &Browser::controllerTableViewDoubleClicked);
-}
-// Whether the owner chosen is another row than the one whose items show:
-// the items are re-read only then.
-template<class Record>
-bool isAnotherRow(const std::optional<Record> &chosen, const std::optional<Record> &shown)
-{
-    return (chosen ? chosen->rowID : std::nullopt) != (shown ? shown->rowID : std::nullopt);
 }
 
 } // namespace CataloguePanelLayout

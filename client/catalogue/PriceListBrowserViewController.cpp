@@ -1,6 +1,7 @@
 #include "catalogue/PriceListBrowserViewController.h"
 
 #include "catalogue/CataloguePanelLayout.h"
+#include "catalogue/CatalogueRowFilters.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListTableViewController.h"
 
@@ -22,7 +23,7 @@ void PriceListBrowserViewController::loadView()
     connect(m_priceLists, &PriceListTableViewController::selectedPriceListChanged, this, [this] {
         const std::optional<CorvanPriceList> priceList = m_priceLists->selectedPriceList();
         const std::optional<CorvanPriceList> shown = m_items->currentPriceList();
-        if (CataloguePanelLayout::isAnotherRow(priceList, shown))
+        if (CatalogueRowFilters::isAnotherRow(priceList, shown))
             m_items->setCurrentPriceList(priceList);
         emit selectedPriceListChanged();
     });

@@ -1,6 +1,7 @@
 #include "catalogue/PriceListPackageBrowserViewController.h"
 
 #include "catalogue/CataloguePanelLayout.h"
+#include "catalogue/CatalogueRowFilters.h"
 #include "catalogue/PriceListPackageItemTableViewController.h"
 #include "catalogue/PriceListPackageTableViewController.h"
 
@@ -22,7 +23,7 @@ void PriceListPackageBrowserViewController::loadView()
     connect(m_packages, &PriceListPackageTableViewController::selectedPriceListPackageChanged, this, [this] {
         const std::optional<CorvanPriceListPackage> package = m_packages->selectedPriceListPackage();
         const std::optional<CorvanPriceListPackage> &shown = m_items->currentPriceListPackage();
-        if (CataloguePanelLayout::isAnotherRow(package, shown))
+        if (CatalogueRowFilters::isAnotherRow(package, shown))
             m_items->setCurrentPriceListPackage(package);
         emit selectedPriceListPackageChanged();
     });
