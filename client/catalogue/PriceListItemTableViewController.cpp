@@ -641,11 +641,8 @@ void PriceListItemTableViewController::showPriceListPackageItemEntryPanel(QWidge
         QDError error;
         if (putPriceListItemInPackage(*item, *package, &error))
             return;
-        QString message = ShortcutListSupport::text(this, "commandCouldNotBeCompleted");
-        if (!error.description().isEmpty() && error.description() != message)
-            message += QStringLiteral("\n\n") + error.description();
-        AlertPresenter::shared().runModal(
-            {ShortcutListSupport::text(this, "executionErrorTitle"), message, {}});
+        CatalogueAlerts::showExecutionError(
+            error, [this](const char *key) { return ShortcutListSupport::text(this, key); });
     });
 }
 
