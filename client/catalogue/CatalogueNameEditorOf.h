@@ -1,12 +1,12 @@
 #pragma once
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
 #include "database/QDTypedQuery.h"
 #include "records/RecordMerge.h"
-#include "ui/AlertPresenter.h"
 #include "ui/KRViewController.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -92,10 +92,7 @@ public:
         const std::optional<Record> stored =
             queries ? Derived::update(*queries, *m_fetched, edited, &error) : std::nullopt;
         if (!stored) {
-            QString message = PriceListText::text("commandCouldNotBeCompleted");
-            if (!error.description().isEmpty())
-                message += QStringLiteral("\n\n") + error.description();
-            AlertPresenter::shared().runModal({PriceListText::text("executionErrorTitle"), message, {}});
+            CatalogueAlerts::showExecutionError(error, PriceListText::text);
             return false;
         }
         setCurrentRecord(stored);

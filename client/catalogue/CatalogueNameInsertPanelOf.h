@@ -1,8 +1,8 @@
 #pragma once
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/PriceListItemTableViewController.h"
-#include "ui/AlertPresenter.h"
 #include "ui/KRWindowController.h"
 #include "ui/Window.h"
 #include "uiimages/CorvanColors.h"
@@ -81,10 +81,7 @@ public:
         QDError error;
         if (queries && Derived::insert(*queries, record, &error))
             return true;
-        QString message = text("commandCouldNotBeCompleted");
-        if (!error.description().isEmpty())
-            message += QStringLiteral("\n\n") + error.description();
-        AlertPresenter::shared().runModal({text("executionErrorTitle"), message, {}});
+        CatalogueAlerts::showExecutionError(error, [this](const char *key) { return text(key); });
         return false;
     }
 

@@ -7,6 +7,7 @@
 #include "ui/Window.h"
 
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -43,6 +44,19 @@ void retitleEditorButtons(const EditorButtons &buttons)
 {
     buttons.accept->setText(PriceListText::text("ok"));
     buttons.cancel->setText(PriceListText::text("cancel"));
+}
+
+void placeSideBySide(QWidget *view, QWidget *owners, QWidget *items, int itemStretch)
+{
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *splitter = new QSplitter(Qt::Horizontal, view);
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter);
+    splitter->addWidget(owners);
+    splitter->addWidget(items);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, itemStretch);
 }
 
 } // namespace CataloguePanelLayout

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "uilists/KRTableViewController.h"
+
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -35,5 +38,20 @@ EditorButtons addEditorButtons(QVBoxLayout *layout, const QObject *editor, std::
                                std::function<void()> onCancel);
 // Their titles in the current language.
 void retitleEditorButtons(const EditorButtons &buttons);
+
+// A browser's two lists side by side, filling its view: the owners on the
+// left, their items on the right at itemStretch times the owners' width.
+// A double click in either list is passed on as the browser's
+// controllerTableViewDoubleClicked.
+void placeSideBySide(QWidget *view, QWidget *owners, QWidget *items, int itemStretch);
+template<class Browser>
+void placeBrowserLists(Browser *browser, KRTableViewController *owners, KRTableViewController *items,
+                       int itemStretch)
+{
+    placeSideBySide(browser->view(), owners->view(), items->view(), itemStretch);
+    for (KRTableViewController *list : {owners, items})
+        QObject::connect(list, &KRTableViewController::controllerTableViewDoubleClicked, browser,
+                         &Browser::controllerTableViewDoubleClicked);
+}
 
 } // namespace CataloguePanelLayout

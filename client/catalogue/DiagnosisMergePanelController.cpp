@@ -8,89 +8,13 @@
 #include "support/QDError.h"
 
 DiagnosisMergePanelController::DiagnosisMergePanelController(QObject *parent)
-    : CatalogueMergePanelController(parent)
+    : CatalogueMergePanelOf(parent)
 { }
 
 DiagnosisMergePanelController::~DiagnosisMergePanelController() = default;
 
-QWidget *DiagnosisMergePanelController::createChecklistView()
-{
-    m_checklist = create<DiagnosisChecklistTableViewController>();
-    m_checklist->setParent(this);
-    connect(m_checklist, &DiagnosisChecklistTableViewController::selectedCorvanDiagnosisArrayChanged, this,
-            [this] { tickedChanged(); });
-    return m_checklist->view();
-}
-
-void DiagnosisMergePanelController::resetMergePanel()
-{
-    window();
-    if (m_checklist)
-        m_checklist->deselectAll();
-    setMasterDiagnosis(std::nullopt);
-}
-
-void DiagnosisMergePanelController::setMasterDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis)
-{
-    m_masterDiagnosis = diagnosis;
-    masterChanged();
-    emit masterDiagnosisChanged();
-}
-
-std::optional<CatalogueMergePanelController::Master> DiagnosisMergePanelController::master() const
-{
-    if (!m_masterDiagnosis)
-        return std::nullopt;
-    return Master {m_masterDiagnosis->rowID, m_masterDiagnosis->name, m_masterDiagnosis->code};
-}
-
-QList<std::optional<qint32>> DiagnosisMergePanelController::tickedRowIDs() const
-{
-    QList<std::optional<qint32>> rowIDs;
-    if (m_checklist)
-        for (const CorvanDiagnosis &diagnosis : m_checklist->selectedCorvanDiagnosisArray())
-            rowIDs.append(diagnosis.rowID);
-    return rowIDs;
-}
-
-void DiagnosisMergePanelController::showMasterDiagnosisPopover(QWidget *sender)
-{
-    if (!sender)
-        return;
-    if (!m_picker)
-        m_picker = new DiagnosisPickerPopoverController(this);
-    QPointer<DiagnosisMergePanelController> self(this);
-    m_picker->popInAttachedToCenterOfView(sender, [self](int code) {
-        if (self && code == KRPopoverController::Accept)
-            self->setMasterDiagnosis(self->m_picker->selectedDiagnosis());
-    });
-}
-
-void DiagnosisMergePanelController::mergeTicked()
-{
-    mergeCorvanDiagnoses(m_checklist->selectedCorvanDiagnosisArray(), *m_masterDiagnosis, true);
-}
-
-bool DiagnosisMergePanelController::mergeDiagnosis(const CorvanDiagnosis &diagnosis,
-                                                   const CorvanDiagnosis &master, bool checkPermissions)
-{
-    return mergeCorvanDiagnoses({diagnosis}, master, checkPermissions);
-}
-
-bool DiagnosisMergePanelController::mergeCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses,
-                                                         const CorvanDiagnosis &master, bool checkPermissions)
-{
-    QList<std::optional<qint32>> rowIDs;
-    for (const CorvanDiagnosis &diagnosis : diagnoses)
-        rowIDs.append(diagnosis.rowID);
-    return mergeRows(rowIDs, master.rowID, checkPermissions,
-                     [&](CorvanQueries &queries, qsizetype index, QDError &error) {
-                         return moveDiagnosis(queries, diagnoses[index], master, error);
-                     });
-}
-
-bool DiagnosisMergePanelController::moveDiagnosis(CorvanQueries &queries, const CorvanDiagnosis &diagnosis,
-                                                  const CorvanDiagnosis &master, QDError &error)
+bool DiagnosisMergePanelController::moveRecord(CorvanQueries &queries, const CorvanDiagnosis &diagnosis,
+                                               const CorvanDiagnosis &master, QDError &error)
 {
     // The master's tags and names, read inside the transaction.
     const auto tags = queries.typedMetablobDiagnosisWithDiagnosisID(*diagnosis.rowID).execute(&error);

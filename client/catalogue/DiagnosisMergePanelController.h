@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/CatalogueMergePanelController.h"
+#include "catalogue/CatalogueMergePanelOf.h"
 #include "catalogue/DiagnosisPickerPopoverController.h"
 #include "chart/DiagnosisChecklistTableViewController.h"
 #include "records/CorvanDiagnosis.h"
@@ -20,7 +20,9 @@ class QDError;
 // master lacks, then deletes the ticked diagnoses: all of it in one
 // transaction, or nothing. Only a superuser merges. The window keeps its
 // ticks and master between merges; the check list follows the database.
-class DiagnosisMergePanelController : public CatalogueMergePanelController
+class DiagnosisMergePanelController
+    : public CatalogueMergePanelOf<DiagnosisMergePanelController, CorvanDiagnosis,
+                                   DiagnosisChecklistTableViewController, DiagnosisPickerPopoverController>
 {
     Q_OBJECT
 
@@ -28,34 +30,36 @@ public:
     explicit DiagnosisMergePanelController(QObject *parent = nullptr);
     ~DiagnosisMergePanelController() override;
 
-    // Unticks every diagnosis and clears the master; the shell calls it each
-    // time it opens the window (closing keeps the state).
-    void resetMergePanel();
-
-    const std::optional<CorvanDiagnosis> &masterDiagnosis() const { return m_masterDiagnosis; }
-    void setMasterDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis);
+    const std::optional<CorvanDiagnosis> &masterDiagnosis() const { return masterRecord(); }
+    void setMasterDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis) { setMasterRecord(diagnosis); }
     // "Select Diagnosis" without a master; else its name, its code or "name
     // not set".
     QString masterDiagnosisButtonTitle() const { return masterButtonTitle(); }
 
     // Shows the diagnosis picker on the sender; an accepted choice becomes
     // the master.
-    void showMasterDiagnosisPopover(QWidget *sender);
+    void showMasterDiagnosisPopover(QWidget *sender) { showMasterPopover(sender); }
 
     // Merges every diagnosis of the list into the master in one transaction
     // (a savepoint inside a caller's): true only when all were merged and
     // the work stands. With checkPermissions, a user who is not a superuser
     // is refused once, before anything is written. Refusals are reported.
     bool mergeCorvanDiagnoses(const QList<CorvanDiagnosis> &diagnoses, const CorvanDiagnosis &master,
-                              bool checkPermissions);
+                              bool checkPermissions)
+    {
+        return mergeRecords(diagnoses, master, checkPermissions);
+    }
     bool mergeDiagnosis(const CorvanDiagnosis &diagnosis, const CorvanDiagnosis &master,
-                        bool checkPermissions);
+                        bool checkPermissions)
+    {
+        return mergeRecords({diagnosis}, master, checkPermissions);
+    }
 
     DiagnosisChecklistTableViewController *diagnosisChecklistTableViewController() const
     {
-        return m_checklist;
+        return checklist();
     }
-    DiagnosisPickerPopoverController *diagnosisPicker() const { return m_picker; }
+    DiagnosisPickerPopoverController *diagnosisPicker() const { return picker(); }
 
 signals:
     void masterDiagnosisChanged();
@@ -63,19 +67,24 @@ signals:
 protected:
     const char *mergeTitleKey() const override { return "diagnosisMergeTitle"; }
     const char *selectMasterKey() const override { return "selectDiagnosisTitle"; }
-    QWidget *createChecklistView() override;
-    void showMasterPopover(QWidget *sender) override { showMasterDiagnosisPopover(sender); }
-    QList<std::optional<qint32>> tickedRowIDs() const override;
-    std::optional<Master> master() const override;
-    void mergeTicked() override;
 
 private:
+    friend CatalogueMergePanelOf;
+
+    static QList<CorvanDiagnosis> ticked(const DiagnosisChecklistTableViewController &checklist)
+    {
+        return checklist.selectedCorvanDiagnosisArray();
+    }
+    static void untickAll(DiagnosisChecklistTableViewController &checklist) { checklist.deselectAll(); }
+    static std::optional<CorvanDiagnosis> picked(const DiagnosisPickerPopoverController &picker)
+    {
+        return picker.selectedDiagnosis();
+    }
+    static constexpr auto tickedSignal =
+        &DiagnosisChecklistTableViewController::selectedCorvanDiagnosisArrayChanged;
+    void masterRecordChanged() { emit masterDiagnosisChanged(); }
     // One diagnosis's part of a merge, on the open transaction; false at
     // the first refused step, with its reason.
-    bool moveDiagnosis(CorvanQueries &queries, const CorvanDiagnosis &diagnosis,
-                       const CorvanDiagnosis &master, QDError &error);
-
-    std::optional<CorvanDiagnosis> m_masterDiagnosis;
-    QPointer<DiagnosisChecklistTableViewController> m_checklist;
-    QPointer<DiagnosisPickerPopoverController> m_picker;
+    bool moveRecord(CorvanQueries &queries, const CorvanDiagnosis &diagnosis, const CorvanDiagnosis &master,
+                    QDError &error);
 };

@@ -4,6 +4,7 @@
 #include "access/CorvanPriceListResult.h"
 #include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemFields.h"
 #include "catalogue/PriceListItemTableViewController.h"
@@ -12,7 +13,6 @@
 #include "records/RecordMerge.h"
 #include "results/CorvanPriceListPackageSummaryResult.h"
 #include "support/PlaceholderFormatter.h"
-#include "ui/AlertPresenter.h"
 #include "uistrings/KRDataToString.h"
 #include "validation/RecordValidation.h"
 
@@ -252,10 +252,7 @@ bool PriceListItemEditorViewController::saveChangesToDatabase()
     const std::optional<CorvanPriceListItem> stored =
         queries ? queries->updateExistingPriceListItem(*m_fetched, *m_edited, &error) : std::nullopt;
     if (!stored) {
-        QString message = PriceListText::text("commandCouldNotBeCompleted");
-        if (!error.description().isEmpty())
-            message += QStringLiteral("\n\n") + error.description();
-        AlertPresenter::shared().runModal({PriceListText::text("executionErrorTitle"), message, {}});
+        CatalogueAlerts::showExecutionError(error, PriceListText::text);
         return false;
     }
     if (m_currentPackageItem)

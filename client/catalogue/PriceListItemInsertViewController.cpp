@@ -2,6 +2,7 @@
 
 #include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemFields.h"
 #include "catalogue/PriceListItemTableViewController.h"
@@ -261,10 +262,7 @@ bool PriceListItemInsertViewController::acceptPressed()
         return false;
     QDError error;
     if (!queries->insertRowForPriceListItem(item, &error)) {
-        QString message = PriceListText::text("commandCouldNotBeCompleted");
-        if (!error.description().isEmpty())
-            message += QStringLiteral("\n\n") + error.description();
-        AlertPresenter::shared().runModal({PriceListText::text("executionErrorTitle"), message, {}});
+        CatalogueAlerts::showExecutionError(error, PriceListText::text);
         return false;
     }
     resetPanelWithPriceList(m_currentPriceList);

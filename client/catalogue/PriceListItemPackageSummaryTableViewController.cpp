@@ -1,6 +1,7 @@
 #include "catalogue/PriceListItemPackageSummaryTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueRowFilters.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/QDError.h"
@@ -61,8 +62,7 @@ void PriceListItemPackageSummaryTableViewController::loadSortButton()
 void PriceListItemPackageSummaryTableViewController::setCurrentPriceListItem(
     const std::optional<CorvanPriceListItem> &item)
 {
-    const bool changed = (item ? item->rowID : std::nullopt)
-                         != (m_currentPriceListItem ? m_currentPriceListItem->rowID : std::nullopt);
+    const bool changed = CatalogueRowFilters::isAnotherRow(item, m_currentPriceListItem);
     m_currentPriceListItem = item;
     CorvanQueries *queries = queriesInstance();
     if (queries && item && item->rowID)

@@ -11,6 +11,7 @@
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemTableCellView.h"
 #include "catalogue/PriceListPackagePickerPopoverController.h"
+#include "catalogue/PriceListWrites.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "shortcuts/ShortcutListSupport.h"
@@ -640,11 +641,8 @@ void PriceListItemTableViewController::showPriceListPackageItemEntryPanel(QWidge
         QDError error;
         if (putPriceListItemInPackage(*item, *package, &error))
             return;
-        QString message = ShortcutListSupport::text(this, "commandCouldNotBeCompleted");
-        if (!error.description().isEmpty() && error.description() != message)
-            message += QStringLiteral("\n\n") + error.description();
-        AlertPresenter::shared().runModal(
-            {ShortcutListSupport::text(this, "executionErrorTitle"), message, {}});
+        CatalogueAlerts::showExecutionError(
+            error, [this](const char *key) { return ShortcutListSupport::text(this, key); });
     });
 }
 
@@ -814,12 +812,7 @@ bool PriceListItemTableViewController::transferCorvanPriceListItems(const QList<
         copy.priceListID = target.rowID;
         std::optional<CorvanPriceListItem> stored;
         if (transferType == CopyTransfer) {
-            copy.rowID.reset();
-            copy.dateCreated.reset();
-            copy.createdBy.reset();
-            copy.dateModified.reset();
-            copy.modifiedBy.reset();
-            stored = queries->insertRowForPriceListItem(copy, error);
+            stored = queries->insertRowForPriceListItem(PriceListWrites::asNewRow(copy), error);
         } else {
             stored = queries->updateExistingPriceListItem(item, copy, error);
         }

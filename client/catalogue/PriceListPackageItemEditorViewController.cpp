@@ -2,10 +2,10 @@
 
 #include "access/CorvanPriceListPackageItemResult.h"
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
-#include "ui/AlertPresenter.h"
 #include "validation/RecordValidation.h"
 
 #include <QHBoxLayout>
@@ -142,10 +142,7 @@ bool PriceListPackageItemEditorViewController::saveChangesToDatabase()
     const std::optional<CorvanPriceListPackageItem> stored =
         queries ? queries->updateExistingPriceListPackageItem(*m_fetched, edited, &error) : std::nullopt;
     if (!stored) {
-        QString message = PriceListText::text("commandCouldNotBeCompleted");
-        if (!error.description().isEmpty() && error.description() != message)
-            message += QStringLiteral("\n\n") + error.description();
-        AlertPresenter::shared().runModal({PriceListText::text("executionErrorTitle"), message, {}});
+        CatalogueAlerts::showExecutionError(error, PriceListText::text);
         return false;
     }
     return true;

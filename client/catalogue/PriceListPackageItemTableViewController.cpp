@@ -11,6 +11,7 @@
 #include "catalogue/PriceListPackageItemEditorPopoverController.h"
 #include "catalogue/PriceListPanelController.h"
 #include "catalogue/PriceListText.h"
+#include "catalogue/PriceListWrites.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "results/CorvanSummarizedPriceListPackageItemDataResult.h"
@@ -231,37 +232,25 @@ QList<Predicate> PriceListPackageItemTableViewController::predicateTemplates() c
 
 // Writes.
 
-bool PriceListPackageItemTableViewController::failed(QDError *error, const char *key) const
-{
-    return CatalogueAlerts::failWithReason(error, PriceListText::text(key));
-}
-
-void PriceListPackageItemTableViewController::reportFailure(const QDError &error) const
-{
-    CatalogueAlerts::showExecutionError(error, PriceListText::text);
-}
-
 bool PriceListPackageItemTableViewController::insertCorvanPriceListItems(
     const QList<CorvanPriceListItem> &items, const std::optional<CorvanPriceListPackage> &package,
     QDError *error)
 {
     if (items.isEmpty() || !package || !package->rowID)
         return false;
-    CorvanQueries *queries = queriesInstance();
+    CorvanQueries *queries = PriceListWrites::permittedQueries(queriesInstance(), error);
     if (!queries)
-        return failed(error);
-    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
-        return failed(error, "invalidPermissionsToModifyPriceLists");
+        return false;
     QDTransactionScope scope(*queries);
     CorvanPriceListPackageItem prepared;
     prepared.priceListPackageID = package->rowID;
     for (const CorvanPriceListItem &item : items) {
         if (!item.rowID)
-            return failed(error);
+            return PriceListWrites::failed(error);
         const auto held =
             queries->typedPriceListPackageItemsWithPriceListItemID(item.rowID, package->rowID).execute(error);
         if (!held)
-            return failed(error);
+            return PriceListWrites::failed(error);
         if (!held->isEmpty()) {
             for (const auto &row : *held)
                 if (!incrementUnitsForPriceListPackageItem(row->priceListPackageItem(), error))
@@ -272,9 +261,9 @@ bool PriceListPackageItemTableViewController::insertCorvanPriceListItems(
         added.priceListItemID = item.rowID;
         // The units are left to the column's default.
         if (!queries->insertRowForPriceListPackageItem(added, error))
-            return failed(error);
+            return PriceListWrites::failed(error);
     }
-    return scope.commit(error) || failed(error);
+    return scope.commit(error) || PriceListWrites::failed(error);
 }
 
 bool PriceListPackageItemTableViewController::incrementUnitsForPriceListPackageItem(
@@ -284,11 +273,9 @@ bool PriceListPackageItemTableViewController::incrementUnitsForPriceListPackageI
         return true;
     if (!item->rowID)
         return false;
-    CorvanQueries *queries = queriesInstance();
+    CorvanQueries *queries = PriceListWrites::permittedQueries(queriesInstance(), error);
     if (!queries)
-        return failed(error);
-    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
-        return failed(error, "invalidPermissionsToModifyPriceLists");
+        return false;
     QDTransactionScope scope(*queries);
     // The row as it stands once locked: a raise made meanwhile on another
     // workstation is counted, not overwritten.
@@ -298,13 +285,13 @@ bool PriceListPackageItemTableViewController::incrementUnitsForPriceListPackageI
     if (!locked) {
         if (error)
             *error = readError;
-        return failed(error);
+        return PriceListWrites::failed(error);
     }
     CorvanPriceListPackageItem raised = *locked;
     raised.units = locked->units.value_or(0) + 1;
     if (!queries->updateExistingPriceListPackageItem(*locked, raised, error))
-        return failed(error);
-    return scope.commit(error) || failed(error);
+        return PriceListWrites::failed(error);
+    return scope.commit(error) || PriceListWrites::failed(error);
 }
 
 bool PriceListPackageItemTableViewController::transferCorvanPriceListPackageItems(
@@ -315,11 +302,9 @@ bool PriceListPackageItemTableViewController::transferCorvanPriceListPackageItem
         return false;
     if (items.isEmpty())
         return true;
-    CorvanQueries *queries = queriesInstance();
+    CorvanQueries *queries = PriceListWrites::permittedQueries(queriesInstance(), error);
     if (!queries)
-        return failed(error);
-    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
-        return failed(error, "invalidPermissionsToModifyPriceLists");
+        return false;
     QList<CorvanPriceListPackageItem> incoming;
     for (const CorvanPriceListPackageItem &item : items)
         if (item.priceListPackageID != target.rowID)
@@ -336,7 +321,7 @@ bool PriceListPackageItemTableViewController::transferCorvanPriceListPackageItem
                     QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}'), target.rowID)
                 .execute(error);
         if (!replaced)
-            return failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
+            return PriceListWrites::failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
         QList<CorvanPriceListPackageItem> gone;
         for (const auto &row : *replaced)
             if (const auto record = row->priceListPackageItem())
@@ -349,20 +334,15 @@ bool PriceListPackageItemTableViewController::transferCorvanPriceListPackageItem
         copy.priceListPackageID = target.rowID;
         std::optional<CorvanPriceListPackageItem> stored;
         if (transferType == CopyTransfer) {
-            copy.rowID.reset();
-            copy.dateCreated.reset();
-            copy.createdBy.reset();
-            copy.dateModified.reset();
-            copy.modifiedBy.reset();
-            stored = queries->insertRowForPriceListPackageItem(copy, error);
+            stored = queries->insertRowForPriceListPackageItem(PriceListWrites::asNewRow(copy), error);
         } else if (transferType == MoveTransfer) {
             // Guarded by the item as read: a row changed since is not moved.
             stored = queries->updateExistingPriceListPackageItem(item, copy, error);
         }
         if (!stored)
-            return failed(error);
+            return PriceListWrites::failed(error);
     }
-    return scope.commit(error) || failed(error);
+    return scope.commit(error) || PriceListWrites::failed(error);
 }
 
 bool PriceListPackageItemTableViewController::copyItemsFromPriceListPackage(
@@ -385,11 +365,11 @@ bool PriceListPackageItemTableViewController::transferItemsFromPriceListPackage(
         return false;
     CorvanQueries *queries = queriesInstance();
     if (!queries)
-        return failed(error);
+        return PriceListWrites::failed(error);
     const std::optional<QList<CorvanPriceListPackageItem>> items =
         priceListPackageItemsOf(*queries, source, error);
     if (!items)
-        return failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
+        return PriceListWrites::failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
     return transferCorvanPriceListPackageItems(*items, target, transferType, error);
 }
 
@@ -398,16 +378,14 @@ bool PriceListPackageItemTableViewController::deletePriceListPackageItems(
 {
     if (items.isEmpty())
         return false;
-    CorvanQueries *queries = queriesInstance();
+    CorvanQueries *queries = PriceListWrites::permittedQueries(queriesInstance(), error);
     if (!queries)
-        return failed(error);
-    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
-        return failed(error, "invalidPermissionsToModifyPriceLists");
+        return false;
     QDTransactionScope scope(*queries);
     for (const CorvanPriceListPackageItem &item : items)
         if (!queries->deleteRowForPriceListPackageItem(item, error))
-            return failed(error);
-    return scope.commit(error) || failed(error);
+            return PriceListWrites::failed(error);
+    return scope.commit(error) || PriceListWrites::failed(error);
 }
 
 void PriceListPackageItemTableViewController::deleteSelectedPriceListPackageItem()
@@ -420,7 +398,7 @@ void PriceListPackageItemTableViewController::deleteSelectedPriceListPackageItem
         return;
     QDError error;
     if (!deletePriceListPackageItems({*item}, &error))
-        reportFailure(error);
+        PriceListWrites::reportFailure(error);
 }
 
 void PriceListPackageItemTableViewController::showPriceListPackageItemEditorPopover(QWidget *sender)
@@ -499,6 +477,6 @@ bool PriceListPackageItemTableViewController::dropItemsIntoPriceListPackage(
     QDError error;
     if (insertCorvanPriceListItems(*items, package, &error))
         return true;
-    reportFailure(error);
+    PriceListWrites::reportFailure(error);
     return false;
 }

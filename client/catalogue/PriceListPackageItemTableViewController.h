@@ -119,8 +119,6 @@ private:
     bool transferItemsFromPriceListPackage(const CorvanPriceListPackage &source,
                                            const CorvanPriceListPackage &target, int transferType,
                                            QDError *error);
-    bool failed(QDError *error, const char *key = "commandCouldNotBeCompleted") const;
-    void reportFailure(const QDError &error) const;
 
     QPushButton *m_addButton = nullptr;
     QPushButton *m_unitsButton = nullptr;

@@ -14,6 +14,7 @@
 #include "catalogue/PriceListPackageInsertPanelController.h"
 #include "catalogue/PriceListPackageItemTableViewController.h"
 #include "catalogue/PriceListText.h"
+#include "catalogue/PriceListWrites.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "documents/KRMailMergeManager.h"
@@ -311,16 +312,6 @@ PriceListPackageItemTableViewController *PriceListPackageTableViewController::it
     return m_itemWriter;
 }
 
-bool PriceListPackageTableViewController::failed(QDError *error, const char *key) const
-{
-    return CatalogueAlerts::failWithReason(error, PriceListText::text(key));
-}
-
-void PriceListPackageTableViewController::reportFailure(const QDError &error) const
-{
-    CatalogueAlerts::showExecutionError(error, PriceListText::text);
-}
-
 void PriceListPackageTableViewController::setPriceListPackagesToHide(
     const QList<CorvanPriceListPackage> &packages)
 {
@@ -333,21 +324,19 @@ bool PriceListPackageTableViewController::duplicatePriceListPackage(
 {
     if (!package || !package->rowID)
         return false;
-    CorvanQueries *queries = queriesInstance();
+    CorvanQueries *queries = PriceListWrites::permittedQueries(queriesInstance(), error);
     if (!queries)
-        return failed(error);
-    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
-        return failed(error, "invalidPermissionsToModifyPriceLists");
+        return false;
     CorvanPriceListPackage copy = *package;
     copy.rowID.reset();
     copy.name = QStringLiteral("%1 %2").arg(package->name.value_or(QString()), PriceListText::text("copy"));
     QDTransactionScope scope(*queries);
     const std::optional<CorvanPriceListPackage> inserted = queries->insertRowForPriceListPackage(copy, error);
     if (!inserted || !inserted->rowID)
-        return failed(error);
+        return PriceListWrites::failed(error);
     if (!itemWriter()->copyItemsFromPriceListPackage(*package, *inserted, error))
-        return failed(error);
-    return scope.commit(error) || failed(error);
+        return PriceListWrites::failed(error);
+    return scope.commit(error) || PriceListWrites::failed(error);
 }
 
 void PriceListPackageTableViewController::duplicateSelectedPriceListPackage()
@@ -357,18 +346,18 @@ void PriceListPackageTableViewController::duplicateSelectedPriceListPackage()
         return;
     QDError error;
     if (!duplicatePriceListPackage(package, &error))
-        reportFailure(error);
+        PriceListWrites::reportFailure(error);
 }
 
 bool PriceListPackageTableViewController::deletePriceListPackage(const CorvanPriceListPackage &package,
                                                                  QDError *error)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !package.rowID)
-        return failed(error);
-    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
-        return failed(error, "invalidPermissionsToModifyPriceLists");
-    return queries->deleteRowForPriceListPackage(package, error) || failed(error);
+    if (!package.rowID)
+        return PriceListWrites::failed(error);
+    CorvanQueries *queries = PriceListWrites::permittedQueries(queriesInstance(), error);
+    if (!queries)
+        return false;
+    return queries->deleteRowForPriceListPackage(package, error) || PriceListWrites::failed(error);
 }
 
 void PriceListPackageTableViewController::deleteSelectedPriceListPackage()
@@ -381,7 +370,7 @@ void PriceListPackageTableViewController::deleteSelectedPriceListPackage()
         return;
     QDError error;
     if (!deletePriceListPackage(*package, &error))
-        reportFailure(error);
+        PriceListWrites::reportFailure(error);
 }
 
 bool PriceListPackageTableViewController::setGroupOfPriceListPackage(
@@ -391,14 +380,15 @@ bool PriceListPackageTableViewController::setGroupOfPriceListPackage(
     const std::optional<qint32> groupID = group ? group->rowID : std::nullopt;
     if (package.priceListPackageGroupID == groupID)
         return true;
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !package.rowID)
-        return failed(error);
-    if (!PriceListItemTableViewController::canEditOfficePriceList(false))
-        return failed(error, "invalidPermissionsToModifyPriceLists");
+    if (!package.rowID)
+        return PriceListWrites::failed(error);
+    CorvanQueries *queries = PriceListWrites::permittedQueries(queriesInstance(), error);
+    if (!queries)
+        return false;
     CorvanPriceListPackage regrouped = package;
     regrouped.priceListPackageGroupID = groupID;
-    return queries->updateExistingPriceListPackage(package, regrouped, error).has_value() || failed(error);
+    return queries->updateExistingPriceListPackage(package, regrouped, error).has_value()
+           || PriceListWrites::failed(error);
 }
 
 void PriceListPackageTableViewController::showPriceListPackageGroupingPickerPopover(QWidget *sender)
@@ -419,7 +409,7 @@ void PriceListPackageTableViewController::showPriceListPackageGroupingPickerPopo
             return;
         QDError error;
         if (!setGroupOfPriceListPackage(*package, m_groupPicker->selectedPriceListPackageGroup(), &error))
-            reportFailure(error);
+            PriceListWrites::reportFailure(error);
     });
 }
 

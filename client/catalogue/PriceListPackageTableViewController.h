@@ -109,8 +109,6 @@ protected:
     KRDataSourceArrayController *createDataSource() override;
 
 private:
-    bool failed(QDError *error, const char *key = "commandCouldNotBeCompleted") const;
-    void reportFailure(const QDError &error) const;
     // The package items' writes, without a view of their own.
     PriceListPackageItemTableViewController *itemWriter();
 

@@ -52,89 +52,13 @@ bool repoint(const Rows &rows, RecordOf recordOf, qint32 masterID, const char *k
 } // namespace
 
 ProductMergePanelController::ProductMergePanelController(QObject *parent)
-    : CatalogueMergePanelController(parent)
+    : CatalogueMergePanelOf(parent)
 { }
 
 ProductMergePanelController::~ProductMergePanelController() = default;
 
-QWidget *ProductMergePanelController::createChecklistView()
-{
-    m_checklist = create<ProductChecklistTableViewController>();
-    m_checklist->setParent(this);
-    connect(m_checklist, &ProductChecklistTableViewController::selectedCorvanProductArrayChanged, this,
-            [this] { tickedChanged(); });
-    return m_checklist->view();
-}
-
-void ProductMergePanelController::resetMergePanel()
-{
-    window();
-    if (m_checklist)
-        m_checklist->setSelectedCorvanProductArray({});
-    setMasterProduct(std::nullopt);
-}
-
-void ProductMergePanelController::setMasterProduct(const std::optional<CorvanProduct> &product)
-{
-    m_masterProduct = product;
-    masterChanged();
-    emit masterProductChanged();
-}
-
-std::optional<CatalogueMergePanelController::Master> ProductMergePanelController::master() const
-{
-    if (!m_masterProduct)
-        return std::nullopt;
-    return Master {m_masterProduct->rowID, m_masterProduct->name, m_masterProduct->code};
-}
-
-QList<std::optional<qint32>> ProductMergePanelController::tickedRowIDs() const
-{
-    QList<std::optional<qint32>> rowIDs;
-    if (m_checklist)
-        for (const CorvanProduct &product : m_checklist->selectedCorvanProductArray())
-            rowIDs.append(product.rowID);
-    return rowIDs;
-}
-
-void ProductMergePanelController::showMasterProductPopover(QWidget *sender)
-{
-    if (!sender)
-        return;
-    if (!m_picker)
-        m_picker = new ProductPickerPopoverController(this);
-    QPointer<ProductMergePanelController> self(this);
-    m_picker->popInAttachedToCenterOfView(sender, [self](int code) {
-        if (self && code == KRPopoverController::Accept)
-            self->setMasterProduct(self->m_picker->selectedProduct());
-    });
-}
-
-void ProductMergePanelController::mergeTicked()
-{
-    mergeCorvanProducts(m_checklist->selectedCorvanProductArray(), *m_masterProduct, true);
-}
-
-bool ProductMergePanelController::mergeProduct(const CorvanProduct &product, const CorvanProduct &master,
-                                               bool checkPermissions)
-{
-    return mergeCorvanProducts({product}, master, checkPermissions);
-}
-
-bool ProductMergePanelController::mergeCorvanProducts(const QList<CorvanProduct> &products,
-                                                      const CorvanProduct &master, bool checkPermissions)
-{
-    QList<std::optional<qint32>> rowIDs;
-    for (const CorvanProduct &product : products)
-        rowIDs.append(product.rowID);
-    return mergeRows(rowIDs, master.rowID, checkPermissions,
-                     [&](CorvanQueries &queries, qsizetype index, QDError &error) {
-                         return moveProduct(queries, products[index], master, error);
-                     });
-}
-
-bool ProductMergePanelController::moveProduct(CorvanQueries &queries, const CorvanProduct &product,
-                                              const CorvanProduct &master, QDError &error)
+bool ProductMergePanelController::moveRecord(CorvanQueries &queries, const CorvanProduct &product,
+                                             const CorvanProduct &master, QDError &error)
 {
     const qint32 slaveID = *product.rowID;
     const qint32 masterID = *master.rowID;

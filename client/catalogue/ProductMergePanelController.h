@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/CatalogueMergePanelController.h"
+#include "catalogue/CatalogueMergePanelOf.h"
 #include "catalogue/ProductPickerPopoverController.h"
 #include "chart/ProductChecklistTableViewController.h"
 #include "records/CorvanProduct.h"
@@ -20,7 +20,9 @@ class QDError;
 // product name the master, then deletes the ticked products: all of it in
 // one transaction, or nothing. Only a superuser merges. The window keeps its
 // ticks and master between merges; the check list follows the database.
-class ProductMergePanelController : public CatalogueMergePanelController
+class ProductMergePanelController
+    : public CatalogueMergePanelOf<ProductMergePanelController, CorvanProduct,
+                                   ProductChecklistTableViewController, ProductPickerPopoverController>
 {
     Q_OBJECT
 
@@ -28,30 +30,32 @@ public:
     explicit ProductMergePanelController(QObject *parent = nullptr);
     ~ProductMergePanelController() override;
 
-    // Unticks every product and clears the master; the shell calls it each
-    // time it opens the window.
-    void resetMergePanel();
-
-    const std::optional<CorvanProduct> &masterProduct() const { return m_masterProduct; }
-    void setMasterProduct(const std::optional<CorvanProduct> &product);
+    const std::optional<CorvanProduct> &masterProduct() const { return masterRecord(); }
+    void setMasterProduct(const std::optional<CorvanProduct> &product) { setMasterRecord(product); }
     // "Select Goods/Service" without a master; else its name, its code or
     // "name not set".
     QString masterProductButtonTitle() const { return masterButtonTitle(); }
 
     // Shows the product picker on the sender; an accepted choice becomes
     // the master.
-    void showMasterProductPopover(QWidget *sender);
+    void showMasterProductPopover(QWidget *sender) { showMasterPopover(sender); }
 
     // Merges every product of the list into the master in one transaction
     // (a savepoint inside a caller's): true only when all were merged and
     // the work stands. With checkPermissions, a user who is not a superuser
     // is refused once, before anything is written. Refusals are reported.
     bool mergeCorvanProducts(const QList<CorvanProduct> &products, const CorvanProduct &master,
-                             bool checkPermissions);
-    bool mergeProduct(const CorvanProduct &product, const CorvanProduct &master, bool checkPermissions);
+                             bool checkPermissions)
+    {
+        return mergeRecords(products, master, checkPermissions);
+    }
+    bool mergeProduct(const CorvanProduct &product, const CorvanProduct &master, bool checkPermissions)
+    {
+        return mergeRecords({product}, master, checkPermissions);
+    }
 
-    ProductChecklistTableViewController *productChecklistTableViewController() const { return m_checklist; }
-    ProductPickerPopoverController *productPicker() const { return m_picker; }
+    ProductChecklistTableViewController *productChecklistTableViewController() const { return checklist(); }
+    ProductPickerPopoverController *productPicker() const { return picker(); }
 
 signals:
     void masterProductChanged();
@@ -59,19 +63,27 @@ signals:
 protected:
     const char *mergeTitleKey() const override { return "productMergeTitle"; }
     const char *selectMasterKey() const override { return "selectProductTitle"; }
-    QWidget *createChecklistView() override;
-    void showMasterPopover(QWidget *sender) override { showMasterProductPopover(sender); }
-    QList<std::optional<qint32>> tickedRowIDs() const override;
-    std::optional<Master> master() const override;
-    void mergeTicked() override;
 
 private:
+    friend CatalogueMergePanelOf;
+
+    static QList<CorvanProduct> ticked(const ProductChecklistTableViewController &checklist)
+    {
+        return checklist.selectedCorvanProductArray();
+    }
+    static void untickAll(ProductChecklistTableViewController &checklist)
+    {
+        checklist.setSelectedCorvanProductArray({});
+    }
+    static std::optional<CorvanProduct> picked(const ProductPickerPopoverController &picker)
+    {
+        return picker.selectedProduct();
+    }
+    static constexpr auto tickedSignal =
+        &ProductChecklistTableViewController::selectedCorvanProductArrayChanged;
+    void masterRecordChanged() { emit masterProductChanged(); }
     // One product's part of a merge, on the open transaction; false at the
     // first refused step, with its reason.
-    bool moveProduct(CorvanQueries &queries, const CorvanProduct &product, const CorvanProduct &master,
-                     QDError &error);
-
-    std::optional<CorvanProduct> m_masterProduct;
-    QPointer<ProductChecklistTableViewController> m_checklist;
-    QPointer<ProductPickerPopoverController> m_picker;
+    bool moveRecord(CorvanQueries &queries, const CorvanProduct &product, const CorvanProduct &master,
+                    QDError &error);
 };

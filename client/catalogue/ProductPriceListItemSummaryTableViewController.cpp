@@ -1,6 +1,7 @@
 #include "catalogue/ProductPriceListItemSummaryTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueRowFilters.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
 #include "shortcuts/ShortcutListSupport.h"
@@ -78,8 +79,7 @@ void ProductPriceListItemSummaryTableViewController::loadSortButton()
 void ProductPriceListItemSummaryTableViewController::setCurrentProduct(
     const std::optional<CorvanProduct> &product)
 {
-    const bool changed = (product ? product->rowID : std::nullopt)
-                         != (m_currentProduct ? m_currentProduct->rowID : std::nullopt);
+    const bool changed = CatalogueRowFilters::isAnotherRow(product, m_currentProduct);
     m_currentProduct = product;
     CorvanQueries *queries = queriesInstance();
     if (queries && product && product->rowID)
