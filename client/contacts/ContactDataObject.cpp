@@ -107,8 +107,13 @@ void ContactDataObject::setCurrentContact(const CorvanContact *contact, bool syn
     if (person && person->rowID && queries) {
         m_staffQuery = queries->staffWithRowID(*person->rowID, false);
         m_personHasDataQuery = queries->personChartInfoCountWithPatientID(*person->rowID);
-        watchQuery(m_staffQuery, &ContactDataObject::chartDataChanged);
-        watchQuery(m_personHasDataQuery, &ContactDataObject::chartDataChanged);
+        // Their deliveries are updates like any other: a name drawn before
+        // the chart counts came in takes its colour from them then.
+        for (const std::shared_ptr<QDQuery> *query : {&m_staffQuery, &m_personHasDataQuery}) {
+            watchQuery(*query, &ContactDataObject::chartDataChanged);
+            if (*query)
+                m_queryConnections.append((*query)->addListener(this, &ContactDataObject::queryDidUpdate));
+        }
     }
     emit chartDataChanged();
 

@@ -2,6 +2,7 @@
 
 #include "blobs/Blob.h"
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/PictureDrops.h"
 #include "mediabrowser/PrintableLayoutView.h"
@@ -27,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 const QString StaticImageItemView::StaticImageItemViewPboardType =
     QStringLiteral("com.corvan.Corvan.CorvanStaticImageItemViewPboardType");
@@ -39,6 +41,18 @@ QPointer<StaticImageItemView> &draggedTile()
 {
     static QPointer<StaticImageItemView> tile;
     return tile;
+}
+
+// The threads that reduce tiles' pictures for print ahead, of their own:
+// a laid-out page's reductions never hold up the media grid's thumbnails.
+QThreadPool *printReductionPool()
+{
+    static QThreadPool *const pool = [] {
+        auto *threads = new QThreadPool(QCoreApplication::instance());
+        threads->setObjectName(QStringLiteral("StaticImageItemView print reductions"));
+        return threads;
+    }();
+    return pool;
 }
 
 } // namespace
@@ -135,17 +149,22 @@ void StaticImageItemView::preparePrintImage()
     }
     if (m_printReduction.imageKey == m_image.cacheKey() && m_printReduction.pixelsWide == pixelsWide)
         return;
-    auto task = std::make_shared<std::packaged_task<QImage()>>(
+    auto reduction = std::make_shared<Reduction>();
+    reduction->task = std::packaged_task<QImage()>(
         [image = m_image, pixelsWide] { return reducedForPrint(image, pixelsWide); });
-    m_printReduction = {m_image.cacheKey(), pixelsWide, task->get_future().share()};
-    QThreadPool::globalInstance()->start([task] { (*task)(); });
+    reduction->image = reduction->task.get_future().share();
+    m_printReduction = {m_image.cacheKey(), pixelsWide, reduction};
+    printReductionPool()->start([reduction] {
+        KRImageBrowserView::lowerCurrentThreadPriority();
+        reduction->get();
+    });
 }
 
 QImage StaticImageItemView::printImage(int pixelsWide) const
 {
-    if (m_printReduction.image.valid() && m_printReduction.imageKey == m_image.cacheKey()
+    if (m_printReduction.reduction && m_printReduction.imageKey == m_image.cacheKey()
         && m_printReduction.pixelsWide == pixelsWide)
-        return m_printReduction.image.get();
+        return m_printReduction.reduction->get();
     return reducedForPrint(m_image, pixelsWide);
 }
 
@@ -198,8 +217,14 @@ void StaticImageItemView::paint(QPainter *painter, const QStyleOptionGraphicsIte
         return;
     }
     const QRectF imageFrame = frameForImage(m_image);
+    const double scale = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform())
+                         * (painter->device() ? painter->device()->devicePixelRatioF() : 1.0);
+    const QImage shown = screenImage(imageFrame.width() * scale);
     painter->setOpacity(m_highlighted ? 0.8 : 1.0);
-    painter->drawImage(imageFrame, m_image);
+    if (shown.isNull())
+        painter->fillRect(imageFrame, QColor(230, 230, 230));
+    else
+        painter->drawImage(imageFrame, shown);
     painter->setOpacity(1.0);
     const QRectF textFrame = drawnTextFrameForImageFrame(imageFrame);
     if (m_highlighted) {
@@ -210,6 +235,79 @@ void StaticImageItemView::paint(QPainter *painter, const QStyleOptionGraphicsIte
     }
     PrintableLayoutView::drawCaption(*painter, textFrame, m_title, m_subtitle, Qt::black,
                                      QColor(0, 0, 0, 128));
+}
+
+int StaticImageItemView::screenCopyWidth(double devicePixelsWide)
+{
+    const double steps = std::ceil(2 * std::log2(std::max(devicePixelsWide, 16.0) / 16));
+    return int(std::lround(16 * std::exp2(steps / 2)));
+}
+
+QImage StaticImageItemView::screenImage(double devicePixelsWide)
+{
+    if (m_screenCopiesKey != m_image.cacheKey()) {
+        m_screenCopiesKey = m_image.cacheKey();
+        m_screenCopies.clear();
+        m_pendingScreenCopies.clear();
+    }
+    const int pixelsWide = screenCopyWidth(devicePixelsWide);
+    if (pixelsWide >= m_image.width())
+        return m_image; // magnified or nearly full size: only the part seen is drawn
+    const auto nearest = [pixelsWide](const QImage &a, const QImage &b) {
+        return std::abs(a.width() - pixelsWide) < std::abs(b.width() - pixelsWide);
+    };
+    const auto best = std::min_element(m_screenCopies.begin(), m_screenCopies.end(), nearest);
+    if (best != m_screenCopies.end() && best->width() == pixelsWide)
+        return *best;
+    requestScreenCopy(pixelsWide);
+    return best != m_screenCopies.end() ? *best : QImage();
+}
+
+void StaticImageItemView::requestScreenCopy(int pixelsWide)
+{
+    if (std::find(m_pendingScreenCopies.begin(), m_pendingScreenCopies.end(), pixelsWide)
+        != m_pendingScreenCopies.end())
+        return;
+    m_pendingScreenCopies.push_back(pixelsWide);
+    // A copy at least twice as wide reduces as well as the picture, and
+    // much faster.
+    QImage source = m_image;
+    for (const QImage &copy : m_screenCopies)
+        if (copy.width() >= 2 * pixelsWide && copy.width() < source.width())
+            source = copy;
+    QPointer<StaticImageItemView> self(this);
+    KRImageBrowserView::thumbnailPool()->start([self, key = m_image.cacheKey(), source, pixelsWide] {
+        KRImageBrowserView::lowerCurrentThreadPriority();
+        const QImage copy =
+            source.scaledToWidth(pixelsWide, Qt::SmoothTransformation)
+                .convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, key, pixelsWide, copy] {
+                if (self)
+                    self->screenCopyDidScale(key, pixelsWide, copy);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void StaticImageItemView::screenCopyDidScale(qint64 imageKey, int pixelsWide, const QImage &copy)
+{
+    if (imageKey != m_screenCopiesKey)
+        return; // of a picture since replaced
+    std::erase(m_pendingScreenCopies, pixelsWide);
+    if (copy.isNull())
+        return;
+    // Three scales are kept: the one just made and the two nearest it.
+    m_screenCopies.push_back(copy);
+    const auto nearer = [pixelsWide](const QImage &a, const QImage &b) {
+        return std::abs(a.width() - pixelsWide) < std::abs(b.width() - pixelsWide);
+    };
+    std::sort(m_screenCopies.begin(), m_screenCopies.end(), nearer);
+    if (m_screenCopies.size() > 3)
+        m_screenCopies.resize(3);
+    update();
 }
 
 void StaticImageItemView::setHighlighted(bool highlighted)

@@ -9,6 +9,9 @@
 #include <QVariantMap>
 
 #include <future>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 class MetablobDataObject;
 
@@ -59,11 +62,13 @@ public:
     static int printPixelsWide(const QImage &image, const QSizeF &tileSize);
     static QImage reducedForPrint(const QImage &image, int pixelsWide);
     // The size the tile is printed at: its picture's reduction for print is
-    // then made ahead on the global thread pool (again for each new picture
-    // or size), so that a laid-out page is ready to print by the time it is
-    // asked for. printImage hands that reduction when it is of this picture
-    // at this width (waiting for it when still under way), else reduces
-    // now. Safe from any thread while the tile is not changed.
+    // then made ahead on background threads below the main thread in
+    // priority (again for each new picture or size), so that a laid-out page
+    // is ready to print by the time it is asked for and a scroll meanwhile
+    // keeps the processor. printImage hands that reduction when it is of
+    // this picture at this width (waiting for it when under way, making it
+    // when not yet begun), else reduces now. Safe from any thread while the
+    // tile is not changed.
     void setPrintTileSize(const QSizeF &size);
     QImage printImage(int pixelsWide) const;
 
@@ -91,6 +96,16 @@ private:
     void abandonMediaItem();
     bool takeFile(const QString &path);
     void preparePrintImage();
+    // On screen a picture is drawn from a copy reduced to about its width
+    // in device pixels at the shown scale (in steps of a square root of
+    // two), made off the main thread and kept for the last few scales: a
+    // scroll or zoom then never resamples a photograph of many megapixels
+    // on the main thread. Until the copy is there, the nearest one kept
+    // stands in, or a grey frame.
+    static int screenCopyWidth(double devicePixelsWide);
+    QImage screenImage(double devicePixelsWide);
+    void requestScreenCopy(int pixelsWide);
+    void screenCopyDidScale(qint64 imageKey, int pixelsWide, const QImage &copy);
 
     QImage m_image;
     QString m_title;
@@ -100,11 +115,27 @@ private:
     QPointF m_pressedAt;
     bool m_pressed = false;
     QSizeF m_printTileSize;
+    // Made once, by a background thread below the main thread in priority
+    // or, when not yet begun, by the first thread that asks for it.
+    struct Reduction
+    {
+        std::once_flag once;
+        std::packaged_task<QImage()> task;
+        std::shared_future<QImage> image;
+        QImage get()
+        {
+            std::call_once(once, [this] { task(); });
+            return image.get();
+        }
+    };
     struct PrintReduction
     {
         qint64 imageKey = 0;
         int pixelsWide = 0;
-        std::shared_future<QImage> image;
+        std::shared_ptr<Reduction> reduction;
     };
     PrintReduction m_printReduction;
+    qint64 m_screenCopiesKey = 0;
+    std::vector<QImage> m_screenCopies;
+    std::vector<int> m_pendingScreenCopies;
 };

@@ -100,6 +100,7 @@
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "chart/PrintPanelPresenter.h"
+#include "contacts/ContactImageView.h"
 #include "contacts/ContactInfoSwipingViewController.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactListTableViewController.h"
@@ -213,6 +214,7 @@
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -685,6 +687,60 @@ protected:
         ASSERT_NE(window, nullptr) << qPrintable(what) << " opened no window";
         visit(window, what);
         closeWindow(window, what);
+    }
+
+    // Runs the command, which opens a menu (a button's or a right click's,
+    // running until an item is chosen), and clicks the enabled item of that
+    // title in it as a person does.
+    void chooseInMenuOf(const std::function<void()> &command, const QString &title)
+    {
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            QMenu *menu = nullptr;
+            CorvanTest::waitFor(
+                [&] {
+                    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                    return menu && menu->isVisible();
+                },
+                5000);
+            if (!menu)
+                return;
+            for (QAction *action : menu->actions()) {
+                if (action->text() == title && action->isEnabled()) {
+                    chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    return;
+                }
+            }
+            menu->close();
+        });
+        command();
+        CorvanTest::waitFor([&] { return chosen; }, 5000);
+        EXPECT_TRUE(chosen) << "the menu has no item " << qPrintable(title);
+    }
+
+    // Runs the command, which opens a modal window and waits for its answer:
+    // the window is visited and closed from within its own run.
+    void visitModalOf(const std::function<void()> &command, const QString &what)
+    {
+        const QList<QWidget *> before = shownWindows();
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || before.contains(modal) || !modal->isVisible())
+                return;
+            poll.stop();
+            seen = true;
+            visit(modal, what);
+            closeWindow(modal, what);
+        });
+        poll.start();
+        command();
+        CorvanTest::waitFor([&] { return seen; }, 10000);
+        poll.stop();
+        EXPECT_TRUE(seen) << qPrintable(what) << " opened no modal window";
     }
 
     // Clicks the toolbar button of the item, as a person does.
@@ -2187,6 +2243,34 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             opened([browser] { QTest::keyClick(browser->browserView(), Qt::Key_I, Qt::ControlModifier); });
         visit(info, QStringLiteral("media-info-panel"));
         closeWindow(info, QStringLiteral("media-info-panel"));
+        // The chart and grouping picker of the action menu's copy to another
+        // chart, cancelled; and the media picker of the patient's picture
+        // (its menu's "Select Image"), showing this chart's media.
+        visitModalOf(
+            [&] {
+                chooseInMenuOf([&] { QTest::mouseClick(browser->actionButton(), Qt::LeftButton); },
+                               LocalizedStrings::sharedInstance()->textForKey(
+                                   QStringLiteral("copyFilesToDifferentChartTruncatedTitle")));
+            },
+            QStringLiteral("media-copy-chart-picker"));
+        {
+            ContactInfoViewController *header = patientHeader();
+            ASSERT_NE(header, nullptr);
+            ContactImageView *portrait = header->contactImageView();
+            ASSERT_NE(portrait, nullptr);
+            QWidget *picker = opened([&] {
+                chooseInMenuOf(
+                    [&] {
+                        const QPoint at = portrait->rect().center();
+                        QContextMenuEvent event(QContextMenuEvent::Mouse, at, portrait->mapToGlobal(at));
+                        QApplication::sendEvent(portrait, &event);
+                    },
+                    LocalizedStrings::sharedInstance()->selectImageLabel());
+            });
+            ASSERT_NE(picker, nullptr) << "Select Image opened no media picker";
+            visit(picker, QStringLiteral("contact-picture-media-picker"));
+            closeWindow(picker, QStringLiteral("contact-picture-media-picker"));
+        }
         // The rotation sheet on that picture, and the calendar below the
         // source list.
         QWidget *rotation = opened([browser] { browser->showRotationPanel(); });

@@ -11,6 +11,7 @@
 #include "mediabrowser/PersonFileGroupingPanelController.h"
 #include "records/CorvanPatientMedia.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -56,8 +57,19 @@ protected:
                                        [&](const CorvanGrouping &g) { return g.rowID == bobsGrouping; });
                 });
                 panel->selectGroupingRowIDs(groupings);
-                if (auto *pane = dynamic_cast<SmallContactPane *>(panel->contactPane()))
+                if (auto *pane = dynamic_cast<SmallContactPane *>(panel->contactPane())) {
                     CorvanTest::waitFor([&] { return pane->controller()->bigName() == u"Bob Target"; });
+                    // Without media Bob has no chart yet: his name is set
+                    // back once his chart's counts are in, without waiting
+                    // for another change, and so in both palettes.
+                    const bool hasChart = entriesOf(bob) > 0;
+                    EXPECT_TRUE(CorvanTest::waitFor([&] {
+                        const QColor shown =
+                            pane->controller()->bigNameLabel()->palette().color(QPalette::WindowText);
+                        return hasChart ? shown.alpha() == 255
+                                        : shown == CorvanColors::corvanInactiveChartLabelColor();
+                    })) << (hasChart ? "with a chart" : "without a chart");
+                }
                 Screenshots::saveLightAndDark(panel->window(), "chart_and_grouping_panel");
             }
             accept ? panel->accept() : panel->cancel();

@@ -195,6 +195,51 @@ TEST(PageLayoutGeometry, aTilesPrintReductionIsOfItsPictureNowAtTheWidthAskedFor
     }
 }
 
+TEST(PageLayoutGeometry, aTileOnScreenShowsItsPictureAtEveryScaleAndANewPictureInPlaceOfTheOld)
+{
+    ScalingScrollView view;
+    view.resize(500, 500);
+    auto *tile = new StaticImageItemView;
+    auto *scene = new QGraphicsScene(&view);
+    scene->addItem(tile);
+    view.setScene(scene);
+    view.show();
+    // Red on the left, blue on the right: a copy drawn out of place or of
+    // another picture shows.
+    QImage halves = picture(900, 600, Qt::red);
+    {
+        QPainter painter(&halves);
+        painter.fillRect(450, 0, 450, 600, Qt::blue);
+    }
+    tile->setImage(halves, QStringLiteral("halves"), QString());
+    const auto shows = [&](QColor left, QColor right) {
+        const QImage drawn = view.viewport()->grab().toImage();
+        const QRect frame =
+            view.mapFromScene(tile->mapRectToScene(tile->frameForImage(tile->imageRepresentation())))
+                .boundingRect();
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                       + std::abs(a.blue() - b.blue())
+                   < 24;
+        };
+        const int y = frame.center().y();
+        return near(drawn.pixelColor(frame.left() + frame.width() / 4, y), left)
+               && near(drawn.pixelColor(frame.right() - frame.width() / 4, y), right);
+    };
+    // Reduced copies at one and a third of the picture's width and below,
+    // and the picture itself once magnified past its own width.
+    for (const double zoom : {1.0, 0.35, 2.5, 1.0}) {
+        SCOPED_TRACE(zoom);
+        view.setZoomValue(zoom);
+        view.centerOn(tile->mapToScene(tile->frameForImage(halves).center()));
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return shows(Qt::red, Qt::blue); }, 5000));
+    }
+    tile->setImage(picture(900, 600, Qt::green), QString(), QString());
+    EXPECT_TRUE(CorvanTest::waitFor([&] { return shows(Qt::green, Qt::green); }, 5000));
+    view.setZoomValue(0.35);
+    EXPECT_TRUE(CorvanTest::waitFor([&] { return shows(Qt::green, Qt::green); }, 5000));
+}
+
 TEST(PageLayoutGeometry, tilesTakeFilesImagesAndOtherTilesAndRefuseWhatIsNotTheirs)
 {
     QTemporaryDir folder;
