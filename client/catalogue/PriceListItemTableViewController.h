@@ -7,6 +7,7 @@
 #include "records/CorvanPriceListPackage.h"
 #include "results/CorvanPriceListItemTableViewDataResult.h"
 #include "results/CorvanSummarizedPriceListPackageItemDataResult.h"
+#include "ui/RowHeightCache.h"
 #include "ui/RowHeights.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewControllerOf.h"
@@ -182,7 +183,7 @@ public:
     // Draws and measures every row, its packages with their actions
     // included.
     PriceListItemTableCellView *cell() const { return m_cell; }
-    const RowHeights::Cache &rowHeightCache() const { return m_heights; }
+    const RowHeightCache &rowHeightCache() const { return m_heights; }
 
 signals:
     void currentPriceListChanged();
@@ -227,6 +228,6 @@ private:
     QPushButton *m_showPackagesButton = nullptr;
     QPushButton *m_putInPackageButton = nullptr;
     PriceListItemTableCellView *m_cell = nullptr;
-    RowHeights::Cache m_heights;
+    RowHeightCache m_heights;
     int m_measuredWidth = -1;
 };

@@ -10,6 +10,7 @@
 #include "ui/AlertPresenter.h"
 
 #include <QBoxLayout>
+#include <QDateTimeEdit>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -65,6 +66,18 @@ void FileImportPanelController::setItemBrowser(QAbstractItemView *browser, Media
     browser->setModel(model);
     connect(browser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FileImportPanelController::selectionFromView);
+}
+
+QDateTimeEdit *FileImportPanelController::newDateField(QWidget *parent)
+{
+    auto *field = new QDateTimeEdit(parent);
+    field->setCalendarPopup(true);
+    connect(field, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
+        MediaFileItem *item = selectedItem();
+        if (item && !m_showingSelection && item->canEdit())
+            item->setProposedEventDate(date);
+    });
+    return field;
 }
 
 QWidget *FileImportPanelController::newSpace(QWidget *parent)
@@ -158,6 +171,22 @@ void FileImportPanelController::removeItemsAtIndexes(const QList<int> &indexes)
 void FileImportPanelController::selectionFromView()
 {
     setSelectedObjects(m_itemList->selectedItems(m_itemBrowser->selectionModel()));
+}
+
+void FileImportPanelController::dropItemsNotOnTheirWay()
+{
+    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
+        if (!isItemOnItsWay(item))
+            dropItem(item);
+}
+
+QList<QUrl> FileImportPanelController::existingFiles(const QList<QUrl> &urls)
+{
+    QList<QUrl> files;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            files.append(url);
+    return files;
 }
 
 QList<QPointer<MediaFileItem>> FileImportPanelController::itemsToWrite() const

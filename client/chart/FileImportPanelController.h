@@ -23,6 +23,7 @@ class MediaFileItemListModel;
 class PersonSmallContactViewController;
 class QAbstractItemView;
 class QBoxLayout;
+class QDateTimeEdit;
 class QLabel;
 class QListView;
 class QThreadPool;
@@ -41,6 +42,9 @@ class FileImportPanelController : public KRWindowController, public MediaFileIte
     Q_OBJECT
 
 public:
+    // A PDF page's picture is drawn at the resolution of a contact sheet.
+    static constexpr double ThumbnailDotsPerInch = 36.0;
+
     // The media store that writes the items (the program's unless set).
     void setMetablobManager(KRMetablobManager *manager) { m_manager = manager; }
     KRMetablobManager &metablobManager() const;
@@ -62,6 +66,8 @@ public:
                                        const std::optional<CorvanPerson> &person) = 0;
     virtual void setCurrentPerson(const std::optional<CorvanPerson> &person) = 0;
     virtual void setSelectedObjects(const QList<MediaFileItem *> &items) = 0;
+    // The item whose values the window shows and edits.
+    virtual MediaFileItem *selectedItem() const = 0;
     void setMessage(const QString &message);
     // The person picker as a sheet on the panel; its person becomes the chart.
     void showPersonPickerPanel();
@@ -103,6 +109,9 @@ protected:
     // The browser and its model: the selection is read from them and the
     // model follows the list.
     void setItemBrowser(QAbstractItemView *browser, MediaFileItemListModel *model);
+    // The selected item's date, with a calendar; a change made while the
+    // selection is being shown is not the user's and goes nowhere.
+    QDateTimeEdit *newDateField(QWidget *parent);
     // An empty widget with a margin-less column, for a view placed later.
     static QWidget *newSpace(QWidget *parent);
     // The chart's contact header in the space; a person picked there
@@ -115,6 +124,11 @@ protected:
     void itemsChanged();
     void closeIfEmpty();
     void selectionFromView();
+    // The items not on their way leave the list (before other items are
+    // listed in their place).
+    void dropItemsNotOnTheirWay();
+    // The URLs that name existing local files.
+    static QList<QUrl> existingFiles(const QList<QUrl> &urls);
     // The items Accept writes now: the ones not already on their way.
     QList<QPointer<MediaFileItem>> itemsToWrite() const;
     bool hasItemToWrite() const;
@@ -156,6 +170,8 @@ protected:
     // One thread reads and draws the files, in the order asked.
     QThreadPool *m_pool = nullptr;
     QLabel *m_messageLabel = nullptr;
+    // Set while the selected item's values are put into the controls.
+    bool m_showingSelection = false;
     QWidget *m_personDetailSpace = nullptr;
     QPointer<PersonSmallContactViewController> m_pane;
 

@@ -156,9 +156,6 @@ struct PatientEventImportPanelController::PageLoad
 
 namespace {
 
-// The thumbnails are drawn at the resolution of a contact sheet.
-constexpr double ImportThumbnailDotsPerInch = 36.0;
-
 LocalizedStrings *importPanelStrings()
 {
     return LocalizedStrings::sharedInstance();
@@ -237,8 +234,7 @@ void PatientEventImportPanelController::loadWindow()
         m_labels.append(new QLabel(right));
         values->addWidget(m_labels.last(), i, 0);
     }
-    m_dateEdit = new QDateTimeEdit(right);
-    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit = newDateField(right);
     m_staffButton = new QPushButton(right);
     m_locationButton = new QPushButton(right);
     values->addWidget(m_dateEdit, 0, 1);
@@ -283,18 +279,14 @@ void PatientEventImportPanelController::loadWindow()
     // Ticking in the check lists changes the selected item.
     connect(m_diagnoses, &DiagnosisChecklistTableViewController::selectedCorvanDiagnosisArrayChanged, this,
             [this] {
-                if (m_selectedItem && !m_bindingSelection)
+                if (m_selectedItem && !m_showingSelection)
                     m_selectedItem->setProposedCorvanDiagnoses(m_diagnoses->selectedCorvanDiagnosisArray());
             });
     connect(m_products, &ProductChecklistTableViewController::selectedCorvanProductArrayChanged, this,
             [this] {
-                if (m_selectedItem && !m_bindingSelection)
+                if (m_selectedItem && !m_showingSelection)
                     m_selectedItem->setProposedCorvanProducts(m_products->selectedCorvanProductArray());
             });
-    connect(m_dateEdit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
-        if (m_selectedItem && !m_bindingSelection)
-            m_selectedItem->setProposedEventDate(date);
-    });
     connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
     connect(m_locationButton, &QPushButton::clicked, this,
             [this] { showLocationPickerPopover(m_locationButton); });
@@ -491,7 +483,7 @@ void PatientEventImportPanelController::startPageLoad(const QString &path)
             if (file.isEmpty())
                 continue;
             ++written;
-            batch.append({file, document->renderPage(index, ImportThumbnailDotsPerInch), page->text});
+            batch.append({file, document->renderPage(index, ThumbnailDotsPerInch), page->text});
             // The first page at once, then in batches a few times a second,
             // so that the list fills without flooding the main thread.
             if (written == 1 || sinceLastBatch.elapsed() >= 100)
@@ -611,7 +603,7 @@ void PatientEventImportPanelController::setSelectedObjects(const QList<MediaFile
 
 void PatientEventImportPanelController::bindSelectedItem()
 {
-    m_bindingSelection = true;
+    m_showingSelection = true;
     MediaFileItem *item = m_selectedItem;
     if (m_diagnoses)
         m_diagnoses->setSelectedCorvanDiagnosisArray(
@@ -622,7 +614,7 @@ void PatientEventImportPanelController::bindSelectedItem()
             item ? item->proposedCorvanProducts().value_or(QList<CorvanProduct>()) : QList<CorvanProduct>());
     if (m_dateEdit)
         m_dateEdit->setDateTime(item ? item->proposedEventDate() : QDateTime());
-    m_bindingSelection = false;
+    m_showingSelection = false;
     updateControls();
 }
 
@@ -820,15 +812,10 @@ void PatientEventImportPanelController::showMetadataPanelForItems(const QList<Me
 bool PatientEventImportPanelController::showPanelWithFileURLs(const QList<QUrl> &urls,
                                                               const std::optional<CorvanPerson> &person)
 {
-    QList<QUrl> files;
-    for (const QUrl &url : urls)
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files.append(url);
+    const QList<QUrl> files = existingFiles(urls);
     if (files.isEmpty())
         return false;
-    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
-        if (!m_writing.contains(item))
-            dropItem(item);
+    dropItemsNotOnTheirWay();
     itemsChanged();
     m_metadataAfterLoad = true;
     m_itemsAwaitingMetadata.clear();
@@ -886,9 +873,7 @@ bool PatientEventImportPanelController::showPanelWithCorvanMetablobs(
 {
     if (metablobs.isEmpty())
         return false;
-    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
-        if (!m_writing.contains(item))
-            dropItem(item);
+    dropItemsNotOnTheirWay();
     itemsChanged();
     setCurrentPerson(person);
     m_fetches.clear();
@@ -978,11 +963,8 @@ void PatientEventImportPanelController::accept()
         for (const std::optional<CorvanEventGrouping> &grouping : m_outline->selectedCorvanEventGroupings())
             if (grouping)
                 groupings.append(*grouping);
-    QList<QPointer<MediaFileItem>> snapshot;
-    for (MediaFileItem *item : std::as_const(m_items))
-        if (!m_writing.contains(item))
-            snapshot.append(item);
-    for (const QPointer<MediaFileItem> &item : std::as_const(snapshot))
+    const QList<QPointer<MediaFileItem>> snapshot = itemsToWrite();
+    for (const QPointer<MediaFileItem> &item : snapshot)
         if (item && m_items.contains(item.data()))
             writeItem(item, chart, groupings);
     updateControls();

@@ -96,7 +96,7 @@ public:
 
     void setSelectedObjects(const QList<MediaFileItem *> &items) override;
     // The one selected item; none when none or several are selected.
-    MediaFileItem *selectedItem() const { return m_selectedItem; }
+    MediaFileItem *selectedItem() const override { return m_selectedItem; }
     void setCurrentPerson(const std::optional<CorvanPerson> &person) override;
     // The target chart: its record once the contact pane has fetched it.
     const std::optional<CorvanPerson> &fetchedPerson() const { return m_fetchedPerson; }
@@ -220,5 +220,4 @@ private:
     QPointer<ProductChecklistTableViewController> m_products;
     QPointer<EventMetadataSelectorPanelController> m_metadataPanel;
     QPointer<ContactPickerPopoverController> m_locationPicker;
-    bool m_bindingSelection = false;
 };

@@ -78,7 +78,7 @@ QImage mediaImportThumbnailOf(const QString &path)
         const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
         if (!document || document->pageCount() < 1)
             return QImage();
-        const QImage page = document->renderPage(0, 36.0);
+        const QImage page = document->renderPage(0, FileImportPanelController::ThumbnailDotsPerInch);
         return page.isNull() ? page
                              : page.scaled(MediaImportThumbnailSide, MediaImportThumbnailSide,
                                            Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -301,9 +301,8 @@ void MediaImportPanelController::loadWindow()
     m_nameField = new QLineEdit(middle);
     m_nameField->setObjectName(QStringLiteral("nameField"));
     m_dateLabel = new QLabel(middle);
-    m_dateField = new QDateTimeEdit(middle);
+    m_dateField = newDateField(middle);
     m_dateField->setObjectName(QStringLiteral("dateField"));
-    m_dateField->setCalendarPopup(true);
     fields->addRow(m_nameLabel, m_nameField);
     fields->addRow(m_dateLabel, m_dateField);
     middleLayout->addLayout(fields);
@@ -342,11 +341,6 @@ void MediaImportPanelController::loadWindow()
         if (item && !m_showingSelection && item->canEdit())
             item->setProposedFileName(
                 CorvanStringAdditions::corvanNomalizedStringFromString(m_nameField->text()));
-    });
-    connect(m_dateField, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
-        MediaFileItem *item = selectedItem();
-        if (item && !m_showingSelection && item->canEdit())
-            item->setProposedEventDate(date);
     });
     connect(m_personButton, &QPushButton::clicked, this, &MediaImportPanelController::showPersonPickerPanel);
     connect(m_addFilesButton, &QPushButton::clicked, this, &MediaImportPanelController::showFilePickerPanel);
@@ -413,10 +407,7 @@ QList<CorvanGrouping> MediaImportPanelController::selectedCorvanGroupings() cons
 bool MediaImportPanelController::showPanelWithFileURLs(const QList<QUrl> &urls,
                                                        const std::optional<CorvanPerson> &person)
 {
-    QList<QUrl> files;
-    for (const QUrl &url : urls)
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files.append(url);
+    const QList<QUrl> files = existingFiles(urls);
     if (files.isEmpty())
         return false;
     replaceItems();
@@ -551,9 +542,7 @@ void MediaImportPanelController::startThumbnail(MediaFileItem *item)
 void MediaImportPanelController::replaceItems()
 {
     // Items on their way stay until their upload ends.
-    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
-        if (stateOfItem(item) != ItemState::Uploading)
-            dropItem(item);
+    dropItemsNotOnTheirWay();
     m_fetches.clear();
     ++m_generation;
     itemsChanged();

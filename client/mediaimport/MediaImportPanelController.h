@@ -88,7 +88,7 @@ public:
     // --- State ---------------------------------------------------------------
 
     void setCurrentPerson(const std::optional<CorvanPerson> &person) override;
-    MediaFileItem *selectedItem() const
+    MediaFileItem *selectedItem() const override
     {
         return m_selectedObjects.isEmpty() ? nullptr : m_selectedObjects.first();
     }
@@ -164,7 +164,6 @@ private:
     QHash<MediaFileItem *, ItemState> m_states;
     int m_uploadsStarted = 0;
     int m_uploadsEnded = 0;
-    bool m_showingSelection = false;
 
     QPushButton *m_personButton = nullptr;
     QLabel *m_groupingsLabel = nullptr;
