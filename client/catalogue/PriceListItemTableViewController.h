@@ -8,6 +8,7 @@
 #include "results/CorvanPriceListItemTableViewDataResult.h"
 #include "results/CorvanSummarizedPriceListPackageItemDataResult.h"
 #include "ui/RowHeightCache.h"
+#include "ui/RowHeights.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewControllerOf.h"
 

@@ -156,9 +156,6 @@ struct PatientEventImportPanelController::PageLoad
 
 namespace {
 
-// The thumbnails are drawn at the resolution of a contact sheet.
-constexpr double ImportThumbnailDotsPerInch = 36.0;
-
 LocalizedStrings *importPanelStrings()
 {
     return LocalizedStrings::sharedInstance();
@@ -200,13 +197,9 @@ void PatientEventImportPanelController::loadWindow()
     auto *left = new QWidget(splitter);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_personDetailSpace = new QWidget(left);
-    new QVBoxLayout(m_personDetailSpace);
-    m_personDetailSpace->layout()->setContentsMargins(0, 0, 0, 0);
+    m_personDetailSpace = newSpace(left);
     leftLayout->addWidget(m_personDetailSpace);
-    m_outlineViewSpace = new QWidget(left);
-    new QVBoxLayout(m_outlineViewSpace);
-    m_outlineViewSpace->layout()->setContentsMargins(0, 0, 0, 0);
+    m_outlineViewSpace = newSpace(left);
     leftLayout->addWidget(m_outlineViewSpace, 1);
 
     // The items.
@@ -223,7 +216,7 @@ void PatientEventImportPanelController::loadWindow()
         + m_browser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_browser)
         + 2 * m_browser->frameWidth());
     m_model = new PatientEventImportItemModel(this);
-    m_browser->setModel(m_model);
+    setItemBrowser(m_browser, m_model);
     middleLayout->addWidget(m_browser, 1);
     // Pages still being split, or stored files still being fetched.
     m_loadingIndicator = new QProgressBar(middle);
@@ -241,8 +234,7 @@ void PatientEventImportPanelController::loadWindow()
         m_labels.append(new QLabel(right));
         values->addWidget(m_labels.last(), i, 0);
     }
-    m_dateEdit = new QDateTimeEdit(right);
-    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit = newDateField(right);
     m_staffButton = new QPushButton(right);
     m_locationButton = new QPushButton(right);
     values->addWidget(m_dateEdit, 0, 1);
@@ -273,10 +265,7 @@ void PatientEventImportPanelController::loadWindow()
     addSheetButtons(
         layout, [this] { accept(); }, "accept");
 
-    m_pane = create<PersonSmallContactViewController>(this);
-    m_personDetailSpace->layout()->addWidget(m_pane->view());
-    connect(m_pane, &ContactInfoViewController::personPicked, this,
-            [this](const CorvanPerson &person) { setCurrentPerson(person); });
+    addPersonPane(m_personDetailSpace);
     connect(m_pane, &ContactInfoViewController::contactChanged, this,
             &PatientEventImportPanelController::fetchedPersonFromPane);
     m_outline = create<EventGroupOutlineViewController>(this);
@@ -290,20 +279,14 @@ void PatientEventImportPanelController::loadWindow()
     // Ticking in the check lists changes the selected item.
     connect(m_diagnoses, &DiagnosisChecklistTableViewController::selectedCorvanDiagnosisArrayChanged, this,
             [this] {
-                if (m_selectedItem && !m_bindingSelection)
+                if (m_selectedItem && !m_showingSelection)
                     m_selectedItem->setProposedCorvanDiagnoses(m_diagnoses->selectedCorvanDiagnosisArray());
             });
     connect(m_products, &ProductChecklistTableViewController::selectedCorvanProductArrayChanged, this,
             [this] {
-                if (m_selectedItem && !m_bindingSelection)
+                if (m_selectedItem && !m_showingSelection)
                     m_selectedItem->setProposedCorvanProducts(m_products->selectedCorvanProductArray());
             });
-    connect(m_browser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &PatientEventImportPanelController::selectionFromView);
-    connect(m_dateEdit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
-        if (m_selectedItem && !m_bindingSelection)
-            m_selectedItem->setProposedEventDate(date);
-    });
     connect(m_staffButton, &QPushButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
     connect(m_locationButton, &QPushButton::clicked, this,
             [this] { showLocationPickerPopover(m_locationButton); });
@@ -335,13 +318,6 @@ void PatientEventImportPanelController::setCurrentLanguageCode(const QString &la
     m_applyDiagnosisProductButton->setText(text("applyToAllPagesTitle"));
     window()->setWindowTitle(text("importHistoryFilesTitle"));
     updateControls();
-}
-
-void PatientEventImportPanelController::setMessage(const QString &message)
-{
-    m_message = message;
-    updateControls();
-    emit messageChanged();
 }
 
 // --- Chart and its history --------------------------------------------------------------------
@@ -420,11 +396,8 @@ QList<CorvanProduct> PatientEventImportPanelController::recentProductsForCurrent
 
 bool PatientEventImportPanelController::canAccept() const
 {
-    if (!m_fetchedPerson || !m_fetchedPerson->rowID || m_items.isEmpty())
-        return false;
     // Items already being written are not written again.
-    return std::any_of(m_items.begin(), m_items.end(),
-                       [this](MediaFileItem *item) { return !m_writing.contains(item); });
+    return m_fetchedPerson && m_fetchedPerson->rowID && hasItemToWrite();
 }
 
 MediaFileItem *PatientEventImportPanelController::newItem(const QUrl &fileURL)
@@ -444,15 +417,6 @@ void PatientEventImportPanelController::appendItems(const QList<MediaFileItem *>
         return;
     m_items.append(items);
     itemsChanged();
-}
-
-void PatientEventImportPanelController::itemsChanged()
-{
-    if (m_model)
-        m_model->follow(m_items);
-    updateControls();
-    emit itemArrayChanged();
-    emit canAcceptChanged();
 }
 
 std::optional<QList<MediaFileItem *>> PatientEventImportPanelController::addFileURL(const QUrl &url)
@@ -519,7 +483,7 @@ void PatientEventImportPanelController::startPageLoad(const QString &path)
             if (file.isEmpty())
                 continue;
             ++written;
-            batch.append({file, document->renderPage(index, ImportThumbnailDotsPerInch), page->text});
+            batch.append({file, document->renderPage(index, ThumbnailDotsPerInch), page->text});
             // The first page at once, then in batches a few times a second,
             // so that the list fills without flooding the main thread.
             if (written == 1 || sinceLastBatch.elapsed() >= 100)
@@ -566,13 +530,10 @@ void PatientEventImportPanelController::pageLoadDidEnd(const std::shared_ptr<Pag
 
 void PatientEventImportPanelController::loadsDidEnd()
 {
-    if (m_pendingLoads > 0 || !m_blobArray.isEmpty())
+    if (itemsAreLoading())
         return;
     if (m_items.isEmpty()) {
-        LocalizedStrings *strings = importPanelStrings();
-        showAlert(strings ? strings->failedToLoadFilesTitle() : QString(),
-                  strings ? strings->failedToLoadFilesAlert() : QString());
-        closeWithCode(0);
+        reportNothingLoaded();
         return;
     }
     selectFirstItemIfNone();
@@ -604,16 +565,12 @@ void PatientEventImportPanelController::removeMediaFileItem(MediaFileItem *item)
         return;
     dropItem(item);
     itemsChanged();
-    if (m_items.isEmpty() && m_pendingLoads == 0 && m_blobArray.isEmpty())
-        closeWithCode(0);
+    closeIfEmpty();
 }
 
-void PatientEventImportPanelController::dropItem(MediaFileItem *item)
+void PatientEventImportPanelController::itemWillLeave(MediaFileItem *item)
 {
-    m_items.removeOne(item);
-    m_selectedObjects.removeOne(item);
     m_writing.remove(item);
-    m_thumbnails.remove(item);
     m_pageTexts.remove(item);
     if (m_selectedItem == item) {
         m_selectedItem = nullptr;
@@ -621,21 +578,6 @@ void PatientEventImportPanelController::dropItem(MediaFileItem *item)
     }
     // The single-page file is ours; a recording chosen by the user is not.
     HistoryPageFiles::remove(item->fileURL().toLocalFile());
-    item->setDelegate(nullptr);
-    if (item->parent() == this)
-        item->deleteLater();
-}
-
-void PatientEventImportPanelController::removeItemsAtIndexes(const QList<int> &indexes)
-{
-    const QList<MediaFileItem *> doomed = m_model ? m_model->itemsAt(indexes) : QList<MediaFileItem *>();
-    // An item on its way into the database stays until its write ends.
-    for (MediaFileItem *item : doomed)
-        if (!m_writing.contains(item))
-            dropItem(item);
-    itemsChanged();
-    if (m_items.isEmpty() && m_pendingLoads == 0 && m_blobArray.isEmpty())
-        closeWithCode(0);
 }
 
 // --- Selection -----------------------------------------------------------------------------------
@@ -646,11 +588,6 @@ void PatientEventImportPanelController::selectFirstItemIfNone()
         return;
     m_browser->selectionModel()->select(m_model->index(0), QItemSelectionModel::ClearAndSelect);
     m_browser->setCurrentIndex(m_model->index(0));
-}
-
-void PatientEventImportPanelController::selectionFromView()
-{
-    setSelectedObjects(m_model->selectedItems(m_browser->selectionModel()));
 }
 
 void PatientEventImportPanelController::setSelectedObjects(const QList<MediaFileItem *> &items)
@@ -666,7 +603,7 @@ void PatientEventImportPanelController::setSelectedObjects(const QList<MediaFile
 
 void PatientEventImportPanelController::bindSelectedItem()
 {
-    m_bindingSelection = true;
+    m_showingSelection = true;
     MediaFileItem *item = m_selectedItem;
     if (m_diagnoses)
         m_diagnoses->setSelectedCorvanDiagnosisArray(
@@ -677,7 +614,7 @@ void PatientEventImportPanelController::bindSelectedItem()
             item ? item->proposedCorvanProducts().value_or(QList<CorvanProduct>()) : QList<CorvanProduct>());
     if (m_dateEdit)
         m_dateEdit->setDateTime(item ? item->proposedEventDate() : QDateTime());
-    m_bindingSelection = false;
+    m_showingSelection = false;
     updateControls();
 }
 
@@ -737,8 +674,7 @@ void PatientEventImportPanelController::updateControls()
 
 void PatientEventImportPanelController::mediaFileItemDidUpdate(MediaFileItem *item)
 {
-    if (m_model)
-        m_model->itemChanged(item);
+    FileImportPanelController::mediaFileItemDidUpdate(item);
     if (item == m_selectedItem)
         updateControls();
 }
@@ -793,12 +729,6 @@ void PatientEventImportPanelController::showTranscriptionPanel()
         item->setProposedTranscription(sheet->corvanStringValue());
         self->updateControls();
     });
-}
-
-void PatientEventImportPanelController::showPersonPickerPanel()
-{
-    if (m_pane)
-        m_pane->showPersonPickerPanel();
 }
 
 void PatientEventImportPanelController::applySelectedItemDateStaffAndLocationToAllPages()
@@ -879,27 +809,13 @@ void PatientEventImportPanelController::showMetadataPanelForItems(const QList<Me
 
 // --- Entry points -------------------------------------------------------------------------------
 
-bool PatientEventImportPanelController::showPanelWithFilePaths(const QStringList &paths,
-                                                               const std::optional<CorvanPerson> &person)
-{
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    return showPanelWithFileURLs(urls, person);
-}
-
 bool PatientEventImportPanelController::showPanelWithFileURLs(const QList<QUrl> &urls,
                                                               const std::optional<CorvanPerson> &person)
 {
-    QList<QUrl> files;
-    for (const QUrl &url : urls)
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files.append(url);
+    const QList<QUrl> files = existingFiles(urls);
     if (files.isEmpty())
         return false;
-    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
-        if (!m_writing.contains(item))
-            dropItem(item);
+    dropItemsNotOnTheirWay();
     itemsChanged();
     m_metadataAfterLoad = true;
     m_itemsAwaitingMetadata.clear();
@@ -957,59 +873,33 @@ bool PatientEventImportPanelController::showPanelWithCorvanMetablobs(
 {
     if (metablobs.isEmpty())
         return false;
-    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
-        if (!m_writing.contains(item))
-            dropItem(item);
+    dropItemsNotOnTheirWay();
     itemsChanged();
     setCurrentPerson(person);
-    m_blobArray.clear();
-    BlobManager *blobs = blobManagerInstance();
-    if (blobs) {
-        for (const CorvanMetablob &metablob : metablobs) {
-            if (!metablob.fileDataBlobID)
-                continue;
-            const std::shared_ptr<Blob> blob = blobs->blobWithBlobID(*metablob.fileDataBlobID);
-            if (!blob)
-                continue;
-            m_blobArray.append(blob);
-            QVariantMap info;
-            info.insert(QStringLiteral("generation"), m_generation);
-            info.insert(QStringLiteral("metablob"), metablob.rowID.value_or(0));
-            info.insert(QStringLiteral("blob"), *metablob.fileDataBlobID);
-            blob->addListener(this, info);
-        }
-    }
-    if (m_blobArray.isEmpty()) {
-        emit blobsAreLoadingChanged();
-        return false;
-    }
+    m_fetches.clear();
+    for (const CorvanMetablob &metablob : metablobs)
+        startFetching(metablob);
     emit blobsAreLoadingChanged();
+    if (m_fetches.isEmpty())
+        return false;
     window()->show();
     window()->raise();
     updateControls();
-    for (const std::shared_ptr<Blob> &blob : QList<std::shared_ptr<Blob>>(m_blobArray))
-        blob->startFetchingData();
+    startAllFetches();
     return true;
 }
 
 void PatientEventImportPanelController::blobDidUpdate(const std::shared_ptr<Blob> &blob,
                                                       const QVariant &userInfo)
 {
-    // Only this showing's own blobs: a late answer for a panel closed since
-    // (or opened again for another chart) is dropped.
-    const QVariantMap info = userInfo.toMap();
-    if (!blob || info.value(QStringLiteral("generation")).toULongLong() != m_generation
-        || !m_blobArray.contains(blob))
-        return;
-    if (blob->pending())
+    // Only an ended fetch counts.
+    if (!blob || blob->pending() || !takeFetch(blob, userInfo))
         return;
     const QUrl cached = blob->cachedURL();
-    m_blobArray.removeOne(blob);
-    emit blobsAreLoadingChanged();
     if (cached.isLocalFile())
         addFileURL(cached);
     updateControls();
-    if (m_blobArray.isEmpty() && m_pendingLoads == 0)
+    if (!itemsAreLoading())
         loadsDidEnd();
 }
 
@@ -1073,11 +963,8 @@ void PatientEventImportPanelController::accept()
         for (const std::optional<CorvanEventGrouping> &grouping : m_outline->selectedCorvanEventGroupings())
             if (grouping)
                 groupings.append(*grouping);
-    QList<QPointer<MediaFileItem>> snapshot;
-    for (MediaFileItem *item : std::as_const(m_items))
-        if (!m_writing.contains(item))
-            snapshot.append(item);
-    for (const QPointer<MediaFileItem> &item : std::as_const(snapshot))
+    const QList<QPointer<MediaFileItem>> snapshot = itemsToWrite();
+    for (const QPointer<MediaFileItem> &item : snapshot)
         if (item && m_items.contains(item.data()))
             writeItem(item, chart, groupings);
     updateControls();
@@ -1134,17 +1021,7 @@ bool PatientEventImportPanelController::writeItem(MediaFileItem *item, const Cor
                     watched->uploadOperationDidEndWithSuccess(result.success);
                 if (result.success)
                     return;
-                runOnMainThreadForImport([fileName] {
-                    LocalizedStrings *texts = importPanelStrings();
-                    AlertPresenter::Alert alert;
-                    alert.messageText = texts ? texts->executionErrorTitle() : QString();
-                    alert.informativeText =
-                        texts
-                            ? PlaceholderFormatter::format(texts->fileUploadFailedAlert(),
-                                                           {fileName.isEmpty() ? texts->unknown() : fileName})
-                            : QString();
-                    AlertPresenter::shared().runModal(alert);
-                });
+                runOnMainThreadForImport([fileName] { reportUploadFailure(fileName); });
             });
         return true;
     }
@@ -1225,14 +1102,6 @@ void PatientEventImportPanelController::mediaFileItemDidUploadWithFailure(MediaF
     removeMediaFileItem(item);
 }
 
-void PatientEventImportPanelController::showAlert(const QString &title, const QString &text)
-{
-    AlertPresenter::Alert alert;
-    alert.messageText = title;
-    alert.informativeText = text;
-    AlertPresenter::shared().runModal(alert);
-}
-
 // --- Life cycle ------------------------------------------------------------------------------------
 
 void PatientEventImportPanelController::refreshInterface()
@@ -1240,21 +1109,7 @@ void PatientEventImportPanelController::refreshInterface()
     const std::optional<CorvanPerson> person = m_currentPerson;
     setCurrentPerson(person);
     setFetchedPerson(m_fetchedPerson);
-    BlobManager *blobs = blobManagerInstance();
-    QList<std::shared_ptr<Blob>> renewed;
-    for (const std::shared_ptr<Blob> &old : std::as_const(m_blobArray)) {
-        const std::shared_ptr<Blob> blob = blobs ? blobs->blobWithBlobID(old->blobID()) : nullptr;
-        if (!blob)
-            continue;
-        QVariantMap info;
-        info.insert(QStringLiteral("generation"), m_generation);
-        info.insert(QStringLiteral("blob"), old->blobID());
-        blob->addListener(this, info);
-        renewed.append(blob);
-    }
-    m_blobArray = renewed;
-    for (const std::shared_ptr<Blob> &blob : QList<std::shared_ptr<Blob>>(m_blobArray))
-        blob->startFetchingData();
+    renewFetches();
 }
 
 void PatientEventImportPanelController::resetPanel()
@@ -1264,7 +1119,7 @@ void PatientEventImportPanelController::resetPanel()
     cancelLoads();
     m_metadataAfterLoad = false;
     m_itemsAwaitingMetadata.clear();
-    m_blobArray.clear();
+    m_fetches.clear();
     emit blobsAreLoadingChanged();
     for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
         dropItem(item);

@@ -65,11 +65,10 @@ public:
     void showEventEntryPanelForPerson(const CorvanPerson &person, const std::optional<QString> &defaultNote,
                                       bool closeOnFailure);
     void showFileSelectionPanelForPerson(const CorvanPerson &person, bool closeOnFailure);
-    bool showPanelWithFilePaths(const QStringList &paths, const std::optional<CorvanPerson> &person);
     // False, showing nothing, when no URL is a PDF or a recording. The pages
     // of PDFs arrive afterwards; a load that ends with no item at all says
     // so and closes the panel.
-    bool showPanelWithFileURLs(const QList<QUrl> &urls, const std::optional<CorvanPerson> &person);
+    bool showPanelWithFileURLs(const QList<QUrl> &urls, const std::optional<CorvanPerson> &person) override;
     // Items made elsewhere (the reminder list's typed note); the panel
     // takes them over (becomes their parent and delegate).
     bool showPanelWithMediaFileItems(const QList<MediaFileItem *> &items,
@@ -95,16 +94,14 @@ public:
 
     // --- State ------------------------------------------------------------
 
-    void setSelectedObjects(const QList<MediaFileItem *> &items);
+    void setSelectedObjects(const QList<MediaFileItem *> &items) override;
     // The one selected item; none when none or several are selected.
-    MediaFileItem *selectedItem() const { return m_selectedItem; }
-    void setCurrentPerson(const std::optional<CorvanPerson> &person);
+    MediaFileItem *selectedItem() const override { return m_selectedItem; }
+    void setCurrentPerson(const std::optional<CorvanPerson> &person) override;
     // The target chart: its record once the contact pane has fetched it.
     const std::optional<CorvanPerson> &fetchedPerson() const { return m_fetchedPerson; }
-    void setMessage(const QString &message);
     bool canAccept() const override;
-    // Stored files or PDF pages still on their way into the list.
-    bool blobsAreLoading() const { return !m_blobArray.isEmpty(); }
+    // PDF pages still on their way into the list.
     bool filesAreLoading() const { return m_pendingLoads > 0; }
     // Items whose write has started and not ended; Accept passes them over.
     bool isWriting(MediaFileItem *item) const { return m_writing.contains(item); }
@@ -129,11 +126,8 @@ public:
     void showStaffPickerPopover(QWidget *sender);
     void showLocationPickerPopover(QWidget *sender);
     void showTranscriptionPanel();
-    void showPersonPickerPanel();
     void applySelectedItemDateStaffAndLocationToAllPages();
     void applySelectedItemDiagnosisProductToAllPages();
-    // The browser's delete of its selected items.
-    void removeItemsAtIndexes(const QList<int> &indexes);
 
     // --- Item and blob callbacks -------------------------------------------
 
@@ -151,7 +145,6 @@ public:
     QListView *browserView() const { return m_browser; }
     PatientEventImportItemModel *itemModel() const { return m_model; }
     EventGroupOutlineViewController *outlineViewController() const { return m_outline; }
-    PersonSmallContactViewController *personSmallContactViewController() const { return m_pane; }
     DiagnosisChecklistTableViewController *diagnosisChecklistTableViewController() const
     {
         return m_diagnoses;
@@ -165,6 +158,10 @@ signals:
 
 protected:
     void loadWindow() override;
+    void updateControls() override;
+    bool isItemOnItsWay(MediaFileItem *item) const override { return m_writing.contains(item); }
+    void itemWillLeave(MediaFileItem *item) override;
+    bool itemsAreLoading() const override { return filesAreLoading() || blobsAreLoading(); }
 
 private:
     struct PageLoad;
@@ -179,7 +176,6 @@ private:
     std::optional<MediaPDFPage> loadedPageOfItem(MediaFileItem *item) const;
     void appendItems(const QList<MediaFileItem *> &items);
     MediaFileItem *newItem(const QUrl &fileURL);
-    void itemsChanged();
     void startPageLoad(const QString &path);
     void pagesDidLoad(const std::shared_ptr<PageLoad> &load, const QList<LoadedPage> &pages);
     void pageLoadDidEnd(const std::shared_ptr<PageLoad> &load, int pageCount, int written);
@@ -188,12 +184,8 @@ private:
     void setFetchedPerson(const std::optional<CorvanPerson> &person);
     void fetchedPersonFromPane();
     void startQueries();
-    void updateControls();
     void selectFirstItemIfNone();
-    void selectionFromView();
     void bindSelectedItem();
-    void dropItem(MediaFileItem *item);
-    void showAlert(const QString &title, const QString &text);
     bool writeItem(MediaFileItem *item, const CorvanPerson &chart,
                    const QList<CorvanEventGrouping> &groupings);
 
@@ -204,7 +196,6 @@ private:
     QHash<MediaFileItem *, std::pair<QString, QString>> m_pageTexts;
     std::optional<CorvanPerson> m_fetchedPerson;
     ChartHistoryDefaults *m_history = nullptr;
-    QList<std::shared_ptr<Blob>> m_blobArray;
     int m_pendingLoads = 0;
     QList<std::shared_ptr<PageLoad>> m_loads;
     // Items of the current file load that still want the metadata step.
@@ -214,7 +205,6 @@ private:
     QProgressBar *m_loadingIndicator = nullptr;
     QListView *m_browser = nullptr;
     PatientEventImportItemModel *m_model = nullptr;
-    QWidget *m_personDetailSpace = nullptr;
     QWidget *m_outlineViewSpace = nullptr;
     QWidget *m_diagnosisViewSpace = nullptr;
     QWidget *m_productViewSpace = nullptr;
@@ -225,11 +215,9 @@ private:
     QPushButton *m_applyDateStaffLocationButton = nullptr;
     QPushButton *m_applyDiagnosisProductButton = nullptr;
     QList<QLabel *> m_labels;
-    QPointer<PersonSmallContactViewController> m_pane;
     QPointer<EventGroupOutlineViewController> m_outline;
     QPointer<DiagnosisChecklistTableViewController> m_diagnoses;
     QPointer<ProductChecklistTableViewController> m_products;
     QPointer<EventMetadataSelectorPanelController> m_metadataPanel;
     QPointer<ContactPickerPopoverController> m_locationPicker;
-    bool m_bindingSelection = false;
 };

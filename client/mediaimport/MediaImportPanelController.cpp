@@ -78,7 +78,7 @@ QImage mediaImportThumbnailOf(const QString &path)
         const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
         if (!document || document->pageCount() < 1)
             return QImage();
-        const QImage page = document->renderPage(0, 36.0);
+        const QImage page = document->renderPage(0, FileImportPanelController::ThumbnailDotsPerInch);
         return page.isNull() ? page
                              : page.scaled(MediaImportThumbnailSide, MediaImportThumbnailSide,
                                            Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -260,9 +260,7 @@ void MediaImportPanelController::loadWindow()
 
     // The target chart across the top, its groupings beside the items.
     auto *chartRow = new QHBoxLayout;
-    m_personDetailSpace = new QWidget(window);
-    new QVBoxLayout(m_personDetailSpace);
-    m_personDetailSpace->layout()->setContentsMargins(0, 0, 0, 0);
+    m_personDetailSpace = newSpace(window);
     chartRow->addWidget(m_personDetailSpace, 1);
     m_personButton = new QPushButton(window);
     m_personButton->setObjectName(QStringLiteral("personButton"));
@@ -295,7 +293,7 @@ void MediaImportPanelController::loadWindow()
     m_browser->setZoomValue(0.6);
     m_browser->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_model = new MediaImportItemModel(this);
-    m_browser->setModel(m_model);
+    setItemBrowser(m_browser, m_model);
     m_browser->installEventFilter(new MediaImportDeleteKeyFilter(this, m_browser));
     middleLayout->addWidget(m_browser, 1);
     auto *fields = new QFormLayout;
@@ -303,9 +301,8 @@ void MediaImportPanelController::loadWindow()
     m_nameField = new QLineEdit(middle);
     m_nameField->setObjectName(QStringLiteral("nameField"));
     m_dateLabel = new QLabel(middle);
-    m_dateField = new QDateTimeEdit(middle);
+    m_dateField = newDateField(middle);
     m_dateField->setObjectName(QStringLiteral("dateField"));
-    m_dateField->setCalendarPopup(true);
     fields->addRow(m_nameLabel, m_nameField);
     fields->addRow(m_dateLabel, m_dateField);
     middleLayout->addLayout(fields);
@@ -325,10 +322,9 @@ void MediaImportPanelController::loadWindow()
                                 1);
     layout->addLayout(buttonRow);
 
-    m_pane = create<PersonSmallContactViewController>(this);
+    addPersonPane(m_personDetailSpace);
     // The panel's own button picks the chart, also while none is shown.
     m_pane->setShowPersonPickerButton(false);
-    m_personDetailSpace->layout()->addWidget(m_pane->view());
     // The header is as tall as its contents, so that the items get the rest.
     const auto fitHeader = [this] {
         if (m_pane && m_pane->bestHeight() > 0)
@@ -336,11 +332,7 @@ void MediaImportPanelController::loadWindow()
     };
     connect(m_pane, &ContactInfoViewController::bestHeightChanged, this, fitHeader);
     fitHeader();
-    connect(m_pane, &ContactInfoViewController::personPicked, this,
-            [this](const CorvanPerson &person) { setCurrentPerson(person); });
 
-    connect(m_browser->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &MediaImportPanelController::selectionFromView);
     PreviewPanel::setNextResponder(m_browser, this);
     connect(m_browser, &QAbstractItemView::doubleClicked, this,
             &MediaImportPanelController::showPreviewOfSelectedItems);
@@ -349,11 +341,6 @@ void MediaImportPanelController::loadWindow()
         if (item && !m_showingSelection && item->canEdit())
             item->setProposedFileName(
                 CorvanStringAdditions::corvanNomalizedStringFromString(m_nameField->text()));
-    });
-    connect(m_dateField, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
-        MediaFileItem *item = selectedItem();
-        if (item && !m_showingSelection && item->canEdit())
-            item->setProposedEventDate(date);
     });
     connect(m_personButton, &QPushButton::clicked, this, &MediaImportPanelController::showPersonPickerPanel);
     connect(m_addFilesButton, &QPushButton::clicked, this, &MediaImportPanelController::showFilePickerPanel);
@@ -382,14 +369,6 @@ void MediaImportPanelController::setCurrentLanguageCode(const QString &languageC
         m_model->refreshAll();
     showPerson();
     updateControls();
-}
-
-void MediaImportPanelController::setMessage(const QString &message)
-{
-    m_message = message;
-    m_messageSetByCaller = true;
-    updateControls();
-    emit messageChanged();
 }
 
 void MediaImportPanelController::showWindow()
@@ -423,31 +402,12 @@ QList<CorvanGrouping> MediaImportPanelController::selectedCorvanGroupings() cons
     return m_groupings ? m_groupings->selectedCorvanGroupings() : QList<CorvanGrouping>();
 }
 
-void MediaImportPanelController::showPersonPickerPanel()
-{
-    if (m_pane)
-        m_pane->showPersonPickerPanel();
-}
-
 // --- Entry points -------------------------------------------------------------------------------
-
-bool MediaImportPanelController::showPanelWithFilePaths(const QStringList &paths,
-                                                        const std::optional<CorvanPerson> &person)
-{
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        if (!path.isEmpty())
-            urls.append(QUrl::fromLocalFile(path));
-    return showPanelWithFileURLs(urls, person);
-}
 
 bool MediaImportPanelController::showPanelWithFileURLs(const QList<QUrl> &urls,
                                                        const std::optional<CorvanPerson> &person)
 {
-    QList<QUrl> files;
-    for (const QUrl &url : urls)
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files.append(url);
+    const QList<QUrl> files = existingFiles(urls);
     if (files.isEmpty())
         return false;
     replaceItems();
@@ -497,62 +457,33 @@ bool MediaImportPanelController::showPanelWithCorvanMetablobs(const QList<Corvan
     replaceItems();
     m_currentPerson = person;
     for (const CorvanMetablob &metablob : metablobs)
-        if (metablob.fileDataBlobID)
-            startFetching(metablob);
+        startFetching(metablob);
     emit blobsAreLoadingChanged();
-    if (m_blobArray.isEmpty()) {
-        setCurrentPerson(person);
-        return false;
-    }
     setCurrentPerson(person);
+    if (m_fetches.isEmpty())
+        return false;
     showWindow();
     // A file already in the cache arrives at once.
-    for (const PendingBlob &pending : QList<PendingBlob>(m_blobArray))
-        pending.blob->startFetchingData();
-    for (const PendingBlob &pending : QList<PendingBlob>(m_blobArray))
+    startAllFetches();
+    for (const PendingFetch &pending : QList<PendingFetch>(m_fetches))
         blobDidUpdate(pending.blob, pending.blob->userInfo());
     return true;
 }
 
-void MediaImportPanelController::startFetching(const CorvanMetablob &metablob)
-{
-    BlobManager *blobs = blobManagerInstance();
-    const std::shared_ptr<Blob> blob = blobs ? blobs->blobWithBlobID(*metablob.fileDataBlobID) : nullptr;
-    if (!blob)
-        return;
-    QVariantMap info;
-    info.insert(QStringLiteral("generation"), m_generation);
-    blob->addListener(this, info);
-    m_blobArray.append({blob, metablob});
-}
-
 void MediaImportPanelController::blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo)
 {
-    // Only this showing's own blobs: a late answer for a panel closed since
-    // (or opened again) is dropped.
     // Only an ended fetch counts: loaded, or given up.
-    if (!blob || (blob->status() != BlobStatusLoaded && blob->status() != BlobStatusAborted)
-        || userInfo.toMap().value(QStringLiteral("generation")).toULongLong() != m_generation)
+    if (!blob || (blob->status() != BlobStatusLoaded && blob->status() != BlobStatusAborted))
         return;
-    const auto found = std::find_if(m_blobArray.begin(), m_blobArray.end(),
-                                    [&](const PendingBlob &pending) { return pending.blob == blob; });
-    if (found == m_blobArray.end())
+    const std::optional<PendingFetch> fetch = takeFetch(blob, userInfo);
+    if (!fetch)
         return;
-    const CorvanMetablob metablob = found->metablob;
-    m_blobArray.erase(found);
-    emit blobsAreLoadingChanged();
     const QUrl cached = blob->cachedURL();
     if (cached.isLocalFile())
-        addFileURL(cached, metablob);
+        addFileURL(cached, fetch->metablob);
     updateControls();
-    if (m_blobArray.isEmpty() && m_items.isEmpty()) {
-        LocalizedStrings *strings = mediaImportStrings();
-        AlertPresenter::Alert alert;
-        alert.messageText = strings ? strings->failedToLoadFilesTitle() : QString();
-        alert.informativeText = strings ? strings->failedToLoadFilesAlert() : QString();
-        AlertPresenter::shared().runModal(alert);
-        closeWithCode(0);
-    }
+    if (m_fetches.isEmpty() && m_items.isEmpty())
+        reportNothingLoaded();
 }
 
 void MediaImportPanelController::showFilePickerPanel()
@@ -611,41 +542,18 @@ void MediaImportPanelController::startThumbnail(MediaFileItem *item)
 void MediaImportPanelController::replaceItems()
 {
     // Items on their way stay until their upload ends.
-    for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
-        if (stateOfItem(item) != ItemState::Uploading)
-            dropItem(item);
-    m_blobArray.clear();
+    dropItemsNotOnTheirWay();
+    m_fetches.clear();
     ++m_generation;
     itemsChanged();
 }
 
-void MediaImportPanelController::dropItem(MediaFileItem *item)
+void MediaImportPanelController::itemWillLeave(MediaFileItem *item)
 {
-    m_items.removeOne(item);
-    m_selectedObjects.removeOne(item);
     m_states.remove(item);
-    m_thumbnails.remove(item);
     const QString path = item->fileURL().toLocalFile();
     if (isMediaImportTemporaryFile(path))
         QFile::remove(path);
-    item->setDelegate(nullptr);
-    if (item->parent() == this)
-        item->deleteLater();
-}
-
-void MediaImportPanelController::itemsChanged()
-{
-    if (m_model)
-        m_model->follow(m_items);
-    updateControls();
-    emit itemArrayChanged();
-    emit canAcceptChanged();
-}
-
-void MediaImportPanelController::closeIfEmpty()
-{
-    if (m_items.isEmpty() && m_blobArray.isEmpty())
-        closeWithCode(0);
 }
 
 void MediaImportPanelController::removeMediaFileItem(MediaFileItem *item)
@@ -657,22 +565,7 @@ void MediaImportPanelController::removeMediaFileItem(MediaFileItem *item)
     closeIfEmpty();
 }
 
-void MediaImportPanelController::removeItemsAtIndexes(const QList<int> &indexes)
-{
-    const QList<MediaFileItem *> doomed = m_model ? m_model->itemsAt(indexes) : QList<MediaFileItem *>();
-    for (MediaFileItem *item : doomed)
-        if (stateOfItem(item) != ItemState::Uploading)
-            dropItem(item);
-    itemsChanged();
-    closeIfEmpty();
-}
-
 // --- Selection -----------------------------------------------------------------------------------
-
-void MediaImportPanelController::selectionFromView()
-{
-    setSelectedObjects(m_model->selectedItems(m_browser->selectionModel()));
-}
 
 void MediaImportPanelController::setSelectedObjects(const QList<MediaFileItem *> &items)
 {
@@ -709,20 +602,11 @@ QString MediaImportPanelController::statusTextForItem(MediaFileItem *item) const
     return item->imageSubtitle().value_or(QString());
 }
 
-void MediaImportPanelController::mediaFileItemDidUpdate(MediaFileItem *item)
-{
-    if (m_model)
-        m_model->itemChanged(item);
-}
-
 // --- Accept ---------------------------------------------------------------------------------------
 
 bool MediaImportPanelController::canAccept() const
 {
-    if (!m_currentPerson || !m_currentPerson->rowID)
-        return false;
-    return std::any_of(m_items.begin(), m_items.end(),
-                       [this](MediaFileItem *item) { return stateOfItem(item) != ItemState::Uploading; });
+    return m_currentPerson && m_currentPerson->rowID && hasItemToWrite();
 }
 
 void MediaImportPanelController::accept()
@@ -732,13 +616,8 @@ void MediaImportPanelController::accept()
     const CorvanPerson chart = *m_currentPerson;
     const QList<CorvanGrouping> groupings = selectedCorvanGroupings();
     KRMetablobManager &media = metablobManager();
-    // A snapshot: an item the media store refuses at once leaves the list
-    // while the loop goes on.
-    QList<QPointer<MediaFileItem>> snapshot;
-    for (MediaFileItem *item : std::as_const(m_items))
-        if (stateOfItem(item) != ItemState::Uploading)
-            snapshot.append(item);
-    for (const QPointer<MediaFileItem> &item : std::as_const(snapshot)) {
+    const QList<QPointer<MediaFileItem>> snapshot = itemsToWrite();
+    for (const QPointer<MediaFileItem> &item : snapshot) {
         if (!item || !m_items.contains(item.data()) || !item->validate())
             continue;
         const QString fileName =
@@ -749,7 +628,7 @@ void MediaImportPanelController::accept()
                 removeMediaFileItem(item);
             } else {
                 m_states.insert(item, ItemState::Failed);
-                reportFailure(fileName);
+                reportUploadFailure(fileName);
             }
             continue;
         }
@@ -759,7 +638,7 @@ void MediaImportPanelController::accept()
             // The media store would end without a word; the user is told
             // which file could not be read, and it stays listed.
             m_states.insert(item, ItemState::Failed);
-            reportFailure(fileName);
+            reportUploadFailure(fileName);
             continue;
         }
         m_states.insert(item, ItemState::Uploading);
@@ -798,18 +677,6 @@ void MediaImportPanelController::mediaFileItemDidUploadWithFailure(MediaFileItem
         m_model->itemChanged(item);
     updateControls();
     emit canAcceptChanged();
-}
-
-void MediaImportPanelController::reportFailure(const QString &fileName)
-{
-    LocalizedStrings *strings = mediaImportStrings();
-    if (!strings)
-        return;
-    AlertPresenter::Alert alert;
-    alert.messageText = strings->executionErrorTitle();
-    alert.informativeText = PlaceholderFormatter::format(
-        strings->fileUploadFailedAlert(), {fileName.isEmpty() ? strings->unknown() : fileName});
-    AlertPresenter::shared().runModal(alert);
 }
 
 // --- Controls --------------------------------------------------------------------------------------
@@ -890,30 +757,14 @@ std::shared_ptr<PreviewItem> MediaImportPanelController::previewItemAtIndex(Prev
 void MediaImportPanelController::refreshInterface()
 {
     showPerson();
-    // Fetches begun on the previous connection start again on this one.
-    BlobManager *blobs = blobManagerInstance();
-    QList<PendingBlob> renewed;
-    for (const PendingBlob &pending : std::as_const(m_blobArray)) {
-        const std::shared_ptr<Blob> blob = blobs && pending.metablob.fileDataBlobID
-                                               ? blobs->blobWithBlobID(*pending.metablob.fileDataBlobID)
-                                               : nullptr;
-        if (!blob)
-            continue;
-        QVariantMap info;
-        info.insert(QStringLiteral("generation"), m_generation);
-        blob->addListener(this, info);
-        renewed.append({blob, pending.metablob});
-    }
-    m_blobArray = renewed;
-    for (const PendingBlob &pending : QList<PendingBlob>(m_blobArray))
-        pending.blob->startFetchingData();
+    renewFetches();
 }
 
 void MediaImportPanelController::resetPanel()
 {
     // A new showing: whatever of this one is still on its way is dropped.
     ++m_generation;
-    m_blobArray.clear();
+    m_fetches.clear();
     emit blobsAreLoadingChanged();
     for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
         dropItem(item);

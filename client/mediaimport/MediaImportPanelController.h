@@ -71,8 +71,7 @@ public:
 
     // Files replace the items listed; false, showing nothing, when no path
     // or URL names a file.
-    bool showPanelWithFilePaths(const QStringList &paths, const std::optional<CorvanPerson> &person);
-    bool showPanelWithFileURLs(const QList<QUrl> &urls, const std::optional<CorvanPerson> &person);
+    bool showPanelWithFileURLs(const QList<QUrl> &urls, const std::optional<CorvanPerson> &person) override;
     // Stored media items: their original files are fetched into the blob
     // cache and listed as they arrive. False when none has a file (typed
     // notes are left out) or, for entries, when their media items cannot
@@ -84,22 +83,17 @@ public:
     // The file chooser as a sheet on the panel; the chosen files replace the
     // items listed.
     void showFilePickerPanel();
-    // The person picker as a sheet on the panel; its person becomes the chart.
-    void showPersonPickerPanel();
     void showWindow();
 
     // --- State ---------------------------------------------------------------
 
-    void setCurrentPerson(const std::optional<CorvanPerson> &person);
-    void setMessage(const QString &message);
-    MediaFileItem *selectedItem() const
+    void setCurrentPerson(const std::optional<CorvanPerson> &person) override;
+    MediaFileItem *selectedItem() const override
     {
         return m_selectedObjects.isEmpty() ? nullptr : m_selectedObjects.first();
     }
     // A chart with a row ID and at least one item not on its way.
     bool canAccept() const override;
-    // Stored files still being fetched.
-    bool blobsAreLoading() const { return !m_blobArray.isEmpty(); }
     // The groupings chosen in the chart's list.
     QList<CorvanGrouping> selectedCorvanGroupings() const;
     MediaGroupOutlineViewController *outlineViewController() const { return m_groupings; }
@@ -115,14 +109,11 @@ public:
     void addFileURL(const QUrl &url, const std::optional<CorvanMetablob> &metablob);
     // Removes that very item; closes the panel when the list is then empty.
     void removeMediaFileItem(MediaFileItem *item);
-    // The browser's delete of the items at those rows (items on their way stay).
-    void removeItemsAtIndexes(const QList<int> &indexes);
-    void setSelectedObjects(const QList<MediaFileItem *> &items);
+    void setSelectedObjects(const QList<MediaFileItem *> &items) override;
 
     // Uploads the new files, copies the stored media items.
     void accept();
 
-    void mediaFileItemDidUpdate(MediaFileItem *item) override;
     void mediaFileItemDidUploadWithSuccess(MediaFileItem *item) override;
     void mediaFileItemDidUploadWithFailure(MediaFileItem *item) override;
     void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
@@ -143,7 +134,6 @@ public:
 
     KRImageBrowserView *browserView() const { return m_browser; }
     MediaImportItemModel *itemModel() const { return m_model; }
-    PersonSmallContactViewController *personSmallContactViewController() const { return m_pane; }
     QLabel *messageLabel() const { return m_messageLabel; }
     QPushButton *addFilesButton() const { return m_addFilesButton; }
     QPushButton *personButton() const { return m_personButton; }
@@ -157,33 +147,24 @@ signals:
 protected:
     void loadWindow() override;
 
-private:
-    struct PendingBlob
+    void updateControls() override;
+    bool isItemOnItsWay(MediaFileItem *item) const override
     {
-        std::shared_ptr<Blob> blob;
-        CorvanMetablob metablob;
-    };
+        return stateOfItem(item) == ItemState::Uploading;
+    }
+    void itemWillLeave(MediaFileItem *item) override;
+
+private:
     void replaceItems();
-    void dropItem(MediaFileItem *item);
-    void itemsChanged();
-    void closeIfEmpty();
     void startThumbnail(MediaFileItem *item);
     void showPerson();
-    void selectionFromView();
     void showSelectedItem();
-    void updateControls();
     void updateProgress();
-    void startFetching(const CorvanMetablob &metablob);
-    void reportFailure(const QString &fileName);
 
     QHash<MediaFileItem *, ItemState> m_states;
-    QList<PendingBlob> m_blobArray;
-    bool m_messageSetByCaller = false;
     int m_uploadsStarted = 0;
     int m_uploadsEnded = 0;
-    bool m_showingSelection = false;
 
-    QWidget *m_personDetailSpace = nullptr;
     QPushButton *m_personButton = nullptr;
     QLabel *m_groupingsLabel = nullptr;
     QPointer<MediaGroupOutlineViewController> m_groupings;
@@ -195,5 +176,4 @@ private:
     QDateTimeEdit *m_dateField = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QPushButton *m_addFilesButton = nullptr;
-    QPointer<PersonSmallContactViewController> m_pane;
 };
