@@ -130,6 +130,9 @@ void QDQueryManager::pendingSessionsTimerFired()
         if (m_session)
             m_session->setRequiredThread(thread());
         m_backgroundSession = availableSession();
+        // Its list queries run again on every change that concerns them.
+        if (m_backgroundSession)
+            m_backgroundSession->setPreparesAtFirstRun(true);
         if (m_backgroundSession && m_backgroundSession->connection())
             m_backgroundCancel = PQgetCancel(m_backgroundSession->connection());
         // A connection on which no list would ever refresh is no connection:

@@ -583,7 +583,7 @@ PGresult *QDSession::executePrepared(const QByteArray &statement, int count, con
     if (found == m_prepared.end()) {
         // A statement seen for the first time runs unnamed: most of them are
         // not run again, and preparing costs a round trip of its own.
-        if (!m_seenOnce.contains(key)) {
+        if (!m_preparesAtFirstRun && !m_seenOnce.contains(key)) {
             if (m_seenOnce.size() >= 8 * preparedStatementLimit)
                 m_seenOnce.clear();
             m_seenOnce.insert(key, true);

@@ -252,6 +252,10 @@ public:
     static constexpr int preparedStatementLimit = 128;
     // The statements it keeps prepared now.
     int preparedStatementCount() const { return int(m_prepared.size()); }
+    // A session whose statements all run again (the live-query engine's)
+    // prepares each at its first run: run unnamed first, the server would
+    // parse and plan it once for that run and again when it is prepared.
+    void setPreparesAtFirstRun(bool prepares) { m_preparesAtFirstRun = prepares; }
 
 private:
     struct PreparedStatement
@@ -329,4 +333,5 @@ private:
     QList<QByteArray> m_unreleased;
     quint64 m_statementUses = 0;
     quint64 m_preparedNames = 0;
+    bool m_preparesAtFirstRun = false;
 };

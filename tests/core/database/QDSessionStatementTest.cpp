@@ -228,6 +228,32 @@ TEST_F(QDSessionStatementTest, aStatementRunAgainIsPreparedAndAnswersAsBefore)
     EXPECT_EQ(serverPreparedCount(*session), session->preparedStatementCount());
 }
 
+TEST_F(QDSessionStatementTest, aSessionThatPreparesAtFirstRunPlansAStatementOnce)
+{
+    // A function the planner folds into a constant (it is declared
+    // immutable) counts the plans the server makes of a statement.
+    ASSERT_TRUE(session->runSQL("CREATE SEQUENCE plans"));
+    ASSERT_TRUE(session->runSQL("CREATE FUNCTION planned() RETURNS int8 IMMUTABLE LANGUAGE plpgsql "
+                                "AS $$ BEGIN RETURN nextval('plans'); END $$"));
+    const struct
+    {
+        bool preparesAtFirstRun;
+        qint64 plans;
+    } cases[] = {{false, 2}, {true, 1}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(session->runSQL("SELECT setval('plans', 1, false)"));
+        session->setPreparesAtFirstRun(c.preparesAtFirstRun);
+        const QString select =
+            QStringLiteral("SELECT planned() AS plan, %1 AS variant").arg(int(c.preparesAtFirstRun));
+        for (int run = 0; run < 4; ++run)
+            EXPECT_EQ(session->executeQuerySQL(select).resultStatus(), PGRES_TUPLES_OK);
+        EXPECT_EQ(
+            session->objectValueFromExecutingSimpleQuerySQL("SELECT last_value FROM plans").toLongLong(),
+            c.plans)
+            << "prepares at first run: " << c.preparesAtFirstRun;
+    }
+}
+
 TEST_F(QDSessionStatementTest, theSessionKeepsTheStatementsItUsedLast)
 {
     const int limit = QDSession::preparedStatementLimit;

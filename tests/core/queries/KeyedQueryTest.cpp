@@ -1,12 +1,15 @@
 // Keyed live queries against the real server: another workstation changes
-// persons at random, and after each commit the list that merged the changed
-// rows into its last answer holds what a whole run gives.
+// persons (and, for the lists of all rows, every table keyed by row_id) at
+// random, and after each commit the list that merged the changed rows into
+// its last answer holds what a whole run gives.
 
 #include "NamedQueryIndex.h"
 #include "QueriesTest.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <iostream>
 
 namespace {
 
@@ -196,6 +199,104 @@ TEST_F(KeyedQueryTest, everyKeyedQueryMergesChangedRowsIntoTheAnswerAWholeRunGiv
     }
     EXPECT_GE(keyed, 37);
     EXPECT_GE(steps, 5550);
+}
+
+// One write of another workstation on any table keyed by row_id, made of
+// its own rows so that it keeps to the table's references: a copy of a row,
+// a column set to another row's value (of one row or several), a new ID, a
+// delete, to run on the database. A write the table's rules refuse changes
+// nothing; whether it went through is the answer. A table whose rows get
+// their IDs from the client (not the server) takes the next free one.
+QString randomTableWrite(const QString &table, const QStringList &columns, bool serverKey,
+                         QRandomGenerator &random)
+{
+    const QString nextID = QStringLiteral("(SELECT coalesce(max(row_id), 0) + 1 FROM %1)").arg(table);
+    const auto row = [&] {
+        return QStringLiteral("(SELECT row_id FROM %1 ORDER BY row_id OFFSET %2 % "
+                              "(SELECT greatest(count(*), 1) FROM %1) LIMIT 1)")
+            .arg(table)
+            .arg(random.bounded(1000));
+    };
+    QString sql;
+    const int kind = int(random.bounded(100));
+    if (kind < 30 || columns.isEmpty()) {
+        if (columns.isEmpty())
+            sql = serverKey ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                            : QStringLiteral("INSERT INTO %1 (row_id) SELECT %2").arg(table, nextID);
+        else if (serverKey)
+            sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1 WHERE row_id = %3")
+                      .arg(table, columns.join(QLatin1Char(',')), row());
+        else
+            sql = QStringLiteral("INSERT INTO %1 (row_id, %2) SELECT %3, %2 FROM %1 WHERE row_id = %4")
+                      .arg(table, columns.join(QLatin1Char(',')), nextID, row());
+    } else if (kind < 80) {
+        const QString column = columns.at(int(random.bounded(qsizetype(columns.size()))));
+        const QString rows = kind < 70 ? row() : QStringLiteral("%1, %2, %3").arg(row(), row(), row());
+        sql = QStringLiteral("UPDATE %1 SET %2 = (SELECT %2 FROM %1 WHERE row_id = %3) WHERE row_id IN (%4)")
+                  .arg(table, column, row(), rows);
+    } else if (kind < 85) {
+        sql = QStringLiteral("UPDATE %1 SET row_id = %2 WHERE row_id = %3")
+                  .arg(table, serverKey ? QStringLiteral("DEFAULT") : nextID, row());
+    } else {
+        sql = QStringLiteral("DELETE FROM %1 WHERE row_id = %2").arg(table, row());
+    }
+    return sql;
+}
+
+TEST_F(KeyedQueryTest, everyTablesListOfAllRowsMergesChangedRowsIntoTheAnswerAWholeRunGives)
+{
+    QRandomGenerator random(20261219);
+    // Tables whose list no write changed (they have no row to copy and
+    // take none of their defaults).
+    QStringList unchanged;
+    int tables = 0, writes = 0;
+    for (const KeyedTableCase &c : keyedTableCases()) {
+        ++tables;
+        const QString table = QLatin1String(c.table);
+        SCOPED_TRACE(c.table);
+        // The columns a row's copy takes: all but the key and those the
+        // server computes.
+        const QString columnList = scalar(
+            QStringLiteral("SELECT string_agg(quote_ident(attname), ',' ORDER BY attnum) FROM pg_attribute "
+                           "WHERE attrelid = '%1'::regclass AND attnum > 0 AND NOT attisdropped "
+                           "AND attgenerated = '' AND attname <> 'row_id'")
+                .arg(table));
+        const QStringList columns = columnList.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const bool serverKey =
+            !scalar(QStringLiteral("SELECT attidentity FROM pg_attribute WHERE attrelid = '%1'::regclass "
+                                   "AND attname = 'row_id'")
+                        .arg(table))
+                 .isEmpty();
+        // A few rows to start from where the table has none and takes a row
+        // of its defaults.
+        QString error;
+        for (int k = 0; k < 3 && scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt() < 3;
+             ++k)
+            database().exec(randomTableWrite(table, {}, serverKey, random), &error);
+
+        std::shared_ptr<QDQuery> query = c.build(queries());
+        ASSERT_TRUE(query && query->rowKey());
+        EXPECT_EQ(query->rowKey()->tableName, table);
+        EXPECT_TRUE(query->rowKey()->orderedByKey);
+        EngineTest::RecordingListener listener;
+        query->addListener(&listener, &EngineTest::RecordingListener::queryDidUpdate);
+        query->start();
+        ASSERT_TRUE(EngineTest::processEventsUntil([&] { return !listener.calls.empty(); }));
+        for (int step = 0; step < 40; ++step) {
+            writes += database().exec(randomTableWrite(table, columns, serverKey, random), &error) ? 1 : 0;
+            const QDResultList whole = wholeRun(*query);
+            ASSERT_TRUE(EngineTest::processEventsUntil(
+                [&] { return query->results() && sameRowsInOrder(*query->results(), whole); }, 5000))
+                << "step " << step << ": " << query->results().value_or(QDResultList()).size()
+                << " rows live, " << whole.size() << " in a whole run";
+        }
+        if (listener.calls.size() < 2)
+            unchanged << table;
+    }
+    std::cout << tables << " tables, " << writes << " writes went through; lists never changed: "
+              << unchanged.join(QStringLiteral(", ")).toStdString() << std::endl;
+    EXPECT_GE(tables, 81);
+    EXPECT_LE(unchanged.size(), 0);
 }
 
 } // namespace

@@ -25,3 +25,12 @@ struct NamedQueryCase
 };
 
 const QList<NamedQueryCase> &namedQueryCases();
+
+// A table keyed by row_id and the builder of its list of all rows.
+struct KeyedTableCase
+{
+    const char *table;
+    std::function<std::shared_ptr<QDQuery>(CorvanQueries &queries)> build;
+};
+
+const QList<KeyedTableCase> &keyedTableCases();

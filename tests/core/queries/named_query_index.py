@@ -1,10 +1,12 @@
 """The index of every named query, for the every-query test: its selector,
 family, whether it can lock, and a builder that calls its member of
 CorvanQueries with every value empty (sent as NULL); for a keyed query also
-its key table and a builder with sample values.
+its key table and a builder with sample values. Beside them, the list of all
+rows of every table keyed by row_id, for the differential test of keyed lists.
 
 Sources: those of the generator queries (tools/codegen/generators/queries.py).
-Output: NamedQueryIndex.cpp, defining namedQueryCases() of NamedQueryIndex.h.
+Output: NamedQueryIndex.cpp, defining namedQueryCases() and keyedTableCases()
+of NamedQueryIndex.h.
 """
 
 from __future__ import annotations
@@ -13,6 +15,7 @@ import pathlib
 
 from codegen_support import banner, cpp_string
 from query_sources import load_catalogue
+from table_sources import load_tables
 
 
 # The sample value of each parameter type that a keyed query is built with,
@@ -44,5 +47,13 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
             "const QList<NamedQueryCase> &namedQueryCases()\n{\n"
             "    static const QList<NamedQueryCase> cases = {\n"]
     text += [case(q) for f in families for q in f.queries]
+    text.append("    };\n    return cases;\n}\n")
+    tables = load_tables([s for s in sources if s.parent.name == "tables"])
+    text.append("\nconst QList<KeyedTableCase> &keyedTableCases()\n{\n"
+                "    static const QList<KeyedTableCase> cases = {\n")
+    for t in tables:
+        if t.key == "row_id":
+            text.append(f"        {{{cpp_string(t.name)}, [](CorvanQueries &queries) "
+                        f"{{ return queries.all{t.class_name[len('Corvan'):]}Rows(); }}}},\n")
     text.append("    };\n    return cases;\n}\n")
     return {"NamedQueryIndex.cpp": "".join(text)}
