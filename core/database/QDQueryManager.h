@@ -302,6 +302,9 @@ private:
     QList<std::shared_ptr<QDQuery>> m_pendingQueries;
     TableChanges m_pendingChanges;
     std::vector<QuerySlot> m_allQueries;
+    // The keys of m_allQueries, so that a list registering a query for each
+    // of its rows does not scan the registry once per row.
+    QSet<const QDQuery *> m_registeredQueries;
     bool m_didReset = false;
     std::thread m_engineThread;
     // Outcomes on their way to the main thread. The hand-over goes through

@@ -585,13 +585,17 @@ qsizetype QDQueryManager::indexOfQueryWithoutLocking(const QDQuery *query) const
 
 void QDQueryManager::addQueryWithoutLocking(const std::shared_ptr<QDQuery> &query)
 {
-    if (indexOfQueryWithoutLocking(query.get()) < 0)
+    const qsizetype before = m_registeredQueries.size();
+    m_registeredQueries.insert(query.get());
+    if (m_registeredQueries.size() != before)
         m_allQueries.push_back(QuerySlot {query.get(), query});
 }
 
 void QDQueryManager::removeQueryWithoutLocking(const QDQuery *query)
 {
     m_pendingQueries.removeIf([query](const std::shared_ptr<QDQuery> &q) { return q.get() == query; });
+    if (!m_registeredQueries.remove(query))
+        return;
     const qsizetype index = indexOfQueryWithoutLocking(query);
     if (index >= 0)
         m_allQueries.erase(m_allQueries.begin() + index);
@@ -794,6 +798,7 @@ void QDQueryManager::reset()
                 queries.push_back(std::move(query));
         }
         m_allQueries.clear();
+        m_registeredQueries.clear();
         queued.swap(m_pendingQueries);
         m_pendingChanges.clear();
         m_didReset = true;
