@@ -372,11 +372,17 @@ bool KRMailMergeManager::acceptsTableTemplate(const QString &templatePath) const
 }
 
 QString KRMailMergeManager::mergeTableDocument(const QString &templatePath, const TokenDictionary &dictionary,
-                                               int documentTableNumber, const std::optional<Table> &rows)
+                                               const QString &comment, const MergeEnvironment &environment,
+                                               int documentTableNumber,
+                                               const std::function<std::optional<Table>()> &rows)
 {
-    if (documentTableNumber <= 0 || !rows || rows->isEmpty())
+    logKeysFromDictionary(dictionary, comment, environment);
+    if (documentTableNumber <= 0)
         return {};
-    return mailMergeDOCXTemplate(templatePath, dictionary, 1, *rows);
+    const std::optional<Table> table = rows();
+    if (!table || table->isEmpty())
+        return {};
+    return mailMergeDOCXTemplate(templatePath, dictionary, 1, *table);
 }
 
 QString KRMailMergeManager::mailMergeCorvanInvoiceTemplate(
@@ -419,13 +425,13 @@ QString KRMailMergeManager::mailMergeCorvanInvoiceTemplate(
     totals.addTokensForNumber(payments, QStringLiteral("totalPayments"), languageCode);
     totals.addTokensForNumber(charges, QStringLiteral("totalCharges"), languageCode);
     dictionary->insert(totals.tokenDictionary());
-    logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeCorvanInvoiceTemplate"), environment);
-    std::optional<Table> rows;
-    if (documentTableNumber > 0)
-        rows = KRTokenDataConversion::corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
-            transactions, showPaymentMethod, showProduct, showRunningBalanceColumn, languageCode, environment,
-            m_queries);
-    return mergeTableDocument(templatePath, *dictionary, documentTableNumber, rows);
+    return mergeTableDocument(
+        templatePath, *dictionary, QStringLiteral("mailMergeCorvanInvoiceTemplate"), environment,
+        documentTableNumber, [&] {
+            return KRTokenDataConversion::corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
+                transactions, showPaymentMethod, showProduct, showRunningBalanceColumn, languageCode,
+                environment, m_queries);
+        });
 }
 
 QString KRMailMergeManager::mailMergeCorvanQuoteTemplate(const QString &templatePath,
@@ -450,12 +456,12 @@ QString KRMailMergeManager::mailMergeCorvanQuoteTemplate(const QString &template
         QStringLiteral("appointment"), languageCode, environment, m_queries);
     if (!dictionary)
         return {};
-    logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeCorvanQuoteTemplate"), environment);
-    std::optional<Table> rows;
-    if (documentTableNumber > 0)
-        rows = KRTokenDataConversion::corvanQuoteChargesPrintoutTableDataForCorvanQuote(
-            printed, showChargeBreakdownColumns, languageCode, environment, m_queries);
-    return mergeTableDocument(templatePath, *dictionary, documentTableNumber, rows);
+    return mergeTableDocument(
+        templatePath, *dictionary, QStringLiteral("mailMergeCorvanQuoteTemplate"), environment,
+        documentTableNumber, [&] {
+            return KRTokenDataConversion::corvanQuoteChargesPrintoutTableDataForCorvanQuote(
+                printed, showChargeBreakdownColumns, languageCode, environment, m_queries);
+        });
 }
 
 QString KRMailMergeManager::mailMergeCorvanLedgerTemplate(const QString &templatePath,
@@ -480,13 +486,12 @@ QString KRMailMergeManager::mailMergeCorvanLedgerTemplate(const QString &templat
     generator.addTokensForDateNow(languageCode);
     generator.addTokensForTax1Defaults();
     generator.addTokensForTax2Defaults();
-    logKeysFromDictionary(generator.tokenDictionary(), QStringLiteral("mailMergeCorvanLedgerTemplate"),
-                          environment);
-    std::optional<Table> rows;
-    if (documentTableNumber > 0)
-        rows = KRTokenDataConversion::corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
-            transactions, figures.openingBalance, languageCode, environment, m_queries);
-    return mergeTableDocument(templatePath, generator.tokenDictionary(), documentTableNumber, rows);
+    return mergeTableDocument(
+        templatePath, generator.tokenDictionary(), QStringLiteral("mailMergeCorvanLedgerTemplate"),
+        environment, documentTableNumber, [&] {
+            return KRTokenDataConversion::corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
+                transactions, figures.openingBalance, languageCode, environment, m_queries);
+        });
 }
 
 namespace {
@@ -525,13 +530,12 @@ QString KRMailMergeManager::mailMergeCorvanPriceListTemplate(
     const CorvanPriceList printed = stored.value_or(CorvanPriceList());
     generator.addTokensForPriceList(printed, priceListLabel, languageCode);
     generator.setString(taxString(environment, generator.tokenDictionary()), QStringLiteral("taxString"));
-    logKeysFromDictionary(generator.tokenDictionary(), QStringLiteral("mailMergeCorvanPriceListTemplate"),
-                          environment);
-    std::optional<Table> rows;
-    if (documentTableNumber > 0)
-        rows = KRTokenDataConversion::corvanPriceListPrintoutTableDataForCorvanPriceList(
-            priceList, languageCode, environment, m_queries);
-    return mergeTableDocument(templatePath, generator.tokenDictionary(), documentTableNumber, rows);
+    return mergeTableDocument(
+        templatePath, generator.tokenDictionary(), QStringLiteral("mailMergeCorvanPriceListTemplate"),
+        environment, documentTableNumber, [&] {
+            return KRTokenDataConversion::corvanPriceListPrintoutTableDataForCorvanPriceList(
+                priceList, languageCode, environment, m_queries);
+        });
 }
 
 QString KRMailMergeManager::mailMergeCorvanPriceListPackageTemplate(
@@ -548,13 +552,12 @@ QString KRMailMergeManager::mailMergeCorvanPriceListPackageTemplate(
     generator.setString(group ? group->name.value_or(QString())
                               : environment.text(QStringLiteral("allGroupsTitle"), languageCode),
                         QStringLiteral("groupString"));
-    logKeysFromDictionary(generator.tokenDictionary(),
-                          QStringLiteral("mailMergeCorvanPriceListPackageTemplate"), environment);
-    std::optional<Table> rows;
-    if (documentTableNumber > 0)
-        rows = KRTokenDataConversion::corvanPriceListPackagePrintoutTableDataForPriceListPackages(
-            packages, languageCode, environment, m_queries);
-    return mergeTableDocument(templatePath, generator.tokenDictionary(), documentTableNumber, rows);
+    return mergeTableDocument(
+        templatePath, generator.tokenDictionary(), QStringLiteral("mailMergeCorvanPriceListPackageTemplate"),
+        environment, documentTableNumber, [&] {
+            return KRTokenDataConversion::corvanPriceListPackagePrintoutTableDataForPriceListPackages(
+                packages, languageCode, environment, m_queries);
+        });
 }
 
 QString KRMailMergeManager::mailMergeCorvanAppointmentDaySheetTemplate(
@@ -578,18 +581,17 @@ QString KRMailMergeManager::mailMergeCorvanAppointmentDaySheetTemplate(
                                      ? full(days.last())
                                      : QStringLiteral("%1 - %2").arg(full(days.first()), full(days.last())),
                                  QStringLiteral("dateRange"));
-    logKeysFromDictionary(generator.tokenDictionary(),
-                          QStringLiteral("mailMergeCorvanAppointmentDaySheetTemplate"), environment);
-    std::optional<Table> rows;
-    if (documentTableNumber > 0)
-        rows = KRTokenDataConversion::corvanAppointmentDaySheetPrintoutTableDataForDates(
-            days, options, languageCode, environment, m_queries);
-    return mergeTableDocument(templatePath, generator.tokenDictionary(), documentTableNumber, rows);
+    return mergeTableDocument(
+        templatePath, generator.tokenDictionary(),
+        QStringLiteral("mailMergeCorvanAppointmentDaySheetTemplate"), environment, documentTableNumber, [&] {
+            return KRTokenDataConversion::corvanAppointmentDaySheetPrintoutTableDataForDates(
+                days, options, languageCode, environment, m_queries);
+        });
 }
 
-std::optional<MergeTokens::TokenDictionary>
-KRMailMergeManager::confirmationDictionary(const CorvanAppointment &appointment, const QString &languageCode,
-                                           const MergeEnvironment &environment, bool message)
+std::optional<QString> KRMailMergeManager::confirmationText(const CorvanAppointment &appointment,
+                                                            const QString &languageCode,
+                                                            const MergeEnvironment &environment, bool message)
 {
     if (!appointment.rowID)
         return std::nullopt;
@@ -606,31 +608,24 @@ KRMailMergeManager::confirmationDictionary(const CorvanAppointment &appointment,
     generator.addTokensForSummarizedAppointmentRowResult(row, QStringLiteral("result"), languageCode);
     if (message)
         generator.addTokensForContact(row.location, QStringLiteral("result_location"), true, languageCode);
-    return generator.tokenDictionary();
+    QString text = message ? environment.appointmentEmailConfirmationMessage.value_or(environment.text(
+                       QStringLiteral("defaultAppointmentEmailConfirmationMessage"), languageCode))
+                           : environment.appointmentEmailConfirmationSubject.value_or(environment.text(
+                               QStringLiteral("defaultAppointmentEmailConfirmationSubject"), languageCode));
+    swapTokensInString(text, generator.tokenDictionary());
+    return text;
 }
 
 std::optional<QString> KRMailMergeManager::mailMergeAppointmentEmailConfirmationSubjectForAppointment(
     const CorvanAppointment &appointment, const QString &languageCode, const MergeEnvironment &environment)
 {
-    const auto dictionary = confirmationDictionary(appointment, languageCode, environment, false);
-    if (!dictionary)
-        return std::nullopt;
-    QString text = environment.appointmentEmailConfirmationSubject.value_or(
-        environment.text(QStringLiteral("defaultAppointmentEmailConfirmationSubject"), languageCode));
-    swapTokensInString(text, *dictionary);
-    return text;
+    return confirmationText(appointment, languageCode, environment, false);
 }
 
 std::optional<QString> KRMailMergeManager::mailMergeAppointmentEmailConfirmationMessageForAppointment(
     const CorvanAppointment &appointment, const QString &languageCode, const MergeEnvironment &environment)
 {
-    const auto dictionary = confirmationDictionary(appointment, languageCode, environment, true);
-    if (!dictionary)
-        return std::nullopt;
-    QString text = environment.appointmentEmailConfirmationMessage.value_or(
-        environment.text(QStringLiteral("defaultAppointmentEmailConfirmationMessage"), languageCode));
-    swapTokensInString(text, *dictionary);
-    return text;
+    return confirmationText(appointment, languageCode, environment, true);
 }
 
 void KRMailMergeManager::mergeInBackground(std::function<QString()> merge, QObject *context,

@@ -162,11 +162,15 @@ private:
                                const MergeEnvironment &environment) const;
     // The common checks of the table kinds: a Word template that exists.
     bool acceptsTableTemplate(const QString &templatePath) const;
+    // Logs the dictionary's keys under the comment, then merges the table the
+    // rows make (made only for a positive table number) into the template.
     QString mergeTableDocument(const QString &templatePath, const TokenDictionary &dictionary,
-                               int documentTableNumber, const std::optional<Table> &rows);
-    std::optional<TokenDictionary> confirmationDictionary(const CorvanAppointment &appointment,
-                                                          const QString &languageCode,
-                                                          const MergeEnvironment &environment, bool message);
+                               const QString &comment, const MergeEnvironment &environment,
+                               int documentTableNumber, const std::function<std::optional<Table>()> &rows);
+    // The confirmation's subject, or with `message` its text, with the
+    // appointment's tokens put in; none for an appointment not found.
+    std::optional<QString> confirmationText(const CorvanAppointment &appointment, const QString &languageCode,
+                                            const MergeEnvironment &environment, bool message);
 
     CorvanQueries &m_queries;
     MergedFileFolder m_folder;

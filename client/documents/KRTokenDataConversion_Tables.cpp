@@ -99,6 +99,23 @@ QStringList blankRow(qsizetype width, const QString &cell = QString())
     return QStringList(width, cell);
 }
 
+// Products are printed, and so ordered, under their names in the
+// document's language (their own names where none is given).
+QString printedName(const CorvanProduct &product, const QString &languageCode,
+                    const MergeEnvironment &environment)
+{
+    return KRDataToLocale::localizedNameForProduct(product, languageCode, environment);
+}
+
+template<class Rows>
+void sortByPrintedName(Rows &rows, const QString &languageCode, const MergeEnvironment &environment)
+{
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) {
+        return printedName(a->product, languageCode, environment)
+               < printedName(b->product, languageCode, environment);
+    });
+}
+
 } // namespace
 
 std::optional<Table> corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
@@ -324,14 +341,7 @@ std::optional<Table> corvanPriceListPrintoutTableDataForCorvanPriceList(const Co
         qWarning().noquote() << brokenConnection;
         return std::nullopt;
     }
-    // Products are printed, and so ordered, under their names in the
-    // document's language (their own names where none is given).
-    const auto printedName = [&](const CorvanProduct &product) {
-        return KRDataToLocale::localizedNameForProduct(product, languageCode, environment);
-    };
-    std::stable_sort(items->begin(), items->end(), [&](const auto &a, const auto &b) {
-        return printedName(a->product) < printedName(b->product);
-    });
+    sortByPrintedName(*items, languageCode, environment);
     const auto any = [&](auto test) { return std::any_of(items->begin(), items->end(), test); };
     const bool showTax1 = any([](const auto &r) { return r->priceListItem.tax1Status.value_or(0) != 0; })
                           && differsFromZero(environment.tax1.rate);
@@ -351,7 +361,8 @@ std::optional<Table> corvanPriceListPrintoutTableDataForCorvanPriceList(const Co
         KRTokenGenerator generator(environment, &queries);
         generator.addTokensForPriceListItem(item->priceListItem, QStringLiteral("item"), languageCode);
         const TokenDictionary &d = generator.tokenDictionary();
-        QStringList row {printedName(item->product), valueOf(d, QStringLiteral("item_unitCharge_money"))};
+        QStringList row {printedName(item->product, languageCode, environment),
+                         valueOf(d, QStringLiteral("item_unitCharge_money"))};
         if (showTax1)
             row.append(valueOf(d, QStringLiteral("item_tax1Amount_money")));
         if (showTax2)
@@ -382,17 +393,12 @@ std::optional<Table> corvanPriceListPackagePrintoutTableDataForPriceListPackages
             qWarning().noquote() << brokenConnection;
             return std::nullopt;
         }
-        const auto printedName = [&](const CorvanProduct &product) {
-            return KRDataToLocale::localizedNameForProduct(product, languageCode, environment);
-        };
-        std::stable_sort(items->begin(), items->end(), [&](const auto &a, const auto &b) {
-            return printedName(a->product) < printedName(b->product);
-        });
+        sortByPrintedName(*items, languageCode, environment);
         QStringList names;
         Decimal total(0);
         for (const auto &item : *items) {
             const qint32 units = item->priceListPackageItem.units.value_or(0);
-            QString name = printedName(item->product);
+            QString name = printedName(item->product, languageCode, environment);
             if (units >= 2)
                 name = QStringLiteral("%1 (%2)").arg(
                     name, KRDataToString::unitsStringWithPrefix(QString(), Decimal(units),

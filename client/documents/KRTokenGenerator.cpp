@@ -9,26 +9,29 @@
 #include <QDateTime>
 #include <QDebug>
 
-const CorvanStaff *MergeEnvironment::staffWithRowID(std::optional<qint32> rowID) const
+namespace {
+
+template<class Row> const Row *rowWithRowID(const QList<Row> &rows, std::optional<qint32> rowID)
 {
     if (!rowID)
         return nullptr;
-    for (const CorvanStaff &member : staff) {
-        if (member.rowID == rowID)
-            return &member;
+    for (const Row &row : rows) {
+        if (row.rowID == rowID)
+            return &row;
     }
     return nullptr;
 }
 
+} // namespace
+
+const CorvanStaff *MergeEnvironment::staffWithRowID(std::optional<qint32> rowID) const
+{
+    return rowWithRowID(staff, rowID);
+}
+
 const CorvanLocation *MergeEnvironment::locationWithRowID(std::optional<qint32> rowID) const
 {
-    if (!rowID)
-        return nullptr;
-    for (const CorvanLocation &location : locations) {
-        if (location.rowID == rowID)
-            return &location;
-    }
-    return nullptr;
+    return rowWithRowID(locations, rowID);
 }
 
 std::optional<QString>

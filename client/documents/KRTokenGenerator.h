@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class CorvanAddress;
@@ -162,12 +161,9 @@ private:
                         const std::optional<Timestamp> &dateCreated,
                         const std::optional<Timestamp> &dateModified,
                         const std::optional<QString> &modifiedBy, const QString &languageCode);
-    void addLabelTokens(const std::optional<QString> &userName, const QString &key);
-    void addNameTokens(const std::optional<qint32> &value, const QString &categoryKey, const QString &key,
-                       const QString &languageCode);
-    void addContactKindTokens(const CorvanContact &contact, const QString &prefix,
-                              const QString &languageCode, const std::function<void()> &ownKeysA,
-                              const std::function<void()> &ownKeysB);
+    // The keys every kind of contact has: names, note, birth date, flag,
+    // gender and type.
+    void addContactTokens(const CorvanContact &contact, const QString &languageCode);
     void addNumberForms(const QString &key, bool present, bool truth, const QString &plain,
                         const std::optional<Decimal> &decimal, const QString &languageCode);
     void addDateForms(const QDateTime &date, const QString &key, const QString &languageCode);

@@ -31,11 +31,18 @@
 #include "results/CorvanAppointmentTimestampResult.h"
 #include "results/CorvanPatientQuoteViewDataResult.h"
 #include "results/CorvanSummarizedAppointmentRowResult.h"
+#include "support/Decimal.h"
 #include "support/QDError.h"
+#include "support/Timestamp.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "vocabulary/CorvanStrings.h"
 
 #include <QDebug>
+
+#include <initializer_list>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -76,18 +83,58 @@ std::optional<QString> trimmedOfBlanks(const std::optional<QString> &text)
     return text->mid(begin, end - begin);
 }
 
+// The name a code table gives a tag, written in place of the tag.
+struct CodeName
+{
+    std::optional<qint32> tag;
+    QString categoryKey;
+};
+
+// A check box's mark: "X" when ticked, else empty.
+struct Checkbox
+{
+    bool ticked;
+};
+
+// One row of a family's table: a value and the key it is written under. The
+// value's kind picks the forms written: text, the number forms, the date
+// forms or a code table's name.
+struct FieldToken
+{
+    std::variant<std::optional<QString>, std::optional<qint32>, std::optional<Decimal>, std::optional<bool>,
+                 std::optional<QDate>, std::optional<Timestamp>, CodeName, Checkbox>
+        value;
+    const char *key;
+};
+
+// Writes a family's table in its order, so that each family states only
+// which of its fields go under which keys.
+void addFieldTokens(KRTokenGenerator &generator, std::initializer_list<FieldToken> tokens,
+                    const QString &languageCode)
+{
+    for (const FieldToken &token : tokens) {
+        const QString key = QLatin1String(token.key);
+        std::visit(
+            [&](const auto &value) {
+                using Value = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, std::optional<QString>>)
+                    generator.addTokensForString(value, key);
+                else if constexpr (std::is_same_v<Value, CodeName>)
+                    generator.addTokensForKey(value.categoryKey, value.tag.value_or(0), key, languageCode);
+                else if constexpr (std::is_same_v<Value, Checkbox>)
+                    generator.addTokensForCheckboxValue(value.ticked, key);
+                else if constexpr (std::is_same_v<
+                                       Value, std::optional<
+                                                  QDate>> || std::is_same_v<Value, std::optional<Timestamp>>)
+                    generator.addTokensForDate(value, key, languageCode);
+                else
+                    generator.addTokensForNumber(value, key, languageCode);
+            },
+            token.value);
+    }
+}
+
 } // namespace
-
-void KRTokenGenerator::addLabelTokens(const std::optional<QString> &userName, const QString &key)
-{
-    addTokensForString(m_environment.labelForStaffWithUsername(userName), key);
-}
-
-void KRTokenGenerator::addNameTokens(const std::optional<qint32> &value, const QString &categoryKey,
-                                     const QString &key, const QString &languageCode)
-{
-    addTokensForKey(categoryKey, value.value_or(0), key, languageCode);
-}
 
 void KRTokenGenerator::addAuditTokens(const std::optional<qint32> &rowID,
                                       const std::optional<QString> &createdBy,
@@ -95,13 +142,15 @@ void KRTokenGenerator::addAuditTokens(const std::optional<qint32> &rowID,
                                       const std::optional<Timestamp> &dateModified,
                                       const std::optional<QString> &modifiedBy, const QString &languageCode)
 {
-    addTokensForNumber(rowID, QStringLiteral("rowID"), languageCode);
-    addTokensForString(createdBy, QStringLiteral("createdBy"));
-    addLabelTokens(createdBy, QStringLiteral("createdBy_label"));
-    addTokensForDate(dateCreated, QStringLiteral("dateCreated"), languageCode);
-    addTokensForDate(dateModified, QStringLiteral("dateModified"), languageCode);
-    addTokensForString(modifiedBy, QStringLiteral("modifiedBy"));
-    addLabelTokens(modifiedBy, QStringLiteral("modifiedBy_label"));
+    addFieldTokens(*this,
+                   {{rowID, "rowID"},
+                    {createdBy, "createdBy"},
+                    {m_environment.labelForStaffWithUsername(createdBy), "createdBy_label"},
+                    {dateCreated, "dateCreated"},
+                    {dateModified, "dateModified"},
+                    {modifiedBy, "modifiedBy"},
+                    {m_environment.labelForStaffWithUsername(modifiedBy), "modifiedBy_label"}},
+                   languageCode);
 }
 
 void KRTokenGenerator::addTokensForStaff(const CorvanStaff &staff, const QString &prefix,
@@ -113,15 +162,17 @@ void KRTokenGenerator::addTokensForStaff(const CorvanStaff &staff, const QString
     addAuditTokens(staff.rowID, staff.createdBy, staff.dateCreated, staff.dateModified, staff.modifiedBy,
                    QString());
     Q_UNUSED(languageCode);
-    addTokensForString(staff.label, QStringLiteral("label"));
-    addTokensForString(staff.taxID, QStringLiteral("taxID"));
-    addTokensForString(staff.userName, QStringLiteral("userName"));
-    addTokensForNumber(staff.isDoctor, QStringLiteral("isDoctor"), QString());
-    addTokensForNumber(staff.isActive, QStringLiteral("isActive"), QString());
-    addTokensForString(staff.specialtyCode, QStringLiteral("specialtyCode"));
-    addTokensForString(staff.upin, QStringLiteral("upin"));
-    addTokensForString(staff.grp, QStringLiteral("grp"));
-    addTokensForString(staff.npi, QStringLiteral("npi"));
+    addFieldTokens(*this,
+                   {{staff.label, "label"},
+                    {staff.taxID, "taxID"},
+                    {staff.userName, "userName"},
+                    {staff.isDoctor, "isDoctor"},
+                    {staff.isActive, "isActive"},
+                    {staff.specialtyCode, "specialtyCode"},
+                    {staff.upin, "upin"},
+                    {staff.grp, "grp"},
+                    {staff.npi, "npi"}},
+                   QString());
 }
 
 void KRTokenGenerator::addTokensForPerson(const CorvanPerson &person, const QString &prefix,
@@ -129,71 +180,11 @@ void KRTokenGenerator::addTokensForPerson(const CorvanPerson &person, const QStr
 {
     PrefixScope scope(*this, prefix);
     const QString &l = languageCode;
-    addTokensForNumber(person.alcohol, QStringLiteral("alcohol"), l);
-    addNameTokens(person.alcohol, CorvanStrings_Alcohol, QStringLiteral("alcohol_string"), l);
-    const std::optional<QString> allergies = trimmedOfBlanks(person.allergies);
-    if (allergies && !allergies->isEmpty())
-        addTokensForString(allergies, QStringLiteral("allergies"));
-    else if (person.allergiesConfirmed.value_or(false))
-        addTokensForString(m_environment.text(QStringLiteral("noAllergies"), l), QStringLiteral("allergies"));
-    else
-        addTokensForString(QString(), QStringLiteral("allergies"));
-    addTokensForString(person.chartNumber, QStringLiteral("chartNumber"));
-    addTokensForString(person.createdBy, QStringLiteral("createdBy"));
-    addLabelTokens(person.createdBy, QStringLiteral("createdBy_label"));
-    addTokensForDate(person.dateCreated, QStringLiteral("dateCreated"), l);
-    addTokensForDate(person.dateOfBirth, QStringLiteral("dateOfBirth"), l);
-    addTokensForNumber(person.doctorID, QStringLiteral("doctorID"), l);
-    addTokensForNumber(person.drugUse, QStringLiteral("drugUse"), l);
-    addNameTokens(person.drugUse, CorvanStrings_DrugUse, QStringLiteral("drugUse_string"), l);
-    addTokensForString(person.eiNumber, QStringLiteral("eiNumber"));
-    addTokensForString(person.emergencyContact, QStringLiteral("emergencyContact"));
-    addTokensForNumber(person.employmentStatus, QStringLiteral("employmentStatus"), l);
-    addNameTokens(person.employmentStatus, CorvanStrings_EmploymentStatus,
-                  QStringLiteral("employmentStatus_string"), l);
-    addTokensForString(person.flagNote, QStringLiteral("flagNote"));
-    addTokensForNumber(person.flagType, QStringLiteral("flagType"), l);
-    addNameTokens(person.flagType, CorvanStrings_FlagType, QStringLiteral("flagType_string"), l);
-    addTokensForNumber(person.gender, QStringLiteral("gender"), l);
-    addNameTokens(person.gender, CorvanStrings_Gender, QStringLiteral("gender_string"), l);
-    addTokensForNumber(person.guarantorID, QStringLiteral("guarantorID"), l);
-    addTokensForString(person.guarantorPatientTracker, QStringLiteral("guarantorPatientTracker"));
-    addTokensForNumber(person.guarantorPolicyType, QStringLiteral("guarantorPolicyType"), l);
-    addTokensForString(person.historyFamily, QStringLiteral("historyFamily"));
-    addTokensForString(person.historyMedical, QStringLiteral("historyMedical"));
-    addTokensForString(person.historySurgical, QStringLiteral("historySurgical"));
-    addTokensForNumber(person.imageMetablobID, QStringLiteral("imageMetablobID"), l);
-    addTokensForNumber(person.isArchived, QStringLiteral("isArchived"), l);
-    addTokensForNumber(person.maritalStatus, QStringLiteral("maritalStatus"), l);
-    addTokensForString(person.medicaidNumber, QStringLiteral("medicaidNumber"));
-    addTokensForString(person.medicareNumber, QStringLiteral("medicareNumber"));
-    addTokensForString(person.medications, QStringLiteral("medications"));
-    addTokensForString(person.nameCompany, QStringLiteral("nameCompany"));
-    addTokensForString(person.nameFirst, QStringLiteral("nameFirst"));
-    addTokensForString(firstCharacter(person.nameFirst), QStringLiteral("nameFirst_initial"));
-    addTokensForString(person.nameLast, QStringLiteral("nameLast"));
-    addTokensForString(person.nameMarried, QStringLiteral("nameMarried"));
-    addTokensForString(person.nameMiddle, QStringLiteral("nameMiddle"));
-    addTokensForString(person.nameNickname, QStringLiteral("nameNickname"));
-    addTokensForString(person.nameSuffix, QStringLiteral("nameSuffix"));
-    addTokensForString(person.nameTitle, QStringLiteral("nameTitle"));
-    addTokensForString(person.note, QStringLiteral("note"));
-    addTokensForNumber(person.otherGuarantorID, QStringLiteral("otherGuarantorID"), l);
-    addTokensForString(person.otherGuarantorPatientTracker, QStringLiteral("otherGuarantorPatientTracker"));
-    addTokensForNumber(person.otherGuarantorPolicyID, QStringLiteral("otherGuarantorPolicyID"), l);
-    addTokensForNumber(person.otherGuarantorPolicyType, QStringLiteral("otherGuarantorPolicyType"), l);
-    addTokensForNumber(person.referrerID, QStringLiteral("referrerID"), l);
-    addTokensForNumber(person.relationToGuarantor, QStringLiteral("relationToGuarantor"), l);
-    addNameTokens(person.relationToGuarantor, CorvanStrings_RelationToGuarantor,
-                  QStringLiteral("relationToGuarantor_string"), l);
-    addTokensForNumber(person.relationToOtherGuarantor, QStringLiteral("relationToOtherGuarantor"), l);
-    addNameTokens(person.relationToOtherGuarantor, CorvanStrings_RelationToGuarantor,
-                  QStringLiteral("relationToOtherGuarantor_string"), l);
-    addTokensForNumber(person.rowID, QStringLiteral("rowID"), l);
-    addTokensForDate(person.signatureOnFile, QStringLiteral("signatureOnFile"), l);
-    addTokensForString(person.signatureOnFile ? m_environment.text(QStringLiteral("signatureOnFileLabel"), l)
-                                              : QString(),
-                       QStringLiteral("signatureOnFile_string"));
+    std::optional<QString> allergies = trimmedOfBlanks(person.allergies);
+    if (!allergies || allergies->isEmpty())
+        allergies = person.allergiesConfirmed.value_or(false)
+                        ? m_environment.text(QStringLiteral("noAllergies"), l)
+                        : QString();
     // The smoker table's tags (1 non-smoker, 2 smoker) read as a yes/no
     // answer; anything else is unknown.
     std::optional<qint32> smoker;
@@ -201,99 +192,127 @@ void KRTokenGenerator::addTokensForPerson(const CorvanPerson &person, const QStr
         smoker = 1;
     else if (person.smoker == 1)
         smoker = 0;
-    addTokensForNumber(smoker, QStringLiteral("smoker"), l);
-    addTokensForString(person.socialInsuranceNumber, QStringLiteral("socialInsuranceNumber"));
-    addTokensForNumber(person.type, QStringLiteral("type"), l);
-    addTokensForString(person.vaNumber, QStringLiteral("vaNumber"));
-    const auto box = [&](const std::optional<qint32> &field, qint32 value, const char *key) {
-        addTokensForCheckboxValue(field.value_or(0) == value, QLatin1String(key));
+    const auto box = [](const std::optional<qint32> &field, qint32 value) {
+        return Checkbox {field.value_or(0) == value};
     };
-    box(person.gender, 1, "gender_maleCheckbox");
-    box(person.gender, 2, "gender_femaleCheckbox");
-    box(person.maritalStatus, 1, "maritalStatus_singleCheckbox");
-    box(person.maritalStatus, 2, "maritalStatus_marriedCheckbox");
-    box(person.maritalStatus, 3, "maritalStatus_otherCheckbox");
-    box(person.employmentStatus, 1, "employmentStatus_employedCheckbox");
-    box(person.employmentStatus, 2, "employmentStatus_fullTimeStudentCheckbox");
-    box(person.employmentStatus, 3, "employmentStatus_partTimeStudentCheckbox");
+    addContactTokens(person, l);
+    addFieldTokens(
+        *this,
+        {{person.alcohol, "alcohol"},
+         {CodeName {person.alcohol, CorvanStrings_Alcohol}, "alcohol_string"},
+         {allergies, "allergies"},
+         {person.chartNumber, "chartNumber"},
+         {person.createdBy, "createdBy"},
+         {m_environment.labelForStaffWithUsername(person.createdBy), "createdBy_label"},
+         {person.dateCreated, "dateCreated"},
+         {person.doctorID, "doctorID"},
+         {person.drugUse, "drugUse"},
+         {CodeName {person.drugUse, CorvanStrings_DrugUse}, "drugUse_string"},
+         {person.eiNumber, "eiNumber"},
+         {person.emergencyContact, "emergencyContact"},
+         {person.employmentStatus, "employmentStatus"},
+         {CodeName {person.employmentStatus, CorvanStrings_EmploymentStatus}, "employmentStatus_string"},
+         {person.guarantorID, "guarantorID"},
+         {person.guarantorPatientTracker, "guarantorPatientTracker"},
+         {person.guarantorPolicyType, "guarantorPolicyType"},
+         {person.historyFamily, "historyFamily"},
+         {person.historyMedical, "historyMedical"},
+         {person.historySurgical, "historySurgical"},
+         {person.imageMetablobID, "imageMetablobID"},
+         {person.isArchived, "isArchived"},
+         {person.maritalStatus, "maritalStatus"},
+         {person.medicaidNumber, "medicaidNumber"},
+         {person.medicareNumber, "medicareNumber"},
+         {person.medications, "medications"},
+         {person.otherGuarantorID, "otherGuarantorID"},
+         {person.otherGuarantorPatientTracker, "otherGuarantorPatientTracker"},
+         {person.otherGuarantorPolicyID, "otherGuarantorPolicyID"},
+         {person.otherGuarantorPolicyType, "otherGuarantorPolicyType"},
+         {person.referrerID, "referrerID"},
+         {person.relationToGuarantor, "relationToGuarantor"},
+         {CodeName {person.relationToGuarantor, CorvanStrings_RelationToGuarantor},
+          "relationToGuarantor_string"},
+         {person.relationToOtherGuarantor, "relationToOtherGuarantor"},
+         {CodeName {person.relationToOtherGuarantor, CorvanStrings_RelationToGuarantor},
+          "relationToOtherGuarantor_string"},
+         {person.rowID, "rowID"},
+         {person.signatureOnFile, "signatureOnFile"},
+         {person.signatureOnFile ? m_environment.text(QStringLiteral("signatureOnFileLabel"), l) : QString(),
+          "signatureOnFile_string"},
+         {smoker, "smoker"},
+         {person.socialInsuranceNumber, "socialInsuranceNumber"},
+         {person.vaNumber, "vaNumber"},
+         {box(person.maritalStatus, 1), "maritalStatus_singleCheckbox"},
+         {box(person.maritalStatus, 2), "maritalStatus_marriedCheckbox"},
+         {box(person.maritalStatus, 3), "maritalStatus_otherCheckbox"},
+         {box(person.employmentStatus, 1), "employmentStatus_employedCheckbox"},
+         {box(person.employmentStatus, 2), "employmentStatus_fullTimeStudentCheckbox"},
+         {box(person.employmentStatus, 3), "employmentStatus_partTimeStudentCheckbox"}},
+        l);
 }
 
-void KRTokenGenerator::addContactKindTokens(const CorvanContact &contact, const QString &prefix,
-                                            const QString &languageCode,
-                                            const std::function<void()> &ownKeysA,
-                                            const std::function<void()> &ownKeysB)
+void KRTokenGenerator::addContactTokens(const CorvanContact &contact, const QString &languageCode)
 {
-    PrefixScope scope(*this, prefix);
-    const QString &l = languageCode;
-    addTokensForString(contact.nameCompany, QStringLiteral("nameCompany"));
-    addTokensForString(contact.nameFirst, QStringLiteral("nameFirst"));
-    addTokensForString(firstCharacter(contact.nameFirst), QStringLiteral("nameFirst_initial"));
-    addTokensForString(contact.nameLast, QStringLiteral("nameLast"));
-    addTokensForString(contact.nameMarried, QStringLiteral("nameMarried"));
-    addTokensForString(contact.nameMiddle, QStringLiteral("nameMiddle"));
-    addTokensForString(contact.nameNickname, QStringLiteral("nameNickname"));
-    addTokensForString(contact.nameSuffix, QStringLiteral("nameSuffix"));
-    addTokensForString(contact.nameTitle, QStringLiteral("nameTitle"));
-    addTokensForString(contact.note, QStringLiteral("note"));
-    if (ownKeysA)
-        ownKeysA();
-    addTokensForDate(contact.dateOfBirth, QStringLiteral("dateOfBirth"), l);
-    addTokensForString(contact.flagNote, QStringLiteral("flagNote"));
-    addTokensForNumber(contact.flagType, QStringLiteral("flagType"), l);
-    addNameTokens(contact.flagType, CorvanStrings_FlagType, QStringLiteral("flagType_string"), l);
-    addTokensForNumber(contact.gender, QStringLiteral("gender"), l);
-    addNameTokens(contact.gender, CorvanStrings_Gender, QStringLiteral("gender_string"), l);
-    addTokensForNumber(contact.type, QStringLiteral("type"), l);
-    std::optional<qint32> rowID;
-    if (const auto *company = dynamic_cast<const CorvanInsuranceCompany *>(&contact))
-        rowID = company->rowID;
-    else if (const auto *referrer = dynamic_cast<const CorvanReferrer *>(&contact))
-        rowID = referrer->rowID;
-    else if (const auto *supplier = dynamic_cast<const CorvanSupplier *>(&contact))
-        rowID = supplier->rowID;
-    else if (const auto *location = dynamic_cast<const CorvanLocation *>(&contact))
-        rowID = location->rowID;
-    addTokensForNumber(rowID, QStringLiteral("rowID"), l);
-    if (ownKeysB)
-        ownKeysB();
-    addTokensForCheckboxValue(contact.gender.value_or(0) == 1, QStringLiteral("gender_maleCheckbox"));
-    addTokensForCheckboxValue(contact.gender.value_or(0) == 2, QStringLiteral("gender_femaleCheckbox"));
+    addFieldTokens(*this,
+                   {{contact.nameCompany, "nameCompany"},
+                    {contact.nameFirst, "nameFirst"},
+                    {firstCharacter(contact.nameFirst), "nameFirst_initial"},
+                    {contact.nameLast, "nameLast"},
+                    {contact.nameMarried, "nameMarried"},
+                    {contact.nameMiddle, "nameMiddle"},
+                    {contact.nameNickname, "nameNickname"},
+                    {contact.nameSuffix, "nameSuffix"},
+                    {contact.nameTitle, "nameTitle"},
+                    {contact.note, "note"},
+                    {contact.dateOfBirth, "dateOfBirth"},
+                    {contact.flagNote, "flagNote"},
+                    {contact.flagType, "flagType"},
+                    {CodeName {contact.flagType, CorvanStrings_FlagType}, "flagType_string"},
+                    {contact.gender, "gender"},
+                    {CodeName {contact.gender, CorvanStrings_Gender}, "gender_string"},
+                    {contact.type, "type"},
+                    {Checkbox {contact.gender.value_or(0) == 1}, "gender_maleCheckbox"},
+                    {Checkbox {contact.gender.value_or(0) == 2}, "gender_femaleCheckbox"}},
+                   languageCode);
 }
 
 void KRTokenGenerator::addTokensForInsuranceCompany(const CorvanInsuranceCompany &company,
                                                     const QString &prefix, const QString &languageCode)
 {
-    addContactKindTokens(company, prefix, languageCode,
-                         [&] {
-                             addTokensForString(company.npi, QStringLiteral("npi"));
-                             addTokensForNumber(company.doesHipaa, QStringLiteral("doesHipaa"), languageCode);
-                         },
-                         {});
+    PrefixScope scope(*this, prefix);
+    addContactTokens(company, languageCode);
+    addFieldTokens(*this, {{company.rowID, "rowID"}, {company.npi, "npi"}, {company.doesHipaa, "doesHipaa"}},
+                   languageCode);
 }
 
 void KRTokenGenerator::addTokensForReferrer(const CorvanReferrer &referrer, const QString &prefix,
                                             const QString &languageCode)
 {
-    addContactKindTokens(
-        referrer, prefix, languageCode, [&] { addTokensForString(referrer.npi, QStringLiteral("npi")); },
-        [&] {
-            addTokensForString(referrer.upin, QStringLiteral("upin"));
-            addTokensForString(referrer.specialty, QStringLiteral("specialty"));
-            addTokensForString(referrer.specialtyCode, QStringLiteral("specialtyCode"));
-        });
+    PrefixScope scope(*this, prefix);
+    addContactTokens(referrer, languageCode);
+    addFieldTokens(*this,
+                   {{referrer.rowID, "rowID"},
+                    {referrer.npi, "npi"},
+                    {referrer.upin, "upin"},
+                    {referrer.specialty, "specialty"},
+                    {referrer.specialtyCode, "specialtyCode"}},
+                   languageCode);
 }
 
 void KRTokenGenerator::addTokensForSupplier(const CorvanSupplier &supplier, const QString &prefix,
                                             const QString &languageCode)
 {
-    addContactKindTokens(supplier, prefix, languageCode, {}, {});
+    PrefixScope scope(*this, prefix);
+    addContactTokens(supplier, languageCode);
+    addFieldTokens(*this, {{supplier.rowID, "rowID"}}, languageCode);
 }
 
 void KRTokenGenerator::addTokensForLocation(const CorvanLocation &location, const QString &prefix,
                                             const QString &languageCode)
 {
-    addContactKindTokens(location, prefix, languageCode, {},
-                         [&] { addTokensForString(location.npi, QStringLiteral("npi")); });
+    PrefixScope scope(*this, prefix);
+    addContactTokens(location, languageCode);
+    addFieldTokens(*this, {{location.rowID, "rowID"}, {location.npi, "npi"}}, languageCode);
 }
 
 void KRTokenGenerator::addTokensForContact(const CorvanContact &contact, const QString &prefix,
@@ -361,14 +380,21 @@ QString typeLabel(const MergeEnvironment &environment, const std::optional<QStri
     return name && *name != QString::number(*type) ? *name : QString();
 }
 
-// The type label of a contact detail (address, e-mail, phone ...); empty
-// without a detail.
+// A contact detail's family (address, e-mail, phone ...): its own text
+// fields, then the label of its type; every key empty without a detail.
 template<class Detail>
-QString detailTypeLabel(const MergeEnvironment &environment, const Detail *detail, const QString &categoryKey,
-                        const QString &languageCode)
+void addDetailTokens(KRTokenGenerator &generator, const MergeEnvironment &environment, const Detail *detail,
+                     const QString &prefix,
+                     std::initializer_list<std::pair<std::optional<QString> Detail::*, const char *>> fields,
+                     const QString &categoryKey, const QString &languageCode)
 {
-    return detail ? typeLabel(environment, detail->typeCustomName, detail->type, categoryKey, languageCode)
-                  : QString();
+    PrefixScope scope(generator, prefix);
+    for (const auto &[field, key] : fields)
+        generator.addTokensForString(detail ? detail->*field : std::nullopt, QLatin1String(key));
+    generator.addTokensForString(
+        detail ? typeLabel(environment, detail->typeCustomName, detail->type, categoryKey, languageCode)
+               : QString(),
+        QStringLiteral("type_string"));
 }
 
 } // namespace
@@ -376,32 +402,28 @@ QString detailTypeLabel(const MergeEnvironment &environment, const Detail *detai
 void KRTokenGenerator::addTokensForAddress(const CorvanAddress *address, const QString &prefix,
                                            const QString &languageCode)
 {
-    PrefixScope scope(*this, prefix);
-    addTokensForString(address ? address->street : std::nullopt, QStringLiteral("street"));
-    addTokensForString(address ? address->city : std::nullopt, QStringLiteral("city"));
-    addTokensForString(address ? address->state : std::nullopt, QStringLiteral("state"));
-    addTokensForString(address ? address->postalCode : std::nullopt, QStringLiteral("postalCode"));
-    addTokensForString(address ? address->country : std::nullopt, QStringLiteral("country"));
-    addTokensForString(detailTypeLabel(m_environment, address, CorvanStrings_AddressType, languageCode),
-                       QStringLiteral("type_string"));
+    addDetailTokens(*this, m_environment, address, prefix,
+                    {{&CorvanAddress::street, "street"},
+                     {&CorvanAddress::city, "city"},
+                     {&CorvanAddress::state, "state"},
+                     {&CorvanAddress::postalCode, "postalCode"},
+                     {&CorvanAddress::country, "country"}},
+                    CorvanStrings_AddressType, languageCode);
 }
 
 void KRTokenGenerator::addTokensForEmail(const CorvanEmail *email, const QString &prefix,
                                          const QString &languageCode)
 {
-    PrefixScope scope(*this, prefix);
-    addTokensForString(email ? email->email : std::nullopt, QStringLiteral("email"));
-    addTokensForString(detailTypeLabel(m_environment, email, CorvanStrings_EmailType, languageCode),
-                       QStringLiteral("type_string"));
+    addDetailTokens(*this, m_environment, email, prefix, {{&CorvanEmail::email, "email"}},
+                    CorvanStrings_EmailType, languageCode);
 }
 
 void KRTokenGenerator::addTokensForMessaging(const CorvanMessaging *messaging, const QString &prefix,
                                              const QString &languageCode)
 {
+    addDetailTokens(*this, m_environment, messaging, prefix, {{&CorvanMessaging::username, "username"}},
+                    CorvanStrings_MessagingType, languageCode);
     PrefixScope scope(*this, prefix);
-    addTokensForString(messaging ? messaging->username : std::nullopt, QStringLiteral("username"));
-    addTokensForString(detailTypeLabel(m_environment, messaging, CorvanStrings_MessagingType, languageCode),
-                       QStringLiteral("type_string"));
     std::optional<QString> service;
     if (messaging)
         service = m_environment.codeTableName(CorvanStrings_MessagingService, messaging->service.value_or(0),
@@ -412,21 +434,17 @@ void KRTokenGenerator::addTokensForMessaging(const CorvanMessaging *messaging, c
 void KRTokenGenerator::addTokensForPhone(const CorvanPhone *phone, const QString &prefix,
                                          const QString &languageCode)
 {
-    PrefixScope scope(*this, prefix);
     // Numbers are written as stored: the display formatting of phone
     // numbers has no library on this platform yet.
-    addTokensForString(phone ? phone->number : std::nullopt, QStringLiteral("number"));
-    addTokensForString(detailTypeLabel(m_environment, phone, CorvanStrings_PhoneType, languageCode),
-                       QStringLiteral("type_string"));
+    addDetailTokens(*this, m_environment, phone, prefix, {{&CorvanPhone::number, "number"}},
+                    CorvanStrings_PhoneType, languageCode);
 }
 
 void KRTokenGenerator::addTokensForWebsite(const CorvanWebsite *website, const QString &prefix,
                                            const QString &languageCode)
 {
-    PrefixScope scope(*this, prefix);
-    addTokensForString(website ? website->URL : std::nullopt, QStringLiteral("url"));
-    addTokensForString(detailTypeLabel(m_environment, website, CorvanStrings_WebsiteType, languageCode),
-                       QStringLiteral("type_string"));
+    addDetailTokens(*this, m_environment, website, prefix, {{&CorvanWebsite::URL, "url"}},
+                    CorvanStrings_WebsiteType, languageCode);
 }
 
 void KRTokenGenerator::addTokensForPatientTransaction(const CorvanPatientTransaction &transaction,
@@ -436,21 +454,23 @@ void KRTokenGenerator::addTokensForPatientTransaction(const CorvanPatientTransac
     const QString &l = languageCode;
     addAuditTokens(transaction.rowID, transaction.createdBy, transaction.dateCreated,
                    transaction.dateModified, transaction.modifiedBy, l);
-    addTokensForNumber(transaction.patientID, QStringLiteral("patientID"), l);
-    addTokensForNumber(transaction.doctorID, QStringLiteral("doctorID"), l);
-    addTokensForNumber(transaction.transactionType, QStringLiteral("transactionType"), l);
-    addNameTokens(transaction.transactionType, CorvanStrings_TransactionType,
-                  QStringLiteral("transactionType_string"), l);
-    addTokensForNumber(transaction.amount, QStringLiteral("amount"), l);
-    addTokensForNumber(transaction.tax1, QStringLiteral("tax1"), l);
-    addTokensForNumber(transaction.tax2, QStringLiteral("tax2"), l);
-    addTokensForString(transaction.comment, QStringLiteral("comment"));
-    addTokensForNumber(transaction.insuranceClaimChargeID, QStringLiteral("insuranceClaimChargeID"), l);
-    addTokensForNumber(transaction.units, QStringLiteral("units"), l);
-    addTokensForNumber(transaction.reimbursesID, QStringLiteral("reimbursesID"), l);
-    addTokensForDate(transaction.date, QStringLiteral("date"), l);
-    addTokensForNumber(transaction.productID, QStringLiteral("productID"), l);
-    addTokensForString(transaction.productOriginalName, QStringLiteral("productOriginalName"));
+    addFieldTokens(
+        *this,
+        {{transaction.patientID, "patientID"},
+         {transaction.doctorID, "doctorID"},
+         {transaction.transactionType, "transactionType"},
+         {CodeName {transaction.transactionType, CorvanStrings_TransactionType}, "transactionType_string"},
+         {transaction.amount, "amount"},
+         {transaction.tax1, "tax1"},
+         {transaction.tax2, "tax2"},
+         {transaction.comment, "comment"},
+         {transaction.insuranceClaimChargeID, "insuranceClaimChargeID"},
+         {transaction.units, "units"},
+         {transaction.reimbursesID, "reimbursesID"},
+         {transaction.date, "date"},
+         {transaction.productID, "productID"},
+         {transaction.productOriginalName, "productOriginalName"}},
+        l);
     const std::optional<Decimal> total =
         MoneyCalculator::sharedMoneyCalculator().totalAmountValueForUnitChargeUnitTax1Amount(
             transaction.amount, transaction.tax1, transaction.tax2, transaction.units.value_or(0));
@@ -464,23 +484,27 @@ void KRTokenGenerator::addTokensForProduct(const CorvanProduct &product, const Q
                                            const QString &languageCode)
 {
     PrefixScope scope(*this, prefix);
-    addTokensForNumber(product.rowID, QStringLiteral("rowID"), languageCode);
-    addTokensForString(product.name, QStringLiteral("name"));
-    addTokensForString(KRDataToLocale::localizedNameForProduct(product, languageCode, m_environment),
-                       QStringLiteral("localizedName"));
-    addNameTokens(product.type, CorvanStrings_ProductType, QStringLiteral("type_string"), languageCode);
-    addTokensForString(product.code, QStringLiteral("code"));
+    addFieldTokens(
+        *this,
+        {{product.rowID, "rowID"},
+         {product.name, "name"},
+         {KRDataToLocale::localizedNameForProduct(product, languageCode, m_environment), "localizedName"},
+         {CodeName {product.type, CorvanStrings_ProductType}, "type_string"},
+         {product.code, "code"}},
+        languageCode);
 }
 
 void KRTokenGenerator::addTokensForDiagnosis(const CorvanDiagnosis &diagnosis, const QString &prefix,
                                              const QString &languageCode)
 {
     PrefixScope scope(*this, prefix);
-    addTokensForNumber(diagnosis.rowID, QStringLiteral("rowID"), languageCode);
-    addTokensForString(diagnosis.name, QStringLiteral("name"));
-    addTokensForString(KRDataToLocale::localizedNameForDiagnosis(diagnosis, languageCode, m_environment),
-                       QStringLiteral("localizedName"));
-    addTokensForString(diagnosis.code, QStringLiteral("code"));
+    addFieldTokens(
+        *this,
+        {{diagnosis.rowID, "rowID"},
+         {diagnosis.name, "name"},
+         {KRDataToLocale::localizedNameForDiagnosis(diagnosis, languageCode, m_environment), "localizedName"},
+         {diagnosis.code, "code"}},
+        languageCode);
 }
 
 namespace {
@@ -501,11 +525,13 @@ bool KRTokenGenerator::addTokensForQuote(const CorvanQuote &quote, const QString
     PrefixScope scope(*this, prefix);
     const QString &l = languageCode;
     addAuditTokens(quote.rowID, quote.createdBy, quote.dateCreated, quote.dateModified, quote.modifiedBy, l);
-    addTokensForNumber(quote.patientID, QStringLiteral("patientID"), l);
-    addTokensForNumber(quote.staffID, QStringLiteral("staffID"), l);
-    addTokensForDate(quote.expires, QStringLiteral("expires"), l);
-    addTokensForNumber(quote.appointmentID, QStringLiteral("appointmentID"), l);
-    addTokensForString(quote.comment, QStringLiteral("comment"));
+    addFieldTokens(*this,
+                   {{quote.patientID, "patientID"},
+                    {quote.staffID, "staffID"},
+                    {quote.expires, "expires"},
+                    {quote.appointmentID, "appointmentID"},
+                    {quote.comment, "comment"}},
+                   l);
     if (!m_queries)
         return false;
     QDError error;
@@ -550,14 +576,16 @@ void KRTokenGenerator::addTokensForQuoteCharge(const CorvanQuoteCharge &charge, 
     const QString &l = languageCode;
     addAuditTokens(charge.rowID, charge.createdBy, charge.dateCreated, charge.dateModified, charge.modifiedBy,
                    l);
-    addTokensForNumber(charge.quoteID, QStringLiteral("quoteID"), l);
-    addTokensForNumber(charge.productID, QStringLiteral("productID"), l);
-    addTokensForNumber(charge.transactionType, QStringLiteral("transactionType"), l);
-    addNameTokens(charge.transactionType, CorvanStrings_TransactionType,
-                  QStringLiteral("transactionType_string"), l);
-    addTokensForNumber(charge.toCollect, QStringLiteral("toCollect"), l);
-    addTokensForNumber(charge.unitCharge, QStringLiteral("unitCharge"), l);
-    addTokensForNumber(charge.unitRebate, QStringLiteral("unitRebate"), l);
+    addFieldTokens(
+        *this,
+        {{charge.quoteID, "quoteID"},
+         {charge.productID, "productID"},
+         {charge.transactionType, "transactionType"},
+         {CodeName {charge.transactionType, CorvanStrings_TransactionType}, "transactionType_string"},
+         {charge.toCollect, "toCollect"},
+         {charge.unitCharge, "unitCharge"},
+         {charge.unitRebate, "unitRebate"}},
+        l);
     std::optional<Decimal> corrected;
     if (charge.unitCharge)
         corrected = *charge.unitCharge - charge.unitRebate.value_or(Decimal(0));
@@ -573,10 +601,12 @@ void KRTokenGenerator::addTokensForQuoteCharge(const CorvanQuoteCharge &charge, 
     };
     unitTax(charge.tax1Rate, "tax1Rate", "tax1UnitAmount");
     unitTax(charge.tax2Rate, "tax2Rate", "tax2UnitAmount");
-    addTokensForNumber(charge.units, QStringLiteral("units"), l);
-    addTokensForNumber(quoteChargeTotal(charge), QStringLiteral("totalAmount"), l);
-    addTokensForNumber(charge.duration, QStringLiteral("duration"), l);
-    addTokensForString(charge.comment, QStringLiteral("comment"));
+    addFieldTokens(*this,
+                   {{charge.units, "units"},
+                    {std::optional<Decimal>(quoteChargeTotal(charge)), "totalAmount"},
+                    {charge.duration, "duration"},
+                    {charge.comment, "comment"}},
+                   l);
 }
 
 void KRTokenGenerator::addTokensForAppointment(const CorvanAppointment &appointment, const QString &prefix,
@@ -586,19 +616,21 @@ void KRTokenGenerator::addTokensForAppointment(const CorvanAppointment &appointm
     const QString &l = languageCode;
     addAuditTokens(appointment.rowID, appointment.createdBy, appointment.dateCreated,
                    appointment.dateModified, appointment.modifiedBy, l);
-    addTokensForNumber(appointment.patientID, QStringLiteral("patientID"), l);
-    addTokensForNumber(appointment.staffID, QStringLiteral("staffID"), l);
-    addTokensForDate(appointment.date, QStringLiteral("date"), l);
-    addTokensForNumber(appointment.startTime, QStringLiteral("startTime"), l);
-    addTokensForNumber(appointment.duration, QStringLiteral("duration"), l);
-    addTokensForString(appointment.reason, QStringLiteral("reason"));
-    addTokensForString(appointment.notes, QStringLiteral("notes"));
-    addTokensForNumber(appointment.appointmentTemplateID, QStringLiteral("appointmentTemplateID"), l);
-    addTokensForNumber(appointment.scheduleColumnID, QStringLiteral("scheduleColumnID"), l);
-    addTokensForNumber(appointment.status, QStringLiteral("status"), l);
-    addNameTokens(appointment.status, CorvanStrings_AppointmentStatus, QStringLiteral("status_string"), l);
-    addTokensForDate(appointment.statusDateModified, QStringLiteral("statusDateModified"), l);
-    addTokensForNumber(appointment.trash, QStringLiteral("trash"), l);
+    addFieldTokens(*this,
+                   {{appointment.patientID, "patientID"},
+                    {appointment.staffID, "staffID"},
+                    {appointment.date, "date"},
+                    {appointment.startTime, "startTime"},
+                    {appointment.duration, "duration"},
+                    {appointment.reason, "reason"},
+                    {appointment.notes, "notes"},
+                    {appointment.appointmentTemplateID, "appointmentTemplateID"},
+                    {appointment.scheduleColumnID, "scheduleColumnID"},
+                    {appointment.status, "status"},
+                    {CodeName {appointment.status, CorvanStrings_AppointmentStatus}, "status_string"},
+                    {appointment.statusDateModified, "statusDateModified"},
+                    {appointment.trash, "trash"}},
+                   l);
 }
 
 void KRTokenGenerator::addTokensForAppointmentTimestampResult(const CorvanAppointmentTimestampResult *result,
@@ -628,15 +660,17 @@ void KRTokenGenerator::addTokensForInsurancePolicy(const CorvanInsurancePolicy &
 {
     PrefixScope scope(*this, prefix);
     const QString &l = languageCode;
-    addTokensForNumber(policy.rowID, QStringLiteral("rowID"), l);
-    addTokensForNumber(policy.guarantorID, QStringLiteral("guarantorID"), l);
-    addTokensForNumber(policy.companyID, QStringLiteral("companyID"), l);
-    addTokensForString(policy.policyName, QStringLiteral("policyName"));
-    addTokensForString(policy.policyNumber, QStringLiteral("policyNumber"));
-    addTokensForDate(policy.expiryDate, QStringLiteral("expiryDate"), l);
-    addTokensForString(policy.employer, QStringLiteral("employer"));
-    addTokensForString(policy.notes, QStringLiteral("notes"));
-    addTokensForString(policy.guarantorNumber, QStringLiteral("guarantorNumber"));
+    addFieldTokens(*this,
+                   {{policy.rowID, "rowID"},
+                    {policy.guarantorID, "guarantorID"},
+                    {policy.companyID, "companyID"},
+                    {policy.policyName, "policyName"},
+                    {policy.policyNumber, "policyNumber"},
+                    {policy.expiryDate, "expiryDate"},
+                    {policy.employer, "employer"},
+                    {policy.notes, "notes"},
+                    {policy.guarantorNumber, "guarantorNumber"}},
+                   l);
 }
 
 void KRTokenGenerator::addTokensForInsuranceClaim(const CorvanInsuranceClaim &claim, const QString &prefix,
@@ -645,47 +679,43 @@ void KRTokenGenerator::addTokensForInsuranceClaim(const CorvanInsuranceClaim &cl
     PrefixScope scope(*this, prefix);
     const QString &l = languageCode;
     addAuditTokens(claim.rowID, claim.createdBy, claim.dateCreated, claim.dateModified, claim.modifiedBy, l);
-    const auto number = [&](const std::optional<qint32> &value, const char *key) {
-        addTokensForNumber(value, QLatin1String(key), l);
-    };
-    const auto date = [&](const std::optional<QDate> &value, const char *key) {
-        addTokensForDate(value, QLatin1String(key), l);
-    };
-    number(claim.patientID, "patientID");
-    number(claim.doctorID, "doctorID");
-    number(claim.relationToGuarantor, "relationToGuarantor");
-    number(claim.guarantorID, "guarantorID");
-    number(claim.guarantorPolicyType, "guarantorPolicyType");
-    number(claim.guarantorPolicyID, "guarantorPolicyID");
-    addTokensForString(claim.guarantorPatientTracker, QStringLiteral("guarantorPatientTracker"));
-    number(claim.otherPlan, "otherPlan");
-    number(claim.relationToOtherGuarantor, "relationToOtherGuarantor");
-    number(claim.otherGuarantorID, "otherGuarantorID");
-    number(claim.otherGuarantorPolicyType, "otherGuarantorPolicyType");
-    number(claim.otherGuarantorPolicyID, "otherGuarantorPolicyID");
-    addTokensForString(claim.otherGuarantorPatientTracker, QStringLiteral("otherGuarantorPatientTracker"));
-    number(claim.employmentAccident, "employmentAccident");
-    number(claim.autoAccident, "autoAccident");
-    addTokensForString(claim.autoAccidentState, QStringLiteral("autoAccidentState"));
-    number(claim.otherAccident, "otherAccident");
-    date(claim.dateOfCondition, "dateOfCondition");
-    date(claim.dateOfSimilarIllness, "dateOfSimilarIllness");
-    date(claim.dateLastWork, "dateLastWork");
-    date(claim.dateStartWork, "dateStartWork");
-    date(claim.dateHospitalAdmission, "dateHospitalAdmission");
-    date(claim.dateHospitalDischarge, "dateHospitalDischarge");
-    number(claim.referrerID, "referrerID");
-    number(claim.outsideLab, "outsideLab");
-    addTokensForNumber(claim.outsideLabCharge, QStringLiteral("outsideLabCharge"), l);
-    addTokensForString(claim.medicaidResubmissionCode, QStringLiteral("medicaidResubmissionCode"));
-    addTokensForString(claim.medicaidOriginalReferenceCode, QStringLiteral("medicaidOriginalReferenceCode"));
-    addTokensForString(claim.priorAuthorizationNumber, QStringLiteral("priorAuthorizationNumber"));
-    number(claim.acceptAssignment, "acceptAssignment");
-    addTokensForNumber(claim.amountPaid, QStringLiteral("amountPaid"), l);
-    number(claim.facilityID, "facilityID");
-    number(claim.providerFederalTaxType, "providerFederalTaxType");
-    addTokensForString(claim.providerFederalTaxNumber, QStringLiteral("providerFederalTaxNumber"));
-    addTokensForString(claim.comment, QStringLiteral("comment"));
+    addFieldTokens(*this,
+                   {{claim.patientID, "patientID"},
+                    {claim.doctorID, "doctorID"},
+                    {claim.relationToGuarantor, "relationToGuarantor"},
+                    {claim.guarantorID, "guarantorID"},
+                    {claim.guarantorPolicyType, "guarantorPolicyType"},
+                    {claim.guarantorPolicyID, "guarantorPolicyID"},
+                    {claim.guarantorPatientTracker, "guarantorPatientTracker"},
+                    {claim.otherPlan, "otherPlan"},
+                    {claim.relationToOtherGuarantor, "relationToOtherGuarantor"},
+                    {claim.otherGuarantorID, "otherGuarantorID"},
+                    {claim.otherGuarantorPolicyType, "otherGuarantorPolicyType"},
+                    {claim.otherGuarantorPolicyID, "otherGuarantorPolicyID"},
+                    {claim.otherGuarantorPatientTracker, "otherGuarantorPatientTracker"},
+                    {claim.employmentAccident, "employmentAccident"},
+                    {claim.autoAccident, "autoAccident"},
+                    {claim.autoAccidentState, "autoAccidentState"},
+                    {claim.otherAccident, "otherAccident"},
+                    {claim.dateOfCondition, "dateOfCondition"},
+                    {claim.dateOfSimilarIllness, "dateOfSimilarIllness"},
+                    {claim.dateLastWork, "dateLastWork"},
+                    {claim.dateStartWork, "dateStartWork"},
+                    {claim.dateHospitalAdmission, "dateHospitalAdmission"},
+                    {claim.dateHospitalDischarge, "dateHospitalDischarge"},
+                    {claim.referrerID, "referrerID"},
+                    {claim.outsideLab, "outsideLab"},
+                    {claim.outsideLabCharge, "outsideLabCharge"},
+                    {claim.medicaidResubmissionCode, "medicaidResubmissionCode"},
+                    {claim.medicaidOriginalReferenceCode, "medicaidOriginalReferenceCode"},
+                    {claim.priorAuthorizationNumber, "priorAuthorizationNumber"},
+                    {claim.acceptAssignment, "acceptAssignment"},
+                    {claim.amountPaid, "amountPaid"},
+                    {claim.facilityID, "facilityID"},
+                    {claim.providerFederalTaxType, "providerFederalTaxType"},
+                    {claim.providerFederalTaxNumber, "providerFederalTaxNumber"},
+                    {claim.comment, "comment"}},
+                   l);
 }
 
 void KRTokenGenerator::addTokensForInsuranceClaimCharge(const CorvanInsuranceClaimCharge &charge,
@@ -695,43 +725,41 @@ void KRTokenGenerator::addTokensForInsuranceClaimCharge(const CorvanInsuranceCla
     const QString &l = languageCode;
     addAuditTokens(charge.rowID, charge.createdBy, charge.dateCreated, charge.dateModified, charge.modifiedBy,
                    l);
-    addTokensForNumber(charge.insuranceClaimID, QStringLiteral("insuranceClaimID"), l);
-    addTokensForNumber(charge.claimRow, QStringLiteral("claimRow"), l);
-    addTokensForDate(charge.serviceStart, QStringLiteral("serviceStart"), l);
-    addTokensForDate(charge.serviceEnd, QStringLiteral("serviceEnd"), l);
-    const auto text = [&](const std::optional<QString> &value, const char *key) {
-        addTokensForString(value, QLatin1String(key));
-    };
-    text(charge.serviceType, "serviceType");
-    text(charge.servicePlace, "servicePlace");
-    text(charge.diagnosisCode1, "diagnosisCode1");
-    text(charge.diagnosisCode2, "diagnosisCode2");
-    text(charge.diagnosisCode3, "diagnosisCode3");
-    text(charge.diagnosisCode4, "diagnosisCode4");
-    text(charge.interventionCode, "interventionCode");
-    text(charge.interventionModifier1, "interventionModifier1");
-    text(charge.interventionModifier2, "interventionModifier2");
-    text(charge.interventionModifier3, "interventionModifier3");
-    text(charge.interventionModifier4, "interventionModifier4");
-    addTokensForNumber(charge.charge, QStringLiteral("charge"), l);
-    addTokensForNumber(charge.daysUnits, QStringLiteral("daysUnits"), l);
-    addTokensForNumber(charge.familyPlan, QStringLiteral("familyPlan"), l);
-    addTokensForNumber(charge.emg, QStringLiteral("emg"), l);
-    addTokensForNumber(charge.cob, QStringLiteral("cob"), l);
-    text(charge.localUse, "localUse");
-    addTokensForDate(charge.datePaid, QStringLiteral("datePaid"), l);
-    addTokensForNumber(charge.amountPaid, QStringLiteral("amountPaid"), l);
-    addTokensForNumber(charge.adjustment, QStringLiteral("adjustment"), l);
-    text(charge.comment, "comment");
-    addTokensForNumber(charge.patientTransactionID, QStringLiteral("patientTransactionID"), l);
+    addFieldTokens(*this,
+                   {{charge.insuranceClaimID, "insuranceClaimID"},
+                    {charge.claimRow, "claimRow"},
+                    {charge.serviceStart, "serviceStart"},
+                    {charge.serviceEnd, "serviceEnd"},
+                    {charge.serviceType, "serviceType"},
+                    {charge.servicePlace, "servicePlace"},
+                    {charge.diagnosisCode1, "diagnosisCode1"},
+                    {charge.diagnosisCode2, "diagnosisCode2"},
+                    {charge.diagnosisCode3, "diagnosisCode3"},
+                    {charge.diagnosisCode4, "diagnosisCode4"},
+                    {charge.interventionCode, "interventionCode"},
+                    {charge.interventionModifier1, "interventionModifier1"},
+                    {charge.interventionModifier2, "interventionModifier2"},
+                    {charge.interventionModifier3, "interventionModifier3"},
+                    {charge.interventionModifier4, "interventionModifier4"},
+                    {charge.charge, "charge"},
+                    {charge.daysUnits, "daysUnits"},
+                    {charge.familyPlan, "familyPlan"},
+                    {charge.emg, "emg"},
+                    {charge.cob, "cob"},
+                    {charge.localUse, "localUse"},
+                    {charge.datePaid, "datePaid"},
+                    {charge.amountPaid, "amountPaid"},
+                    {charge.adjustment, "adjustment"},
+                    {charge.comment, "comment"},
+                    {charge.patientTransactionID, "patientTransactionID"}},
+                   l);
 }
 
 void KRTokenGenerator::addTokensForPriceList(const CorvanPriceList &priceList, const QString &prefix,
                                              const QString &languageCode)
 {
     PrefixScope scope(*this, prefix);
-    addTokensForNumber(priceList.rowID, QStringLiteral("rowID"), languageCode);
-    addTokensForString(priceList.name, QStringLiteral("name"));
+    addFieldTokens(*this, {{priceList.rowID, "rowID"}, {priceList.name, "name"}}, languageCode);
 }
 
 void KRTokenGenerator::addTokensForPriceListItem(const CorvanPriceListItem &item, const QString &prefix,
@@ -740,19 +768,23 @@ void KRTokenGenerator::addTokensForPriceListItem(const CorvanPriceListItem &item
     PrefixScope scope(*this, prefix);
     const QString &l = languageCode;
     addAuditTokens(item.rowID, item.createdBy, item.dateCreated, item.dateModified, item.modifiedBy, l);
-    addTokensForNumber(item.transactionType, QStringLiteral("transactionType"), l);
-    addNameTokens(item.transactionType, CorvanStrings_TransactionType,
-                  QStringLiteral("transactionType_string"), l);
-    addTokensForNumber(item.unitCharge, QStringLiteral("unitCharge"), l);
-    addTokensForString(item.comment, QStringLiteral("comment"));
-    addTokensForNumber(item.toCollect, QStringLiteral("toCollect"), l);
-    addTokensForNumber(item.priceListID, QStringLiteral("priceListID"), l);
-    addTokensForNumber(item.productID, QStringLiteral("productID"), l);
-    addTokensForNumber(item.duration, QStringLiteral("duration"), l);
-    addTokensForNumber(item.tax1Status, QStringLiteral("tax1Status"), l);
-    addTokensForNumber(item.tax2Status, QStringLiteral("tax2Status"), l);
+    addFieldTokens(
+        *this,
+        {{item.transactionType, "transactionType"},
+         {CodeName {item.transactionType, CorvanStrings_TransactionType}, "transactionType_string"},
+         {item.unitCharge, "unitCharge"},
+         {item.comment, "comment"},
+         {item.toCollect, "toCollect"},
+         {item.priceListID, "priceListID"},
+         {item.productID, "productID"},
+         {item.duration, "duration"},
+         {item.tax1Status, "tax1Status"},
+         {item.tax2Status, "tax2Status"}},
+        l);
     const MoneyCalculator &calculator = MoneyCalculator::sharedMoneyCalculator();
-    addTokensForNumber(calculator.tax1AmountForPriceListItem(item), QStringLiteral("tax1Amount"), l);
-    addTokensForNumber(calculator.tax2AmountForPriceListItem(item), QStringLiteral("tax2Amount"), l);
-    addTokensForNumber(calculator.totalAmountForPriceListItem(item), QStringLiteral("totalAmount"), l);
+    addFieldTokens(*this,
+                   {{calculator.tax1AmountForPriceListItem(item), "tax1Amount"},
+                    {calculator.tax2AmountForPriceListItem(item), "tax2Amount"},
+                    {calculator.totalAmountForPriceListItem(item), "totalAmount"}},
+                   l);
 }

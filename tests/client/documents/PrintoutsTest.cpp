@@ -12,6 +12,7 @@
 #include "documents/KRTokenDataConversion.h"
 #include "documents/KRTokenGenerator.h"
 #include "documents/MergeEnvironment.h"
+#include "records/CorvanAppointment.h"
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
@@ -424,6 +425,30 @@ TEST_F(PrintoutsTest, DaySheetOfTwoDays)
             "Mar 6, 2024 | 10:15%1AM | Dr Duval | Max Other |  | Main Clinic / Chair 1 | Filling |  | "
             "Unconfirmed")
             .arg(narrow));
+}
+
+TEST_F(PrintoutsTest, AppointmentConfirmationSubjectAndMessage)
+{
+    const auto appointment = [](qint32 rowID) {
+        CorvanAppointment chosen;
+        chosen.rowID = rowID;
+        return chosen;
+    };
+    // Only the message carries the location's contact details.
+    const QString details = QStringLiteral("[$:result_location_address_type_string:$]");
+    m_environment.appointmentEmailConfirmationSubject =
+        QStringLiteral("Visit: $:result_appointment_reason:$ ") + details;
+    m_environment.appointmentEmailConfirmationMessage =
+        QStringLiteral("$:result_staff_label:$ at $:result_location_nameCompany:$ ") + details;
+    EXPECT_EQ(m_manager->mailMergeAppointmentEmailConfirmationSubjectForAppointment(
+                  appointment(50), QStringLiteral("en"), m_environment),
+              QStringLiteral("Visit: Check-up ") + details);
+    EXPECT_EQ(m_manager->mailMergeAppointmentEmailConfirmationMessageForAppointment(
+                  appointment(50), QStringLiteral("en"), m_environment),
+              QStringLiteral("Dr Duval at Main Clinic []"));
+    EXPECT_EQ(m_manager->mailMergeAppointmentEmailConfirmationSubjectForAppointment(
+                  appointment(999), QStringLiteral("en"), m_environment),
+              std::nullopt);
 }
 
 } // namespace
