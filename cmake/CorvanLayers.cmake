@@ -42,14 +42,20 @@
 function(corvan_folder_include_roots out_var)
   set(folder "${CMAKE_CURRENT_SOURCE_DIR}")
   file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${folder}")
-  get_filename_component(name "${folder}" NAME)
   string(REPLACE "/" "." key "${relative}")
   set(source_root "${PROJECT_BINARY_DIR}/include-roots/${key}")
   set(generated_root "${PROJECT_BINARY_DIR}/include-roots/${key}.generated")
   set(generated_folder "${PROJECT_BINARY_DIR}/${relative}")
-  file(MAKE_DIRECTORY "${source_root}" "${generated_root}" "${generated_folder}")
-  file(CREATE_LINK "${folder}" "${source_root}/${name}" SYMBOLIC)
-  file(CREATE_LINK "${generated_folder}" "${generated_root}/${name}" SYMBOLIC)
+  # A folder inside a folder of client/ or core/ is seen under its whole
+  # path below them ("billing/screens/..."), so that its includes name it
+  # as they would if the outer folder were a piece of its own.
+  string(FIND "${relative}" "/" top_end)
+  math(EXPR below_top "${top_end} + 1")
+  string(SUBSTRING "${relative}" ${below_top} -1 seen_as)
+  get_filename_component(seen_parent "${seen_as}" DIRECTORY)
+  file(MAKE_DIRECTORY "${source_root}/${seen_parent}" "${generated_root}/${seen_parent}" "${generated_folder}")
+  file(CREATE_LINK "${folder}" "${source_root}/${seen_as}" SYMBOLIC)
+  file(CREATE_LINK "${generated_folder}" "${generated_root}/${seen_as}" SYMBOLIC)
   set(${out_var} "${source_root}" "${generated_root}" PARENT_SCOPE)
 endfunction()
 

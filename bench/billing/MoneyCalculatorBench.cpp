@@ -10,7 +10,7 @@
 //           its own, best of five runs: `max_us`, `p99_us` and `mean_us`.
 // No server needed.
 
-#include "billing/MoneyCalculator.h"
+#include "money/MoneyCalculator.h"
 
 #include <benchmark/benchmark.h>
 

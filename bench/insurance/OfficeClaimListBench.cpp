@@ -2,7 +2,10 @@
 // median of the runs: `open_ms`, from handing the list its range until every
 // row is made and the four totals are summed over them; `libpq_ms`, the
 // list's statement through libpq alone with its text results read
-// (`open_vs_libpq`, target at most 3); `year_steps_ms`, a year back and
+// (`open_vs_libpq`, target at most 3); where the opening's processor time
+// goes, `open_main_thread_ms` (the list: rows, sort, totals) against
+// `open_process_cpu_ms` (every thread of the client, the data layer's
+// reading and mapping of the result included); `year_steps_ms`, a year back and
 // ahead again until the rows show (each step one statement); after another workstation inserts one
 // patient transaction (the claims' transferred sums read that table),
 // `update_main_thread_ms`, the main thread's processor time from that
@@ -25,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -85,7 +89,12 @@ void OfficeListOfTwoThousandClaims(benchmark::State &state)
                             .replace(QLatin1String("$2"), QLatin1String("$2::date"));
     const Decimal expected = *Decimal::fromString(QStringLiteral("64500.00"));
 
-    std::vector<double> open, steps, libpq, update, reruns;
+    std::vector<double> open, openMain, openProcess, steps, libpq, update, reruns;
+    const auto processMilliseconds = [] {
+        timespec now {};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    };
     for (auto _ : state) {
         std::unique_ptr<USInsuranceClaimTableViewController> list(
             create<USInsuranceClaimTableViewController>());
@@ -95,6 +104,8 @@ void OfficeListOfTwoThousandClaims(benchmark::State &state)
         QCoreApplication::processEvents();
 
         const Clock::time_point began = Clock::now();
+        const double mainBefore = CorvanBench::threadMilliseconds();
+        const double processBefore = processMilliseconds();
         list->setStartDate(start);
         list->setEndDate(end);
         const auto shown = [&] { return list->items().size() == Claims && list->totalClaims() == expected; };
@@ -103,6 +114,8 @@ void OfficeListOfTwoThousandClaims(benchmark::State &state)
             break;
         }
         open.push_back(ms(Clock::now() - began));
+        openMain.push_back(CorvanBench::threadMilliseconds() - mainBefore);
+        openProcess.push_back(processMilliseconds() - processBefore);
 
         // A year back (no claims there) and ahead again, as the screen's
         // year stepper does: each step reads its whole range once.
@@ -163,6 +176,8 @@ void OfficeListOfTwoThousandClaims(benchmark::State &state)
     state.counters["libpq_ms"] = median(libpq);
     state.counters["year_steps_ms"] = median(steps);
     state.counters["open_vs_libpq"] = median(open) / median(libpq);
+    state.counters["open_main_thread_ms"] = median(openMain);
+    state.counters["open_process_cpu_ms"] = median(openProcess);
     state.counters["update_main_thread_ms"] = median(update);
     state.counters["deliveries"] = *std::max_element(reruns.begin(), reruns.end());
 }

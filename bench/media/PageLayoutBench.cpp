@@ -5,8 +5,11 @@
 // made into one PDF (each picture reduced to one and a half pixels per point
 // of its printed width), against 60 QImageReader decodes of the same files
 // scaled to fit 400 by 400 pixels (about the printed size), on the same
-// thread, in the same run. Counters: ratio (ours / baseline, goal <= 2),
-// baseline_ms, ours_ms, drops_ms, pdf_ms.
+// thread, in the same run. Each tile reduces its picture for print on the
+// global thread pool as soon as it has it, so the drops overlap those
+// reductions and the PDF mostly finds them made. Counters: ratio (ours /
+// baseline, goal <= 2, on two cores too), baseline_ms, ours_ms, drops_ms,
+// pdf_ms and, within it, reduce_ms (waiting for or making the reductions).
 //
 // ScrollAndZoomTwentyPages: twenty pages of six filled tiles in the zooming
 // scroll view of a shown window, scrolled from top to bottom a step at a
@@ -62,7 +65,7 @@ void fillPages(StaticImageLayoutMultiplePageView &pages, const QStringList &path
 void LayoutPDFOfSixtyPhotographs(benchmark::State &state)
 {
     const QStringList &paths = CorvanBench::detailedPhotographs(Photographs);
-    std::vector<double> baseline, ours, drops, pdfs;
+    std::vector<double> baseline, ours, drops, pdfs, reductions;
     const auto measureBaseline = [&] {
         QElapsedTimer clock;
         clock.start();
@@ -85,8 +88,11 @@ void LayoutPDFOfSixtyPhotographs(benchmark::State &state)
         clock.start();
         fillPages(pages, paths);
         const double dropped = clock.nsecsElapsed() / 1e6;
-        const QByteArray pdf = pages.pdfDataFromPages();
+        const PrintableLayoutMultipageView printable = pages.printableLayoutMultipageView();
+        const double reducedAt = clock.nsecsElapsed() / 1e6;
+        const QByteArray pdf = printable.pdfData(pages.printInfo());
         const double elapsed = clock.nsecsElapsed() / 1e6;
+        reductions.push_back(reducedAt - dropped);
         if (pdf.isEmpty())
             state.SkipWithError("no PDF");
         drops.push_back(dropped);
@@ -100,6 +106,7 @@ void LayoutPDFOfSixtyPhotographs(benchmark::State &state)
     state.counters["ours_ms"] = median(ours);
     state.counters["drops_ms"] = median(drops);
     state.counters["pdf_ms"] = median(pdfs);
+    state.counters["reduce_ms"] = median(reductions);
     state.counters["ratio"] = median(ours) / median(baseline);
 }
 

@@ -27,7 +27,9 @@
 //                                  them: commit -> listener, with each stage,
 //                                  beside the raw LISTEN/NOTIFY round trip
 //                                  and the statement run by hand (unnamed,
-//                                  and prepared)
+//                                  and prepared); the processor time of the
+//                                  engine's listening session on the server
+//                                  per change (backend_cpu_per_change_ms)
 // Unless said otherwise, each sample builds the named queries, runs them once on the main session
 // and maps every row onto its result class; the figure to read is the
 // median. Needs the server that scripts/bench starts.
@@ -36,9 +38,11 @@
 #include "LiveLatency.h"
 #include "LoadedPractice.h"
 #include "ReferencePractice.h"
+#include "ServerCpu.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
+#include "database/QDSession.h"
 #include "results/CorvanSearchViewDataResult.h"
 #include "support/QDError.h"
 #include "support/TypeOid.h"
@@ -260,7 +264,11 @@ void PatientSearchListAfterChange(benchmark::State &state)
     CorvanBench::Stages stages;
     static int counter = 0;
     const int samples = 320;
+    // The engine re-runs the search on its listening session alone.
+    const int engineBackend = PQbackendPID(p->queries->backgroundSession()->connection());
+    double backendCpu = -1;
     for (auto _ : state) {
+        const double cpuBefore = CorvanBench::processCpuMs(engineBackend);
         for (int i = 0; i < samples; ++i) {
             const int before = listener.calls;
             ++counter;
@@ -276,9 +284,13 @@ void PatientSearchListAfterChange(benchmark::State &state)
             }
             CorvanBench::addSample(stages, listener, stamps, committed, raw);
         }
+        const double cpuAfter = CorvanBench::processCpuMs(engineBackend);
+        if (cpuBefore >= 0 && cpuAfter >= 0)
+            backendCpu = (cpuAfter - cpuBefore) / samples;
     }
     stages.report(state);
     state.counters["persons"] = double(listed.size());
+    state.counters["backend_cpu_per_change_ms"] = backendCpu;
     sampleStatementByHand(state, *p->database, search, 50);
 }
 

@@ -190,30 +190,23 @@ private:
     std::map<std::string, std::vector<double>> m_values;
 };
 
-// The raw round trip, measured as the engine's path is: a libpq connection
-// LISTENing on a channel of its own, held by a thread of its own that sleeps
-// in poll() until the notification arrives and stamps the moment it has read
-// it; another connection commits a transaction that notifies the channel. The
-// sample is the time from the return of that COMMIT to the stamp, as the
-// engine's figures run from the return of the writer's COMMIT to the
-// listener. (A notification read on the committing thread right after the
-// COMMIT returned would mostly be in the socket already, and the round trip
-// would look like no time at all.)
-class RawNotifyRoundTrip
+// A bare libpq connection LISTENing on one channel, held by a thread of its
+// own that sleeps in poll() until a notification arrives and stamps the
+// moment it has read it: the raw floor under every live figure, heard as
+// the engine hears its tables.
+class RawChannelListener
 {
 public:
-    RawNotifyRoundTrip(CorvanTest::TestDatabase &database, const QString &channel)
+    RawChannelListener(CorvanTest::TestDatabase &database, const QString &channel)
         : m_listener(database.connect())
-        , m_sender(database.connect())
-        , m_channel(channel)
     {
-        if (!m_listener || !m_sender)
+        if (!m_listener)
             return;
-        exec(m_listener.get(), QStringLiteral("LISTEN %1").arg(channel));
+        PQclear(PQexec(m_listener.get(), QStringLiteral("LISTEN %1").arg(channel).toUtf8().constData()));
         m_stop = ::eventfd(0, EFD_CLOEXEC);
         m_thread = std::thread([this] { listen(); });
     }
-    ~RawNotifyRoundTrip()
+    ~RawChannelListener()
     {
         if (!m_thread.joinable())
             return;
@@ -223,26 +216,23 @@ public:
         ::close(m_stop);
     }
 
-    bool isValid() const { return m_listener && m_sender && m_thread.joinable(); }
+    bool isValid() const { return m_listener && m_thread.joinable(); }
 
-    // One round trip in milliseconds: a transaction that notifies the
-    // channel commits, then the listener's thread reads the notification.
-    double sample()
+    // How many reads have found notifications so far.
+    int arrivals() const { return m_arrivals.load(); }
+
+    // Waits until notifications have been read more than `before` times;
+    // the moment of the last read (when none came in time: of an earlier
+    // one, or the clock's epoch).
+    Clock::time_point lastArrivalAfter(int before,
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(5))
     {
-        const int before = m_arrivals.load();
-        exec(m_sender.get(),
-             QStringLiteral("BEGIN; SELECT pg_notify('%1', '%2'); COMMIT").arg(m_channel).arg(++m_counter));
-        const Clock::time_point committed = Clock::now();
         std::unique_lock lock(m_mutex);
-        m_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return m_arrivals.load() > before; });
-        return ms(m_lastArrival - committed);
+        m_arrived.wait_for(lock, timeout, [&] { return m_arrivals.load() > before; });
+        return m_lastArrival;
     }
 
 private:
-    static void exec(PGconn *connection, const QString &sql)
-    {
-        PQclear(PQexec(connection, sql.toUtf8().constData()));
-    }
     void listen()
     {
         PGconn *connection = m_listener.get();
@@ -271,15 +261,51 @@ private:
     }
 
     CorvanTest::Connection m_listener;
-    CorvanTest::Connection m_sender;
-    QString m_channel;
-    int m_counter = 0;
     int m_stop = -1;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::atomic<int> m_arrivals {0};
     Clock::time_point m_lastArrival;
+};
+
+// The raw round trip, measured as the engine's path is: a listener on a
+// channel of its own (above); another connection commits a transaction that
+// notifies the channel. The sample is the time from the return of that
+// COMMIT to the listener's stamp, as the engine's figures run from the
+// return of the writer's COMMIT to the listener. (A notification read on the
+// committing thread right after the COMMIT returned would mostly be in the
+// socket already, and the round trip would look like no time at all.)
+class RawNotifyRoundTrip
+{
+public:
+    RawNotifyRoundTrip(CorvanTest::TestDatabase &database, const QString &channel)
+        : m_listener(database, channel)
+        , m_sender(database.connect())
+        , m_channel(channel)
+    { }
+
+    bool isValid() const { return m_sender && m_listener.isValid(); }
+
+    // One round trip in milliseconds: a transaction that notifies the
+    // channel commits, then the listener's thread reads the notification.
+    double sample()
+    {
+        const int before = m_listener.arrivals();
+        PQclear(PQexec(m_sender.get(), QStringLiteral("BEGIN; SELECT pg_notify('%1', '%2'); COMMIT")
+                                           .arg(m_channel)
+                                           .arg(++m_counter)
+                                           .toUtf8()
+                                           .constData()));
+        const Clock::time_point committed = Clock::now();
+        return ms(m_listener.lastArrivalAfter(before) - committed);
+    }
+
+private:
+    RawChannelListener m_listener;
+    CorvanTest::Connection m_sender;
+    QString m_channel;
+    int m_counter = 0;
 };
 
 // One sample of a change that reached the listener: commit -> the engine

@@ -31,6 +31,23 @@ void showExecutionError(const QDError &error, const std::function<QString(const 
     AlertPresenter::shared().runModal(alert);
 }
 
+bool failWithReason(QDError *error, const QString &text)
+{
+    if (error && error->description().isEmpty())
+        *error = QDError(QStringLiteral("CorvanCatalogue"), 1, text);
+    return false;
+}
+
+bool confirmWithOK(const std::function<QString(const char *)> &textFor, const char *titleKey,
+                   const char *textKey)
+{
+    AlertPresenter::Alert alert;
+    alert.messageText = textFor(titleKey);
+    alert.informativeText = textFor(textKey);
+    alert.buttonTitles = {textFor("cancel"), textFor("ok")};
+    return AlertPresenter::shared().runModal(alert) != AlertPresenter::FirstButtonReturn;
+}
+
 void showInvalidPermissions(const char *textKey)
 {
     AlertPresenter::Alert alert;

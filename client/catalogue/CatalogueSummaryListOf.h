@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/PriceListItemTableViewController.h"
+#include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/QDError.h"
@@ -32,7 +33,53 @@ public:
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
 
+    // A new connection follows the record again; a reset forgets it.
+    void refreshInterface() override
+    {
+        KRTableViewControllerOf<Row>::refreshInterface();
+        followRecord(true);
+    }
+    void resetPanel() override
+    {
+        KRTableViewControllerOf<Row>::resetPanel();
+        followRecord(false);
+    }
+    void setCurrentLanguageCode(const QString &languageCode) override
+    {
+        KRTableViewControllerOf<Row>::setCurrentLanguageCode(languageCode);
+        retitle();
+    }
+    // The lines are searched by one text of theirs.
+    QList<Predicate> predicateTemplates() const override
+    {
+        return ContactListBar::searchTemplates({searchedKey()});
+    }
+
 protected:
+    // Follows the stored record's lines again (keep), or forgets the record.
+    virtual void followRecord(bool keep) = 0;
+    // Titles, columns and the sort button in the current language.
+    virtual void retitle() = 0;
+    virtual const char *searchedKey() const = 0;
+
+    // The line of the sender (a view inside a line), else the selected one.
+    std::shared_ptr<Row> lineForSender(QWidget *sender) const
+    {
+        std::shared_ptr<KRDataObject> row =
+            sender ? this->dataObjectRepresentingTableRowViewOrSubview(sender) : nullptr;
+        if (!row)
+            row = this->selectedDataObject();
+        return row ? this->cast(row) : nullptr;
+    }
+    // Show for a line, Edit and Delete for a line the user may change.
+    void enableLineButtons(bool hasLine)
+    {
+        const bool mayEdit = PriceListItemTableViewController::canEditOfficePriceList(false);
+        m_showButton->setEnabled(hasLine);
+        m_editButton->setEnabled(hasLine && mayEdit);
+        m_deleteButton->setEnabled(hasLine && mayEdit);
+    }
+
     struct LineActions
     {
         const char *showName;

@@ -7,6 +7,7 @@
 #include "catalogue/DiagnosisInsertPanelController.h"
 #include "catalogue/LocalizedDiagnosisNamePanelController.h"
 #include "catalogue/LocalizedDiagnosisNameTableViewController.h"
+#include "contacts/ContactListBar.h"
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
@@ -46,14 +47,8 @@ void DiagnosisTableViewController::loadSortButton()
 
 QList<Predicate> DiagnosisTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = [] {
-        QList<Predicate> list;
-        for (const char *key : {"nameString", "codeString", "localizedDiagnosisString"})
-            list << Predicate::comparison(
-                Predicate::Expression::keyPath(QString::fromLatin1(key)), Predicate::Like,
-                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
-        return list;
-    }();
+    static const QList<Predicate> templates =
+        ContactListBar::searchTemplates({"nameString", "codeString", "localizedDiagnosisString"});
     return templates;
 }
 
@@ -182,11 +177,9 @@ void DiagnosisTableViewController::deleteSelectedDiagnosis()
         CatalogueAlerts::showInvalidPermissions("invalidPermissionsToAccessThisModule");
         return;
     }
-    AlertPresenter::Alert alert;
-    alert.messageText = ShortcutListSupport::text(this, "deleteDiagnosisTitle");
-    alert.informativeText = ShortcutListSupport::text(this, "deleteDiagnosisConfirmation");
-    alert.buttonTitles = {ShortcutListSupport::text(this, "cancel"), ShortcutListSupport::text(this, "ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(
+            [this](const char *key) { return ShortcutListSupport::text(this, key); }, "deleteDiagnosisTitle",
+            "deleteDiagnosisConfirmation"))
         return;
     QDError error;
     if (!deleteDiagnosis(*diagnosis, &error))

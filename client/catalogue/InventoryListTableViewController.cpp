@@ -1,6 +1,7 @@
 #include "catalogue/InventoryListTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueSortChoices.h"
 #include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
@@ -69,13 +70,7 @@ void InventoryListTableViewController::resetPanel()
 
 void InventoryListTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    ContactListBar::fill(
-        this, m_sortButton,
-        {{strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), currentLanguageCode()),
-          QStringLiteral("rowID")}});
+    CatalogueSortChoices::fill(this, m_sortButton, {{"rowIDLabel", "rowID"}});
 }
 
 void InventoryListTableViewController::setCurrentLanguageCode(const QString &languageCode)

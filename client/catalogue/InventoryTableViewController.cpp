@@ -1,6 +1,7 @@
 #include "catalogue/InventoryTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueSortChoices.h"
 #include "catalogue/InventoryEntryPanelController.h"
 #include "catalogue/PriceListText.h"
 #include "contacts/ContactListBar.h"
@@ -8,7 +9,6 @@
 #include "results/CorvanInventoryTableViewOpeningBalanceResult.h"
 #include "results/CorvanLatestInventoryDateResult.h"
 #include "text/LocalizedStrings.h"
-#include "ui/TimerClock.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/DateAdditions.h"
@@ -27,25 +27,14 @@
 using namespace DateAdditions;
 
 InventoryTableViewController::InventoryTableViewController(QObject *parent)
-    : KRTableViewControllerOf(parent)
-    , m_clock(&TimerClock::system())
+    : DateRangeListOf(parent)
 { }
 
 InventoryTableViewController::~InventoryTableViewController() = default;
 
-void InventoryTableViewController::setClock(TimerClock *clock)
-{
-    m_clock = clock ? clock : &TimerClock::system();
-}
-
-QDateTime InventoryTableViewController::now() const
-{
-    return m_clock->now();
-}
-
 void InventoryTableViewController::loadView()
 {
-    KRTableViewControllerOf::loadView();
+    DateRangeListOf::loadView();
     QWidget *root = view();
     root->setObjectName(QStringLiteral("InventoryTableViewController"));
     m_sortButton = ContactListBar::install(this, false).sortButton;
@@ -87,11 +76,11 @@ void InventoryTableViewController::loadView()
     tableView()->horizontalHeader()->setStretchLastSection(true);
 
     connect(m_startEdit, &QDateEdit::editingFinished, this, [this] {
-        if (m_startEdit->date() != m_startDate.date())
+        if (m_startEdit->date() != startDate().date())
             setStartDate(QDateTime(m_startEdit->date(), QTime(0, 0)));
     });
     connect(m_endEdit, &QDateEdit::editingFinished, this, [this] {
-        if (m_endEdit->date() != m_endDate.date())
+        if (m_endEdit->date() != endDate().date())
             setEndDate(QDateTime(m_endEdit->date(), QTime(0, 0)));
     });
     connect(m_backButton, &QPushButton::clicked, this, &InventoryTableViewController::stepBackOneYear);
@@ -100,97 +89,31 @@ void InventoryTableViewController::loadView()
     connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
             &InventoryTableViewController::assignRunningBalances);
     setCurrentLanguageCode(currentLanguageCode());
-    if (!m_startDate.isValid() || !m_endDate.isValid()) {
+    if (!startDate().isValid() || !endDate().isValid()) {
         // The list opens on this month, and the preset menu says so.
         m_presets->setCurrentIndex(DateRangePresets::ThisMonth);
         setToThisMonth();
     }
 }
 
-void InventoryTableViewController::setStartDate(const QDateTime &date)
+void InventoryTableViewController::dateRangeDidChange()
 {
-    m_startDate = date.isValid() ? date : now();
     updateQueries();
-}
-
-void InventoryTableViewController::setEndDate(const QDateTime &date)
-{
-    m_endDate = date.isValid() ? date : now();
-    updateQueries();
-}
-
-void InventoryTableViewController::applyPreset(DateRangePresets::Preset preset)
-{
-    const DateRangePresets::Range range = DateRangePresets::range(preset, now(), earliestInventoryDate());
-    setStartDate(range.start);
-    setEndDate(range.end);
-}
-
-void InventoryTableViewController::setToToday()
-{
-    applyPreset(DateRangePresets::Today);
-}
-
-void InventoryTableViewController::setToThisMonth()
-{
-    applyPreset(DateRangePresets::ThisMonth);
-}
-
-void InventoryTableViewController::setToLastMonth()
-{
-    applyPreset(DateRangePresets::LastMonth);
-}
-
-void InventoryTableViewController::setToPastSixMonths()
-{
-    applyPreset(DateRangePresets::PastSixMonths);
-}
-
-void InventoryTableViewController::setToPastTwelveMonths()
-{
-    applyPreset(DateRangePresets::PastTwelveMonths);
-}
-
-void InventoryTableViewController::setToThisYear()
-{
-    applyPreset(DateRangePresets::ThisYear);
-}
-
-void InventoryTableViewController::setToLastYear()
-{
-    applyPreset(DateRangePresets::LastYear);
-}
-
-void InventoryTableViewController::setToAllYears()
-{
-    applyPreset(DateRangePresets::AllYears);
-}
-
-void InventoryTableViewController::stepAheadOneYear()
-{
-    setStartDate(corvanStepAheadOneYear(m_startDate));
-    setEndDate(corvanStepAheadOneYear(m_endDate));
-}
-
-void InventoryTableViewController::stepBackOneYear()
-{
-    setStartDate(corvanStepBackOneYear(m_startDate));
-    setEndDate(corvanStepBackOneYear(m_endDate));
 }
 
 void InventoryTableViewController::updateQueries()
 {
     showDates();
     CorvanQueries *queries = queriesInstance();
-    if (!queries || !m_startDate.isValid() || !m_endDate.isValid()) {
+    if (!queries || !startDate().isValid() || !endDate().isValid()) {
         setViewQuery(std::shared_ptr<QDQuery>());
         m_openingBalanceQuery = {};
         m_closingBalanceQuery = {};
         emit balancesChanged();
         return;
     }
-    const QDate start = m_startDate.date();
-    const QDate end = m_endDate.date();
+    const QDate start = startDate().date();
+    const QDate end = endDate().date();
     setViewQuery(queries->typedInventoryTableViewDataWithEndDate(end, start));
     const auto balancesArrived = [this](const auto &, const QDError &) { assignRunningBalances(); };
     m_openingBalanceQuery = queries->typedInventoryTableViewOpeningBalanceWithDate(start);
@@ -203,7 +126,7 @@ void InventoryTableViewController::updateQueries()
 
 void InventoryTableViewController::refreshInterface()
 {
-    KRTableViewControllerOf::refreshInterface();
+    DateRangeListOf::refreshInterface();
     CorvanQueries *queries = queriesInstance();
     if (queries) {
         m_earliestQuery = queries->typedEarliestInventoryDate();
@@ -219,7 +142,7 @@ void InventoryTableViewController::refreshInterface()
 
 void InventoryTableViewController::resetPanel()
 {
-    KRTableViewControllerOf::resetPanel();
+    DateRangeListOf::resetPanel();
     refreshInterface();
 }
 
@@ -353,26 +276,18 @@ void InventoryTableViewController::showDates()
         return;
     const QSignalBlocker startBlocker(m_startEdit);
     const QSignalBlocker endBlocker(m_endEdit);
-    m_startEdit->setDate(m_startDate.date());
-    m_endEdit->setDate(m_endDate.date());
+    m_startEdit->setDate(startDate().date());
+    m_endEdit->setDate(endDate().date());
 }
 
 void InventoryTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    const QString language = currentLanguageCode();
-    ContactListBar::fill(
-        this, m_sortButton,
-        {{strings->localizedStringForProperty(QStringLiteral("dateLabel"), language), QStringLiteral("date")},
-         {strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), language),
-          QStringLiteral("rowID")}});
+    CatalogueSortChoices::fill(this, m_sortButton, {{"dateLabel", "date"}, {"rowIDLabel", "rowID"}});
 }
 
 void InventoryTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
+    DateRangeListOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings || !tableView())
         return;

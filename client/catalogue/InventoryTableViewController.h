@@ -4,7 +4,7 @@
 #include "database/QDTypedQuery.h"
 #include "records/CorvanInventory.h"
 #include "support/Decimal.h"
-#include "uicontrols/DateRangePresets.h"
+#include "uicontrols/DateRangeListOf.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
@@ -20,7 +20,6 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QPushButton;
-class TimerClock;
 
 // The units of stock entered within a date range (both days included),
 // live, each with the stock value before and after it, and the range's
@@ -28,36 +27,16 @@ class TimerClock;
 // value entered, the value sold within the range, and the closing balance,
 // which is the opening balance of the day after the range, so that
 // consecutive ranges chain. While a search hides rows the balances show
-// none. Presets and the year steps are counted from a settable clock.
-class InventoryTableViewController : public KRTableViewControllerOf<InventoryTableViewController_DataObject>
+// none. Presets and the year steps are counted from a settable clock; a
+// preset or a step runs the queries once for the whole new range.
+class InventoryTableViewController
+    : public DateRangeListOf<KRTableViewControllerOf<InventoryTableViewController_DataObject>>
 {
     Q_OBJECT
 
 public:
     explicit InventoryTableViewController(QObject *parent = nullptr);
     ~InventoryTableViewController() override;
-
-    // The clock the presets read (the system's by default).
-    void setClock(TimerClock *clock);
-
-    const QDateTime &startDate() const { return m_startDate; }
-    const QDateTime &endDate() const { return m_endDate; }
-    // None stands for now. Each set runs the queries again.
-    void setStartDate(const QDateTime &date);
-    void setEndDate(const QDateTime &date);
-
-    // The range of a quick range at the list's clock.
-    void applyPreset(DateRangePresets::Preset preset);
-    void setToToday();
-    void setToThisMonth();
-    void setToLastMonth();
-    void setToPastSixMonths();
-    void setToPastTwelveMonths();
-    void setToThisYear();
-    void setToLastYear();
-    void setToAllYears();
-    void stepAheadOneYear();
-    void stepBackOneYear();
 
     std::optional<QDateTime> earliestInventoryDate() const;
     std::optional<QDateTime> latestInventoryDate() const;
@@ -92,18 +71,16 @@ signals:
 
 protected:
     void loadView() override;
+    void dateRangeDidChange() override;
+    std::optional<QDateTime> earliestRangeDate() const override { return earliestInventoryDate(); }
 
 private:
     void updateQueries();
     void assignRunningBalances();
     void showDates();
-    QDateTime now() const;
     std::optional<Decimal>
     balanceOf(const QDTypedQuery<CorvanInventoryTableViewOpeningBalanceResult> &query) const;
 
-    TimerClock *m_clock = nullptr;
-    QDateTime m_startDate;
-    QDateTime m_endDate;
     QDTypedQuery<CorvanInventoryTableViewOpeningBalanceResult> m_openingBalanceQuery;
     // The opening balance of the day after the range.
     QDTypedQuery<CorvanInventoryTableViewOpeningBalanceResult> m_closingBalanceQuery;

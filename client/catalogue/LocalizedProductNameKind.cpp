@@ -11,29 +11,6 @@ bool LocalizedProductNameKind::mayEdit()
     return CatalogueHost::shared().rights().editOfficeProduct;
 }
 
-QDTypedQuery<CorvanLocalizedProductNameResult> LocalizedProductNameKind::namesQuery(CorvanQueries &queries,
-                                                                                    qint32 ownerID)
-{
-    return queries.typedLocalizedProductNameRowsWithProductID(ownerID);
-}
-
-std::optional<CorvanLocalizedProductName> LocalizedProductNameKind::insert(CorvanQueries &queries,
-                                                                           const Name &name, QDError *error)
-{
-    return queries.insertRowForLocalizedProductName(name, error);
-}
-
-std::optional<CorvanLocalizedProductName>
-LocalizedProductNameKind::update(CorvanQueries &queries, const Name &old, const Name &changed, QDError *error)
-{
-    return queries.updateExistingLocalizedProductName(old, changed, error);
-}
-
-bool LocalizedProductNameKind::deleteRow(CorvanQueries &queries, const Name &name, QDError *error)
-{
-    return queries.deleteRowForLocalizedProductName(name, error);
-}
-
 KRPopoverController *LocalizedProductNameKind::makePicker(QObject *parent)
 {
     auto *picker = new ProductPickerPopoverController(parent);

@@ -1,6 +1,6 @@
 #include "catalogue/PriceListItemFields.h"
 
-#include "billing/MoneyCalculator.h"
+#include "money/MoneyCalculator.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
 #include "uicontrols/KRPopUpButton.h"

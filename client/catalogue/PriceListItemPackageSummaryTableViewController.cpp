@@ -47,32 +47,8 @@ void PriceListItemPackageSummaryTableViewController::retitle()
 
 void PriceListItemPackageSummaryTableViewController::updateButtons()
 {
-    if (!m_showButton)
-        return;
-    const bool hasItem = packageItemForSender(nullptr).has_value();
-    const bool mayEdit = PriceListItemTableViewController::canEditOfficePriceList(false);
-    m_showButton->setEnabled(hasItem);
-    m_editButton->setEnabled(hasItem && mayEdit);
-    m_deleteButton->setEnabled(hasItem && mayEdit);
-}
-
-void PriceListItemPackageSummaryTableViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    CatalogueSummaryListOf<PriceListItemPackageSummaryTableViewController_DataObject>::setCurrentLanguageCode(
-        languageCode);
-    retitle();
-}
-
-void PriceListItemPackageSummaryTableViewController::refreshInterface()
-{
-    CatalogueSummaryListOf<PriceListItemPackageSummaryTableViewController_DataObject>::refreshInterface();
-    setCurrentPriceListItem(m_currentPriceListItem);
-}
-
-void PriceListItemPackageSummaryTableViewController::resetPanel()
-{
-    CatalogueSummaryListOf<PriceListItemPackageSummaryTableViewController_DataObject>::resetPanel();
-    setCurrentPriceListItem(std::nullopt);
+    if (m_showButton)
+        enableLineButtons(packageItemForSender(nullptr).has_value());
 }
 
 void PriceListItemPackageSummaryTableViewController::loadSortButton()
@@ -80,14 +56,6 @@ void PriceListItemPackageSummaryTableViewController::loadSortButton()
     ShortcutListSupport::fillSortButton(
         this, m_sortButton,
         {{"packageLabel", "unaccentedPackageName", true}, {"rowIDLabel", "rowID", false}});
-}
-
-QList<Predicate> PriceListItemPackageSummaryTableViewController::predicateTemplates() const
-{
-    static const QList<Predicate> templates = {Predicate::comparison(
-        Predicate::Expression::keyPath(QStringLiteral("packageName")), Predicate::Like,
-        Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
-    return templates;
 }
 
 void PriceListItemPackageSummaryTableViewController::setCurrentPriceListItem(
@@ -130,38 +98,47 @@ QList<CorvanPriceListPackage> PriceListItemPackageSummaryTableViewController::pr
 std::optional<CorvanPriceListPackageItem>
 PriceListItemPackageSummaryTableViewController::packageItemForSender(QWidget *sender) const
 {
-    std::shared_ptr<KRDataObject> row =
-        sender ? dataObjectRepresentingTableRowViewOrSubview(sender) : nullptr;
-    if (!row)
-        row = selectedDataObject();
-    if (!row)
-        return std::nullopt;
-    const std::optional<CorvanPriceListPackageItem> item = cast(row)->priceListPackageItem();
+    const auto line = lineForSender(sender);
+    const std::optional<CorvanPriceListPackageItem> item = line ? line->priceListPackageItem() : std::nullopt;
     return item && item->rowID ? item : std::nullopt;
 }
 
 void PriceListItemPackageSummaryTableViewController::showPriceListPackageItemForMyRow(QWidget *sender)
 {
     const std::optional<CorvanPriceListPackageItem> item = packageItemForSender(sender);
-    if (!sender || !item)
+    if (sender && item)
+        showPriceListPackageItem(*item, sender, sender->rect());
+}
+
+void PriceListItemPackageSummaryTableViewController::showPriceListPackageItem(
+    const CorvanPriceListPackageItem &item, QWidget *view, const QRect &anchor)
+{
+    if (!view || !item.rowID)
         return;
     if (!m_packagePicker)
         m_packagePicker = new PriceListPackagePickerPopoverController(this);
-    m_packagePicker->selectPriceListPackageWithRowID(item->priceListPackageID);
-    m_packagePicker->selectPriceListPackageItemWithRowID(*item->rowID);
+    m_packagePicker->selectPriceListPackageWithRowID(item.priceListPackageID);
+    m_packagePicker->selectPriceListPackageItemWithRowID(*item.rowID);
     // Only shown: nothing chosen in it is applied.
-    m_packagePicker->popInAttachedToCenterOfView(sender, [](int) {});
+    m_packagePicker->popInAttachedRelativeToRect(anchor, view, [](int) {});
 }
 
 void PriceListItemPackageSummaryTableViewController::editPriceListPackageItemForMyRow(QWidget *sender)
 {
     const std::optional<CorvanPriceListPackageItem> item = packageItemForSender(sender);
-    if (!sender || !item)
+    if (sender && item)
+        editPriceListPackageItem(*item, sender, sender->rect());
+}
+
+void PriceListItemPackageSummaryTableViewController::editPriceListPackageItem(
+    const CorvanPriceListPackageItem &item, QWidget *view, const QRect &anchor)
+{
+    if (!view || !item.rowID)
         return;
     if (!m_editorPopover)
         m_editorPopover = new PriceListPackageItemEditorPopoverController(this);
-    m_editorPopover->setCurrentPriceListPackageItem(*item);
-    m_editorPopover->popInAttachedToCenterOfView(sender);
+    m_editorPopover->setCurrentPriceListPackageItem(item);
+    m_editorPopover->popInAttachedRelativeToRect(anchor, view);
 }
 
 void PriceListItemPackageSummaryTableViewController::deleteMyRow(QWidget *sender)

@@ -35,11 +35,7 @@ public:
     explicit PriceListItemPackageSummaryTableViewController(QObject *parent = nullptr);
     ~PriceListItemPackageSummaryTableViewController() override;
 
-    void refreshInterface() override;
-    void resetPanel() override;
     void loadSortButton() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
-    QList<Predicate> predicateTemplates() const override;
 
     const std::optional<CorvanPriceListItem> &currentPriceListItem() const { return m_currentPriceListItem; }
     // With a stored item the lines follow its package items' live query;
@@ -60,6 +56,10 @@ public:
     void showPriceListPackageItemForMyRow(QWidget *sender);
     void editPriceListPackageItemForMyRow(QWidget *sender);
     void deleteMyRow(QWidget *sender);
+    // The same for a given package item, the popover attached below anchor
+    // within view (a button drawn inside a list's row).
+    void showPriceListPackageItem(const CorvanPriceListPackageItem &item, QWidget *view, const QRect &anchor);
+    void editPriceListPackageItem(const CorvanPriceListPackageItem &item, QWidget *view, const QRect &anchor);
 
     // Asks, then deletes; true only when the items went. Refusals (no right,
     // the database) are shown.
@@ -82,9 +82,15 @@ protected:
     // Typing into the search field hides no line.
     bool rowPassesFilter(const KRDataObject &) const override { return true; }
 
+    void followRecord(bool keep) override
+    {
+        setCurrentPriceListItem(keep ? m_currentPriceListItem : std::nullopt);
+    }
+    void retitle() override;
+    const char *searchedKey() const override { return "packageName"; }
+
 private:
     std::optional<CorvanPriceListPackageItem> packageItemForSender(QWidget *sender) const;
-    void retitle();
     void updateButtons() override;
 
     std::optional<CorvanPriceListItem> m_currentPriceListItem;

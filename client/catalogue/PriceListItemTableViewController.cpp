@@ -2,13 +2,16 @@
 
 #include "access/CorvanPriceListItemResult.h"
 #include "access/CorvanQueries.h"
+#include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/CatalogueRowFilters.h"
 #include "catalogue/PriceListDataSource.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
-#include "catalogue/PriceListItemPackageSummaryTableViewController.h"
 #include "catalogue/PriceListItemPasteboard.h"
+#include "catalogue/PriceListItemTableCellView.h"
 #include "catalogue/PriceListPackagePickerPopoverController.h"
+#include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/PlaceholderFormatter.h"
@@ -16,12 +19,14 @@
 #include "ui/AlertPresenter.h"
 #include "ui/PermissionRefusal.h"
 #include "ui/RowHeights.h"
+#include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 #include "validation/RecordValidation.h"
 #include "vocabulary/CorvanStrings.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -50,11 +55,8 @@ QVariant optionalText(const std::optional<QString> &text)
 
 bool PriceListItemTableViewController::failed(QDError *error) const
 {
-    // The server's reason when it gave one, else the catalogue's.
-    if (error && error->description().isEmpty())
-        *error = QDError(QStringLiteral("CorvanCatalogue"), 1,
-                         ShortcutListSupport::text(this, "commandCouldNotBeCompleted"));
-    return false;
+    return CatalogueAlerts::failWithReason(error,
+                                           ShortcutListSupport::text(this, "commandCouldNotBeCompleted"));
 }
 
 // Row.
@@ -211,24 +213,14 @@ void PriceListItemTableViewController_DataObject::setCorvanSummarizedPriceListPa
     QList<PackageItemResult> results)
 {
     m_packageItems = std::move(results);
+    ++m_packagesStamp;
 }
 
 void PriceListItemTableViewController_DataObject::setShowSummarizedPriceListPackageItemData(bool show)
 {
+    if (show != m_showPackages)
+        ++m_packagesStamp;
     m_showPackages = show;
-}
-
-std::optional<QString> PriceListItemTableViewController_DataObject::packageSummaryString() const
-{
-    if (!m_showPackages || m_packageItems.isEmpty())
-        return std::nullopt;
-    QStringList lines;
-    for (const PackageItemResult &item : m_packageItems) {
-        const QString name = item->priceListPackage.name.value_or(text("nameNotSet"));
-        const std::optional<qint32> &units = item->priceListPackageItem.units;
-        lines << (units ? QStringLiteral("%1 \u00d7 %2").arg(*units).arg(name) : name);
-    }
-    return lines.join(QLatin1Char('\n'));
 }
 
 QVariant PriceListItemTableViewController_DataObject::valueForKey(const QString &key) const
@@ -253,8 +245,6 @@ QVariant PriceListItemTableViewController_DataObject::valueForKey(const QString 
         return totalAmountString();
     if (key == QLatin1String("multilineCommentString"))
         return optionalText(multilineCommentString());
-    if (key == QLatin1String("packageSummaryString"))
-        return optionalText(packageSummaryString());
     return KRDataObject::valueForKey(key);
 }
 
@@ -335,14 +325,7 @@ void PriceListItemTableViewController::loadView()
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
         emit selectedPriceListItemChanged();
         updateButtons();
-        showSelectedPackages();
     });
-    // The selected item's packages, between the list and its buttons.
-    m_packageSummary = create<PriceListItemPackageSummaryTableViewController>(this);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(view()->layout()))
-        layout->insertWidget(layout->count() - 1, m_packageSummary->view());
-    m_packageSummary->view()->setMaximumHeight(180);
-    m_packageSummary->view()->hide();
     // Inside a picker a double click accepts instead.
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
         if (showAddButton())
@@ -356,40 +339,41 @@ void PriceListItemTableViewController::loadView()
             &PriceListItemTableViewController::updateRowHeightsInView);
     connect(tableView(), &KRTableView::tableViewLiveResizeDidEnd, this,
             &PriceListItemTableViewController::updateRowHeightsInView);
+    // Rows that left the list leave the measures.
+    connect(this, &KRTableViewController::itemsChanged, this, [this] {
+        QList<const void *> kept;
+        kept.reserve(items().size());
+        for (const std::shared_ptr<KRDataObject> &object : items())
+            kept << object.get();
+        m_heights.forgetAllBut(kept);
+    });
     // The selected items drag out as archived item records, marked as this
     // process's own.
     if (auto *source = qobject_cast<PriceListDataSource *>(dataSource()))
         source->enableDrags();
+    // One column: the cell draws the whole row, its packages included.
     KRTableView *table = tableView();
+    m_cell = new PriceListItemTableCellView(this);
+    m_cell->setFont(table->font());
+    table->setItemDelegate(m_cell);
+    table->horizontalHeader()->hide();
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setShowGrid(false);
     table->setWordWrap(true);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 3 + 8);
+    table->viewport()->installEventFilter(this);
     retitle();
     updateButtons();
 }
 
 void PriceListItemTableViewController::retitle()
 {
-    QList<KRTableColumn> columns = {
-        {QStringLiteral("product"), ShortcutListSupport::text(this, "productLabel"),
-         QStringLiteral("productAndDurationString")},
-        {QStringLiteral("charges"), ShortcutListSupport::text(this, "unitChargeLabel"),
-         QStringLiteral("multilineChargesString")},
-        {QStringLiteral("total"), ShortcutListSupport::text(this, "total"),
-         QStringLiteral("totalAmountString")},
-        {QStringLiteral("comment"), ShortcutListSupport::text(this, "commentLabel"),
-         QStringLiteral("multilineCommentString")}};
-    if (m_showPackages)
-        columns << KRTableColumn {QStringLiteral("packages"),
-                                  ShortcutListSupport::text(this, "priceListPackageLabel"),
-                                  QStringLiteral("packageSummaryString")};
-    setColumns(columns);
-    // Room for three lines of charges and comments; the packages take the
-    // rest.
-    if (KRTableView *table = tableView()) {
-        const int widths[] = {170, 160, 110, 190};
-        for (int column = 0; column < 4; ++column)
-            table->horizontalHeader()->resizeSection(column, widths[column]);
-    }
+    setColumns({{QStringLiteral("product"), ShortcutListSupport::text(this, "productLabel"),
+                 QStringLiteral("productAndDurationString")}});
+    // The cells' texts are the new language's.
+    m_heights.clear();
+    updateRowHeightsInView();
     if (m_editButton)
         m_editButton->setText(ShortcutListSupport::text(this, "editLabel"));
     if (m_showPackagesButton)
@@ -406,6 +390,10 @@ void PriceListItemTableViewController::updateButtons()
     const bool edits = showAddButton();
     const bool mayEditSelected = selectedPriceListItem().has_value() && canEditOfficePriceList(false);
     m_addButton->setVisible(edits);
+    if (m_cell && m_cell->showsLineActions() != edits) {
+        m_cell->setShowsLineActions(edits);
+        tableView()->viewport()->update();
+    }
     m_editButton->setVisible(edits);
     m_deleteButton->setVisible(edits);
     m_putInPackageButton->setVisible(edits);
@@ -478,39 +466,45 @@ void PriceListItemTableViewController::applyPackageItems()
         const bool changed =
             row->showSummarizedPriceListPackageItemData() != m_showPackages
             || !showSamePackages(row->corvanSummarizedPriceListPackageItemDataResults(), packages);
+        if (!changed)
+            continue;
         row->setShowSummarizedPriceListPackageItemData(m_showPackages);
         row->setCorvanSummarizedPriceListPackageItemDataResults(packages);
-        if (changed)
-            row->announce(KRDataObjectObserver::Change::DataResult);
+        row->announce(KRDataObjectObserver::Change::DataResult);
     }
     updateRowHeightsInView();
-    showSelectedPackages();
-}
-
-void PriceListItemTableViewController::showSelectedPackages()
-{
-    if (!m_packageSummary)
-        return;
-    // Inside a picker the list only picks.
-    const bool shown = m_showPackages && showAddButton();
-    m_packageSummary->view()->setVisible(shown);
-    const std::shared_ptr<KRDataObject> selected = selectedDataObject();
-    m_packageSummary->setCorvanSummarizedPriceListPackageItemDataResults(
-        shown && selected ? cast(selected)->corvanSummarizedPriceListPackageItemDataResults()
-                          : PriceListItemPackageSummaryTableViewController::Results());
 }
 
 void PriceListItemTableViewController::updateRowHeightsInView()
 {
     KRTableView *table = tableView();
-    if (!m_showPackages || !table)
+    auto *model = table ? qobject_cast<KRDataSourceArrayController *>(table->model()) : nullptr;
+    if (!model || !m_cell)
         return;
+    const int width = table->viewport()->width();
+    m_measuredWidth = width;
     // Only the rows in view are measured (a screen's worth, whatever the
-    // list's length); the others are measured as they scroll into view.
-    RowHeights::applyInView(table, [table](int row) {
-        return std::max(RowHeights::laidOutHeightOfRow(table, row),
-                        table->verticalHeader()->defaultSectionSize());
+    // list's length); the others are measured as they scroll into view. A
+    // row measured at this width keeps its height until its item or its
+    // packages change.
+    RowHeights::applyInView(table, [&](int index) {
+        const std::shared_ptr<KRDataObject> object = model->dataObjectAtRow(index);
+        auto *row = dynamic_cast<PriceListItemTableViewController_DataObject *>(object.get());
+        if (!row)
+            return RowHeights::heightForBestHeight(table, 0);
+        const quintptr stamp = qHashMulti(0, quintptr(row->dataResult().get()), row->packagesStamp());
+        row->setBestHeight(m_heights.height(
+            row, stamp, width, [&] { return m_cell->estimatedViewHeightForDataObject(*row, width); }));
+        return RowHeights::heightForBestHeight(table, row->bestHeight());
     });
+}
+
+bool PriceListItemTableViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && tableView() && watched == tableView()->viewport()
+        && tableView()->viewport()->width() != m_measuredWidth)
+        updateRowHeightsInView();
+    return KRTableViewControllerOf<PriceListItemTableViewController_DataObject>::eventFilter(watched, event);
 }
 
 void PriceListItemTableViewController::refreshInterface()
@@ -535,15 +529,8 @@ void PriceListItemTableViewController::loadSortButton()
 
 QList<Predicate> PriceListItemTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = [] {
-        QList<Predicate> list;
-        for (const char *key :
-             {"productName", "durationString", "multilineChargesString", "multilineCommentString"})
-            list << Predicate::comparison(
-                Predicate::Expression::keyPath(QString::fromLatin1(key)), Predicate::Like,
-                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
-        return list;
-    }();
+    static const QList<Predicate> templates = ContactListBar::searchTemplates(
+        {"productName", "durationString", "multilineChargesString", "multilineCommentString"});
     return templates;
 }
 
@@ -577,12 +564,7 @@ std::optional<CorvanPriceListItem> PriceListItemTableViewController::selectedPri
 void PriceListItemTableViewController::setPriceListItemsToHide(const QList<CorvanPriceListItem> &items)
 {
     m_itemsToHide = items;
-    QList<Predicate> conditions;
-    for (const CorvanPriceListItem &item : items)
-        if (item.rowID)
-            conditions << Predicate::comparison(QStringLiteral("rowID"), Predicate::NotEqualTo,
-                                                QVariant(qint64(*item.rowID)));
-    setAuxiliaryPredicate(conditions.isEmpty() ? Predicate() : Predicate::andPredicate(conditions));
+    setAuxiliaryPredicate(CatalogueRowFilters::hidingRowsOf(items));
 }
 
 void PriceListItemTableViewController::setShowSummarizedPriceListPackageItemData(bool show)
@@ -591,12 +573,8 @@ void PriceListItemTableViewController::setShowSummarizedPriceListPackageItemData
         return;
     m_showPackages = show;
     applyPackageItems();
-    if (tableView()) {
-        retitle();
-        if (!show)
-            for (int row = 0; row < tableView()->model()->rowCount(); ++row)
-                tableView()->setRowHeight(row, tableView()->verticalHeader()->defaultSectionSize());
-    }
+    if (m_showPackagesButton)
+        m_showPackagesButton->setText(showPackageButtonTitle());
     emit showSummarizedPriceListPackageItemDataChanged();
 }
 
@@ -630,11 +608,9 @@ void PriceListItemTableViewController::deleteSelectedPriceListItem()
     const std::optional<CorvanPriceListItem> item = selectedPriceListItem();
     if (!item || !canEditOfficePriceList(true))
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = ShortcutListSupport::text(this, "deletePriceListItemTitle");
-    alert.informativeText = ShortcutListSupport::text(this, "deletePriceListItemConfirmation");
-    alert.buttonTitles = {ShortcutListSupport::text(this, "cancel"), ShortcutListSupport::text(this, "ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(
+            [this](const char *key) { return ShortcutListSupport::text(this, key); },
+            "deletePriceListItemTitle", "deletePriceListItemConfirmation"))
         return;
     QDError error;
     if (!deletePriceListItems({*item}, &error))
@@ -713,6 +689,20 @@ bool PriceListItemTableViewController::copyItemsFromPriceList(const CorvanPriceL
                                                               const CorvanPriceList &target, QDError *error,
                                                               bool targetIsNew)
 {
+    return transferItemsFromPriceList(source, target, CopyTransfer, error, targetIsNew);
+}
+
+bool PriceListItemTableViewController::moveItemsFromPriceList(const CorvanPriceList &source,
+                                                              const CorvanPriceList &target, QDError *error)
+{
+    return transferItemsFromPriceList(source, target, MoveTransfer, error, false);
+}
+
+bool PriceListItemTableViewController::transferItemsFromPriceList(const CorvanPriceList &source,
+                                                                  const CorvanPriceList &target,
+                                                                  int transferType, QDError *error,
+                                                                  bool targetIsNew)
+{
     if (!source.rowID || !target.rowID)
         return false;
     CorvanQueries *queries = queriesInstance();
@@ -725,24 +715,7 @@ bool PriceListItemTableViewController::copyItemsFromPriceList(const CorvanPriceL
     items.reserve(rows->size());
     for (const auto &row : *rows)
         items << row->priceListItem;
-    return transferCorvanPriceListItems(items, target, CopyTransfer, error, targetIsNew);
-}
-
-bool PriceListItemTableViewController::moveItemsFromPriceList(const CorvanPriceList &source,
-                                                              const CorvanPriceList &target, QDError *error)
-{
-    if (!source.rowID || !target.rowID)
-        return false;
-    CorvanQueries *queries = queriesInstance();
-    if (!queries)
-        return false;
-    const auto rows = queries->typedPriceListItemTableViewDataWithPriceListID(source.rowID).execute(error);
-    if (!rows)
-        return false;
-    QList<CorvanPriceListItem> items;
-    for (const auto &row : *rows)
-        items << row->priceListItem;
-    return transferCorvanPriceListItems(items, target, MoveTransfer, error);
+    return transferCorvanPriceListItems(items, target, transferType, error, targetIsNew);
 }
 
 std::optional<QList<CorvanPriceListItem>> PriceListItemTableViewController::priceListItemsFromPriceList(

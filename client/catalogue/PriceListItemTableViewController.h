@@ -7,6 +7,7 @@
 #include "records/CorvanPriceListPackage.h"
 #include "results/CorvanPriceListItemTableViewDataResult.h"
 #include "results/CorvanSummarizedPriceListPackageItemDataResult.h"
+#include "ui/RowHeights.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewControllerOf.h"
 
@@ -18,7 +19,7 @@
 #include <optional>
 
 class KRSortTypeAndOrderPopUpButton;
-class PriceListItemPackageSummaryTableViewController;
+class PriceListItemTableCellView;
 class QLineEdit;
 class QPushButton;
 
@@ -70,8 +71,13 @@ public:
     void setCorvanSummarizedPriceListPackageItemDataResults(QList<PackageItemResult> results);
     bool showSummarizedPriceListPackageItemData() const { return m_showPackages; }
     void setShowSummarizedPriceListPackageItemData(bool show);
-    // One line per package: its name and the item's units in it.
-    std::optional<QString> packageSummaryString() const;
+    // Changes whenever the packages shown change (the lines or whether they
+    // show), so that the row is measured again.
+    quint64 packagesStamp() const { return m_packagesStamp; }
+
+    // The height the row's cell measured last (0 until measured).
+    double bestHeight() const { return m_bestHeight; }
+    void setBestHeight(double height) { m_bestHeight = height; }
 
     QVariant valueForKey(const QString &key) const override;
     std::optional<QStringList> csvFriendlyStringData() const override;
@@ -82,6 +88,8 @@ private:
 
     QList<PackageItemResult> m_packageItems;
     bool m_showPackages = false;
+    quint64 m_packagesStamp = 0;
+    double m_bestHeight = 0;
 };
 
 // The live list of one price list's items, and the transfers of items
@@ -171,9 +179,10 @@ public:
     QPushButton *deleteButton() const { return m_deleteButton; }
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *showPackagesButton() const { return m_showPackagesButton; }
-    // While the packages are shown, the selected item's packages, one line
-    // each, with their actions.
-    PriceListItemPackageSummaryTableViewController *packageSummary() const { return m_packageSummary; }
+    // Draws and measures every row, its packages with their actions
+    // included.
+    PriceListItemTableCellView *cell() const { return m_cell; }
+    const RowHeights::Cache &rowHeightCache() const { return m_heights; }
 
 signals:
     void currentPriceListChanged();
@@ -183,17 +192,20 @@ signals:
 protected:
     KRDataSourceArrayController *createDataSource() override;
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Every item of the source list, copied or moved.
+    bool transferItemsFromPriceList(const CorvanPriceList &source, const CorvanPriceList &target,
+                                    int transferType, QDError *error, bool targetIsNew);
     void startPackageItemQuery();
     // Hands every row the package items of its item, found through a hash
     // of the package-item rows by item ID; only rows whose packages changed
     // are redrawn.
     void applyPackageItems();
-    // Gives the rows in view the height of their package lines.
+    // Gives the rows in view the height their cells measure, measuring
+    // only rows whose content or width changed.
     void updateRowHeightsInView();
-    // Hands the selected row's package lines to the summary below the list.
-    void showSelectedPackages();
     void retitle();
     // False, with *error given the catalogue's "command could not be
     // completed" when the server left no reason.
@@ -214,5 +226,7 @@ private:
     QPushButton *m_editButton = nullptr;
     QPushButton *m_showPackagesButton = nullptr;
     QPushButton *m_putInPackageButton = nullptr;
-    PriceListItemPackageSummaryTableViewController *m_packageSummary = nullptr;
+    PriceListItemTableCellView *m_cell = nullptr;
+    RowHeights::Cache m_heights;
+    int m_measuredWidth = -1;
 };

@@ -2,9 +2,11 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
+#include "catalogue/CatalogueSortChoices.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageGroupEditorPopoverController.h"
 #include "catalogue/PriceListPackageGroupInsertPanelController.h"
+#include "catalogue/PriceListText.h"
 #include "contacts/ContactListBar.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
@@ -15,18 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QToolButton>
-
-namespace {
-
-QString groupListText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings
-               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
-               : QString::fromLatin1(key);
-}
-
-} // namespace
 
 PriceListPackageGroupTableViewController::PriceListPackageGroupTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
@@ -109,7 +99,7 @@ bool PriceListPackageGroupTableViewController::deletePriceListPackageGroup(
         return false;
     if (!PriceListItemTableViewController::canEditOfficePriceList(false)) {
         QDError::fail(error, QStringLiteral("CorvanCatalogue"), 2,
-                      groupListText("invalidPermissionsToModifyPriceLists"));
+                      PriceListText::text("invalidPermissionsToModifyPriceLists"));
         return false;
     }
     // Its packages stay, without a group (the reference's rule).
@@ -121,16 +111,13 @@ void PriceListPackageGroupTableViewController::deleteSelectedPriceListPackageGro
     const std::optional<CorvanPriceListPackageGroup> group = selectedPriceListPackageGroup();
     if (!group || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = groupListText("deleteSelectionTitle");
-    alert.informativeText = groupListText("deleteSelectionConfirmation");
-    alert.buttonTitles = {groupListText("cancel"), groupListText("ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(PriceListText::text, "deleteSelectionTitle",
+                                        "deleteSelectionConfirmation"))
         return;
     QDError error;
     if (deletePriceListPackageGroup(*group, &error))
         return;
-    CatalogueAlerts::showExecutionError(error, groupListText);
+    CatalogueAlerts::showExecutionError(error, PriceListText::text);
 }
 
 std::optional<CorvanPriceListPackageGroup>
@@ -149,15 +136,8 @@ void PriceListPackageGroupTableViewController::refreshInterface()
 
 void PriceListPackageGroupTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    const QString language = currentLanguageCode();
-    ContactListBar::fill(this, m_sortButton,
-                         {{strings->localizedStringForProperty(QStringLiteral("nameLabel"), language),
-                           QStringLiteral("unaccentedNameString")},
-                          {strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), language),
-                           QStringLiteral("rowID")}});
+    CatalogueSortChoices::fill(this, m_sortButton,
+                               {{"nameLabel", "unaccentedNameString"}, {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageGroupTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -170,9 +150,9 @@ void PriceListPackageGroupTableViewController::setCurrentLanguageCode(const QStr
                  strings->localizedStringForProperty(QStringLiteral("nameLabel"), languageCode),
                  QStringLiteral("nameString")}});
     if (m_addButton) {
-        m_addButton->setToolTip(groupListText("createNewPriceListPackageGroupLabel"));
-        m_editButton->setText(groupListText("editLabel"));
-        m_deleteButton->setToolTip(groupListText("deleteString"));
+        m_addButton->setToolTip(PriceListText::text("createNewPriceListPackageGroupLabel"));
+        m_editButton->setText(PriceListText::text("editLabel"));
+        m_deleteButton->setToolTip(PriceListText::text("deleteString"));
     }
     loadSortButton();
 }

@@ -4,11 +4,13 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/CatalogueSortChoices.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageItemEditorPopoverController.h"
 #include "catalogue/PriceListPanelController.h"
+#include "catalogue/PriceListText.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "results/CorvanSummarizedPriceListPackageItemDataResult.h"
@@ -61,14 +63,6 @@ public:
 private:
     QPointer<PriceListPackageItemTableViewController> m_list;
 };
-
-QString packageItemText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings
-               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
-               : QString::fromLatin1(key);
-}
 
 // The package's items as stored, in row order.
 std::optional<QList<CorvanPriceListPackageItem>>
@@ -195,15 +189,8 @@ void PriceListPackageItemTableViewController::refreshInterface()
 
 void PriceListPackageItemTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    const QString language = currentLanguageCode();
-    ContactListBar::fill(this, m_sortButton,
-                         {{strings->localizedStringForProperty(QStringLiteral("productLabel"), language),
-                           QStringLiteral("unaccentedProductName")},
-                          {strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), language),
-                           QStringLiteral("rowID")}});
+    CatalogueSortChoices::fill(this, m_sortButton,
+                               {{"productLabel", "unaccentedProductName"}, {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -246,15 +233,12 @@ QList<Predicate> PriceListPackageItemTableViewController::predicateTemplates() c
 
 bool PriceListPackageItemTableViewController::failed(QDError *error, const char *key) const
 {
-    // The server's reason when it gave one, else the catalogue's.
-    if (error && error->description().isEmpty())
-        *error = QDError(QStringLiteral("CorvanCatalogue"), 1, packageItemText(key));
-    return false;
+    return CatalogueAlerts::failWithReason(error, PriceListText::text(key));
 }
 
 void PriceListPackageItemTableViewController::reportFailure(const QDError &error) const
 {
-    CatalogueAlerts::showExecutionError(error, packageItemText);
+    CatalogueAlerts::showExecutionError(error, PriceListText::text);
 }
 
 bool PriceListPackageItemTableViewController::insertCorvanPriceListItems(
@@ -384,20 +368,18 @@ bool PriceListPackageItemTableViewController::transferCorvanPriceListPackageItem
 bool PriceListPackageItemTableViewController::copyItemsFromPriceListPackage(
     const CorvanPriceListPackage &source, const CorvanPriceListPackage &target, QDError *error)
 {
-    if (!source.rowID || !target.rowID)
-        return false;
-    CorvanQueries *queries = queriesInstance();
-    if (!queries)
-        return failed(error);
-    const std::optional<QList<CorvanPriceListPackageItem>> items =
-        priceListPackageItemsOf(*queries, source, error);
-    if (!items)
-        return failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
-    return transferCorvanPriceListPackageItems(*items, target, CopyTransfer, error);
+    return transferItemsFromPriceListPackage(source, target, CopyTransfer, error);
 }
 
 bool PriceListPackageItemTableViewController::moveItemsFromPriceListPackage(
     const CorvanPriceListPackage &source, const CorvanPriceListPackage &target, QDError *error)
+{
+    return transferItemsFromPriceListPackage(source, target, MoveTransfer, error);
+}
+
+bool PriceListPackageItemTableViewController::transferItemsFromPriceListPackage(
+    const CorvanPriceListPackage &source, const CorvanPriceListPackage &target, int transferType,
+    QDError *error)
 {
     if (!source.rowID || !target.rowID)
         return false;
@@ -408,7 +390,7 @@ bool PriceListPackageItemTableViewController::moveItemsFromPriceListPackage(
         priceListPackageItemsOf(*queries, source, error);
     if (!items)
         return failed(error, "commandCouldNotBeCompletedBecauseOfNoConnection");
-    return transferCorvanPriceListPackageItems(*items, target, MoveTransfer, error);
+    return transferCorvanPriceListPackageItems(*items, target, transferType, error);
 }
 
 bool PriceListPackageItemTableViewController::deletePriceListPackageItems(
@@ -433,11 +415,8 @@ void PriceListPackageItemTableViewController::deleteSelectedPriceListPackageItem
     const std::optional<CorvanPriceListPackageItem> item = selectedPriceListPackageItem();
     if (!item || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = packageItemText("deletePriceListPackageItemTitle");
-    alert.informativeText = packageItemText("deletePriceListPackageItemConfirmation");
-    alert.buttonTitles = {packageItemText("cancel"), packageItemText("ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(PriceListText::text, "deletePriceListPackageItemTitle",
+                                        "deletePriceListPackageItemConfirmation"))
         return;
     QDError error;
     if (!deletePriceListPackageItems({*item}, &error))
@@ -474,11 +453,11 @@ void PriceListPackageItemTableViewController::showPriceListPanel()
     if (host.dragFromPriceListAlertSuppressed())
         return;
     AlertPresenter::Alert alert;
-    alert.messageText = packageItemText("addNewItemFromPriceListTitle");
-    alert.informativeText = packageItemText("dragNewItemFromPriceListInformativeText");
+    alert.messageText = PriceListText::text("addNewItemFromPriceListTitle");
+    alert.informativeText = PriceListText::text("dragNewItemFromPriceListInformativeText");
     alert.style = AlertPresenter::Style::Informational;
     if (AlertPresenter::shared()
-            .runModalWithCheckBox(alert, packageItemText("doNotShowThisMessageAgainAlert"))
+            .runModalWithCheckBox(alert, PriceListText::text("doNotShowThisMessageAgainAlert"))
             .suppressionButtonChecked)
         host.setDragFromPriceListAlertSuppressed(true);
 }
@@ -504,15 +483,21 @@ bool PriceListPackageItemTableViewController::canDropData(const QMimeData *data)
 
 bool PriceListPackageItemTableViewController::dropData(const QMimeData *data)
 {
+    return dropItemsIntoPriceListPackage(data, m_currentPriceListPackage);
+}
+
+bool PriceListPackageItemTableViewController::dropItemsIntoPriceListPackage(
+    const QMimeData *data, const std::optional<CorvanPriceListPackage> &package)
+{
     if (!PriceListItemTableViewController::canEditOfficePriceList(true))
         return false;
-    if (!m_currentPriceListPackage || !m_currentPriceListPackage->rowID)
+    if (!package || !package->rowID)
         return false;
     const std::optional<QList<CorvanPriceListItem>> items = PriceListItemPasteboard::items(data);
     if (!items)
         return false;
     QDError error;
-    if (insertCorvanPriceListItems(*items, m_currentPriceListPackage, &error))
+    if (insertCorvanPriceListItems(*items, package, &error))
         return true;
     reportFailure(error);
     return false;

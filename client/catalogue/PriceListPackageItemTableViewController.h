@@ -88,6 +88,10 @@ public:
     // package. Only drags this program made are taken.
     bool canDropData(const QMimeData *data) const;
     bool dropData(const QMimeData *data);
+    // Puts dragged price-list items into the package (the right asked
+    // here, a refusal shown); false when nothing was written.
+    bool dropItemsIntoPriceListPackage(const QMimeData *data,
+                                       const std::optional<CorvanPriceListPackage> &package);
 
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *unitsButton() const { return m_unitsButton; }
@@ -111,6 +115,10 @@ protected:
     KRDataSourceArrayController *createDataSource() override;
 
 private:
+    // Every item of the source package, copied or moved.
+    bool transferItemsFromPriceListPackage(const CorvanPriceListPackage &source,
+                                           const CorvanPriceListPackage &target, int transferType,
+                                           QDError *error);
     bool failed(QDError *error, const char *key = "commandCouldNotBeCompleted") const;
     void reportFailure(const QDError &error) const;
 

@@ -1,7 +1,7 @@
 #include "catalogue/PriceListPackageItemTableViewController_DataObject.h"
 
-#include "billing/MoneyCalculator.h"
 #include "catalogue/CatalogueRowTexts.h"
+#include "money/MoneyCalculator.h"
 #include "text/LocalizedStrings.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"

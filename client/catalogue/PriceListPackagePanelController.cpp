@@ -1,5 +1,6 @@
 #include "catalogue/PriceListPackagePanelController.h"
 
+#include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListPackageBrowserViewController.h"
 #include "ui/Window.h"
 
@@ -16,14 +17,10 @@ void PriceListPackagePanelController::loadWindow()
     Window *panel = window();
     panel->setObjectName(QStringLiteral("PriceListPackagePanelController"));
     panel->resize(820, 480);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_holderView = new QWidget(panel);
-    layout->addWidget(m_holderView);
-    auto *holderLayout = new QVBoxLayout(m_holderView);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
     m_browser = create<PriceListPackageBrowserViewController>(this);
-    holderLayout->addWidget(m_browser->view());
+    QWidget *holder = nullptr;
+    CataloguePanelLayout::placeList(this, m_browser, &holder)->setContentsMargins(0, 0, 0, 0);
+    m_holderView = holder;
 }
 
 void PriceListPackagePanelController::setCurrentLanguageCode(const QString &languageCode)

@@ -3,6 +3,8 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/CatalogueRowFilters.h"
+#include "catalogue/CatalogueSortChoices.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageEditorPopoverController.h"
@@ -11,6 +13,7 @@
 #include "catalogue/PriceListPackageGroupPrintSelectorPanelController.h"
 #include "catalogue/PriceListPackageInsertPanelController.h"
 #include "catalogue/PriceListPackageItemTableViewController.h"
+#include "catalogue/PriceListText.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "documents/KRMailMergeManager.h"
@@ -35,14 +38,6 @@
 #include <algorithm>
 
 namespace {
-
-QString packageListText(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings
-               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
-               : QString::fromLatin1(key);
-}
 
 // The table's model: it takes price-list items dropped on a package row;
 // hovering over a row selects it, so the browser shows its items.
@@ -191,8 +186,8 @@ void PriceListPackageTableViewController::printAfterChoosingGroup(
         const std::optional<CorvanPriceListPackageGroup> group = selector->selectedPriceListPackageGroup();
         const QList<CorvanPriceListPackage> packages = packagesToPrint(group);
         if (packages.isEmpty()) {
-            AlertPresenter::shared().runModal({packageListText("invalidSelectionTitle"),
-                                               packageListText("noPackagesInSelectedGroupAlert"),
+            AlertPresenter::shared().runModal({PriceListText::text("invalidSelectionTitle"),
+                                               PriceListText::text("noPackagesInSelectedGroupAlert"),
                                                {}});
             return;
         }
@@ -261,18 +256,10 @@ void PriceListPackageTableViewController::refreshInterface()
 
 void PriceListPackageTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    const QString language = currentLanguageCode();
-    const auto text = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), language);
-    };
-    ContactListBar::fill(
-        this, m_sortButton,
-        {{text("nameLabel"), QStringLiteral("unaccentedCorvanPriceListPackageName")},
-         {text("selectGroupingTitle"), QStringLiteral("unaccentedPriceListPackageGroupNameString")},
-         {text("rowIDLabel"), QStringLiteral("rowID")}});
+    CatalogueSortChoices::fill(this, m_sortButton,
+                               {{"nameLabel", "unaccentedCorvanPriceListPackageName"},
+                                {"selectGroupingTitle", "unaccentedPriceListPackageGroupNameString"},
+                                {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -326,26 +313,19 @@ PriceListPackageItemTableViewController *PriceListPackageTableViewController::it
 
 bool PriceListPackageTableViewController::failed(QDError *error, const char *key) const
 {
-    if (error && error->description().isEmpty())
-        *error = QDError(QStringLiteral("CorvanCatalogue"), 1, packageListText(key));
-    return false;
+    return CatalogueAlerts::failWithReason(error, PriceListText::text(key));
 }
 
 void PriceListPackageTableViewController::reportFailure(const QDError &error) const
 {
-    CatalogueAlerts::showExecutionError(error, packageListText);
+    CatalogueAlerts::showExecutionError(error, PriceListText::text);
 }
 
 void PriceListPackageTableViewController::setPriceListPackagesToHide(
     const QList<CorvanPriceListPackage> &packages)
 {
     m_toHide = packages;
-    QList<Predicate> hidden;
-    for (const CorvanPriceListPackage &package : packages)
-        if (package.rowID)
-            hidden << Predicate::comparison(QStringLiteral("rowID"), Predicate::NotEqualTo,
-                                            QVariant(qint64(*package.rowID)));
-    setAuxiliaryPredicate(hidden.isEmpty() ? Predicate() : Predicate::andPredicate(hidden));
+    setAuxiliaryPredicate(CatalogueRowFilters::hidingRowsOf(packages));
 }
 
 bool PriceListPackageTableViewController::duplicatePriceListPackage(
@@ -360,7 +340,7 @@ bool PriceListPackageTableViewController::duplicatePriceListPackage(
         return failed(error, "invalidPermissionsToModifyPriceLists");
     CorvanPriceListPackage copy = *package;
     copy.rowID.reset();
-    copy.name = QStringLiteral("%1 %2").arg(package->name.value_or(QString()), packageListText("copy"));
+    copy.name = QStringLiteral("%1 %2").arg(package->name.value_or(QString()), PriceListText::text("copy"));
     QDTransactionScope scope(*queries);
     const std::optional<CorvanPriceListPackage> inserted = queries->insertRowForPriceListPackage(copy, error);
     if (!inserted || !inserted->rowID)
@@ -396,11 +376,8 @@ void PriceListPackageTableViewController::deleteSelectedPriceListPackage()
     const std::optional<CorvanPriceListPackage> package = selectedPriceListPackage();
     if (!package || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = packageListText("deletePriceListPackageTitle");
-    alert.informativeText = packageListText("deletePriceListPackageConfirmation");
-    alert.buttonTitles = {packageListText("cancel"), packageListText("ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(PriceListText::text, "deletePriceListPackageTitle",
+                                        "deletePriceListPackageConfirmation"))
         return;
     QDError error;
     if (!deletePriceListPackage(*package, &error))
@@ -474,19 +451,7 @@ bool PriceListPackageTableViewController::canDropData(const QMimeData *data, int
 
 bool PriceListPackageTableViewController::dropData(const QMimeData *data, int row)
 {
-    if (!PriceListItemTableViewController::canEditOfficePriceList(true))
-        return false;
     const auto target = cast(dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr);
-    const std::optional<CorvanPriceListPackage> package =
-        target ? target->corvanPriceListPackage() : std::nullopt;
-    if (!package || !package->rowID)
-        return false;
-    const std::optional<QList<CorvanPriceListItem>> items = PriceListItemPasteboard::items(data);
-    if (!items)
-        return false;
-    QDError error;
-    if (itemWriter()->insertCorvanPriceListItems(*items, package, &error))
-        return true;
-    reportFailure(error);
-    return false;
+    return itemWriter()->dropItemsIntoPriceListPackage(data, target ? target->corvanPriceListPackage()
+                                                                    : std::nullopt);
 }

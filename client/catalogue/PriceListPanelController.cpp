@@ -1,5 +1,6 @@
 #include "catalogue/PriceListPanelController.h"
 
+#include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListBrowserViewController.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListTableViewController.h"
@@ -18,18 +19,14 @@ void PriceListPanelController::loadWindow()
     Window *panel = window();
     panel->setObjectName(QStringLiteral("PriceListPanelController"));
     panel->resize(900, 520);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_holderView = new QWidget(panel);
-    layout->addWidget(m_holderView);
-    auto *holderLayout = new QVBoxLayout(m_holderView);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
     m_browser = create<PriceListBrowserViewController>(this);
     m_browser->view();
     m_browser->priceListItemTableViewController()->setShowSummarizedPriceListPackageItemData(true);
     // Copy takes the items chosen in the list beside it.
     m_browser->priceListTableViewController()->setItemTableViewController(
         m_browser->priceListItemTableViewController());
-    holderLayout->addWidget(m_browser->view());
+    QWidget *holder = nullptr;
+    CataloguePanelLayout::placeList(this, m_browser, &holder)->setContentsMargins(0, 0, 0, 0);
+    m_holderView = holder;
     setTitle(QString());
 }

@@ -2,10 +2,12 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
+#include "catalogue/CatalogueRowFilters.h"
 #include "catalogue/PriceListEditorPopoverController.h"
 #include "catalogue/PriceListInsertPanelController.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPrintout.h"
+#include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "officefiles/TemplatePrintout.h"
@@ -230,9 +232,7 @@ void PriceListTableViewController::loadSortButton()
 
 QList<Predicate> PriceListTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = {Predicate::comparison(
-        Predicate::Expression::keyPath(QStringLiteral("name")), Predicate::Like,
-        Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
+    static const QList<Predicate> templates = ContactListBar::searchTemplates({"name"});
     return templates;
 }
 
@@ -245,12 +245,7 @@ std::optional<CorvanPriceList> PriceListTableViewController::selectedPriceList()
 void PriceListTableViewController::setPriceListsToHide(const QList<CorvanPriceList> &priceLists)
 {
     m_priceListsToHide = priceLists;
-    QList<Predicate> conditions;
-    for (const CorvanPriceList &list : priceLists)
-        if (list.rowID)
-            conditions << Predicate::comparison(QStringLiteral("rowID"), Predicate::NotEqualTo,
-                                                QVariant(qint64(*list.rowID)));
-    setAuxiliaryPredicate(conditions.isEmpty() ? Predicate() : Predicate::andPredicate(conditions));
+    setAuxiliaryPredicate(CatalogueRowFilters::hidingRowsOf(priceLists));
 }
 
 PriceListItemTableViewController *PriceListTableViewController::itemList() const
@@ -320,11 +315,9 @@ void PriceListTableViewController::deleteSelectedPriceList()
     const std::optional<CorvanPriceList> list = selectedPriceList();
     if (!list || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = ShortcutListSupport::text(this, "deletePriceListTitle");
-    alert.informativeText = ShortcutListSupport::text(this, "deletePriceListConfirmation");
-    alert.buttonTitles = {ShortcutListSupport::text(this, "cancel"), ShortcutListSupport::text(this, "ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(
+            [this](const char *key) { return ShortcutListSupport::text(this, key); }, "deletePriceListTitle",
+            "deletePriceListConfirmation"))
         return;
     QDError error;
     if (!deletePriceList(*list, &error))

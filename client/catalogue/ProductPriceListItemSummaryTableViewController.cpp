@@ -63,30 +63,9 @@ void ProductPriceListItemSummaryTableViewController::updateButtons()
 {
     if (!m_addButton)
         return;
-    const bool hasItem = itemForSender(nullptr).has_value();
-    const bool mayEdit = PriceListItemTableViewController::canEditOfficePriceList(false);
-    m_showButton->setEnabled(hasItem);
-    m_editButton->setEnabled(hasItem && mayEdit);
-    m_deleteButton->setEnabled(hasItem && mayEdit);
-    m_addButton->setEnabled(m_currentProduct && m_currentProduct->rowID && mayEdit);
-}
-
-void ProductPriceListItemSummaryTableViewController::setCurrentLanguageCode(const QString &languageCode)
-{
-    CatalogueSummaryListOf<PriceListItemTableViewController_DataObject>::setCurrentLanguageCode(languageCode);
-    retitle();
-}
-
-void ProductPriceListItemSummaryTableViewController::refreshInterface()
-{
-    CatalogueSummaryListOf<PriceListItemTableViewController_DataObject>::refreshInterface();
-    setCurrentProduct(m_currentProduct);
-}
-
-void ProductPriceListItemSummaryTableViewController::resetPanel()
-{
-    CatalogueSummaryListOf<PriceListItemTableViewController_DataObject>::resetPanel();
-    setCurrentProduct(std::nullopt);
+    enableLineButtons(itemForSender(nullptr).has_value());
+    m_addButton->setEnabled(m_currentProduct && m_currentProduct->rowID
+                            && PriceListItemTableViewController::canEditOfficePriceList(false));
 }
 
 void ProductPriceListItemSummaryTableViewController::loadSortButton()
@@ -94,14 +73,6 @@ void ProductPriceListItemSummaryTableViewController::loadSortButton()
     ShortcutListSupport::fillSortButton(
         this, m_sortButton,
         {{"priceListLabel", "unaccentedPriceListName", true}, {"rowIDLabel", "rowID", false}});
-}
-
-QList<Predicate> ProductPriceListItemSummaryTableViewController::predicateTemplates() const
-{
-    static const QList<Predicate> templates = {Predicate::comparison(
-        Predicate::Expression::keyPath(QStringLiteral("priceListName")), Predicate::Like,
-        Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
-    return templates;
 }
 
 void ProductPriceListItemSummaryTableViewController::setCurrentProduct(
@@ -144,13 +115,8 @@ QList<CorvanPriceList> ProductPriceListItemSummaryTableViewController::priceList
 std::optional<CorvanPriceListItem>
 ProductPriceListItemSummaryTableViewController::itemForSender(QWidget *sender) const
 {
-    std::shared_ptr<KRDataObject> row =
-        sender ? dataObjectRepresentingTableRowViewOrSubview(sender) : nullptr;
-    if (!row)
-        row = selectedDataObject();
-    if (!row)
-        return std::nullopt;
-    const std::optional<CorvanPriceListItem> item = cast(row)->corvanPriceListItem();
+    const auto line = lineForSender(sender);
+    const std::optional<CorvanPriceListItem> item = line ? line->corvanPriceListItem() : std::nullopt;
     return item && item->rowID ? item : std::nullopt;
 }
 

@@ -36,11 +36,7 @@ public:
     explicit ProductPriceListItemSummaryTableViewController(QObject *parent = nullptr);
     ~ProductPriceListItemSummaryTableViewController() override;
 
-    void refreshInterface() override;
-    void resetPanel() override;
     void loadSortButton() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
-    QList<Predicate> predicateTemplates() const override;
 
     const std::optional<CorvanProduct> &currentProduct() const { return m_currentProduct; }
     // With a stored product the rows follow its items' live query; without,
@@ -81,10 +77,12 @@ signals:
 
 protected:
     void loadView() override;
+    void followRecord(bool keep) override { setCurrentProduct(keep ? m_currentProduct : std::nullopt); }
+    void retitle() override;
+    const char *searchedKey() const override { return "priceListName"; }
 
 private:
     std::optional<CorvanPriceListItem> itemForSender(QWidget *sender) const;
-    void retitle();
     void updateButtons() override;
 
     std::optional<CorvanProduct> m_currentProduct;

@@ -11,6 +11,7 @@
 #include "catalogue/ProductDataSource.h"
 #include "catalogue/ProductEditorPopoverController.h"
 #include "catalogue/ProductInsertPanelController.h"
+#include "contacts/ContactListBar.h"
 #include "media/KRMetablobManager.h"
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
@@ -259,11 +260,8 @@ void ProductTableViewController::deleteSelectedProduct()
     const std::optional<CorvanProduct> product = selectedProduct();
     if (!product || !product->rowID)
         return;
-    AlertPresenter::Alert alert;
-    alert.messageText = PriceListText::text("deleteProductTitle");
-    alert.informativeText = PriceListText::text("deleteProductConfirmation");
-    alert.buttonTitles = {PriceListText::text("cancel"), PriceListText::text("ok")};
-    if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
+    if (!CatalogueAlerts::confirmWithOK(PriceListText::text, "deleteProductTitle",
+                                        "deleteProductConfirmation"))
         return;
     if (!canEditOfficeProduct(true))
         return;
@@ -365,14 +363,8 @@ void ProductTableViewController::loadSortButton()
 
 QList<Predicate> ProductTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = [] {
-        QList<Predicate> list;
-        for (const char *key : {"nameString", "codeString", "localizedProductString"})
-            list << Predicate::comparison(
-                Predicate::Expression::keyPath(QString::fromLatin1(key)), Predicate::Like,
-                Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive);
-        return list;
-    }();
+    static const QList<Predicate> templates =
+        ContactListBar::searchTemplates({"nameString", "codeString", "localizedProductString"});
     return templates;
 }
 

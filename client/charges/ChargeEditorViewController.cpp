@@ -1,7 +1,7 @@
 #include "charges/ChargeEditorViewController.h"
 
-#include "billing/DecimalAdditions.h"
-#include "billing/MoneyCalculator.h"
+#include "money/DecimalAdditions.h"
+#include "money/MoneyCalculator.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uiimages/CorvanColors.h"

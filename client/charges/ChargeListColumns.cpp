@@ -1,6 +1,6 @@
 #include "charges/ChargeListColumns.h"
 
-#include "billing/MoneyCalculator.h"
+#include "money/MoneyCalculator.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewController.h"

@@ -1,7 +1,7 @@
 #include "charges/ChargeRowDataObject.h"
 
-#include "billing/DecimalAdditions.h"
 #include "media/MetablobDataObject.h"
+#include "money/DecimalAdditions.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "uiimages/KRDataToImage.h"

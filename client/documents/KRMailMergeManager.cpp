@@ -8,8 +8,8 @@
 #include "documents/WordDocument.h"
 
 #include "access/CorvanQueries.h"
-#include "billing/MoneyCalculator.h"
 #include "database/QDQuery.h"
+#include "money/MoneyCalculator.h"
 #include "records/CorvanAppointment.h"
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanPatientTransaction.h"

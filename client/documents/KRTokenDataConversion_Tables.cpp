@@ -6,8 +6,8 @@
 #include "documents/MergeEnvironment.h"
 
 #include "access/CorvanQueries.h"
-#include "billing/MoneyCalculator.h"
 #include "database/QDQuery.h"
+#include "money/MoneyCalculator.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanPersonPhone.h"

@@ -1,7 +1,7 @@
 #include "documents/KRTokenGenerator.h"
 
-#include "billing/DecimalAdditions.h"
 #include "documents/MergeEnvironment.h"
+#include "money/DecimalAdditions.h"
 #include "support/Decimal.h"
 #include "support/Timestamp.h"
 #include "uistrings/KRDataToString.h"

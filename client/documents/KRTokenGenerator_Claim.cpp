@@ -1,7 +1,7 @@
 #include "documents/KRTokenGenerator.h"
 #include "documents/MergeEnvironment.h"
 
-#include "billing/MoneyCalculator.h"
+#include "money/MoneyCalculator.h"
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanInsuranceClaimCharge.h"
 #include "support/QDError.h"

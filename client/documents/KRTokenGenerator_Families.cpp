@@ -3,9 +3,9 @@
 #include "documents/MergeEnvironment.h"
 
 #include "access/CorvanQueries.h"
-#include "billing/DecimalAdditions.h"
-#include "billing/MoneyCalculator.h"
 #include "database/QDQuery.h"
+#include "money/DecimalAdditions.h"
+#include "money/MoneyCalculator.h"
 #include "records/CorvanAddress.h"
 #include "records/CorvanAppointment.h"
 #include "records/CorvanDiagnosis.h"

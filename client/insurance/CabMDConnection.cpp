@@ -1,9 +1,6 @@
 #include "insurance/CabMDConnection.h"
 
-#include "platform/MailPasswordStore.h"
-
 #include <QCoreApplication>
-#include <QDir>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,9 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSettings>
 #include <QSslConfiguration>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <memory>
@@ -23,13 +18,6 @@ namespace {
 
 const QString EmptyResponseText = QStringLiteral("Request failed and returned empty response");
 const QString BadJsonText = QStringLiteral("Request failed and returned bad JSON in response");
-
-MailPasswordStore passwordStore()
-{
-    return MailPasswordStore(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                                 .filePath(QStringLiteral("Corvan/private/ontario-claims-passwords")),
-                             true, QStringLiteral("Corvan Ontario Claims"));
-}
 
 std::optional<QStringList> textList(const QJsonValue &value)
 {
@@ -182,23 +170,6 @@ private:
 
 } // namespace
 
-CabMDServiceSettings CabMDServiceSettings::fromWorkstation()
-{
-    const QSettings stored(QStringLiteral("Corvan"), QStringLiteral("OntarioClaims"));
-    CabMDServiceSettings settings;
-    settings.baseURL =
-        QUrl(stored.value(QStringLiteral("ServiceURL")).toString().trimmed(), QUrl::StrictMode);
-    settings.apiKey = stored.value(QStringLiteral("APIKey")).toString().trimmed();
-    if (!settings.apiKey.isEmpty())
-        settings.password = passwordStore().read(settings.apiKey).value_or(QString());
-    return settings;
-}
-
-bool CabMDServiceSettings::storePassword(const QString &apiKey, const QString &password)
-{
-    return passwordStore().write(apiKey, password).has_value();
-}
-
 namespace CabMDConnection {
 
 QString pathFor(Kind kind)
@@ -224,7 +195,7 @@ void post(Kind kind, const QByteArray &document, const std::optional<QString> &i
         return;
     }
     const QUrl &base = settings.baseURL;
-    if (!base.isValid() || base.scheme() != QLatin1String("https") || base.host().isEmpty()) {
+    if (!CabMDServiceSettings::isHttpsAddress(base)) {
         session.fail(std::move(completion),
                      QStringLiteral("The claim service's address is not an https address"));
         return;

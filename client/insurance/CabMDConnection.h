@@ -1,11 +1,10 @@
 #pragma once
 
+#include "insurance/CabMDServiceSettings.h"
+
 #include <QByteArray>
-#include <QList>
-#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -15,26 +14,6 @@
 // submission's success) or the reason the send failed; none when the
 // service gave no list.
 using CabMDCompletion = std::function<void(bool success, const std::optional<QStringList> &messages)>;
-
-// Where and as whom the client posts. Nothing is built in: the address and
-// the API key are the workstation's settings (organisation "Corvan",
-// application "OntarioClaims", keys "ServiceURL" and "APIKey"), the
-// password is kept in the desktop's secret store (or a file of the user's
-// alone), under the API key.
-struct CabMDServiceSettings
-{
-    QUrl baseURL;
-    QString apiKey;
-    QString password;
-    // Authorities trusted besides the system's (a private deployment).
-    QList<QSslCertificate> caCertificates;
-    int timeoutMilliseconds = 30000;
-
-    static CabMDServiceSettings fromWorkstation();
-    // Keeps the password for the API key; false when it could be kept
-    // nowhere.
-    static bool storePassword(const QString &apiKey, const QString &password);
-};
 
 // Posts documents to the claim service over HTTPS with Basic
 // authentication, on a thread of its own (one process-wide network

@@ -1,6 +1,6 @@
 #include "insurance/HIPAA.h"
 
-#include "billing/DecimalAdditions.h"
+#include "money/DecimalAdditions.h"
 
 #include <QDebug>
 

@@ -183,14 +183,19 @@ const std::optional<CorvanInsuranceClaim> &InsuranceClaimEntryPanelController::i
     return m_editorView ? m_editorView->currentInsuranceClaim() : none;
 }
 
-void InsuranceClaimEntryPanelController::loadWithValuesFromInsuranceClaim(const CorvanInsuranceClaim &source)
+void InsuranceClaimEntryPanelController::startForPatient(const std::optional<qint32> &patientID)
 {
     resetPanel();
-    if (source.patientID) {
-        CorvanPerson patient;
-        patient.rowID = source.patientID;
-        setCurrentPerson(patient);
-    }
+    if (!patientID)
+        return;
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    setCurrentPerson(patient);
+}
+
+void InsuranceClaimEntryPanelController::loadWithValuesFromInsuranceClaim(const CorvanInsuranceClaim &source)
+{
+    startForPatient(source.patientID);
     if (!source.rowID)
         return;
     CorvanQueries *queries = queriesInstance();
@@ -241,24 +246,14 @@ void InsuranceClaimEntryPanelController::loadWithValuesFromCorvanPatientTransact
 {
     if (transactions.isEmpty())
         return;
-    resetPanel();
-    if (transactions.first().patientID) {
-        CorvanPerson patient;
-        patient.rowID = transactions.first().patientID;
-        setCurrentPerson(patient);
-    }
+    startForPatient(transactions.first().patientID);
     m_chargeView->loadWithValuesFromCorvanPatientTransactions(transactions);
     updateNavigation();
 }
 
 void InsuranceClaimEntryPanelController::loadWithValuesFromQuote(const CorvanQuote &quote)
 {
-    resetPanel();
-    if (quote.patientID) {
-        CorvanPerson patient;
-        patient.rowID = quote.patientID;
-        setCurrentPerson(patient);
-    }
+    startForPatient(quote.patientID);
     m_chargeView->loadWithValuesFromQuote(quote);
     updateNavigation();
 }

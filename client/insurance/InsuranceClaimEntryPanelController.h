@@ -88,6 +88,9 @@ protected:
     void loadWindow() override;
 
 private:
+    // What every loader does first: the window cleared, for the patient
+    // (when there is one).
+    void startForPatient(const std::optional<qint32> &patientID);
     void showView(int index);
     void updateNavigation();
     bool saveInOneTransaction();

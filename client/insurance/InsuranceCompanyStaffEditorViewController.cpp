@@ -6,32 +6,20 @@
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "ui/SheetButtons.h"
-#include "validation/RecordValidation.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 InsuranceCompanyStaffEditorViewController::InsuranceCompanyStaffEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : InsuranceRowEditorViewController(parent)
+{ }
 
 InsuranceCompanyStaffEditorViewController::~InsuranceCompanyStaffEditorViewController() = default;
 
 void InsuranceCompanyStaffEditorViewController::loadView()
 {
-    view()->setObjectName(QStringLiteral("InsuranceCompanyStaffEditorViewController"));
-    auto *layout = new QVBoxLayout(view());
-    layout->setContentsMargins(14, 12, 14, 12);
     m_form = new InsuranceCompanyStaffForm(view());
-    layout->addWidget(m_form);
-    const SheetButtons buttons = SheetButtons::add(
-        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-    m_acceptButton = buttons.accept;
-    m_cancelButton = buttons.cancel;
+    loadEditor(m_form, QStringLiteral("InsuranceCompanyStaffEditorViewController"));
     connect(m_form, &InsuranceCompanyStaffForm::edited, this, [this] {
         if (m_row.edited())
             m_form->applyTo(*m_row.edited());
@@ -39,14 +27,9 @@ void InsuranceCompanyStaffEditorViewController::loadView()
     view()->resize(view()->sizeHint());
 }
 
-void InsuranceCompanyStaffEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+void InsuranceCompanyStaffEditorViewController::retranslateForm(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_form)
-        return;
     m_form->retranslate(languageCode);
-    m_acceptButton->setText(InsurancePolicyEditing::text("ok", languageCode));
-    m_cancelButton->setText(InsurancePolicyEditing::text("cancel", languageCode));
 }
 
 void InsuranceCompanyStaffEditorViewController::setCurrentInsuranceCompanyStaff(
@@ -84,36 +67,16 @@ void InsuranceCompanyStaffEditorViewController::showIdentifiers()
 
 bool InsuranceCompanyStaffEditorViewController::saveChangesToDatabase()
 {
-    if (!m_row.edited() || !m_row.fetched())
-        return false;
-    if (!RecordValidation::validate(*m_row.edited()))
-        return false;
-    CorvanQueries *queries = queriesInstance();
     using Staff = CorvanInsuranceCompanyStaff;
-    if (queries
-        && m_row.save(InsuranceCompanyStaffForm::storable(*m_row.edited()),
-                      [&](const Staff &read, const Staff &edits) {
-                          return queries->updateExistingInsuranceCompanyStaff(read, edits);
-                      }))
-        return true;
-    InsurancePolicyEditing::showExecutionError();
-    return false;
+    return InsurancePolicyEditing::saveEditedRow(
+        m_row, queriesInstance(),
+        [](CorvanQueries &queries, const Staff &read, const Staff &edits) {
+            return queries.updateExistingInsuranceCompanyStaff(read, edits);
+        },
+        &InsuranceCompanyStaffForm::storable);
 }
 
-void InsuranceCompanyStaffEditorViewController::acceptPressed()
+void InsuranceCompanyStaffEditorViewController::followCurrentRow(bool keep)
 {
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
-}
-
-void InsuranceCompanyStaffEditorViewController::refreshInterface()
-{
-    KRViewController::refreshInterface();
-    setCurrentInsuranceCompanyStaff(m_row.current());
-}
-
-void InsuranceCompanyStaffEditorViewController::resetPanel()
-{
-    KRViewController::resetPanel();
-    setCurrentInsuranceCompanyStaff(std::nullopt);
+    setCurrentInsuranceCompanyStaff(keep ? m_row.current() : std::nullopt);
 }

@@ -1,32 +1,27 @@
 #pragma once
 
 #include "access/CorvanInsuranceCompanyStaffResult.h"
+#include "insurance/InsuranceRowEditorViewController.h"
 #include "insurance/StoredRowEdit.h"
 #include "records/CorvanInsuranceCompanyStaff.h"
-#include "ui/KRViewController.h"
 
 #include <memory>
 #include <optional>
 
 class InsuranceCompanyStaffForm;
 class QDQuery;
-class QPushButton;
 
 // The editor of one stored identifier row. It follows the stored row live;
 // a re-read keeps what the person typed here and takes everything else
 // from the row, and a save writes only the changed columns, guarded by the
 // values read.
-class InsuranceCompanyStaffEditorViewController : public KRViewController
+class InsuranceCompanyStaffEditorViewController : public InsuranceRowEditorViewController
 {
     Q_OBJECT
 
 public:
     explicit InsuranceCompanyStaffEditorViewController(QObject *parent = nullptr);
     ~InsuranceCompanyStaffEditorViewController() override;
-
-    void refreshInterface() override;
-    void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
     const std::optional<CorvanInsuranceCompanyStaff> &currentInsuranceCompanyStaff() const
     {
@@ -43,24 +38,18 @@ public:
     }
 
     void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
-    // Validates and writes the changed columns; nothing to write is a
-    // success. A refused update shows "Execution Error".
-    bool saveChangesToDatabase();
-    // Saves; only a successful save tells the delegate (the popover closes).
-    void acceptPressed();
+    bool saveChangesToDatabase() override;
 
     InsuranceCompanyStaffForm *form() const { return m_form; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void loadView() override;
+    void retranslateForm(const QString &languageCode) override;
+    void followCurrentRow(bool keep) override;
 
 private:
     void showIdentifiers();
 
     StoredRowEdit<CorvanInsuranceCompanyStaff, CorvanInsuranceCompanyStaffResult> m_row;
     InsuranceCompanyStaffForm *m_form = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -130,11 +130,7 @@ void InsuranceCompanyStaffTableViewController::resetPanel()
 
 void InsuranceCompanyStaffTableViewController::loadSortButton()
 {
-    if (!m_sortButton)
-        return;
-    ContactListBar::fill(
-        this, m_sortButton,
-        {{InsurancePolicyEditing::text("rowIDLabel", currentLanguageCode()), QStringLiteral("rowID")}});
+    InsurancePolicyEditing::fillRowIDSortButton(this, m_sortButton);
 }
 
 void InsuranceCompanyStaffTableViewController::setCurrentLanguageCode(const QString &languageCode)

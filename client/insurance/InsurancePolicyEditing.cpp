@@ -1,7 +1,9 @@
 #include "insurance/InsurancePolicyEditing.h"
 
+#include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QLayout>
 #include <QToolButton>
@@ -30,6 +32,17 @@ void showExecutionError()
     alert.messageText = strings->executionErrorTitle();
     alert.informativeText = strings->commandCouldNotBeCompleted();
     AlertPresenter::shared().runModal(alert);
+}
+
+void fillRowIDSortButton(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button)
+{
+    LocalizedStrings *strings = list->sharedLocalizedStrings();
+    if (!button || !strings)
+        return;
+    ContactListBar::fill(
+        list, button,
+        {{strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), list->currentLanguageCode()),
+          QStringLiteral("rowID")}});
 }
 
 EditButtons addEditAndDeleteButtons(QToolButton *addButton, const QString &editName,

@@ -16,7 +16,6 @@
 #include "uicontrols/KRDatePicker.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanStringAdditions.h"
-#include "validation/RecordValidation.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -35,10 +34,8 @@ bool insurancePolicyCanBeStored(const CorvanInsurancePolicy &policy)
 // The editor.
 
 InsurancePolicyEditorViewController::InsurancePolicyEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : InsuranceRowEditorViewController(parent)
+{ }
 
 InsurancePolicyEditorViewController::~InsurancePolicyEditorViewController() = default;
 
@@ -51,15 +48,8 @@ void InsurancePolicyEditorViewController::setUp()
 
 void InsurancePolicyEditorViewController::loadView()
 {
-    view()->setObjectName(QStringLiteral("InsurancePolicyEditorViewController"));
-    auto *layout = new QVBoxLayout(view());
-    layout->setContentsMargins(14, 12, 14, 12);
     m_form = new InsurancePolicyForm(view());
-    layout->addWidget(m_form);
-    const SheetButtons buttons = SheetButtons::add(
-        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-    m_acceptButton = buttons.accept;
-    m_cancelButton = buttons.cancel;
+    const SheetButtons buttons = loadEditor(m_form, QStringLiteral("InsurancePolicyEditorViewController"));
     connect(m_form, &InsurancePolicyForm::edited, this, [this] {
         if (!m_row.edited())
             return;
@@ -71,14 +61,9 @@ void InsurancePolicyEditorViewController::loadView()
     view()->resize(view()->sizeHint());
 }
 
-void InsurancePolicyEditorViewController::setCurrentLanguageCode(const QString &languageCode)
+void InsurancePolicyEditorViewController::retranslateForm(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_form)
-        return;
     m_form->retranslate(languageCode);
-    m_acceptButton->setText(InsurancePolicyEditing::text("ok", languageCode));
-    m_cancelButton->setText(InsurancePolicyEditing::text("cancel", languageCode));
 }
 
 void InsurancePolicyEditorViewController::setCurrentInsurancePolicy(
@@ -119,34 +104,16 @@ bool InsurancePolicyEditorViewController::canAccept() const
 
 bool InsurancePolicyEditorViewController::saveChangesToDatabase()
 {
-    if (!m_row.edited() || !m_row.fetched())
-        return false;
-    if (!RecordValidation::validate(*m_row.edited()))
-        return false;
-    CorvanQueries *queries = queriesInstance();
     using Policy = CorvanInsurancePolicy;
-    if (queries && m_row.save(*m_row.edited(), [&](const Policy &read, const Policy &edits) {
-            return queries->updateExistingInsurancePolicy(read, edits);
-        }))
-        return true;
-    InsurancePolicyEditing::showExecutionError();
-    return false;
+    return InsurancePolicyEditing::saveEditedRow(
+        m_row, queriesInstance(),
+        [](CorvanQueries &queries, const Policy &read, const Policy &edits) {
+            return queries.updateExistingInsurancePolicy(read, edits);
+        },
+        [](const Policy &edited) { return edited; });
 }
 
-void InsurancePolicyEditorViewController::acceptPressed()
+void InsurancePolicyEditorViewController::followCurrentRow(bool keep)
 {
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
-}
-
-void InsurancePolicyEditorViewController::refreshInterface()
-{
-    KRViewController::refreshInterface();
-    setCurrentInsurancePolicy(m_row.current());
-}
-
-void InsurancePolicyEditorViewController::resetPanel()
-{
-    KRViewController::resetPanel();
-    setCurrentInsurancePolicy(std::nullopt);
+    setCurrentInsurancePolicy(keep ? m_row.current() : std::nullopt);
 }

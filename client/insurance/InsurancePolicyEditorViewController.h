@@ -2,9 +2,9 @@
 
 #include "access/CorvanInsurancePolicyResult.h"
 #include "insurance/InsurancePolicyForm.h"
+#include "insurance/InsuranceRowEditorViewController.h"
 #include "insurance/StoredRowEdit.h"
 #include "records/CorvanInsurancePolicy.h"
-#include "ui/KRViewController.h"
 
 #include <QString>
 
@@ -12,7 +12,6 @@
 #include <optional>
 
 class QDQuery;
-class QPushButton;
 
 // Whether a policy may be stored: a holder, a company and a name that is not
 // blank.
@@ -22,7 +21,7 @@ bool insurancePolicyCanBeStored(const CorvanInsurancePolicy &policy);
 // delivery keeps what the person changed here and takes everything else
 // from the row, and a save writes only the changed columns, guarded by the
 // values read.
-class InsurancePolicyEditorViewController : public KRViewController
+class InsurancePolicyEditorViewController : public InsuranceRowEditorViewController
 {
     Q_OBJECT
 
@@ -31,9 +30,6 @@ public:
     ~InsurancePolicyEditorViewController() override;
 
     void setUp() override;
-    void refreshInterface() override;
-    void resetPanel() override;
-    void setCurrentLanguageCode(const QString &languageCode) override;
 
     const std::optional<CorvanInsurancePolicy> &currentInsurancePolicy() const { return m_row.current(); }
     void setCurrentInsurancePolicy(const std::optional<CorvanInsurancePolicy> &policy);
@@ -43,22 +39,18 @@ public:
 
     void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     bool canAccept() const override;
-    bool saveChangesToDatabase();
-    // Saves; only a successful save tells the delegate (the popover closes).
-    void acceptPressed();
+    bool saveChangesToDatabase() override;
 
     InsurancePolicyForm *form() const { return m_form; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void loadView() override;
+    void retranslateForm(const QString &languageCode) override;
+    void followCurrentRow(bool keep) override;
 
 private:
     void showPolicy();
 
     StoredRowEdit<CorvanInsurancePolicy, CorvanInsurancePolicyResult> m_row;
     InsurancePolicyForm *m_form = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -110,13 +110,7 @@ void InsurancePolicyTableViewController::resetPanel()
 
 void InsurancePolicyTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    ContactListBar::fill(
-        this, m_sortButton,
-        {{strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), currentLanguageCode()),
-          QStringLiteral("rowID")}});
+    InsurancePolicyEditing::fillRowIDSortButton(this, m_sortButton);
 }
 
 void InsurancePolicyTableViewController::setCurrentLanguageCode(const QString &languageCode)

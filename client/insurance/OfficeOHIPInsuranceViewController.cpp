@@ -1,13 +1,13 @@
 #include "insurance/OfficeOHIPInsuranceViewController.h"
 
+#include "insurance/CabMDServiceSettings.h"
 #include "insurance/InsuranceHost.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/InsuranceModuleDisabledPage.h"
-#include "support/PlaceholderFormatter.h"
+#include "insurance/OntarioClaimServiceSettingsPanelController.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
 #include <QVBoxLayout>
 
 using namespace InsuranceListTexts;
@@ -21,12 +21,9 @@ OfficeOHIPInsuranceViewController::~OfficeOHIPInsuranceViewController() = defaul
 
 QUrl OfficeOHIPInsuranceViewController::configuredSignInPage()
 {
-    const QSettings settings(QStringLiteral("Corvan"), QStringLiteral("OntarioClaims"));
-    const QUrl page(settings.value(QStringLiteral("SignInURL")).toString().trimmed(), QUrl::StrictMode);
     // A page of the service is only ever reached over TLS.
-    if (!page.isValid() || page.scheme() != QLatin1String("https") || page.host().isEmpty())
-        return {};
-    return page;
+    const QUrl page = CabMDServiceSettings::fromWorkstation(false).signInPage;
+    return CabMDServiceSettings::isHttpsAddress(page) ? page : QUrl();
 }
 
 void OfficeOHIPInsuranceViewController::reloadSignInPage()
@@ -46,12 +43,29 @@ void OfficeOHIPInsuranceViewController::loadView()
     m_openButton->setObjectName(QStringLiteral("openSignInPageButton"));
     layout->addWidget(m_page);
     connect(m_openButton, &QPushButton::clicked, this, &OfficeOHIPInsuranceViewController::openSignInPage);
+    m_settingsButton = m_page->addButton(QStringLiteral("claimServiceSettingsButton"));
+    connect(m_settingsButton, &QPushButton::clicked, this,
+            &OfficeOHIPInsuranceViewController::showClaimServiceSettings);
     retranslate();
 }
 
 QLabel *OfficeOHIPInsuranceViewController::signInPageLabel() const
 {
     return m_page ? m_page->detailLabel() : nullptr;
+}
+
+QLabel *OfficeOHIPInsuranceViewController::signInPageAddressLabel() const
+{
+    return m_page ? m_page->addressLabel() : nullptr;
+}
+
+void OfficeOHIPInsuranceViewController::showClaimServiceSettings()
+{
+    auto *panel = KRWindowController::sharedInstance<OntarioClaimServiceSettingsPanelController>();
+    connect(panel, &OntarioClaimServiceSettingsPanelController::settingsSaved, this,
+            &OfficeOHIPInsuranceViewController::reloadSignInPage, Qt::UniqueConnection);
+    panel->resetPanel();
+    panel->runSheetForWindow(view() ? view()->window() : nullptr, {});
 }
 
 bool OfficeOHIPInsuranceViewController::openSignInPage()
@@ -69,10 +83,11 @@ void OfficeOHIPInsuranceViewController::retranslate()
     m_page->titleLabel()->setText(text("officeOHIPInsuranceToolbarPaletteLabel"));
     m_openButton->setText(text("openClaimServiceSignInPageTitle"));
     m_openButton->setEnabled(!m_signInPage.isEmpty());
+    m_settingsButton->setText(text("claimServiceSettingsTitle"));
     QLabel *detail = m_page->detailLabel();
     detail->setText(m_signInPage.isEmpty() ? text("claimServiceSignInPageNotSetLabel")
-                                           : PlaceholderFormatter::format(text("claimServiceSignInPageLabel"),
-                                                                          {m_signInPage.toDisplayString()}));
+                                           : text("claimServiceSignInPageLabel"));
+    m_page->setAddress(m_signInPage.toDisplayString());
     // The card centres at its size hint, which knows no wrapped height.
     detail->setFixedHeight(detail->heightForWidth(detail->width()));
     detail->setVisible(true);

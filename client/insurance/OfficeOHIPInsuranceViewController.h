@@ -15,6 +15,8 @@ class InsuranceModuleDisabledPage;
 // The sign-in page is the workstation's setting "SignInURL" (organisation
 // "Corvan", application "OntarioClaims"); only an https address is opened,
 // and nothing is built in: without a setting the screen says none is set.
+// Its settings button opens the sheet of the claim service's settings
+// (the sign-in page, the service's address, key and password).
 class OfficeOHIPInsuranceViewController : public USInsuranceModuleViewController
 {
     Q_OBJECT
@@ -30,10 +32,16 @@ public:
     void reloadSignInPage();
 
     QPushButton *openSignInPageButton() const { return m_openButton; }
+    QPushButton *claimServiceSettingsButton() const { return m_settingsButton; }
     QLabel *signInPageLabel() const;
+    // The sign-in page's address, on a line of its own.
+    QLabel *signInPageAddressLabel() const;
     // Opens the sign-in page in the desktop's browser; false when there is
     // none to open or no browser took it.
     bool openSignInPage();
+    // The claim service's settings as a sheet on the screen's window; the
+    // screen follows what is saved there.
+    void showClaimServiceSettings();
 
 protected:
     void loadView() override;
@@ -44,4 +52,5 @@ private:
     QUrl m_signInPage;
     InsuranceModuleDisabledPage *m_page = nullptr;
     QPushButton *m_openButton = nullptr;
+    QPushButton *m_settingsButton = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "insurance/USInsuranceBatchTableViewController.h"
+#include "insurance/InsurancePolicyEditing.h"
 
 #include "access/CorvanBatchInsuranceClaimResult.h"
 #include "access/CorvanQueries.h"
@@ -224,13 +225,7 @@ void USInsuranceBatchTableViewController::updateButtons()
 
 void USInsuranceBatchTableViewController::loadSortButton()
 {
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!m_sortButton || !strings)
-        return;
-    ContactListBar::fill(
-        this, m_sortButton,
-        {{strings->localizedStringForProperty(QStringLiteral("rowIDLabel"), currentLanguageCode()),
-          QStringLiteral("rowID")}});
+    InsurancePolicyEditing::fillRowIDSortButton(this, m_sortButton);
 }
 
 void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &languageCode)

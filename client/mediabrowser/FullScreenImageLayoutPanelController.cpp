@@ -2,6 +2,7 @@
 
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/DragDropImageView.h"
+#include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/PictureDrops.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
@@ -10,6 +11,7 @@
 #include "uistrings/KRDataToString.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,6 +22,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QStyle>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -122,17 +125,45 @@ void FullScreenImageLayoutPanelController::setSmallItemsWithMetablobDataObjects(
     const QList<MetablobDataObject *> &items)
 {
     m_smallItems.clear();
+    m_smallItemReads.clear();
     for (const MetablobDataObject *item : items) {
         if (!item)
             continue;
-        // The picture's own file when it is cached, else the best image.
+        // The best image at once; the picture's own file, when it is cached,
+        // is read on the grid's decoding threads and takes its place.
         const QUrl cached = item->bestCachedDataURL();
-        QImage image = cached.isLocalFile() ? PictureDrops::pictureOfFile(cached.toLocalFile()) : QImage();
-        if (image.isNull())
-            image = item->bestImage();
-        m_smallItems << Item {image, item->imageTitle(), item->imageSubtitle()};
+        const quint64 read = cached.isLocalFile() ? ++m_lastSmallItemRead : 0;
+        if (read)
+            readSmallItemPicture(m_smallItems.size(), read, cached.toLocalFile());
+        m_smallItems << Item {item->bestImage(), item->imageTitle(), item->imageSubtitle()};
+        m_smallItemReads << read;
     }
     showSmallItems();
+}
+
+void FullScreenImageLayoutPanelController::readSmallItemPicture(qsizetype index, quint64 read,
+                                                                const QString &path)
+{
+    QPointer<FullScreenImageLayoutPanelController> self(this);
+    KRImageBrowserView::thumbnailPool()->start([self, index, read, path] {
+        KRImageBrowserView::lowerCurrentThreadPriority();
+        const QImage picture = PictureDrops::pictureOfFile(path);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, index, read, picture] {
+                // A strip refilled, emptied or dropped on since keeps what
+                // it has now.
+                if (!self || picture.isNull() || self->m_smallItemReads.value(index) != read)
+                    return;
+                self->m_smallItemReads[index] = 0;
+                self->m_smallItems[index].image = picture;
+                if (DragDropImageView *well = self->smallWell(int(index)))
+                    well->setItem(picture, self->m_smallItems[index].title,
+                                  self->m_smallItems[index].subtitle);
+                emit self->smallItemPictureRead(int(index));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void FullScreenImageLayoutPanelController::setBigImageCount(int count)
@@ -234,6 +265,8 @@ bool FullScreenImageLayoutPanelController::acceptDrop(bool small, int index, con
         return false;
     }
     items[index] = item;
+    if (small && index < m_smallItemReads.size())
+        m_smallItemReads[index] = 0;
     if (small)
         showSmallItems();
     else
@@ -316,6 +349,7 @@ void FullScreenImageLayoutPanelController::exitFullScreen()
         panel->setWindowOpacity(1.0);
         m_bigItems.clear();
         m_smallItems.clear();
+        m_smallItemReads.clear();
         showBigItems();
         showSmallItems();
     });

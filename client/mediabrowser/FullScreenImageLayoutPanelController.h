@@ -53,6 +53,8 @@ public:
     // The window takes the whole screen, or goes back and fades out.
     void toggleFullScreenMode();
 
+    // The strip: each item's best image at once, its cached file's picture
+    // when read off the main thread (smallItemPictureRead).
     void setSmallItemsWithMetablobDataObjects(const QList<MetablobDataObject *> &items);
     const QList<Item> &smallItemArray() const { return m_smallItems; }
     const QList<Item> &bigItemArray() const { return m_bigItems; }
@@ -81,6 +83,7 @@ public:
 
 signals:
     void fullScreenChanged(bool fullScreen);
+    void smallItemPictureRead(int index);
 
 protected:
     void loadWindow() override;
@@ -93,7 +96,12 @@ private:
     void enterFullScreen();
     void exitFullScreen();
 
+    void readSmallItemPicture(qsizetype index, quint64 read, const QString &path);
+
     QList<Item> m_smallItems;
+    // Per strip item, the read of its file still awaited (0: none).
+    QList<quint64> m_smallItemReads;
+    quint64 m_lastSmallItemRead = 0;
     QList<Item> m_bigItems;
     int m_bigImageCount = 2;
     QSize m_bigGridShape {2, 1};

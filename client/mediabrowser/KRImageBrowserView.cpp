@@ -1,9 +1,11 @@
 #include "mediabrowser/KRImageBrowserView.h"
 
 #include "support/QuickLook.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -135,6 +137,15 @@ void KRImageBrowserView::applyColors()
     }
     m_colors = colors;
     viewport()->update();
+}
+
+void KRImageBrowserView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractItemView::focusOutEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (PreviewPanel::sharedPreviewPanelExists() && PreviewPanel::sharedPreviewPanel()->isVisible())
+        PreviewPanel::sharedPreviewPanel()->orderOut();
 }
 
 void KRImageBrowserView::changeEvent(QEvent *event)

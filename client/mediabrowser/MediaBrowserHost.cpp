@@ -1,3 +1,5 @@
 #include "mediabrowser/MediaBrowserHost.h"
 
 MediaBrowserHost::~MediaBrowserHost() = default;
+
+MediaBrowserHost::ContactPane::~ContactPane() = default;

@@ -10,12 +10,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 // What the media browser needs of the program above it: the contact
-// screens' person picker, with which the chart panel chooses its person;
+// screens' person picker, with which the chart panel chooses its person,
+// and their small contact pane, which the chart panels show;
 // the import panels and the grouping names' window that the source list's
 // copy targets and localization command open; and the print-to-chart sheet,
 // into which the page layout saves its pages. The shell implements it and
@@ -27,6 +30,25 @@ public:
     using PersonChosen = std::function<void(const std::optional<CorvanPerson> &person)>;
 
     virtual ~MediaBrowserHost();
+
+    // The contact screens' small contact pane of one person (name, picture
+    // and details), which the chart panels show above their lists.
+    class ContactPane
+    {
+    public:
+        virtual ~ContactPane();
+        // Owned by the pane until a layout takes it.
+        virtual QWidget *view() = 0;
+        // None: an empty pane.
+        virtual void showPerson(const std::optional<CorvanPerson> &person) = 0;
+    };
+    // Its controller a child of the owner (it follows the owner's
+    // connection). None: the panels name the person in a line of their own.
+    virtual std::unique_ptr<ContactPane> makeSmallContactPane(QObject *owner)
+    {
+        Q_UNUSED(owner);
+        return nullptr;
+    }
 
     // Whether a person can be picked at all.
     virtual bool canPickPerson() const { return false; }

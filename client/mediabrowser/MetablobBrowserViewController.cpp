@@ -22,6 +22,7 @@
 #include "uistrings/KRDataToString.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QCollatorSortKey>
 #include <QCoreApplication>
 #include <QFile>
@@ -468,6 +469,13 @@ void MetablobBrowserViewController::loadView()
                     : QStringLiteral("Change Display Date of Selected Files..."));
         redate->setEnabled(hasFilesSelected());
         connect(redate, &QAction::triggered, this, &MetablobBrowserViewController::showDatePickerPanel);
+        QAction *openIn =
+            menu->addAction(strings ? strings->textForKey(QStringLiteral("openInDefaultApplicationTitle"))
+                                    : QStringLiteral("Open In Default Application"));
+        const MetablobDataObject *only = onlySelectedMetablobDataObject();
+        openIn->setEnabled(only && only->fetchedMetablob());
+        connect(openIn, &QAction::triggered, this,
+                &MetablobBrowserViewController::editOnlySelectedMetablobInDefaultApplication);
         menu->addSeparator();
         QAction *revert =
             menu->addAction(strings ? strings->textForKey(QStringLiteral("revertToOriginalTitle"))
@@ -1276,6 +1284,11 @@ void MetablobBrowserViewController::showFileInfoPanel()
 
 void MetablobBrowserViewController::togglePreviewPanel()
 {
+    if (m_grid && PreviewPanel::nextResponder(m_grid) != this)
+        qWarning("Corvan Developer Alert: the metablobBrowserViewController %p is not part of the responder "
+                 "chain. For QL Panel to function, the tableViewCOntroller must be part of the responder "
+                 "chain, which is done in KRViewController awakeFromNib. The self.view.nextResponder is %p",
+                 static_cast<void *>(this), static_cast<void *>(PreviewPanel::nextResponder(m_grid)));
     if (PreviewPanel::sharedPreviewPanelExists() && PreviewPanel::sharedPreviewPanel()->isVisible()) {
         PreviewPanel::sharedPreviewPanel()->orderOut();
         return;
@@ -1429,6 +1442,114 @@ void MetablobBrowserViewController::revertSelectedMetablobsToOriginal()
         return;
     // One transaction; the store says a failure itself.
     KRMetablobManager::sharedInstance().deleteEditedDataForCorvanMetablobs(edited);
+}
+
+// --- Editing in the default program ---------------------------------------------------------
+
+namespace {
+
+// The window a new sheet of this window opens on: its sheets followed
+// inward while one shows.
+QWidget *innermostSheet(QWidget *window)
+{
+    for (bool found = window != nullptr; found;) {
+        found = false;
+        for (QWidget *each : QApplication::topLevelWidgets()) {
+            if (each != window && each->isVisible() && each->parentWidget() == window
+                && each->windowModality() == Qt::WindowModal) {
+                window = each;
+                found = true;
+                break;
+            }
+        }
+    }
+    return window;
+}
+
+} // namespace
+
+void MetablobBrowserViewController::editOnlySelectedMetablobInDefaultApplication()
+{
+    editInDefaultApplication(onlySelectedMetablobDataObject());
+}
+
+void MetablobBrowserViewController::editInDefaultApplication(MetablobDataObject *item)
+{
+    const std::optional<CorvanMetablob> metablob = item ? item->fetchedMetablob() : std::nullopt;
+    if (!metablob)
+        return;
+    QPointer<MetablobBrowserViewController> self(this);
+    const CorvanMetablob opened = *metablob;
+    KRMetablobManager::sharedInstance().openMetablobInDefaultApplication(
+        opened, [self, opened](const QUrl &file) {
+            if (!self)
+                return;
+            if (file.isEmpty()) {
+                emit self->defaultApplicationEditEnded(false);
+                return;
+            }
+            self->askToSaveEdit(file, opened);
+        });
+}
+
+void MetablobBrowserViewController::askToSaveEdit(const QUrl &opened, const CorvanMetablob &metablob)
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    const auto text = [strings](const char *key) {
+        return strings ? strings->textForKey(QLatin1String(key)) : QString();
+    };
+    AlertPresenter::Alert alert;
+    alert.messageText = text("saveEditTitle");
+    alert.informativeText = text("saveFileAfterEditingConfirmation");
+    alert.buttonTitles = {text("save"), text("cancel")};
+    alert.style = AlertPresenter::Style::Informational;
+    QPointer<MetablobBrowserViewController> self(this);
+    AlertPresenter::shared().beginSheetModal(alert, innermostSheet(view() ? view()->window() : nullptr),
+                                             [self, opened, metablob](int response) {
+                                                 if (!self)
+                                                     return;
+                                                 // Cancel leaves the copy where the other program has it.
+                                                 if (response != AlertPresenter::FirstButtonReturn) {
+                                                     emit self->defaultApplicationEditEnded(false);
+                                                     return;
+                                                 }
+                                                 self->saveEdit(opened, metablob);
+                                             });
+}
+
+void MetablobBrowserViewController::saveEdit(const QUrl &opened, const CorvanMetablob &metablob)
+{
+    const QFileInfo file(opened.toLocalFile());
+    MediaImportResult failed;
+    failed.sourceFileURL = opened;
+    // A copy the other program moved away or made unreadable is said here:
+    // the media store answers it without a word.
+    if (!file.isFile() || !file.isReadable()) {
+        reportFailedFileImport(failed);
+        emit defaultApplicationEditEnded(false);
+        return;
+    }
+    QPointer<MetablobBrowserViewController> self(this);
+    KRMetablobManager &manager = KRMetablobManager::sharedInstance();
+    manager.uploadReplacementFile(
+        opened, metablob, [self, opened, metablob](const MediaImportResult &result) {
+            // A failed transfer is the media store's to say; the item keeps its
+            // original and the copy stays.
+            if (!result.success) {
+                if (self)
+                    emit self->defaultApplicationEditEnded(false);
+                return;
+            }
+            // The new original has no edited version; the store says a failure.
+            const CorvanMetablob written = result.updatedMetablob.value_or(metablob);
+            bool cleared = true;
+            if (written.editedDataBlobID || written.editedThumbnailBlobID)
+                cleared = KRMetablobManager::sharedInstance().deleteEditedDataForCorvanMetablobs({written});
+            if (!QFile::remove(opened.toLocalFile()))
+                qWarning("Error removing file %s", qPrintable(opened.toLocalFile()));
+            if (self)
+                emit self->defaultApplicationEditEnded(cleared);
+        });
 }
 
 void MetablobBrowserViewController::copySelectedFilesToDifferentChart()

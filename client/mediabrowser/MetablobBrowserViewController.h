@@ -204,6 +204,15 @@ public:
     bool copySelectedPatientEventsToDifferentChart();
     bool moveSelectedPatientEventsToDifferentChart();
 
+    // The item's original, as a private copy (the owner's only, removed at
+    // quit at the latest), opened in the desktop's default program; then
+    // the "Save Edit" sheet on the browser window's innermost sheet. Save
+    // uploads the copy as the item's new original: on success its edited
+    // version goes and the copy is removed; a failure is said and leaves
+    // the item and the copy as they were. Nothing without a media item.
+    void editOnlySelectedMetablobInDefaultApplication();
+    void editInDefaultApplication(MetablobDataObject *item);
+
     // The preview panel on the selection: the space bar shows or hides it,
     // a double click shows it; while it shows, the arrow keys move the
     // grid's selection.
@@ -272,6 +281,9 @@ signals:
     void browserViewDataUpdated();
     // Ctrl+I on the grid with a selection: the positions chosen.
     void infoPanelRequested(const QList<int> &indexes);
+    // The end of an edit in the default program: whether the copy became
+    // the item's original (cancelled, refused and failed: false).
+    void defaultApplicationEditEnded(bool replaced);
 
 protected:
     void loadView() override;
@@ -284,6 +296,8 @@ private:
     void applySelection(const QList<MetablobDataObject *> &items);
     void gridSelectionDidChange();
     QList<MetablobDataObject *> sorted(QList<MetablobDataObject *> items) const;
+    void askToSaveEdit(const QUrl &opened, const CorvanMetablob &metablob);
+    void saveEdit(const QUrl &opened, const CorvanMetablob &metablob);
 
     QDResultList m_results;
     QList<QPointer<MetablobDataObject>> m_dataObjects;

@@ -30,6 +30,11 @@ void MetablobPickerViewController::loadView()
     larger.setPointSizeF(larger.pointSizeF() * 1.15);
     m_header->setFont(larger);
     layout->addWidget(m_header);
+    m_contactPane = MediaBrowserHost::shared().makeSmallContactPane(this);
+    if (m_contactPane) {
+        m_header->hide();
+        layout->addWidget(m_contactPane->view());
+    }
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setAllowsMultipleSelection(m_allowsMultipleSelection);
     layout->addWidget(m_browser->view(), 1);
@@ -72,6 +77,8 @@ void MetablobPickerViewController::updateHeader()
     const std::optional<CorvanPerson> &person = m_fetchedPerson ? m_fetchedPerson : m_currentPerson;
     m_header->setText(person ? KRDataToString::firstNameLastNameCompanyNameStringForCorvanContact(*person)
                              : QString());
+    if (m_contactPane)
+        m_contactPane->showPerson(m_currentPerson && m_currentPerson->rowID ? m_currentPerson : std::nullopt);
 }
 
 void MetablobPickerViewController::setAllowsMultipleSelection(bool allows)

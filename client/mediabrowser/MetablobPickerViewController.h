@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/QDTypedQuery.h"
+#include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPerson.h"
@@ -10,6 +11,8 @@
 
 #include <QList>
 #include <QPointer>
+
+#include <memory>
 
 #include <optional>
 
@@ -39,7 +42,10 @@ public:
     QList<MetablobDataObject *> selectedEditableImageMetablobDataObjects() const;
 
     MetablobBrowserViewController *browserViewController() const { return m_browser; }
+    // The person's name, shown where the program has no small contact pane
+    // (MediaBrowserHost); else the pane shows the person.
     QLabel *headerLabel() const { return m_header; }
+    MediaBrowserHost::ContactPane *contactPane() const { return m_contactPane.get(); }
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -62,4 +68,5 @@ private:
     QDTypedQuery<CorvanPatientMediaBrowserViewDataResult> m_viewQuery;
     QPointer<MetablobBrowserViewController> m_browser;
     QPointer<QLabel> m_header;
+    std::unique_ptr<MediaBrowserHost::ContactPane> m_contactPane;
 };

@@ -38,19 +38,24 @@ void PersonFileGroupingPanelController::loadWindow()
     panel->resize(440, 480);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(14, 14, 14, 14);
+    // The instruction beside the person picker's button, the person below.
+    auto *messageRow = new QHBoxLayout;
     m_messageLabel = plainLabel(panel);
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     m_messageLabel->setWordWrap(true);
-    layout->addWidget(m_messageLabel);
-
-    auto *personRow = new QHBoxLayout;
-    m_personLabel = boldLabel(panel);
-    m_personLabel->setObjectName(QStringLiteral("personLabel"));
     m_personButton = new QPushButton(panel);
     m_personButton->setObjectName(QStringLiteral("personButton"));
-    personRow->addWidget(m_personLabel, 1);
-    personRow->addWidget(m_personButton);
-    layout->addLayout(personRow);
+    messageRow->addWidget(m_messageLabel, 1);
+    messageRow->addWidget(m_personButton);
+    layout->addLayout(messageRow);
+    m_personLabel = boldLabel(panel);
+    m_personLabel->setObjectName(QStringLiteral("personLabel"));
+    layout->addWidget(m_personLabel);
+    m_contactPane = MediaBrowserHost::shared().makeSmallContactPane(this);
+    if (m_contactPane) {
+        m_personLabel->hide();
+        layout->addWidget(m_contactPane->view());
+    }
 
     // The chart's media source list, its groupings only.
     m_groupings = create<MediaGroupOutlineViewController>(this);
@@ -86,6 +91,8 @@ void PersonFileGroupingPanelController::showPerson()
         m_fetchedPerson = CorvanQueryAdditions(*queries).personRowWithRowID(m_currentPerson->rowID);
     if (m_groupings)
         m_groupings->setCurrentPerson(chosen ? m_currentPerson : std::nullopt);
+    if (m_contactPane)
+        m_contactPane->showPerson(chosen ? m_currentPerson : std::nullopt);
     if (m_personLabel) {
         const std::optional<CorvanPerson> &shown = m_fetchedPerson ? m_fetchedPerson : m_currentPerson;
         m_personLabel->setText(

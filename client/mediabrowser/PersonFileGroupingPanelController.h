@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaHost.h"
+#include "mediabrowser/MediaBrowserHost.h"
 #include "records/CorvanGrouping.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRWindowController.h"
@@ -69,7 +70,10 @@ public:
     void showPersonPickerPanel();
 
     QLabel *messageLabel() const { return m_messageLabel; }
+    // The chosen person's name, shown where the program has no small
+    // contact pane (MediaBrowserHost); else the pane shows the person.
     QLabel *personLabel() const { return m_personLabel; }
+    MediaBrowserHost::ContactPane *contactPane() const { return m_contactPane.get(); }
     QPushButton *personButton() const { return m_personButton; }
     MediaGroupOutlineViewController *outlineViewController() const;
 
@@ -92,4 +96,5 @@ private:
     QLabel *m_personLabel = nullptr;
     QPushButton *m_personButton = nullptr;
     QPointer<MediaGroupOutlineViewController> m_groupings;
+    std::unique_ptr<MediaBrowserHost::ContactPane> m_contactPane;
 };

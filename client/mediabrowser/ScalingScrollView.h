@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QGraphicsObject>
 #include <QGraphicsView>
 #include <QPointer>
-
-class QGraphicsObject;
 
 // A scroll view that zooms its document (a page stack) between 0.1 and 3
 // times, keeping the middle of what is seen in place, and keeps a document

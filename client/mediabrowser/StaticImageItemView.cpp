@@ -8,6 +8,7 @@
 #include "records/CorvanMetablob.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
+#include "uiimages/ImageReducer.h"
 #include "uiimages/ImageResources.h"
 #include "uistrings/CorvanStringAdditions.h"
 
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionGraphicsItem>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <algorithm>
@@ -39,14 +41,6 @@ QPointer<StaticImageItemView> &draggedTile()
     return tile;
 }
 
-QString text(const char *key)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings
-               ? strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode())
-               : QString::fromLatin1(key);
-}
-
 } // namespace
 
 StaticImageItemView::StaticImageItemView(QGraphicsItem *parent)
@@ -54,6 +48,9 @@ StaticImageItemView::StaticImageItemView(QGraphicsItem *parent)
 {
     setAcceptDrops(true);
     resize(300, 300);
+    // An empty tile's request is drawn in the language of the moment.
+    if (LocalizedStrings *strings = LocalizedStrings::sharedInstance())
+        connect(strings, &LocalizedStrings::currentLanguageCodeChanged, this, [this] { update(); });
 }
 
 StaticImageItemView::~StaticImageItemView()
@@ -89,6 +86,7 @@ void StaticImageItemView::setValues(const QVariantMap &values)
     const QVariant subtitle = values.value(QStringLiteral("subtitle"));
     if (subtitle.typeId() == QMetaType::QString)
         m_subtitle = subtitle.toString();
+    preparePrintImage();
     update();
     emit contentChanged();
 }
@@ -98,8 +96,57 @@ void StaticImageItemView::setImage(const QImage &image, const QString &title, co
     m_image = image;
     m_title = title;
     m_subtitle = subtitle;
+    preparePrintImage();
     update();
     emit contentChanged();
+}
+
+int StaticImageItemView::printPixelsWide(const QImage &image, const QSizeF &tileSize)
+{
+    return int(frameForImage(image, tileSize).width() * 1.5);
+}
+
+QImage StaticImageItemView::reducedForPrint(const QImage &image, int pixelsWide)
+{
+    ImageReducer reducer;
+    reducer.setScalesImage(true);
+    reducer.setSharpensImage(false);
+    reducer.setAddsShadow(false);
+    reducer.setMaxPixelsWide(pixelsWide);
+    reducer.setInputImage(image);
+    return reducer.outputImage();
+}
+
+void StaticImageItemView::setPrintTileSize(const QSizeF &size)
+{
+    if (size == m_printTileSize)
+        return;
+    m_printTileSize = size;
+    preparePrintImage();
+}
+
+void StaticImageItemView::preparePrintImage()
+{
+    const int pixelsWide =
+        m_image.isNull() || m_printTileSize.isEmpty() ? 0 : printPixelsWide(m_image, m_printTileSize);
+    if (pixelsWide <= 0) {
+        m_printReduction = {};
+        return;
+    }
+    if (m_printReduction.imageKey == m_image.cacheKey() && m_printReduction.pixelsWide == pixelsWide)
+        return;
+    auto task = std::make_shared<std::packaged_task<QImage()>>(
+        [image = m_image, pixelsWide] { return reducedForPrint(image, pixelsWide); });
+    m_printReduction = {m_image.cacheKey(), pixelsWide, task->get_future().share()};
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
+}
+
+QImage StaticImageItemView::printImage(int pixelsWide) const
+{
+    if (m_printReduction.image.valid() && m_printReduction.imageKey == m_image.cacheKey()
+        && m_printReduction.pixelsWide == pixelsWide)
+        return m_printReduction.image.get();
+    return reducedForPrint(m_image, pixelsWide);
 }
 
 void StaticImageItemView::flush()
@@ -143,7 +190,10 @@ void StaticImageItemView::paint(QPainter *painter, const QStyleOptionGraphicsIte
         painter->drawImage(
             PictureDrops::maximalRectWithoutChangingAspect(ImageResources::pointSize(placeholder), area),
             placeholder);
-        PrintableLayoutView::drawCaption(*painter, drawnTextFrameForImageFrame(area), text("dragImageHere"),
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        PrintableLayoutView::drawCaption(*painter, drawnTextFrameForImageFrame(area),
+                                         strings ? strings->textForKey(QStringLiteral("dragImageHere"))
+                                                 : QStringLiteral("Drag Image Here"),
                                          QString(), Qt::white, Qt::white);
         return;
     }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <future>
+
 class MetablobDataObject;
 
 // One tile of a picture layout page: a square holding a picture with a
@@ -52,6 +54,19 @@ public:
     static QRectF frameForImage(const QImage &image, const QSizeF &tileSize);
     static QRectF drawnTextFrameForImageFrame(const QRectF &imageFrame);
 
+    // Printed, a picture is reduced to one and a half pixels per point of
+    // its frame's width (Lanczos, no sharpening).
+    static int printPixelsWide(const QImage &image, const QSizeF &tileSize);
+    static QImage reducedForPrint(const QImage &image, int pixelsWide);
+    // The size the tile is printed at: its picture's reduction for print is
+    // then made ahead on the global thread pool (again for each new picture
+    // or size), so that a laid-out page is ready to print by the time it is
+    // asked for. printImage hands that reduction when it is of this picture
+    // at this width (waiting for it when still under way), else reduces
+    // now. Safe from any thread while the tile is not changed.
+    void setPrintTileSize(const QSizeF &size);
+    QImage printImage(int pixelsWide) const;
+
     // What a drop of this data would do, and doing it; false: refused.
     bool canTakeDrop(const QMimeData *data, QObject *source) const;
     bool takeDrop(const QMimeData *data, QObject *source);
@@ -75,6 +90,7 @@ private:
     void setHighlighted(bool highlighted);
     void abandonMediaItem();
     bool takeFile(const QString &path);
+    void preparePrintImage();
 
     QImage m_image;
     QString m_title;
@@ -83,4 +99,12 @@ private:
     bool m_highlighted = false;
     QPointF m_pressedAt;
     bool m_pressed = false;
+    QSizeF m_printTileSize;
+    struct PrintReduction
+    {
+        qint64 imageKey = 0;
+        int pixelsWide = 0;
+        std::shared_future<QImage> image;
+    };
+    PrintReduction m_printReduction;
 };

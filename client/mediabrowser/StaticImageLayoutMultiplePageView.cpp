@@ -2,6 +2,8 @@
 
 #include "mediabrowser/StaticImageLayoutPageView.h"
 
+#include <QGraphicsScene>
+
 StaticImageLayoutMultiplePageView::StaticImageLayoutMultiplePageView(QGraphicsItem *parent)
     : MultiplePageView(parent)
 {

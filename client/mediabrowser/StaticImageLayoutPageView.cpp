@@ -1,7 +1,6 @@
 #include "mediabrowser/StaticImageLayoutPageView.h"
 
 #include "mediabrowser/StaticImageItemView.h"
-#include "uiimages/ImageReducer.h"
 
 #include <QGraphicsSceneResizeEvent>
 #include <QPainter>
@@ -105,6 +104,7 @@ void StaticImageLayoutPageView::tile()
         if (index >= cells.size()) {
             // A page too small for any cell: the tile keeps its place.
             m_targets << item->geometry();
+            item->setPrintTileSize(item->geometry().size());
             continue;
         }
         const QRectF target = cells[index].adjusted(2, 2, -2, -2);
@@ -112,6 +112,7 @@ void StaticImageLayoutPageView::tile()
         const double side = std::max(0.0, std::min(target.width(), target.height()));
         const QRectF frame(target.center().x() - side / 2, target.center().y() - side / 2, side, side);
         m_targets << frame;
+        item->setPrintTileSize(frame.size());
         if (frame == item->geometry())
             continue;
         auto *slide = new QPropertyAnimation(item, "geometry", m_animation);
@@ -147,6 +148,7 @@ StaticImageItemView *StaticImageLayoutPageView::imageItemViewAtPoint(const QPoin
 QList<PrintableLayoutView::Entry> StaticImageLayoutPageView::printableImageDataArray() const
 {
     QList<PrintableLayoutView::Entry> entries;
+    QList<const StaticImageItemView *> printed;
     QList<int> widths;
     for (qsizetype index = 0; index < m_items.size(); ++index) {
         const StaticImageItemView *item = m_items[index];
@@ -157,26 +159,20 @@ QList<PrintableLayoutView::Entry> StaticImageLayoutPageView::printableImageDataA
         const QSizeF imageSize =
             StaticImageItemView::frameForImage(item->imageRepresentation(), tileFrame.size()).size();
         const QRectF imageFrame(tileFrame.x(), tileFrame.y() + 8, imageSize.width(), imageSize.height());
-        entries << PrintableLayoutView::Entry {item->imageRepresentation(), imageFrame, item->imageTitle(),
+        entries << PrintableLayoutView::Entry {QImage(), imageFrame, item->imageTitle(),
                                                item->imageSubtitle(),
                                                StaticImageItemView::drawnTextFrameForImageFrame(imageFrame)};
-        widths << int(imageSize.width() * 1.5);
+        printed << item;
+        widths << StaticImageItemView::printPixelsWide(item->imageRepresentation(), tileFrame.size());
     }
-    // The pictures reduced side by side, one reducer each (a reducer is one
-    // thread's at a time); the page waits for all of them.
+    // The tiles' reductions, mostly made ahead; what is not is reduced side
+    // by side here; the page waits for all of them.
     std::atomic<qsizetype> next {0};
     PrintableLayoutView::Entry *const reduced = entries.data(); // detached once, here
     const qsizetype count = entries.size();
     const auto reduce = [&] {
-        for (qsizetype index = next++; index < count; index = next++) {
-            ImageReducer reducer;
-            reducer.setScalesImage(true);
-            reducer.setSharpensImage(false);
-            reducer.setAddsShadow(false);
-            reducer.setMaxPixelsWide(widths[index]);
-            reducer.setInputImage(reduced[index].image);
-            reduced[index].image = reducer.outputImage();
-        }
+        for (qsizetype index = next++; index < count; index = next++)
+            reduced[index].image = printed[index]->printImage(widths[index]);
     };
     const unsigned workers = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()),
                                                 unsigned(std::max<qsizetype>(1, entries.size())));

@@ -2,9 +2,9 @@
 
 #include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
-#include "billing/MoneyCalculator.h"
 #include "database/QDQuery.h"
 #include "database/QDTypedQuery.h"
+#include "money/MoneyCalculator.h"
 #include "quotes/QuoteChargeEntryTableViewController_DataObject.h"
 #include "quotes/QuoteScreensHost.h"
 #include "support/PlaceholderFormatter.h"

@@ -1,8 +1,8 @@
 #include "quotes/QuoteChargeListController.h"
 
 #include "access/CorvanQueries.h"
-#include "billing/MoneyCalculator.h"
 #include "charges/ChargeListColumns.h"
+#include "money/MoneyCalculator.h"
 #include "quotes/QuoteChargeEditorPanelController.h"
 #include "quotes/QuoteChargeEditorPopoverController.h"
 #include "quotes/QuoteChargeEditorViewController.h"

@@ -1,8 +1,8 @@
 #include "quotes/QuoteChargeRow.h"
 
-#include "billing/DecimalAdditions.h"
-#include "billing/MoneyCalculator.h"
 #include "media/MetablobDataObject.h"
+#include "money/DecimalAdditions.h"
+#include "money/MoneyCalculator.h"
 #include "quotes/QuoteScreensHost.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"

@@ -3,6 +3,7 @@
 #include "chart/ChartHost.h"
 #include "chart/LocalizedGroupingNamePanelController.h"
 #include "contacts/PersonPickerPanelController.h"
+#include "contacts/SmallContactPane.h"
 #include "media/KRMetablobManager.h"
 #include "mediaimport/MediaImportPanelController.h"
 #include "mediaimport/PDFServicesImportPanelController.h"
@@ -10,6 +11,11 @@
 void ShellMediaBrowserHost::pickPerson(QWidget *window, PersonChosen chosen)
 {
     PersonPickerPanelController::pickPerson(window, std::move(chosen));
+}
+
+std::unique_ptr<MediaBrowserHost::ContactPane> ShellMediaBrowserHost::makeSmallContactPane(QObject *owner)
+{
+    return std::make_unique<SmallContactPane>(owner);
 }
 
 bool ShellMediaBrowserHost::showPrintToChartSheet(QWidget *window, const QString &pdfPath,

@@ -8,6 +8,8 @@ public:
     // The contact screens' person picker.
     bool canPickPerson() const override { return true; }
     void pickPerson(QWidget *window, PersonChosen chosen) override;
+    // The contact screens' small contact pane.
+    std::unique_ptr<ContactPane> makeSmallContactPane(QObject *owner) override;
     // The shared print-to-chart sheet.
     bool showPrintToChartSheet(QWidget *window, const QString &pdfPath,
                                const std::optional<CorvanPerson> &person) override;

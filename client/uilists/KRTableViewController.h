@@ -16,13 +16,9 @@
 
 #include <QList>
 #include <QPointer>
-#include <QRect>
 #include <QString>
-#include <QUrl>
-#include <QVariant>
 
 #include <functional>
-
 #include <memory>
 #include <optional>
 

@@ -82,12 +82,15 @@ bool CorvanQueries::deleteRowWithTableName(const QString &tableName,
 }
 
 std::shared_ptr<QDQuery> CorvanQueries::allRowsQuery(const QString &sql, const QString &tableName,
-                                                     const QDResultClass &resultClass)
+                                                     const QDResultClass &resultClass,
+                                                     const QString &restrictedSql)
 {
     std::shared_ptr<QDQuery> query = QDQuery::create();
     query->setManager(this);
     query->setSqlWithTokens(sql);
     query->setResultObjectClass(&resultClass);
     query->setAffectedByTableNames({tableName});
+    if (!restrictedSql.isEmpty())
+        query->setRowKey(QDQueryRowKey {tableName, QStringLiteral("row_id"), restrictedSql, true});
     return query;
 }

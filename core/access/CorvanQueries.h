@@ -100,6 +100,8 @@ private:
     QDResultList storedRows(QDSession_Result &result, const QDResultClass &resultClass, QDError *error);
     bool deleteRowWithTableName(const QString &tableName, const QDSessionColumnValues &columnObjectValues,
                                 QDError *error);
+    // restrictedSql: for a table keyed by row_id, the statement restricted to
+    // the rows whose IDs $1 lists, both ordered by row_id; empty otherwise.
     std::shared_ptr<QDQuery> allRowsQuery(const QString &sql, const QString &tableName,
-                                          const QDResultClass &resultClass);
+                                          const QDResultClass &resultClass, const QString &restrictedSql);
 };

@@ -47,6 +47,7 @@ std::shared_ptr<QDQuery> QDQuery::copy() const
     query->m_paramObjectValues = m_paramObjectValues;
     query->m_affectedByTableNames = m_affectedByTableNames;
     query->m_resultObjectClass = m_resultObjectClass;
+    query->m_rowKey = m_rowKey;
     return query;
 }
 
@@ -77,6 +78,8 @@ QString QDQuery::sqlWithTokens() const
 void QDQuery::setSqlWithTokens(const QString &sql)
 {
     std::lock_guard lock(m_mutex);
+    if (sql != m_sqlWithTokens)
+        m_rowKey.reset();
     m_sqlWithTokens = sql;
 }
 
@@ -89,6 +92,8 @@ QList<QDSession_ParamObjectValue> QDQuery::paramObjectValues() const
 void QDQuery::setParamObjectValues(const QList<QDSession_ParamObjectValue> &values)
 {
     std::lock_guard lock(m_mutex);
+    if (values.size() != m_paramObjectValues.size())
+        m_rowKey.reset();
     m_paramObjectValues = values;
 }
 
@@ -114,6 +119,18 @@ void QDQuery::setResultObjectClass(const QDResultClass *resultClass)
 {
     std::lock_guard lock(m_mutex);
     m_resultObjectClass = resultClass;
+}
+
+std::optional<QDQueryRowKey> QDQuery::rowKey() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_rowKey;
+}
+
+void QDQuery::setRowKey(const std::optional<QDQueryRowKey> &rowKey)
+{
+    std::lock_guard lock(m_mutex);
+    m_rowKey = rowKey;
 }
 
 bool QDQuery::pending() const

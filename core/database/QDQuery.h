@@ -19,6 +19,27 @@
 class QDQueryManager;
 class QDSession;
 
+// How a live query's rows are keyed by the row ID of one table whose rows
+// each stand for one answer row, the query's other tables only looked up per
+// row. A change that names only rows of that table is then followed by
+// fetching those rows alone, through a variant of the statement restricted
+// to them, and merging them into the last answer.
+struct QDQueryRowKey
+{
+    // The key table, as the change notifications name it.
+    QString tableName;
+    // The label of the result column holding the key table's row ID.
+    QString columnName;
+    // The statement restricted to the rows whose IDs one more parameter,
+    // after the query's own, lists (text in brace form: "{1,2,3}").
+    QString restrictedSqlWithTokens;
+    // The statement orders its rows by the key alone, ascending (ORDER BY
+    // the key column); otherwise it has no ORDER BY.
+    bool orderedByKey = false;
+
+    bool operator==(const QDQueryRowKey &) const = default;
+};
+
 // One live query: constant SQL with $n placeholders, its typed parameters, the
 // class that turns each row into an object and the tables whose changes make
 // it run again. Its manager runs it on the engine thread when it is started
@@ -57,6 +78,14 @@ public:
     const QDResultClass *resultObjectClass() const;
     void setResultObjectClass(const QDResultClass *resultClass);
     template<class T> void setResultObjectClass() { setResultObjectClass(&QDResultClass::of<T>()); }
+    // The key of a query whose statement has no LIMIT or aggregate over its
+    // key table's rows, and no ORDER BY unless by the key alone: its answer
+    // after a merge holds the rows a whole run gives, ordered by the key or,
+    // without ORDER BY, the rows that stayed in their places and new rows
+    // after them. Set after the statement and parameters: changing either
+    // drops the key (the restricted variant would no longer match).
+    std::optional<QDQueryRowKey> rowKey() const;
+    void setRowKey(const std::optional<QDQueryRowKey> &rowKey);
 
     // The stored outcome of the last delivered run: the result objects (none
     // before the first delivery and after a failed run; an empty list for no
@@ -135,6 +164,7 @@ private:
     QList<QDSession_ParamObjectValue> m_paramObjectValues;
     QSet<QString> m_affectedByTableNames;
     const QDResultClass *m_resultObjectClass = nullptr;
+    std::optional<QDQueryRowKey> m_rowKey;
     bool m_pending = false;
     std::optional<QDResultList> m_results;
     QDResultsDigest m_resultsDigest;

@@ -190,7 +190,30 @@ private:
     void stopQuery(const std::shared_ptr<QDQuery> &query);
     void removeQuery(const QDQuery *query);
     bool registerQuery(const std::shared_ptr<QDQuery> &query);
+    // The tables as a whole: every query of theirs runs again in full.
     void startUpdatingQueriesForNotifyRelnames(const QSet<QString> &relnames);
+
+public:
+    // What the change notifications of one change set say of one table: the
+    // table as a whole, or the rows with these IDs (a notification's payload
+    // lists them, comma-separated; an empty or other payload stands for the
+    // whole table).
+    struct TableChange
+    {
+        bool wholeTable = false;
+        QSet<qint64> rowIds;
+
+        void unite(const TableChange &other);
+        // The change a notification's payload describes.
+        static TableChange fromPayload(const char *payload);
+    };
+    using TableChanges = QHash<QString, TableChange>;
+    // A keyed live query follows a change of at most this many of its key
+    // table's rows by fetching them alone; more rows run it in full.
+    static constexpr qsizetype MaxRestrictedRows = 200;
+
+private:
+    void startUpdatingQueriesForChanges(const TableChanges &changes);
 
     struct Outcome
     {
@@ -237,7 +260,11 @@ private:
     // query; a re-run for a notification runs to its end unless every owner
     // lets go of the query meanwhile, which cancels any run of it. The query
     // is held only by its owners while its statement runs.
-    void processQuery(std::shared_ptr<QDQuery> query, bool startedRun = false);
+    // With row IDs, a keyed query that has delivered before fetches only
+    // those rows of its key table and merges them into its last answer; it
+    // runs in full when that cannot be done.
+    void processQuery(std::shared_ptr<QDQuery> query, bool startedRun = false,
+                      const QSet<qint64> *changedRowIds = nullptr);
     // Wakes the canceller thread for the started run under way, marked
     // cancelled (m_runMutex held).
     void requestCancelWithoutLocking();
@@ -273,7 +300,7 @@ private:
     mutable std::mutex m_pendingWorkMutex;
     int m_wakeDescriptor = -1;
     QList<std::shared_ptr<QDQuery>> m_pendingQueries;
-    QSet<QString> m_pendingNotifyRelnames;
+    TableChanges m_pendingChanges;
     std::vector<QuerySlot> m_allQueries;
     bool m_didReset = false;
     std::thread m_engineThread;

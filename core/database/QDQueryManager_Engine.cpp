@@ -8,6 +8,7 @@
 #include "database/QDSession.h"
 #include "database/QDSession_Result.h"
 #include "database/QDTableDescription.h"
+#include "support/TypeOid.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -63,25 +65,39 @@ bool sameColumns(const PGresult *a, const PGresult *b)
 // accessors cost several calls per cell and side: an unchanged answer is
 // read through them once against the cells of the last one, a changed one
 // is read out and compared row by row in memory. The cells point into the
-// answer's own memory and live as long as it does.
+// answers' own memory, which they keep. After a merge the rows come from
+// several answers of the same columns: each row points to its cells in the
+// answer it came from.
 class AnswerCells
 {
 public:
-    AnswerCells() = default;
-    explicit AnswerCells(const PGresult *pg)
-        : m_rows(pg ? PQntuples(pg) : 0)
-        , m_columns(pg ? PQnfields(pg) : 0)
-        , m_built(pg != nullptr)
+    struct Cell
     {
-        m_cells.reserve(size_t(m_rows) * size_t(m_columns));
-        for (int row = 0; row < m_rows; ++row) {
+        const char *value;
+        int length; // -1 for NULL
+    };
+
+    AnswerCells() = default;
+    explicit AnswerCells(std::shared_ptr<const QDSession_Result> answer)
+    {
+        const PGresult *pg = answer ? answer->pgResult() : nullptr;
+        const int rows = pg ? PQntuples(pg) : 0;
+        m_columns = pg ? PQnfields(pg) : 0;
+        auto block = std::make_shared<Block>();
+        block->cells.reserve(size_t(rows) * size_t(m_columns));
+        for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < m_columns; ++column)
-                m_cells.push_back({PQgetvalue(pg, row, column), lengthOf(pg, row, column)});
+                block->cells.push_back({PQgetvalue(pg, row, column), lengthOf(pg, row, column)});
         }
+        block->answer = std::move(answer);
+        m_rows.reserve(size_t(rows));
+        for (int row = 0; row < rows; ++row)
+            m_rows.push_back(block->cells.data() + size_t(row) * size_t(m_columns));
+        m_blocks.push_back(std::move(block));
     }
 
-    bool isBuilt() const { return m_built; }
-    int rows() const { return m_rows; }
+    int rows() const { return int(m_rows.size()); }
+    const Cell *cellsOf(int row) const { return m_rows[size_t(row)]; }
 
     // Whether the row holds the same cells as the other answer's row (of
     // the same columns), read out or read through libpq.
@@ -117,11 +133,11 @@ public:
     int firstDifferentRow(const PGresult *pg) const
     {
         const int rows = PQntuples(pg);
-        for (int row = 0; row < std::min(rows, m_rows); ++row) {
+        for (int row = 0; row < std::min(rows, this->rows()); ++row) {
             if (!sameRow(pg, row, row))
                 return row;
         }
-        return rows == m_rows ? -1 : std::min(rows, m_rows);
+        return rows == this->rows() ? -1 : std::min(rows, this->rows());
     }
 
     size_t rowHash(int row) const
@@ -133,12 +149,82 @@ public:
         return hash;
     }
 
-private:
-    struct Cell
+    // These rows with some replaced by rows of the other answer (row, its
+    // row) and the removed ones (in ascending order) left out; rows of the
+    // other answer, whose cells it keeps from now on, can be inserted
+    // afterwards.
+    AnswerCells merged(const AnswerCells &fetched, const std::vector<std::pair<int, int>> &replaced,
+                       const std::vector<int> &removed) const
     {
-        const char *value;
-        int length; // -1 for NULL
+        AnswerCells out;
+        out.m_columns = m_columns;
+        out.m_blocks = m_blocks;
+        out.m_blocks.insert(out.m_blocks.end(), fetched.m_blocks.begin(), fetched.m_blocks.end());
+        out.m_rows = m_rows;
+        for (const auto &[row, fetchedRow] : replaced)
+            out.m_rows[size_t(row)] = fetched.cellsOf(fetchedRow);
+        eraseSorted(out.m_rows, removed);
+        return out;
+    }
+
+    // Once a merge is complete: answers whose rows have all been replaced
+    // are let go now and then.
+    void compact()
+    {
+        if (m_blocks.size() > 16)
+            dropUnusedBlocks();
+    }
+
+    // A row of the other answer, merged into these cells, inserted before
+    // the given row.
+    void insertRow(int row, const AnswerCells &fetched, int fetchedRow)
+    {
+        m_rows.insert(m_rows.begin() + row, fetched.cellsOf(fetchedRow));
+    }
+
+    // Removes the elements at the given ascending indexes in one pass.
+    template<class List> static void eraseSorted(List &list, const std::vector<int> &indexes)
+    {
+        if (indexes.empty())
+            return;
+        qsizetype to = indexes.front();
+        size_t next = 0;
+        for (qsizetype from = to; from < qsizetype(list.size()); ++from) {
+            if (next < indexes.size() && from == indexes[next]) {
+                ++next;
+                continue;
+            }
+            list[to++] = std::move(list[from]);
+        }
+        list.resize(to);
+    }
+
+private:
+    struct Block
+    {
+        std::shared_ptr<const QDSession_Result> answer;
+        std::vector<Cell> cells;
     };
+
+    void dropUnusedBlocks()
+    {
+        std::vector<std::pair<const Cell *, size_t>> starts;
+        for (size_t k = 0; k < m_blocks.size(); ++k)
+            starts.emplace_back(m_blocks[k]->cells.data(), k);
+        std::sort(starts.begin(), starts.end());
+        std::vector<bool> used(m_blocks.size(), false);
+        for (const Cell *row : m_rows) {
+            auto it = std::upper_bound(starts.begin(), starts.end(), std::make_pair(row, size_t(-1)));
+            if (it != starts.begin())
+                used[std::prev(it)->second] = true;
+        }
+        std::vector<std::shared_ptr<const Block>> kept;
+        for (size_t k = 0; k < m_blocks.size(); ++k) {
+            if (used[k] || m_blocks[k]->cells.empty())
+                kept.push_back(m_blocks[k]);
+        }
+        m_blocks.swap(kept);
+    }
 
     // Only a cell of no bytes can be NULL.
     static int lengthOf(const PGresult *pg, int row, int column)
@@ -151,12 +237,9 @@ private:
         return qHashBits(value, size_t(std::max(length, 0)), hash ^ size_t(length < 0));
     }
 
-    const Cell *cellsOf(int row) const { return m_cells.data() + size_t(row) * size_t(m_columns); }
-
-    std::vector<Cell> m_cells;
-    int m_rows = 0;
+    std::vector<const Cell *> m_rows;
+    std::vector<std::shared_ptr<const Block>> m_blocks;
     int m_columns = 0;
-    bool m_built = false;
 };
 
 QDResultList buildObjects(const QDSession_Result &result, const QDResultClass &resultObjectClass,
@@ -217,14 +300,31 @@ QDResult_FieldIndexes fieldIndexesFor(const PGresult *pg, const QDResultClass &r
 struct DeliveredRun
 {
     std::weak_ptr<QDQuery> query;
-    // Shared with the digest handed over with it, which may be worked out
-    // later on another thread; only libpq's result is read from then on.
+    // The whole answer the run came from, which also gives the columns of
+    // rows merged in later. Shared with the digest handed over with it,
+    // which may be worked out later on another thread; only libpq's result
+    // is read from then on.
     std::shared_ptr<const QDSession_Result> answer;
-    // The answer's cells, for comparing the next answer with it.
-    AnswerCells cells;
+    // The delivered rows' cells, for comparing the next answer with them;
+    // none until they are first needed. Never changed once made: a merge
+    // makes new ones, so that a digest still to be worked out reads those
+    // it was handed.
+    std::shared_ptr<const AnswerCells> cells;
     const QDResultClass *resultClass = nullptr;
     QDResult_FieldIndexes fieldIndexes;
     QDResultList objects;
+    // A keyed query's row ID of every row, read out at its first merge;
+    // keyColumn -1 before, -2 when the rows cannot be told apart by the key
+    // (no such column, NULL or repeated IDs: every change runs in full).
+    std::vector<qint64> rowKeys;
+    int keyColumn = -1;
+
+    const AnswerCells &cellsBuilt()
+    {
+        if (!cells)
+            cells = std::make_shared<const AnswerCells>(answer);
+        return *cells;
+    }
 };
 
 // Kept by each engine thread on its own stack, by query; a query that has
@@ -254,7 +354,7 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const AnswerCell
                                 int firstDifferentRow, const QDResultClass &resultObjectClass,
                                 const DeliveredRun &previous, const QDResult_FieldIndexes &fieldIndexes)
 {
-    const AnswerCells &before = previous.cells;
+    const AnswerCells &before = *previous.cells;
     const int rows = cells.rows(), rowsBefore = before.rows();
     // Each earlier object is taken over at most once: equal rows of one answer
     // stay distinct objects.
@@ -298,6 +398,167 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const AnswerCell
         }
     }
     return objects;
+}
+
+// A row ID in the text of a cell; none for NULL or anything else.
+std::optional<qint64> rowIdOf(const char *value, int length)
+{
+    if (length <= 0 || length > 20)
+        return std::nullopt;
+    qint64 id = 0;
+    const auto [end, error] = std::from_chars(value, value + length, id);
+    if (error != std::errc() || end != value + length)
+        return std::nullopt;
+    return id;
+}
+
+// Reads the key of every delivered row once; false when the rows cannot be
+// told apart by it (or, ordered by it, are not in its order).
+bool prepareRowKeys(DeliveredRun &run, const QDQueryRowKey &key)
+{
+    if (run.keyColumn == -2)
+        return false;
+    if (run.keyColumn >= 0)
+        return true;
+    run.keyColumn = -2;
+    const PGresult *pg = run.answer->pgResult();
+    const QByteArray label = key.columnName.toUtf8();
+    int column = -1;
+    for (int c = 0, columns = PQnfields(pg); c < columns && column < 0; ++c) {
+        if (label == PQfname(pg, c))
+            column = c;
+    }
+    if (column < 0)
+        return false;
+    const AnswerCells &cells = run.cellsBuilt();
+    std::vector<qint64> keys;
+    keys.reserve(size_t(cells.rows()));
+    QSet<qint64> seen;
+    if (!key.orderedByKey)
+        seen.reserve(cells.rows());
+    for (int row = 0; row < cells.rows(); ++row) {
+        const AnswerCells::Cell &cell = cells.cellsOf(row)[column];
+        const std::optional<qint64> id = rowIdOf(cell.value, cell.length);
+        if (!id)
+            return false;
+        if (key.orderedByKey) {
+            if (!keys.empty() && keys.back() >= *id)
+                return false;
+        } else {
+            if (seen.contains(*id))
+                return false;
+            seen.insert(*id);
+        }
+        keys.push_back(*id);
+    }
+    run.rowKeys = std::move(keys);
+    run.keyColumn = column;
+    return true;
+}
+
+enum class MergeOutcome { Unmergeable, Unchanged, Changed };
+
+// Merges the answer of a run restricted to the rows with the given IDs into
+// the delivered run: a delivered row the answer lacks has left the filter
+// (or the table), a row it holds with other cells changed in its place, and
+// its rows the delivered run lacks are new: they go where their key puts
+// them in a list ordered by it, otherwise after the others in the answer's
+// order. Rows it does not name keep their objects.
+MergeOutcome mergeRestrictedAnswer(DeliveredRun &run, const std::shared_ptr<const QDSession_Result> &answer,
+                                   const QSet<qint64> &rowIds, const QDQueryRowKey &key,
+                                   const QDResultClass &resultClass)
+{
+    const PGresult *pg = answer->pgResult();
+    if (!sameColumns(pg, run.answer->pgResult()) || !prepareRowKeys(run, key))
+        return MergeOutcome::Unmergeable;
+    const AnswerCells fetched(answer);
+    QHash<qint64, int> fetchedRows;
+    for (int row = 0; row < fetched.rows(); ++row) {
+        const AnswerCells::Cell &cell = fetched.cellsOf(row)[run.keyColumn];
+        const std::optional<qint64> id = rowIdOf(cell.value, cell.length);
+        // Rows the change did not name, or one named twice: the statement
+        // does not key its rows as marked.
+        if (!id || !rowIds.contains(*id) || fetchedRows.contains(*id))
+            return MergeOutcome::Unmergeable;
+        fetchedRows.insert(*id, row);
+    }
+    // The delivered rows the change names: looked up by their key when the
+    // rows are in its order, otherwise found in one pass (a few IDs compared
+    // directly, more through the set).
+    std::vector<int> named;
+    if (key.orderedByKey) {
+        for (const qint64 id : rowIds) {
+            const auto at = std::lower_bound(run.rowKeys.begin(), run.rowKeys.end(), id);
+            if (at != run.rowKeys.end() && *at == id)
+                named.push_back(int(at - run.rowKeys.begin()));
+        }
+        std::sort(named.begin(), named.end());
+    } else {
+        const std::vector<qint64> few =
+            rowIds.size() <= 8 ? std::vector<qint64>(rowIds.cbegin(), rowIds.cend()) : std::vector<qint64>();
+        for (int row = 0, rows = int(run.rowKeys.size()); row < rows; ++row) {
+            const qint64 id = run.rowKeys[size_t(row)];
+            if (few.empty() ? rowIds.contains(id) : std::find(few.begin(), few.end(), id) != few.end())
+                named.push_back(row);
+        }
+    }
+    const AnswerCells &cells = *run.cells;
+    std::vector<std::pair<int, int>> replaced;
+    std::vector<int> removed;
+    for (const int row : named) {
+        const auto found = fetchedRows.constFind(run.rowKeys[size_t(row)]);
+        if (found == fetchedRows.cend()) {
+            removed.push_back(row);
+            continue;
+        }
+        if (!fetched.sameRow(found.value(), cells, row))
+            replaced.emplace_back(row, found.value());
+        fetchedRows.erase(found);
+    }
+    // New rows in the answer's order (which, ordered by the key, is theirs).
+    std::vector<int> added;
+    for (auto it = fetchedRows.cbegin(); it != fetchedRows.cend(); ++it)
+        added.push_back(it.value());
+    std::sort(added.begin(), added.end());
+    if (replaced.empty() && removed.empty() && added.empty())
+        return MergeOutcome::Unchanged;
+
+    resultClass.desiredFieldDescriptions();
+    QDResultList objects = run.objects;
+    std::vector<qint64> keys = run.rowKeys;
+    for (const auto &[row, fetchedRow] : replaced)
+        objects[row] = resultClass.make(*answer, quint64(fetchedRow), run.fieldIndexes);
+    AnswerCells::eraseSorted(objects, removed);
+    AnswerCells::eraseSorted(keys, removed);
+    AnswerCells merged = cells.merged(fetched, replaced, removed);
+    for (const int fetchedRow : added) {
+        const AnswerCells::Cell &cell = fetched.cellsOf(fetchedRow)[run.keyColumn];
+        const qint64 id = *rowIdOf(cell.value, cell.length);
+        const qsizetype at = key.orderedByKey ? std::lower_bound(keys.begin(), keys.end(), id) - keys.begin()
+                                              : qsizetype(keys.size());
+        objects.insert(at, resultClass.make(*answer, quint64(fetchedRow), run.fieldIndexes));
+        keys.insert(keys.begin() + at, id);
+        merged.insertRow(int(at), fetched, fetchedRow);
+    }
+    merged.compact();
+    run.cells = std::make_shared<const AnswerCells>(std::move(merged));
+    run.objects = std::move(objects);
+    run.rowKeys = std::move(keys);
+    return MergeOutcome::Changed;
+}
+
+// The digest of merged rows, worked out when read: the same as a whole run
+// holding those rows in that order would have.
+QDResultsDigest mergedDigest(const DeliveredRun &run)
+{
+    return QDResultsDigest::later([shape = run.answer, cells = run.cells] {
+        return QDSession::copySHA512HexStringForRows(
+            shape->pgResult(), cells->rows(), [&cells](int row, int column, int *length) {
+                const AnswerCells::Cell &cell = cells->cellsOf(row)[column];
+                *length = cell.length;
+                return cell.value;
+            });
+    });
 }
 
 } // namespace
@@ -462,13 +723,60 @@ void QDQueryManager::removeListener(const QObject *receiver)
         QObject::disconnect(query.get(), &QDQuery::resultsChanged, receiver, nullptr);
 }
 
+void QDQueryManager::TableChange::unite(const TableChange &other)
+{
+    if (wholeTable || other.wholeTable) {
+        wholeTable = true;
+        rowIds.clear();
+        return;
+    }
+    rowIds.unite(other.rowIds);
+    // Past the bound the rows would be fetched in full anyway.
+    if (rowIds.size() > MaxRestrictedRows) {
+        wholeTable = true;
+        rowIds.clear();
+    }
+}
+
+QDQueryManager::TableChange QDQueryManager::TableChange::fromPayload(const char *payload)
+{
+    TableChange change;
+    const char *cursor = payload ? payload : "";
+    const char *const end = cursor + std::strlen(cursor);
+    while (cursor < end) {
+        const char *comma = std::find(cursor, end, ',');
+        const std::optional<qint64> id = rowIdOf(cursor, int(comma - cursor));
+        if (!id)
+            break;
+        change.rowIds.insert(*id);
+        cursor = comma == end ? end : comma + 1;
+        if (cursor == end)
+            return change.rowIds.size() > MaxRestrictedRows ? TableChange {true, {}} : change;
+    }
+    return TableChange {true, {}};
+}
+
 void QDQueryManager::startUpdatingQueriesForNotifyRelnames(const QSet<QString> &relnames)
 {
-    if (relnames.isEmpty())
+    TableChanges changes;
+    for (const QString &relname : relnames)
+        changes.insert(relname, TableChange {true, {}});
+    startUpdatingQueriesForChanges(changes);
+}
+
+void QDQueryManager::startUpdatingQueriesForChanges(const TableChanges &changes)
+{
+    if (changes.isEmpty())
         return;
     {
         std::lock_guard lock(m_pendingWorkMutex);
-        m_pendingNotifyRelnames.unite(relnames);
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            const auto found = m_pendingChanges.find(it.key());
+            if (found == m_pendingChanges.end())
+                m_pendingChanges.insert(it.key(), it.value());
+            else
+                found->unite(it.value());
+        }
     }
     wakeEngine();
 }
@@ -487,7 +795,7 @@ void QDQueryManager::reset()
         }
         m_allQueries.clear();
         queued.swap(m_pendingQueries);
-        m_pendingNotifyRelnames.clear();
+        m_pendingChanges.clear();
         m_didReset = true;
     }
     wakeEngine();
@@ -530,15 +838,27 @@ bool QDQueryManager::collectBackgroundNotifies(bool readSocket)
         checkForLostConnection(m_backgroundSession);
         return false;
     }
-    QSet<QString> relnames;
+    TableChanges changes;
     // Also the notifications that arrived with the replies of the last runs.
     while (PGnotify *notify = PQnotifies(connection)) {
-        relnames.insert(QString::fromUtf8(notify->relname));
+        const TableChange change = TableChange::fromPayload(notify->extra);
+        const QString relname = QString::fromUtf8(notify->relname);
+        const auto found = changes.find(relname);
+        if (found == changes.end())
+            changes.insert(relname, change);
+        else
+            found->unite(change);
         PQfreemem(notify);
     }
-    if (!relnames.isEmpty()) {
+    if (!changes.isEmpty()) {
         std::lock_guard lock(m_pendingWorkMutex);
-        m_pendingNotifyRelnames.unite(relnames);
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            const auto found = m_pendingChanges.find(it.key());
+            if (found == m_pendingChanges.end())
+                m_pendingChanges.insert(it.key(), it.value());
+            else
+                found->unite(it.value());
+        }
     }
     return true;
 }
@@ -555,11 +875,11 @@ void QDQueryManager::backgroundThreadMain()
             watchingSocket = collectBackgroundNotifies(socketReadable);
         socketReadable = false;
         std::shared_ptr<QDQuery> taken;
-        QSet<QString> relnames;
+        TableChanges changes;
         bool endAfterPass;
         {
             std::unique_lock lock(m_pendingWorkMutex);
-            if (m_pendingQueries.isEmpty() && m_pendingNotifyRelnames.isEmpty() && !m_didReset) {
+            if (m_pendingQueries.isEmpty() && m_pendingChanges.isEmpty() && !m_didReset) {
                 lock.unlock();
                 socketReadable = waitForWork(watchingSocket);
                 continue;
@@ -572,7 +892,7 @@ void QDQueryManager::backgroundThreadMain()
                 if (taken.use_count() > 1)
                     addQueryWithoutLocking(taken);
             } else {
-                relnames.swap(m_pendingNotifyRelnames);
+                changes.swap(m_pendingChanges);
             }
         }
         // A query whose every owner has let go of it (a list that replaced
@@ -582,7 +902,7 @@ void QDQueryManager::backgroundThreadMain()
         if (taken && taken.use_count() > 1)
             processQuery(std::move(taken), true);
         taken.reset();
-        if (!relnames.isEmpty()) {
+        if (!changes.isEmpty()) {
             // Every query collected (and every reference made while walking
             // the registry) is kept until the lock is released, so that no
             // query dies while the lock is held.
@@ -596,13 +916,31 @@ void QDQueryManager::backgroundThreadMain()
                 }
             }
             for (std::shared_ptr<QDQuery> &query : live) {
-                if (query->affectedByTableNames().intersects(relnames))
+                const QSet<QString> tables = query->affectedByTableNames();
+                if (std::any_of(tables.cbegin(), tables.cend(),
+                                [&changes](const QString &table) { return changes.contains(table); }))
                     collected.push_back(std::move(query));
             }
             live.clear();
             for (std::shared_ptr<QDQuery> &query : collected) {
-                if (query.use_count() > 1)
-                    processQuery(std::move(query));
+                if (query.use_count() > 1) {
+                    // A keyed query fetches the changed rows alone when its
+                    // key table is the only one of its tables that changed
+                    // and the change names its rows.
+                    const QSet<qint64> *rowIds = nullptr;
+                    if (const std::optional<QDQueryRowKey> key = query->rowKey()) {
+                        const auto change = changes.constFind(key->tableName);
+                        const QSet<QString> tables = query->affectedByTableNames();
+                        const bool onlyKeyTable =
+                            std::none_of(tables.cbegin(), tables.cend(), [&](const QString &table) {
+                                return table != key->tableName && changes.contains(table);
+                            });
+                        if (onlyKeyTable && change != changes.cend() && !change->wholeTable
+                            && change->rowIds.size() <= MaxRestrictedRows)
+                            rowIds = &change->rowIds;
+                    }
+                    processQuery(std::move(query), false, rowIds);
+                }
                 query.reset();
             }
             std::erase_if(delivered, [](const auto &entry) { return entry.second.query.expired(); });
@@ -615,11 +953,30 @@ void QDQueryManager::backgroundThreadMain()
     m_engineThreadRunning = false;
 }
 
-void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun)
+void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun,
+                                  const QSet<qint64> *changedRowIds)
 {
-    const QString sql = held->sqlWithTokens();
-    const QList<QDSession_ParamObjectValue> params = held->paramObjectValues();
+    QString sql = held->sqlWithTokens();
+    QList<QDSession_ParamObjectValue> params = held->paramObjectValues();
     const QDResultClass *resultClass = held->resultObjectClass();
+    // A keyed query that delivered before fetches the changed rows alone.
+    std::optional<QDQueryRowKey> rowKey;
+    if (changedRowIds && resultClass) {
+        rowKey = held->rowKey();
+        const DeliveredRun *previous = deliveredRunOf(*held);
+        if (rowKey && previous && previous->resultClass == resultClass && previous->keyColumn != -2
+            && !rowKey->restrictedSqlWithTokens.isEmpty()) {
+            QStringList ids;
+            ids.reserve(changedRowIds->size());
+            for (const qint64 id : *changedRowIds)
+                ids.append(QString::number(id));
+            sql = rowKey->restrictedSqlWithTokens;
+            params.append(QDSession_ParamObjectValue::paramObjectValueWithObjectValue(
+                QStringLiteral("{%1}").arg(ids.join(u',')), TypeOid::Text));
+        } else {
+            rowKey.reset();
+        }
+    }
     // While the statement runs the query is its owners' alone: when the last
     // of them lets go, its end cancels the run (removeQuery). The address
     // only names the run until the query is held again.
@@ -671,7 +1028,7 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
         std::lock_guard lock(m_runMutex);
         m_startedRun = StartedRun();
     }
-    const std::shared_ptr<QDQuery> queryHeld = weak.lock();
+    std::shared_ptr<QDQuery> queryHeld = weak.lock();
     if (!queryHeld) {
         // Gone as its statement returned: nobody is told.
         result.clearPgResult();
@@ -679,15 +1036,41 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
         return;
     }
     QDQuery &query = *queryHeld;
+    if (rowKey) {
+        DeliveredRun *previous = deliveredRunOf(query);
+        MergeOutcome merged = MergeOutcome::Unmergeable;
+        if (previous && result.resultStatus() == PGRES_TUPLES_OK) {
+            merged = mergeRestrictedAnswer(*previous, std::make_shared<QDSession_Result>(std::move(result)),
+                                           *changedRowIds, *rowKey, *resultClass);
+        }
+        result.clearPgResult();
+        if (merged == MergeOutcome::Unmergeable) {
+            // A failed or unexpected restricted run: the whole statement
+            // says what the list holds (and reports a failure of its own).
+            // The query goes on as its owners' alone while that runs.
+            if (PQstatus(m_backgroundSession->connection()) != CONNECTION_OK)
+                checkForLostConnection(m_backgroundSession);
+            processQuery(std::move(queryHeld), false);
+            return;
+        }
+        if (merged == MergeOutcome::Unchanged) {
+            postOutcome({queryHeld, std::nullopt, query.m_deliveredDigest, QDError(), runNumber});
+        } else {
+            const QDResultsDigest digest = mergedDigest(*previous);
+            query.m_deliveredDigest = digest;
+            postOutcome({queryHeld, previous->objects, digest, QDError(), runNumber});
+        }
+        checkForLostConnection(m_backgroundSession);
+        return;
+    }
     if (result.resultStatus() == PGRES_TUPLES_OK && resultClass) {
         DeliveredRun *previous = deliveredRunOf(query);
         if (previous && previous->resultClass != resultClass)
             previous = nullptr;
         // Against an answer of the same columns, the cells say what changed.
         const bool comparable = previous && sameColumns(result.pgResult(), previous->answer->pgResult());
-        if (comparable && !previous->cells.isBuilt())
-            previous->cells = AnswerCells(previous->answer->pgResult());
-        const int firstDifferentRow = comparable ? previous->cells.firstDifferentRow(result.pgResult()) : 0;
+        const int firstDifferentRow =
+            comparable ? previous->cellsBuilt().firstDifferentRow(result.pgResult()) : 0;
         if (comparable && firstDifferentRow < 0) {
             // The same bytes as last time: the same digest.
             postOutcome(
@@ -709,18 +1092,18 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
                 auto answer = std::make_shared<QDSession_Result>(std::move(result));
                 // A changed answer is read out before its rows are compared
                 // with the last one; a first answer once it is delivered.
-                DeliveredRun run {query.weak_from_this(),
-                                  answer,
-                                  comparable ? AnswerCells(answer->pgResult()) : AnswerCells(),
-                                  resultClass,
-                                  {},
-                                  {}};
+                DeliveredRun run;
+                run.query = query.weak_from_this();
+                run.answer = answer;
+                if (comparable)
+                    run.cells = std::make_shared<const AnswerCells>(answer);
+                run.resultClass = resultClass;
                 if (comparable) {
                     // The same columns feed the same fields; the class is
                     // asked for them all the same, as every mapping does.
                     resultClass->desiredFieldDescriptions();
                     run.fieldIndexes = previous->fieldIndexes;
-                    run.objects = objectsReusingRows(*answer, run.cells, firstDifferentRow, *resultClass,
+                    run.objects = objectsReusingRows(*answer, *run.cells, firstDifferentRow, *resultClass,
                                                      *previous, run.fieldIndexes);
                 } else {
                     run.fieldIndexes = fieldIndexesFor(answer->pgResult(), *resultClass, catalogue());
@@ -736,8 +1119,8 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
                 }
                 query.m_deliveredDigest = digest;
                 postOutcome({query.shared_from_this(), std::move(objects), digest, QDError(), runNumber});
-                if (stored && !stored->cells.isBuilt())
-                    stored->cells = AnswerCells(answer->pgResult());
+                if (stored)
+                    stored->cellsBuilt();
             }
         }
     } else {

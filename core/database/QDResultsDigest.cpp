@@ -14,9 +14,14 @@ QDResultsDigest QDResultsDigest::of(const QString &digest)
 
 QDResultsDigest QDResultsDigest::later(std::shared_ptr<const QDSession_Result> answer)
 {
+    return later([answer = std::move(answer)] { return answer->copySHA512HexString(); });
+}
+
+QDResultsDigest QDResultsDigest::later(std::function<QString()> compute)
+{
     QDResultsDigest made;
     made.m_state = std::make_shared<State>();
-    made.m_state->answer = std::move(answer);
+    made.m_state->compute = std::move(compute);
     return made;
 }
 
@@ -25,9 +30,9 @@ QString QDResultsDigest::value() const
     if (!m_state)
         return QString();
     std::lock_guard lock(m_state->mutex);
-    if (m_state->answer) {
-        m_state->value = m_state->answer->copySHA512HexString();
-        m_state->answer.reset();
+    if (m_state->compute) {
+        m_state->value = m_state->compute();
+        m_state->compute = nullptr;
     }
     return m_state->value;
 }

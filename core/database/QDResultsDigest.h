@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +23,9 @@ public:
     // changed afterwards; only libpq's result is read, which any thread may
     // do.
     static QDResultsDigest later(std::shared_ptr<const QDSession_Result> answer);
+    // A digest worked out by the function when first read (on any thread);
+    // the function is let go then.
+    static QDResultsDigest later(std::function<QString()> compute);
 
     // The digest; empty for none.
     QString value() const;
@@ -33,7 +37,7 @@ private:
     {
         std::mutex mutex;
         QString value;
-        std::shared_ptr<const QDSession_Result> answer;
+        std::function<QString()> compute;
     };
     std::shared_ptr<State> m_state;
 };

@@ -235,6 +235,10 @@ public:
     // SHA-512 over the column count and types and every cell behind its
     // length (NULL distinct from every text), as 128 lowercase hex digits.
     static QString copySHA512HexStringForPgResult(const PGresult *pgResult);
+    // The same digest for rows gathered from several answers of one shape:
+    // the reader gives a cell's bytes and its length (-1 for NULL).
+    using CellReader = std::function<const char *(int row, int column, int *length)>;
+    static QString copySHA512HexStringForRows(const PGresult *shape, int rows, const CellReader &cell);
     // For a failure line that is written whatever the trace switch says:
     // the count and type OIDs of the parameters, never their values.
     static QString parameterSummaryForLog(const QList<QDSession_ParamObjectValue> &paramObjectValues);

@@ -548,6 +548,17 @@ QList<QVariantMap> QDSession::copyDictionariesForResult(const QDSession_Result &
 
 QString QDSession::copySHA512HexStringForPgResult(const PGresult *pgResult)
 {
+    const int rows = pgResult ? PQntuples(pgResult) : 0;
+    return copySHA512HexStringForRows(pgResult, rows, [pgResult](int row, int column, int *length) {
+        *length = PQgetlength(pgResult, row, column);
+        if (*length == 0 && PQgetisnull(pgResult, row, column))
+            *length = -1;
+        return static_cast<const char *>(PQgetvalue(pgResult, row, column));
+    });
+}
+
+QString QDSession::copySHA512HexStringForRows(const PGresult *shape, int rows, const CellReader &cell)
+{
     EVP_MD_CTX *context = EVP_MD_CTX_new();
     EVP_DigestInit_ex(context, EVP_sha512(), nullptr);
     {
@@ -556,23 +567,24 @@ QString QDSession::copySHA512HexStringForPgResult(const PGresult *pgResult)
         // another result. Then every cell behind its length, so that no
         // cell's bytes can run into the next one's; NULL has a length of its
         // own, distinct from every text.
-        const int rows = pgResult ? PQntuples(pgResult) : 0, columns = pgResult ? PQnfields(pgResult) : 0;
-        if (pgResult) {
+        const int columns = shape ? PQnfields(shape) : 0;
+        if (shape) {
             feed.addLength(quint64(columns));
             for (int column = 0; column < columns; ++column) {
-                feed.addLength(PQftype(pgResult, column));
-                feed.addLength(quint64(PQfformat(pgResult, column)));
+                feed.addLength(PQftype(shape, column));
+                feed.addLength(quint64(PQfformat(shape, column)));
             }
         }
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
-                const int length = PQgetlength(pgResult, row, column);
-                if (length == 0) {
-                    feed.addLength(PQgetisnull(pgResult, row, column) ? 0 : 1);
+                int length = 0;
+                const char *value = cell(row, column, &length);
+                if (length <= 0) {
+                    feed.addLength(length < 0 ? 0 : 1);
                     continue;
                 }
                 feed.addLength(quint64(length) + 1);
-                feed.add(PQgetvalue(pgResult, row, column), size_t(length));
+                feed.add(value, size_t(length));
             }
         }
         feed.flush();

@@ -11,7 +11,8 @@ QString statement(const QString &sql, bool lock)
 
 std::shared_ptr<QDQuery> make(QDQueryManager *manager, const QString &sql,
                               const QList<QDSession_ParamObjectValue> &parameters,
-                              const QDResultClass &resultClass, const QSet<QString> &affectedByTableNames)
+                              const QDResultClass &resultClass, const QSet<QString> &affectedByTableNames,
+                              const std::optional<QDQueryRowKey> &rowKey)
 {
     std::shared_ptr<QDQuery> query = QDQuery::create();
     query->setManager(manager);
@@ -21,6 +22,7 @@ std::shared_ptr<QDQuery> make(QDQueryManager *manager, const QString &sql,
     query->setResultObjectClass(&resultClass);
     if (!affectedByTableNames.isEmpty())
         query->setAffectedByTableNames(affectedByTableNames);
+    query->setRowKey(rowKey);
     return query;
 }
 

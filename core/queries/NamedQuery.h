@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/QDQuery.h"
 #include "database/QDResult.h"
 #include "database/QDSession_ParamObjectValue.h"
 
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class QDQuery;
 class QDQueryManager;
 
 // What the generated named queries of CorvanQueries share: each builds its
@@ -39,9 +39,11 @@ QString statement(const QString &sql, bool lock);
 
 // A new query, not started, owned by the caller: run by the manager that
 // built it, with the statement, its parameters in $n order, the class each
-// row becomes and the tables whose changes run it again (none: never again).
+// row becomes, the tables whose changes run it again (none: never again) and,
+// for a query keyed by one table's rows, its key.
 std::shared_ptr<QDQuery> make(QDQueryManager *manager, const QString &sql,
                               const QList<QDSession_ParamObjectValue> &parameters,
-                              const QDResultClass &resultClass, const QSet<QString> &affectedByTableNames);
+                              const QDResultClass &resultClass, const QSet<QString> &affectedByTableNames,
+                              const std::optional<QDQueryRowKey> &rowKey = std::nullopt);
 
 } // namespace NamedQuery

@@ -49,7 +49,14 @@ EXPECTED_TOTALS: dict[str, int] | None = {
 
 FAMILY_KEYS = {"about", "queries", "lock"}
 QUERY_KEYS = {"selector", "about", "params", "result", "tables", "sql", "secret", "lock",
-              "tables_reviewed", "keywords_reviewed"}
+              "tables_reviewed", "keywords_reviewed", "key"}
+KEY_KEYS = {"table", "column", "match"}
+# Where a keyed query's rows are restricted: TRUE in the statement itself,
+# "<match> = ANY($n::int4[])" in its restricted variant.
+KEY_TOKEN = "{{key}}"
+# What a keyed statement may not hold: its answer would not be the rows of
+# the key table that pass the filter, each standing alone.
+KEY_FORBIDDEN = re.compile(r"\border\s+by\b|\blimit\b|\boffset\b|\bdistinct\b|\bunion\b", re.IGNORECASE)
 LOOKUP_KEYS = {"selector", "params", "table"}
 ROW_ID_LOOKUP_KEYS = {"tables"}
 FILE_KEYS = {"family", "fragment", "query", "lookup", "row_id_lookups"}
@@ -91,6 +98,13 @@ class ResultInfo:
 
 
 @dataclasses.dataclass
+class RowKey:
+    table: str  # the key table
+    column: str  # the result column holding its row ID
+    restricted_sql: str  # the statement restricted to the IDs of one more parameter
+
+
+@dataclasses.dataclass
 class Query:
     selector: str
     family: str  # the source file's stem
@@ -101,6 +115,7 @@ class Query:
     lock: bool = False
     about: str = ""
     method: str = ""  # the C++ member name, set once all queries are known
+    key: RowKey | None = None
 
     @property
     def first_keyword(self) -> str:
@@ -359,6 +374,8 @@ def expand(where: str, text: str, fragments: dict[str, str], used: set[str], dep
 
     def replace(match):
         name = match.group(1)
+        if name == "key":
+            return match.group(0)
         if name not in fragments:
             raise SourceError(where, f"unknown fragment {name!r}")
         used.add(name)
@@ -383,6 +400,8 @@ def query(path, entry, tables, results, fragments, used) -> Query:
     if "sql" not in entry:
         raise SourceError(where, "no sql")
     sql = normalise(expand(where, entry["sql"], fragments, used))
+    key = row_key(where, entry.get("key"), sql, params, entry.get("tables", []), lock)
+    sql = sql.replace(KEY_TOKEN, "TRUE")
     check_statement(where, sql, params)
     result = results.get(entry.get("result", ""))
     if result is None:
@@ -398,7 +417,27 @@ def query(path, entry, tables, results, fragments, used) -> Query:
     elif set(declared) != read:
         raise SourceError(where, f"tables {sorted(declared)} differ from the tables the statement reads "
                                  f"{sorted(read)}")
-    return Query(selector, path.stem, params, result, sorted(declared), sql, lock, entry.get("about", ""))
+    return Query(selector, path.stem, params, result, sorted(declared), sql, lock, entry.get("about", ""),
+                 key=key)
+
+
+def row_key(where: str, given, sql: str, params: list[Param], tables: list[str], lock: bool) -> RowKey | None:
+    if given is None:
+        return None
+    if not isinstance(given, dict) or set(given) != KEY_KEYS or not all(isinstance(v, str) for v in given.values()):
+        raise SourceError(where, f"key is a table of {sorted(KEY_KEYS)}, each a text")
+    if lock:
+        raise SourceError(where, "a lock variant is not keyed")
+    if given["table"] not in tables:
+        raise SourceError(where, f"key table {given['table']!r} is not among the affected tables")
+    if sql.count(KEY_TOKEN) != 1:
+        raise SourceError(where, f"a keyed statement holds {KEY_TOKEN} exactly once")
+    if KEY_FORBIDDEN.search(COMMENT.sub(" ", STRING_LITERAL.sub("''", sql))):
+        raise SourceError(where, "a keyed statement has no ORDER BY, LIMIT, OFFSET, DISTINCT or UNION")
+    if not re.match(r"^[a-z_][a-z0-9_]*(\.[a-z_][a-z0-9_]*)?$", given["match"]):
+        raise SourceError(where, "key match is a column, with or without its alias")
+    restricted = sql.replace(KEY_TOKEN, f"{given['match']} = ANY(${len(params) + 1}::int4[])")
+    return RowKey(given["table"], given["column"], restricted)
 
 
 def lookup_query(path, selector: str, table: Table, params: list[Param]) -> Query:

@@ -1,8 +1,8 @@
 #include "billing/screens/BillingChargeEditorViewController.h"
 
-#include "billing/MoneyCalculator.h"
 #include "billing/screens/BillingChargeEntryTableViewController_DataObject.h"
 #include "billing/screens/BillingScreensHost.h"
+#include "money/MoneyCalculator.h"
 #include "support/QDError.h"
 
 BillingChargeEditorViewController::BillingChargeEditorViewController(QObject *parent)

@@ -2,7 +2,6 @@
 
 #include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
-#include "billing/DecimalAdditions.h"
 #include "billing/screens/BillingChargeEntryTableViewController.h"
 #include "billing/screens/BillingScreensHost.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
@@ -11,6 +10,7 @@
 #include "catalogue/ProductPickerViewController.h"
 #include "database/QDTransactionScope.h"
 #include "media/KRMetablobManager.h"
+#include "money/DecimalAdditions.h"
 #include "records/CorvanInventory.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"

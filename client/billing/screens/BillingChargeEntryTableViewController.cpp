@@ -1,7 +1,6 @@
 #include "billing/screens/BillingChargeEntryTableViewController.h"
 
 #include "access/CorvanQueries.h"
-#include "billing/MoneyCalculator.h"
 #include "billing/screens/BillingChargeEditorPanelController.h"
 #include "billing/screens/BillingChargeEditorPopoverController.h"
 #include "billing/screens/BillingChargeEditorViewController.h"
@@ -9,6 +8,7 @@
 #include "catalogue/BillingChargeInventoryCheckerPanelController.h"
 #include "charges/ChargeListColumns.h"
 #include "contacts/ContactListBar.h"
+#include "money/MoneyCalculator.h"
 #include "results/CorvanPriceListItemsAssociatedResult.h"
 #include "results/CorvanQuoteChargeRowsResult.h"
 #include "support/PlaceholderFormatter.h"

@@ -1,6 +1,6 @@
 #include "billing/screens/BillingPaymentEntryPanelController.h"
 
-#include "billing/DecimalAdditions.h"
+#include "money/DecimalAdditions.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRPopUpButton.h"

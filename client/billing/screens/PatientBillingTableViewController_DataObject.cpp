@@ -1,9 +1,9 @@
 #include "billing/screens/PatientBillingTableViewController_DataObject.h"
 
 #include "access/CorvanQueries.h"
-#include "billing/DecimalAdditions.h"
 #include "billing/screens/BillingScreensHost.h"
 #include "billing/screens/LedgerRowText.h"
+#include "money/DecimalAdditions.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"

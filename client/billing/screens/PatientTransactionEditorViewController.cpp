@@ -2,9 +2,9 @@
 
 #include "access/CorvanPatientTransactionResult.h"
 #include "access/CorvanQueries.h"
-#include "billing/DecimalAdditions.h"
-#include "billing/MoneyCalculator.h"
 #include "billing/screens/BillingScreensHost.h"
+#include "money/DecimalAdditions.h"
+#include "money/MoneyCalculator.h"
 #include "records/RecordMerge.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"

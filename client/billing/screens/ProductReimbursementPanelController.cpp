@@ -2,11 +2,11 @@
 
 #include "access/CorvanPatientTransactionResult.h"
 #include "access/CorvanQueries.h"
-#include "billing/DecimalAdditions.h"
 #include "billing/screens/BillingScreensHost.h"
 #include "billing/screens/PatientBillingTableViewController_DataObject.h"
 #include "billing/screens/PatientTransactionViewController.h"
 #include "database/QDTransactionScope.h"
+#include "money/DecimalAdditions.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"

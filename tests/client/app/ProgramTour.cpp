@@ -67,6 +67,7 @@
 #include "catalogue/PriceListItemInsertViewController.h"
 #include "catalogue/PriceListItemPackageSummaryTableViewController.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
+#include "catalogue/PriceListItemTableCellView.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageBrowserPickerViewController.h"
 #include "catalogue/PriceListPackageBrowserViewController.h"
@@ -183,6 +184,7 @@
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/StaffPickerButton.h"
+#include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KROutlineView.h"
 #include "uilists/KRTableView.h"
 #include "uilists/SavePanelPresenter.h"
@@ -1121,11 +1123,26 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         const bool wasShowing = items->showSummarizedPriceListPackageItemData();
         if (!wasShowing)
             QTest::mouseClick(items->showPackagesButton(), Qt::LeftButton);
-        PriceListItemPackageSummaryTableViewController *summary = items->packageSummary();
-        CORVAN_TRY_VERIFY_WITH_TIMEOUT(summary->view()->isVisible() && summary->items().size() == 1, 15000);
-        EXPECT_EQ(summary->priceListPackageButtonTitle(), QStringLiteral("Price List Package"));
-        summary->selectFirstRow();
+        // The item's cell draws its package under its texts, with the line's
+        // buttons; Show pops the package up.
+        const auto row = PriceListItemTableViewController::cast(items->items()[0]);
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(row->corvanSummarizedPriceListPackageItemDataResults().size() == 1,
+                                       15000);
+        EXPECT_EQ(PriceListItemTableCellView::priceListPackageButtonTitle(*row),
+                  QStringLiteral("Price List Package"));
         visit(window, QStringLiteral("catalogue-price-list-item-packages"));
+        const QRect show =
+            items->cell()->actionRect(*row, items->tableView()->visualRect(items->dataSource()->index(0, 0)),
+                                      0, PriceListItemTableCellView::ShowPackage);
+        QWidget *popup = openedPopup(
+            [&] { QTest::mouseClick(items->tableView()->viewport(), Qt::LeftButton, {}, show.center()); });
+        ASSERT_NE(popup, nullptr) << "the package line's Show button opened no popover";
+        PriceListPackagePickerPopoverController *shown =
+            items->cell()->priceListItemPackageSummaryTableViewController()->packagePickerPopover();
+        ASSERT_NE(shown, nullptr);
+        CORVAN_TRY_VERIFY(shown->selectedPriceListPackage().has_value());
+        visit(popup, QStringLiteral("catalogue-price-list-item-package-shown"));
+        closeWindow(popup, QStringLiteral("catalogue-price-list-item-package-shown"));
         if (!wasShowing)
             QTest::mouseClick(items->showPackagesButton(), Qt::LeftButton);
         closeWindow(window, QStringLiteral("catalogue-price-list-item-packages"));
@@ -1680,7 +1697,8 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
 
     // The Ontario insurance screen with its module on: the claim service's
     // sign-in page (a setting of the workstation) named, with the button
-    // that opens it in the desktop's browser (not pressed here).
+    // that opens it in the desktop's browser (not pressed here), and the
+    // sheet of the claim service's settings.
     {
         QSettings ontario(settingsOrganization(), QStringLiteral("OntarioClaims"));
         ontario.setValue(QStringLiteral("SignInURL"), QStringLiteral("https://claims.example.test/sign-in"));
@@ -1696,6 +1714,10 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         CORVAN_TRY_VERIFY(ohip->moduleEnabledView()->isVisible());
         EXPECT_TRUE(ohip->openSignInPageButton()->isEnabled());
         visit(mainWindow(), QStringLiteral("office-ohip-insurance-on"));
+        // The claim service's settings, a sheet of the screen's button
+        // (closed unchanged).
+        visitWindowOf([&] { QTest::mouseClick(ohip->claimServiceSettingsButton(), Qt::LeftButton); },
+                      QStringLiteral("ontario-claim-service-settings"));
         KRUserDefaultsManager::sharedInstance()->setEnableOHIPInsurancePreference(wasOn);
         CORVAN_TRY_VERIFY(ohip->moduleEnabledView()->isVisible() == wasOn);
         ontario.remove(QStringLiteral("SignInURL"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "billing/MoneyCalculator.h"
+#include "money/MoneyCalculator.h"
 
 #include <memory>
 

@@ -5,8 +5,8 @@
 
 #include "FixedTaxRates.h"
 
-#include "billing/DecimalAdditions.h"
-#include "billing/MoneyCalculator.h"
+#include "money/DecimalAdditions.h"
+#include "money/MoneyCalculator.h"
 #include "records/CorvanPriceListItem.h"
 #include "support/QDError.h"
 

@@ -5,7 +5,7 @@
 #include "FixedTaxRates.h"
 #include "QueriesTest.h"
 
-#include "billing/MoneyCalculator.h"
+#include "money/MoneyCalculator.h"
 #include "results/CorvanPatientQuoteViewDataResult.h"
 #include "results/CorvanPriceListItemTableViewDataResult.h"
 #include "results/CorvanSummarizedPriceListPackageDataResult.h"

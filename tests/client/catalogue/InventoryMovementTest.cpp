@@ -28,6 +28,21 @@ Decimal amount(const char *text)
     return *Decimal::fromString(QString::fromLatin1(text));
 }
 
+// Counts the list's new ranges: each one replaces the list's queries.
+class RangeCountingInventoryList : public InventoryTableViewController
+{
+public:
+    using InventoryTableViewController::InventoryTableViewController;
+    int rangeChanges = 0;
+
+protected:
+    void dateRangeDidChange() override
+    {
+        ++rangeChanges;
+        InventoryTableViewController::dateRangeDidChange();
+    }
+};
+
 class InventoryMovementTest : public CatalogueServerTest
 {
 protected:
@@ -46,7 +61,7 @@ protected:
     }
     InventoryTableViewController *openList()
     {
-        list.reset(create<InventoryTableViewController>());
+        list.reset(create<RangeCountingInventoryList>());
         list->setClock(&clock);
         list->view();
         follow(list.get());
@@ -66,7 +81,7 @@ protected:
     ManualClock clock {QDateTime(QDate(2026, 5, 20), QTime(10, 0))};
     qint32 gauze = 0;
     ScriptedAlertPresenter alerts;
-    std::unique_ptr<InventoryTableViewController> list;
+    std::unique_ptr<RangeCountingInventoryList> list;
 };
 
 TEST_F(InventoryMovementTest, EachMonthsClosingBalanceIsTheNextMonthsOpeningAndTheUnitsOnHand)
@@ -175,9 +190,12 @@ TEST_F(InventoryMovementTest, PresetsAndYearStepsFollowTheListsClock)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString());
+        list->rangeChanges = 0;
         (list.get()->*c.preset)();
         EXPECT_EQ(list->startDate().date(), c.start);
         EXPECT_EQ(list->endDate().date(), c.end);
+        // Both ends at once: the queries run for the new range only.
+        EXPECT_EQ(list->rangeChanges, 1);
     }
     // With stock, all years starts at the earliest unit.
     ASSERT_TRUE(database().exec(

@@ -5,12 +5,12 @@
 #include "CatalogueServerTest.h"
 
 #include "access/CorvanQueries.h"
-#include "billing/MoneyCalculator.h"
 #include "catalogue/PriceListItemPackageSummaryTableViewController_DataObject.h"
 #include "catalogue/PriceListPackageGroupTableViewController.h"
 #include "catalogue/PriceListPackageItemTableViewController.h"
 #include "catalogue/PriceListPackageTableViewController.h"
 #include "database/QDTypedQuery.h"
+#include "money/MoneyCalculator.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QGuiApplication>

@@ -10,7 +10,6 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
-#include "billing/MoneyCalculator.h"
 #include "catalogue/PriceListEditorPopoverController.h"
 #include "catalogue/PriceListEditorViewController.h"
 #include "catalogue/PriceListInsertPanelController.h"
@@ -18,8 +17,10 @@
 #include "catalogue/PriceListItemFields.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
 #include "catalogue/PriceListItemInsertViewController.h"
+#include "catalogue/PriceListItemTableCellView.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListTableViewController.h"
+#include "money/MoneyCalculator.h"
 #include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 
@@ -51,6 +52,20 @@ private:
     Decimal m_tax1;
     Decimal m_tax2;
 };
+
+// The packages a row shows, one line each: units, then the package.
+QString packageLines(const PriceListItemTableViewController_DataObject &row)
+{
+    if (!row.showSummarizedPriceListPackageItemData())
+        return QString();
+    QStringList lines;
+    for (const auto &line : row.corvanSummarizedPriceListPackageItemDataResults())
+        lines << QStringLiteral("%1 \u00d7 %2")
+                     .arg(line->priceListPackageItem.units.value_or(0))
+                     .arg(line->priceListPackageItem.rowID ? line->priceListPackage.name.value_or(QString())
+                                                           : QString());
+    return lines.join(QLatin1Char('\n'));
+}
 
 CorvanProduct named(qint32 rowID, const QString &name)
 {
@@ -372,7 +387,7 @@ TEST_F(PriceListTest, itemRowsCountATaxOnlyWhenItsStatusIsNotZero)
 TEST_F(PriceListTest, rowsShowTheirPackagesByNameAndFollowAPackageItemAddedElsewhere)
 {
     const qint32 row = item(standard, p, QStringLiteral("100.00"));
-    item(standard, q, QStringLiteral("50.00"));
+    const qint32 bare = item(standard, q, QStringLiteral("50.00"));
     const qint64 kit =
         insert(QStringLiteral("INSERT INTO price_list_package (name) VALUES ('Kit') RETURNING row_id"));
     const qint64 basic =
@@ -392,8 +407,7 @@ TEST_F(PriceListTest, rowsShowTheirPackagesByNameAndFollowAPackageItemAddedElsew
     const auto packagesOf = [&](qint32 rowID) {
         for (const auto &each : items->items())
             if (each->rowID() == rowID)
-                return PriceListItemTableViewController::cast(each)->packageSummaryString().value_or(
-                    QString());
+                return packageLines(*PriceListItemTableViewController::cast(each));
         return QStringLiteral("(no row)");
     };
     CORVAN_TRY_COMPARE(packagesOf(row), QStringLiteral("2 \u00d7 Kit"));
@@ -404,8 +418,39 @@ TEST_F(PriceListTest, rowsShowTheirPackagesByNameAndFollowAPackageItemAddedElsew
                .arg(row));
     CORVAN_TRY_COMPARE(packagesOf(row), QStringLiteral("1 \u00d7 Basic\n2 \u00d7 Kit"));
     Screenshots::saveLightAndDark(&window, QStringLiteral("price-list-items"));
+
+    // The cell: a package table one table row per line (none for an item in
+    // no package) under the header, each row as tall as its cell measures.
+    PriceListItemTableCellView *cell = items->cell();
+    const auto rowOf = [&](qint32 rowID) {
+        for (const auto &each : items->items())
+            if (each->rowID() == rowID)
+                return PriceListItemTableViewController::cast(each);
+        return std::shared_ptr<PriceListItemTableViewController_DataObject>();
+    };
+    const int width = items->tableView()->viewport()->width();
+    const auto belowHeader = [&](qint32 rowID) {
+        return cell->estimatedViewHeightForDataObject(*rowOf(rowID), width)
+               - cell->headerHeight(*rowOf(rowID), width);
+    };
+    EXPECT_EQ(cell->packageTableHeight(*rowOf(row)), 2 * cell->lineHeight());
+    EXPECT_EQ(cell->packageTableHeight(*rowOf(bare)), 0);
+    EXPECT_EQ(belowHeader(row) - belowHeader(bare), 2 * cell->lineHeight());
+    EXPECT_EQ(PriceListItemTableCellView::priceListPackageButtonTitle(*rowOf(row)),
+              QStringLiteral("Price List Package"));
+    EXPECT_EQ(PriceListItemTableCellView::priceListPackageButtonTitle(*rowOf(bare)),
+              QStringLiteral("Add To Price List Package"));
+    for (const qint32 each : {row, bare})
+        CORVAN_TRY_COMPARE(items->tableView()->rowHeight(int(items->visibleItems().indexOf(rowOf(each)))),
+                           cell->estimatedViewHeightForDataObject(*rowOf(each), width));
+
+    // Hidden packages leave the header and a bottom margin of 10.
     items->setShowSummarizedPriceListPackageItemData(false);
     EXPECT_EQ(packagesOf(row), QString());
+    EXPECT_EQ(cell->packageTableHeight(*rowOf(row)), 0);
+    EXPECT_EQ(belowHeader(row), PriceListItemTableCellView::BottomMargin);
+    CORVAN_TRY_COMPARE(items->tableView()->rowHeight(int(items->visibleItems().indexOf(rowOf(row)))),
+                       cell->headerHeight(*rowOf(row), width) + PriceListItemTableCellView::BottomMargin);
     EXPECT_EQ(items->showPackageButtonTitle(), QStringLiteral("Show Lists"));
 }
 
@@ -436,7 +481,7 @@ TEST_F(PriceListTest, packageItemsAddedElsewhereRedrawOnlyTheirRowWhichGrowsToSh
     };
     const auto packagesOf = [&](qint32 rowID) {
         const auto shown = rowOf(rowID);
-        return shown ? shown->packageSummaryString().value_or(QString()) : QStringLiteral("(no row)");
+        return shown ? packageLines(*shown) : QStringLiteral("(no row)");
     };
     CORVAN_TRY_VERIFY(packagesOf(row) == QStringLiteral("1 \u00d7 Kit")
                       && packagesOf(untouched) == QStringLiteral("1 \u00d7 Kit"));

@@ -21,9 +21,11 @@
 #include "catalogue/PriceListItemPackageSummaryTableViewController.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemPickerPopoverController.h"
+#include "catalogue/PriceListItemTableCellView.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPackageBrowserPickerViewController.h"
 #include "catalogue/PriceListPackageBrowserViewController.h"
+#include "catalogue/PriceListPackageItemEditorPopoverController.h"
 #include "catalogue/PriceListPackageItemTableViewController.h"
 #include "catalogue/PriceListPackagePanelController.h"
 #include "catalogue/PriceListPackagePickerPopoverController.h"
@@ -484,7 +486,7 @@ TEST_F(ProductPriceListItemsTest, draggedItemsDecodeOnlyFromAnArrayOfItemRecords
     CORVAN_TRY_COMPARE(rowIDs(items.get()), (QList<qint64> {11, 12}));
     QAbstractItemModel *model = items->tableView()->model();
     EXPECT_TRUE(model->flags(model->index(0, 0)) & Qt::ItemIsDragEnabled);
-    std::unique_ptr<QMimeData> dragged(model->mimeData({model->index(0, 0), model->index(1, 1)}));
+    std::unique_ptr<QMimeData> dragged(model->mimeData({model->index(0, 0), model->index(1, 0)}));
     ASSERT_NE(dragged, nullptr);
     const auto decoded = PriceListItemPasteboard::items(dragged.get());
     ASSERT_TRUE(decoded);
@@ -546,6 +548,16 @@ TEST_F(ProductPriceListItemsTest, listsInsidePickersOnlyPick)
     EXPECT_EQ(popover.selectedPriceListItem()->rowID, 12);
     // The double click accepted; it opened no editor.
     EXPECT_EQ(items->editorPopover(), nullptr);
+    // Its rows' packages, when shown, offer no buttons.
+    items->setShowSummarizedPriceListPackageItemData(true);
+    const auto withPackage = PriceListItemTableViewController::cast(*std::find_if(
+        items->items().begin(), items->items().end(), [](const auto &row) { return row->rowID() == 11; }));
+    CORVAN_TRY_COMPARE(withPackage->corvanSummarizedPriceListPackageItemDataResults().size(), 1);
+    EXPECT_FALSE(items->cell()->showsLineActions());
+    EXPECT_TRUE(
+        items->cell()
+            ->actionRect(*withPackage, QRect(0, 0, 600, 200), 0, PriceListItemTableCellView::ShowPackage)
+            .isEmpty());
 }
 
 TEST_F(ProductPriceListItemsTest, packagesWindowTitlesItsColumnsAndSaysWhenEmpty)
@@ -588,48 +600,76 @@ TEST_F(ProductPriceListItemsTest, packagesWindowTitlesItsColumnsAndSaysWhenEmpty
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("PriceListPackagePanelItems"));
 }
 
-TEST_F(ProductPriceListItemsTest, theSelectedItemsPackagesFollowTheDatabaseAndGoOnlyAfterAsking)
+TEST_F(ProductPriceListItemsTest, eachRowsPackagesFollowTheDatabaseAndItsButtonsShowEditAndDeleteAfterAsking)
 {
     auto items =
         std::unique_ptr<PriceListItemTableViewController>(create<PriceListItemTableViewController>());
     CorvanPriceList main;
     main.rowID = 1;
     items->setCurrentPriceList(main);
-    items->view()->resize(700, 500);
+    items->view()->resize(760, 500);
     items->view()->show();
     CORVAN_TRY_COMPARE(rowIDs(items.get()), (QList<qint64> {11, 12}));
-    PriceListItemPackageSummaryTableViewController *summary = items->packageSummary();
-    ASSERT_NE(summary, nullptr);
-    EXPECT_FALSE(summary->view()->isVisible());
     items->setShowSummarizedPriceListPackageItemData(true);
-    EXPECT_TRUE(summary->view()->isVisible());
-    const auto lines = [&] {
+    PriceListItemTableCellView *cell = items->cell();
+    ASSERT_NE(cell, nullptr);
+    const auto rowOf = [&](qint64 rowID) -> std::shared_ptr<PriceListItemTableViewController_DataObject> {
+        for (const auto &each : items->items())
+            if (each->rowID() == rowID)
+                return PriceListItemTableViewController::cast(each);
+        return nullptr;
+    };
+    const auto lines = [&](qint64 rowID) {
         QStringList shown;
-        for (const auto &object : summary->controllerArrangedObjects()) {
-            const auto *line =
-                static_cast<const PriceListItemPackageSummaryTableViewController_DataObject *>(object.get());
-            shown << line->packageName() + QLatin1Char('/') + line->unitsString();
-        }
+        if (const auto row = rowOf(rowID))
+            for (const auto &result : row->corvanSummarizedPriceListPackageItemDataResults()) {
+                PriceListItemPackageSummaryTableViewController_DataObject line;
+                line.setDataResult(result);
+                shown << line.packageName() + QLatin1Char('/') + line.unitsString();
+            }
         return shown;
     };
+    // Where a line's button is drawn in the list's viewport.
+    const auto buttonAt = [&](qint64 rowID, int line, PriceListItemTableCellView::LineAction action) {
+        const auto row = rowOf(rowID);
+        const QModelIndex index = items->dataSource()->index(int(items->visibleItems().indexOf(row)), 0);
+        return cell->actionRect(*row, items->tableView()->visualRect(index), line, action);
+    };
 
-    // An item in no package, then one in a package; another workstation
-    // puts it into a second package.
-    items->selectItemsWithRowIDs({12}, false);
-    CORVAN_TRY_VERIFY(summary->items().isEmpty());
-    EXPECT_EQ(summary->priceListPackageButtonTitle(), QStringLiteral("Add To Price List Package"));
-    items->selectItemsWithRowIDs({11}, false);
-    CORVAN_TRY_COMPARE(lines(), (QStringList {QStringLiteral("Kit/Units: 2")}));
-    EXPECT_EQ(summary->priceListPackageButtonTitle(), QStringLiteral("Price List Package"));
+    // An item in no package, one in a package; another workstation puts it
+    // into a second package, and its row grows by one line.
+    CORVAN_TRY_COMPARE(lines(11), (QStringList {QStringLiteral("Kit/Units: 2")}));
+    EXPECT_EQ(lines(12), QStringList());
+    EXPECT_EQ(PriceListItemTableCellView::priceListPackageButtonTitle(*rowOf(12)),
+              QStringLiteral("Add To Price List Package"));
+    EXPECT_EQ(PriceListItemTableCellView::priceListPackageButtonTitle(*rowOf(11)),
+              QStringLiteral("Price List Package"));
+    const int oneLine = items->tableView()->rowHeight(int(items->visibleItems().indexOf(rowOf(11))));
     ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO price_list_package_item (price_list_package_id, "
                                                "price_list_item_id, units) VALUES (31, 11, 3)")));
-    CORVAN_TRY_COMPARE(lines(),
+    CORVAN_TRY_COMPARE(lines(11),
                        (QStringList {QStringLiteral("Kit/Units: 2"), QStringLiteral("Whitening/Units: 3")}));
-    // A search hides no line.
-    if (auto *search = summary->view()->findChild<QLineEdit *>())
-        QTest::keyClicks(search, QStringLiteral("zzz"));
-    EXPECT_EQ(summary->visibleItems().size(), 2);
-    Screenshots::saveLightAndDark(items->view(), QStringLiteral("PriceListItemPackageSummary"));
+    CORVAN_TRY_COMPARE(items->tableView()->rowHeight(int(items->visibleItems().indexOf(rowOf(11)))),
+                       oneLine + cell->lineHeight());
+    Screenshots::saveLightAndDark(items->view(), QStringLiteral("PriceListItemTableCellView"));
+
+    // Show pops the package picker up at the button, the package and the
+    // package item chosen in it; Edit gives the editor the package item.
+    QWidget *viewport = items->tableView()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      buttonAt(11, 1, PriceListItemTableCellView::ShowPackage).center());
+    PriceListItemPackageSummaryTableViewController *summary =
+        cell->priceListItemPackageSummaryTableViewController();
+    ASSERT_NE(summary->packagePickerPopover(), nullptr);
+    CORVAN_TRY_VERIFY(summary->packagePickerPopover()->selectedPriceListPackageItem().has_value());
+    EXPECT_EQ(summary->packagePickerPopover()->selectedPriceListPackage()->rowID, 31);
+    EXPECT_EQ(summary->packagePickerPopover()->callingView(), viewport);
+    summary->packagePickerPopover()->closeWithReturnCode(0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+                      buttonAt(11, 0, PriceListItemTableCellView::EditPackageItem).center());
+    ASSERT_NE(summary->packageItemEditorPopover(), nullptr);
+    EXPECT_EQ(summary->packageItemEditorPopover()->currentPriceListPackageItem()->priceListPackageID, 30);
+    summary->packageItemEditorPopover()->closeWithReturnCode(0);
 
     const QString units31 =
         QStringLiteral("SELECT count(*) FROM price_list_package_item WHERE price_list_package_id = 31");
@@ -641,7 +681,7 @@ TEST_F(ProductPriceListItemsTest, theSelectedItemsPackagesFollowTheDatabaseAndGo
         QStringList titles;
         const char *left;
     } cases[] = {
-        {"without the right nothing is asked", false, -1, {QStringLiteral("Invalid Permissions")}, "1"},
+        {"without the right the button does nothing", false, -1, {}, "1"},
         {"Cancel deletes nothing",
          true,
          AlertPresenter::FirstButtonReturn,
@@ -657,21 +697,29 @@ TEST_F(ProductPriceListItemsTest, theSelectedItemsPackagesFollowTheDatabaseAndGo
         SCOPED_TRACE(c.name);
         ScriptedAlertPresenter alerts;
         host.granted.editOfficePriceList = c.granted;
-        alerts.answerNext(c.answer >= 0 ? c.answer : int(AlertPresenter::FirstButtonReturn));
-        CORVAN_TRY_COMPARE(summary->visibleItems().size(), 2);
-        summary->selectItemsWithRowIDs(
-            {*std::static_pointer_cast<PriceListItemPackageSummaryTableViewController_DataObject>(
-                  summary->controllerArrangedObjects().last())
-                  ->rowID()},
-            false);
-        summary->deleteMyRow(summary->deleteButton());
+        if (c.answer >= 0)
+            alerts.answerNext(c.answer);
+        CORVAN_TRY_COMPARE(lines(11).size(), 2);
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          buttonAt(11, 1, PriceListItemTableCellView::DeletePackageItem).center());
         QStringList titles;
         for (const AlertPresenter::Alert &alert : alerts.alerts())
             titles << alert.messageText;
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(scalar(units31), QString::fromLatin1(c.left));
         if (QString::fromLatin1(c.left) == QLatin1String("0"))
-            CORVAN_TRY_COMPARE(lines(), (QStringList {QStringLiteral("Kit/Units: 2")}));
+            CORVAN_TRY_COMPARE(lines(11), (QStringList {QStringLiteral("Kit/Units: 2")}));
+    }
+    // Without the right, the summary's own delete still refuses with the
+    // reason.
+    {
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        host.granted.editOfficePriceList = false;
+        EXPECT_FALSE(summary->confirmAndPermanentlyDeleteCorvanPriceListPackageItems(
+            {rowOf(11)->corvanSummarizedPriceListPackageItemDataResults().first()->priceListPackageItem}));
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Invalid Permissions"));
     }
     items->view()->hide();
 }

@@ -12,9 +12,14 @@
 #include "insurance/CabMDSubmission.h"
 #include "insurance/InsuranceHost.h"
 #include "insurance/OfficeOHIPInsuranceViewController.h"
+#include "insurance/OntarioClaimServiceSettingsPanelController.h"
 #include "text/LocalizedStrings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPushButton>
@@ -27,6 +32,8 @@
 
 #include <atomic>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -368,8 +375,10 @@ TEST(OntarioScreen, opensOnlyAnHttpsSignInPageWhileTheModuleIsOn)
     Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceOff"));
     screen->setInsuranceModuleEnabled(true);
     EXPECT_EQ(stack->currentWidget(), screen->moduleEnabledView());
-    EXPECT_TRUE(
-        screen->signInPageLabel()->text().contains(QStringLiteral("https://claims.example.test/sign-in")));
+    // The address stands on a line of its own, whole.
+    EXPECT_EQ(screen->signInPageAddressLabel()->text(),
+              QStringLiteral("https://claims.example.test/sign-in"));
+    EXPECT_TRUE(screen->signInPageAddressLabel()->isVisible());
     screen->openSignInPageButton()->click();
     EXPECT_EQ(host.opened, QList<QUrl>({QUrl(QStringLiteral("https://claims.example.test/sign-in"))}));
     Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceOn"));
@@ -383,9 +392,155 @@ TEST(OntarioScreen, opensOnlyAnHttpsSignInPageWhileTheModuleIsOn)
         EXPECT_FALSE(screen->openSignInPageButton()->isEnabled()) << qPrintable(address);
         EXPECT_FALSE(screen->openSignInPage());
         EXPECT_FALSE(screen->signInPageLabel()->text().contains(QStringLiteral("claims.example")));
+        EXPECT_FALSE(screen->signInPageAddressLabel()->isVisible()) << qPrintable(address);
     }
     Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceNoAddress"));
     EXPECT_EQ(host.opened.size(), 1);
+    InsuranceHost::setShared(nullptr);
+    screen.reset();
+}
+
+// The claim service's settings, a sheet the screen opens: https addresses
+// only, the password kept in the password store alone (here its 0600 file:
+// the test runs without a session bus) and never shown back; what is saved
+// there is what the screen opens and what the client posts with.
+TEST(OntarioScreen, claimServiceSettingsTakeHttpsAddressesAndKeepThePasswordOutOfSight)
+{
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+    RecordingHost host;
+    InsuranceHost::setShared(&host);
+    LocalHttpsServer server;
+    ASSERT_TRUE(server.isReady());
+    const QString secret = QStringLiteral("s3cret-Password");
+    const QString page =
+        QStringLiteral("https://claims.example.test/ontario/office/sign-in?from=workstation-one");
+
+    auto screen =
+        std::unique_ptr<OfficeOHIPInsuranceViewController>(create<OfficeOHIPInsuranceViewController>());
+    QWidget *window = screen->view();
+    window->resize(900, 600);
+    window->show();
+    screen->setInsuranceModuleEnabled(true);
+    EXPECT_FALSE(screen->openSignInPageButton()->isEnabled());
+    ASSERT_TRUE(screen->claimServiceSettingsButton()->isVisible());
+    screen->claimServiceSettingsButton()->click();
+    auto *panel = KRWindowController::sharedInstance<OntarioClaimServiceSettingsPanelController>();
+    CORVAN_TRY_VERIFY(panel->window()->isVisible());
+    EXPECT_TRUE(panel->isSheet());
+    EXPECT_TRUE(panel->passwordField()->placeholderText().isEmpty()) << "no password is kept yet";
+
+    // Either address: empty (unset) or https with a server, nothing else.
+    const struct
+    {
+        QString address;
+        bool taken;
+    } addresses[] = {{QStringLiteral("http://claims.example.test/"), false},
+                     {QStringLiteral("file:///etc/passwd"), false},
+                     {QStringLiteral("https://"), false},
+                     {QStringLiteral("claims.example.test"), false},
+                     {QString(), true},
+                     {QStringLiteral(" https://claims.example.test/ "), true}};
+    for (QLineEdit *field : {panel->signInPageField(), panel->serviceAddressField()}) {
+        for (const auto &each : addresses) {
+            field->setText(each.address);
+            EXPECT_EQ(panel->canAccept(), each.taken) << qPrintable(each.address);
+            EXPECT_EQ(panel->acceptButton()->isEnabled(), each.taken) << qPrintable(each.address);
+            EXPECT_EQ(panel->faultLabel()->isVisible(), !each.taken) << qPrintable(each.address);
+        }
+        field->clear();
+    }
+    // A password is kept under its key: none typed without one.
+    QTest::keyClicks(panel->passwordField(), secret);
+    EXPECT_FALSE(panel->canAccept());
+    EXPECT_TRUE(panel->faultLabel()->isVisible());
+
+    // A password that can be kept nowhere saves nothing, and says so.
+    const QString blocker = home.filePath(QStringLiteral("config/Corvan/private"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(blocker).absolutePath()));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    panel->apiKeyField()->setText(QStringLiteral("first-key"));
+    panel->acceptButton()->click();
+    EXPECT_TRUE(panel->window()->isVisible());
+    EXPECT_TRUE(panel->faultLabel()->isVisible());
+    EXPECT_FALSE(QSettings(QStringLiteral("Corvan"), QStringLiteral("OntarioClaims")).contains("APIKey"));
+    ASSERT_TRUE(QFile::remove(blocker));
+
+    panel->signInPageField()->setText(page);
+    panel->serviceAddressField()->setText(server.baseURL());
+    EXPECT_TRUE(panel->canAccept());
+    Screenshots::saveLightAndDark(panel->window(), QStringLiteral("OntarioClaimServiceSettings"));
+    panel->acceptButton()->click();
+    CORVAN_TRY_VERIFY(!panel->window()->isVisible());
+
+    // The password is in the store's file of the user's alone, not in the
+    // settings.
+    const QString passwords = home.filePath(QStringLiteral("config/Corvan/private/ontario-claims-passwords"));
+    ASSERT_TRUE(QFile::exists(passwords));
+    const auto mode = [](const QString &path) {
+        struct stat status
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 0777 : 0u;
+    };
+    EXPECT_EQ(mode(passwords), 0600u);
+    EXPECT_EQ(mode(QFileInfo(passwords).absolutePath()), 0700u);
+    QSettings stored(QStringLiteral("Corvan"), QStringLiteral("OntarioClaims"));
+    QFile settingsFile(stored.fileName());
+    ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
+    const QByteArray settingsText = settingsFile.readAll();
+    EXPECT_TRUE(settingsText.contains("first-key"));
+    EXPECT_FALSE(settingsText.contains(secret.toUtf8())) << "the password is in the settings";
+
+    // The screen follows: the page opens, its address on one line.
+    EXPECT_TRUE(screen->openSignInPageButton()->isEnabled());
+    QLabel *address = screen->signInPageAddressLabel();
+    EXPECT_TRUE(address->isVisible());
+    EXPECT_FALSE(address->wordWrap());
+    EXPECT_LE(address->sizeHint().height(), 2 * address->fontMetrics().height());
+    EXPECT_TRUE(address->text() == page || address->toolTip() == page) << qPrintable(address->text());
+    screen->openSignInPageButton()->click();
+    EXPECT_EQ(host.opened, QList<QUrl>({QUrl(page)}));
+    Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceSettingsSaved"));
+
+    // Shown again, the password is only said to be kept; a new key takes it
+    // along.
+    screen->claimServiceSettingsButton()->click();
+    CORVAN_TRY_VERIFY(panel->window()->isVisible());
+    EXPECT_TRUE(panel->passwordField()->text().isEmpty());
+    EXPECT_FALSE(panel->passwordField()->placeholderText().isEmpty());
+    EXPECT_EQ(panel->apiKeyField()->text(), QStringLiteral("first-key"));
+    for (const QLineEdit *field : panel->window()->findChildren<QLineEdit *>())
+        EXPECT_FALSE(field->text().contains(secret) || field->placeholderText().contains(secret));
+    for (const QLabel *label : panel->window()->findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(secret));
+    Screenshots::saveLightAndDark(panel->window(), QStringLiteral("OntarioClaimServiceSettingsKept"));
+    panel->apiKeyField()->setText(QStringLiteral("second-key"));
+    panel->acceptButton()->click();
+    CORVAN_TRY_VERIFY(!panel->window()->isVisible());
+
+    // What the client posts with is what was saved.
+    CabMDServiceSettings settings = CabMDServiceSettings::fromWorkstation();
+    EXPECT_EQ(settings.apiKey, QStringLiteral("second-key"));
+    EXPECT_EQ(settings.password, secret);
+    EXPECT_EQ(settings.signInPage, QUrl(page));
+    settings.caCertificates = server.authority();
+    server.setReply({201, "{}"});
+    std::atomic<int> calls {0};
+    std::atomic<bool> success {false};
+    sampleClaim().send(settings, [&](bool ok, const std::optional<QStringList> &) {
+        success = ok;
+        ++calls;
+    });
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(calls.load(), 1, 15000);
+    EXPECT_TRUE(success.load());
+    const QList<LocalHttpsServer::Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].headers.value("authorization"),
+              "Basic " + QStringLiteral("second-key:%1").arg(secret).toUtf8().toBase64());
     InsuranceHost::setShared(nullptr);
     screen.reset();
 }

@@ -4,6 +4,8 @@
 
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
+#include "contacts/PersonSmallContactViewController.h"
+#include "contacts/SmallContactPane.h"
 #include "media/KRMetablobManager.h"
 #include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/PersonFileGroupingPanelController.h"
@@ -54,7 +56,9 @@ protected:
                                        [&](const CorvanGrouping &g) { return g.rowID == bobsGrouping; });
                 });
                 panel->selectGroupingRowIDs(groupings);
-                Screenshots::save(panel->window(), "chart_and_grouping_panel");
+                if (auto *pane = dynamic_cast<SmallContactPane *>(panel->contactPane()))
+                    CorvanTest::waitFor([&] { return pane->controller()->bigName() == u"Bob Target"; });
+                Screenshots::saveLightAndDark(panel->window(), "chart_and_grouping_panel");
             }
             accept ? panel->accept() : panel->cancel();
         });
@@ -89,6 +93,11 @@ protected:
             : choice(choice)
         { }
         bool canPickPerson() const override { return true; }
+        // The contact screens' own pane, as the program shows it.
+        std::unique_ptr<ContactPane> makeSmallContactPane(QObject *owner) override
+        {
+            return std::make_unique<SmallContactPane>(owner);
+        }
         void pickPerson(QWidget *, PersonChosen chosen) override
         {
             if (choice)
@@ -114,6 +123,14 @@ TEST_F(ChartAndGroupingPanel, offersTheChosenChartsGroupingsOnly)
     EXPECT_TRUE(offered.contains(bobsGrouping));
     EXPECT_FALSE(offered.contains(annsGrouping));
     EXPECT_EQ(panel->personLabel()->text(), QStringLiteral("Bob Target"));
+    // The contact screens' pane shows the chosen person in place of the
+    // plain line.
+    auto *pane = dynamic_cast<SmallContactPane *>(panel->contactPane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(panel->personLabel()->isHidden());
+    EXPECT_EVENTUALLY(pane->controller()->fetchedPerson()
+                      && pane->controller()->fetchedPerson()->rowID == bob.rowID);
+    EXPECT_EVENTUALLY_EQ(pane->controller()->bigName(), QStringLiteral("Bob Target"));
 
     // Cancelling the person picker keeps the chart chosen before.
     pickerChoice.reset();

@@ -13,11 +13,15 @@
 #include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
+#include "uipreview/PreviewPanel.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -101,6 +105,7 @@ TEST_F(MediaBrowserActions, menuOffersWhatEachKindOfSelectionAllows)
     const QStringList always = {"Export File", "Send To Trash", "Change Display Date of Selected Files...",
                                 "Copy Files to Different Chart...", "Move Files to Different Chart..."};
     const QStringList image = {"Edit Image", "Rotate Selected Images..."};
+    const QStringList one = {"Open In Default Application"};
     const struct
     {
         const char *what;
@@ -108,10 +113,10 @@ TEST_F(MediaBrowserActions, menuOffersWhatEachKindOfSelectionAllows)
         QStringList enabled;
     } kinds[] = {
         {"nothing", {}, {}},
-        {"a picture", {photo}, always + image},
-        {"a PDF", {scan}, always + QStringList {"Edit Selected PDF Files"}},
+        {"a picture", {photo}, always + image + one},
+        {"a PDF", {scan}, always + one + QStringList {"Edit Selected PDF Files"}},
         {"a picture and a PDF", {photo, scan}, always + image + QStringList {"Edit Selected PDF Files"}},
-        {"an edited picture", {edited}, always + image + QStringList {"Revert To Original"}},
+        {"an edited picture", {edited}, always + image + one + QStringList {"Revert To Original"}},
     };
     for (const auto &kind : kinds) {
         browser->selectMetablobRowIDs(kind.chosen);
@@ -208,6 +213,100 @@ TEST_F(MediaBrowserActions, revertAndCopyAskFirstAndChangeOnlyTheChosen)
     EXPECT_EQ(
         number(QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*ann.rowID)),
         2);
+}
+
+TEST_F(MediaBrowserActions, anEditInTheDefaultProgramReplacesTheOriginalOnlyWhenSavedAndUploaded)
+{
+    const CorvanPerson ann = storePerson("Ann", "Outside");
+    preferences.setDownloadAlertSuppressPreference(true);
+    QList<QUrl> opened;
+    PreviewPanel::setFileOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { PreviewPanel::setFileOpener({}); });
+    const auto column = [this](qint32 metablobID, const char *name) {
+        return scalar(QStringLiteral("SELECT coalesce(%1::text, 'none') FROM metablob WHERE row_id = %2")
+                          .arg(QLatin1String(name))
+                          .arg(metablobID));
+    };
+    const auto fileName = [this](qint32 metablobID) {
+        return scalar(QStringLiteral("SELECT b.file_name FROM metablob m JOIN blob b ON b.row_id = "
+                                     "m.file_data_blob_id WHERE m.row_id = %1")
+                          .arg(metablobID));
+    };
+
+    const QByteArray edit = png(quarters(30, 16));
+    const struct
+    {
+        const char *what;
+        int button; // the Save Edit sheet's answer
+        bool removeCopy; // the other program moved the copy away
+        bool replaced;
+        bool copyStays;
+        QStringList said;
+    } cases[] = {
+        {"saved", AlertPresenter::FirstButtonReturn, false, true, false, {}},
+        {"cancelled", AlertPresenter::FirstButtonReturn + 1, false, false, true, {}},
+        {"the copy gone: said, nothing changed",
+         AlertPresenter::FirstButtonReturn,
+         true,
+         false,
+         false,
+         {QStringLiteral("Execution Error")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint32 photo = importMedia(ann, QStringLiteral("tooth.png"), png(quarters(20, 20)));
+        uploadEdit(photo);
+        showBrowser(ann);
+        browser->selectMetablobRowIDs({photo});
+        const QString before = column(photo, "file_data_blob_id");
+        opened.clear();
+        const qsizetype alertsBefore = alerts->alerts().size();
+
+        QSignalSpy ended(browser, &MetablobBrowserViewController::defaultApplicationEditEnded);
+        alerts->answerNext(c.button);
+        for (qsizetype k = 0; k < c.said.size(); ++k)
+            alerts->answerNext(AlertPresenter::FirstButtonReturn);
+        browser->editOnlySelectedMetablobInDefaultApplication();
+        ASSERT_EQ(opened.size(), 1);
+        const QString copy = opened.first().toLocalFile();
+        const QFileInfo copyInfo(copy);
+        EXPECT_EQ(copyInfo.fileName(), QStringLiteral("tooth.png"));
+        EXPECT_EQ(copyInfo.permissions() & 0x0077, 0) << "the owner's only";
+        EXPECT_EQ(QFileInfo(copyInfo.absolutePath()).permissions() & 0x0077, 0);
+        // The other program saves its edit over the copy while the sheet
+        // waits (it is answered on a later turn of the event loop).
+        {
+            QFile file(copy);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(edit);
+        }
+        if (c.removeCopy) {
+            ASSERT_TRUE(QFile::remove(copy));
+        }
+        ASSERT_TRUE(ended.wait(20000));
+        EXPECT_EQ(ended.first().first().toBool(), c.replaced);
+
+        const QStringList sheet = {alerts->alerts().at(alertsBefore).messageText,
+                                   alerts->alerts().at(alertsBefore).informativeText};
+        EXPECT_EQ(sheet, QStringList({"Save Edit", "Edit and save the file before Corvan imports it."}));
+        QStringList said;
+        for (qsizetype k = alertsBefore + 1; k < alerts->alerts().size(); ++k)
+            said << alerts->alerts().at(k).messageText;
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(column(photo, "file_data_blob_id") != before, c.replaced);
+        EXPECT_EQ(column(photo, "edited_data_blob_id") == QStringLiteral("none"), c.replaced);
+        EXPECT_EQ(fileName(photo), QStringLiteral("tooth.png")) << "the name is kept";
+        if (c.replaced) {
+            EXPECT_EQ(scalar(QStringLiteral("SELECT b.file_md5 FROM metablob m JOIN blob b ON b.row_id = "
+                                            "m.file_data_blob_id WHERE m.row_id = %1")
+                                 .arg(photo)),
+                      QString::fromLatin1(QCryptographicHash::hash(edit, QCryptographicHash::Md5).toHex()));
+        }
+        EXPECT_EQ(QFileInfo::exists(copy), c.copyStays);
+    }
 }
 
 TEST_F(MediaBrowserActions, dragsCarryRecordsByKindAndTheCachedOriginalsInAPrivateFolder)

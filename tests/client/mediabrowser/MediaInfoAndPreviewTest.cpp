@@ -234,6 +234,22 @@ TEST_F(MediaInfo, theSpaceBarPreviewsTheSelectionAndDragsCarryItsRecords)
     QTest::keyClick(grid, Qt::Key_Space);
     EXPECT_FALSE(panel->isVisible());
 
+    // While it shows, the arrow keys move the grid's choice; focus moving
+    // on to another view of the window closes it.
+    browser->selectMetablobRowIDs({first});
+    QTest::keyClick(grid, Qt::Key_Space);
+    ASSERT_TRUE(panel->isVisible());
+    const int chosen = browser->selectionIndexes().value(0);
+    QKeyEvent right(QEvent::KeyPress, chosen == 0 ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+    EXPECT_TRUE(browser->handleEvent(panel, &right));
+    EXPECT_EQ(browser->selectionIndexes(), QList<int>({chosen == 0 ? 1 : chosen - 1}));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    EXPECT_FALSE(browser->handleEvent(panel, &release));
+    EXPECT_TRUE(panel->isVisible());
+    browser->searchField()->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(panel->isVisible());
+    browser->selectMetablobRowIDs({first, second});
+
     // A drag carries the chart's entries and media items in the program's
     // own types, and copies of the files for other programs.
     const std::unique_ptr<QMimeData> data(

@@ -2,9 +2,13 @@
 // and no other's, the images among the chosen items, single and multiple
 // choice, the sheet's outcome, and another workstation's new media.
 
+#include "InstalledHost.h"
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
+#include "contacts/PersonSmallContactViewController.h"
+#include "contacts/SmallContactPane.h"
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/MetablobPickerPanelController.h"
 #include "mediabrowser/MetablobPickerViewController.h"
@@ -60,6 +64,14 @@ protected:
     }
 
     MetablobPickerPanelController *panel = nullptr;
+    // The contact screens' own pane above the grid, as the program shows it.
+    struct ContactPanes : InstalledHost<MediaBrowserHost>
+    {
+        std::unique_ptr<ContactPane> makeSmallContactPane(QObject *owner) override
+        {
+            return std::make_unique<SmallContactPane>(owner);
+        }
+    } contactPanes;
 };
 
 TEST_F(MediaPicker, listsOneChartsMediaWithItsTrashAndGivesTheChosenImages)
@@ -76,6 +88,9 @@ TEST_F(MediaPicker, listsOneChartsMediaWithItsTrashAndGivesTheChosenImages)
     // The trashed item is offered too; Bob's is not.
     EXPECT_EVENTUALLY_EQ(shownIDs(), sorted({photo, letter, trashed}));
     EXPECT_EQ(panel->metablobPickerViewController()->headerLabel()->text(), QStringLiteral("Ann Picker"));
+    auto *pane = dynamic_cast<SmallContactPane *>(panel->metablobPickerViewController()->contactPane());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EVENTUALLY_EQ(pane->controller()->bigName(), QStringLiteral("Ann Picker"));
     EXPECT_EVENTUALLY([this] {
         const QList<MetablobDataObject *> items = browser()->metablobDataObjects();
         return std::none_of(items.cbegin(), items.cend(),
@@ -133,6 +148,7 @@ TEST_F(MediaPicker, listsOneChartsMediaWithItsTrashAndGivesTheChosenImages)
     // A person without a row ID shows nothing.
     panel->setCurrentPerson(CorvanPerson());
     EXPECT_TRUE(shownIDs().isEmpty());
+    EXPECT_EQ(pane->controller()->fetchedPerson(), nullptr);
     EXPECT_TRUE(panel->selectedCorvanMetablobs().isEmpty());
 }
 

@@ -9,6 +9,9 @@
 #include "MediaBrowserTestSupport.h"
 #include "PDFFixtures.h"
 #include "Screenshots.h"
+#include "access/CorvanQueries.h"
+#include "database/QDTypedQuery.h"
+#include "media/MetablobDataObject.h"
 #include "mediabrowser/DragDropImageView.h"
 #include "mediabrowser/FullScreenImageLayoutPanelController.h"
 #include "mediabrowser/ImagePageLayoutViewController.h"
@@ -21,13 +24,18 @@
 #include "mediabrowser/StaticImageItemView.h"
 #include "mediabrowser/StaticImageLayoutMultiplePageView.h"
 #include "mediabrowser/StaticImageLayoutPageView.h"
+#include "results/CorvanPatientMediaBrowserViewDataResult.h"
+#include "text/LocalizedStrings.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -37,6 +45,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -144,6 +154,45 @@ TEST(PageLayoutGeometry, theZoomStaysWithinItsBoundsAndAnUnchangedValueChangesNo
     EXPECT_DOUBLE_EQ(view.transform().m11(), double(0.4f));
     view.setMaxZoomValue(0.3);
     EXPECT_DOUBLE_EQ(view.zoomValue(), 0.3);
+}
+
+TEST(PageLayoutGeometry, aTilesPrintReductionIsOfItsPictureNowAtTheWidthAskedFor)
+{
+    StaticImageItemView tile;
+    const QSizeF printed(270, 270);
+    const QImage wide = picture(900, 600, Qt::red);
+    const QImage tall = picture(600, 900, Qt::blue);
+    const QImage square = picture(700, 700, Qt::green);
+    tile.setImage(wide, QStringLiteral("wide"), QString());
+    tile.setPrintTileSize(printed);
+    const int wideWidth = StaticImageItemView::printPixelsWide(wide, printed);
+    EXPECT_EQ(wideWidth, int(StaticImageItemView::frameForImage(wide, printed).width() * 1.5));
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+        QImage expected;
+        int width;
+    } cases[] = {
+        {"made ahead", [] {}, wide, wideWidth},
+        {"another width", [] {}, wide, wideWidth / 2},
+        {"a new picture", [&] { tile.setImage(tall, QString(), QString()); }, tall,
+         StaticImageItemView::printPixelsWide(tall, printed)},
+        {"a picture from another tile's values",
+         [&] {
+             tile.setValues({{QStringLiteral("image"), square}});
+         },
+         square, StaticImageItemView::printPixelsWide(square, printed)},
+        {"a new size", [&] { tile.setPrintTileSize(printed / 2); }, square,
+         StaticImageItemView::printPixelsWide(square, printed / 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const QImage reduced = tile.printImage(c.width);
+        EXPECT_EQ(reduced.width(), c.width);
+        EXPECT_EQ(reduced, StaticImageItemView::reducedForPrint(c.expected, c.width));
+    }
 }
 
 TEST(PageLayoutGeometry, tilesTakeFilesImagesAndOtherTilesAndRefuseWhatIsNotTheirs)
@@ -254,6 +303,22 @@ protected:
                                                 QStringLiteral("May 1, 2026"));
     }
 };
+
+TEST_F(PageLayout, anEmptyTileDrawsItsRequestAgainInANewLanguage)
+{
+    QGraphicsScene scene;
+    auto *tile = new StaticImageItemView;
+    scene.addItem(tile);
+    QSignalSpy changed(&scene, &QGraphicsScene::changed);
+    EXPECT_TRUE(changed.wait(2000)) << "the new tile";
+    changed.clear();
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString language = strings->currentLanguageCode();
+    const auto restore = qScopeGuard([&] { strings->setCurrentLanguageCode(language); });
+    strings->setCurrentLanguageCode(language == QStringLiteral("fr") ? QStringLiteral("en")
+                                                                     : QStringLiteral("fr"));
+    EXPECT_TRUE(changed.wait(2000)) << "the empty tile asks to be drawn again";
+}
 
 TEST_F(PageLayout, thePatientChangeEmptiesTheLayoutUnlessKeptAndTheLayoutSavesAsReducedPDFPages)
 {
@@ -449,7 +514,11 @@ TEST_F(PageLayout, theFullScreenLayoutTakesDropsInItsCellsAndEmptiesWhenItCloses
     EXPECT_EQ(full->bigItemArray()[4].title, QStringLiteral("Before.jpg"));
     EXPECT_EQ(full->bigItemArray()[2].title, QStringLiteral("Before.jpg"));
     EXPECT_FALSE(full->acceptDrop(false, 4, &cell, nullptr)) << "no well being dragged";
+    // Pictured at a screen's proportions; a hidden window is pictured at
+    // the least size it allows.
+    full->window()->setMinimumSize(900, 600);
     Screenshots::saveLightAndDark(full->window(), "full_screen_layout");
+    full->window()->setMinimumSize(0, 0);
 
     // A change of language empties the grid.
     full->setCurrentLanguageCode(QStringLiteral("en"));
@@ -476,6 +545,50 @@ TEST_F(PageLayout, theFullScreenLayoutTakesDropsInItsCellsAndEmptiesWhenItCloses
     EXPECT_EVENTUALLY(!full->window()->isVisible());
     EXPECT_TRUE(full->bigItemArray().isEmpty());
     EXPECT_TRUE(full->smallItemArray().isEmpty());
+}
+
+TEST_F(PageLayout, theFullScreenStripShowsTheBestImageAtOnceAndReadsTheFilesOffTheMainThread)
+{
+    const CorvanPerson eve = storePerson("Eve", "Wide");
+    importMedia(eve, QStringLiteral("first.png"), png(quarters(1200, 900)));
+    importMedia(eve, QStringLiteral("second.png"), png(quarters(900, 1200)));
+    auto *browser = create<MetablobBrowserViewController>();
+    QDResultList rows;
+    if (const auto all =
+            source().queriesInstance()->typedPatientMediaBrowserViewDataWithPersonRowID(eve.rowID).execute())
+        for (const auto &row : *all)
+            rows << std::const_pointer_cast<CorvanPatientMediaBrowserViewDataResult>(row);
+    browser->setQueryDesignerResultsArray(rows);
+    const auto ready = [browser] {
+        const QList<MetablobDataObject *> items = browser->arrangedMetablobDataObjects();
+        return items.size() == 2 && std::all_of(items.cbegin(), items.cend(), [](MetablobDataObject *item) {
+                   return item->bestCachedDataURL().isLocalFile() && !item->bestImage().isNull();
+               });
+    };
+    EXPECT_EVENTUALLY(ready());
+    const QList<MetablobDataObject *> items = browser->arrangedMetablobDataObjects();
+    auto *full = KRWindowController::sharedInstance<FullScreenImageLayoutPanelController>();
+    full->window();
+    QSignalSpy read(full, &FullScreenImageLayoutPanelController::smallItemPictureRead);
+
+    // At once: the best images, no file read on this thread.
+    full->setSmallItemsWithMetablobDataObjects(items);
+    ASSERT_EQ(full->smallItemArray().size(), 2);
+    for (qsizetype k = 0; k < 2; ++k)
+        EXPECT_EQ(full->smallItemArray()[k].image, items[k]->bestImage()) << k;
+    // A picture dropped on the first cell before its file is read stays.
+    QMimeData data;
+    data.setImageData(picture(40, 40, Qt::blue));
+    ASSERT_TRUE(full->acceptDrop(true, 0, &data, nullptr));
+    EXPECT_EVENTUALLY_EQ(read.size(), 1);
+    EXPECT_EQ(read.first().first().toInt(), 1);
+    EXPECT_EQ(full->smallItemArray()[0].image.size(), QSize(40, 40));
+    const QSize second =
+        items[1]->imageTitle() == QStringLiteral("first.png") ? QSize(1200, 900) : QSize(900, 1200);
+    EXPECT_EQ(full->smallItemArray()[1].image.size(), second);
+    EXPECT_EQ(full->smallWell(1)->image().size(), second);
+    EXPECT_EQ(full->smallItemArray()[1].title, items[1]->imageTitle());
+    delete browser;
 }
 
 TEST_F(PageLayout, theMediaTabsFullScreenButtonBeepsWithoutAPicture)

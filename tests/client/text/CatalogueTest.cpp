@@ -75,11 +75,11 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // report of what it could not write and its wait for a cancelled run
     // (nine), and the media tab's page layout switch, its pictures per page
     // and its full-screen layout (five), and the Ontario screen's sign-in
-    // page (three), and the messaging composers' views without a way out,
+    // page and the claim service's settings (eleven), and the messaging composers' views without a way out,
     // the text-message gateways' settings and the bulk e-mail's own texts
     // (nineteen).
-    EXPECT_EQ(entries.size() + 1, 1790 + 97);
-    EXPECT_EQ(localizedTextCount, 1790 + 97);
+    EXPECT_EQ(entries.size() + 1, 1790 + 105);
+    EXPECT_EQ(localizedTextCount, 1790 + 105);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -119,7 +119,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 97 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 105 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)

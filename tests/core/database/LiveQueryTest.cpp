@@ -626,3 +626,197 @@ TEST_F(LiveQueryTest, aChangedDeliveryReachesEachLiveReceiverOnceInOrderAndAnUnc
     processEventsFor(200);
     EXPECT_EQ(heard, QStringList({"first", "second", "first", "second"}));
 }
+
+namespace {
+
+// Items whose notifications name the changed rows, as the practice schema's
+// keyed tables do (up to 200 rows; more, or none named, stand for the table).
+const char KeyedItemsSQL[] =
+    "CREATE TABLE kitem (row_id int4 PRIMARY KEY, name text);"
+    "CREATE SEQUENCE runs_whole; CREATE SEQUENCE runs_restricted;"
+    "CREATE FUNCTION test_notify_rows() RETURNS trigger LANGUAGE plpgsql AS $$ DECLARE ids text[]; BEGIN "
+    "IF TG_OP = 'DELETE' THEN ids := ARRAY(SELECT row_id::text FROM old_rows LIMIT 201); "
+    "ELSIF TG_OP = 'INSERT' THEN ids := ARRAY(SELECT row_id::text FROM new_rows LIMIT 201); "
+    "ELSE ids := ARRAY(SELECT row_id::text FROM old_rows UNION SELECT row_id::text FROM new_rows LIMIT 201); "
+    "END IF; PERFORM pg_notify(TG_TABLE_NAME, CASE WHEN cardinality(ids) > 200 THEN '' "
+    "ELSE array_to_string(ids, ',') END); RETURN NULL; END $$;"
+    "CREATE TRIGGER kitem_i AFTER INSERT ON kitem REFERENCING NEW TABLE AS new_rows "
+    "FOR EACH STATEMENT EXECUTE FUNCTION test_notify_rows();"
+    "CREATE TRIGGER kitem_u AFTER UPDATE ON kitem REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows "
+    "FOR EACH STATEMENT EXECUTE FUNCTION test_notify_rows();"
+    "CREATE TRIGGER kitem_d AFTER DELETE ON kitem REFERENCING OLD TABLE AS old_rows "
+    "FOR EACH STATEMENT EXECUTE FUNCTION test_notify_rows();";
+
+const QList<QDResult_FieldDescription> &keyedItemFields()
+{
+    static const QList<QDResult_FieldDescription> fields = {
+        QDResult_FieldDescription::fieldDescriptionWithName("row_id"),
+        QDResult_FieldDescription::fieldDescriptionWithName("name")};
+    return fields;
+}
+using KeyedItemResult = ValuesResult<&keyedItemFields>;
+
+class KeyedLiveQueryTest : public LiveQueryTest
+{
+protected:
+    void SetUp() override
+    {
+        LiveQueryTest::SetUp();
+        QString error;
+        ASSERT_TRUE(database().exec(KeyedItemsSQL, &error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        database().exec("DROP TABLE IF EXISTS kitem; DROP SEQUENCE IF EXISTS runs_whole, runs_restricted;"
+                        "DROP FUNCTION IF EXISTS test_notify_rows();");
+        LiveQueryTest::TearDown();
+    }
+
+    // The items whose names begin with "a", ordered by their key; each kind
+    // of run counts itself.
+    static std::shared_ptr<QDQuery> keyedItems(QDQueryManager &manager, const QString &restricted = QString())
+    {
+        auto query = makeQuery(manager,
+                               "SELECT row_id, name FROM kitem WHERE name LIKE 'a%' "
+                               "AND (SELECT nextval('runs_whole')) > 0 ORDER BY row_id",
+                               {"kitem"}, QDResultClass::of<KeyedItemResult>());
+        query->setRowKey(QDQueryRowKey {
+            "kitem", "row_id",
+            restricted.isEmpty() ? QStringLiteral("SELECT row_id, name FROM kitem WHERE name LIKE 'a%' "
+                                                  "AND row_id = ANY($1::int4[]) "
+                                                  "AND (SELECT nextval('runs_restricted')) > 0 "
+                                                  "ORDER BY row_id")
+                                 : restricted,
+            true});
+        return query;
+    }
+};
+
+TEST_F(KeyedLiveQueryTest, aChangeOfSomeRowsFetchesThemAloneAndMergesThemWhereTheKeyPutsThem)
+{
+    // The rows are there before the manager listens.
+    CorvanTest::Connection other = database().connect();
+    ASSERT_TRUE(run(other.get(), "INSERT INTO kitem SELECT g * 10, 'a' || g FROM generate_series(1, 5) g"));
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    RecordingListener listener;
+    auto items = keyedItems(manager);
+    items->addListener(&listener, &RecordingListener::queryDidUpdate);
+    items->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+    const QDResultList first = *listener.calls[0].results;
+    ASSERT_EQ(first.size(), 5);
+
+    // Each write is followed by a run restricted to its rows; the list is
+    // what a whole run gives, its digest too, and untouched rows keep their
+    // objects.
+    struct Step
+    {
+        const char *write;
+        QList<QVariantList> rows;
+        QList<int> keptFromBefore; // row -> row of the list before, -1 for a new object
+    };
+    const Step steps[] = {
+        {"UPDATE kitem SET name = 'ab' WHERE row_id = 20",
+         {{10, "a1"}, {20, "ab"}, {30, "a3"}, {40, "a4"}, {50, "a5"}},
+         {0, -1, 2, 3, 4}},
+        {"INSERT INTO kitem VALUES (25, 'an'), (60, 'az'), (5, 'a0'), (26, 'b')",
+         {{5, "a0"}, {10, "a1"}, {20, "ab"}, {25, "an"}, {30, "a3"}, {40, "a4"}, {50, "a5"}, {60, "az"}},
+         {-1, 0, 1, -1, 2, 3, 4, -1}},
+        {"UPDATE kitem SET name = 'b' WHERE row_id IN (10, 50); UPDATE kitem SET name = 'a' WHERE row_id = "
+         "26",
+         {{5, "a0"}, {20, "ab"}, {25, "an"}, {26, "a"}, {30, "a3"}, {40, "a4"}, {60, "az"}},
+         {0, 2, 3, -1, 4, 5, 7}},
+        {"UPDATE kitem SET row_id = 45 WHERE row_id = 20; DELETE FROM kitem WHERE row_id = 5",
+         {{25, "an"}, {26, "a"}, {30, "a3"}, {40, "a4"}, {45, "ab"}, {60, "az"}},
+         {2, 3, 4, 5, -1, 6}},
+    };
+    QDResultList before = first;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.write);
+        const int restricted = runs("runs_restricted"), whole = runs("runs_whole");
+        ASSERT_TRUE(run(other.get(), step.write));
+        ASSERT_TRUE(processEventsUntil([&] {
+            return items->results() && valuesOf<KeyedItemResult>(*items->results()) == step.rows;
+        })) << valuesOf<KeyedItemResult>(items->results().value_or(QDResultList())).size();
+        const QDResultList now = *items->results();
+        ASSERT_EQ(now.size(), step.keptFromBefore.size());
+        for (qsizetype row = 0; row < now.size(); ++row) {
+            const int kept = step.keptFromBefore[row];
+            if (kept >= 0)
+                EXPECT_EQ(now[row], before[kept]) << row;
+            else
+                EXPECT_FALSE(before.contains(now[row])) << row;
+        }
+        EXPECT_GT(runs("runs_restricted"), restricted);
+        EXPECT_EQ(runs("runs_whole"), whole);
+        // (The whole statement run here counts as well.)
+        QDSession *session = manager.availableSession();
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(items->resultsDigest(),
+                  session->executeQuerySQL(items->sqlWithTokens()).copySHA512HexString());
+        manager.makeSessionAvailable(session);
+        before = now;
+    }
+
+    // A write that leaves the rows as they were delivers nothing.
+    const size_t calls = listener.calls.size();
+    const int restricted = runs("runs_restricted");
+    ASSERT_TRUE(run(other.get(), "UPDATE kitem SET name = name WHERE row_id = 30"));
+    ASSERT_TRUE(processEventsUntil([&] { return runs("runs_restricted") > restricted; }));
+    processEventsFor(100);
+    EXPECT_EQ(listener.calls.size(), calls);
+
+    // More rows than a notification names: the whole statement runs.
+    const int whole = runs("runs_whole");
+    ASSERT_TRUE(run(other.get(), "INSERT INTO kitem SELECT 1000 + g, 'a' FROM generate_series(1, 201) g"));
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == calls + 1; }));
+    EXPECT_EQ(runs("runs_whole"), whole + 1);
+    EXPECT_EQ(listener.calls.back().results->size(), 6 + 201);
+    EXPECT_EQ(listener.calls.back().results->first(), before.first());
+
+    // A change of another of its tables runs it whole as well.
+    items->setAffectedByTableNames({"kitem", "ta"});
+    ASSERT_TRUE(run(other.get(),
+                    "BEGIN; UPDATE kitem SET name = 'ax' WHERE row_id = 30; SELECT pg_notify('ta', '');"
+                    "COMMIT"));
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == calls + 2; }));
+    EXPECT_EQ(runs("runs_whole"), whole + 2);
+}
+
+TEST_F(KeyedLiveQueryTest, aRestrictedRunThatFailsOrBreaksTheKeyRunsWhole)
+{
+    // The rows are there before the manager listens.
+    CorvanTest::Connection other = database().connect();
+    ASSERT_TRUE(run(other.get(), "INSERT INTO kitem VALUES (1, 'a1'), (2, 'a2')"));
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    // A variant the server rejects, and one that gives rows the change did
+    // not name.
+    const QString variants[] = {
+        QStringLiteral("SELECT row_id, name FROM kitem WHERE row_id = ANY($1::int4[]) "
+                       "AND 1 / 0 = 1"),
+        QStringLiteral("SELECT row_id, name FROM kitem WHERE name LIKE 'a%' "
+                       "AND cardinality($1::int4[]) > 0 ORDER BY row_id")};
+    int whole = runs("runs_whole");
+    for (const QString &variant : variants) {
+        SCOPED_TRACE(variant.toStdString());
+        RecordingListener listener;
+        auto items = keyedItems(manager, variant);
+        items->addListener(&listener, &RecordingListener::queryDidUpdate);
+        items->start();
+        ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+        ASSERT_TRUE(run(other.get(), "UPDATE kitem SET name = name || 'x' WHERE row_id = 2"));
+        ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 2; }));
+        EXPECT_TRUE(listener.calls.back().error.isNull());
+        const QList<QVariantList> rows = valuesOf<KeyedItemResult>(*listener.calls.back().results);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[1][0].toInt(), 2);
+        EXPECT_TRUE(rows[1][1].toString().endsWith('x'));
+        EXPECT_EQ(listener.calls.back().results->first(), listener.calls.front().results->first());
+        EXPECT_EQ(runs("runs_whole"), whole + 2);
+        whole += 2;
+    }
+}
+
+} // namespace

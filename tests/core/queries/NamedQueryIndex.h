@@ -18,6 +18,10 @@ struct NamedQueryCase
     // Builds the query with every value empty (sent as NULL); lock is passed
     // on to the lookups and ignored by the others.
     std::function<std::shared_ptr<QDQuery>(CorvanQueries &queries, bool lock)> build;
+    // A keyed query's key table (null for the others) and its builder with
+    // a sample value for each parameter.
+    const char *keyTable = nullptr;
+    std::function<std::shared_ptr<QDQuery>(CorvanQueries &queries)> buildSample;
 };
 
 const QList<NamedQueryCase> &namedQueryCases();

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -660,6 +661,99 @@ TEST_F(InstallerTest, installsAllOrNothing)
 
     EXPECT_FALSE(CorvanSchema::install(nullptr, &error));
     EXPECT_EQ(error.code(), CorvanSchema::NotReady);
+}
+
+// The payloads of the notifications that arrive within a moment, in order.
+QStringList payloadsOf(PGconn *listener, const QString &channel)
+{
+    QStringList payloads;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd fd {PQsocket(listener), POLLIN, 0};
+        ::poll(&fd, 1, 50);
+        PQconsumeInput(listener);
+        while (PGnotify *n = PQnotifies(listener)) {
+            if (channel == QString::fromUtf8(n->relname))
+                payloads.append(QString::fromUtf8(n->extra));
+            PQfreemem(n);
+        }
+    }
+    return payloads;
+}
+
+// Sorted row IDs of a payload, for comparing sets.
+QStringList idsOf(const QStringList &payloads)
+{
+    QStringList ids;
+    for (const QString &payload : payloads)
+        ids += payload.split(',', Qt::SkipEmptyParts);
+    std::sort(ids.begin(), ids.end(),
+              [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+    return ids;
+}
+
+// A keyed table's notifications name the rows a statement changed (an
+// update before and after), up to a bound past which they name the table
+// alone; a statement that changes nothing announces nothing. The upgrade
+// gives a database with the earlier trigger of every event the same.
+void expectRowNamingNotifications(PGconn *pg, PGconn *listener)
+{
+    run(pg, "DELETE FROM diagnosis");
+    payloadsOf(listener, "diagnosis");
+    Result inserted = run(pg, "INSERT INTO diagnosis (name) VALUES ('a'), ('b') RETURNING row_id");
+    const QStringList ids {value(inserted, 0), value(inserted, 1)};
+    EXPECT_EQ(idsOf(payloadsOf(listener, "diagnosis")), ids);
+    run(pg, "UPDATE diagnosis SET row_id = DEFAULT WHERE row_id = $1 RETURNING row_id", {ids[0]});
+    const QString moved = value(run(pg, "SELECT max(row_id) FROM diagnosis"));
+    EXPECT_EQ(idsOf(payloadsOf(listener, "diagnosis")), QStringList({ids[0], moved}));
+    run(pg, "DELETE FROM diagnosis WHERE row_id = $1", {ids[1]});
+    EXPECT_EQ(payloadsOf(listener, "diagnosis"), QStringList({ids[1]}));
+    run(pg, "UPDATE diagnosis SET name = 'c' WHERE false");
+    EXPECT_TRUE(payloadsOf(listener, "diagnosis").isEmpty());
+    // 200 rows are named, 201 are the table.
+    run(pg, "INSERT INTO diagnosis (name) SELECT 'n' || g FROM generate_series(1, 200) g");
+    EXPECT_EQ(idsOf(payloadsOf(listener, "diagnosis")).size(), 200);
+    run(pg, "INSERT INTO diagnosis (name) SELECT 'm' || g FROM generate_series(1, 201) g");
+    EXPECT_EQ(payloadsOf(listener, "diagnosis"), QStringList({QString()}));
+    run(pg, "TRUNCATE diagnosis CASCADE");
+    EXPECT_EQ(payloadsOf(listener, "diagnosis"), QStringList({QString()}));
+}
+
+TEST_F(UpgradeTest, givesAnEarlierDatabaseNotificationsThatNameTheChangedRows)
+{
+    CorvanTest::Connection listener = database().connect();
+    ASSERT_TRUE(listener);
+    Result listening(PQexec(listener.get(), "LISTEN diagnosis"));
+    ASSERT_EQ(PQresultStatus(listening.get()), PGRES_COMMAND_OK);
+    {
+        SCOPED_TRACE("installed");
+        expectRowNamingNotifications(pg(), listener.get());
+    }
+
+    // An earlier build's one trigger of every event, with an empty payload.
+    run(pg(),
+        "DO $$ DECLARE t record; BEGIN FOR t IN SELECT relname FROM pg_class WHERE relkind = 'r' "
+        "AND relnamespace = 'public'::regnamespace LOOP "
+        "EXECUTE format('DROP TRIGGER IF EXISTS notify_row_insert ON %I', t.relname); "
+        "EXECUTE format('DROP TRIGGER IF EXISTS notify_row_update ON %I', t.relname); "
+        "EXECUTE format('DROP TRIGGER IF EXISTS notify_row_delete ON %I', t.relname); "
+        "EXECUTE format('CREATE OR REPLACE TRIGGER notify_table_change AFTER INSERT OR UPDATE OR DELETE "
+        "OR TRUNCATE ON %I FOR EACH STATEMENT EXECUTE FUNCTION corvan_notify_table_change()', t.relname); "
+        "END LOOP; END $$");
+    run(pg(), "DROP FUNCTION corvan_notify_row_change()");
+    run(pg(), "INSERT INTO diagnosis (name) VALUES ('old')");
+    EXPECT_EQ(payloadsOf(listener.get(), "diagnosis"), QStringList({QString()}));
+
+    QDError error;
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    ASSERT_TRUE(CorvanSchema::upgrade(pg(), &error)) << error.toString().toStdString();
+    {
+        SCOPED_TRACE("upgraded");
+        expectRowNamingNotifications(pg(), listener.get());
+    }
+    EXPECT_EQ(
+        value(run(pg(), "SELECT count(*) FROM pg_trigger WHERE tgname LIKE 'notify_%' AND NOT tgisinternal")),
+        QString::number(81 * 4 + 8));
 }
 
 // A database installed before some of its column defaults were given gets

@@ -30,11 +30,16 @@ def definition(q: Query) -> str:
     sql = f"QStringLiteral({cpp_string(q.sql)})"
     if q.lock:
         sql = f"NamedQuery::statement({sql}, lock)"
+    key = ""
+    if q.key:
+        key = (f",\n                            QDQueryRowKey {{QStringLiteral({cpp_string(q.key.table)}), "
+               f"QStringLiteral({cpp_string(q.key.column)}),\n"
+               f"                                          QStringLiteral({cpp_string(q.key.restricted_sql)})}}")
     return (f"\n// {q.selector}\n"
             f"std::shared_ptr<QDQuery> CorvanQueries::{q.method}({signature(q)})\n{{\n"
             f"    return NamedQuery::make(this, {sql},\n"
             f"                            {{{params}}},\n"
-            f"                            QDResultClass::of<{q.result.name}>(), {{{tables}}});\n}}\n"
+            f"                            QDResultClass::of<{q.result.name}>(), {{{tables}}}{key});\n}}\n"
             f"\nQDTypedQuery<{q.result.name}> CorvanQueries::{typed_method(q.method)}({signature(q)})\n{{\n"
             f"    return QDTypedQuery<{q.result.name}>({q.method}({arguments(q)}));\n}}\n")
 
@@ -45,7 +50,7 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
     for family in families:
         headers = sorted({q.result.header for q in family.queries})
         text = [banner([s for s in sources if s.parent.name == "queries"]), f"// {family.about}\n\n" if family.about else "",
-                '#include "access/CorvanQueries.h"\n#include "database/QDTypedQuery.h"\n'
+                '#include "access/CorvanQueries.h"\n#include "database/QDQuery.h"\n#include "database/QDTypedQuery.h"\n'
                 '#include "queries/NamedQuery.h"\n'
                 '#include "support/TypeOid.h"\n\n']
         text += [f'#include "{h}"\n' for h in headers]

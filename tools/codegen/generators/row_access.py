@@ -75,6 +75,16 @@ def all_rows_sql(t: Table) -> str:
     return f"SELECT {columns} FROM {t.name} ORDER BY {order_column(t)}\n"
 
 
+def restricted_rows_sql(t: Table) -> str:
+    # A table keyed by row_id lists its rows in the key's order: a change of
+    # a few rows fetches those rows alone (the IDs in brace form as $1).
+    if t.key != "row_id":
+        return "QString()"
+    columns = ", ".join(c.name for c in t.columns)
+    sql = f"SELECT {columns} FROM {t.name} WHERE row_id = ANY($1::int4[]) ORDER BY row_id\n"
+    return f"QStringLiteral({cpp_string(sql)})"
+
+
 def check(tables: list[Table]) -> None:
     for t in tables:
         for name, what in [(t.name, "table")] + [(c.name, "column") for c in t.columns]:
@@ -153,7 +163,8 @@ def member_definitions(t: Table) -> str:
             f"std::shared_ptr<QDQuery> CorvanQueries::all{s}Rows()\n"
             f"{{\n    return allRowsQuery(QStringLiteral({cpp_string(all_rows_sql(t))}),\n"
             f"                        QStringLiteral({cpp_string(t.name)}), "
-            f"QDResultClass::of<{cls}>());\n}}\n\n"
+            f"QDResultClass::of<{cls}>(),\n"
+            f"                        {restricted_rows_sql(t)});\n}}\n\n"
             f"QDTypedQuery<{cls}> CorvanQueries::typedAll{s}Rows()\n"
             f"{{\n    return QDTypedQuery<{cls}>(all{s}Rows());\n}}\n")
 

@@ -9,7 +9,8 @@ their names, so that server functions and the rows the database comes with
 can be added as files.
 
 The upgrade steps bring a database installed by an earlier build up to the
-definitions where that can be done in place: they set every column default
+definitions where that can be done in place: they give every table the
+change-notification triggers of today, set every column default
 the definitions give, give every reference the delete rule of its
 definition, and run the SQL files whose first line is
 UPGRADE_MARKER (each statement of those may run again), so they run on every
@@ -27,14 +28,50 @@ import re
 from codegen_support import SourceError, banner, cpp_string
 from table_sources import ON_DELETE, Table, load_tables
 
+# Past this many changed rows a statement's notification names the table
+# alone: 200 row IDs of at most ten digits and a comma stay well below the
+# 8000 bytes a notification's payload may hold.
+NOTIFY_ROW_LIMIT = 200
+
 NOTIFY_FUNCTION = """\
 -- Every change of a table is announced on the channel named after the table,
 -- once per statement; the notification reaches listeners when the changing
--- transaction commits.
-CREATE FUNCTION corvan_notify_table_change() RETURNS trigger
+-- transaction commits. An empty payload stands for the table as a whole.
+CREATE OR REPLACE FUNCTION corvan_notify_table_change() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
     PERFORM pg_notify(TG_TABLE_NAME, '');
+    RETURN NULL;
+END
+$$;
+"""
+
+NOTIFY_ROWS_FUNCTION = f"""\
+-- Tables keyed by row_id name the rows a statement changed: their row IDs,
+-- separated by commas (an update names the IDs before and after), so that a
+-- list can fetch those rows alone. A statement that changed more rows names
+-- the table alone; one that changed none announces nothing.
+CREATE OR REPLACE FUNCTION corvan_notify_row_change() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    ids text[];
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+        ids := ARRAY(SELECT row_id::text FROM new_rows LIMIT {NOTIFY_ROW_LIMIT + 1});
+    ELSIF TG_OP = 'DELETE' THEN
+        ids := ARRAY(SELECT row_id::text FROM old_rows LIMIT {NOTIFY_ROW_LIMIT + 1});
+    ELSE
+        ids := ARRAY(SELECT row_id::text FROM new_rows LIMIT {NOTIFY_ROW_LIMIT + 1});
+        IF cardinality(ids) <= {NOTIFY_ROW_LIMIT} THEN
+            ids := ARRAY(SELECT row_id::text FROM old_rows UNION SELECT row_id::text FROM new_rows
+                         LIMIT {NOTIFY_ROW_LIMIT + 1});
+        END IF;
+    END IF;
+    IF cardinality(ids) = 0 THEN
+        RETURN NULL;
+    END IF;
+    PERFORM pg_notify(TG_TABLE_NAME,
+                      CASE WHEN cardinality(ids) > {NOTIFY_ROW_LIMIT} THEN '' ELSE array_to_string(ids, ',') END);
     RETURN NULL;
 END
 $$;
@@ -88,8 +125,21 @@ def fill_sql(t: Table) -> str:
 
 
 def notify_sql(t: Table) -> str:
-    return (f"CREATE TRIGGER notify_table_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON {t.name}\n"
+    # Transition tables are allowed only on triggers of one event, so a keyed
+    # table has one trigger per kind of change; TRUNCATE has no rows to name.
+    # CREATE OR REPLACE lets the upgrade give an earlier database the same
+    # triggers (its one trigger of every event was named notify_table_change).
+    truncate = "TRUNCATE" if t.key == "row_id" else "INSERT OR UPDATE OR DELETE OR TRUNCATE"
+    text = (f"CREATE OR REPLACE TRIGGER notify_table_change AFTER {truncate} ON {t.name}\n"
             f"    FOR EACH STATEMENT EXECUTE FUNCTION corvan_notify_table_change();\n")
+    if t.key == "row_id":
+        for event, referencing in (("INSERT", "NEW TABLE AS new_rows"),
+                                   ("UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows"),
+                                   ("DELETE", "OLD TABLE AS old_rows")):
+            text += (f"CREATE OR REPLACE TRIGGER notify_row_{event.lower()} AFTER {event} ON {t.name}\n"
+                     f"    REFERENCING {referencing}\n"
+                     f"    FOR EACH STATEMENT EXECUTE FUNCTION corvan_notify_row_change();\n")
+    return text
 
 
 def reference_sql(t: Table) -> str:
@@ -110,7 +160,7 @@ def index_sql(t: Table) -> str:
 
 
 def tables_step(tables: list[Table]) -> str:
-    parts = ["-- The tables of the practice database.\n", NOTIFY_FUNCTION]
+    parts = ["-- The tables of the practice database.\n", NOTIFY_FUNCTION, NOTIFY_ROWS_FUNCTION]
     for t in tables:
         parts.append("\n" + table_sql(t) + fill_sql(t) + notify_sql(t))
     parts.append("\n-- References between the tables, and the indexes of the key lookups.\n")
@@ -118,6 +168,16 @@ def tables_step(tables: list[Table]) -> str:
         parts.append(reference_sql(t))
     for t in tables:
         parts.append(index_sql(t))
+    return "".join(parts)
+
+
+def notifications_step(tables: list[Table]) -> str:
+    # A database installed before the notifications named their rows gets
+    # the functions and triggers of today; on a database that has them,
+    # nothing changes.
+    parts = ["-- The change notifications, for databases installed before they named the\n"
+             "-- changed rows.\n", NOTIFY_FUNCTION, NOTIFY_ROWS_FUNCTION]
+    parts += [notify_sql(t) for t in tables]
     return "".join(parts)
 
 
@@ -178,7 +238,8 @@ def generate(sources: list[pathlib.Path]) -> dict[str, str]:
     if len(set(names)) != len(names):
         raise SourceError(sql_files[0], "two SQL files share a name")
     steps = [("tables", tables_step(tables))]
-    upgrade_steps = [("column defaults", column_defaults_step(tables)),
+    upgrade_steps = [("change notifications", notifications_step(tables)),
+                     ("column defaults", column_defaults_step(tables)),
                      ("reference rules", reference_rules_step(tables))]
     for s in sql_files:
         text = s.read_text(encoding="utf-8")

@@ -1,6 +1,6 @@
-#include "billing/DecimalAdditions.h"
+#include "money/DecimalAdditions.h"
 
-#include "billing/MoneyCalculator.h"
+#include "money/MoneyCalculator.h"
 
 namespace DecimalAdditions {
 

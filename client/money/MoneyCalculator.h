@@ -1,7 +1,7 @@
 #pragma once
 
-#include "billing/DecimalRoundingBehavior.h"
-#include "billing/TaxRateDefaults.h"
+#include "money/DecimalRoundingBehavior.h"
+#include "money/TaxRateDefaults.h"
 #include "support/Decimal.h"
 
 #include <QString>

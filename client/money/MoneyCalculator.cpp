@@ -1,6 +1,6 @@
-#include "billing/MoneyCalculator.h"
+#include "money/MoneyCalculator.h"
 
-#include "billing/DecimalAdditions.h"
+#include "money/DecimalAdditions.h"
 
 #include "records/CorvanPriceListItem.h"
 #include "support/QDError.h"
