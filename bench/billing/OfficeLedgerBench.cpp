@@ -6,7 +6,8 @@
 // `remerge_ms`, from another connection's insert until its row is shown
 // (`remerge_vs_libpq`, target at most 1.5), with `recreated_rows` the rows
 // that were made anew (target 0); `keystroke_ms`, the longest filter
-// keystroke until its rows are arranged (target at most 100);
+// keystroke until its rows are arranged (target at most 100), and paired,
+// `keystroke_icu_ms`, the same with every amount written through ICU;
 // `stall_max_ms`, the main thread's longest gap between turns of a 1 ms
 // timer outside the first display (target at most 50). Needs the server that
 // scripts/bench starts.
@@ -22,6 +23,7 @@
 #include "database/QDQuery.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
+#include "uistrings/CurrencyTextShape.h"
 
 #include <QCoreApplication>
 
@@ -102,7 +104,7 @@ void OfficeLedgerOfAYear(benchmark::State &state)
                             ->sqlWithTokens();
 
     MainThreadStallWatch stalls;
-    std::vector<double> first, libpq, remerge, keystroke, stall, recreated;
+    std::vector<double> first, libpq, remerge, keystroke, keystrokeICU, stall, recreated;
     for (auto _ : state) {
         std::unique_ptr<OfficeBillingTableViewController> ledger(create<OfficeBillingTableViewController>());
         ledger->view()->resize(1200, 700);
@@ -169,17 +171,24 @@ void OfficeLedgerOfAYear(benchmark::State &state)
             made += before.count(row.get()) == 0 ? 1 : 0;
         recreated.push_back(made - 1);
 
-        // Keystrokes of a search of the amounts.
-        double longest = 0;
-        for (const QString &typed : {QStringLiteral("4"), QStringLiteral("40"), QStringLiteral("40.")}) {
-            const Clock::time_point keyed = Clock::now();
-            ledger->setPredicateSearchString(typed);
+        // Keystrokes of a search of the amounts: with the amounts written
+        // in their formats' shapes, and paired, with every amount through ICU.
+        const auto longestKeystroke = [&] {
+            double longest = 0;
+            for (const QString &typed : {QStringLiteral("4"), QStringLiteral("40"), QStringLiteral("40.")}) {
+                const Clock::time_point keyed = Clock::now();
+                ledger->setPredicateSearchString(typed);
+                CorvanBench::sleepInEventLoopUntil([&] { return !ledger->isArranging(); }, 60000);
+                longest = std::max(longest, ms(Clock::now() - keyed));
+            }
+            ledger->setPredicateSearchString(QString());
             CorvanBench::sleepInEventLoopUntil([&] { return !ledger->isArranging(); }, 60000);
-            longest = std::max(longest, ms(Clock::now() - keyed));
-        }
-        ledger->setPredicateSearchString(QString());
-        CorvanBench::sleepInEventLoopUntil([&] { return !ledger->isArranging(); }, 60000);
-        keystroke.push_back(longest);
+            return longest;
+        };
+        keystroke.push_back(longestKeystroke());
+        CurrencyTextShape::setEnabled(false);
+        keystrokeICU.push_back(longestKeystroke());
+        CurrencyTextShape::setEnabled(true);
         stalls.stop();
         stall.push_back(stalls.longestGapMs());
         state.SetIterationTime(first.back() / 1000);
@@ -200,6 +209,7 @@ void OfficeLedgerOfAYear(benchmark::State &state)
     state.counters["remerge_vs_libpq"] = median(remerge) / median(libpq);
     state.counters["recreated_rows"] = *std::max_element(recreated.begin(), recreated.end());
     state.counters["keystroke_ms"] = median(keystroke);
+    state.counters["keystroke_icu_ms"] = median(keystrokeICU);
     state.counters["stall_max_ms"] = *std::max_element(stall.begin(), stall.end());
 }
 
