@@ -31,10 +31,14 @@ std::optional<QString> icuText(const UNumberFormat *format, const QByteArray &di
 // Amounts that tell the shapes apart: each grouping length and its
 // smallest group, halves to round both ways, fraction digits to drop and
 // to add, and the signs.
-constexpr std::array Probes {"0",          "1",           "-1",          "12.5",           "-0.5",
-                             "999.995",    "1000",        "-1234.5",     "10000",          "12345.675",
-                             "100000",     "-123456.785", "1000000.004", "-9876543210.125", "0.001",
-                             "12345678901234567890.5"};
+constexpr std::array Probes {"0",           "1",
+                             "-1",          "12.5",
+                             "-0.5",        "999.995",
+                             "1000",        "-1234.5",
+                             "10000",       "12345.675",
+                             "100000",      "-123456.785",
+                             "1000000.004", "-9876543210.125",
+                             "0.001",       "12345678901234567890.5"};
 
 } // namespace
 
@@ -42,7 +46,9 @@ std::optional<CurrencyTextShape> CurrencyTextShape::of(const UNumberFormat *form
 {
     if (!format)
         return std::nullopt;
-    const auto attribute = [format](UNumberFormatAttribute which) { return unum_getAttribute(format, which); };
+    const auto attribute = [format](UNumberFormatAttribute which) {
+        return unum_getAttribute(format, which);
+    };
     if (attribute(UNUM_MIN_FRACTION_DIGITS) != attribute(UNUM_MAX_FRACTION_DIGITS)
         || attribute(UNUM_ROUNDING_MODE) != UNUM_ROUND_HALFUP || attribute(UNUM_SIGNIFICANT_DIGITS_USED) != 0
         || attribute(UNUM_DECIMAL_ALWAYS_SHOWN) != 0 || attribute(UNUM_FORMAT_WIDTH) > 0

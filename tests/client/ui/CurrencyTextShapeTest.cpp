@@ -40,16 +40,73 @@ QString icuText(const UNumberFormat *format, const QString &digits)
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(buffer), length);
 }
 
-const char *const CommonLocales[] = {
-    "en_US", "en_CA", "en_GB", "en_AU", "en_IE", "en_IN", "en_NZ", "en_ZA", "fr_FR", "fr_CA", "fr_CH", "fr_BE",
-    "de_DE", "de_CH", "de_AT", "it_IT", "it_CH", "es_ES", "es_MX", "nl_NL", "nl_BE", "pt_BR", "pt_PT", "ja_JP",
-    "sv_SE", "da_DK", "nb_NO", "pl_PL", "en_US@currency=JPY", "ar_TN", "en_BH", "de_DE@currency=KWD"};
+const char *const CommonLocales[] = {"en_US",
+                                     "en_CA",
+                                     "en_GB",
+                                     "en_AU",
+                                     "en_IE",
+                                     "en_IN",
+                                     "en_NZ",
+                                     "en_ZA",
+                                     "fr_FR",
+                                     "fr_CA",
+                                     "fr_CH",
+                                     "fr_BE",
+                                     "de_DE",
+                                     "de_CH",
+                                     "de_AT",
+                                     "it_IT",
+                                     "it_CH",
+                                     "es_ES",
+                                     "es_MX",
+                                     "nl_NL",
+                                     "nl_BE",
+                                     "pt_BR",
+                                     "pt_PT",
+                                     "ja_JP",
+                                     "sv_SE",
+                                     "da_DK",
+                                     "nb_NO",
+                                     "pl_PL",
+                                     "en_US@currency=JPY",
+                                     "ar_TN",
+                                     "en_BH",
+                                     "de_DE@currency=KWD"};
 
-const char *const Amounts[] = {
-    "0", "0.00", "1", "-1", "0.5", "0.005", "0.004", "-0.005", "-0.006", "2.345", "-2.345", "2.335", "2.3449999",
-    "12.5", "999.995", "-999.995", "999.994", "1000", "-1000", "1234.5", "9999.999", "10000", "12345.6789",
-    "-123456.785", "999999.995", "1234567.891", "-98765432.1049", "12345678901234567890.125",
-    "-99999999999999999999999.995", "0.0000000001", "7.12345678901234567890", "100.10", "-0.5", "-1.5"};
+const char *const Amounts[] = {"0",
+                               "0.00",
+                               "1",
+                               "-1",
+                               "0.5",
+                               "0.005",
+                               "0.004",
+                               "-0.005",
+                               "-0.006",
+                               "2.345",
+                               "-2.345",
+                               "2.335",
+                               "2.3449999",
+                               "12.5",
+                               "999.995",
+                               "-999.995",
+                               "999.994",
+                               "1000",
+                               "-1000",
+                               "1234.5",
+                               "9999.999",
+                               "10000",
+                               "12345.6789",
+                               "-123456.785",
+                               "999999.995",
+                               "1234567.891",
+                               "-98765432.1049",
+                               "12345678901234567890.125",
+                               "-99999999999999999999999.995",
+                               "0.0000000001",
+                               "7.12345678901234567890",
+                               "100.10",
+                               "-0.5",
+                               "-1.5"};
 
 // Every amount of every locale reads as ICU writes it, through the shape
 // where the format has one; the usual locales all have one.
@@ -79,7 +136,8 @@ TEST(CurrencyTextShape, LeavesUnusualFormatsToICU)
     {
         const char *locale;
         const char *why;
-    } cases[] = {{"ar_EG", "Arabic-Indic digits"}, {"fa_IR", "Persian digits"}, {"mr_IN", "Devanagari digits"}};
+    } cases[] = {
+        {"ar_EG", "Arabic-Indic digits"}, {"fa_IR", "Persian digits"}, {"mr_IN", "Devanagari digits"}};
     for (const auto &c : cases) {
         const Format format = currencyFormat(c.locale);
         EXPECT_FALSE(CurrencyTextShape::of(format.get()).has_value()) << c.locale << ": " << c.why;
