@@ -6,7 +6,9 @@
 // `remerge_ms`, from another connection's insert until its row is shown
 // (`remerge_vs_libpq`, target at most 1.5), with `recreated_rows` the rows
 // that were made anew (target 0); `keystroke_ms`, the longest filter
-// keystroke until its rows are arranged (target at most 100);
+// keystroke until its rows are arranged (target at most 100), and paired,
+// `keystroke_icu_ms`, the same after the insert is taken back with every
+// amount written through ICU;
 // `stall_max_ms`, the main thread's longest gap between turns of a 1 ms
 // timer outside the first display (target at most 50). Needs the server that
 // scripts/bench starts.
@@ -22,6 +24,7 @@
 #include "database/QDQuery.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
+#include "uistrings/CurrencyTextShape.h"
 
 #include <QCoreApplication>
 
@@ -102,7 +105,7 @@ void OfficeLedgerOfAYear(benchmark::State &state)
                             ->sqlWithTokens();
 
     MainThreadStallWatch stalls;
-    std::vector<double> first, libpq, remerge, keystroke, stall, recreated;
+    std::vector<double> first, libpq, remerge, keystroke, keystrokeICU, stall, recreated;
     for (auto _ : state) {
         std::unique_ptr<OfficeBillingTableViewController> ledger(create<OfficeBillingTableViewController>());
         ledger->view()->resize(1200, 700);
@@ -169,19 +172,32 @@ void OfficeLedgerOfAYear(benchmark::State &state)
             made += before.count(row.get()) == 0 ? 1 : 0;
         recreated.push_back(made - 1);
 
-        // Keystrokes of a search of the amounts.
-        double longest = 0;
-        for (const QString &typed : {QStringLiteral("4"), QStringLiteral("40"), QStringLiteral("40.")}) {
-            const Clock::time_point keyed = Clock::now();
-            ledger->setPredicateSearchString(typed);
+        // Keystrokes of a search of the amounts, right after the merge that
+        // moved the later rows' running balances: with the amounts written in
+        // their formats' shapes, and paired, right after the insert is taken
+        // back (the same balances move back), with every amount through ICU.
+        const auto longestKeystroke = [&] {
+            double longest = 0;
+            for (const QString &typed : {QStringLiteral("4"), QStringLiteral("40"), QStringLiteral("40.")}) {
+                const Clock::time_point keyed = Clock::now();
+                ledger->setPredicateSearchString(typed);
+                CorvanBench::sleepInEventLoopUntil([&] { return !ledger->isArranging(); }, 60000);
+                longest = std::max(longest, ms(Clock::now() - keyed));
+            }
+            ledger->setPredicateSearchString(QString());
             CorvanBench::sleepInEventLoopUntil([&] { return !ledger->isArranging(); }, 60000);
-            longest = std::max(longest, ms(Clock::now() - keyed));
-        }
-        ledger->setPredicateSearchString(QString());
-        CorvanBench::sleepInEventLoopUntil([&] { return !ledger->isArranging(); }, 60000);
-        keystroke.push_back(longest);
+            return longest;
+        };
+        keystroke.push_back(longestKeystroke());
         stalls.stop();
         stall.push_back(stalls.longestGapMs());
+        CurrencyTextShape::setEnabled(false);
+        result = PQexec(other.get(), "DELETE FROM patient_transaction WHERE amount = -12.00");
+        PQclear(result);
+        if (CorvanBench::sleepInEventLoopUntil(
+                [&] { return ledger->items().size() == InTheYear && !ledger->isArranging(); }, 60000))
+            keystrokeICU.push_back(longestKeystroke());
+        CurrencyTextShape::setEnabled(true);
         state.SetIterationTime(first.back() / 1000);
 
         result = PQexec(other.get(), "DELETE FROM patient_transaction WHERE amount = -12.00");
@@ -200,6 +216,8 @@ void OfficeLedgerOfAYear(benchmark::State &state)
     state.counters["remerge_vs_libpq"] = median(remerge) / median(libpq);
     state.counters["recreated_rows"] = *std::max_element(recreated.begin(), recreated.end());
     state.counters["keystroke_ms"] = median(keystroke);
+    if (!keystrokeICU.empty())
+        state.counters["keystroke_icu_ms"] = median(keystrokeICU);
     state.counters["stall_max_ms"] = *std::max_element(stall.begin(), stall.end());
 }
 

@@ -5,6 +5,7 @@
 
 #include "support/DateFormatter.h"
 #include "support/Decimal.h"
+#include "uistrings/CurrencyTextShape.h"
 #include "uistrings/MoneyFormatter.h"
 
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -138,9 +140,25 @@ QString formatDecimal(const Decimal &value, const QLocale &locale, UNumberFormat
                       UNumberFormatRoundingMode rounding = UNUM_ROUND_HALFUP)
 {
     UNumberFormat *format = numberFormat(locale, style, rounding);
-    const QByteArray digits = value.toString().toLatin1();
     if (!format)
-        return QString::fromLatin1(digits);
+        return value.toString();
+    if (style == UNUM_CURRENCY && CurrencyTextShape::enabled()) {
+        // A format's shape is read once per thread; the amounts of a list
+        // come in one format, so the last one is found without a lookup.
+        thread_local std::unordered_map<const void *, std::optional<CurrencyTextShape>> shapes;
+        thread_local std::pair<const void *, const std::optional<CurrencyTextShape> *> lastShape {nullptr,
+                                                                                                  nullptr};
+        if (lastShape.first != format) {
+            auto [it, madeNow] = shapes.try_emplace(format);
+            if (madeNow)
+                it->second = CurrencyTextShape::of(format);
+            lastShape = {format, &it->second};
+        }
+        if (*lastShape.second)
+            if (std::optional<QString> text = (*lastShape.second)->text(value))
+                return *std::move(text);
+    }
+    const QByteArray digits = value.toString().toLatin1();
     // A ledger of tens of thousands of rows repeats a few hundred amounts:
     // each thread keeps the texts it made, by format and digits, and starts
     // afresh once it holds many. A format is never closed, so its address
