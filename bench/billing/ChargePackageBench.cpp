@@ -1,9 +1,9 @@
 // A package of 100 price-list items added to the charges of a visit.
 // Figures, each the median of the runs: `add_ms`, from adding the package
-// until its 100 charge rows and the grand total are shown; `read_ms`, the
-// package's items read alone through the same data layer
-// (`add_vs_read`, target at most 2). Needs the server that scripts/bench
-// starts.
+// until its 100 charge rows, with their products' names, and the grand
+// total are shown; `read_ms`, the package's items read alone through the
+// same data layer (`add_vs_read`, target at most 2). Needs the server that
+// scripts/bench starts.
 
 #include "BenchDatabase.h"
 #include "LiveLatency.h"
@@ -92,7 +92,14 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
         const Clock::time_point began = Clock::now();
         charges->addPriceListItemsAssociatedWithPackage(package);
         if (!CorvanBench::sleepInEventLoopUntil(
-                [&] { return charges->chargeRows().size() == Items && charges->grandTotal() > Decimal(); },
+                [&] {
+                    if (charges->chargeRows().size() != Items || !(charges->grandTotal() > Decimal()))
+                        return false;
+                    for (const auto &row : charges->chargeRows())
+                        if (row->productNameIsMissing())
+                            return false;
+                    return true;
+                },
                 30000)) {
             state.SkipWithError("the package's rows did not show");
             break;

@@ -36,12 +36,12 @@ PARAM_TYPES = {
 # The totals the complete catalogue adds up to (keys as totals() gives
 # them): a query lost or added, or a parameter retyped, stops the build.
 EXPECTED_TOTALS: dict[str, int] | None = {
-    "queries": 471,
-    "parameters": 532,
+    "queries": 472,
+    "parameters": 533,
     "lock": 104,
     "without_parameters": 77,
     "oid_23": 331,
-    "oid_25": 120,
+    "oid_25": 121,
     "oid_1082": 79,
     "oid_16": 1,
     "oid_19": 1,

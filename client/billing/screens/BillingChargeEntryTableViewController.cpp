@@ -44,7 +44,9 @@ QString ChargeList::text(const char *key) const
 
 std::shared_ptr<KRDataObject> ChargeList::dataObjectInstance() const
 {
-    return std::make_shared<ChargeRow>();
+    auto row = std::make_shared<ChargeRow>();
+    row->setProductSource(m_products);
+    return row;
 }
 
 std::shared_ptr<ChargeList::ChargeRow> ChargeList::cast(const std::shared_ptr<KRDataObject> &object)
@@ -146,6 +148,7 @@ void ChargeList::setChargeDoctorID(const std::optional<qint32> &doctorID)
 std::shared_ptr<ChargeList::ChargeRow> ChargeList::newRow() const
 {
     auto row = std::make_shared<ChargeRow>();
+    row->setProductSource(m_products);
     row->setPatientID(m_patientID);
     row->setDoctorID(m_doctorID);
     return row;

@@ -24,8 +24,9 @@ class QPushButton;
 // from products (through the charge editor's sheet), price-list items,
 // packages and quote charges, in the order they were added; their units
 // stepped, their money edited in the editor's popover, and their grand
-// total. It follows no query: rows exist in memory until the window that
-// holds the list saves them.
+// total. Its rows follow no query: they exist in memory until the window
+// that holds the list saves them. Their products follow one live query of
+// all the rows' product IDs, which the list holds.
 //
 // Rows that carry stock units warn, when thrown away, that the units must
 // be scanned back (one alert per row, which the user may turn off).
@@ -116,6 +117,8 @@ private:
     QPushButton *m_stepUpButton = nullptr;
     QPushButton *m_stepDownButton = nullptr;
     QPushButton *m_inventoryButton = nullptr;
+    // The products of the list's rows (and of rows made for it), one query.
+    std::shared_ptr<ChargeRowProducts> m_products = std::make_shared<ChargeRowProducts>();
     // The row under the inventory check, kept alive while its sheet shows.
     std::shared_ptr<ChargeRow> m_checkedRow;
 };

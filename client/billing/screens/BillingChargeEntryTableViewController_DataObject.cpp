@@ -17,19 +17,21 @@
 
 #include <QHash>
 #include <QObject>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
 #include <tuple>
 
-// One single-row query of a product, person or staff member, shared by the
+// One single-row query of a person or staff member, shared by the
 // charge rows that name the same record on the same data layer, for as long
 // as one of them holds it.
 class ChargeRowRecordQuery
 {
 public:
-    enum Kind { Product, Person, Staff };
+    enum Kind { Person, Staff };
 
     static std::shared_ptr<ChargeRowRecordQuery> forRecord(CorvanQueries *queries, Kind kind, qint32 rowID)
     {
@@ -42,9 +44,8 @@ public:
         std::erase_if(registry, [](const auto &entry) { return entry.second.expired(); });
         auto made = std::make_shared<ChargeRowRecordQuery>();
         made->kind = kind;
-        made->query = kind == Product  ? queries->typedProductWithRowID(rowID, false).query()
-                      : kind == Person ? queries->typedPersonWithRowID(rowID, false).query()
-                                       : queries->typedStaffWithRowID(rowID, false).query();
+        made->query = kind == Person ? queries->typedPersonWithRowID(rowID, false).query()
+                                     : queries->typedStaffWithRowID(rowID, false).query();
         if (made->query) {
             made->query->registerForTableChanges();
             made->query->start();
@@ -61,17 +62,145 @@ public:
         return dynamic_cast<const Result *>(results->first().get());
     }
 
-    Kind kind = Product;
+    Kind kind = Person;
     std::shared_ptr<QDQuery> query;
 };
 
 using BillingChargeRow = BillingChargeEntryTableViewController_DataObject;
 
+ChargeRowProducts::ChargeRowProducts() = default;
+
+ChargeRowProducts::~ChargeRowProducts()
+{
+    if (m_query)
+        QObject::disconnect(m_query.get(), nullptr, &m_receiver, nullptr);
+}
+
+void ChargeRowProducts::watch(BillingChargeRow *row, CorvanQueries *queries,
+                              const std::optional<qint32> &productID)
+{
+    m_rows.remove(row);
+    if (!productID || !queries)
+        return;
+    if (queries != m_queries) {
+        // Another data layer: its answer alone counts, for every row's product.
+        if (m_query)
+            QObject::disconnect(m_query.get(), nullptr, &m_receiver, nullptr);
+        m_query.reset();
+        m_products.clear();
+        m_queries = queries;
+        m_asked.clear();
+        for (const qint32 id : std::as_const(m_rows))
+            m_asked.insert(id);
+    }
+    m_rows.insert(row, *productID);
+    if (m_asked.contains(*productID))
+        return;
+    m_asked.insert(*productID);
+    if (m_requeryPending)
+        return;
+    m_requeryPending = true;
+    QTimer::singleShot(0, &m_receiver, [this] { requery(); });
+}
+
+void ChargeRowProducts::requery()
+{
+    m_requeryPending = false;
+    if (!m_queries || m_asked.isEmpty())
+        return;
+    QList<qint32> ids(m_asked.begin(), m_asked.end());
+    std::sort(ids.begin(), ids.end());
+    QStringList written;
+    written.reserve(ids.size());
+    for (const qint32 id : std::as_const(ids))
+        written << QString::number(id);
+    // Row IDs are numbers written here, never text from outside.
+    std::shared_ptr<QDQuery> query =
+        m_queries
+            ->typedProductsWithRowIDs(QLatin1Char('{') + written.join(QLatin1Char(',')) + QLatin1Char('}'))
+            .query();
+    if (m_query)
+        QObject::disconnect(m_query.get(), nullptr, &m_receiver, nullptr);
+    m_query = query;
+    if (!m_query)
+        return;
+    // New rows show their products' names as they show, not one trip
+    // through the engine later: the IDs without an answer are read at once,
+    // and the live query's first answer, the same, tells no row again.
+    const bool unanswered =
+        std::any_of(ids.cbegin(), ids.cend(), [this](qint32 id) { return !m_products.contains(id); });
+    if (unanswered) {
+        QDError error;
+        if (const std::optional<QDResultList> answer = m_query->executeWithAvailableSessionUsingError(&error))
+            take(*answer);
+    }
+    m_query->registerForTableChanges();
+    QObject::connect(m_query.get(), &QDQuery::resultsChanged, &m_receiver, [this] { delivered(); });
+    m_query->start();
+}
+
+void ChargeRowProducts::delivered()
+{
+    if (const std::optional<QDResultList> results = m_query ? m_query->results() : std::nullopt)
+        take(*results);
+}
+
+void ChargeRowProducts::take(const QDResultList &results)
+{
+    QHash<qint32, CorvanProduct> answer;
+    answer.reserve(results.size());
+    for (const auto &result : results)
+        if (const auto *row = dynamic_cast<const CorvanProductResult *>(result.get()))
+            if (row->product() && row->product()->rowID)
+                answer.insert(*row->product()->rowID, *row->product());
+    QSet<qint32> changed;
+    for (auto it = answer.cbegin(); it != answer.cend(); ++it)
+        if (const auto was = m_products.constFind(it.key());
+            was == m_products.cend() || !(*was == it.value()))
+            changed.insert(it.key());
+    for (auto it = m_products.cbegin(); it != m_products.cend(); ++it)
+        if (!answer.contains(it.key()))
+            changed.insert(it.key());
+    m_products = std::move(answer);
+    if (changed.isEmpty())
+        return;
+    // A told row's observers may let other rows go: each is told only while
+    // it is still here.
+    const QList<BillingChargeRow *> rows = m_rows.keys();
+    for (BillingChargeRow *row : rows)
+        if (const auto id = m_rows.constFind(row); id != m_rows.cend() && changed.contains(*id))
+            row->productDelivered();
+}
+
+std::optional<CorvanProduct> ChargeRowProducts::product(qint32 productID) const
+{
+    const auto found = m_products.constFind(productID);
+    return found == m_products.cend() ? std::nullopt : std::optional<CorvanProduct>(*found);
+}
+
 BillingChargeRow::BillingChargeEntryTableViewController_DataObject()
     : m_receiver(std::make_unique<QObject>())
 { }
 
-BillingChargeRow::~BillingChargeEntryTableViewController_DataObject() = default;
+BillingChargeRow::~BillingChargeEntryTableViewController_DataObject()
+{
+    if (m_products)
+        m_products->forget(this);
+}
+
+void BillingChargeRow::setProductSource(std::shared_ptr<ChargeRowProducts> products)
+{
+    if (m_products)
+        m_products->forget(this);
+    m_products = std::move(products);
+    setProductID(std::optional<qint32>(m_productID));
+}
+
+void BillingChargeRow::productDelivered()
+{
+    refreshProductImage();
+    changed();
+}
 
 void BillingChargeRow::changed()
 {
@@ -116,11 +245,9 @@ void BillingChargeRow::setDoctorID(const std::optional<qint32> &doctorID)
 void BillingChargeRow::setProductID(const std::optional<qint32> &productID)
 {
     m_productID = productID;
-    follow(m_productQuery, ChargeRowRecordQuery::Product, productID, queriesInstance(), m_receiver.get(),
-           [this] {
-               refreshProductImage();
-               changed();
-           });
+    if (!m_products)
+        m_products = std::make_shared<ChargeRowProducts>();
+    m_products->watch(this, queriesInstance(), productID);
     refreshProductImage();
     changed();
 }
@@ -188,8 +315,7 @@ QString BillingChargeRow::taxName(int tax) const
 
 std::optional<CorvanProduct> BillingChargeRow::product() const
 {
-    const auto *result = m_productQuery ? m_productQuery->first<CorvanProductResult>() : nullptr;
-    return result ? result->product() : std::nullopt;
+    return m_products && m_productID ? m_products->product(*m_productID) : std::nullopt;
 }
 
 std::optional<CorvanPerson> BillingChargeRow::patient() const

@@ -2,6 +2,7 @@
 
 #include "catalogue/InventoryCheckedCharge.h"
 #include "charges/ChargeRowDataObject.h"
+#include "database/QDResult.h"
 #include "records/CorvanInventory.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
@@ -10,26 +11,66 @@
 #include "support/Decimal.h"
 #include "uistrings/AttributedString.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
 
+class BillingChargeEntryTableViewController_DataObject;
 class ChargeRowRecordQuery;
-class QObject;
+class CorvanQueries;
+class QDQuery;
+
+// The products of one list's charge rows, through one live query of all
+// their IDs: a package of a hundred items runs one product query, not one
+// per product. An ID not asked yet starts the query again with it, once
+// per turn of the event loop however many rows arrive in it; products not
+// answered yet are read at once then. Until the live query's new answer
+// arrives the rows read the last one. When an answer arrives, the rows
+// whose product it changed are told.
+class ChargeRowProducts
+{
+public:
+    ChargeRowProducts();
+    ~ChargeRowProducts();
+
+    // Follows the row's product on that data layer, none without an ID.
+    void watch(BillingChargeEntryTableViewController_DataObject *row, CorvanQueries *queries,
+               const std::optional<qint32> &productID);
+    void forget(BillingChargeEntryTableViewController_DataObject *row) { m_rows.remove(row); }
+    // As the last answer gave it; none before it.
+    std::optional<CorvanProduct> product(qint32 productID) const;
+
+private:
+    void requery();
+    void delivered();
+    // Keeps the answer and tells the rows whose product it changed.
+    void take(const QDResultList &results);
+
+    CorvanQueries *m_queries = nullptr;
+    QHash<BillingChargeEntryTableViewController_DataObject *, qint32> m_rows;
+    QSet<qint32> m_asked;
+    QHash<qint32, CorvanProduct> m_products;
+    std::shared_ptr<QDQuery> m_query;
+    bool m_requeryPending = false;
+    // Hears the query and the deferred start (this is no QObject).
+    QObject m_receiver;
+};
 
 // One charge of a visit as it is being entered, before it is saved as a
 // patient transaction: its patient, doctor, product, fee type, unit charge,
 // tax rates, units and comment, the money texts they give and the stock
 // units attached to it. It lives in memory only, so it has no row ID.
 //
-// The patient, doctor and product records follow the database through
-// one-row live queries. Rows of the same record share one query: a package
-// of a hundred items for one patient runs one patient query, one staff
-// query and one query per distinct product, not three per row.
+// The patient and doctor records follow the database through one-row live
+// queries that rows of the same record share; the product through the
+// list's products (ChargeRowProducts), or the row's own without a list.
 //
 // Units are a count: a value below 0 is refused, a step down stops at 0.
 // Money is computed by the shared calculator only; a tax rate that is absent
@@ -47,6 +88,8 @@ public:
     void setDoctorID(const std::optional<qint32> &doctorID);
     const std::optional<qint32> &productID() const { return m_productID; }
     void setProductID(const std::optional<qint32> &productID);
+    // The list's products, which the row then reads its product from.
+    void setProductSource(std::shared_ptr<ChargeRowProducts> products);
     const std::optional<qint32> &transactionType() const { return m_transactionType; }
     void setTransactionType(const std::optional<qint32> &transactionType);
     const std::optional<Decimal> &unitCharge() const { return m_unitCharge; }
@@ -111,7 +154,9 @@ public:
     void abortActiveQueries() override;
 
 private:
+    friend class ChargeRowProducts;
     void changed();
+    void productDelivered();
 
     std::optional<qint32> m_patientID;
     std::optional<qint32> m_doctorID;
@@ -124,7 +169,7 @@ private:
     std::optional<QString> m_comment;
     QList<CorvanInventory> m_inventory;
 
-    std::shared_ptr<ChargeRowRecordQuery> m_productQuery;
+    std::shared_ptr<ChargeRowProducts> m_products;
     std::shared_ptr<ChargeRowRecordQuery> m_patientQuery;
     std::shared_ptr<ChargeRowRecordQuery> m_staffQuery;
     // Hears the queries' deliveries on the row's behalf (rows are not

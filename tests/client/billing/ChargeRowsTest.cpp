@@ -14,6 +14,7 @@
 #include "billing/screens/BillingChargeEditorViewController.h"
 #include "billing/screens/BillingChargeEntryTableViewController.h"
 #include "ui/Window.h"
+#include "uilists/KRDataObjectObserver.h"
 #include "uilists/KRTableView.h"
 
 #include <QLineEdit>
@@ -27,6 +28,24 @@
 namespace ChargeRowsTests {
 
 using Row = BillingChargeEntryTableViewController_DataObject;
+
+// How often a row announced a change of its values.
+struct ChangeCount : KRDataObjectObserver
+{
+    explicit ChangeCount(KRDataObject *row)
+        : row(row)
+    {
+        row->addObserver(this);
+    }
+    ~ChangeCount() { row->removeObserver(this); }
+    void dataObjectDidChange(KRDataObject *, Change change) override
+    {
+        if (change == Change::DataResult)
+            ++count;
+    }
+    KRDataObject *row;
+    int count = 0;
+};
 
 class ChargeRowsTest : public BillingScreensServerTest
 {
@@ -169,6 +188,25 @@ TEST_F(ChargeRowsTest, aPackageIsReadOnTheServerWithItsUnits)
     // A package without a row ID adds nothing.
     list->addPriceListItemsAssociatedWithPackage(CorvanPriceListPackage());
     EXPECT_EQ(list->chargeRows().size(), 2);
+
+    // The rows read their products from the list's one query: another
+    // workstation renames one product, and only the row that shows it is
+    // drawn again.
+    std::shared_ptr<Row> crown, cleaning;
+    for (const std::shared_ptr<Row> &row : list->chargeRows())
+        (*row->productID() == productID ? crown : cleaning) = row;
+    CORVAN_TRY_COMPARE(crown->productNameString(), QStringLiteral("Crown"));
+    CORVAN_TRY_COMPARE(cleaning->productNameString(), QStringLiteral("Cleaning"));
+    ChangeCount crownChanges(crown.get()), cleaningChanges(cleaning.get());
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE product SET name = 'Scaling' WHERE row_id = %1").arg(service)));
+    CORVAN_TRY_COMPARE(cleaning->productNameString(), QStringLiteral("Scaling"));
+    EXPECT_EQ(cleaningChanges.count, 1);
+    EXPECT_EQ(crownChanges.count, 0);
+    EXPECT_EQ(crown->productNameString(), QStringLiteral("Crown"));
+    // A row of the same product made later reads the answer at hand.
+    list->addPriceListItem(item("1.00", 0, 0));
+    EXPECT_EQ(last()->productNameString(), QStringLiteral("Crown"));
     list->selectFirstRow();
     Screenshots::saveLightAndDark(list->view(), QStringLiteral("billing-charge-rows"));
 }
