@@ -197,6 +197,11 @@ TEST_F(ChargeRowsTest, aPackageIsReadOnTheServerWithItsUnits)
         (*row->productID() == productID ? crown : cleaning) = row;
     CORVAN_TRY_COMPARE(crown->productNameString(), QStringLiteral("Crown"));
     CORVAN_TRY_COMPARE(cleaning->productNameString(), QStringLiteral("Cleaning"));
+    // The patient and doctor, which every row follows, have arrived too.
+    for (const std::shared_ptr<Row> &row : {crown, cleaning}) {
+        CORVAN_TRY_COMPARE(row->patientName(), QStringLiteral("Lind, Ada"));
+        CORVAN_TRY_COMPARE(row->doctorName(), QStringLiteral("Dr Berg"));
+    }
     ChangeCount crownChanges(crown.get()), cleaningChanges(cleaning.get());
     ASSERT_TRUE(database().exec(
         QStringLiteral("UPDATE product SET name = 'Scaling' WHERE row_id = %1").arg(service)));
