@@ -168,6 +168,12 @@ void KRTableViewController::setCurrentLanguageCode(const QString &languageCode)
 
 // The query.
 
+void KRTableViewController::synchronouslyUpdateQueryResults()
+{
+    m_feed->runNow();
+    m_rows->finishArranging();
+}
+
 void KRTableViewController::setViewQuery(const std::shared_ptr<QDQuery> &query)
 {
     if (!m_feed->setQuery(query))

@@ -91,11 +91,7 @@ public:
     // arrangement, which otherwise goes on in slices, is finished before it
     // returns, so that a caller reading or selecting rows sees this run's. A
     // failed run keeps the rows and marks the list as not current.
-    void synchronouslyUpdateQueryResults()
-    {
-        m_feed->runNow();
-        m_rows->finishArranging();
-    }
+    void synchronouslyUpdateQueryResults();
     // False after a run of the query failed, until the next good one.
     bool isCurrent() const { return m_feed->isCurrent(); }
 
@@ -113,10 +109,9 @@ public:
     std::shared_ptr<KRDataObject> selectedDataObject() const { return m_selection.first(); }
     std::shared_ptr<KRDataObject> onlySelectedDataObject() const { return m_selection.only(); }
     bool isUpdating() const { return m_isUpdating; }
-    // Whether new rows, a new order or a new filter are still being arranged:
-    // a long list is arranged a slice at a time with the event loop running
-    // between slices, and meanwhile the table shows the rows as they were
-    // (controllerArrangedObjects and visibleItems are what it shows).
+    // Whether new rows, order or filter are still being arranged, a slice at
+    // a time with the event loop running between slices; meanwhile the table
+    // shows the rows as they were (controllerArrangedObjects, visibleItems).
     bool isArranging() const { return m_rows->isArranging(); }
 
     // A new row object of the list's row class.
@@ -183,8 +178,7 @@ public:
     // Asks for a file (SavePanelPresenter) and exports visibleItems to it.
     void exportCSVFile();
 
-    // Previews of the selected rows in the shared preview panel, which the
-    // list's preview controls.
+    // Previews of the selected rows in the list's shared preview panel.
     virtual QList<std::shared_ptr<PreviewItem>> selectedQuicklookItems() const { return {}; }
     virtual QWidget *bestQLStartingViewForCell(QWidget *cell) const { return cell; }
     void togglePreviewPanel() { m_preview->toggle(); }
@@ -231,9 +225,8 @@ protected:
     virtual std::optional<std::optional<qint64>> rowIDForResult(const QDResult &result) const;
     // Whether a row passes the list's filter (viewPredicate).
     virtual bool rowPassesFilter(const KRDataObject &row) const { return m_filter->passes(row); }
-    // Called before each slice of rows is filtered: a list whose filter
-    // depends on more than the row (the moment, the language) reads it here
-    // once for the slice.
+    // Before each slice of rows is filtered: a filter that depends on more
+    // than the row (the moment, the language) reads it here once a slice.
     virtual void filterPassBegins() { }
     qsizetype indexOfArranged(const KRDataObject *row) const;
 
