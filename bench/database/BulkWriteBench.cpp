@@ -8,7 +8,9 @@
 //                                   an UPDATE, an INSERT ... SELECT and a
 //                                   DELETE of the same number of rows, each
 //                                   a transaction of its own (its time runs
-//                                   until COMMIT returns)
+//                                   until COMMIT returns); and the same
+//                                   update as one statement per row, all in
+//                                   one transaction (_update_row_by_row)
 //
 // Both sets of triggers run in the same process on the same database: the
 // rounds alternate between them (row-naming, baseline, baseline,
@@ -26,6 +28,7 @@
 
 #include "BenchDatabase.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +64,7 @@ struct Table
     const char *marker;
     const char *insertCopies; // INSERT ... SELECT of the base rows as copies
     const char *updateCopies;
+    const char *updateOne; // the same change of the row whose row_id is $1
 };
 
 const Table Tables[] = {
@@ -68,14 +72,19 @@ const Table Tables[] = {
      "INSERT INTO patient_transaction (patient_id, date, amount, tax1, transaction_type, units, comment) "
      "SELECT patient_id, date, amount, tax1, transaction_type, units, 'copy' FROM patient_transaction "
      "WHERE comment = 'base'",
-     "UPDATE patient_transaction SET amount = amount + 1, units = units + 1 WHERE comment = 'copy'"},
+     "UPDATE patient_transaction SET amount = amount + 1, units = units + 1 WHERE comment = 'copy'",
+     "UPDATE patient_transaction SET amount = amount + 1, units = units + 1 WHERE row_id = $1"},
     {"person", "note",
      "INSERT INTO person (name_last, name_first, chart_number, date_of_birth, note) "
      "SELECT name_last, name_first, chart_number, date_of_birth, 'copy' FROM person WHERE note = 'base'",
-     "UPDATE person SET name_first = name_first || ' changed' WHERE note = 'copy'"},
+     "UPDATE person SET name_first = name_first || ' changed' WHERE note = 'copy'",
+     "UPDATE person SET name_first = name_first || ' changed' WHERE row_id = $1"},
 };
 
-enum Statement { Update, InsertSelect, Delete };
+// UpdateRowByRow: the rows' update as one statement per row (prepared,
+// each answer awaited), all in one transaction, as a merge of charges sends
+// them; every statement fires the notification triggers once.
+enum Statement { Update, InsertSelect, Delete, UpdateRowByRow };
 
 // The base rows of both tables, made once per process.
 bool baseRowsLoaded()
@@ -102,8 +111,9 @@ QString rowNamingTriggers(const Table &table)
 {
     CorvanTest::TestDatabase &database = CorvanBench::database();
     const QString definitions = database.scalar(
-        QStringLiteral("SELECT string_agg(pg_get_triggerdef(oid) || ';', ' ' ORDER BY tgname) FROM pg_trigger "
-                       "WHERE tgrelid = '%1'::regclass AND tgname LIKE 'notify%%'")
+        QStringLiteral(
+            "SELECT string_agg(pg_get_triggerdef(oid) || ';', ' ' ORDER BY tgname) FROM pg_trigger "
+            "WHERE tgrelid = '%1'::regclass AND tgname LIKE 'notify%%'")
             .arg(QString::fromLatin1(table.name))
             .replace(QStringLiteral("%%"), QStringLiteral("%")));
     return definitions.contains(QStringLiteral("REFERENCING")) ? definitions : QString();
@@ -112,16 +122,19 @@ QString rowNamingTriggers(const Table &table)
 QString droppingNotifyTriggers(const Table &table)
 {
     QString sql;
-    for (const char *trigger : {"notify_table_change", "notify_row_insert", "notify_row_update", "notify_row_delete"})
-        sql += QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; ").arg(QString::fromLatin1(trigger), QString::fromLatin1(table.name));
+    for (const char *trigger :
+         {"notify_table_change", "notify_row_insert", "notify_row_update", "notify_row_delete"})
+        sql += QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2; ")
+                   .arg(QString::fromLatin1(trigger), QString::fromLatin1(table.name));
     return sql;
 }
 
 // The one trigger every table had before the notifications named rows.
 QString baselineTrigger(const Table &table)
 {
-    return QStringLiteral("CREATE TRIGGER notify_table_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
-                          "FOR EACH STATEMENT EXECUTE FUNCTION corvan_notify_table_change();")
+    return QStringLiteral(
+               "CREATE TRIGGER notify_table_change AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %1 "
+               "FOR EACH STATEMENT EXECUTE FUNCTION corvan_notify_table_change();")
         .arg(QString::fromLatin1(table.name));
 }
 
@@ -145,18 +158,56 @@ bool run(PGconn *connection, const char *sql, int expectedRows = -1)
 std::optional<double> timedRound(PGconn *connection, const Table &table, Statement statement, int rows)
 {
     const QByteArray deleteCopies =
-        QStringLiteral("DELETE FROM %1 WHERE %2 = 'copy'").arg(QString::fromLatin1(table.name), QString::fromLatin1(table.marker)).toUtf8();
+        QStringLiteral("DELETE FROM %1 WHERE %2 = 'copy'")
+            .arg(QString::fromLatin1(table.name), QString::fromLatin1(table.marker))
+            .toUtf8();
     if (statement != InsertSelect && !run(connection, table.insertCopies, rows))
         return std::nullopt;
-    const char *timed = statement == Update ? table.updateCopies
+    const char *timed = statement == Update         ? table.updateCopies
                         : statement == InsertSelect ? table.insertCopies
                                                     : deleteCopies.constData();
+    QList<QByteArray> copies;
+    if (statement == UpdateRowByRow) {
+        const QByteArray listing =
+            QStringLiteral("SELECT row_id FROM %1 WHERE %2 = 'copy'")
+                .arg(QString::fromLatin1(table.name), QString::fromLatin1(table.marker))
+                .toUtf8();
+        PGresult *result = PQexec(connection, listing.constData());
+        for (int row = 0; PQresultStatus(result) == PGRES_TUPLES_OK && row < PQntuples(result); ++row)
+            copies.append(QByteArray(PQgetvalue(result, row, 0)));
+        PQclear(result);
+        PGresult *prepared = PQprepare(connection, "bulk_update_one", table.updateOne, 1, nullptr);
+        const bool ok = PQresultStatus(prepared) == PGRES_COMMAND_OK;
+        PQclear(prepared);
+        if (!ok || copies.size() != rows) {
+            std::fprintf(stderr, "bench: the copies could not be listed or the update prepared\n");
+            return std::nullopt;
+        }
+    }
     const Clock::time_point start = Clock::now();
-    if (!run(connection, timed, rows))
+    if (statement == UpdateRowByRow) {
+        if (!run(connection, "BEGIN"))
+            return std::nullopt;
+        for (const QByteArray &id : copies) {
+            const char *value = id.constData();
+            PGresult *result = PQexecPrepared(connection, "bulk_update_one", 1, &value, nullptr, nullptr, 0);
+            const bool ok =
+                PQresultStatus(result) == PGRES_COMMAND_OK && QByteArray(PQcmdTuples(result)) == "1";
+            if (!ok)
+                std::fprintf(stderr, "bench: %s", PQresultErrorMessage(result));
+            PQclear(result);
+            if (!ok)
+                return std::nullopt;
+        }
+        if (!run(connection, "COMMIT") || !run(connection, "DEALLOCATE bulk_update_one"))
+            return std::nullopt;
+    } else if (!run(connection, timed, rows)) {
         return std::nullopt;
+    }
     const double milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if ((statement != Delete && !run(connection, deleteCopies.constData(), rows))
-        || !run(connection, QStringLiteral("VACUUM %1").arg(QString::fromLatin1(table.name)).toUtf8().constData()))
+        || !run(connection,
+                QStringLiteral("VACUUM %1").arg(QString::fromLatin1(table.name)).toUtf8().constData()))
         return std::nullopt;
     return milliseconds;
 }
@@ -219,11 +270,23 @@ void BulkWrite(benchmark::State &state, int tableIndex, Statement statement)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BulkWrite, patient_transaction_update, 0, Update)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BulkWrite, patient_transaction_update, 0, Update)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BulkWrite, patient_transaction_insert_select, 0, InsertSelect)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BulkWrite, patient_transaction_delete, 0, Delete)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BulkWrite, patient_transaction_delete, 0, Delete)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BulkWrite, patient_transaction_update_row_by_row, 0, UpdateRowByRow)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BulkWrite, person_update, 1, Update)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BulkWrite, person_insert_select, 1, InsertSelect)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BulkWrite, person_insert_select, 1, InsertSelect)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BulkWrite, person_delete, 1, Delete)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BulkWrite, person_update_row_by_row, 1, UpdateRowByRow)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
