@@ -715,6 +715,19 @@ void expectRowNamingNotifications(PGconn *pg, PGconn *listener)
     EXPECT_EQ(idsOf(payloadsOf(listener, "diagnosis")).size(), 200);
     run(pg, "INSERT INTO diagnosis (name) SELECT 'm' || g FROM generate_series(1, 201) g");
     EXPECT_EQ(payloadsOf(listener, "diagnosis"), QStringList({QString()}));
+    // A transaction of many one-row statements names its first 200 rows and
+    // then the table, once: identical notifications of a transaction fold.
+    run(pg, "BEGIN");
+    for (int i = 0; i < 250; ++i)
+        run(pg, "INSERT INTO diagnosis (name) VALUES ($1)", {QStringLiteral("t%1").arg(i)});
+    run(pg, "COMMIT");
+    const QStringList inTransaction = payloadsOf(listener, "diagnosis");
+    ASSERT_EQ(inTransaction.size(), 201);
+    EXPECT_EQ(inTransaction.last(), QString());
+    EXPECT_EQ(idsOf(inTransaction.mid(0, 200)).size(), 200);
+    // The count is the transaction's: the next one names its rows again.
+    run(pg, "INSERT INTO diagnosis (name) VALUES ('u')");
+    EXPECT_EQ(idsOf(payloadsOf(listener, "diagnosis")).size(), 1);
     run(pg, "TRUNCATE diagnosis CASCADE");
     EXPECT_EQ(payloadsOf(listener, "diagnosis"), QStringList({QString()}));
 }

@@ -50,12 +50,24 @@ NOTIFY_ROWS_FUNCTION = f"""\
 -- Tables keyed by row_id name the rows a statement changed: their row IDs,
 -- separated by commas (an update names the IDs before and after), so that a
 -- list can fetch those rows alone. A statement that changed more rows names
--- the table alone; one that changed none announces nothing.
+-- the table alone, and so does every later statement of a transaction that
+-- has already named that many rows of the table (its count is kept in a
+-- setting local to the transaction): a transaction of many one-row
+-- statements queues a bounded number of notifications, as listeners would
+-- take that many rows for the whole table anyway. One that changed none
+-- announces nothing.
 CREATE OR REPLACE FUNCTION corvan_notify_row_change() RETURNS trigger
 LANGUAGE plpgsql AS $$
 DECLARE
     ids text[];
+    counter text := 'corvan.notified_rows_' || TG_TABLE_NAME;
+    named bigint;
 BEGIN
+    named := coalesce(nullif(current_setting(counter, true), ''), '0')::bigint;
+    IF named > {NOTIFY_ROW_LIMIT} THEN
+        PERFORM pg_notify(TG_TABLE_NAME, '');
+        RETURN NULL;
+    END IF;
     IF TG_OP = 'INSERT' THEN
         ids := ARRAY(SELECT row_id::text FROM new_rows LIMIT {NOTIFY_ROW_LIMIT + 1});
     ELSIF TG_OP = 'DELETE' THEN
@@ -70,8 +82,10 @@ BEGIN
     IF cardinality(ids) = 0 THEN
         RETURN NULL;
     END IF;
+    named := named + cardinality(ids);
+    PERFORM set_config(counter, named::text, true);
     PERFORM pg_notify(TG_TABLE_NAME,
-                      CASE WHEN cardinality(ids) > {NOTIFY_ROW_LIMIT} THEN '' ELSE array_to_string(ids, ',') END);
+                      CASE WHEN named > {NOTIFY_ROW_LIMIT} THEN '' ELSE array_to_string(ids, ',') END);
     RETURN NULL;
 END
 $$;
