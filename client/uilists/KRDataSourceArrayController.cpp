@@ -112,6 +112,11 @@ void KRDataSourceArrayController::rowChanged(int row, KRDataObjectObserver::Chan
     emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)), roles);
 }
 
+void KRDataSourceArrayController::rowRangeChanged(int first, int last)
+{
+    emit dataChanged(index(first, 0), index(last, std::max(0, columnCount() - 1)));
+}
+
 void KRDataSourceArrayController::allRowsChanged()
 {
     allRowsChanged({});

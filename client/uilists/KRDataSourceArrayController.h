@@ -75,6 +75,7 @@ private:
     void beginReorder() override;
     void endReorder() override;
     void rowChanged(int row, KRDataObjectObserver::Change change) override;
+    void rowRangeChanged(int first, int last) override;
     void allRowsChanged() override;
 
     KRTableViewController *m_controller;

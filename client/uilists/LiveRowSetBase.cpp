@@ -16,6 +16,10 @@ namespace {
 // a few rows.
 constexpr int MaximumSingleRowMoves = 64;
 
+// Beyond this many runs of changed rows in one batch the rows from the first
+// changed to the last are told as one change.
+constexpr qsizetype MaximumChangedRuns = 64;
+
 // A row removed or inserted in a long table costs the table a pass over all
 // its rows (the header's sections), and each run of them a shift of the
 // shown rows. Beyond this many runs times rows (a filter typed over 20,000
@@ -190,6 +194,11 @@ void LiveRowSetBase::mergeResults(const QDResultList &results)
     KRDataObjectList newItems;
     newItems.reserve(results.size());
     KRDataObjectList adopted;
+    // A delivery after another workstation's insert gives tens of thousands
+    // of rows a new result (a ledger's running balance): told row by row,
+    // each would cost the table a change of its own.
+    std::optional<ChangeBatch> changes;
+    changes.emplace(*this);
     MergeHint hint;
     hint.survivorsInOrder = true;
     qsizetype lastSurvivor = -1;
@@ -254,6 +263,8 @@ void LiveRowSetBase::mergeResults(const QDResultList &results)
         adopted.append(fresh);
         newItems.append(std::move(fresh));
     }
+
+    changes.reset();
 
     KRDataObjectList dropped;
     for (qsizetype i = 0; i < m_items.size(); ++i) {
@@ -426,10 +437,11 @@ void LiveRowSetBase::rowDidChange(KRDataObject *row, KRDataObjectObserver::Chang
         slotOf(*row).filterGeneration = 0;
     }
     if (m_steps && !m_shown.isEmpty()) {
-        if (m_changeBatchDepth > 0) {
-            m_rowsChangedInBatch = true;
-        } else if (const qsizetype shownRow = indexOfShown(row); shownRow >= 0) {
-            m_steps->rowChanged(int(shownRow), change);
+        if (const qsizetype shownRow = indexOfShown(row); shownRow >= 0) {
+            if (m_changeBatchDepth > 0)
+                m_changedInBatch.append(shownRow);
+            else
+                m_steps->rowChanged(int(shownRow), change);
         }
     }
     if (change == KRDataObjectObserver::Change::DataResult)
@@ -444,11 +456,37 @@ LiveRowSetBase::ChangeBatch::ChangeBatch(LiveRowSetBase &rows)
 
 LiveRowSetBase::ChangeBatch::~ChangeBatch()
 {
-    if (--m_rows.m_changeBatchDepth > 0 || !m_rows.m_rowsChangedInBatch)
+    if (--m_rows.m_changeBatchDepth > 0 || m_rows.m_changedInBatch.isEmpty())
         return;
-    m_rows.m_rowsChangedInBatch = false;
-    if (m_rows.m_steps && !m_rows.m_shown.isEmpty())
-        m_rows.m_steps->allRowsChanged();
+    QList<qsizetype> changed = std::move(m_rows.m_changedInBatch);
+    m_rows.m_changedInBatch.clear();
+    LiveRowSetSteps *steps = m_rows.m_steps;
+    const qsizetype shownCount = m_rows.m_shown.size();
+    if (!steps || shownCount == 0)
+        return;
+    // Changes come in the order of the rows that changed, mostly the shown
+    // order already.
+    if (!std::is_sorted(changed.cbegin(), changed.cend()))
+        std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    changed.removeIf([shownCount](qsizetype row) { return row >= shownCount; });
+    if (changed.isEmpty())
+        return;
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    for (const qsizetype row : std::as_const(changed)) {
+        if (!runs.isEmpty() && runs.last().second + 1 == row)
+            runs.last().second = row;
+        else
+            runs.append({row, row});
+    }
+    if (runs.size() > MaximumChangedRuns)
+        runs = {{runs.first().first, runs.last().second}};
+    for (const auto &[first, last] : std::as_const(runs)) {
+        if (first == 0 && last == shownCount - 1)
+            steps->allRowsChanged();
+        else
+            steps->rowRangeChanged(int(first), int(last));
+    }
 }
 
 void LiveRowSetBase::updateRowFlags(const KRDataObjectList &selected)

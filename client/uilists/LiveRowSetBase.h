@@ -128,8 +128,10 @@ public:
     // changes.
     static std::optional<qint64> cachedRowID(KRDataObject &row);
 
-    // Row changes within its life are told as one change of every shown row
-    // when it ends (flags set row by row over a whole list).
+    // Row changes within its life are told when it ends, one change per run
+    // of neighbouring changed shown rows (flags set row by row over a whole
+    // list, new results of a merge); many runs are told as one change from
+    // the first to the last.
     class ChangeBatch
     {
     public:
@@ -222,5 +224,6 @@ private:
     KRDataObjectList m_retiring;
     QTimer *m_retireTimer = nullptr;
     int m_changeBatchDepth = 0;
-    bool m_rowsChangedInBatch = false;
+    // The places of the shown rows changed within the batch.
+    QList<qsizetype> m_changedInBatch;
 };

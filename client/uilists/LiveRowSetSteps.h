@@ -19,8 +19,10 @@ public:
     virtual void beginReorder() = 0;
     virtual void endReorder() = 0;
     // A shown row's values or flags changed in place (the change says
-    // which); allRowsChanged stands for a change of every shown row.
+    // which); rowRangeChanged stands for a change of the shown rows first
+    // to last, allRowsChanged of every shown row.
     virtual void rowChanged(int row, KRDataObjectObserver::Change change) = 0;
+    virtual void rowRangeChanged(int first, int last) = 0;
     virtual void allRowsChanged() = 0;
 
 protected:

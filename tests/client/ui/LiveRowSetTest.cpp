@@ -308,6 +308,8 @@ struct DeliveryCase
     int moves = 0;
     int inserts = 0;
     int removes = 0;
+    // The change notices: one per run of neighbouring changed rows.
+    int notices = 0;
 };
 
 } // namespace
@@ -319,14 +321,27 @@ TEST(LiveRowSetTest, ADeliveryTellsOnlyWhatItChangedAtItsPlace)
     const QList<DeliveryCase> cases = {
         {"the same rows again", numbered(1, 5), numbered(1, 5), {}, {}, {}},
         {"sorted: the same rows in a new query order", numbered(1, 5), numbered(5, 1), byName, {}, {}},
-        {"one changed row", letters, {{1, "A"}, {2, "B"}, {3, "Changed"}, {4, "D"}}, {}, {}, {3}},
+        {"one changed row", letters, {{1, "A"}, {2, "B"}, {3, "Changed"}, {4, "D"}}, {}, {}, {3}, 0, 0, 0, 1},
+        {"three neighbouring changed rows",
+         letters,
+         {{1, "A"}, {2, "B2"}, {3, "C2"}, {4, "D2"}},
+         {},
+         {},
+         {2, 3, 4},
+         0,
+         0,
+         0,
+         1},
         {"sorted: a changed row that moves and one that stays",
          {{1, "Adams"}, {2, "Brown"}, {3, "Clark"}, {4, "Dale"}},
          {{1, "Adams"}, {2, "Browne"}, {3, "Clark"}, {4, "Aaron"}},
          byName,
          {},
          {2, 4},
-         1},
+         1,
+         0,
+         0,
+         2},
         {"filtered: a changed row that stays filtered out",
          letters,
          {{1, "A"}, {2, "Changed"}, {3, "C"}, {4, "D"}},
@@ -340,6 +355,7 @@ TEST(LiveRowSetTest, ADeliveryTellsOnlyWhatItChangedAtItsPlace)
          {1, 3, 4, 5},
          {1},
          0,
+         1,
          1,
          1},
     };
@@ -356,8 +372,10 @@ TEST(LiveRowSetTest, ADeliveryTellsOnlyWhatItChangedAtItsPlace)
 
         ModelMirror mirror(model);
         QList<qint64> changed;
+        int notices = 0;
         QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
                          [&](const QModelIndex &first, const QModelIndex &last) {
+                             ++notices;
                              for (int row = first.row(); row <= last.row(); ++row)
                                  changed.append(modelRowID(model, row));
                          });
@@ -370,6 +388,7 @@ TEST(LiveRowSetTest, ADeliveryTellsOnlyWhatItChangedAtItsPlace)
 
         std::sort(changed.begin(), changed.end());
         EXPECT_EQ(changed, c.changed);
+        EXPECT_EQ(notices, c.notices);
         EXPECT_EQ(moves.count(), c.moves);
         EXPECT_EQ(inserts.count(), c.inserts);
         EXPECT_EQ(removes.count(), c.removes);
