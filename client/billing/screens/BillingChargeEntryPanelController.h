@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/CorvanMetablobResult.h"
+#include "billing/screens/BillingChargeEntryTableViewController.h"
 #include "billing/screens/BillingEntryPanel.h"
 #include "records/CorvanQuote.h"
 #include "results/CorvanAvailableInventoryCountResult.h"
@@ -10,7 +11,6 @@
 
 #include <functional>
 
-class BillingChargeEntryTableViewController;
 class DatePickerButton;
 class KRPopUpButton;
 class PriceListItemPickerPopoverController;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/screens/ChargeRowProducts.h"
 #include "catalogue/InventoryCheckedCharge.h"
 #include "charges/ChargeRowDataObject.h"
 #include "database/QDResult.h"
@@ -26,42 +27,6 @@ class BillingChargeEntryTableViewController_DataObject;
 class ChargeRowRecordQuery;
 class CorvanQueries;
 class QDQuery;
-
-// The products of one list's charge rows, through one live query of all
-// their IDs: a package of a hundred items runs one product query, not one
-// per product. An ID not asked yet starts the query again with it, once
-// per turn of the event loop however many rows arrive in it; products not
-// answered yet are read at once then. Until the live query's new answer
-// arrives the rows read the last one. When an answer arrives, the rows
-// whose product it changed are told.
-class ChargeRowProducts
-{
-public:
-    ChargeRowProducts();
-    ~ChargeRowProducts();
-
-    // Follows the row's product on that data layer, none without an ID.
-    void watch(BillingChargeEntryTableViewController_DataObject *row, CorvanQueries *queries,
-               const std::optional<qint32> &productID);
-    void forget(BillingChargeEntryTableViewController_DataObject *row) { m_rows.remove(row); }
-    // As the last answer gave it; none before it.
-    std::optional<CorvanProduct> product(qint32 productID) const;
-
-private:
-    void requery();
-    void delivered();
-    // Keeps the answer and tells the rows whose product it changed.
-    void take(const QDResultList &results);
-
-    CorvanQueries *m_queries = nullptr;
-    QHash<BillingChargeEntryTableViewController_DataObject *, qint32> m_rows;
-    QSet<qint32> m_asked;
-    QHash<qint32, CorvanProduct> m_products;
-    std::shared_ptr<QDQuery> m_query;
-    bool m_requeryPending = false;
-    // Hears the query and the deferred start (this is no QObject).
-    QObject m_receiver;
-};
 
 // One charge of a visit as it is being entered, before it is saved as a
 // patient transaction: its patient, doctor, product, fee type, unit charge,

@@ -1,0 +1,120 @@
+#include "billing/screens/ChargeRowProducts.h"
+
+#include "access/CorvanProductResult.h"
+#include "access/CorvanQueries.h"
+#include "billing/screens/BillingChargeEntryTableViewController_DataObject.h"
+#include "database/QDQuery.h"
+
+#include <QTimer>
+
+using BillingChargeRow = BillingChargeEntryTableViewController_DataObject;
+
+ChargeRowProducts::ChargeRowProducts() = default;
+
+ChargeRowProducts::~ChargeRowProducts()
+{
+    if (m_query)
+        QObject::disconnect(m_query.get(), nullptr, &m_receiver, nullptr);
+}
+
+void ChargeRowProducts::watch(BillingChargeRow *row, CorvanQueries *queries,
+                              const std::optional<qint32> &productID)
+{
+    m_rows.remove(row);
+    if (!productID || !queries)
+        return;
+    if (queries != m_queries) {
+        // Another data layer: its answer alone counts, for every row's product.
+        if (m_query)
+            QObject::disconnect(m_query.get(), nullptr, &m_receiver, nullptr);
+        m_query.reset();
+        m_products.clear();
+        m_queries = queries;
+        m_asked.clear();
+        for (const qint32 id : std::as_const(m_rows))
+            m_asked.insert(id);
+    }
+    m_rows.insert(row, *productID);
+    if (m_asked.contains(*productID))
+        return;
+    m_asked.insert(*productID);
+    if (m_requeryPending)
+        return;
+    m_requeryPending = true;
+    QTimer::singleShot(0, &m_receiver, [this] { requery(); });
+}
+
+void ChargeRowProducts::requery()
+{
+    m_requeryPending = false;
+    if (!m_queries || m_asked.isEmpty())
+        return;
+    QList<qint32> ids(m_asked.begin(), m_asked.end());
+    std::sort(ids.begin(), ids.end());
+    QStringList written;
+    written.reserve(ids.size());
+    for (const qint32 id : std::as_const(ids))
+        written << QString::number(id);
+    // Row IDs are numbers written here, never text from outside.
+    std::shared_ptr<QDQuery> query =
+        m_queries
+            ->typedProductsWithRowIDs(QLatin1Char('{') + written.join(QLatin1Char(',')) + QLatin1Char('}'))
+            .query();
+    if (m_query)
+        QObject::disconnect(m_query.get(), nullptr, &m_receiver, nullptr);
+    m_query = query;
+    if (!m_query)
+        return;
+    // New rows show their products' names as they show, not one trip
+    // through the engine later: the IDs without an answer are read at once,
+    // and the live query's first answer, the same, tells no row again.
+    const bool unanswered =
+        std::any_of(ids.cbegin(), ids.cend(), [this](qint32 id) { return !m_products.contains(id); });
+    if (unanswered) {
+        QDError error;
+        if (const std::optional<QDResultList> answer = m_query->executeWithAvailableSessionUsingError(&error))
+            take(*answer);
+    }
+    m_query->registerForTableChanges();
+    QObject::connect(m_query.get(), &QDQuery::resultsChanged, &m_receiver, [this] { delivered(); });
+    m_query->start();
+}
+
+void ChargeRowProducts::delivered()
+{
+    if (const std::optional<QDResultList> results = m_query ? m_query->results() : std::nullopt)
+        take(*results);
+}
+
+void ChargeRowProducts::take(const QDResultList &results)
+{
+    QHash<qint32, CorvanProduct> answer;
+    answer.reserve(results.size());
+    for (const auto &result : results)
+        if (const auto *row = dynamic_cast<const CorvanProductResult *>(result.get()))
+            if (row->product() && row->product()->rowID)
+                answer.insert(*row->product()->rowID, *row->product());
+    QSet<qint32> changed;
+    for (auto it = answer.cbegin(); it != answer.cend(); ++it)
+        if (const auto was = m_products.constFind(it.key());
+            was == m_products.cend() || !(*was == it.value()))
+            changed.insert(it.key());
+    for (auto it = m_products.cbegin(); it != m_products.cend(); ++it)
+        if (!answer.contains(it.key()))
+            changed.insert(it.key());
+    m_products = std::move(answer);
+    if (changed.isEmpty())
+        return;
+    // A told row's observers may let other rows go: each is told only while
+    // it is still here.
+    const QList<BillingChargeRow *> rows = m_rows.keys();
+    for (BillingChargeRow *row : rows)
+        if (const auto id = m_rows.constFind(row); id != m_rows.cend() && changed.contains(*id))
+            row->productDelivered();
+}
+
+std::optional<CorvanProduct> ChargeRowProducts::product(qint32 productID) const
+{
+    const auto found = m_products.constFind(productID);
+    return found == m_products.cend() ? std::nullopt : std::optional<CorvanProduct>(*found);
+}
