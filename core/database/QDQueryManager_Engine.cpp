@@ -360,42 +360,57 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const AnswerCell
     // stay distinct objects.
     std::vector<bool> taken(size_t(rowsBefore), false);
     QMultiHash<size_t, int> rowsBeforeByHash;
-    QDResultList objects;
-    objects.reserve(rows);
+    const auto lookUp = [&](int row) {
+        if (rowsBeforeByHash.isEmpty()) {
+            rowsBeforeByHash.reserve(rowsBefore);
+            for (int earlier = 0; earlier < rowsBefore; ++earlier)
+                rowsBeforeByHash.insert(before.rowHash(earlier), earlier);
+        }
+        const size_t hash = cells.rowHash(row);
+        for (auto it = rowsBeforeByHash.constFind(hash); it != rowsBeforeByHash.cend() && it.key() == hash;
+             ++it) {
+            if (!taken[size_t(it.value())] && cells.sameRow(row, before, it.value()))
+                return it.value();
+        }
+        return -1;
+    };
+    std::vector<int> found(size_t(rows), -1);
+    // Rows that differ where their neighbour kept its place: edited where
+    // they stand (the common case of one changed record), unless there are
+    // many of them, which happens when an answer without an order comes back
+    // in another one (a parallel plan interleaves its rows differently).
+    std::vector<int> editedInPlace;
     for (int row = 0; row < rows; ++row) {
-        int found = -1;
         // Most rows keep their place; a row inserted or removed moves those
         // after it, which are then looked up by their cells.
         if (row < firstDifferentRow
             || (row < rowsBefore && !taken[size_t(row)] && cells.sameRow(row, before, row))) {
-            found = row;
+            found[size_t(row)] = row;
         } else if (row < rowsBefore
                    && (row + 1 < rows ? row + 1 < rowsBefore && cells.sameRow(row + 1, before, row + 1)
                                       : rows == rowsBefore)) {
-            // Its neighbour kept its place: this row was edited where it
-            // stands (the common case of one changed record), so it is built
-            // without looking for its cells elsewhere.
+            editedInPlace.push_back(row);
+            continue;
         } else {
-            if (rowsBeforeByHash.isEmpty()) {
-                rowsBeforeByHash.reserve(rowsBefore);
-                for (int earlier = 0; earlier < rowsBefore; ++earlier)
-                    rowsBeforeByHash.insert(before.rowHash(earlier), earlier);
-            }
-            const size_t hash = cells.rowHash(row);
-            for (auto it = rowsBeforeByHash.constFind(hash);
-                 it != rowsBeforeByHash.cend() && it.key() == hash; ++it) {
-                if (!taken[size_t(it.value())] && cells.sameRow(row, before, it.value())) {
-                    found = it.value();
-                    break;
-                }
-            }
+            found[size_t(row)] = lookUp(row);
         }
-        if (found >= 0) {
-            taken[size_t(found)] = true;
-            objects.append(previous.objects[found]);
-        } else {
-            objects.append(resultObjectClass.make(result, quint64(row), fieldIndexes));
+        if (found[size_t(row)] >= 0)
+            taken[size_t(found[size_t(row)])] = true;
+    }
+    // A few such rows are built without looking for their cells elsewhere.
+    if (editedInPlace.size() > 2) {
+        for (const int row : editedInPlace) {
+            found[size_t(row)] = lookUp(row);
+            if (found[size_t(row)] >= 0)
+                taken[size_t(found[size_t(row)])] = true;
         }
+    }
+    QDResultList objects;
+    objects.reserve(rows);
+    for (int row = 0; row < rows; ++row) {
+        const int earlier = found[size_t(row)];
+        objects.append(earlier >= 0 ? previous.objects[earlier]
+                                    : resultObjectClass.make(result, quint64(row), fieldIndexes));
     }
     return objects;
 }

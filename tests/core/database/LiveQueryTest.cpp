@@ -427,6 +427,33 @@ TEST_F(LiveQueryTest, aChangedRunKeepsTheObjectsOfRowsThatDidNotChange)
     ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 6; }));
     EXPECT_EQ(valuesOf<NumberResult>(*listener.calls[5].results).first(), QVariantList({""}));
     EXPECT_NE(listener.calls[5].results->first(), listener.calls[4].results->first());
+
+    // Rows that changed places around rows that kept theirs (an answer
+    // without an order can come back in another one) keep their objects.
+    const auto names9 = [&](const char *order) {
+        QList<QVariantList> values;
+        for (const char *c = order; *c; ++c)
+            values.append({QString(QLatin1Char(*c))});
+        return values;
+    };
+    ASSERT_TRUE(run(other.get(), "DELETE FROM item; INSERT INTO item VALUES (10, 'a'), (20, 'b'), (30, 'c'), "
+                                 "(40, 'd'), (50, 'e'), (60, 'f'), (70, 'g'), (80, 'h'), (90, 'i')"));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return valuesOf<NumberResult>(*names->results()) == names9("abcdefghi"); }));
+    const QDResultList ordered = *names->results();
+    ASSERT_TRUE(run(other.get(), "UPDATE item SET name = CASE name WHEN 'a' THEN 'c' WHEN 'c' THEN 'a' "
+                                 "WHEN 'd' THEN 'f' WHEN 'f' THEN 'd' WHEN 'g' THEN 'i' WHEN 'i' THEN 'g' "
+                                 "ELSE name END"));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return valuesOf<NumberResult>(*names->results()) == names9("cbafedihg"); }));
+    const QDResultList moved = *names->results();
+    const auto objectsOf = [](const QDResultList &rows) {
+        QSet<QDResult *> objects;
+        for (const std::shared_ptr<QDResult> &row : rows)
+            objects.insert(row.get());
+        return objects;
+    };
+    EXPECT_EQ(objectsOf(moved), objectsOf(ordered));
 }
 
 TEST_F(LiveQueryTest, aFailedRunClearsTheResultsAndTheNextSuccessIsDeliveredAgain)
