@@ -279,9 +279,12 @@ void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const Q
     // hears of it: the query outlives its own announcements.
     const std::shared_ptr<QDQuery> self = shared_from_this();
     bool wasPending;
+    // The rows replaced are let go once everyone has heard of the new ones:
+    // a long list takes a while to release.
+    std::optional<QDResultList> replaced = std::move(results);
     {
         std::lock_guard lock(m_mutex);
-        m_results = std::move(results);
+        std::swap(m_results, replaced);
         m_resultsDigest = m_results ? resultsDigest : QDResultsDigest();
         m_error = error;
         m_runNumber = runNumber;

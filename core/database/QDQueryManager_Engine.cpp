@@ -93,7 +93,7 @@ public:
         m_rows.reserve(size_t(rows));
         for (int row = 0; row < rows; ++row)
             m_rows.push_back(block->cells.data() + size_t(row) * size_t(m_columns));
-        m_blocks.push_back(std::move(block));
+        m_blocks.push_back({std::move(block), rows});
     }
 
     int rows() const { return int(m_rows.size()); }
@@ -159,27 +159,35 @@ public:
         AnswerCells out;
         out.m_columns = m_columns;
         out.m_blocks = m_blocks;
-        out.m_blocks.insert(out.m_blocks.end(), fetched.m_blocks.begin(), fetched.m_blocks.end());
+        for (const BlockUse &use : fetched.m_blocks)
+            out.addBlock(use.block);
         out.m_rows = m_rows;
-        for (const auto &[row, fetchedRow] : replaced)
-            out.m_rows[size_t(row)] = fetched.cellsOf(fetchedRow);
+        for (const auto &[row, fetchedRow] : replaced) {
+            const Cell *cells = fetched.cellsOf(fetchedRow);
+            --out.blockOf(out.m_rows[size_t(row)]).rows;
+            ++out.blockOf(cells).rows;
+            out.m_rows[size_t(row)] = cells;
+        }
+        for (const int row : removed)
+            --out.blockOf(out.m_rows[size_t(row)]).rows;
         eraseSorted(out.m_rows, removed);
         return out;
     }
 
-    // Once a merge is complete: answers whose rows have all been replaced
-    // are let go now and then.
+    // Once a merge is complete: answers none of whose rows are left are let
+    // go.
     void compact()
     {
-        if (m_blocks.size() > 16)
-            dropUnusedBlocks();
+        std::erase_if(m_blocks, [](const BlockUse &use) { return use.rows == 0; });
     }
 
     // A row of the other answer, merged into these cells, inserted before
     // the given row.
     void insertRow(int row, const AnswerCells &fetched, int fetchedRow)
     {
-        m_rows.insert(m_rows.begin() + row, fetched.cellsOf(fetchedRow));
+        const Cell *cells = fetched.cellsOf(fetchedRow);
+        ++blockOf(cells).rows;
+        m_rows.insert(m_rows.begin() + row, cells);
     }
 
     // Removes the elements at the given ascending indexes in one pass.
@@ -206,24 +214,34 @@ private:
         std::vector<Cell> cells;
     };
 
-    void dropUnusedBlocks()
+    // An answer whose cells some rows point to, with how many do: a merge
+    // counts the rows it moves between answers instead of looking at all.
+    struct BlockUse
     {
-        std::vector<std::pair<const Cell *, size_t>> starts;
-        for (size_t k = 0; k < m_blocks.size(); ++k)
-            starts.emplace_back(m_blocks[k]->cells.data(), k);
-        std::sort(starts.begin(), starts.end());
-        std::vector<bool> used(m_blocks.size(), false);
-        for (const Cell *row : m_rows) {
-            auto it = std::upper_bound(starts.begin(), starts.end(), std::make_pair(row, size_t(-1)));
-            if (it != starts.begin())
-                used[std::prev(it)->second] = true;
-        }
-        std::vector<std::shared_ptr<const Block>> kept;
-        for (size_t k = 0; k < m_blocks.size(); ++k) {
-            if (used[k] || m_blocks[k]->cells.empty())
-                kept.push_back(m_blocks[k]);
-        }
-        m_blocks.swap(kept);
+        std::shared_ptr<const Block> block;
+        int rows = 0;
+    };
+
+    static bool startsBefore(const BlockUse &use, const Cell *cells)
+    {
+        return use.block->cells.data() < cells;
+    }
+
+    // Kept in the order of the cells' addresses, so that a row's answer is
+    // found by a binary search.
+    void addBlock(const std::shared_ptr<const Block> &block)
+    {
+        const auto at = std::lower_bound(m_blocks.begin(), m_blocks.end(), block->cells.data(), startsBefore);
+        m_blocks.insert(at, {block, 0});
+    }
+
+    BlockUse &blockOf(const Cell *cells)
+    {
+        auto at =
+            std::upper_bound(m_blocks.begin(), m_blocks.end(), cells,
+                             [](const Cell *c, const BlockUse &use) { return c < use.block->cells.data(); });
+        Q_ASSERT(at != m_blocks.begin());
+        return *std::prev(at);
     }
 
     // Only a cell of no bytes can be NULL.
@@ -238,7 +256,7 @@ private:
     }
 
     std::vector<const Cell *> m_rows;
-    std::vector<std::shared_ptr<const Block>> m_blocks;
+    std::vector<BlockUse> m_blocks;
     int m_columns = 0;
 };
 
@@ -316,7 +334,9 @@ struct DeliveredRun
     // A keyed query's row ID of every row, read out at its first merge;
     // keyColumn -1 before, -2 when the rows cannot be told apart by the key
     // (no such column, NULL or repeated IDs: every change runs in full).
+    // Rows not in the key's order are found by their ID through the index.
     std::vector<qint64> rowKeys;
+    std::unordered_map<qint64, int> rowOfKey;
     int keyColumn = -1;
 
     const AnswerCells &cellsBuilt()
@@ -448,9 +468,9 @@ bool prepareRowKeys(DeliveredRun &run, const QDQueryRowKey &key)
     const AnswerCells &cells = run.cellsBuilt();
     std::vector<qint64> keys;
     keys.reserve(size_t(cells.rows()));
-    QSet<qint64> seen;
+    std::unordered_map<qint64, int> rowOfKey;
     if (!key.orderedByKey)
-        seen.reserve(cells.rows());
+        rowOfKey.reserve(size_t(cells.rows()));
     for (int row = 0; row < cells.rows(); ++row) {
         const AnswerCells::Cell &cell = cells.cellsOf(row)[column];
         const std::optional<qint64> id = rowIdOf(cell.value, cell.length);
@@ -459,14 +479,13 @@ bool prepareRowKeys(DeliveredRun &run, const QDQueryRowKey &key)
         if (key.orderedByKey) {
             if (!keys.empty() && keys.back() >= *id)
                 return false;
-        } else {
-            if (seen.contains(*id))
-                return false;
-            seen.insert(*id);
+        } else if (!rowOfKey.emplace(*id, row).second) {
+            return false;
         }
         keys.push_back(*id);
     }
     run.rowKeys = std::move(keys);
+    run.rowOfKey = std::move(rowOfKey);
     run.keyColumn = column;
     return true;
 }
@@ -498,25 +517,18 @@ MergeOutcome mergeRestrictedAnswer(DeliveredRun &run, const std::shared_ptr<cons
         fetchedRows.insert(*id, row);
     }
     // The delivered rows the change names: looked up by their key when the
-    // rows are in its order, otherwise found in one pass (a few IDs compared
-    // directly, more through the set).
+    // rows are in its order, otherwise through the index of keys.
     std::vector<int> named;
-    if (key.orderedByKey) {
-        for (const qint64 id : rowIds) {
+    for (const qint64 id : rowIds) {
+        if (key.orderedByKey) {
             const auto at = std::lower_bound(run.rowKeys.begin(), run.rowKeys.end(), id);
             if (at != run.rowKeys.end() && *at == id)
                 named.push_back(int(at - run.rowKeys.begin()));
-        }
-        std::sort(named.begin(), named.end());
-    } else {
-        const std::vector<qint64> few =
-            rowIds.size() <= 8 ? std::vector<qint64>(rowIds.cbegin(), rowIds.cend()) : std::vector<qint64>();
-        for (int row = 0, rows = int(run.rowKeys.size()); row < rows; ++row) {
-            const qint64 id = run.rowKeys[size_t(row)];
-            if (few.empty() ? rowIds.contains(id) : std::find(few.begin(), few.end(), id) != few.end())
-                named.push_back(row);
+        } else if (const auto found = run.rowOfKey.find(id); found != run.rowOfKey.end()) {
+            named.push_back(found->second);
         }
     }
+    std::sort(named.begin(), named.end());
     const AnswerCells &cells = *run.cells;
     std::vector<std::pair<int, int>> replaced;
     std::vector<int> removed;
@@ -539,13 +551,27 @@ MergeOutcome mergeRestrictedAnswer(DeliveredRun &run, const std::shared_ptr<cons
         return MergeOutcome::Unchanged;
 
     resultClass.desiredFieldDescriptions();
-    QDResultList objects = run.objects;
-    std::vector<qint64> keys = run.rowKeys;
+    // The objects and keys change in place: the engine copied the objects
+    // apart from those it delivered once it had handed them over
+    // (detachDeliveredObjects), so that a change costs the rows it touches.
+    QDResultList &objects = run.objects;
+    std::vector<qint64> &keys = run.rowKeys;
     for (const auto &[row, fetchedRow] : replaced)
         objects[row] = resultClass.make(*answer, quint64(fetchedRow), run.fieldIndexes);
-    AnswerCells::eraseSorted(objects, removed);
-    AnswerCells::eraseSorted(keys, removed);
     AnswerCells merged = cells.merged(fetched, replaced, removed);
+    if (!removed.empty()) {
+        if (!key.orderedByKey) {
+            // The rows after the first removed one move up.
+            for (const int row : removed)
+                run.rowOfKey.erase(keys[size_t(row)]);
+        }
+        AnswerCells::eraseSorted(objects, removed);
+        AnswerCells::eraseSorted(keys, removed);
+        if (!key.orderedByKey) {
+            for (size_t row = size_t(removed.front()); row < keys.size(); ++row)
+                run.rowOfKey[keys[row]] = int(row);
+        }
+    }
     for (const int fetchedRow : added) {
         const AnswerCells::Cell &cell = fetched.cellsOf(fetchedRow)[run.keyColumn];
         const qint64 id = *rowIdOf(cell.value, cell.length);
@@ -553,13 +579,23 @@ MergeOutcome mergeRestrictedAnswer(DeliveredRun &run, const std::shared_ptr<cons
                                               : qsizetype(keys.size());
         objects.insert(at, resultClass.make(*answer, quint64(fetchedRow), run.fieldIndexes));
         keys.insert(keys.begin() + at, id);
+        if (!key.orderedByKey)
+            run.rowOfKey.emplace(id, int(at));
         merged.insertRow(int(at), fetched, fetchedRow);
     }
     merged.compact();
     run.cells = std::make_shared<const AnswerCells>(std::move(merged));
-    run.objects = std::move(objects);
-    run.rowKeys = std::move(keys);
     return MergeOutcome::Changed;
+}
+
+// A keyed live query's objects, once delivered, are shared with their
+// receivers, who may keep them. The engine copies them apart right after
+// handing them over, while the receivers take them in and before the next
+// change arrives, so that merging that change does not copy the whole list
+// on its way to them.
+void detachDeliveredObjects(DeliveredRun &run)
+{
+    run.objects.detach();
 }
 
 // The digest of merged rows, worked out when read: the same as a whole run
@@ -1079,6 +1115,7 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
             const QDResultsDigest digest = mergedDigest(*previous);
             query.m_deliveredDigest = digest;
             postOutcome({queryHeld, previous->objects, digest, QDError(), runNumber});
+            detachDeliveredObjects(*previous);
         }
         checkForLostConnection(m_backgroundSession);
         return;
@@ -1139,8 +1176,11 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
                 }
                 query.m_deliveredDigest = digest;
                 postOutcome({query.shared_from_this(), std::move(objects), digest, QDError(), runNumber});
-                if (stored)
+                if (stored) {
                     stored->cellsBuilt();
+                    if (query.rowKey())
+                        detachDeliveredObjects(*stored);
+                }
             }
         }
     } else {
