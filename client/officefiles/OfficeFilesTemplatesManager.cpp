@@ -124,13 +124,22 @@ const QStringList &OfficeFilesTemplatesManager::templateSubdirectoryOfficeFileNo
 
 namespace {
 
-std::optional<CorvanOfficeFileNode> systemFolderWithLabel(const std::shared_ptr<QDQuery> &query,
-                                                          const QString &label)
+// The system folders as the live list holds them; until it has answered
+// (just after the connection came) they are read at once, so that a
+// template asked for meanwhile is not refused for want of its folder.
+QDResultList systemFolderRows(const std::shared_ptr<QDQuery> &query)
 {
-    const std::optional<QDResultList> results = query ? query->results() : std::nullopt;
-    if (!results)
-        return std::nullopt;
-    for (const std::shared_ptr<QDResult> &result : *results) {
+    if (!query)
+        return {};
+    if (std::optional<QDResultList> results = query->results())
+        return *results;
+    QDError error;
+    return query->executeWithAvailableSessionUsingError(&error).value_or(QDResultList());
+}
+
+std::optional<CorvanOfficeFileNode> systemFolderWithLabel(const QDResultList &rows, const QString &label)
+{
+    for (const std::shared_ptr<QDResult> &result : rows) {
         const auto *row = dynamic_cast<const CorvanOfficeFileNodeResult *>(result.get());
         if (row && row->officeFileNode() && row->officeFileNode()->label == label)
             return *row->officeFileNode();
@@ -142,20 +151,24 @@ std::optional<CorvanOfficeFileNode> systemFolderWithLabel(const std::shared_ptr<
 
 std::optional<CorvanOfficeFileNode> OfficeFilesTemplatesManager::templatesDirectoryNode() const
 {
-    return systemFolderWithLabel(m_officeFileSystemDirectoryNodesQuery, TemplatesFolderLabel);
+    return systemFolderWithLabel(systemFolderRows(m_officeFileSystemDirectoryNodesQuery),
+                                 TemplatesFolderLabel);
 }
 
 std::optional<CorvanOfficeFileNode>
 OfficeFilesTemplatesManager::templatesDirectoryNode(TemplateKind kind) const
 {
-    return systemFolderWithLabel(m_officeFileSystemDirectoryNodesQuery, labelForTemplateKind(kind));
+    return systemFolderWithLabel(systemFolderRows(m_officeFileSystemDirectoryNodesQuery),
+                                 labelForTemplateKind(kind));
 }
 
 QList<CorvanOfficeFileNode> OfficeFilesTemplatesManager::systemDirectoryOfficeFileNodes() const
 {
+    const QDResultList rows = systemFolderRows(m_officeFileSystemDirectoryNodesQuery);
     QList<CorvanOfficeFileNode> nodes;
     for (int kind = 0; kind < TemplateKindCount; ++kind)
-        if (const std::optional<CorvanOfficeFileNode> node = templatesDirectoryNode(TemplateKind(kind)))
+        if (const std::optional<CorvanOfficeFileNode> node =
+                systemFolderWithLabel(rows, labelForTemplateKind(TemplateKind(kind))))
             nodes.append(*node);
     return nodes;
 }

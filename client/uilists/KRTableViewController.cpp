@@ -201,7 +201,7 @@ void KRTableViewController::queryDidUpdateWithResults(const QDResultList &result
     // The arrangement has set the row flags; putting the selection back sets
     // them again only when it changes what is selected.
     selectItemsWithRowIDs(selectedBefore, false);
-    selectionMayHaveChangedInMerge(selectedBefore);
+    selectedRowIDsMayHaveChanged(selectedBefore, true);
 }
 
 // Rows.
@@ -355,23 +355,16 @@ void KRTableViewController::setSelectedDataObjects(const KRDataObjectList &objec
         emit selectionIndexesChanged();
 }
 
-void KRTableViewController::selectedRowIDsMayHaveChanged(const QList<qint64> &before)
-{
-    if (selectedRowIDs() == before)
-        return;
-    emit selectedRowIDsChanged();
-    // Every change that the user did not make is told to the delegate as
-    // well, a selected row that vanished included.
-    emit controllerTableViewSelectionDidChange(this);
-}
-
-void KRTableViewController::selectionMayHaveChangedInMerge(const QList<qint64> &before)
+void KRTableViewController::selectedRowIDsMayHaveChanged(const QList<qint64> &before, bool inMerge)
 {
     const QList<qint64> after = selectedRowIDs();
     if (after == before)
         return;
     emit selectedRowIDsChanged();
-    if (KRTableSelection::mergeChangeIsTold(before, after))
+    // Every change that the user did not make is told to the delegate as
+    // well, a selected row that vanished included; after a merge only as
+    // KRTableSelection::mergeChangeIsTold says.
+    if (!inMerge || KRTableSelection::mergeChangeIsTold(before, after))
         emit controllerTableViewSelectionDidChange(this);
 }
 

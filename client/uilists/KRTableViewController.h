@@ -249,9 +249,8 @@ private:
     void pushSelectionToTable();
     void tableSelectionDidChange();
     void setSelectedDataObjects(const KRDataObjectList &objects);
-    void selectedRowIDsMayHaveChanged(const QList<qint64> &before);
+    void selectedRowIDsMayHaveChanged(const QList<qint64> &before, bool inMerge = false);
     void selectOnly(const std::shared_ptr<KRDataObject> &row);
-    void selectionMayHaveChangedInMerge(const QList<qint64> &before);
 
     // The rows; a child of the list.
     LiveRowSetBase *m_rows = nullptr;
