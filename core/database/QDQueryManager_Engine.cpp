@@ -270,7 +270,7 @@ private:
 // insert) costs the engine mostly the hashing and reading of its cells.
 template<class Work> void shareOut(size_t count, const Work &work)
 {
-    constexpr size_t LeastItemsPerThread = 1024;
+    constexpr size_t LeastItemsPerThread = 512;
     const size_t mostThreads = size_t(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
     const size_t threads = std::clamp<size_t>(count / LeastItemsPerThread, 1, mostThreads);
     std::vector<std::thread> helpers;
