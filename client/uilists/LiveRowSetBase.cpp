@@ -165,6 +165,8 @@ qsizetype LiveRowSetBase::indexOfShown(const KRDataObject *row) const
 
 void LiveRowSetBase::mergeResults(const QDResultList &results)
 {
+    QElapsedTimer merging;
+    merging.start();
     // An object is taken once: two results with one row ID (a faulty query)
     // get two objects, never one object in two rows. A taken row has left
     // the old list.
@@ -278,7 +280,7 @@ void LiveRowSetBase::mergeResults(const QDResultList &results)
     adoptRows(adopted);
     m_items = std::move(newItems);
     emit rowsChanged();
-    arrange(&hint, true);
+    arrange(&hint, true, merging.elapsed());
     retireRows(std::move(dropped));
 }
 
@@ -538,7 +540,7 @@ void LiveRowSetBase::updateMouseOverRow(int previousRow, int row)
 
 // Arrangement.
 
-bool LiveRowSetBase::arrange(const MergeHint *hint, bool itemsChanged)
+bool LiveRowSetBase::arrange(const MergeHint *hint, bool itemsChanged, qint64 spentMilliseconds)
 {
     // The sorted rows stay valid across filter changes and follow small
     // merges row by row; anything else sorts them again.
@@ -548,7 +550,7 @@ bool LiveRowSetBase::arrange(const MergeHint *hint, bool itemsChanged)
         slotOf(*row).placeStale = false;
     m_staleRows.clear();
     m_arrangeCursor = 0;
-    return continueArranging(true);
+    return continueArranging(true, true, spentMilliseconds);
 }
 
 bool LiveRowSetBase::placeRowsInSortedItems(const MergeHint *hint)
@@ -606,7 +608,7 @@ void LiveRowSetBase::finishArranging()
         continueArranging(false, false);
 }
 
-bool LiveRowSetBase::continueArranging(bool firstSlice, bool inSlices)
+bool LiveRowSetBase::continueArranging(bool firstSlice, bool inSlices, qint64 spentMilliseconds)
 {
     // Each row's sort keys (when the rows are sorted again) and its answer
     // to the filter, the expensive part, a slice at a time.
@@ -614,6 +616,9 @@ bool LiveRowSetBase::continueArranging(bool firstSlice, bool inSlices)
     const bool mayPause = inSlices && m_items.size() >= MinimumRowsArrangedInSlices;
     QElapsedTimer clock;
     clock.start();
+    // The turn's time so far counts towards the slice: after a merge of tens
+    // of thousands of new results the arrangement waits for the next turn.
+    const auto elapsed = [&clock, spentMilliseconds] { return spentMilliseconds + clock.elapsed(); };
     const auto pause = [this] {
         m_arrangePending = true;
         m_arrangeTimer->start();
@@ -626,11 +631,11 @@ bool LiveRowSetBase::continueArranging(bool firstSlice, bool inSlices)
         if (sortAll)
             sortKeysOf(row);
         rowPasses(row);
-        if (mayPause && m_arrangeCursor % 32 == 0 && clock.elapsed() >= ArrangeSliceMilliseconds)
+        if (mayPause && m_arrangeCursor % 32 == 0 && elapsed() >= ArrangeSliceMilliseconds)
             return pause();
     }
     // The sort and the shown rows' update make a slice of their own.
-    if (mayPause && clock.elapsed() >= ArrangeSliceMilliseconds / 2)
+    if (mayPause && elapsed() >= ArrangeSliceMilliseconds / 2)
         return pause();
     m_arrangePending = false;
     m_arrangeTimer->stop();
@@ -646,6 +651,9 @@ bool LiveRowSetBase::continueArranging(bool firstSlice, bool inSlices)
             && !std::is_sorted(m_sortedItems.begin(), m_sortedItems.end(), before))
             std::stable_sort(m_sortedItems.begin(), m_sortedItems.end(), before);
         m_sortedValid = true;
+        // The shown rows' update makes a slice of its own after a long sort.
+        if (mayPause && elapsed() >= ArrangeSliceMilliseconds / 2)
+            return pause();
     }
     // Filtering sorted rows keeps them sorted.
     KRDataObjectList arranged;

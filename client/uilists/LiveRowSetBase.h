@@ -174,8 +174,10 @@ private:
         bool survivorsInOrder = false;
     };
 
-    bool arrange(const MergeHint *hint, bool itemsChanged);
-    bool continueArranging(bool firstSlice, bool inSlices = true);
+    // spentMilliseconds: the time the current turn of the event loop spent
+    // before (a merge), counted towards the first slice.
+    bool arrange(const MergeHint *hint, bool itemsChanged, qint64 spentMilliseconds = 0);
+    bool continueArranging(bool firstSlice, bool inSlices = true, qint64 spentMilliseconds = 0);
     bool placeRowsInSortedItems(const MergeHint *hint);
     bool rowPasses(KRDataObject &row);
     const KRDataObject::ListSlot &sortKeysOf(KRDataObject &row);

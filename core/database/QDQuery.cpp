@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -298,4 +299,11 @@ void QDQuery::didExecuteWithResults(std::optional<QDResultList> results, const Q
     // Last, so that its receivers find every other notice sent; they hear it
     // in the order in which they connected.
     emit resultsChanged(self);
+    // A long list is let go on a worker: its objects, made on the engine
+    // thread, hold nothing of this one's, and tens of thousands of them cost
+    // a turn of the event loop milliseconds even where the rows still hold
+    // them.
+    constexpr qsizetype LongList = 4096;
+    if (replaced && replaced->size() >= LongList)
+        QThreadPool::globalInstance()->start([list = std::move(*replaced)]() mutable { list.clear(); });
 }

@@ -20,6 +20,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <numeric>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -260,14 +263,52 @@ private:
     int m_columns = 0;
 };
 
+// Runs work over count items, shared out among a few threads when there are
+// many, this one among them: work gets the first and last item of its part
+// and the part's number (0 on this thread). A changed answer of tens of
+// thousands of rows (a year's ledger, or its running balances after an
+// insert) costs the engine mostly the hashing and reading of its cells.
+template<class Work> void shareOut(size_t count, const Work &work)
+{
+    constexpr size_t LeastItemsPerThread = 512;
+    const size_t mostThreads = size_t(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
+    const size_t threads = std::clamp<size_t>(count / LeastItemsPerThread, 1, mostThreads);
+    std::vector<std::thread> helpers;
+    for (size_t part = 1; part < threads; ++part)
+        helpers.emplace_back([&work, count, threads, part] {
+            work(count * part / threads, count * (part + 1) / threads, part);
+        });
+    work(0, count / threads, 0);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+// Builds the objects of the given rows of the answer, each in its row's
+// place among objects; the threads beside this one read the answer through
+// readers of their own.
+void buildRows(QDResultList &objects, const std::vector<int> &rows, const QDSession_Result &result,
+               const QDResultClass &resultObjectClass, const QDResult_FieldIndexes &fieldIndexes)
+{
+    std::shared_ptr<QDResult> *places = objects.data();
+    shareOut(rows.size(), [&](size_t first, size_t last, size_t part) {
+        std::optional<QDSession_ResultReader> own;
+        if (part > 0)
+            own.emplace(result);
+        const QDSessionResultProtocol &reader =
+            own ? static_cast<const QDSessionResultProtocol &>(*own) : result;
+        for (size_t k = first; k < last; ++k)
+            places[rows[k]] = resultObjectClass.make(reader, quint64(rows[k]), fieldIndexes);
+    });
+}
+
 QDResultList buildObjects(const QDSession_Result &result, const QDResultClass &resultObjectClass,
                           const QDResult_FieldIndexes &fieldIndexes)
 {
-    QDResultList objects;
     const int rows = result.pgResult() ? PQntuples(result.pgResult()) : 0;
-    objects.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        objects.append(resultObjectClass.make(result, quint64(row), fieldIndexes));
+    QDResultList objects(rows);
+    std::vector<int> all(static_cast<size_t>(rows));
+    std::iota(all.begin(), all.end(), 0);
+    buildRows(objects, all, result, resultObjectClass, fieldIndexes);
     return objects;
 }
 
@@ -379,18 +420,32 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const AnswerCell
     // Each earlier object is taken over at most once: equal rows of one answer
     // stay distinct objects.
     std::vector<bool> taken(size_t(rowsBefore), false);
-    QMultiHash<size_t, int> rowsBeforeByHash;
+    // The earlier rows by the hash of their cells (sorted), made at the first
+    // look-up together with the hashes of this answer's rows from there on.
+    std::vector<std::pair<size_t, int>> rowsBeforeByHash;
+    std::vector<size_t> hashes;
+    int hashedFrom = -1;
     const auto lookUp = [&](int row) {
-        if (rowsBeforeByHash.isEmpty()) {
-            rowsBeforeByHash.reserve(rowsBefore);
-            for (int earlier = 0; earlier < rowsBefore; ++earlier)
-                rowsBeforeByHash.insert(before.rowHash(earlier), earlier);
+        if (hashedFrom < 0) {
+            rowsBeforeByHash.resize(size_t(rowsBefore));
+            shareOut(size_t(rowsBefore), [&](size_t first, size_t last, size_t) {
+                for (size_t earlier = first; earlier < last; ++earlier)
+                    rowsBeforeByHash[earlier] = {before.rowHash(int(earlier)), int(earlier)};
+            });
+            std::sort(rowsBeforeByHash.begin(), rowsBeforeByHash.end());
+            hashedFrom = row;
+            hashes.resize(size_t(rows - row));
+            shareOut(hashes.size(), [&](size_t first, size_t last, size_t) {
+                for (size_t k = first; k < last; ++k)
+                    hashes[k] = cells.rowHash(hashedFrom + int(k));
+            });
         }
-        const size_t hash = cells.rowHash(row);
-        for (auto it = rowsBeforeByHash.constFind(hash); it != rowsBeforeByHash.cend() && it.key() == hash;
-             ++it) {
-            if (!taken[size_t(it.value())] && cells.sameRow(row, before, it.value()))
-                return it.value();
+        const size_t hash = row >= hashedFrom ? hashes[size_t(row - hashedFrom)] : cells.rowHash(row);
+        for (auto it =
+                 std::lower_bound(rowsBeforeByHash.cbegin(), rowsBeforeByHash.cend(), std::pair(hash, -1));
+             it != rowsBeforeByHash.cend() && it->first == hash; ++it) {
+            if (!taken[size_t(it->second)] && cells.sameRow(row, before, it->second))
+                return it->second;
         }
         return -1;
     };
@@ -425,13 +480,15 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const AnswerCell
                 taken[size_t(found[size_t(row)])] = true;
         }
     }
-    QDResultList objects;
-    objects.reserve(rows);
+    QDResultList objects(rows);
+    std::vector<int> building;
     for (int row = 0; row < rows; ++row) {
-        const int earlier = found[size_t(row)];
-        objects.append(earlier >= 0 ? previous.objects[earlier]
-                                    : resultObjectClass.make(result, quint64(row), fieldIndexes));
+        if (const int earlier = found[size_t(row)]; earlier >= 0)
+            objects[row] = previous.objects[earlier];
+        else
+            building.push_back(row);
     }
+    buildRows(objects, building, result, resultObjectClass, fieldIndexes);
     return objects;
 }
 

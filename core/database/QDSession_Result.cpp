@@ -130,12 +130,18 @@ bool QDSession_Result::cellForRow(quint64 row, quint64 field, Cell *cell) const
 
 bool QDSession_Result::textForRow(quint64 row, quint64 field, QString *text) const
 {
+    return textForRow(row, field, text, m_lastText);
+}
+
+bool QDSession_Result::textForRow(quint64 row, quint64 field, QString *text,
+                                  std::vector<LastText> &lastText) const
+{
     Cell cell;
     if (!cellForRow(row, field, &cell))
         return false;
-    if (m_lastText.empty())
-        m_lastText.resize(m_shape.size());
-    LastText &last = m_lastText[size_t(field)];
+    if (lastText.empty())
+        lastText.resize(m_shape.size());
+    LastText &last = lastText[size_t(field)];
     if (last.data && last.length == cell.length
         && std::memcmp(last.data, cell.data, size_t(cell.length)) == 0) {
         *text = last.text;

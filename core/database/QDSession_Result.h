@@ -58,6 +58,17 @@ public:
     // One line: the status, with the row count or the server's message.
     QString description() const;
 
+    // Per column, the last text cell read and its string (see textForRow).
+    // The bytes stay valid as long as libpq's result.
+    struct LastText
+    {
+        const char *data = nullptr;
+        quint64 length = 0;
+        QString text;
+    };
+    // textForRow over the given cache of last texts, one per column.
+    bool textForRow(quint64 row, quint64 field, QString *text, std::vector<LastText> &lastText) const;
+
 private:
     void readShape();
 
@@ -71,14 +82,36 @@ private:
         bool binary;
     };
     std::vector<Column> m_shape;
-    // Per column, the last text cell read and its string (see textForRow).
-    // The bytes stay valid as long as libpq's result, which the cache is
-    // cleared with.
-    struct LastText
-    {
-        const char *data = nullptr;
-        quint64 length = 0;
-        QString text;
-    };
+    // Cleared with libpq's result.
     mutable std::vector<LastText> m_lastText;
+};
+
+// The cells of a result read on another thread: the result reads them for
+// one thread at a time (its cache of last texts), a reader of its own for
+// each further thread, so that several threads build objects from one
+// answer at once. Reading libpq's result is safe from several threads; the
+// result must be neither cleared nor moved while a reader reads it.
+class QDSession_ResultReader final : public QDSessionResultProtocol
+{
+public:
+    explicit QDSession_ResultReader(const QDSession_Result &result)
+        : m_result(result)
+    { }
+
+    QVariant copyObjectValueForRow(quint64 row, quint64 field, QDError *error = nullptr) const override
+    {
+        return m_result.copyObjectValueForRow(row, field, error);
+    }
+    bool cellForRow(quint64 row, quint64 field, Cell *cell) const override
+    {
+        return m_result.cellForRow(row, field, cell);
+    }
+    bool textForRow(quint64 row, quint64 field, QString *text) const override
+    {
+        return m_result.textForRow(row, field, text, m_lastText);
+    }
+
+private:
+    const QDSession_Result &m_result;
+    mutable std::vector<QDSession_Result::LastText> m_lastText;
 };

@@ -26,8 +26,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -41,12 +43,15 @@ using namespace DateAdditions;
 OfficeBillingTableViewController::OfficeBillingTableViewController(QObject *parent)
     : DateRangeListOf(parent)
 {
+    // Every change of the rows ends in an arrangement: the running balances
+    // are hidden or shown once it is there. Asked as the rows change, before
+    // they are arranged, the arranged rows would be the old ones, and a
+    // merged insert would hide every balance and show it again a moment
+    // later.
     connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
             &OfficeBillingTableViewController::arrangedRowsChanged);
     connect(this, &KRTableViewController::itemsChanged, this,
-            &OfficeBillingTableViewController::arrangedRowsChanged);
-    connect(this, &KRTableViewController::itemsChanged, this,
-            &OfficeBillingTableViewController::computeCachedTexts);
+            &OfficeBillingTableViewController::scheduleCachedTexts);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &OfficeBillingTableViewController::onlySelectedPatientTransactionChanged);
 }
@@ -331,16 +336,47 @@ void OfficeBillingTableViewController::arrangedRowsChanged()
     // Told to the table as one change: a ledger of a year would otherwise
     // redraw row by row, tens of thousands of times.
     const LiveRowSetBase::ChangeBatch batch(*rowSet());
+    // The rows are visited without a copy of their shared pointers: a year
+    // holds tens of thousands.
+    using Row = OfficeBillingTableViewController_DataObject;
+    const auto rowOf = [](const std::shared_ptr<KRDataObject> &object) -> Row & {
+        return static_cast<Row &>(*object);
+    };
     if (culled != m_culled) {
         m_culled = culled;
         for (const auto &object : items())
-            cast(object)->setHideRunningBalance(culled);
+            rowOf(object).setHideRunningBalance(culled);
     } else if (culled) {
         for (const auto &object : items())
-            if (!cast(object)->hideRunningBalance())
-                cast(object)->setHideRunningBalance(true);
+            if (!rowOf(object).hideRunningBalance())
+                rowOf(object).setHideRunningBalance(true);
     }
     emit totalsChanged();
+}
+
+void OfficeBillingTableViewController::scheduleCachedTexts()
+{
+    // On the next turn of the event loop: a merge of tens of thousands of
+    // new results (another workstation's insert moves every later running
+    // balance) has taken its own turn's time. Meanwhile the list counts as
+    // processing, and a text read is formatted then.
+    if (!m_cachedTextsTimer) {
+        // A timer, not a queued call: posted calls run before the event
+        // loop's other work.
+        m_cachedTextsTimer = new QTimer(this);
+        m_cachedTextsTimer->setSingleShot(true);
+        m_cachedTextsTimer->setInterval(0);
+        connect(m_cachedTextsTimer, &QTimer::timeout, this, [this] {
+            computeCachedTexts();
+            if (--m_pendingTextBatches == 0)
+                emit isProcessingDataChanged();
+        });
+    }
+    if (m_cachedTextsTimer->isActive())
+        return;
+    if (++m_pendingTextBatches == 1)
+        emit isProcessingDataChanged();
+    m_cachedTextsTimer->start();
 }
 
 void OfficeBillingTableViewController::computeCachedTexts()
@@ -359,10 +395,21 @@ void OfficeBillingTableViewController::computeCachedTexts()
         std::shared_ptr<const Row::CachedTexts> texts;
     };
     auto jobs = std::make_shared<std::vector<Job>>();
+    // The type names and the language's texts are looked up here, once, for
+    // the rows' kinds of transaction (a handful).
+    QList<const CorvanPatientBillingTableViewDataResult *> kinds;
+    QSet<qint32> kindsSeen;
     for (const auto &object : items()) {
-        const auto row = cast(object);
-        if (!row->hasCurrentCachedTexts() && row->dataResult())
-            jobs->push_back({object, row->dataResult(), row->previousCachedTexts(), {}});
+        const Row &row = static_cast<const Row &>(*object);
+        const CorvanPatientBillingTableViewDataResult *result = row.billingDataResult();
+        if (row.hasCurrentCachedTexts() || !result)
+            continue;
+        jobs->push_back({object, row.dataResult(), row.previousCachedTexts(), {}});
+        const std::optional<qint32> &type = result->patientTransaction.transactionType;
+        if (type && !kindsSeen.contains(*type)) {
+            kindsSeen.insert(*type);
+            kinds << result;
+        }
     }
     if (jobs->empty())
         return;
@@ -370,12 +417,7 @@ void OfficeBillingTableViewController::computeCachedTexts()
     if (m_pendingTextBatches == 1)
         emit isProcessingDataChanged();
     QPointer<OfficeBillingTableViewController> self(this);
-    // The type names and the language's texts are looked up here, once.
-    QList<const CorvanPatientBillingTableViewDataResult *> results;
-    results.reserve(qsizetype(jobs->size()));
-    for (const Job &job : *jobs)
-        results << dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get());
-    const auto vocabulary = Row::vocabularyForResults(results);
+    const auto vocabulary = Row::vocabularyForResults(kinds);
     // A year's rows are shared out among the pool's threads, each its own
     // stretch of the jobs (every thread keeps its own formatters); the last
     // to finish hands the texts to the main thread.
@@ -389,12 +431,11 @@ void OfficeBillingTableViewController::computeCachedTexts()
         QThreadPool::globalInstance()->start([self, jobs, vocabulary, unfinished, first, last] {
             for (size_t index = first; index < last; ++index) {
                 Job &job = (*jobs)[index];
+                // The rows took these results (of their class) alone.
                 const auto *row =
-                    dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get());
-                if (!row)
-                    continue;
+                    static_cast<const CorvanPatientBillingTableViewDataResult *>(job.result.get());
                 const auto *previous = job.previous
-                                           ? dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(
+                                           ? static_cast<const CorvanPatientBillingTableViewDataResult *>(
                                                job.previous->second.get())
                                            : nullptr;
                 job.texts = std::make_shared<const Row::CachedTexts>(
@@ -415,7 +456,8 @@ void OfficeBillingTableViewController::computeCachedTexts()
                     // re-merge replaces tens of thousands of them).
                     for (Job &job : *jobs)
                         if (const auto row = job.row.lock())
-                            job.previous = cast(row)->assignCachedTexts(job.result, std::move(job.texts));
+                            job.previous =
+                                static_cast<Row &>(*row).assignCachedTexts(job.result, std::move(job.texts));
                     QThreadPool::globalInstance()->start([released = std::move(*jobs)] {});
                     if (--self->m_pendingTextBatches == 0)
                         emit self->isProcessingDataChanged();

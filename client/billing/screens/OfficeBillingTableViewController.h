@@ -22,6 +22,7 @@ class PatientTransactionEditorPopoverController;
 class ProductPickerPopoverController;
 class QAction;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class QUrl;
 class TemplatePrintout;
@@ -139,6 +140,7 @@ protected:
 
 private:
     void arrangedRowsChanged();
+    void scheduleCachedTexts();
     void computeCachedTexts();
     void updateButtonTitles();
     QString text(const char *key) const;
@@ -150,6 +152,7 @@ private:
     QDTypedQuery<CorvanEarliestPatientTransactionDateResult> m_earliestQuery;
     QDTypedQuery<CorvanLatestPatientTransactionDateResult> m_latestQuery;
     int m_pendingTextBatches = 0;
+    QTimer *m_cachedTextsTimer = nullptr;
     bool m_culled = false;
 
     ProductPickerPopoverController *m_productPicker = nullptr;

@@ -17,6 +17,7 @@
 #include "billing/screens/OfficeInventoryViewController.h"
 #include "catalogue/InventoryTableViewController.h"
 #include "support/Decimal.h"
+#include "uilists/KRDataObjectObserver.h"
 
 #include <QDateTime>
 #include <QPushButton>
@@ -27,6 +28,13 @@
 namespace OfficeLedgerTests {
 
 using Row = OfficeBillingTableViewController_DataObject;
+
+// What a row tells its observers.
+struct HeardChanges : KRDataObjectObserver
+{
+    QList<Change> changes;
+    void dataObjectDidChange(KRDataObject *, Change change) override { changes << change; }
+};
 
 Decimal money(const char *text)
 {
@@ -307,10 +315,19 @@ TEST_F(OfficeLedgerTest, anotherWorkstationsRowJoinsAndTheOthersKeepTheirRowObje
     const std::optional<Decimal> balanceValueBefore = row(adjustment)->runningBalance();
     const QString receivedBefore = row(adjustment)->officeAmountReceivedStringValue();
     ASSERT_TRUE(balanceValueBefore.has_value());
+    HeardChanges heard;
+    before->addObserver(&heard);
     const qint32 added =
         transaction(QStringLiteral("'2024-05-20', 5.00, 0, 0, 2, 1, NULL, NULL, NULL, NULL"));
     CORVAN_TRY_VERIFY(row(added) != nullptr);
     EXPECT_EQ(row(fee), before);
+    // Every row stayed shown, so no running balance was hidden on the way:
+    // a list that asked before the new rows were arranged counted one more
+    // row than it showed and hid every balance for a moment.
+    CORVAN_TRY_VERIFY(!list->isArranging());
+    before->removeObserver(&heard);
+    EXPECT_FALSE(heard.changes.contains(KRDataObjectObserver::Change::UnsortedValues));
+    EXPECT_FALSE(before->hideRunningBalance());
     EXPECT_EQ(list->totalReceivables(), sqlSum(QStringLiteral("(amount + tax1 + tax2) * units"), shownIDs()));
     // A later row moved its running balance alone (by the new 10.00): its
     // texts, made from those it had, show the new balance.

@@ -456,6 +456,52 @@ TEST_F(LiveQueryTest, aChangedRunKeepsTheObjectsOfRowsThatDidNotChange)
     EXPECT_EQ(objectsOf(moved), objectsOf(ordered));
 }
 
+TEST_F(LiveQueryTest, aLongAnswerBuiltOnSeveralThreadsHoldsEveryRowInItsPlace)
+{
+    // Long enough for its objects to be built, and its rows hashed, on
+    // several threads; the names repeat in runs, as a ledger's labels do.
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    CorvanTest::Connection other = database().connect();
+    ASSERT_TRUE(
+        run(other.get(), "INSERT INTO item SELECT g, 'n' || (g / 7) FROM generate_series(1, 6000) g"));
+    // The rows as (row ID, name), read from the objects.
+    const auto rowsOf = [](const QDResultList &results) {
+        QList<std::pair<qint64, QString>> rows;
+        for (const QVariantList &values : valuesOf<ItemResult>(results))
+            rows.append({values.value(0).toLongLong(), values.value(1).toString()});
+        return rows;
+    };
+    const auto named = [](bool renamed) {
+        QList<std::pair<qint64, QString>> rows;
+        if (renamed)
+            rows.append({0, QStringLiteral("first")});
+        for (qint64 id = 1; id <= 6000; ++id)
+            rows.append({id, QStringLiteral("n%1%2").arg(id / 7).arg(
+                                 QLatin1String(renamed && id % 2 == 0 ? "+" : ""))});
+        return rows;
+    };
+    auto items = itemsQuery(manager);
+    items->start();
+    ASSERT_TRUE(processEventsUntil([&] { return items->results() && items->results()->size() == 6000; }));
+    const QDResultList first = *items->results();
+    EXPECT_EQ(rowsOf(first), named(false));
+
+    // A row ahead of all and every other row renamed: the others are found
+    // by their cells after the shift and keep their objects.
+    ASSERT_TRUE(run(other.get(), "INSERT INTO item VALUES (0, 'first');"
+                                 "UPDATE item SET name = name || '+' WHERE row_id % 2 = 0 AND row_id > 0"));
+    ASSERT_TRUE(processEventsUntil([&] { return items->results() && items->results()->size() == 6001; }));
+    const QDResultList second = *items->results();
+    EXPECT_EQ(rowsOf(second), named(true));
+    for (int row = 1; row <= 6000; ++row) {
+        if (row % 2 == 1)
+            EXPECT_EQ(second[row], first[row - 1]) << row;
+        else
+            EXPECT_NE(second[row], first[row - 1]) << row;
+    }
+}
+
 TEST_F(LiveQueryTest, aFailedRunClearsTheResultsAndTheNextSuccessIsDeliveredAgain)
 {
     QDQueryManager manager;

@@ -90,7 +90,10 @@ def class_source(t: Table) -> str:
     entries = "".join(
         f"        RecordField<{cls}, &{cls}::{c.property}>::column({cpp_string(c.name)}, "
         f"{cpp_string(c.property)}, TypeOid::{c.oid_name}),\n" for c in t.columns)
-    compare = "\n           && ".join(f"a.{c.property} == b.{c.property}" for c in t.columns)
+    # Texts last: numbers, dates and amounts compare without a walk over
+    # characters, and an edited row mostly differs in one of them.
+    compared = sorted(t.columns, key=lambda c: c.cpp_type == "QString")
+    compare = "\n           && ".join(f"a.{c.property} == b.{c.property}" for c in compared)
     out = [f"\n// {cls}\n\n",
            f"{cls}::{cls}() = default;\n{cls}::{cls}(const {cls} &other) = default;\n"
            f"{cls}::{cls}({cls} &&other) noexcept = default;\n"

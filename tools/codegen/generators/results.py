@@ -156,7 +156,12 @@ def class_source(c: ResultClass) -> str:
                f"    static constexpr ResultProperty<{cls}> table[] = {{\n{''.join(entries)}    }};\n"
                f"    return table;\n}}\n\n")
 
-    compare = "\n           && ".join(f"a.{p.name} == b.{p.name}" for p in c.properties)
+    # The values first, texts last, then the records: a live list asks of
+    # thousands of new results at once whether each differs from the row's
+    # old one, and what a change elsewhere moves (a running balance, a sum)
+    # is a value, found different before a record's columns are compared.
+    compared = [*sorted(c.values, key=lambda v: v.cpp_type == "QString"), *c.records]
+    compare = "\n           && ".join(f"a.{p.name} == b.{p.name}" for p in compared)
     out.append(f"bool operator==(const {cls} &a, const {cls} &b)\n{{\n    return {compare};\n}}\n")
     out.append(f"\ntemplate class Result<{cls}>;\n")
     return "".join(out)
