@@ -706,14 +706,22 @@ bool PriceListItemTableViewController::transferItemsFromPriceList(const CorvanPr
     CorvanQueries *queries = queriesInstance();
     if (!queries)
         return false;
-    const auto rows = queries->typedPriceListItemTableViewDataWithPriceListID(source.rowID).execute(error);
+    const std::optional<QList<CorvanPriceListItem>> items = itemsStoredOnPriceList(*queries, source, error);
+    return items && transferCorvanPriceListItems(*items, target, transferType, error, targetIsNew);
+}
+
+std::optional<QList<CorvanPriceListItem>>
+PriceListItemTableViewController::itemsStoredOnPriceList(CorvanQueries &queries,
+                                                         const CorvanPriceList &priceList, QDError *error)
+{
+    const auto rows = queries.typedPriceListItemTableViewDataWithPriceListID(priceList.rowID).execute(error);
     if (!rows)
-        return false;
+        return std::nullopt;
     QList<CorvanPriceListItem> items;
     items.reserve(rows->size());
     for (const auto &row : *rows)
         items << row->priceListItem;
-    return transferCorvanPriceListItems(items, target, transferType, error, targetIsNew);
+    return items;
 }
 
 std::optional<QList<CorvanPriceListItem>> PriceListItemTableViewController::priceListItemsFromPriceList(

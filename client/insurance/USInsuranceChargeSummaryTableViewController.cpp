@@ -10,6 +10,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
+#include "uilists/ListActionRow.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,17 +32,10 @@ void USInsuranceChargeSummaryTableViewController::loadView()
     KRTableViewControllerOf::loadView();
     QWidget *root = view();
     root->setObjectName(QStringLiteral("USInsuranceChargeSummaryTableViewController"));
-    auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(6, 2, 6, 4);
-    m_deleteButton = new QPushButton(root);
-    m_deleteButton->setObjectName(QStringLiteral("deleteClaimChargeButton"));
-    m_paymentButton = new QPushButton(root);
-    m_paymentButton->setObjectName(QStringLiteral("paymentButton"));
-    actions->addWidget(m_paymentButton);
-    actions->addStretch(1);
-    actions->addWidget(m_deleteButton);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(root->layout()))
-        layout->addLayout(actions);
+    ListActionRow actions(this, QMargins(6, 2, 6, 4));
+    m_paymentButton = actions.addButton("paymentButton");
+    actions.addStretch();
+    m_deleteButton = actions.addButton("deleteClaimChargeButton");
     tableView()->horizontalHeader()->setStretchLastSection(true);
     tableView()->setWordWrap(true);
     // A charge shows up to four lines (paid, adjustments, transferred,
