@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/QDTypedQuery.h"
 #include "records/CorvanDiagnosis.h"
+#include "ui/FollowedRecordOf.h"
 #include "ui/KRViewController.h"
 
 #include <optional>
@@ -22,10 +22,10 @@ public:
     explicit DiagnosisEditorViewController(QObject *parent = nullptr);
     ~DiagnosisEditorViewController() override;
 
-    const std::optional<CorvanDiagnosis> &currentDiagnosis() const { return m_current; }
+    const std::optional<CorvanDiagnosis> &currentDiagnosis() const { return m_record.current(); }
     void setCurrentDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis);
-    const std::optional<CorvanDiagnosis> &fetchedDiagnosis() const { return m_fetched; }
-    const std::optional<CorvanDiagnosis> &editedDiagnosis() const { return m_edited; }
+    const std::optional<CorvanDiagnosis> &fetchedDiagnosis() const { return m_record.fetched(); }
+    const std::optional<CorvanDiagnosis> &editedDiagnosis() const { return m_record.edited(); }
     void setEditedName(const QString &name);
     void setEditedCode(const QString &code);
 
@@ -47,13 +47,9 @@ protected:
     void loadView() override;
 
 private:
-    void rowsArrived();
     void showValues();
 
-    std::optional<CorvanDiagnosis> m_current;
-    std::optional<CorvanDiagnosis> m_fetched;
-    std::optional<CorvanDiagnosis> m_edited;
-    QDTypedQuery<CorvanDiagnosisResult> m_viewQuery;
+    FollowedRecordOf<CorvanDiagnosis, CorvanDiagnosisResult> m_record;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_codeLabel = nullptr;
     QLineEdit *m_nameField = nullptr;

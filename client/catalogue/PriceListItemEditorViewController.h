@@ -3,6 +3,7 @@
 #include "database/QDTypedQuery.h"
 #include "records/CorvanPriceListItem.h"
 #include "records/CorvanPriceListPackageItem.h"
+#include "ui/FollowedRecordOf.h"
 #include "ui/KRViewController.h"
 
 #include <optional>
@@ -28,7 +29,7 @@ public:
     explicit PriceListItemEditorViewController(QObject *parent = nullptr);
     ~PriceListItemEditorViewController() override;
 
-    const std::optional<CorvanPriceListItem> &currentPriceListItem() const { return m_currentItem; }
+    const std::optional<CorvanPriceListItem> &currentPriceListItem() const { return m_record.current(); }
     void setCurrentPriceListItem(const std::optional<CorvanPriceListItem> &item);
     const std::optional<CorvanPriceListPackageItem> &currentPriceListPackageItem() const
     {
@@ -36,8 +37,8 @@ public:
     }
     void setCurrentPriceListPackageItem(const std::optional<CorvanPriceListPackageItem> &packageItem);
 
-    const std::optional<CorvanPriceListItem> &fetchedPriceListItem() const { return m_fetched; }
-    const std::optional<CorvanPriceListItem> &editedPriceListItem() const { return m_edited; }
+    const std::optional<CorvanPriceListItem> &fetchedPriceListItem() const { return m_record.fetched(); }
+    const std::optional<CorvanPriceListItem> &editedPriceListItem() const { return m_record.edited(); }
     // As a person's edit in the fields.
     void setEditedPriceListItem(const CorvanPriceListItem &item);
 
@@ -66,15 +67,14 @@ protected:
 
 private:
     void openItem(const std::optional<CorvanPriceListItem> &item);
-    void fetchedRowsArrived();
-    void setFetchedPriceListItem(const std::optional<CorvanPriceListItem> &item);
+    void rowArrived(const std::optional<CorvanPriceListItem> &row);
+    // The price list's and the product's queries follow the item as read
+    // (asked again only for another list or product than before).
+    void fetchedItemChanged(const std::optional<CorvanPriceListItem> &before);
     void showValues();
 
-    std::optional<CorvanPriceListItem> m_currentItem;
     std::optional<CorvanPriceListPackageItem> m_currentPackageItem;
-    std::optional<CorvanPriceListItem> m_fetched;
-    std::optional<CorvanPriceListItem> m_edited;
-    QDTypedQuery<CorvanPriceListItemResult> m_viewQuery;
+    FollowedRecordOf<CorvanPriceListItem, CorvanPriceListItemResult> m_record;
     QDTypedQuery<CorvanPriceListResult> m_priceListQuery;
     QDTypedQuery<CorvanProductResult> m_productQuery;
     QDTypedQuery<CorvanPriceListPackageSummaryResult> m_packageQuery;

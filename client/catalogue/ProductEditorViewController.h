@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database/QDTypedQuery.h"
 #include "media/MetablobDataObject.h"
 #include "records/CorvanProduct.h"
+#include "ui/FollowedRecordOf.h"
 #include "ui/KRViewController.h"
 
 #include <QImage>
@@ -27,10 +27,10 @@ public:
     explicit ProductEditorViewController(QObject *parent = nullptr);
     ~ProductEditorViewController() override;
 
-    const std::optional<CorvanProduct> &currentProduct() const { return m_currentProduct; }
+    const std::optional<CorvanProduct> &currentProduct() const { return m_record.current(); }
     void setCurrentProduct(const std::optional<CorvanProduct> &product);
-    const std::optional<CorvanProduct> &fetchedProduct() const { return m_fetched; }
-    const std::optional<CorvanProduct> &editedProduct() const { return m_edited; }
+    const std::optional<CorvanProduct> &fetchedProduct() const { return m_record.fetched(); }
+    const std::optional<CorvanProduct> &editedProduct() const { return m_record.edited(); }
     // The fields' edits; the picture edits stay.
     void setEditedProduct(const CorvanProduct &product);
 
@@ -65,14 +65,12 @@ protected:
     void loadView() override;
 
 private:
-    void rowsArrived();
-    void setFetchedProduct(const std::optional<CorvanProduct> &product);
+    void rowArrived(const std::optional<CorvanProduct> &row);
+    // The stored picture follows the product as read.
+    void fetchedProductChanged();
     void showValues();
 
-    std::optional<CorvanProduct> m_currentProduct;
-    std::optional<CorvanProduct> m_fetched;
-    std::optional<CorvanProduct> m_edited;
-    QDTypedQuery<CorvanProductResult> m_viewQuery;
+    FollowedRecordOf<CorvanProduct, CorvanProductResult> m_record;
     QPointer<MetablobDataObject> m_picture;
     QImage m_editedImage;
     bool m_didEditImage = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "insurance/StoredRowEdit.h"
+#include "ui/FollowedRecordOf.h"
 #include "validation/RecordValidation.h"
 
 #include <QString>
@@ -59,7 +59,7 @@ void showExecutionError();
 // guarded by the row read (nothing to write is a success); a refused write
 // is told to the person. False without a row read, when invalid or refused.
 template<class Record, class Result, class Update, class Storable>
-bool saveEditedRow(StoredRowEdit<Record, Result> &row, CorvanQueries *queries, Update update,
+bool saveEditedRow(FollowedRecordOf<Record, Result> &row, CorvanQueries *queries, Update update,
                    Storable storable)
 {
     if (!row.edited() || !row.fetched())

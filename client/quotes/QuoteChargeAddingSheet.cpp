@@ -94,49 +94,61 @@ qint64 QuoteChargeAddingSheet::firstCount(const std::shared_ptr<QDQuery> &query,
     return results->last()->value(QString::fromLatin1(field)).toLongLong();
 }
 
-void QuoteChargeAddingSheet::showProductPickerPopover(QWidget *sender)
+QuoteChargeListController *QuoteChargeAddingSheet::listToAddTo(QWidget *sender) const
 {
     QuoteChargeListController *list = chargeList();
-    if (!sender || !list || !mayAddCharges())
+    return sender && list && mayAddCharges() ? list : nullptr;
+}
+
+namespace {
+
+// Opens the picker (made on first use as a child of owner) at the sender;
+// an accepted choice (selected) is added to the list (add), if the list is
+// still there.
+template<class Picker, class Selected, class Add>
+void openPicker(Picker *&picker, QObject *owner, QWidget *sender, QuoteChargeListController *list,
+                Selected selected, Add add)
+{
+    if (!picker)
+        picker = new Picker(owner);
+    Picker *shown = picker;
+    picker->popInAttachedToCenterOfView(sender, [shown, list = QPointer(list), selected, add](int code) {
+        if (const auto chosen = (shown->*selected)(); code != 0 && chosen && list)
+            add(*list, *chosen);
+    });
+}
+
+} // namespace
+
+void QuoteChargeAddingSheet::showProductPickerPopover(QWidget *sender)
+{
+    QuoteChargeListController *list = listToAddTo(sender);
+    if (!list)
         return;
     if (!m_productPicker)
         m_productPicker = new ProductPickerPopoverController(this);
     if (ProductPickerViewController *products = m_productPicker->productPickerViewController())
         products->setShowOnlyProductsNotOnPriceList(showOnlyProductsNotOnPriceList());
-    ProductPickerPopoverController *shown = m_productPicker;
-    m_productPicker->popInAttachedToCenterOfView(sender, [shown, list = QPointer(list)](int code) {
-        if (const std::optional<CorvanProduct> product = shown->selectedProduct();
-            code != 0 && product && list)
-            list->addProduct(*product);
-    });
+    openPicker(m_productPicker, this, sender, list, &ProductPickerPopoverController::selectedProduct,
+               [](QuoteChargeListController &to, const CorvanProduct &product) { to.addProduct(product); });
 }
 
 void QuoteChargeAddingSheet::showProductPriceListPickerPopover(QWidget *sender)
 {
-    QuoteChargeListController *list = chargeList();
-    if (!sender || !list || !mayAddCharges())
-        return;
-    if (!m_itemPicker)
-        m_itemPicker = new PriceListItemPickerPopoverController(this);
-    PriceListItemPickerPopoverController *shown = m_itemPicker;
-    m_itemPicker->popInAttachedToCenterOfView(sender, [shown, list = QPointer(list)](int code) {
-        if (const std::optional<CorvanPriceListItem> item = shown->selectedPriceListItem();
-            code != 0 && item && list)
-            list->addPriceListItem(*item);
-    });
+    if (QuoteChargeListController *list = listToAddTo(sender))
+        openPicker(m_itemPicker, this, sender, list,
+                   &PriceListItemPickerPopoverController::selectedPriceListItem,
+                   [](QuoteChargeListController &to, const CorvanPriceListItem &item) {
+                       to.addPriceListItem(item);
+                   });
 }
 
 void QuoteChargeAddingSheet::showPackagePickerPopover(QWidget *sender)
 {
-    QuoteChargeListController *list = chargeList();
-    if (!sender || !list || !mayAddCharges())
-        return;
-    if (!m_packagePicker)
-        m_packagePicker = new PriceListPackagePickerPopoverController(this);
-    PriceListPackagePickerPopoverController *shown = m_packagePicker;
-    m_packagePicker->popInAttachedToCenterOfView(sender, [shown, list = QPointer(list)](int code) {
-        if (const std::optional<CorvanPriceListPackage> package = shown->selectedPriceListPackage();
-            code != 0 && package && list)
-            list->addPriceListItemsAssociatedWithPackage(*package);
-    });
+    if (QuoteChargeListController *list = listToAddTo(sender))
+        openPicker(m_packagePicker, this, sender, list,
+                   &PriceListPackagePickerPopoverController::selectedPriceListPackage,
+                   [](QuoteChargeListController &to, const CorvanPriceListPackage &package) {
+                       to.addPriceListItemsAssociatedWithPackage(package);
+                   });
 }

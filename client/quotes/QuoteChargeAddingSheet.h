@@ -64,6 +64,10 @@ protected:
     static qint64 firstCount(const std::shared_ptr<QDQuery> &query, const char *field);
 
 private:
+    // The list a picker opened at the sender adds to; none when no picker
+    // may open.
+    QuoteChargeListController *listToAddTo(QWidget *sender) const;
+
     std::shared_ptr<QDQuery> m_productNotOnPriceListCountQuery;
     QPushButton *m_productButton = nullptr;
     QPushButton *m_priceListItemButton = nullptr;
