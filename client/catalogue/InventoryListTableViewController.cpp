@@ -79,9 +79,7 @@ void InventoryListTableViewController::setCurrentLanguageCode(const QString &lan
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings || !tableView())
         return;
-    const auto label = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
+    const auto label = strings->textsIn(languageCode);
     setColumns({{QStringLiteral("rowID"), label("rowIDLabel"), QStringLiteral("prefixedRowIDString")},
                 {QStringLiteral("product"), label("productLabel"), QStringLiteral("productNameString")},
                 {QStringLiteral("stockPrice"), label("stockPriceLabel"), QStringLiteral("stockPriceString")},

@@ -291,9 +291,7 @@ void InventoryTableViewController::setCurrentLanguageCode(const QString &languag
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings || !tableView())
         return;
-    const auto label = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
+    const auto label = strings->textsIn(languageCode);
     setColumns(
         {{QStringLiteral("date"), label("dateLabel"), QStringLiteral("dateString")},
          {QStringLiteral("product"), label("productLabel"), QStringLiteral("productNameString")},

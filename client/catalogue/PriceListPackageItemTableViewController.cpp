@@ -164,9 +164,7 @@ void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QStri
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings || !tableView())
         return;
-    const auto text = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
+    const auto text = strings->textsIn(languageCode);
     setColumns(
         {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
          {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},

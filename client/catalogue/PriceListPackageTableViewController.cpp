@@ -229,9 +229,7 @@ void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings || !tableView())
         return;
-    const auto text = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
+    const auto text = strings->textsIn(languageCode);
     setColumns(
         {{QStringLiteral("name"), text("packageLabel"), QStringLiteral("corvanPriceListPackageName")},
          {QStringLiteral("group"), text("groupLabel"), QStringLiteral("priceListPackageGroupNameString")},

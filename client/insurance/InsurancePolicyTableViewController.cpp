@@ -51,9 +51,7 @@ void InsurancePolicyTableViewController::setCurrentLanguageCode(const QString &l
             {{"policyName", "policyNameLabel", "absolutePolicyNameString"},
              {"policySummary", "insurancePolicyTitle", "multilinePolicySummaryString"}}))
         return;
-    const auto text = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
+    const auto text = strings->textsIn(languageCode);
     tableView()->setColumnWidth(0, 160);
     addButton()->setToolTip(text("addNewInsurancePolicyTitle"));
     editButton()->setToolTip(text("editInsurancePolicyTitle"));

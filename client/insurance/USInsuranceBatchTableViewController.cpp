@@ -201,9 +201,7 @@ void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &
              {"total", "totalCharged", "sumChargesTotalChargeString"},
              {"received", "receivedHeaderTitle", "sumChargesAmountPaidString"}}))
         return;
-    const auto label = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
+    const auto label = strings->textsIn(languageCode);
     // The company's title is the longest; the default width cut it, and
     // "Export: Not Exported".
     tableView()->setColumnWidth(1, 160);

@@ -186,9 +186,7 @@ void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const Q
                                              {"payment", "paidTitle", "multilinePaymentString"},
                                              {"datePaid", "statusTitle", "datePaidString"}}))
         return;
-    const auto label = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
+    const auto label = strings->textsIn(languageCode);
     // The payment block's longest line, the outstanding amount, was cut.
     tableView()->setColumnWidth(3, 170);
     if (m_deleteButton)
