@@ -23,6 +23,7 @@
 #include "uilists/KRTableView.h"
 #include "uilists/ListActionRow.h"
 #include "uilists/RowDropDataSourceOf.h"
+#include "uilists/TitledColumns.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
 #include <QHBoxLayout>
@@ -162,13 +163,12 @@ void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QStri
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !tableView())
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"product", "productLabel", "productName"},
+                           {"charges", "unitChargeLabel", "multilineChargesString"},
+                           {"units", "units", "multilineUnitsAndTotalString"}}))
         return;
     const auto text = strings->textsIn(languageCode);
-    setColumns(
-        {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
-         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
-         {QStringLiteral("units"), text("units"), QStringLiteral("multilineUnitsAndTotalString")}});
     // Each column at least as wide as its title, which is centred and
     // would otherwise be cut at both ends ("Goods/Service").
     QHeaderView *header = tableView()->horizontalHeader();

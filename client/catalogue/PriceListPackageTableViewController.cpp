@@ -29,6 +29,7 @@
 #include "uilists/ListActionRow.h"
 #include "uilists/Predicate.h"
 #include "uilists/RowDropDataSourceOf.h"
+#include "uilists/TitledColumns.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -227,13 +228,12 @@ void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !tableView())
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"name", "packageLabel", "corvanPriceListPackageName"},
+                           {"group", "groupLabel", "priceListPackageGroupNameString"},
+                           {"total", "total", "grandTotalString"}}))
         return;
     const auto text = strings->textsIn(languageCode);
-    setColumns(
-        {{QStringLiteral("name"), text("packageLabel"), QStringLiteral("corvanPriceListPackageName")},
-         {QStringLiteral("group"), text("groupLabel"), QStringLiteral("priceListPackageGroupNameString")},
-         {QStringLiteral("total"), text("total"), QStringLiteral("grandTotalString")}});
     QHeaderView *header = tableView()->horizontalHeader();
     tableView()->setColumnWidth(0, std::max(105, header->sectionSizeHint(0)));
     // Room for a group's "Select Grouping" too, in the bold of a selected row.

@@ -5,12 +5,9 @@
 
 #include <QString>
 
-#include <initializer_list>
-
 #include <optional>
 
 class CorvanQueries;
-class LocalizedStrings;
 class KRSortTypeAndOrderPopUpButton;
 class KRTableViewController;
 class QToolButton;
@@ -32,19 +29,6 @@ EditButtons addEditAndDeleteButtons(QToolButton *addButton, const QString &editN
 // A list's sort button with its one choice, the row ID, in the list's
 // language (nothing without a button or a catalogue).
 void fillRowIDSortButton(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button);
-
-// A list's column: its identifier, the catalogue key of its title and the
-// key path of the row's text it shows.
-struct ColumnKeys
-{
-    const char *identifier;
-    const char *titleKey;
-    const char *keyPath;
-};
-// Sets the list's columns with their titles in the language; false, with
-// nothing set, without a table or a catalogue.
-bool setColumns(KRTableViewController *list, const LocalizedStrings *strings, const QString &languageCode,
-                std::initializer_list<ColumnKeys> columns);
 
 // The catalogue text of the key in the language.
 QString text(const char *key, const QString &languageCode);

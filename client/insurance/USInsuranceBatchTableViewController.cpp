@@ -18,6 +18,7 @@
 #include "uilists/KRTableView.h"
 #include "uilists/ListActionRow.h"
 #include "uilists/RowDropDataSourceOf.h"
+#include "uilists/TitledColumns.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -192,14 +193,13 @@ void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!InsurancePolicyEditing::setColumns(
-            this, strings, languageCode,
-            {{"rowID", "rowIDLabel", "prefixedRowIDString"},
-             {"exported", "exportTitle", "dateExportedString"},
-             {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
-             {"charges", "charges", "associatedChargesString"},
-             {"total", "totalCharged", "sumChargesTotalChargeString"},
-             {"received", "receivedHeaderTitle", "sumChargesAmountPaidString"}}))
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"rowID", "rowIDLabel", "prefixedRowIDString"},
+                           {"exported", "exportTitle", "dateExportedString"},
+                           {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
+                           {"charges", "charges", "associatedChargesString"},
+                           {"total", "totalCharged", "sumChargesTotalChargeString"},
+                           {"received", "receivedHeaderTitle", "sumChargesAmountPaidString"}}))
         return;
     const auto label = strings->textsIn(languageCode);
     // The company's title is the longest; the default width cut it, and

@@ -11,6 +11,7 @@
 #include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
 #include "uilists/ListActionRow.h"
+#include "uilists/TitledColumns.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -179,12 +180,12 @@ void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const Q
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!InsurancePolicyEditing::setColumns(this, strings, languageCode,
-                                            {{"procedure", "procedureLabel", "multilineProcedureString"},
-                                             {"diagnosis", "diagnosisLabel", "multilineDiagnosisString"},
-                                             {"charge", "charge", "multilineChargeString"},
-                                             {"payment", "paidTitle", "multilinePaymentString"},
-                                             {"datePaid", "statusTitle", "datePaidString"}}))
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"procedure", "procedureLabel", "multilineProcedureString"},
+                           {"diagnosis", "diagnosisLabel", "multilineDiagnosisString"},
+                           {"charge", "charge", "multilineChargeString"},
+                           {"payment", "paidTitle", "multilinePaymentString"},
+                           {"datePaid", "statusTitle", "datePaidString"}}))
         return;
     const auto label = strings->textsIn(languageCode);
     // The payment block's longest line, the outstanding amount, was cut.

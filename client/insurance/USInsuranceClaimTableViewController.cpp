@@ -24,6 +24,7 @@
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uilists/RowDropDataSourceOf.h"
+#include "uilists/TitledColumns.h"
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/DateAdditions.h"
 
@@ -564,17 +565,16 @@ void USInsuranceClaimTableViewController::setCurrentLanguageCode(const QString &
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!InsurancePolicyEditing::setColumns(
-            this, strings, languageCode,
-            {{"claim", "claimHeaderTitle", "claimNumberString"},
-             {"patient", "patientLabel", "patientNameString"},
-             {"doctor", "doctorLabel", "staffLabelString"},
-             {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
-             {"total", "totalCharge", "sumChargesTotalChargeString"},
-             {"paid", "paidTitle", "sumChargesAmountPaidString"},
-             {"adjustments", "adjustmentsHeaderTitle", "sumChargesAdjustmentString"},
-             {"transferred", "transferredHeaderTitle", "sumChargesTransferredString"},
-             {"outstanding", "outstandingHeaderTitle", "outstandingBalanceString"}}))
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"claim", "claimHeaderTitle", "claimNumberString"},
+                           {"patient", "patientLabel", "patientNameString"},
+                           {"doctor", "doctorLabel", "staffLabelString"},
+                           {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
+                           {"total", "totalCharge", "sumChargesTotalChargeString"},
+                           {"paid", "paidTitle", "sumChargesAmountPaidString"},
+                           {"adjustments", "adjustmentsHeaderTitle", "sumChargesAdjustmentString"},
+                           {"transferred", "transferredHeaderTitle", "sumChargesTransferredString"},
+                           {"outstanding", "outstandingHeaderTitle", "outstandingBalanceString"}}))
         return;
     // The company's title is the longest; the default width cut it, and
     // a patient's whole name.
