@@ -2,11 +2,11 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
+#include "catalogue/CatalogueEditorViewController.h"
 #include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
 #include "ui/FollowedRecordOf.h"
-#include "ui/KRViewController.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "validation/RecordValidation.h"
@@ -32,7 +32,8 @@
 //   static std::optional<Record> recordOf(const Result &);
 //   static std::optional<Record> update(CorvanQueries &, const Record &fetched,
 //                                       const Record &edited, QDError *);
-template<class Derived, class Record, class Result> class CatalogueNameEditorOf : public KRViewController
+template<class Derived, class Record, class Result>
+class CatalogueNameEditorOf : public CatalogueEditorViewController
 {
 public:
     const std::optional<Record> &currentRecord() const { return m_record.current(); }
@@ -75,7 +76,7 @@ public:
         return canAccept() ? QColor() : CorvanColors::corvanLabelMissingEssentialDataColor();
     }
 
-    bool saveChangesToDatabase()
+    bool saveChangesToDatabase() override
     {
         const std::optional<Record> &fetched = m_record.fetched();
         if (!m_record.edited() || !fetched)
@@ -100,47 +101,36 @@ public:
         return true;
     }
 
-    void acceptPressed()
-    {
-        if (saveChangesToDatabase())
-            accept(m_acceptButton);
-    }
-
     void refreshInterface() override
     {
-        KRViewController::refreshInterface();
+        CatalogueEditorViewController::refreshInterface();
         setCurrentRecord(std::optional<Record>(m_record.current()));
     }
 
     void resetPanel() override
     {
-        KRViewController::resetPanel();
+        CatalogueEditorViewController::resetPanel();
         setCurrentRecord(std::nullopt);
     }
 
     void setCurrentLanguageCode(const QString &languageCode) override
     {
-        KRViewController::setCurrentLanguageCode(languageCode);
-        if (!m_acceptButton)
+        CatalogueEditorViewController::setCurrentLanguageCode(languageCode);
+        if (!acceptButton())
             return;
         m_nameLabel->setText(PriceListText::text("nameLabel"));
-        CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
     }
 
     QLineEdit *nameField() const { return m_nameField; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     // The names of the view and of its name field, for the program's
     // accessibility and the tests.
     CatalogueNameEditorOf(QObject *parent, const QString &viewName, const QString &nameFieldName)
-        : KRViewController(parent)
+        : CatalogueEditorViewController(parent)
         , m_viewName(viewName)
         , m_nameFieldName(nameFieldName)
-    {
-        setRespondsToDatabaseUpdates(true);
-    }
+    { }
 
     void loadView() override
     {
@@ -155,10 +145,7 @@ protected:
         row->addWidget(m_nameLabel);
         row->addWidget(m_nameField, 1);
         layout->addLayout(row);
-        const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
-            layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-        m_cancelButton = buttons.cancel;
-        m_acceptButton = buttons.accept;
+        addEditorButtons(layout);
         QObject::connect(m_nameField, &QLineEdit::textEdited, this,
                          [this](const QString &name) { setEditedName(name); });
         setCurrentLanguageCode(currentLanguageCode());
@@ -175,7 +162,7 @@ private:
             m_nameField->setText(name);
         m_nameField->setEnabled(edited.has_value());
         CorvanColors::markMissingEssentialData(m_nameLabel, !canAccept());
-        m_acceptButton->setEnabled(canAccept());
+        acceptButton()->setEnabled(canAccept());
     }
 
     QString m_viewName;
@@ -183,6 +170,4 @@ private:
     FollowedRecordOf<Record, Result> m_record;
     QLabel *m_nameLabel = nullptr;
     QLineEdit *m_nameField = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -19,10 +19,8 @@
 #include <QVBoxLayout>
 
 DiagnosisEditorViewController::DiagnosisEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : CatalogueEditorViewController(parent)
+{ }
 
 DiagnosisEditorViewController::~DiagnosisEditorViewController() = default;
 
@@ -44,10 +42,7 @@ void DiagnosisEditorViewController::loadView()
     form->addRow(m_nameLabel, m_nameField);
     form->addRow(m_codeLabel, m_codeField);
     layout->addLayout(form);
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
-        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
+    addEditorButtons(layout);
     connect(m_nameField, &QLineEdit::textEdited, this, &DiagnosisEditorViewController::setEditedName);
     connect(m_codeField, &QLineEdit::textEdited, this, &DiagnosisEditorViewController::setEditedCode);
     setCurrentLanguageCode(currentLanguageCode());
@@ -56,12 +51,11 @@ void DiagnosisEditorViewController::loadView()
 
 void DiagnosisEditorViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
+    CatalogueEditorViewController::setCurrentLanguageCode(languageCode);
+    if (!acceptButton())
         return;
     m_nameLabel->setText(PriceListText::text("nameLabel") + QLatin1Char(':'));
     m_codeLabel->setText(PriceListText::text("codeLabel") + QLatin1Char(':'));
-    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
 }
 
 void DiagnosisEditorViewController::setCurrentDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis)
@@ -124,7 +118,7 @@ void DiagnosisEditorViewController::showValues()
     m_nameField->setEnabled(edited.has_value());
     m_codeField->setEnabled(edited.has_value());
     CorvanColors::markMissingEssentialData(m_nameLabel, !canAccept());
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
 }
 
 bool DiagnosisEditorViewController::saveChangesToDatabase()
@@ -151,12 +145,6 @@ bool DiagnosisEditorViewController::saveChangesToDatabase()
     }
     setCurrentDiagnosis(stored);
     return true;
-}
-
-void DiagnosisEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
 }
 
 void DiagnosisEditorViewController::refreshInterface()

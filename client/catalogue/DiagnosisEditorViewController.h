@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalogue/CatalogueEditorViewController.h"
 #include "records/CorvanDiagnosis.h"
 #include "ui/FollowedRecordOf.h"
-#include "ui/KRViewController.h"
 
 #include <optional>
 
@@ -14,7 +14,7 @@ class QPushButton;
 // Edits one diagnosis's name and code against its live row: a field typed
 // here stays over a change made elsewhere, the other field follows it, and
 // Accept writes only a change, guarded by the row as last read.
-class DiagnosisEditorViewController : public KRViewController
+class DiagnosisEditorViewController : public CatalogueEditorViewController
 {
     Q_OBJECT
 
@@ -31,8 +31,7 @@ public:
 
     bool canAccept() const override;
     QColor nameLabelColor() const;
-    bool saveChangesToDatabase();
-    void acceptPressed();
+    bool saveChangesToDatabase() override;
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -40,8 +39,6 @@ public:
 
     QLineEdit *nameField() const { return m_nameField; }
     QLineEdit *codeField() const { return m_codeField; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void loadView() override;
@@ -54,6 +51,4 @@ private:
     QLabel *m_codeLabel = nullptr;
     QLineEdit *m_nameField = nullptr;
     QLineEdit *m_codeField = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

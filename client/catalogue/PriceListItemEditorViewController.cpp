@@ -21,10 +21,8 @@
 #include <QVBoxLayout>
 
 PriceListItemEditorViewController::PriceListItemEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : CatalogueEditorViewController(parent)
+{ }
 
 PriceListItemEditorViewController::~PriceListItemEditorViewController() = default;
 
@@ -48,20 +46,16 @@ void PriceListItemEditorViewController::loadView()
     m_packageTotalLabel->setObjectName(QStringLiteral("packageTotal"));
     layout->addWidget(m_packageTotalLabel);
 
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
-        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
+    addEditorButtons(layout);
     root->setMinimumWidth(420);
     setCurrentLanguageCode(currentLanguageCode());
 }
 
 void PriceListItemEditorViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
+    CatalogueEditorViewController::setCurrentLanguageCode(languageCode);
+    if (!acceptButton())
         return;
-    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
     m_fields->retranslate();
     showValues();
 }
@@ -216,7 +210,7 @@ void PriceListItemEditorViewController::showValues()
     if (edited && !(m_fields->item() == *edited))
         m_fields->setItem(*edited);
     m_fields->setEnabled(edited.has_value());
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
 }
 
 bool PriceListItemEditorViewController::saveChangesToDatabase()
@@ -244,12 +238,6 @@ bool PriceListItemEditorViewController::saveChangesToDatabase()
     else
         openItem(stored);
     return true;
-}
-
-void PriceListItemEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
 }
 
 void PriceListItemEditorViewController::refreshInterface()

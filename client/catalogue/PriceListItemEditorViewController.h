@@ -1,10 +1,10 @@
 #pragma once
 
+#include "catalogue/CatalogueEditorViewController.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanPriceListItem.h"
 #include "records/CorvanPriceListPackageItem.h"
 #include "ui/FollowedRecordOf.h"
-#include "ui/KRViewController.h"
 
 #include <optional>
 
@@ -21,7 +21,7 @@ class QPushButton;
 // would make it). It follows the item's row while open: a change made
 // elsewhere replaces the fields the user left alone, and the ones typed here
 // stay, so Accept writes only those, guarded by the values read.
-class PriceListItemEditorViewController : public KRViewController
+class PriceListItemEditorViewController : public CatalogueEditorViewController
 {
     Q_OBJECT
 
@@ -47,17 +47,13 @@ public:
     std::optional<QString> editedPackageTotalString() const;
 
     bool canAccept() const override;
-    // True when nothing had to be written or the row was written.
-    bool saveChangesToDatabase();
-    void acceptPressed();
+    bool saveChangesToDatabase() override;
 
     void refreshInterface() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     PriceListItemFields *fields() const { return m_fields; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 signals:
     void editedPriceListItemChanged();
@@ -83,6 +79,4 @@ private:
     QLabel *m_priceListLabel = nullptr;
     QLabel *m_productLabel = nullptr;
     QLabel *m_packageTotalLabel = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -18,10 +18,8 @@
 #include <QVBoxLayout>
 
 ProductEditorViewController::ProductEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : CatalogueEditorViewController(parent)
+{ }
 
 ProductEditorViewController::~ProductEditorViewController() = default;
 
@@ -32,10 +30,7 @@ void ProductEditorViewController::loadView()
         CataloguePanelLayout::beginEditor(root, QStringLiteral("ProductEditorViewController"));
     m_fields = new ProductFields(root);
     layout->addWidget(m_fields);
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
-        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
+    addEditorButtons(layout);
     connect(m_fields, &ProductFields::productEdited, this, &ProductEditorViewController::setEditedProduct);
     connect(m_fields, &ProductFields::choosePictureRequested, this,
             &ProductEditorViewController::selectProductImage);
@@ -47,11 +42,10 @@ void ProductEditorViewController::loadView()
 
 void ProductEditorViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
+    CatalogueEditorViewController::setCurrentLanguageCode(languageCode);
+    if (!acceptButton())
         return;
     m_fields->retranslate();
-    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
 }
 
 void ProductEditorViewController::setCurrentProduct(const std::optional<CorvanProduct> &product)
@@ -173,7 +167,7 @@ void ProductEditorViewController::showValues()
     if (!edited || !(m_fields->product() == *edited))
         m_fields->setProduct(edited);
     m_fields->setPicture(productImage(), canDeleteProductImage());
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
 }
 
 bool ProductEditorViewController::saveChangesToDatabase()
@@ -205,12 +199,6 @@ bool ProductEditorViewController::saveChangesToDatabase()
     m_didEditImage = false;
     setCurrentProduct(stored);
     return true;
-}
-
-void ProductEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
 }
 
 void ProductEditorViewController::refreshInterface()

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "catalogue/CatalogueEditorViewController.h"
 #include "media/MetablobDataObject.h"
 #include "records/CorvanProduct.h"
 #include "ui/FollowedRecordOf.h"
-#include "ui/KRViewController.h"
 
 #include <QImage>
 #include <QPointer>
@@ -19,7 +19,7 @@ class QPushButton;
 // user changed here stays over it, field by field. A new picture is held
 // until Accept, which writes the changed columns guarded by the row as last
 // read, then hands the picture to the media store.
-class ProductEditorViewController : public KRViewController
+class ProductEditorViewController : public CatalogueEditorViewController
 {
     Q_OBJECT
 
@@ -47,15 +47,13 @@ public:
     void deleteProductImage();
 
     bool canAccept() const override;
-    bool saveChangesToDatabase();
-    void acceptPressed();
+    bool saveChangesToDatabase() override;
 
     void refreshInterface() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     ProductFields *fields() const { return m_fields; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
     MetablobDataObject *imageMetablobDataObject() const { return m_picture; }
 
 signals:
@@ -75,6 +73,4 @@ private:
     QImage m_editedImage;
     bool m_didEditImage = false;
     ProductFields *m_fields = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };
