@@ -525,13 +525,10 @@ void MonthViewController::showStaffPickerPopover(QWidget *sender)
 {
     if (!sender)
         return;
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
-    StaffPicking::pick(sender, m_currentStaff ? m_currentStaff->rowID : std::nullopt, options,
-                       [this](const std::optional<CorvanStaff> &staff) {
-                           m_staffChosen = true;
-                           setCurrentStaff(staff);
-                       });
+    StaffPicking::pickActive(sender, m_currentStaff, [this](const std::optional<CorvanStaff> &staff) {
+        m_staffChosen = true;
+        setCurrentStaff(staff);
+    });
 }
 
 void MonthViewController::showNotesEditorPopover(QWidget *sender)

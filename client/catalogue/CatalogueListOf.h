@@ -36,6 +36,24 @@ public:
     // the selected row, for the button below the list) as a sheet on the
     // sender's window.
     virtual void showLocalizationPanel(QWidget *sender) { Q_UNUSED(sender); }
+    // The row that holds the sender (a button drawn in a row), else the
+    // selected row; null without either.
+    std::shared_ptr<Row> rowOfSenderOrSelection(const QWidget *sender) const
+    {
+        std::shared_ptr<KRDataObject> row = this->dataObjectRepresentingTableRowViewOrSubview(sender);
+        if (!row)
+            row = this->selectedDataObject();
+        return row ? this->cast(row) : nullptr;
+    }
+    // The stored row whose names per language the sender asks for; null
+    // without a sender, or for a row that shows no localisation button.
+    std::shared_ptr<Row> localizableRow(const QWidget *sender) const
+    {
+        const std::shared_ptr<Row> row = rowOfSenderOrSelection(sender);
+        if (!sender || !row || !row->rowID() || row->localizationButtonHidden())
+            return nullptr;
+        return row;
+    }
 
     // Measures the rows in view for their laid-out texts and gives the table
     // the heights that changed (a row's bestHeight keeps its last measure).

@@ -2,12 +2,11 @@
 
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
+#include "catalogue/CatalogueEditorViewController.h"
 #include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
-#include "database/QDTypedQuery.h"
-#include "records/RecordMerge.h"
-#include "ui/KRViewController.h"
+#include "ui/FollowedRecordOf.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "validation/RecordValidation.h"
@@ -33,41 +32,43 @@
 //   static std::optional<Record> recordOf(const Result &);
 //   static std::optional<Record> update(CorvanQueries &, const Record &fetched,
 //                                       const Record &edited, QDError *);
-template<class Derived, class Record, class Result> class CatalogueNameEditorOf : public KRViewController
+template<class Derived, class Record, class Result>
+class CatalogueNameEditorOf : public CatalogueEditorViewController
 {
 public:
-    const std::optional<Record> &currentRecord() const { return m_current; }
-    const std::optional<Record> &fetchedRecord() const { return m_fetched; }
-    const std::optional<Record> &editedRecord() const { return m_edited; }
+    const std::optional<Record> &currentRecord() const { return m_record.current(); }
+    const std::optional<Record> &fetchedRecord() const { return m_record.fetched(); }
+    const std::optional<Record> &editedRecord() const { return m_record.edited(); }
 
     void setCurrentRecord(const std::optional<Record> &record)
     {
-        const bool isNew = !record || !m_current || !(*record == *m_current);
-        m_current = record;
-        if (isNew) {
-            m_fetched.reset();
-            m_edited.reset();
-        }
         CorvanQueries *queries = queriesInstance();
-        m_viewQuery = queries && record && record->rowID ? Derived::viewQuery(*queries, record->rowID)
-                                                         : QDTypedQuery<Result>();
-        m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { rowsArrived(); });
-        m_viewQuery.start();
+        m_record.follow(record,
+                        queries && record && record->rowID ? Derived::viewQuery(*queries, record->rowID)
+                                                           : QDTypedQuery<Result>(),
+                        this, &Derived::recordOf, [this](const std::optional<Record> &row) {
+                            // A name typed here stays over a change made elsewhere.
+                            m_record.take(row, &Record::name);
+                            emit canAcceptChanged();
+                            showValues();
+                        });
         showValues();
     }
 
     void setEditedName(const QString &name)
     {
-        if (!m_edited)
+        std::optional<Record> &edited = m_record.edited();
+        if (!edited)
             return;
-        m_edited->name = name;
+        edited->name = name;
         emit canAcceptChanged();
         showValues();
     }
 
     bool canAccept() const override
     {
-        return m_edited && CorvanStringAdditions::corvanNomalizedStringFromString(m_edited->name).has_value();
+        const std::optional<Record> &edited = m_record.edited();
+        return edited && CorvanStringAdditions::corvanNomalizedStringFromString(edited->name).has_value();
     }
 
     QColor nameLabelColor() const
@@ -75,22 +76,23 @@ public:
         return canAccept() ? QColor() : CorvanColors::corvanLabelMissingEssentialDataColor();
     }
 
-    bool saveChangesToDatabase()
+    bool saveChangesToDatabase() override
     {
-        if (!m_edited || !m_fetched)
+        const std::optional<Record> &fetched = m_record.fetched();
+        if (!m_record.edited() || !fetched)
             return false;
-        if (!RecordValidation::validate(*m_edited))
+        if (!RecordValidation::validate(*m_record.edited()))
             return false;
-        if (*m_edited == *m_fetched)
+        if (*m_record.edited() == *fetched)
             return true;
         if (!PriceListItemTableViewController::canEditOfficePriceList(true))
             return false;
-        Record edited = *m_edited;
+        Record edited = *m_record.edited();
         edited.name = CorvanStringAdditions::corvanNomalizedStringFromString(edited.name);
         CorvanQueries *queries = queriesInstance();
         QDError error;
         const std::optional<Record> stored =
-            queries ? Derived::update(*queries, *m_fetched, edited, &error) : std::nullopt;
+            queries ? Derived::update(*queries, *fetched, edited, &error) : std::nullopt;
         if (!stored) {
             CatalogueAlerts::showExecutionError(error, PriceListText::text);
             return false;
@@ -99,47 +101,36 @@ public:
         return true;
     }
 
-    void acceptPressed()
-    {
-        if (saveChangesToDatabase())
-            accept(m_acceptButton);
-    }
-
     void refreshInterface() override
     {
-        KRViewController::refreshInterface();
-        setCurrentRecord(m_current);
+        CatalogueEditorViewController::refreshInterface();
+        setCurrentRecord(std::optional<Record>(m_record.current()));
     }
 
     void resetPanel() override
     {
-        KRViewController::resetPanel();
+        CatalogueEditorViewController::resetPanel();
         setCurrentRecord(std::nullopt);
     }
 
     void setCurrentLanguageCode(const QString &languageCode) override
     {
-        KRViewController::setCurrentLanguageCode(languageCode);
-        if (!m_acceptButton)
+        CatalogueEditorViewController::setCurrentLanguageCode(languageCode);
+        if (!acceptButton())
             return;
         m_nameLabel->setText(PriceListText::text("nameLabel"));
-        CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
     }
 
     QLineEdit *nameField() const { return m_nameField; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     // The names of the view and of its name field, for the program's
     // accessibility and the tests.
     CatalogueNameEditorOf(QObject *parent, const QString &viewName, const QString &nameFieldName)
-        : KRViewController(parent)
+        : CatalogueEditorViewController(parent)
         , m_viewName(viewName)
         , m_nameFieldName(nameFieldName)
-    {
-        setRespondsToDatabaseUpdates(true);
-    }
+    { }
 
     void loadView() override
     {
@@ -154,58 +145,29 @@ protected:
         row->addWidget(m_nameLabel);
         row->addWidget(m_nameField, 1);
         layout->addLayout(row);
-        const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
-            layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-        m_cancelButton = buttons.cancel;
-        m_acceptButton = buttons.accept;
+        addEditorButtons(layout);
         QObject::connect(m_nameField, &QLineEdit::textEdited, this,
                          [this](const QString &name) { setEditedName(name); });
         setCurrentLanguageCode(currentLanguageCode());
     }
 
 private:
-    void rowsArrived()
-    {
-        const auto rows = m_viewQuery.rows();
-        if (!rows)
-            return;
-        const std::optional<Record> fetched =
-            rows->size() == 1 ? Derived::recordOf(*rows->first()) : std::optional<Record>();
-        if (!fetched) {
-            m_fetched.reset();
-            m_edited.reset();
-        } else {
-            Record edited = *fetched;
-            // A name typed here stays over a change made elsewhere.
-            if (m_fetched && m_edited)
-                keepChangedColumns(edited, *m_fetched, *m_edited, &Record::name);
-            m_fetched = fetched;
-            m_edited = edited;
-        }
-        emit canAcceptChanged();
-        showValues();
-    }
-
     void showValues()
     {
         if (!m_nameField)
             return;
-        const QString name = m_edited ? m_edited->name.value_or(QString()) : QString();
+        const std::optional<Record> &edited = m_record.edited();
+        const QString name = edited ? edited->name.value_or(QString()) : QString();
         if (m_nameField->text() != name)
             m_nameField->setText(name);
-        m_nameField->setEnabled(m_edited.has_value());
+        m_nameField->setEnabled(edited.has_value());
         CorvanColors::markMissingEssentialData(m_nameLabel, !canAccept());
-        m_acceptButton->setEnabled(canAccept());
+        acceptButton()->setEnabled(canAccept());
     }
 
     QString m_viewName;
     QString m_nameFieldName;
-    std::optional<Record> m_current;
-    std::optional<Record> m_fetched;
-    std::optional<Record> m_edited;
-    QDTypedQuery<Result> m_viewQuery;
+    FollowedRecordOf<Record, Result> m_record;
     QLabel *m_nameLabel = nullptr;
     QLineEdit *m_nameField = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

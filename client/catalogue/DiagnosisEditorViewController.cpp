@@ -6,7 +6,6 @@
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListText.h"
-#include "records/RecordMerge.h"
 #include "support/QDError.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -20,10 +19,8 @@
 #include <QVBoxLayout>
 
 DiagnosisEditorViewController::DiagnosisEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : CatalogueEditorViewController(parent)
+{ }
 
 DiagnosisEditorViewController::~DiagnosisEditorViewController() = default;
 
@@ -45,10 +42,7 @@ void DiagnosisEditorViewController::loadView()
     form->addRow(m_nameLabel, m_nameField);
     form->addRow(m_codeLabel, m_codeField);
     layout->addLayout(form);
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
-        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
+    addEditorButtons(layout);
     connect(m_nameField, &QLineEdit::textEdited, this, &DiagnosisEditorViewController::setEditedName);
     connect(m_codeField, &QLineEdit::textEdited, this, &DiagnosisEditorViewController::setEditedCode);
     setCurrentLanguageCode(currentLanguageCode());
@@ -57,72 +51,52 @@ void DiagnosisEditorViewController::loadView()
 
 void DiagnosisEditorViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
+    CatalogueEditorViewController::setCurrentLanguageCode(languageCode);
+    if (!acceptButton())
         return;
     m_nameLabel->setText(PriceListText::text("nameLabel") + QLatin1Char(':'));
     m_codeLabel->setText(PriceListText::text("codeLabel") + QLatin1Char(':'));
-    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
 }
 
 void DiagnosisEditorViewController::setCurrentDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis)
 {
-    const bool isNew = !diagnosis || !m_current || !(*diagnosis == *m_current);
-    m_current = diagnosis;
-    if (isNew) {
-        m_fetched.reset();
-        m_edited.reset();
-    }
     CorvanQueries *queries = queriesInstance();
-    m_viewQuery = queries && diagnosis && diagnosis->rowID
-                      ? queries->typedDiagnosisWithRowID(diagnosis->rowID, false)
-                      : QDTypedQuery<CorvanDiagnosisResult>();
-    m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { rowsArrived(); });
-    m_viewQuery.start();
-    showValues();
-}
-
-void DiagnosisEditorViewController::rowsArrived()
-{
-    const auto rows = m_viewQuery.rows();
-    if (!rows)
-        return;
-    if (rows->size() != 1 || !rows->first()->diagnosis()) {
-        m_fetched.reset();
-        m_edited.reset();
-    } else {
-        const CorvanDiagnosis fetched = *rows->first()->diagnosis();
-        CorvanDiagnosis edited = fetched;
-        // The fields typed here stay over a change made elsewhere.
-        if (m_fetched && m_edited)
-            keepChangedColumns(edited, *m_fetched, *m_edited, &CorvanDiagnosis::name, &CorvanDiagnosis::code);
-        m_fetched = fetched;
-        m_edited = edited;
-    }
-    emit canAcceptChanged();
+    m_record.follow(
+        diagnosis,
+        queries && diagnosis && diagnosis->rowID ? queries->typedDiagnosisWithRowID(diagnosis->rowID, false)
+                                                 : QDTypedQuery<CorvanDiagnosisResult>(),
+        this, &CorvanDiagnosisResult::diagnosis, [this](const std::optional<CorvanDiagnosis> &row) {
+            // The fields typed here stay over a change made elsewhere.
+            m_record.take(row, &CorvanDiagnosis::name, &CorvanDiagnosis::code);
+            emit canAcceptChanged();
+            showValues();
+        });
     showValues();
 }
 
 void DiagnosisEditorViewController::setEditedName(const QString &name)
 {
-    if (!m_edited)
+    std::optional<CorvanDiagnosis> &edited = m_record.edited();
+    if (!edited)
         return;
-    m_edited->name = name;
+    edited->name = name;
     emit canAcceptChanged();
     showValues();
 }
 
 void DiagnosisEditorViewController::setEditedCode(const QString &code)
 {
-    if (!m_edited)
+    std::optional<CorvanDiagnosis> &edited = m_record.edited();
+    if (!edited)
         return;
-    m_edited->code = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+    edited->code = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
     showValues();
 }
 
 bool DiagnosisEditorViewController::canAccept() const
 {
-    return m_edited && CorvanStringAdditions::corvanNomalizedStringFromString(m_edited->name).has_value();
+    const std::optional<CorvanDiagnosis> &edited = m_record.edited();
+    return edited && CorvanStringAdditions::corvanNomalizedStringFromString(edited->name).has_value();
 }
 
 QColor DiagnosisEditorViewController::nameLabelColor() const
@@ -134,25 +108,28 @@ void DiagnosisEditorViewController::showValues()
 {
     if (!m_nameField)
         return;
-    const QString name = m_edited ? m_edited->name.value_or(QString()) : QString();
-    const QString code = m_edited ? m_edited->code.value_or(QString()) : QString();
+    const std::optional<CorvanDiagnosis> &edited = m_record.edited();
+    const QString name = edited ? edited->name.value_or(QString()) : QString();
+    const QString code = edited ? edited->code.value_or(QString()) : QString();
     if (m_nameField->text() != name)
         m_nameField->setText(name);
     if (m_codeField->text() != code)
         m_codeField->setText(code);
-    m_nameField->setEnabled(m_edited.has_value());
-    m_codeField->setEnabled(m_edited.has_value());
+    m_nameField->setEnabled(edited.has_value());
+    m_codeField->setEnabled(edited.has_value());
     CorvanColors::markMissingEssentialData(m_nameLabel, !canAccept());
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
 }
 
 bool DiagnosisEditorViewController::saveChangesToDatabase()
 {
-    if (!m_edited || !m_fetched)
+    const std::optional<CorvanDiagnosis> &fetched = m_record.fetched();
+    const std::optional<CorvanDiagnosis> &edited = m_record.edited();
+    if (!edited || !fetched)
         return false;
-    if (!RecordValidation::validate(*m_edited))
+    if (!RecordValidation::validate(*edited))
         return false;
-    if (*m_edited == *m_fetched)
+    if (*edited == *fetched)
         return true;
     if (!CatalogueHost::shared().rights().editOfficeDiagnosis) {
         CatalogueAlerts::showInvalidPermissions("invalidPermissionsToAccessThisModule");
@@ -161,7 +138,7 @@ bool DiagnosisEditorViewController::saveChangesToDatabase()
     CorvanQueries *queries = queriesInstance();
     QDError error;
     const std::optional<CorvanDiagnosis> stored =
-        queries ? queries->updateExistingDiagnosis(*m_fetched, *m_edited, &error) : std::nullopt;
+        queries ? queries->updateExistingDiagnosis(*fetched, *edited, &error) : std::nullopt;
     if (!stored) {
         CatalogueAlerts::showExecutionError(error);
         return false;
@@ -170,16 +147,10 @@ bool DiagnosisEditorViewController::saveChangesToDatabase()
     return true;
 }
 
-void DiagnosisEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
-}
-
 void DiagnosisEditorViewController::refreshInterface()
 {
     KRViewController::refreshInterface();
-    setCurrentDiagnosis(m_current);
+    setCurrentDiagnosis(std::optional<CorvanDiagnosis>(m_record.current()));
 }
 
 void DiagnosisEditorViewController::resetPanel()

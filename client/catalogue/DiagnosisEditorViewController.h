@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database/QDTypedQuery.h"
+#include "catalogue/CatalogueEditorViewController.h"
 #include "records/CorvanDiagnosis.h"
-#include "ui/KRViewController.h"
+#include "ui/FollowedRecordOf.h"
 
 #include <optional>
 
@@ -14,7 +14,7 @@ class QPushButton;
 // Edits one diagnosis's name and code against its live row: a field typed
 // here stays over a change made elsewhere, the other field follows it, and
 // Accept writes only a change, guarded by the row as last read.
-class DiagnosisEditorViewController : public KRViewController
+class DiagnosisEditorViewController : public CatalogueEditorViewController
 {
     Q_OBJECT
 
@@ -22,17 +22,16 @@ public:
     explicit DiagnosisEditorViewController(QObject *parent = nullptr);
     ~DiagnosisEditorViewController() override;
 
-    const std::optional<CorvanDiagnosis> &currentDiagnosis() const { return m_current; }
+    const std::optional<CorvanDiagnosis> &currentDiagnosis() const { return m_record.current(); }
     void setCurrentDiagnosis(const std::optional<CorvanDiagnosis> &diagnosis);
-    const std::optional<CorvanDiagnosis> &fetchedDiagnosis() const { return m_fetched; }
-    const std::optional<CorvanDiagnosis> &editedDiagnosis() const { return m_edited; }
+    const std::optional<CorvanDiagnosis> &fetchedDiagnosis() const { return m_record.fetched(); }
+    const std::optional<CorvanDiagnosis> &editedDiagnosis() const { return m_record.edited(); }
     void setEditedName(const QString &name);
     void setEditedCode(const QString &code);
 
     bool canAccept() const override;
     QColor nameLabelColor() const;
-    bool saveChangesToDatabase();
-    void acceptPressed();
+    bool saveChangesToDatabase() override;
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -40,24 +39,16 @@ public:
 
     QLineEdit *nameField() const { return m_nameField; }
     QLineEdit *codeField() const { return m_codeField; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void loadView() override;
 
 private:
-    void rowsArrived();
     void showValues();
 
-    std::optional<CorvanDiagnosis> m_current;
-    std::optional<CorvanDiagnosis> m_fetched;
-    std::optional<CorvanDiagnosis> m_edited;
-    QDTypedQuery<CorvanDiagnosisResult> m_viewQuery;
+    FollowedRecordOf<CorvanDiagnosis, CorvanDiagnosisResult> m_record;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_codeLabel = nullptr;
     QLineEdit *m_nameField = nullptr;
     QLineEdit *m_codeField = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

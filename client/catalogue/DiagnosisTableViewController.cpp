@@ -84,13 +84,11 @@ void DiagnosisTableViewController::addButtonPressed(QWidget *sender)
 
 void DiagnosisTableViewController::showLocalizationPanel(QWidget *sender)
 {
-    std::shared_ptr<KRDataObject> row = dataObjectRepresentingTableRowViewOrSubview(sender);
+    const std::shared_ptr<DiagnosisTableViewController_DataObject> row = localizableRow(sender);
     if (!row)
-        row = selectedDataObject();
-    if (!sender || !row || !row->rowID() || cast(row)->localizationButtonHidden())
         return;
     auto *panel = KRWindowController::sharedInstance<LocalizedDiagnosisNamePanelController>();
-    panel->localizedDiagnosisNameTableViewController()->setCurrentDiagnosis(cast(row)->corvanDiagnosis());
+    panel->localizedDiagnosisNameTableViewController()->setCurrentDiagnosis(row->corvanDiagnosis());
     panel->runModalSheetForWindow(sender->window());
 }
 
@@ -139,10 +137,8 @@ void DiagnosisTableViewController::updateButtons()
 
 void DiagnosisTableViewController::showDiagnosisEditorPopover(QWidget *sender)
 {
-    std::shared_ptr<KRDataObject> row = dataObjectRepresentingTableRowViewOrSubview(sender);
-    if (!row)
-        row = selectedDataObject();
-    const std::optional<CorvanDiagnosis> diagnosis = row ? cast(row)->corvanDiagnosis() : std::nullopt;
+    const auto row = rowOfSenderOrSelection(sender);
+    const std::optional<CorvanDiagnosis> diagnosis = row ? row->corvanDiagnosis() : std::nullopt;
     if (!sender || !diagnosis)
         return;
     if (!CatalogueHost::shared().rights().editOfficeDiagnosis) {

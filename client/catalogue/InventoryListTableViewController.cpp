@@ -6,6 +6,7 @@
 #include "text/LocalizedStrings.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/TitledColumns.h"
 
 #include <QHeaderView>
 #include <QStringList>
@@ -77,15 +78,13 @@ void InventoryListTableViewController::setCurrentLanguageCode(const QString &lan
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !tableView())
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"rowID", "rowIDLabel", "prefixedRowIDString"},
+                           {"product", "productLabel", "productNameString"},
+                           {"stockPrice", "stockPriceLabel", "stockPriceString"},
+                           {"date", "dateLabel", "dateString"}}))
         return;
-    const auto label = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
-    setColumns({{QStringLiteral("rowID"), label("rowIDLabel"), QStringLiteral("prefixedRowIDString")},
-                {QStringLiteral("product"), label("productLabel"), QStringLiteral("productNameString")},
-                {QStringLiteral("stockPrice"), label("stockPriceLabel"), QStringLiteral("stockPriceString")},
-                {QStringLiteral("date"), label("dateLabel"), QStringLiteral("dateString")}});
+    const auto label = strings->textsIn(languageCode);
     tableView()->setPlaceholderText(label("noneFound"));
     loadSortButton();
 }

@@ -11,6 +11,7 @@
 #include "text/LocalizedStrings.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/TitledColumns.h"
 #include "uistrings/DateAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -288,22 +289,16 @@ void InventoryTableViewController::loadSortButton()
 void InventoryTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {
     DateRangeListOf::setCurrentLanguageCode(languageCode);
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !tableView())
+    if (!setTitledColumns(this, sharedLocalizedStrings(), languageCode,
+                          {{"date", "dateLabel", "dateString"},
+                           {"product", "productLabel", "productNameString"},
+                           {"stockPrice", "stockPriceLabel", "stockPriceString"},
+                           {"supplier", "supplierLabel", "supplierNameString"},
+                           {"removedOn", "removedOnHeaderTitle", "removedOnString"},
+                           {"transaction", "transactionHeaderTitle", "transactionNumberString"},
+                           {"salePrice", "salePriceHeaderTitle", "salePriceString"},
+                           {"balance", "newBalance", "newBalanceAttrString"}}))
         return;
-    const auto label = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
-    setColumns(
-        {{QStringLiteral("date"), label("dateLabel"), QStringLiteral("dateString")},
-         {QStringLiteral("product"), label("productLabel"), QStringLiteral("productNameString")},
-         {QStringLiteral("stockPrice"), label("stockPriceLabel"), QStringLiteral("stockPriceString")},
-         {QStringLiteral("supplier"), label("supplierLabel"), QStringLiteral("supplierNameString")},
-         {QStringLiteral("removedOn"), label("removedOnHeaderTitle"), QStringLiteral("removedOnString")},
-         {QStringLiteral("transaction"), label("transactionHeaderTitle"),
-          QStringLiteral("transactionNumberString")},
-         {QStringLiteral("salePrice"), label("salePriceHeaderTitle"), QStringLiteral("salePriceString")},
-         {QStringLiteral("balance"), label("newBalance"), QStringLiteral("newBalanceAttrString")}});
     DateRangePresets::retitle(m_presets, languageCode);
     loadSortButton();
     assignRunningBalances();

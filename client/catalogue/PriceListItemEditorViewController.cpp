@@ -10,7 +10,6 @@
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
 #include "money/MoneyCalculator.h"
-#include "records/RecordMerge.h"
 #include "results/CorvanPriceListPackageSummaryResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "uistrings/KRDataToString.h"
@@ -22,10 +21,8 @@
 #include <QVBoxLayout>
 
 PriceListItemEditorViewController::PriceListItemEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : CatalogueEditorViewController(parent)
+{ }
 
 PriceListItemEditorViewController::~PriceListItemEditorViewController() = default;
 
@@ -49,41 +46,32 @@ void PriceListItemEditorViewController::loadView()
     m_packageTotalLabel->setObjectName(QStringLiteral("packageTotal"));
     layout->addWidget(m_packageTotalLabel);
 
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
-        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
+    addEditorButtons(layout);
     root->setMinimumWidth(420);
     setCurrentLanguageCode(currentLanguageCode());
 }
 
 void PriceListItemEditorViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
+    CatalogueEditorViewController::setCurrentLanguageCode(languageCode);
+    if (!acceptButton())
         return;
-    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
     m_fields->retranslate();
     showValues();
 }
 
 void PriceListItemEditorViewController::openItem(const std::optional<CorvanPriceListItem> &item)
 {
-    const bool isNew = !item || !m_currentItem || !(*item == *m_currentItem);
-    m_currentItem = item;
     m_packageQuery = {};
     m_currentPackageItem.reset();
-    if (isNew) {
-        m_fetched.reset();
-        m_edited.reset();
-    }
     m_priceListQuery = {};
     m_productQuery = {};
     CorvanQueries *queries = queriesInstance();
-    m_viewQuery = queries && item && item->rowID ? queries->typedPriceListItemWithRowID(item->rowID, false)
-                                                 : QDTypedQuery<CorvanPriceListItemResult>();
-    m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { fetchedRowsArrived(); });
-    m_viewQuery.start();
+    m_record.follow(item,
+                    queries && item && item->rowID ? queries->typedPriceListItemWithRowID(item->rowID, false)
+                                                   : QDTypedQuery<CorvanPriceListItemResult>(),
+                    this, &CorvanPriceListItemResult::priceListItem,
+                    [this](const std::optional<CorvanPriceListItem> &row) { rowArrived(row); });
     showValues();
 }
 
@@ -112,43 +100,27 @@ void PriceListItemEditorViewController::setCurrentPriceListPackageItem(
     showValues();
 }
 
-void PriceListItemEditorViewController::fetchedRowsArrived()
+void PriceListItemEditorViewController::rowArrived(const std::optional<CorvanPriceListItem> &row)
 {
-    const auto rows = m_viewQuery.rows();
-    if (!rows || rows->size() != 1 || !rows->first()->priceListItem()) {
-        if (rows) {
-            setFetchedPriceListItem(std::nullopt);
-            m_edited.reset();
-            emit editedPriceListItemChanged();
-            emit canAcceptChanged();
-            showValues();
-        }
-        return;
-    }
-    const CorvanPriceListItem fetched = *rows->first()->priceListItem();
-    CorvanPriceListItem edited = fetched;
+    const std::optional<CorvanPriceListItem> before = m_record.fetched();
     // Only what was typed here stays over the row as read now; a field left
     // alone follows the other workstation's change.
-    if (m_fetched && m_edited)
-        keepChangedColumns(edited, *m_fetched, *m_edited, &CorvanPriceListItem::productID,
-                           &CorvanPriceListItem::unitCharge, &CorvanPriceListItem::tax1Status,
-                           &CorvanPriceListItem::tax2Status, &CorvanPriceListItem::duration,
-                           &CorvanPriceListItem::transactionType, &CorvanPriceListItem::toCollect,
-                           &CorvanPriceListItem::comment);
-    setFetchedPriceListItem(fetched);
-    m_edited = edited;
+    m_record.take(row, &CorvanPriceListItem::productID, &CorvanPriceListItem::unitCharge,
+                  &CorvanPriceListItem::tax1Status, &CorvanPriceListItem::tax2Status,
+                  &CorvanPriceListItem::duration, &CorvanPriceListItem::transactionType,
+                  &CorvanPriceListItem::toCollect, &CorvanPriceListItem::comment);
+    fetchedItemChanged(before);
     emit editedPriceListItemChanged();
     emit canAcceptChanged();
     showValues();
 }
 
-void PriceListItemEditorViewController::setFetchedPriceListItem(
-    const std::optional<CorvanPriceListItem> &item)
+void PriceListItemEditorViewController::fetchedItemChanged(const std::optional<CorvanPriceListItem> &before)
 {
     // -1: no row ID (none is negative).
-    const qint32 oldList = m_fetched ? m_fetched->priceListID.value_or(-1) : -1;
-    const qint32 oldProduct = m_fetched ? m_fetched->productID.value_or(-1) : -1;
-    m_fetched = item;
+    const qint32 oldList = before ? before->priceListID.value_or(-1) : -1;
+    const qint32 oldProduct = before ? before->productID.value_or(-1) : -1;
+    const std::optional<CorvanPriceListItem> &item = m_record.fetched();
     CorvanQueries *queries = queriesInstance();
     const std::optional<qint32> list = item ? item->priceListID : std::nullopt;
     const std::optional<qint32> product = item ? item->productID : std::nullopt;
@@ -170,9 +142,9 @@ void PriceListItemEditorViewController::setFetchedPriceListItem(
 
 void PriceListItemEditorViewController::setEditedPriceListItem(const CorvanPriceListItem &item)
 {
-    if (!m_edited)
+    if (!m_record.edited())
         return;
-    m_edited = item;
+    m_record.edited() = item;
     emit editedPriceListItemChanged();
     emit canAcceptChanged();
     showValues();
@@ -201,12 +173,14 @@ std::optional<QString> PriceListItemEditorViewController::productName() const
 std::optional<QString> PriceListItemEditorViewController::editedPackageTotalString() const
 {
     const auto rows = m_packageQuery.rows();
+    const std::optional<CorvanPriceListItem> &fetched = m_record.fetched();
+    const std::optional<CorvanPriceListItem> &edited = m_record.edited();
     if (!rows || rows->size() != 1 || !rows->first()->grandTotal || !m_currentPackageItem
-        || !m_currentPackageItem->units || !m_fetched || !m_edited)
+        || !m_currentPackageItem->units || !fetched || !edited)
         return std::nullopt;
     const MoneyCalculator &money = MoneyCalculator::sharedMoneyCalculator();
-    const std::optional<Decimal> fetchedTotal = money.totalAmountForPriceListItem(*m_fetched);
-    const std::optional<Decimal> editedTotal = money.totalAmountForPriceListItem(*m_edited);
+    const std::optional<Decimal> fetchedTotal = money.totalAmountForPriceListItem(*fetched);
+    const std::optional<Decimal> editedTotal = money.totalAmountForPriceListItem(*edited);
     if (!fetchedTotal || !editedTotal)
         return std::nullopt;
     const Decimal units(qint64(*m_currentPackageItem->units));
@@ -219,7 +193,8 @@ std::optional<QString> PriceListItemEditorViewController::editedPackageTotalStri
 
 bool PriceListItemEditorViewController::canAccept() const
 {
-    return m_edited && m_edited->priceListID && m_edited->productID;
+    const std::optional<CorvanPriceListItem> &edited = m_record.edited();
+    return edited && edited->priceListID && edited->productID;
 }
 
 void PriceListItemEditorViewController::showValues()
@@ -231,26 +206,29 @@ void PriceListItemEditorViewController::showValues()
     const std::optional<QString> packageTotal = editedPackageTotalString();
     m_packageTotalLabel->setText(packageTotal.value_or(QString()));
     m_packageTotalLabel->setVisible(packageTotal.has_value());
-    if (m_edited && !(m_fields->item() == *m_edited))
-        m_fields->setItem(*m_edited);
-    m_fields->setEnabled(m_edited.has_value());
-    m_acceptButton->setEnabled(canAccept());
+    const std::optional<CorvanPriceListItem> &edited = m_record.edited();
+    if (edited && !(m_fields->item() == *edited))
+        m_fields->setItem(*edited);
+    m_fields->setEnabled(edited.has_value());
+    acceptButton()->setEnabled(canAccept());
 }
 
 bool PriceListItemEditorViewController::saveChangesToDatabase()
 {
-    if (!m_edited || !m_fetched)
+    const std::optional<CorvanPriceListItem> &fetched = m_record.fetched();
+    const std::optional<CorvanPriceListItem> &edited = m_record.edited();
+    if (!edited || !fetched)
         return false;
     if (!PriceListItemTableViewController::canEditOfficePriceList(true))
         return false;
-    if (!RecordValidation::validate(*m_edited))
+    if (!RecordValidation::validate(*edited))
         return false;
-    if (*m_edited == *m_fetched)
+    if (*edited == *fetched)
         return true;
     CorvanQueries *queries = queriesInstance();
     QDError error;
     const std::optional<CorvanPriceListItem> stored =
-        queries ? queries->updateExistingPriceListItem(*m_fetched, *m_edited, &error) : std::nullopt;
+        queries ? queries->updateExistingPriceListItem(*fetched, *edited, &error) : std::nullopt;
     if (!stored) {
         CatalogueAlerts::showExecutionError(error, PriceListText::text);
         return false;
@@ -262,16 +240,10 @@ bool PriceListItemEditorViewController::saveChangesToDatabase()
     return true;
 }
 
-void PriceListItemEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
-}
-
 void PriceListItemEditorViewController::refreshInterface()
 {
     KRViewController::refreshInterface();
-    const std::optional<CorvanPriceListItem> item = m_currentItem;
+    const std::optional<CorvanPriceListItem> item = m_record.current();
     const std::optional<CorvanPriceListPackageItem> packageItem = m_currentPackageItem;
     m_priceListQuery = {};
     m_productQuery = {};

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "catalogue/CatalogueEditorViewController.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanPriceListItem.h"
 #include "records/CorvanPriceListPackageItem.h"
-#include "ui/KRViewController.h"
+#include "ui/FollowedRecordOf.h"
 
 #include <optional>
 
@@ -20,7 +21,7 @@ class QPushButton;
 // would make it). It follows the item's row while open: a change made
 // elsewhere replaces the fields the user left alone, and the ones typed here
 // stay, so Accept writes only those, guarded by the values read.
-class PriceListItemEditorViewController : public KRViewController
+class PriceListItemEditorViewController : public CatalogueEditorViewController
 {
     Q_OBJECT
 
@@ -28,7 +29,7 @@ public:
     explicit PriceListItemEditorViewController(QObject *parent = nullptr);
     ~PriceListItemEditorViewController() override;
 
-    const std::optional<CorvanPriceListItem> &currentPriceListItem() const { return m_currentItem; }
+    const std::optional<CorvanPriceListItem> &currentPriceListItem() const { return m_record.current(); }
     void setCurrentPriceListItem(const std::optional<CorvanPriceListItem> &item);
     const std::optional<CorvanPriceListPackageItem> &currentPriceListPackageItem() const
     {
@@ -36,8 +37,8 @@ public:
     }
     void setCurrentPriceListPackageItem(const std::optional<CorvanPriceListPackageItem> &packageItem);
 
-    const std::optional<CorvanPriceListItem> &fetchedPriceListItem() const { return m_fetched; }
-    const std::optional<CorvanPriceListItem> &editedPriceListItem() const { return m_edited; }
+    const std::optional<CorvanPriceListItem> &fetchedPriceListItem() const { return m_record.fetched(); }
+    const std::optional<CorvanPriceListItem> &editedPriceListItem() const { return m_record.edited(); }
     // As a person's edit in the fields.
     void setEditedPriceListItem(const CorvanPriceListItem &item);
 
@@ -46,17 +47,13 @@ public:
     std::optional<QString> editedPackageTotalString() const;
 
     bool canAccept() const override;
-    // True when nothing had to be written or the row was written.
-    bool saveChangesToDatabase();
-    void acceptPressed();
+    bool saveChangesToDatabase() override;
 
     void refreshInterface() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     PriceListItemFields *fields() const { return m_fields; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 signals:
     void editedPriceListItemChanged();
@@ -66,15 +63,14 @@ protected:
 
 private:
     void openItem(const std::optional<CorvanPriceListItem> &item);
-    void fetchedRowsArrived();
-    void setFetchedPriceListItem(const std::optional<CorvanPriceListItem> &item);
+    void rowArrived(const std::optional<CorvanPriceListItem> &row);
+    // The price list's and the product's queries follow the item as read
+    // (asked again only for another list or product than before).
+    void fetchedItemChanged(const std::optional<CorvanPriceListItem> &before);
     void showValues();
 
-    std::optional<CorvanPriceListItem> m_currentItem;
     std::optional<CorvanPriceListPackageItem> m_currentPackageItem;
-    std::optional<CorvanPriceListItem> m_fetched;
-    std::optional<CorvanPriceListItem> m_edited;
-    QDTypedQuery<CorvanPriceListItemResult> m_viewQuery;
+    FollowedRecordOf<CorvanPriceListItem, CorvanPriceListItemResult> m_record;
     QDTypedQuery<CorvanPriceListResult> m_priceListQuery;
     QDTypedQuery<CorvanProductResult> m_productQuery;
     QDTypedQuery<CorvanPriceListPackageSummaryResult> m_packageQuery;
@@ -83,6 +79,4 @@ private:
     QLabel *m_priceListLabel = nullptr;
     QLabel *m_productLabel = nullptr;
     QLabel *m_packageTotalLabel = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

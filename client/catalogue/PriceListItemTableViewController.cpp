@@ -22,6 +22,7 @@
 #include "ui/RowHeights.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
+#include "uilists/MeasuredRowHeights.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 #include "validation/RecordValidation.h"
@@ -488,16 +489,16 @@ void PriceListItemTableViewController::updateRowHeightsInView()
     // list's length); the others are measured as they scroll into view. A
     // row measured at this width keeps its height until its item or its
     // packages change.
-    RowHeights::applyInView(table, [&](int index) {
-        const std::shared_ptr<KRDataObject> object = model->dataObjectAtRow(index);
-        auto *row = dynamic_cast<PriceListItemTableViewController_DataObject *>(object.get());
-        if (!row)
-            return RowHeights::heightForBestHeight(table, 0);
-        const quintptr stamp = qHashMulti(0, quintptr(row->dataResult().get()), row->packagesStamp());
-        row->setBestHeight(m_heights.height(
-            row, stamp, width, [&] { return m_cell->estimatedViewHeightForDataObject(*row, width); }));
-        return RowHeights::heightForBestHeight(table, row->bestHeight());
-    });
+    using Row = PriceListItemTableViewController_DataObject;
+    RowHeights::applyInView(table, measuredRowHeights<Row>(
+                                       table, m_heights, width,
+                                       [](const Row &row) {
+                                           return qHashMulti(0, quintptr(row.dataResult().get()),
+                                                             row.packagesStamp());
+                                       },
+                                       [this](const Row &row, int cellWidth) {
+                                           return m_cell->estimatedViewHeightForDataObject(row, cellWidth);
+                                       }));
 }
 
 bool PriceListItemTableViewController::eventFilter(QObject *watched, QEvent *event)
@@ -706,14 +707,22 @@ bool PriceListItemTableViewController::transferItemsFromPriceList(const CorvanPr
     CorvanQueries *queries = queriesInstance();
     if (!queries)
         return false;
-    const auto rows = queries->typedPriceListItemTableViewDataWithPriceListID(source.rowID).execute(error);
+    const std::optional<QList<CorvanPriceListItem>> items = itemsStoredOnPriceList(*queries, source, error);
+    return items && transferCorvanPriceListItems(*items, target, transferType, error, targetIsNew);
+}
+
+std::optional<QList<CorvanPriceListItem>>
+PriceListItemTableViewController::itemsStoredOnPriceList(CorvanQueries &queries,
+                                                         const CorvanPriceList &priceList, QDError *error)
+{
+    const auto rows = queries.typedPriceListItemTableViewDataWithPriceListID(priceList.rowID).execute(error);
     if (!rows)
-        return false;
+        return std::nullopt;
     QList<CorvanPriceListItem> items;
     items.reserve(rows->size());
     for (const auto &row : *rows)
         items << row->priceListItem;
-    return transferCorvanPriceListItems(items, target, transferType, error, targetIsNew);
+    return items;
 }
 
 std::optional<QList<CorvanPriceListItem>> PriceListItemTableViewController::priceListItemsFromPriceList(

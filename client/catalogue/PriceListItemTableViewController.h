@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class CorvanQueries;
 class KRSortTypeAndOrderPopUpButton;
 class PriceListItemTableCellView;
 class QLineEdit;
@@ -167,6 +168,10 @@ public:
     std::optional<QList<CorvanPriceListItem>>
     priceListItemsFromPriceList(const CorvanPriceList &priceList, const QList<CorvanPriceListItem> &items,
                                 QDError *error = nullptr) const;
+    // Every item stored on the list, as read at once; none when they could
+    // not be read.
+    static std::optional<QList<CorvanPriceListItem>>
+    itemsStoredOnPriceList(CorvanQueries &queries, const CorvanPriceList &priceList, QDError *error);
 
     PriceListItemEditorPopoverController *editorPopover() const { return m_editorPopover; }
     PriceListPackagePickerPopoverController *packagePickerPopover() const { return m_packagePicker; }

@@ -18,10 +18,8 @@
 #include <limits>
 
 PriceListPackageItemEditorViewController::PriceListPackageItemEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : CatalogueEditorViewController(parent)
+{ }
 
 PriceListPackageItemEditorViewController::~PriceListPackageItemEditorViewController() = default;
 
@@ -42,10 +40,7 @@ void PriceListPackageItemEditorViewController::loadView()
     row->addWidget(m_unitsLabel);
     row->addWidget(m_unitsField, 1);
     layout->addLayout(row);
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
-        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
+    addEditorButtons(layout);
     connect(m_unitsField, &QLineEdit::textEdited, this,
             &PriceListPackageItemEditorViewController::setUnitsText);
     setCurrentLanguageCode(currentLanguageCode());
@@ -54,11 +49,10 @@ void PriceListPackageItemEditorViewController::loadView()
 
 void PriceListPackageItemEditorViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
+    CatalogueEditorViewController::setCurrentLanguageCode(languageCode);
+    if (!acceptButton())
         return;
     m_unitsLabel->setText(PriceListText::text("units"));
-    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
 }
 
 void PriceListPackageItemEditorViewController::setCurrentPriceListPackageItem(
@@ -122,7 +116,7 @@ void PriceListPackageItemEditorViewController::showValues()
         if (m_unitsField->text() != units)
             m_unitsField->setText(units);
     m_unitsField->setEnabled(m_fetched.has_value());
-    m_acceptButton->setEnabled(canAccept() && m_fetched.has_value());
+    acceptButton()->setEnabled(canAccept() && m_fetched.has_value());
 }
 
 bool PriceListPackageItemEditorViewController::saveChangesToDatabase()
@@ -146,12 +140,6 @@ bool PriceListPackageItemEditorViewController::saveChangesToDatabase()
         return false;
     }
     return true;
-}
-
-void PriceListPackageItemEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
 }
 
 void PriceListPackageItemEditorViewController::refreshInterface()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "catalogue/CatalogueEditorViewController.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanPriceListPackageItem.h"
-#include "ui/KRViewController.h"
 
 #include <optional>
 
@@ -15,7 +15,7 @@ class QPushButton;
 // units typed here stay over a change made elsewhere (and a change of the
 // other columns made elsewhere is kept), and Accept writes the units alone,
 // guarded by the row as last read. Units are whole numbers of at least 1.
-class PriceListPackageItemEditorViewController : public KRViewController
+class PriceListPackageItemEditorViewController : public CatalogueEditorViewController
 {
     Q_OBJECT
 
@@ -31,16 +31,13 @@ public:
     void setUnitsText(const QString &text);
 
     bool canAccept() const override;
-    bool saveChangesToDatabase();
-    void acceptPressed();
+    bool saveChangesToDatabase() override;
 
     void refreshInterface() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     QLineEdit *unitsField() const { return m_unitsField; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void loadView() override;
@@ -56,6 +53,4 @@ private:
     QDTypedQuery<CorvanPriceListPackageItemResult> m_viewQuery;
     QLabel *m_unitsLabel = nullptr;
     QLineEdit *m_unitsField = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

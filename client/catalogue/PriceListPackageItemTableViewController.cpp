@@ -21,6 +21,9 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/ListActionRow.h"
+#include "uilists/RowDropDataSourceOf.h"
+#include "uilists/TitledColumns.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
 #include <QHBoxLayout>
@@ -31,39 +34,6 @@
 #include <algorithm>
 
 namespace {
-
-// The table's model: it takes price-list items dropped between its rows.
-class PriceListPackageDataSource : public KRDataSourceArrayController
-{
-public:
-    explicit PriceListPackageDataSource(PriceListPackageItemTableViewController *list)
-        : KRDataSourceArrayController(list)
-        , m_list(list)
-    { }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
-        // Between rows only: a drop on a row is refused.
-        if (!index.isValid())
-            flags |= Qt::ItemIsDropEnabled;
-        return flags;
-    }
-    QStringList mimeTypes() const override { return {PriceListItemPasteboard::PriceListItemArrayType}; }
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
-                         const QModelIndex &parent) const override
-    {
-        return m_list && !parent.isValid() && m_list->canDropData(data);
-    }
-    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) override
-    {
-        return m_list && !parent.isValid() && m_list->dropData(data);
-    }
-
-private:
-    QPointer<PriceListPackageItemTableViewController> m_list;
-};
 
 // The package's items as stored, in row order.
 std::optional<QList<CorvanPriceListPackageItem>>
@@ -87,9 +57,13 @@ PriceListPackageItemTableViewController::PriceListPackageItemTableViewController
     : KRTableViewControllerOf(parent)
 { }
 
+// Price-list items dropped between the rows join the package shown (a drop
+// on a row is refused).
 KRDataSourceArrayController *PriceListPackageItemTableViewController::createDataSource()
 {
-    return new PriceListPackageDataSource(this);
+    return new RowDropDataSourceOf<PriceListPackageItemTableViewController>(
+        this, PriceListItemPasteboard::PriceListItemArrayType,
+        RowDropDataSourceOf<PriceListPackageItemTableViewController>::Where::BetweenRows);
 }
 
 PriceListPackageItemTableViewController::~PriceListPackageItemTableViewController() = default;
@@ -107,21 +81,12 @@ void PriceListPackageItemTableViewController::loadView()
         updateButtons();
     });
     // The row actions under the list (a picker's list only picks).
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(6, 4, 6, 6);
-    const auto button = [&](const char *name) {
-        auto *b = new QPushButton(view());
-        b->setObjectName(QString::fromLatin1(name));
-        bar->addWidget(b);
-        return b;
-    };
-    m_addButton = button("addPriceListPackageItemButton");
-    m_unitsButton = button("editPriceListPackageItemUnitsButton");
-    m_itemButton = button("editPackagePriceListItemButton");
-    bar->addStretch(1);
-    m_deleteButton = button("deletePriceListPackageItemButton");
-    if (auto *layout = qobject_cast<QVBoxLayout *>(view()->layout()))
-        layout->addLayout(bar);
+    ListActionRow actions(this, QMargins(6, 4, 6, 6));
+    m_addButton = actions.addButton("addPriceListPackageItemButton");
+    m_unitsButton = actions.addButton("editPriceListPackageItemUnitsButton");
+    m_itemButton = actions.addButton("editPackagePriceListItemButton");
+    actions.addStretch();
+    m_deleteButton = actions.addButton("deletePriceListPackageItemButton");
     connect(m_addButton, &QPushButton::clicked, this,
             &PriceListPackageItemTableViewController::showPriceListPanel);
     connect(m_unitsButton, &QPushButton::clicked, this,
@@ -198,15 +163,12 @@ void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QStri
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !tableView())
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"product", "productLabel", "productName"},
+                           {"charges", "unitChargeLabel", "multilineChargesString"},
+                           {"units", "units", "multilineUnitsAndTotalString"}}))
         return;
-    const auto text = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
-    setColumns(
-        {{QStringLiteral("product"), text("productLabel"), QStringLiteral("productName")},
-         {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
-         {QStringLiteral("units"), text("units"), QStringLiteral("multilineUnitsAndTotalString")}});
+    const auto text = strings->textsIn(languageCode);
     // Each column at least as wide as its title, which is centred and
     // would otherwise be cut at both ends ("Goods/Service").
     QHeaderView *header = tableView()->horizontalHeader();
@@ -452,14 +414,14 @@ std::optional<Decimal> PriceListPackageItemTableViewController::grandTotalForCur
     return total;
 }
 
-bool PriceListPackageItemTableViewController::canDropData(const QMimeData *data) const
+bool PriceListPackageItemTableViewController::canDropData(const QMimeData *data, int) const
 {
     return showAddButton() && m_currentPriceListPackage && m_currentPriceListPackage->rowID
            && PriceListItemTableViewController::canEditOfficePriceList(false)
            && PriceListItemPasteboard::hasItems(data);
 }
 
-bool PriceListPackageItemTableViewController::dropData(const QMimeData *data)
+bool PriceListPackageItemTableViewController::dropData(const QMimeData *data, int)
 {
     return dropItemsIntoPriceListPackage(data, m_currentPriceListPackage);
 }

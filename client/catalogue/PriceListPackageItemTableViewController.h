@@ -85,9 +85,10 @@ public:
     std::optional<Decimal> grandTotalForCurrentPriceListPackage() const;
 
     // Drops of dragged price-list items between rows: into the current
-    // package. Only drags this program made are taken.
-    bool canDropData(const QMimeData *data) const;
-    bool dropData(const QMimeData *data);
+    // package (the row is not looked at). Only drags this program made are
+    // taken.
+    bool canDropData(const QMimeData *data, int row = -1) const;
+    bool dropData(const QMimeData *data, int row = -1);
     // Puts dragged price-list items into the package (the right asked
     // here, a refusal shown); false when nothing was written.
     bool dropItemsIntoPriceListPackage(const QMimeData *data,

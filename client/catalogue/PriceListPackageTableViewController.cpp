@@ -26,7 +26,10 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/ListActionRow.h"
 #include "uilists/Predicate.h"
+#include "uilists/RowDropDataSourceOf.h"
+#include "uilists/TitledColumns.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -37,43 +40,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-// The table's model: it takes price-list items dropped on a package row;
-// hovering over a row selects it, so the browser shows its items.
-class PriceListPackageRowsDataSource : public KRDataSourceArrayController
-{
-public:
-    explicit PriceListPackageRowsDataSource(PriceListPackageTableViewController *list)
-        : KRDataSourceArrayController(list)
-        , m_list(list)
-    { }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
-        if (index.isValid())
-            flags |= Qt::ItemIsDropEnabled;
-        return flags;
-    }
-    QStringList mimeTypes() const override { return {PriceListItemPasteboard::PriceListItemArrayType}; }
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
-                         const QModelIndex &parent) const override
-    {
-        return m_list && parent.isValid() && m_list->canDropData(data, parent.row());
-    }
-    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) override
-    {
-        return m_list && parent.isValid() && m_list->dropData(data, parent.row());
-    }
-
-private:
-    QPointer<PriceListPackageTableViewController> m_list;
-};
-
-} // namespace
 
 PriceListPackageTableViewController::PriceListPackageTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
@@ -94,27 +60,18 @@ void PriceListPackageTableViewController::loadView()
             &PriceListPackageTableViewController::selectedPriceListPackageChanged);
     connect(m_addButton, &QToolButton::clicked, this, [this] { showPriceListPackageInsertPanel(); });
     // The row actions under the list (a picker's list only picks).
-    auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(6, 4, 6, 6);
-    const auto button = [&](const char *name) {
-        auto *b = new QPushButton(view());
-        b->setObjectName(QString::fromLatin1(name));
-        actions->addWidget(b);
-        return b;
-    };
-    m_editButton = button("editPriceListPackageButton");
-    m_groupButton = button("groupPriceListPackageButton");
-    m_duplicateButton = button("duplicatePriceListPackageButton");
-    actions->addStretch(1);
+    ListActionRow actions(this, QMargins(6, 4, 6, 6));
+    m_editButton = actions.addButton("editPriceListPackageButton");
+    m_groupButton = actions.addButton("groupPriceListPackageButton");
+    m_duplicateButton = actions.addButton("duplicatePriceListPackageButton");
+    actions.addStretch();
     m_printoutButton = new QToolButton(view());
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
     m_printoutButton->setPopupMode(QToolButton::InstantPopup);
     m_printoutMenu = new QMenu(m_printoutButton);
     m_printoutButton->setMenu(m_printoutMenu);
-    actions->addWidget(m_printoutButton);
-    m_deleteButton = button("deletePriceListPackageButton");
-    if (auto *layout = qobject_cast<QVBoxLayout *>(view()->layout()))
-        layout->addLayout(actions);
+    actions.addWidget(m_printoutButton);
+    m_deleteButton = actions.addButton("deletePriceListPackageButton");
     connect(m_editButton, &QPushButton::clicked, this,
             [this] { showPriceListPackageEditorPopover(m_editButton); });
     connect(m_groupButton, &QPushButton::clicked, this,
@@ -209,9 +166,13 @@ void PriceListPackageTableViewController::printAfterChoosingGroup(
     });
 }
 
+// Price-list items dropped on a package row join that package; hovering over
+// a row selects it, so the browser shows its items.
 KRDataSourceArrayController *PriceListPackageTableViewController::createDataSource()
 {
-    return new PriceListPackageRowsDataSource(this);
+    return new RowDropDataSourceOf<PriceListPackageTableViewController>(
+        this, PriceListItemPasteboard::PriceListItemArrayType,
+        RowDropDataSourceOf<PriceListPackageTableViewController>::Where::OnRows);
 }
 
 void PriceListPackageTableViewController::updateButtons()
@@ -267,15 +228,12 @@ void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !tableView())
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"name", "packageLabel", "corvanPriceListPackageName"},
+                           {"group", "groupLabel", "priceListPackageGroupNameString"},
+                           {"total", "total", "grandTotalString"}}))
         return;
-    const auto text = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
-    setColumns(
-        {{QStringLiteral("name"), text("packageLabel"), QStringLiteral("corvanPriceListPackageName")},
-         {QStringLiteral("group"), text("groupLabel"), QStringLiteral("priceListPackageGroupNameString")},
-         {QStringLiteral("total"), text("total"), QStringLiteral("grandTotalString")}});
+    const auto text = strings->textsIn(languageCode);
     QHeaderView *header = tableView()->horizontalHeader();
     tableView()->setColumnWidth(0, std::max(105, header->sectionSizeHint(0)));
     // Room for a group's "Select Grouping" too, in the bold of a selected row.

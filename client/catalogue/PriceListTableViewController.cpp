@@ -332,14 +332,9 @@ bool PriceListTableViewController::deletePriceList(const CorvanPriceList &priceL
     // The items go with their list (and their package memberships with
     // them), all in one unit of work; a refusal leaves everything.
     QDTransactionScope scope(*queries);
-    const auto rows = queries->typedPriceListItemTableViewDataWithPriceListID(priceList.rowID).execute(error);
-    if (!rows)
-        return false;
-    QList<CorvanPriceListItem> items;
-    items.reserve(rows->size());
-    for (const auto &row : *rows)
-        items << row->priceListItem;
-    if (!itemList()->deletePriceListItems(items, error))
+    const std::optional<QList<CorvanPriceListItem>> items =
+        PriceListItemTableViewController::itemsStoredOnPriceList(*queries, priceList, error);
+    if (!items || !itemList()->deletePriceListItems(*items, error))
         return false;
     if (!queries->deleteRowForPriceList(priceList, error))
         return false;

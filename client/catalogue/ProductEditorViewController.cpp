@@ -8,7 +8,6 @@
 #include "catalogue/ProductTableViewController.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
-#include "records/RecordMerge.h"
 #include "support/QDError.h"
 #include "uiimages/KRDataToImage.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -19,10 +18,8 @@
 #include <QVBoxLayout>
 
 ProductEditorViewController::ProductEditorViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    setRespondsToDatabaseUpdates(true);
-}
+    : CatalogueEditorViewController(parent)
+{ }
 
 ProductEditorViewController::~ProductEditorViewController() = default;
 
@@ -33,10 +30,7 @@ void ProductEditorViewController::loadView()
         CataloguePanelLayout::beginEditor(root, QStringLiteral("ProductEditorViewController"));
     m_fields = new ProductFields(root);
     layout->addWidget(m_fields);
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
-        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
+    addEditorButtons(layout);
     connect(m_fields, &ProductFields::productEdited, this, &ProductEditorViewController::setEditedProduct);
     connect(m_fields, &ProductFields::choosePictureRequested, this,
             &ProductEditorViewController::selectProductImage);
@@ -48,65 +42,51 @@ void ProductEditorViewController::loadView()
 
 void ProductEditorViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
+    CatalogueEditorViewController::setCurrentLanguageCode(languageCode);
+    if (!acceptButton())
         return;
     m_fields->retranslate();
-    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
 }
 
 void ProductEditorViewController::setCurrentProduct(const std::optional<CorvanProduct> &product)
 {
-    const bool isNew = !product || !m_currentProduct || !(*product == *m_currentProduct);
-    m_currentProduct = product;
-    if (isNew) {
-        setFetchedProduct(std::nullopt);
-        m_edited.reset();
+    CorvanQueries *queries = queriesInstance();
+    const bool another = m_record.follow(
+        product,
+        queries && product && product->rowID ? queries->typedProductWithRowID(product->rowID, false)
+                                             : QDTypedQuery<CorvanProductResult>(),
+        this, &CorvanProductResult::product,
+        [this](const std::optional<CorvanProduct> &row) { rowArrived(row); });
+    if (another) {
+        fetchedProductChanged();
         m_editedImage = QImage();
         m_didEditImage = false;
     }
-    CorvanQueries *queries = queriesInstance();
-    m_viewQuery = queries && product && product->rowID ? queries->typedProductWithRowID(product->rowID, false)
-                                                       : QDTypedQuery<CorvanProductResult>();
-    m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { rowsArrived(); });
-    m_viewQuery.start();
     emit canAcceptChanged();
     showValues();
 }
 
-void ProductEditorViewController::rowsArrived()
+void ProductEditorViewController::rowArrived(const std::optional<CorvanProduct> &row)
 {
-    const auto rows = m_viewQuery.rows();
-    if (!rows)
-        return;
     QWidget *focused = view()->window() ? view()->window()->focusWidget() : nullptr;
-    if (rows->size() != 1 || !rows->first()->product()) {
-        setFetchedProduct(std::nullopt);
-        m_edited.reset();
-    } else {
-        const CorvanProduct fetched = *rows->first()->product();
-        CorvanProduct edited = fetched;
-        // What the user changed here stays over a change made elsewhere;
-        // every other column takes the stored value.
-        if (m_fetched && m_edited)
-            keepChangedColumns(edited, *m_fetched, *m_edited, &CorvanProduct::name, &CorvanProduct::code,
-                               &CorvanProduct::type, &CorvanProduct::imageMetablobID);
-        else {
-            m_editedImage = QImage();
-            m_didEditImage = false;
-        }
-        setFetchedProduct(fetched);
-        m_edited = edited;
+    // What the user changed here stays over a change made elsewhere; every
+    // other column takes the stored value.
+    const bool kept = m_record.take(row, &CorvanProduct::name, &CorvanProduct::code, &CorvanProduct::type,
+                                    &CorvanProduct::imageMetablobID);
+    if (row && !kept) {
+        m_editedImage = QImage();
+        m_didEditImage = false;
     }
+    fetchedProductChanged();
     emit canAcceptChanged();
     showValues();
     if (focused && view()->isAncestorOf(focused))
         focused->setFocus();
 }
 
-void ProductEditorViewController::setFetchedProduct(const std::optional<CorvanProduct> &product)
+void ProductEditorViewController::fetchedProductChanged()
 {
-    m_fetched = product;
+    const std::optional<CorvanProduct> &product = m_record.fetched();
     const std::optional<qint32> pictureID = product ? product->imageMetablobID : std::nullopt;
     if (!pictureID) {
         delete m_picture;
@@ -124,16 +104,16 @@ void ProductEditorViewController::setFetchedProduct(const std::optional<CorvanPr
 
 void ProductEditorViewController::setEditedProduct(const CorvanProduct &product)
 {
-    if (!m_edited)
+    if (!m_record.edited())
         return;
-    m_edited = product;
+    m_record.edited() = product;
     emit canAcceptChanged();
     showValues();
 }
 
 void ProductEditorViewController::setEditedImage(const QImage &image)
 {
-    if (!m_edited)
+    if (!m_record.edited())
         return;
     m_editedImage = image;
     m_didEditImage = true;
@@ -147,7 +127,7 @@ QImage ProductEditorViewController::productImage() const
         return m_editedImage;
     if (!m_didEditImage && m_picture && !m_picture->bestImage().isNull())
         return m_picture->bestImage();
-    const std::optional<CorvanProduct> &shown = m_edited ? m_edited : m_fetched;
+    const std::optional<CorvanProduct> &shown = m_record.edited() ? m_record.edited() : m_record.fetched();
     return shown ? KRDataToImage::defaultThumbnailForCorvanProduct(&*shown) : QImage();
 }
 
@@ -160,7 +140,7 @@ bool ProductEditorViewController::canDeleteProductImage() const
 
 void ProductEditorViewController::selectProductImage()
 {
-    if (!m_edited || !m_fields)
+    if (!m_record.edited() || !m_fields)
         return;
     const QImage image = m_fields->choosePicture();
     if (!image.isNull())
@@ -174,37 +154,40 @@ void ProductEditorViewController::deleteProductImage()
 
 bool ProductEditorViewController::canAccept() const
 {
-    return m_edited && CorvanStringAdditions::corvanNomalizedStringFromString(m_edited->name).has_value()
-           && m_edited->type.has_value();
+    const std::optional<CorvanProduct> &edited = m_record.edited();
+    return edited && CorvanStringAdditions::corvanNomalizedStringFromString(edited->name).has_value()
+           && edited->type.has_value();
 }
 
 void ProductEditorViewController::showValues()
 {
     if (!m_fields)
         return;
-    if (!m_edited || !(m_fields->product() == *m_edited))
-        m_fields->setProduct(m_edited);
+    const std::optional<CorvanProduct> &edited = m_record.edited();
+    if (!edited || !(m_fields->product() == *edited))
+        m_fields->setProduct(edited);
     m_fields->setPicture(productImage(), canDeleteProductImage());
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
 }
 
 bool ProductEditorViewController::saveChangesToDatabase()
 {
-    if (!m_edited || !m_fetched)
+    const std::optional<CorvanProduct> &fetched = m_record.fetched();
+    if (!m_record.edited() || !fetched)
         return false;
-    CorvanProduct edited = *m_edited;
+    CorvanProduct edited = *m_record.edited();
     edited.name = CorvanStringAdditions::corvanNomalizedStringFromString(edited.name);
     edited.code = CorvanStringAdditions::corvanNomalizedStringFromString(edited.code);
     if (!RecordValidation::validate(edited))
         return false;
-    if (edited == *m_fetched && !m_didEditImage)
+    if (edited == *fetched && !m_didEditImage)
         return true;
     if (!ProductTableViewController::canEditOfficeProduct(true))
         return false;
     CorvanQueries *queries = queriesInstance();
     QDError error;
     const std::optional<CorvanProduct> stored =
-        queries ? queries->updateExistingProduct(*m_fetched, edited, &error) : std::nullopt;
+        queries ? queries->updateExistingProduct(*fetched, edited, &error) : std::nullopt;
     if (!stored) {
         ProductTableViewController::showWriteFailure(error);
         return false;
@@ -218,16 +201,10 @@ bool ProductEditorViewController::saveChangesToDatabase()
     return true;
 }
 
-void ProductEditorViewController::acceptPressed()
-{
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
-}
-
 void ProductEditorViewController::refreshInterface()
 {
     KRViewController::refreshInterface();
-    setCurrentProduct(m_currentProduct);
+    setCurrentProduct(std::optional<CorvanProduct>(m_record.current()));
 }
 
 void ProductEditorViewController::resetPanel()

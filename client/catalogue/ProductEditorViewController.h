@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database/QDTypedQuery.h"
+#include "catalogue/CatalogueEditorViewController.h"
 #include "media/MetablobDataObject.h"
 #include "records/CorvanProduct.h"
-#include "ui/KRViewController.h"
+#include "ui/FollowedRecordOf.h"
 
 #include <QImage>
 #include <QPointer>
@@ -19,7 +19,7 @@ class QPushButton;
 // user changed here stays over it, field by field. A new picture is held
 // until Accept, which writes the changed columns guarded by the row as last
 // read, then hands the picture to the media store.
-class ProductEditorViewController : public KRViewController
+class ProductEditorViewController : public CatalogueEditorViewController
 {
     Q_OBJECT
 
@@ -27,10 +27,10 @@ public:
     explicit ProductEditorViewController(QObject *parent = nullptr);
     ~ProductEditorViewController() override;
 
-    const std::optional<CorvanProduct> &currentProduct() const { return m_currentProduct; }
+    const std::optional<CorvanProduct> &currentProduct() const { return m_record.current(); }
     void setCurrentProduct(const std::optional<CorvanProduct> &product);
-    const std::optional<CorvanProduct> &fetchedProduct() const { return m_fetched; }
-    const std::optional<CorvanProduct> &editedProduct() const { return m_edited; }
+    const std::optional<CorvanProduct> &fetchedProduct() const { return m_record.fetched(); }
+    const std::optional<CorvanProduct> &editedProduct() const { return m_record.edited(); }
     // The fields' edits; the picture edits stay.
     void setEditedProduct(const CorvanProduct &product);
 
@@ -47,15 +47,13 @@ public:
     void deleteProductImage();
 
     bool canAccept() const override;
-    bool saveChangesToDatabase();
-    void acceptPressed();
+    bool saveChangesToDatabase() override;
 
     void refreshInterface() override;
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     ProductFields *fields() const { return m_fields; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
     MetablobDataObject *imageMetablobDataObject() const { return m_picture; }
 
 signals:
@@ -65,18 +63,14 @@ protected:
     void loadView() override;
 
 private:
-    void rowsArrived();
-    void setFetchedProduct(const std::optional<CorvanProduct> &product);
+    void rowArrived(const std::optional<CorvanProduct> &row);
+    // The stored picture follows the product as read.
+    void fetchedProductChanged();
     void showValues();
 
-    std::optional<CorvanProduct> m_currentProduct;
-    std::optional<CorvanProduct> m_fetched;
-    std::optional<CorvanProduct> m_edited;
-    QDTypedQuery<CorvanProductResult> m_viewQuery;
+    FollowedRecordOf<CorvanProduct, CorvanProductResult> m_record;
     QPointer<MetablobDataObject> m_picture;
     QImage m_editedImage;
     bool m_didEditImage = false;
     ProductFields *m_fields = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
 };

@@ -222,15 +222,17 @@ void ProductTableViewController::showProductInsertPanel(QWidget *sender)
     panel->runModalSheetForWindow(sender->window());
 }
 
+std::optional<CorvanProduct> ProductTableViewController::storedProductOf(const QWidget *sender) const
+{
+    const auto row = sender ? rowOfSenderOrSelection(sender) : nullptr;
+    const std::optional<CorvanProduct> product = row ? row->corvanProduct() : std::nullopt;
+    return product && product->rowID ? product : std::nullopt;
+}
+
 void ProductTableViewController::showProductEditorPopover(QWidget *sender)
 {
-    if (!sender)
-        return;
-    std::shared_ptr<KRDataObject> row = dataObjectRepresentingTableRowViewOrSubview(sender);
-    if (!row)
-        row = selectedDataObject();
-    const std::optional<CorvanProduct> product = row ? cast(row)->corvanProduct() : std::nullopt;
-    if (!product || !product->rowID)
+    const std::optional<CorvanProduct> product = storedProductOf(sender);
+    if (!product)
         return;
     if (!m_editor)
         m_editor = new ProductEditorPopoverController(this);
@@ -240,13 +242,8 @@ void ProductTableViewController::showProductEditorPopover(QWidget *sender)
 
 void ProductTableViewController::showPriceListItemEntryPopover(QWidget *sender)
 {
-    if (!sender)
-        return;
-    std::shared_ptr<KRDataObject> row = dataObjectRepresentingTableRowViewOrSubview(sender);
-    if (!row)
-        row = selectedDataObject();
-    const std::optional<CorvanProduct> product = row ? cast(row)->corvanProduct() : std::nullopt;
-    if (!product || !product->rowID)
+    const std::optional<CorvanProduct> product = storedProductOf(sender);
+    if (!product)
         return;
     if (!m_priceListItemInsert)
         m_priceListItemInsert = new PriceListItemInsertPopoverController(this);
@@ -400,12 +397,10 @@ QStringList ProductTableViewController::multiLineKeys() const
 
 void ProductTableViewController::showLocalizationPanel(QWidget *sender)
 {
-    std::shared_ptr<KRDataObject> row = dataObjectRepresentingTableRowViewOrSubview(sender);
+    const std::shared_ptr<ProductTableViewController_DataObject> row = localizableRow(sender);
     if (!row)
-        row = selectedDataObject();
-    if (!sender || !row || !row->rowID() || cast(row)->localizationButtonHidden())
         return;
     auto *panel = KRWindowController::sharedInstance<LocalizedProductNamePanelController>();
-    panel->localizedProductNameTableViewController()->setCurrentProduct(cast(row)->corvanProduct());
+    panel->localizedProductNameTableViewController()->setCurrentProduct(row->corvanProduct());
     panel->runModalSheetForWindow(sender->window());
 }

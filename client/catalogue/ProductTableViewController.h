@@ -104,6 +104,9 @@ protected:
     void announceSelection() override { emit selectedProductChanged(); }
 
 private:
+    // The stored product of the sender's row (or of the selected row); none
+    // without a sender.
+    std::optional<CorvanProduct> storedProductOf(const QWidget *sender) const;
     void priceListItemsChanged();
     void updateNotOnPriceListQuery();
     void ownConditionsChanged();

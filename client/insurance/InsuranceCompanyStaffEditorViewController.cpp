@@ -35,28 +35,23 @@ void InsuranceCompanyStaffEditorViewController::retranslateForm(const QString &l
 void InsuranceCompanyStaffEditorViewController::setCurrentInsuranceCompanyStaff(
     const std::optional<CorvanInsuranceCompanyStaff> &identifiers)
 {
-    m_row.setCurrent(identifiers);
-    CorvanQueries *queries = queriesInstance();
-    m_row.follow(identifiers && identifiers->rowID && queries
-                     ? queries->insuranceCompanyStaffWithRowID(*identifiers->rowID, false)
-                     : nullptr,
-                 this, &InsuranceCompanyStaffEditorViewController::queryDidUpdate);
-    showIdentifiers();
-}
-
-void InsuranceCompanyStaffEditorViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
-{
-    if (!m_row.isQuery(query))
-        return;
-    // The field being typed in keeps the focus through the re-read.
-    QPointer<QWidget> focus = QApplication::focusWidget();
     using Staff = CorvanInsuranceCompanyStaff;
-    if (!m_row.take(query->results(), &Staff::etin, &Staff::referenceIdentifierType,
-                    &Staff::referenceIdentifier))
-        return; // a failed run keeps what is shown
+    CorvanQueries *queries = queriesInstance();
+    m_row.follow(identifiers,
+                 identifiers && identifiers->rowID && queries
+                     ? queries->typedInsuranceCompanyStaffWithRowID(*identifiers->rowID, false)
+                     : QDTypedQuery<CorvanInsuranceCompanyStaffResult>(),
+                 this, &CorvanInsuranceCompanyStaffResult::insuranceCompanyStaff,
+                 [this](const std::optional<Staff> &row) {
+                     // The field being typed in keeps the focus through the re-read.
+                     QPointer<QWidget> focus = QApplication::focusWidget();
+                     m_row.take(row, &Staff::etin, &Staff::referenceIdentifierType,
+                                &Staff::referenceIdentifier);
+                     showIdentifiers();
+                     if (focus && view() && view()->isAncestorOf(focus))
+                         focus->setFocus();
+                 });
     showIdentifiers();
-    if (focus && view() && view()->isAncestorOf(focus))
-        focus->setFocus();
 }
 
 void InsuranceCompanyStaffEditorViewController::showIdentifiers()
@@ -78,5 +73,6 @@ bool InsuranceCompanyStaffEditorViewController::saveChangesToDatabase()
 
 void InsuranceCompanyStaffEditorViewController::followCurrentRow(bool keep)
 {
-    setCurrentInsuranceCompanyStaff(keep ? m_row.current() : std::nullopt);
+    setCurrentInsuranceCompanyStaff(keep ? std::optional<CorvanInsuranceCompanyStaff>(m_row.current())
+                                         : std::nullopt);
 }

@@ -2,8 +2,8 @@
 
 #include "access/CorvanInsuranceCompanyStaffResult.h"
 #include "insurance/InsuranceRowEditorViewController.h"
-#include "insurance/StoredRowEdit.h"
 #include "records/CorvanInsuranceCompanyStaff.h"
+#include "ui/FollowedRecordOf.h"
 
 #include <memory>
 #include <optional>
@@ -37,7 +37,6 @@ public:
         return m_row.edited();
     }
 
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     bool saveChangesToDatabase() override;
 
     InsuranceCompanyStaffForm *form() const { return m_form; }
@@ -50,6 +49,6 @@ protected:
 private:
     void showIdentifiers();
 
-    StoredRowEdit<CorvanInsuranceCompanyStaff, CorvanInsuranceCompanyStaffResult> m_row;
+    FollowedRecordOf<CorvanInsuranceCompanyStaff, CorvanInsuranceCompanyStaffResult> m_row;
     InsuranceCompanyStaffForm *m_form = nullptr;
 };

@@ -164,15 +164,13 @@ void InsuranceCompanyStaffEntryPanelController::showStaffPickerPopover()
 {
     if (!m_insuranceCompanyStaff.insuranceCompanyID)
         return;
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
     const std::optional<qint32> staff = m_insuranceCompanyStaff.staffID;
     QPointer<InsuranceCompanyStaffEntryPanelController> self(this);
-    StaffPicking::pick(m_staffButton, staff ? std::optional<qint64>(*staff) : std::nullopt, options,
-                       [self](const std::optional<CorvanStaff> &chosen) {
-                           if (self)
-                               self->setStaffRowID(chosen ? chosen->rowID : std::nullopt);
-                       });
+    StaffPicking::pickActive(m_staffButton, staff ? std::optional<qint64>(*staff) : std::nullopt,
+                             [self](const std::optional<CorvanStaff> &chosen) {
+                                 if (self)
+                                     self->setStaffRowID(chosen ? chosen->rowID : std::nullopt);
+                             });
 }
 
 bool InsuranceCompanyStaffEntryPanelController::canAccept() const

@@ -9,6 +9,7 @@
 #include "ui/KRWindowController.h"
 #include "ui/RowHeights.h"
 #include "uilists/KRTableView.h"
+#include "uilists/TitledColumns.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -69,9 +70,9 @@ void InsuranceCompanyStaffTableViewController::setCurrentLanguageCode(const QStr
 {
     InsuranceRecordListController::setCurrentLanguageCode(languageCode);
     if (!addButton()
-        || !InsurancePolicyEditing::setColumns(this, LocalizedStrings::sharedInstance(), languageCode,
-                                               {{"staffName", "staffLabel", "staffNameString"},
-                                                {"identifiers", "etinTitle", "multilineIDSummaryString"}}))
+        || !setTitledColumns(this, LocalizedStrings::sharedInstance(), languageCode,
+                             {{"staffName", "staffLabel", "staffNameString"},
+                              {"identifiers", "etinTitle", "multilineIDSummaryString"}}))
         return;
     const auto text = [&](const char *key) { return InsurancePolicyEditing::text(key, languageCode); };
     tableView()->setColumnWidth(0, 170);

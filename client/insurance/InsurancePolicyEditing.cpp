@@ -10,21 +10,6 @@
 
 namespace InsurancePolicyEditing {
 
-bool setColumns(KRTableViewController *list, const LocalizedStrings *strings, const QString &languageCode,
-                std::initializer_list<ColumnKeys> columns)
-{
-    if (!strings || !list->tableView())
-        return false;
-    QList<KRTableColumn> titled;
-    for (const ColumnKeys &column : columns)
-        titled.append(
-            {QString::fromLatin1(column.identifier),
-             strings->localizedStringForProperty(QString::fromLatin1(column.titleKey), languageCode),
-             QString::fromLatin1(column.keyPath)});
-    list->setColumns(titled);
-    return true;
-}
-
 QString text(const char *key, const QString &languageCode)
 {
     return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "insurance/StoredRowEdit.h"
+#include "ui/FollowedRecordOf.h"
 #include "validation/RecordValidation.h"
 
 #include <QString>
 
-#include <initializer_list>
-
 #include <optional>
 
 class CorvanQueries;
-class LocalizedStrings;
 class KRSortTypeAndOrderPopUpButton;
 class KRTableViewController;
 class QToolButton;
@@ -33,19 +30,6 @@ EditButtons addEditAndDeleteButtons(QToolButton *addButton, const QString &editN
 // language (nothing without a button or a catalogue).
 void fillRowIDSortButton(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button);
 
-// A list's column: its identifier, the catalogue key of its title and the
-// key path of the row's text it shows.
-struct ColumnKeys
-{
-    const char *identifier;
-    const char *titleKey;
-    const char *keyPath;
-};
-// Sets the list's columns with their titles in the language; false, with
-// nothing set, without a table or a catalogue.
-bool setColumns(KRTableViewController *list, const LocalizedStrings *strings, const QString &languageCode,
-                std::initializer_list<ColumnKeys> columns);
-
 // The catalogue text of the key in the language.
 QString text(const char *key, const QString &languageCode);
 // The text typed, none for an empty field; the stored value when the field
@@ -59,7 +43,7 @@ void showExecutionError();
 // guarded by the row read (nothing to write is a success); a refused write
 // is told to the person. False without a row read, when invalid or refused.
 template<class Record, class Result, class Update, class Storable>
-bool saveEditedRow(StoredRowEdit<Record, Result> &row, CorvanQueries *queries, Update update,
+bool saveEditedRow(FollowedRecordOf<Record, Result> &row, CorvanQueries *queries, Update update,
                    Storable storable)
 {
     if (!row.edited() || !row.fetched())

@@ -69,23 +69,18 @@ void InsurancePolicyEditorViewController::retranslateForm(const QString &languag
 void InsurancePolicyEditorViewController::setCurrentInsurancePolicy(
     const std::optional<CorvanInsurancePolicy> &policy)
 {
-    m_row.setCurrent(policy);
-    CorvanQueries *queries = queriesInstance();
-    m_row.follow(policy && policy->rowID && queries ? queries->insurancePolicyWithRowID(*policy->rowID, false)
-                                                    : nullptr,
-                 this, &InsurancePolicyEditorViewController::queryDidUpdate);
-    showPolicy();
-}
-
-void InsurancePolicyEditorViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
-{
-    if (!m_row.isQuery(query))
-        return;
     using Policy = CorvanInsurancePolicy;
-    if (!m_row.take(query->results(), &Policy::guarantorID, &Policy::companyID, &Policy::policyName,
-                    &Policy::policyNumber, &Policy::expiryDate, &Policy::employer, &Policy::notes,
-                    &Policy::guarantorNumber))
-        return; // a failed run keeps what is shown
+    CorvanQueries *queries = queriesInstance();
+    m_row.follow(
+        policy,
+        policy && policy->rowID && queries ? queries->typedInsurancePolicyWithRowID(*policy->rowID, false)
+                                           : QDTypedQuery<CorvanInsurancePolicyResult>(),
+        this, &CorvanInsurancePolicyResult::insurancePolicy, [this](const std::optional<Policy> &row) {
+            m_row.take(row, &Policy::guarantorID, &Policy::companyID, &Policy::policyName,
+                       &Policy::policyNumber, &Policy::expiryDate, &Policy::employer, &Policy::notes,
+                       &Policy::guarantorNumber);
+            showPolicy();
+        });
     showPolicy();
 }
 
@@ -115,5 +110,5 @@ bool InsurancePolicyEditorViewController::saveChangesToDatabase()
 
 void InsurancePolicyEditorViewController::followCurrentRow(bool keep)
 {
-    setCurrentInsurancePolicy(keep ? m_row.current() : std::nullopt);
+    setCurrentInsurancePolicy(keep ? std::optional<CorvanInsurancePolicy>(m_row.current()) : std::nullopt);
 }

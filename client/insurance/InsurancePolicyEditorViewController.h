@@ -3,8 +3,8 @@
 #include "access/CorvanInsurancePolicyResult.h"
 #include "insurance/InsurancePolicyForm.h"
 #include "insurance/InsuranceRowEditorViewController.h"
-#include "insurance/StoredRowEdit.h"
 #include "records/CorvanInsurancePolicy.h"
+#include "ui/FollowedRecordOf.h"
 
 #include <QString>
 
@@ -35,9 +35,7 @@ public:
     void setCurrentInsurancePolicy(const std::optional<CorvanInsurancePolicy> &policy);
     const std::optional<CorvanInsurancePolicy> &fetchedInsurancePolicy() const { return m_row.fetched(); }
     const std::optional<CorvanInsurancePolicy> &editedInsurancePolicy() const { return m_row.edited(); }
-    const std::shared_ptr<QDQuery> &viewQuery() const { return m_row.query(); }
 
-    void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     bool canAccept() const override;
     bool saveChangesToDatabase() override;
 
@@ -51,6 +49,6 @@ protected:
 private:
     void showPolicy();
 
-    StoredRowEdit<CorvanInsurancePolicy, CorvanInsurancePolicyResult> m_row;
+    FollowedRecordOf<CorvanInsurancePolicy, CorvanInsurancePolicyResult> m_row;
     InsurancePolicyForm *m_form = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "ui/ConnectionAware.h"
 #include "ui/KRWindowController.h"
 #include "uilists/KRTableView.h"
+#include "uilists/TitledColumns.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QHeaderView>
@@ -46,14 +47,11 @@ void InsurancePolicyTableViewController::setCurrentLanguageCode(const QString &l
 {
     InsuranceRecordListController::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!InsurancePolicyEditing::setColumns(
-            this, strings, languageCode,
-            {{"policyName", "policyNameLabel", "absolutePolicyNameString"},
-             {"policySummary", "insurancePolicyTitle", "multilinePolicySummaryString"}}))
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"policyName", "policyNameLabel", "absolutePolicyNameString"},
+                           {"policySummary", "insurancePolicyTitle", "multilinePolicySummaryString"}}))
         return;
-    const auto text = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
+    const auto text = strings->textsIn(languageCode);
     tableView()->setColumnWidth(0, 160);
     addButton()->setToolTip(text("addNewInsurancePolicyTitle"));
     editButton()->setToolTip(text("editInsurancePolicyTitle"));

@@ -330,16 +330,12 @@ void USInsuranceBatchExportPanelController::showBatchSenderPickerPopover()
 {
     if (!m_currentBatch)
         return;
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
-    const std::optional<CorvanStaff> current = fetchedSenderStaff();
     QPointer<USInsuranceBatchExportPanelController> self(this);
-    StaffPicking::pick(m_staffButton,
-                       current && current->rowID ? std::optional<qint64>(*current->rowID) : std::nullopt,
-                       options, [self](const std::optional<CorvanStaff> &chosen) {
-                           if (self)
-                               self->setCurrentSender(chosen);
-                       });
+    StaffPicking::pickActive(m_staffButton, fetchedSenderStaff(),
+                             [self](const std::optional<CorvanStaff> &chosen) {
+                                 if (self)
+                                     self->setCurrentSender(chosen);
+                             });
 }
 
 void USInsuranceBatchExportPanelController::showBatchReceiverPickerPopover()

@@ -16,6 +16,9 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/ListActionRow.h"
+#include "uilists/RowDropDataSourceOf.h"
+#include "uilists/TitledColumns.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,51 +28,18 @@
 
 using namespace InsuranceListTexts;
 
-namespace {
-
-// The batch list's table model: claims are dropped onto a batch row.
-class BatchRowsDataSource : public KRDataSourceArrayController
-{
-public:
-    explicit BatchRowsDataSource(USInsuranceBatchTableViewController *list)
-        : KRDataSourceArrayController(list)
-        , m_list(list)
-    { }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
-        if (index.isValid())
-            flags |= Qt::ItemIsDropEnabled;
-        return flags;
-    }
-    QStringList mimeTypes() const override { return {USInsuranceClaimBatching::UnbatchedClaimsType}; }
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
-                         const QModelIndex &parent) const override
-    {
-        return m_list && parent.isValid() && m_list->canDropClaims(data, parent.row());
-    }
-    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) override
-    {
-        return m_list && parent.isValid() && m_list->dropClaims(data, parent.row());
-    }
-
-private:
-    QPointer<USInsuranceBatchTableViewController> m_list;
-};
-
-} // namespace
-
 USInsuranceBatchTableViewController::USInsuranceBatchTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
 { }
 
 USInsuranceBatchTableViewController::~USInsuranceBatchTableViewController() = default;
 
+// Claims are dropped onto a batch row.
 KRDataSourceArrayController *USInsuranceBatchTableViewController::createDataSource()
 {
-    return new BatchRowsDataSource(this);
+    return new RowDropDataSourceOf<USInsuranceBatchTableViewController>(
+        this, USInsuranceClaimBatching::UnbatchedClaimsType,
+        RowDropDataSourceOf<USInsuranceBatchTableViewController>::Where::OnRows);
 }
 
 void USInsuranceBatchTableViewController::loadView()
@@ -78,20 +48,11 @@ void USInsuranceBatchTableViewController::loadView()
     QWidget *root = view();
     root->setObjectName(QStringLiteral("USInsuranceBatchTableViewController"));
     m_sortButton = ContactListBar::install(this, false).sortButton;
-    auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(6, 2, 6, 4);
-    m_createButton = new QPushButton(root);
-    m_createButton->setObjectName(QStringLiteral("createBatchButton"));
-    m_deleteButton = new QPushButton(root);
-    m_deleteButton->setObjectName(QStringLiteral("deleteBatchButton"));
-    m_exportButton = new QPushButton(root);
-    m_exportButton->setObjectName(QStringLiteral("exportBatchButton"));
-    actions->addWidget(m_createButton);
-    actions->addWidget(m_exportButton);
-    actions->addStretch(1);
-    actions->addWidget(m_deleteButton);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(root->layout()))
-        layout->addLayout(actions);
+    ListActionRow actions(this, QMargins(6, 2, 6, 4));
+    m_createButton = actions.addButton("createBatchButton");
+    m_exportButton = actions.addButton("exportBatchButton");
+    actions.addStretch();
+    m_deleteButton = actions.addButton("deleteBatchButton");
     KRTableView *table = tableView();
     table->setAcceptDrops(true);
     table->setDragDropMode(QAbstractItemView::DropOnly);
@@ -181,15 +142,15 @@ void USInsuranceBatchTableViewController::showExportPanel()
     panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
 }
 
-bool USInsuranceBatchTableViewController::canDropClaims(const QMimeData *data, int row) const
+bool USInsuranceBatchTableViewController::canDropData(const QMimeData *data, int row) const
 {
     const std::shared_ptr<KRDataObject> object = dataSource() ? dataSource()->dataObjectAtRow(row) : nullptr;
     return object && object->rowID() && USInsuranceClaimBatching::claimRowIDs(data).has_value();
 }
 
-bool USInsuranceBatchTableViewController::dropClaims(const QMimeData *data, int row)
+bool USInsuranceBatchTableViewController::dropData(const QMimeData *data, int row)
 {
-    if (!canDropClaims(data, row))
+    if (!canDropData(data, row))
         return false;
     CorvanQueries *queries = queriesInstance();
     const std::optional<QList<qint32>> ids = USInsuranceClaimBatching::claimRowIDs(data);
@@ -232,18 +193,15 @@ void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!InsurancePolicyEditing::setColumns(
-            this, strings, languageCode,
-            {{"rowID", "rowIDLabel", "prefixedRowIDString"},
-             {"exported", "exportTitle", "dateExportedString"},
-             {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
-             {"charges", "charges", "associatedChargesString"},
-             {"total", "totalCharged", "sumChargesTotalChargeString"},
-             {"received", "receivedHeaderTitle", "sumChargesAmountPaidString"}}))
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"rowID", "rowIDLabel", "prefixedRowIDString"},
+                           {"exported", "exportTitle", "dateExportedString"},
+                           {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
+                           {"charges", "charges", "associatedChargesString"},
+                           {"total", "totalCharged", "sumChargesTotalChargeString"},
+                           {"received", "receivedHeaderTitle", "sumChargesAmountPaidString"}}))
         return;
-    const auto label = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
+    const auto label = strings->textsIn(languageCode);
     // The company's title is the longest; the default width cut it, and
     // "Export: Not Exported".
     tableView()->setColumnWidth(1, 160);

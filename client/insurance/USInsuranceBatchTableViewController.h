@@ -34,8 +34,8 @@ public:
     void showExportPanel();
 
     // Drops of claims onto the batch row at the model row.
-    bool canDropClaims(const QMimeData *data, int row) const;
-    bool dropClaims(const QMimeData *data, int row);
+    bool canDropData(const QMimeData *data, int row) const;
+    bool dropData(const QMimeData *data, int row);
 
     void refreshInterface() override;
     void resetPanel() override;

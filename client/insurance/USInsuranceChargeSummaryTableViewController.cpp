@@ -10,6 +10,8 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
+#include "uilists/ListActionRow.h"
+#include "uilists/TitledColumns.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,17 +33,10 @@ void USInsuranceChargeSummaryTableViewController::loadView()
     KRTableViewControllerOf::loadView();
     QWidget *root = view();
     root->setObjectName(QStringLiteral("USInsuranceChargeSummaryTableViewController"));
-    auto *actions = new QHBoxLayout;
-    actions->setContentsMargins(6, 2, 6, 4);
-    m_deleteButton = new QPushButton(root);
-    m_deleteButton->setObjectName(QStringLiteral("deleteClaimChargeButton"));
-    m_paymentButton = new QPushButton(root);
-    m_paymentButton->setObjectName(QStringLiteral("paymentButton"));
-    actions->addWidget(m_paymentButton);
-    actions->addStretch(1);
-    actions->addWidget(m_deleteButton);
-    if (auto *layout = qobject_cast<QVBoxLayout *>(root->layout()))
-        layout->addLayout(actions);
+    ListActionRow actions(this, QMargins(6, 2, 6, 4));
+    m_paymentButton = actions.addButton("paymentButton");
+    actions.addStretch();
+    m_deleteButton = actions.addButton("deleteClaimChargeButton");
     tableView()->horizontalHeader()->setStretchLastSection(true);
     tableView()->setWordWrap(true);
     // A charge shows up to four lines (paid, adjustments, transferred,
@@ -185,16 +180,14 @@ void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const Q
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!InsurancePolicyEditing::setColumns(this, strings, languageCode,
-                                            {{"procedure", "procedureLabel", "multilineProcedureString"},
-                                             {"diagnosis", "diagnosisLabel", "multilineDiagnosisString"},
-                                             {"charge", "charge", "multilineChargeString"},
-                                             {"payment", "paidTitle", "multilinePaymentString"},
-                                             {"datePaid", "statusTitle", "datePaidString"}}))
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"procedure", "procedureLabel", "multilineProcedureString"},
+                           {"diagnosis", "diagnosisLabel", "multilineDiagnosisString"},
+                           {"charge", "charge", "multilineChargeString"},
+                           {"payment", "paidTitle", "multilinePaymentString"},
+                           {"datePaid", "statusTitle", "datePaidString"}}))
         return;
-    const auto label = [&](const char *key) {
-        return strings->localizedStringForProperty(QString::fromLatin1(key), languageCode);
-    };
+    const auto label = strings->textsIn(languageCode);
     // The payment block's longest line, the outstanding amount, was cut.
     tableView()->setColumnWidth(3, 170);
     if (m_deleteButton)

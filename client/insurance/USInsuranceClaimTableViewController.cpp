@@ -23,6 +23,8 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/RowDropDataSourceOf.h"
+#include "uilists/TitledColumns.h"
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/DateAdditions.h"
 
@@ -41,44 +43,27 @@ namespace {
 
 // The claim list's table model: drags carry the selected claims no batch
 // holds; drops between rows go to the list's batch.
-class ClaimRowsDataSource : public KRDataSourceArrayController
+class ClaimRowsDataSource : public RowDropDataSourceOf<USInsuranceClaimTableViewController>
 {
 public:
     explicit ClaimRowsDataSource(USInsuranceClaimTableViewController *list)
-        : KRDataSourceArrayController(list)
-        , m_list(list)
+        : RowDropDataSourceOf(list, USInsuranceClaimBatching::UnbatchedClaimsType, Where::BetweenRows)
     { }
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        Qt::ItemFlags flags = RowDropDataSourceOf::flags(index);
         if (index.isValid())
             flags |= Qt::ItemIsDragEnabled;
-        else
-            flags |= Qt::ItemIsDropEnabled;
         return flags;
     }
-    QStringList mimeTypes() const override { return {USInsuranceClaimBatching::UnbatchedClaimsType}; }
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
     // The dragged rows do not matter: the selection's unbatched claims
     // travel, or nothing.
     QMimeData *mimeData(const QModelIndexList &) const override
     {
-        return m_list ? m_list->unbatchedClaimsMimeData() : nullptr;
+        return list() ? list()->unbatchedClaimsMimeData() : nullptr;
     }
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int, int,
-                         const QModelIndex &parent) const override
-    {
-        return m_list && m_list->canDropClaims(data, parent.isValid());
-    }
-    bool dropMimeData(const QMimeData *data, Qt::DropAction, int, int, const QModelIndex &parent) override
-    {
-        return m_list && m_list->dropClaims(data, parent.isValid());
-    }
-
-private:
-    QPointer<USInsuranceClaimTableViewController> m_list;
 };
 
 // A catalogue text; the shared catalogue in its current language without
@@ -371,19 +356,19 @@ QMimeData *USInsuranceClaimTableViewController::unbatchedClaimsMimeData() const
     return USInsuranceClaimBatching::mimeDataForClaims(ids);
 }
 
-bool USInsuranceClaimTableViewController::canDropClaims(const QMimeData *data, bool ontoRow) const
+bool USInsuranceClaimTableViewController::canDropData(const QMimeData *data, int row) const
 {
     // A drag out of this very list never lands in it.
-    if (ontoRow || m_controllerMode != BatchClaims || !m_currentBatch || !m_currentBatch->rowID)
+    if (row >= 0 || m_controllerMode != BatchClaims || !m_currentBatch || !m_currentBatch->rowID)
         return false;
     if (m_isDraggingOut)
         return false;
     return USInsuranceClaimBatching::claimRowIDs(data).has_value();
 }
 
-bool USInsuranceClaimTableViewController::dropClaims(const QMimeData *data, bool ontoRow)
+bool USInsuranceClaimTableViewController::dropData(const QMimeData *data, int row)
 {
-    if (!canDropClaims(data, ontoRow))
+    if (!canDropData(data, row))
         return false;
     CorvanQueries *queries = queriesInstance();
     const std::optional<QList<qint32>> ids = USInsuranceClaimBatching::claimRowIDs(data);
@@ -580,17 +565,16 @@ void USInsuranceClaimTableViewController::setCurrentLanguageCode(const QString &
 {
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!InsurancePolicyEditing::setColumns(
-            this, strings, languageCode,
-            {{"claim", "claimHeaderTitle", "claimNumberString"},
-             {"patient", "patientLabel", "patientNameString"},
-             {"doctor", "doctorLabel", "staffLabelString"},
-             {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
-             {"total", "totalCharge", "sumChargesTotalChargeString"},
-             {"paid", "paidTitle", "sumChargesAmountPaidString"},
-             {"adjustments", "adjustmentsHeaderTitle", "sumChargesAdjustmentString"},
-             {"transferred", "transferredHeaderTitle", "sumChargesTransferredString"},
-             {"outstanding", "outstandingHeaderTitle", "outstandingBalanceString"}}))
+    if (!setTitledColumns(this, strings, languageCode,
+                          {{"claim", "claimHeaderTitle", "claimNumberString"},
+                           {"patient", "patientLabel", "patientNameString"},
+                           {"doctor", "doctorLabel", "staffLabelString"},
+                           {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
+                           {"total", "totalCharge", "sumChargesTotalChargeString"},
+                           {"paid", "paidTitle", "sumChargesAmountPaidString"},
+                           {"adjustments", "adjustmentsHeaderTitle", "sumChargesAdjustmentString"},
+                           {"transferred", "transferredHeaderTitle", "sumChargesTransferredString"},
+                           {"outstanding", "outstandingHeaderTitle", "outstandingBalanceString"}}))
         return;
     // The company's title is the longest; the default width cut it, and
     // a patient's whole name.

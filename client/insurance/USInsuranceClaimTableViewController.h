@@ -81,9 +81,10 @@ public:
     // Drag data of the selected claims no batch holds; none when there are
     // none.
     QMimeData *unbatchedClaimsMimeData() const;
-    // Drops: in mode 2 with a batch, between rows, from another list.
-    bool canDropClaims(const QMimeData *data, bool ontoRow) const;
-    bool dropClaims(const QMimeData *data, bool ontoRow);
+    // Drops: in mode 2 with a batch, between rows (row -1), from another
+    // list.
+    bool canDropData(const QMimeData *data, int row) const;
+    bool dropData(const QMimeData *data, int row);
 
     // The printout actions on the only selected claim.
     void exportPrintoutFromSelectedClaim();

@@ -6,6 +6,7 @@
 #include "ui/RowHeights.h"
 #include "uilists/KRDataObjectObserver.h"
 #include "uilists/KRTableView.h"
+#include "uilists/MeasuredRowHeights.h"
 
 #include <QEvent>
 #include <QHash>
@@ -76,19 +77,13 @@ void USInsuranceFatClaimTableViewController::updateRowHeights()
         return;
     const int width = cardWidth();
     m_measuredWidth = width;
-    RowHeights::apply(table, [&](int index) {
-        const std::shared_ptr<KRDataObject> object = model->dataObjectAtRow(index);
-        auto *row = dynamic_cast<Row *>(object.get());
-        if (!row)
-            return RowHeights::heightForBestHeight(table, 0);
-        // A new result is a changed claim (a comment, a charge count).
-        const auto stamp = quintptr(row->dataResult().get());
-        const int height = m_heights.height(row, stamp, width, [&] {
-            return m_measuringCell->estimatedViewHeightForDataObject(*row, width);
-        });
-        row->setBestHeight(height);
-        return RowHeights::heightForBestHeight(table, row->bestHeight());
-    });
+    // A new result is a changed claim (a comment, a charge count).
+    RowHeights::apply(table, measuredRowHeights<Row>(
+                                 table, m_heights, width,
+                                 [](const Row &row) { return quintptr(row.dataResult().get()); },
+                                 [this](const Row &row, int cellWidth) {
+                                     return m_measuringCell->estimatedViewHeightForDataObject(row, cellWidth);
+                                 }));
     // Rows the search hides keep their heights for when they show again.
     QList<const void *> kept;
     kept.reserve(items().size());

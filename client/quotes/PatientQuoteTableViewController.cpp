@@ -540,12 +540,7 @@ void QuoteList::showExpiryDatePickerPopover(QWidget *sender)
     const std::optional<CorvanQuote> quote = onlySelectedQuote();
     if (!sender || !quote || !quote->rowID)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(false);
-        m_datePopover->setCanCancelValue(true);
-    }
+    DatePopoverController::requiredDate(m_datePopover, this, false);
     m_datePopover->setDateValue(quote->expires ? QDateTime(*quote->expires, QTime(12, 0)) : now());
     m_datePopover->popInAttachedToCenterOfView(sender, [this, quote](int code) {
         const QDateTime chosen = m_datePopover->selectedDate();

@@ -4,6 +4,7 @@
 #include "quotes/QuoteTableCellView.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanQuote.h"
+#include "uicontrols/DatePopoverController.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
@@ -18,7 +19,6 @@
 
 class KRSortTypeAndOrderPopUpButton;
 
-class DatePopoverController;
 class QDQuery;
 class QPushButton;
 class QTimer;
@@ -136,7 +136,7 @@ private:
 
     std::optional<CorvanPerson> m_currentPerson;
     std::function<QDateTime()> m_clock;
-    DatePopoverController *m_datePopover = nullptr;
+    QPointer<DatePopoverController> m_datePopover;
     QPushButton *m_newButton = nullptr;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QPushButton *m_chargesButton = nullptr;

@@ -1,27 +1,23 @@
 #pragma once
 
+#include "quotes/QuoteChargeAddingSheet.h"
 #include "quotes/QuoteChargeTableViewController.h"
 #include "records/CorvanQuote.h"
-#include "ui/KRWindowController.h"
 
 #include <QPointer>
 
 #include <memory>
 #include <optional>
 
-class PriceListItemPickerPopoverController;
-class PriceListPackagePickerPopoverController;
-class ProductPickerPopoverController;
 class QDQuery;
 class QLabel;
-class QPushButton;
 
 // The sheet in which the charges of a stored quote are reviewed and
 // changed: its number and its charge list, with the product, price-list
 // item and package pickers. It stores nothing itself: the list writes every
 // addition and edit at once, so closing the sheet either way changes
 // nothing further.
-class QuoteChargePanelController : public KRWindowController
+class QuoteChargePanelController : public QuoteChargeAddingSheet
 {
     Q_OBJECT
 
@@ -36,11 +32,6 @@ public:
     std::optional<CorvanQuote> fetchedQuote() const;
     // "Quote: 57 ", or "Quote Number unknown".
     QString quoteNumberString() const;
-    bool showOnlyProductsNotOnPriceList() const;
-
-    void showProductPickerPopover(QWidget *sender);
-    void showProductPriceListPickerPopover(QWidget *sender);
-    void showPackagePickerPopover(QWidget *sender);
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -48,27 +39,19 @@ public:
 
     QuoteChargeTableViewController *quoteChargeTableViewController() const { return m_list; }
     QLabel *quoteNumberLabel() const { return m_numberLabel; }
-    QPushButton *productButton() const { return m_productButton; }
-    QPushButton *priceListItemButton() const { return m_priceListItemButton; }
-    QPushButton *packageButton() const { return m_packageButton; }
 
 protected:
     void loadWindow() override;
+    QuoteChargeListController *chargeList() const override;
+    // Charges are added only to a quote that still exists.
+    bool mayAddCharges() const override;
 
 private:
-    void applyBillingRule();
     void updateInterface();
     bool quoteStillExists() const;
 
     std::optional<CorvanQuote> m_currentQuote;
     std::shared_ptr<QDQuery> m_viewQuery;
-    std::shared_ptr<QDQuery> m_productNotOnPriceListCountQuery;
     QPointer<QuoteChargeTableViewController> m_list;
     QLabel *m_numberLabel = nullptr;
-    QPushButton *m_productButton = nullptr;
-    QPushButton *m_priceListItemButton = nullptr;
-    QPushButton *m_packageButton = nullptr;
-    ProductPickerPopoverController *m_productPicker = nullptr;
-    PriceListItemPickerPopoverController *m_itemPicker = nullptr;
-    PriceListPackagePickerPopoverController *m_packagePicker = nullptr;
 };

@@ -17,7 +17,7 @@ using Summary = QuoteChargeSummaryTableViewController;
 using StoredRow = QuoteChargeTableViewController_DataObject;
 
 Summary::QuoteChargeSummaryTableViewController(QObject *parent)
-    : KRTableViewController(parent)
+    : KRTableViewControllerOf(parent)
 {
     connect(this, &KRTableViewController::visibleItemsChanged, this, &Summary::totalsChanged);
 }
@@ -28,16 +28,6 @@ QString Summary::text(const char *key) const
 {
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     return strings->localizedStringForProperty(QString::fromLatin1(key), strings->currentLanguageCode());
-}
-
-std::shared_ptr<KRDataObject> Summary::dataObjectInstance() const
-{
-    return std::make_shared<StoredRow>();
-}
-
-std::optional<std::optional<qint64>> Summary::rowIDForResult(const QDResult &result) const
-{
-    return std::optional<std::optional<qint64>>(StoredRow::rowIDForResult(result));
 }
 
 void Summary::loadView()
@@ -86,11 +76,7 @@ void Summary::setCorvanQuoteChargeRowsResults(const QDResultList &results)
 void Summary::setCurrentQuote(const std::optional<CorvanQuote> &quote)
 {
     m_currentQuote = quote;
-    CorvanQueries *queries = queriesInstance();
-    if (quote && quote->rowID && queries)
-        setViewQuery(queries->typedQuoteChargeRowsWithQuoteID(quote->rowID).query());
-    else
-        setViewQuery(std::shared_ptr<QDQuery>());
+    setViewQuery(StoredRow::queryOfQuote(queriesInstance(), quote));
 }
 
 void Summary::resetActiveQueries()

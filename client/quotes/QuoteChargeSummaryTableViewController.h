@@ -1,16 +1,15 @@
 #pragma once
 
+#include "quotes/QuoteChargeTableViewController_DataObject.h"
 #include "records/CorvanQuote.h"
 #include "records/CorvanQuoteCharge.h"
 #include "support/Decimal.h"
-#include "uilists/KRTableViewController.h"
+#include "uilists/KRTableViewControllerOf.h"
 
 #include <QList>
 
 #include <memory>
 #include <optional>
-
-class CorvanQuoteChargeRowsResult;
 
 // The charges of one quote inside its card, with the quote's totals: all
 // charges, what the office collects, the duration, the title of the card's
@@ -18,15 +17,14 @@ class CorvanQuoteChargeRowsResult;
 // text). Its rows come from the card's results (one query for the whole
 // quote list, not one per card) or, on its own, from a live query of the
 // quote. A charge can be deleted from here.
-class QuoteChargeSummaryTableViewController : public KRTableViewController
+class QuoteChargeSummaryTableViewController
+    : public KRTableViewControllerOf<QuoteChargeTableViewController_DataObject>
 {
     Q_OBJECT
 
 public:
     explicit QuoteChargeSummaryTableViewController(QObject *parent = nullptr);
     ~QuoteChargeSummaryTableViewController() override;
-
-    std::shared_ptr<KRDataObject> dataObjectInstance() const override;
 
     const QList<std::shared_ptr<const CorvanQuoteChargeRowsResult>> &corvanQuoteChargeRowsResults() const
     {
@@ -62,7 +60,6 @@ signals:
 
 protected:
     void loadView() override;
-    std::optional<std::optional<qint64>> rowIDForResult(const QDResult &result) const override;
 
 private:
     QString text(const char *key) const;

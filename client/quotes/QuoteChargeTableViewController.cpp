@@ -46,11 +46,7 @@ void StoredList::loadView()
 void StoredList::setCurrentQuote(const std::optional<CorvanQuote> &quote)
 {
     m_currentQuote = quote;
-    CorvanQueries *queries = queriesInstance();
-    if (quote && quote->rowID && queries)
-        setViewQuery(queries->typedQuoteChargeRowsWithQuoteID(quote->rowID).query());
-    else
-        setViewQuery(std::shared_ptr<QDQuery>());
+    setViewQuery(StoredRow::queryOfQuote(queriesInstance(), quote));
 }
 
 void StoredList::resetActiveQueries()

@@ -1,5 +1,7 @@
 #include "quotes/QuoteChargeTableViewController_DataObject.h"
 
+#include "access/CorvanQueries.h"
+#include "database/QDTypedQuery.h"
 #include "results/CorvanQuoteChargeRowsResult.h"
 #include "uicontrols/Globals.h"
 #include "uistrings/KRDataToString.h"
@@ -18,6 +20,14 @@ std::optional<qint64> StoredRow::rowIDForResult(const QDResult &result)
     if (!row || !row->quoteCharge.rowID)
         return std::nullopt;
     return qint64(*row->quoteCharge.rowID);
+}
+
+std::shared_ptr<QDQuery> StoredRow::queryOfQuote(CorvanQueries *queries,
+                                                 const std::optional<CorvanQuote> &quote)
+{
+    if (!queries || !quote || !quote->rowID)
+        return nullptr;
+    return queries->typedQuoteChargeRowsWithQuoteID(quote->rowID).query();
 }
 
 const CorvanQuoteChargeRowsResult *StoredRow::quoteChargeRowsResult() const

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "quotes/QuoteChargeRow.h"
+#include "records/CorvanQuote.h"
+#include "results/CorvanQuoteChargeRowsResult.h"
 
 #include <QStringList>
 
-class CorvanQuoteChargeRowsResult;
+#include <memory>
+
+class CorvanQueries;
+class QDQuery;
 
 // One stored charge of a quote as its list's query delivers it: the charge
 // record with its product's name, code and picture (all empty when the
@@ -12,10 +17,16 @@ class CorvanQuoteChargeRowsResult;
 class QuoteChargeTableViewController_DataObject : public QuoteChargeRow
 {
 public:
+    using Result = CorvanQuoteChargeRowsResult;
+
     QuoteChargeTableViewController_DataObject();
     ~QuoteChargeTableViewController_DataObject() override;
 
     static std::optional<qint64> rowIDForResult(const QDResult &result);
+    // The live query of the stored charges of the quote; null without a
+    // stored quote or a connection.
+    static std::shared_ptr<QDQuery> queryOfQuote(CorvanQueries *queries,
+                                                 const std::optional<CorvanQuote> &quote);
 
     const CorvanQuoteChargeRowsResult *quoteChargeRowsResult() const;
     // The stored charge; none without a result.

@@ -1,16 +1,11 @@
 #include "quotes/QuoteEntryPanelController.h"
 
 #include "access/CorvanQueries.h"
-#include "catalogue/PriceListItemPickerPopoverController.h"
-#include "catalogue/PriceListPackagePickerPopoverController.h"
-#include "catalogue/ProductPickerPopoverController.h"
-#include "catalogue/ProductPickerViewController.h"
 #include "contacts/PersonSmallContactViewController.h"
 #include "database/QDQuery.h"
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
 #include "quotes/QuoteChargeEntryTableViewController.h"
-#include "quotes/QuoteChargePickers.h"
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
 #include "records/CorvanQuote.h"
@@ -36,7 +31,7 @@ using EntryPanel = QuoteEntryPanelController;
 using QuoteText::SecondsPerMonth;
 
 EntryPanel::QuoteEntryPanelController(QObject *parent)
-    : KRWindowController(parent)
+    : QuoteChargeAddingSheet(parent)
     , m_clock([] { return QDateTime::currentDateTime(); })
 { }
 
@@ -88,10 +83,7 @@ void EntryPanel::loadWindow()
     form->addRow(m_commentLabel, m_commentField);
     layout->addLayout(form);
 
-    const QuoteChargePickers::Buttons adding = QuoteChargePickers::addButtons(layout, panel);
-    m_productButton = adding.product;
-    m_priceListItemButton = adding.priceListItem;
-    m_packageButton = adding.package;
+    addChargeButtons(layout);
     m_list = create<QuoteChargeEntryTableViewController>();
     layout->addWidget(m_list->view(), 1);
     addSheetButtons(layout, [this] {
@@ -107,12 +99,6 @@ void EntryPanel::loadWindow()
     connect(m_commentField, &QLineEdit::textEdited, this, [this](const QString &typed) {
         setComment(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
     });
-    connect(m_productButton, &QPushButton::clicked, this,
-            [this] { showProductPickerPopover(m_productButton); });
-    connect(m_priceListItemButton, &QPushButton::clicked, this,
-            [this] { showProductPriceListPickerPopover(m_priceListItemButton); });
-    connect(m_packageButton, &QPushButton::clicked, this,
-            [this] { showPackagePickerPopover(m_packageButton); });
     connect(m_list, &KRTableViewController::itemsChanged, this, &EntryPanel::updateInterface);
     panel->resize(820, 620);
     setCurrentLanguageCode(currentLanguageCode());
@@ -122,13 +108,13 @@ void EntryPanel::loadWindow()
 void EntryPanel::setCurrentLanguageCode(const QString &languageCode)
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
-    if (!m_productButton)
+    if (!productButton())
         return;
     window()->setWindowTitle(text("quote"));
     m_staffLabel->setText(text("staffLabel") + QStringLiteral(":"));
     m_expiryLabel->setText(text("expiresLabel") + QStringLiteral(":"));
     m_commentLabel->setText(text("commentLabel") + QStringLiteral(":"));
-    QuoteChargePickers::setButtonTitles({m_productButton, m_priceListItemButton, m_packageButton});
+    setChargeButtonTitles();
     updateInterface();
 }
 
@@ -136,26 +122,17 @@ void EntryPanel::refreshInterface()
 {
     KRWindowController::refreshInterface();
     CorvanQueries *queries = queriesInstance();
-    const auto follow = [this, queries](std::shared_ptr<QDQuery> &held, std::shared_ptr<QDQuery> made) {
-        if (held)
-            disconnect(held.get(), nullptr, this, nullptr);
-        held = queries ? std::move(made) : nullptr;
-        if (!held)
-            return;
-        connect(held.get(), &QDQuery::resultsChanged, this, [this] {
-            applyBillingRule();
-            updateInterface();
-        });
-        held->registerForTableChanges();
-        held->start();
+    const auto changed = [this] {
+        applyBillingRule();
+        updateInterface();
     };
-    follow(m_priceListQuery, queries ? queries->typedAvailablePriceListItemCount().query() : nullptr);
-    follow(m_packageQuery, queries ? queries->typedAvailablePriceListPackageItemCount().query() : nullptr);
+    followQuery(m_priceListQuery, queries ? queries->typedAvailablePriceListItemCount().query() : nullptr,
+                changed);
+    followQuery(m_packageQuery,
+                queries ? queries->typedAvailablePriceListPackageItemCount().query() : nullptr, changed);
     // The patient's doctor again as the staff member.
     setCurrentPerson(std::optional<CorvanPerson>(m_currentPerson));
-    follow(m_productNotOnPriceListCountQuery,
-           queries ? queries->typedProductNotOnPriceListCount().query() : nullptr);
-    applyBillingRule();
+    followBillingRule(queries, [this] { updateInterface(); });
 }
 
 void EntryPanel::resetPanel()
@@ -236,14 +213,6 @@ void EntryPanel::setComment(const std::optional<QString> &comment)
     m_comment = comment;
 }
 
-qint64 EntryPanel::firstCount(const std::shared_ptr<QDQuery> &query, const char *field) const
-{
-    const std::optional<QDResultList> results = query ? query->results() : std::nullopt;
-    if (!results || results->isEmpty())
-        return 0;
-    return results->last()->value(QString::fromLatin1(field)).toLongLong();
-}
-
 bool EntryPanel::hasPriceListItems() const
 {
     return firstCount(m_priceListQuery, "available") > 0;
@@ -252,24 +221,6 @@ bool EntryPanel::hasPriceListItems() const
 bool EntryPanel::hasPriceListPackageItems() const
 {
     return firstCount(m_packageQuery, "available") > 0;
-}
-
-bool EntryPanel::showOnlyProductsNotOnPriceList() const
-{
-    return !QuoteScreensHost::shared().mayModifyBilling();
-}
-
-void EntryPanel::applyBillingRule()
-{
-    if (!m_productButton)
-        return;
-    // Without the billing right only products on no price list are offered;
-    // with none of those the button goes (and an open picker closes).
-    const bool offered =
-        !showOnlyProductsNotOnPriceList() || firstCount(m_productNotOnPriceListCountQuery, "count") > 0;
-    if (!offered && m_productPicker)
-        m_productPicker->closeWithReturnCode(KRPopoverController::Cancel);
-    m_productButton->setVisible(offered);
 }
 
 bool EntryPanel::canAccept() const
@@ -281,7 +232,7 @@ bool EntryPanel::canAccept() const
 
 void EntryPanel::updateInterface()
 {
-    if (!m_productButton || m_updating)
+    if (!productButton() || m_updating)
         return;
     m_updating = true;
     m_expiryButton->setDateValue(m_expiryDate);
@@ -315,11 +266,9 @@ void EntryPanel::cancelAndShowPriceLists()
         show();
 }
 
-void EntryPanel::showProductPickerPopover(QWidget *sender)
+QuoteChargeListController *EntryPanel::chargeList() const
 {
-    if (!sender || !m_list)
-        return;
-    QuoteChargePickers::pickProduct(m_productPicker, this, sender, m_list, showOnlyProductsNotOnPriceList());
+    return m_list;
 }
 
 void EntryPanel::showProductPriceListPickerPopover(QWidget *sender)
@@ -331,7 +280,7 @@ void EntryPanel::showProductPriceListPickerPopover(QWidget *sender)
         cancelAndShowPriceLists();
         return;
     }
-    QuoteChargePickers::pickPriceListItem(m_itemPicker, this, sender, m_list);
+    QuoteChargeAddingSheet::showProductPriceListPickerPopover(sender);
 }
 
 void EntryPanel::showPackagePickerPopover(QWidget *sender)
@@ -345,7 +294,7 @@ void EntryPanel::showPackagePickerPopover(QWidget *sender)
             cancelAndShowPriceLists();
         return;
     }
-    QuoteChargePickers::pickPackage(m_packagePicker, this, sender, m_list);
+    QuoteChargeAddingSheet::showPackagePickerPopover(sender);
 }
 
 bool EntryPanel::saveToDatabase()

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "contacts/PersonSmallContactViewController.h"
+#include "quotes/QuoteChargeAddingSheet.h"
 #include "quotes/QuoteChargeEntryTableViewController.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
-#include "ui/KRWindowController.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -14,9 +14,6 @@
 #include <optional>
 
 class DatePickerButton;
-class PriceListItemPickerPopoverController;
-class PriceListPackagePickerPopoverController;
-class ProductPickerPopoverController;
 class QDQuery;
 class QLabel;
 class QLineEdit;
@@ -30,7 +27,7 @@ class StaffPickerButton;
 // added from products, price-list items and packages. Accepting stores the
 // quote and all its charges as one change: a failure at any of them leaves
 // no quote, and the sheet stays open with everything entered.
-class QuoteEntryPanelController : public KRWindowController
+class QuoteEntryPanelController : public QuoteChargeAddingSheet
 {
     Q_OBJECT
 
@@ -56,16 +53,16 @@ public:
 
     bool hasPriceListItems() const;
     bool hasPriceListPackageItems() const;
-    bool showOnlyProductsNotOnPriceList() const;
 
     bool canAccept() const override;
     // Stores the quote and its charges in one transaction (a savepoint
     // inside someone else's); empties the charge list when it succeeds.
     bool saveToDatabase();
 
-    void showProductPickerPopover(QWidget *sender);
-    void showProductPriceListPickerPopover(QWidget *sender);
-    void showPackagePickerPopover(QWidget *sender);
+    // Without price-list items (or packages) to pick, an alert instead,
+    // and the way to the price lists.
+    void showProductPriceListPickerPopover(QWidget *sender) override;
+    void showPackagePickerPopover(QWidget *sender) override;
 
     // The moment a reset counts the expiry from; the wall clock unless set.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -79,24 +76,17 @@ public:
     StaffPickerButton *staffButton() const { return m_staffButton; }
     DatePickerButton *expiryButton() const { return m_expiryButton; }
     QLineEdit *commentField() const { return m_commentField; }
-    QPushButton *productButton() const { return m_productButton; }
-    QPushButton *priceListItemButton() const { return m_priceListItemButton; }
-    QPushButton *packageButton() const { return m_packageButton; }
     QLabel *staffLabel() const { return m_staffLabel; }
     QLabel *expiryLabel() const { return m_expiryLabel; }
-    ProductPickerPopoverController *productPicker() const { return m_productPicker; }
-    PriceListItemPickerPopoverController *priceListItemPicker() const { return m_itemPicker; }
-    PriceListPackagePickerPopoverController *packagePicker() const { return m_packagePicker; }
 
 protected:
     void loadWindow() override;
+    QuoteChargeListController *chargeList() const override;
 
 private:
-    void applyBillingRule();
     void updateInterface();
     void cancelAndShowPriceLists();
     void runAlert(const char *title, const char *message);
-    qint64 firstCount(const std::shared_ptr<QDQuery> &query, const char *field) const;
 
     std::optional<CorvanPerson> m_currentPerson;
     QDateTime m_expiryDate;
@@ -104,7 +94,6 @@ private:
     std::function<QDateTime()> m_clock;
     std::shared_ptr<QDQuery> m_priceListQuery;
     std::shared_ptr<QDQuery> m_packageQuery;
-    std::shared_ptr<QDQuery> m_productNotOnPriceListCountQuery;
     bool m_updating = false;
 
     QPointer<QuoteChargeEntryTableViewController> m_list;
@@ -116,10 +105,4 @@ private:
     QLabel *m_staffLabel = nullptr;
     QLabel *m_expiryLabel = nullptr;
     QLabel *m_commentLabel = nullptr;
-    QPushButton *m_productButton = nullptr;
-    QPushButton *m_priceListItemButton = nullptr;
-    QPushButton *m_packageButton = nullptr;
-    ProductPickerPopoverController *m_productPicker = nullptr;
-    PriceListItemPickerPopoverController *m_itemPicker = nullptr;
-    PriceListPackagePickerPopoverController *m_packagePicker = nullptr;
 };

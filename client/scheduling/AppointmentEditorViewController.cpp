@@ -538,7 +538,7 @@ void AppointmentEditorViewController::showDatePickerPopover(QWidget *sender)
 {
     if (!sender || !m_editedAppointment)
         return;
-    AppointmentFormRows::datePopover(m_datePopover, this, true);
+    DatePopoverController::requiredDate(m_datePopover, this, true);
     const CorvanAppointment &appointment = *m_editedAppointment;
     QDateTime preset =
         appointment.date ? QDateTime(*appointment.date, QTime(0, 0)) : QDateTime::currentDateTime();
@@ -557,7 +557,7 @@ void AppointmentEditorViewController::showStaffPickerPopover(QWidget *sender)
         return;
     const std::optional<qint64> selected =
         m_editedAppointment->staffID ? std::optional<qint64>(*m_editedAppointment->staffID) : std::nullopt;
-    AppointmentFormRows::pickActiveStaff(sender, selected, [this](const std::optional<CorvanStaff> &staff) {
+    StaffPicking::pickActive(sender, selected, [this](const std::optional<CorvanStaff> &staff) {
         if (staff)
             setCurrentStaff(staff);
     });

@@ -7,8 +7,6 @@
 #include "scheduling/ScheduleSetupForms.h"
 #include "ui/CalendarColors.h"
 #include "ui/ConnectionAware.h"
-#include "ui/StaffPicking.h"
-#include "uicontrols/DatePopoverController.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -389,25 +387,4 @@ bool AppointmentFormRows::isComplete(const CorvanAppointment &appointment)
 {
     return appointment.date && appointment.startTime && appointment.duration && *appointment.duration > 4
            && ScheduleSetupForms::isFilled(appointment.reason);
-}
-
-DatePopoverController *AppointmentFormRows::datePopover(QPointer<DatePopoverController> &slot,
-                                                        QObject *parent, bool withTime)
-{
-    if (!slot) {
-        slot = new DatePopoverController(parent);
-        slot->setCanCancelValue(true);
-        slot->setCanSelectNilValue(false);
-        slot->setCanSelectTimeValue(withTime);
-    }
-    return slot;
-}
-
-void AppointmentFormRows::pickActiveStaff(
-    QWidget *sender, std::optional<qint64> selected,
-    const std::function<void(const std::optional<CorvanStaff> &)> &chosen)
-{
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
-    StaffPicking::pick(sender, selected, options, chosen);
 }

@@ -11,14 +11,12 @@
 
 #include <QColor>
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 class CorvanQueries;
-class DatePopoverController;
 class KRPopUpButton;
 class PersonSmallContactViewController;
 class QAction;
@@ -170,12 +168,6 @@ public:
                               const CorvanAppointmentTemplate &appointmentTemplate);
     // Date, start, a duration of at least 5 and a reason.
     static bool isComplete(const CorvanAppointment &appointment);
-    // The form's date picker, made on first use.
-    static DatePopoverController *datePopover(QPointer<DatePopoverController> &slot, QObject *parent,
-                                              bool withTime);
-    // The active staff, the selected member checked.
-    static void pickActiveStaff(QWidget *sender, std::optional<qint64> selected,
-                                const std::function<void(const std::optional<CorvanStaff> &)> &chosen);
 
     QLabel *staffLabel = nullptr;
     QPushButton *staffButton = nullptr;

@@ -314,12 +314,7 @@ void AppointmentHoleSearchTableViewController::showStaffPickerPopover(QWidget *s
 {
     if (!sender)
         return;
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
-    const std::optional<qint64> selected = m_currentStaff && m_currentStaff->rowID
-                                               ? std::optional<qint64>(*m_currentStaff->rowID)
-                                               : std::nullopt;
-    StaffPicking::pick(sender, selected, options, [this](const std::optional<CorvanStaff> &staff) {
+    StaffPicking::pickActive(sender, m_currentStaff, [this](const std::optional<CorvanStaff> &staff) {
         if (staff)
             setCurrentStaff(staff);
     });
@@ -329,12 +324,7 @@ void AppointmentHoleSearchTableViewController::showDatePickerPopover(QWidget *se
 {
     if (!sender)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanCancelValue(true);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(false);
-    }
+    DatePopoverController::requiredDate(m_datePopover, this, false);
     m_datePopover->setDateValue(DateAdditions::corvanNoonOfDay(m_currentDate));
     m_datePopover->popInAttachedToCenterOfView(sender, [this](int code) {
         if (code == 1 && m_datePopover && m_datePopover->selectedDate().isValid())

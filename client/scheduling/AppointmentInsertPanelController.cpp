@@ -454,7 +454,7 @@ void AppointmentInsertPanelController::showDatePickerPopover(QWidget *sender)
 {
     if (!sender || !m_appointment)
         return;
-    AppointmentFormRows::datePopover(m_datePopover, this, true);
+    DatePopoverController::requiredDate(m_datePopover, this, true);
     QDateTime preset(m_appointment->date.value_or(QDate::currentDate()), QTime(0, 0));
     if (m_appointment->date && m_appointment->startTime)
         preset = QDateTime(*m_appointment->date,
@@ -478,7 +478,7 @@ void AppointmentInsertPanelController::showStaffPickerPopover(QWidget *sender)
         selected = *m_appointment->staffID;
     else if (m_currentStaff && m_currentStaff->rowID)
         selected = *m_currentStaff->rowID;
-    AppointmentFormRows::pickActiveStaff(sender, selected, [this](const std::optional<CorvanStaff> &staff) {
+    StaffPicking::pickActive(sender, selected, [this](const std::optional<CorvanStaff> &staff) {
         if (staff)
             setCurrentStaff(staff);
     });

@@ -397,13 +397,8 @@ void AppointmentListSummaryTableViewController::showStaffPickerPopover(QWidget *
 {
     if (!sender)
         return;
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
-    const std::optional<qint64> selected = m_currentStaff && m_currentStaff->rowID
-                                               ? std::optional<qint64>(*m_currentStaff->rowID)
-                                               : std::nullopt;
     QPointer<AppointmentListSummaryTableViewController> self(this);
-    StaffPicking::pick(sender, selected, options, [self](const std::optional<CorvanStaff> &staff) {
+    StaffPicking::pickActive(sender, m_currentStaff, [self](const std::optional<CorvanStaff> &staff) {
         if (self)
             self->setCurrentStaff(staff);
     });

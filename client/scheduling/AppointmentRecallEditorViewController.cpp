@@ -264,15 +264,15 @@ void AppointmentRecallEditorViewController::showStaffPickerPopover(QWidget *send
     const std::optional<CorvanStaff> staff = currentStaff();
     const std::optional<qint64> selected =
         staff && staff->rowID ? std::optional<qint64>(*staff->rowID) : std::nullopt;
-    AppointmentFormRows::pickActiveStaff(
-        sender, selected, [this](const std::optional<CorvanStaff> &chosen) { setCurrentStaff(chosen); });
+    StaffPicking::pickActive(sender, selected,
+                             [this](const std::optional<CorvanStaff> &chosen) { setCurrentStaff(chosen); });
 }
 
 void AppointmentRecallEditorViewController::showDatePickerPopover(QWidget *sender)
 {
     if (!sender || !m_editedRecall)
         return;
-    AppointmentFormRows::datePopover(m_datePopover, this, false);
+    DatePopoverController::requiredDate(m_datePopover, this, false);
     const QDate date = m_editedRecall->recallDate ? m_editedRecall->recallDate->date() : QDate::currentDate();
     m_datePopover->setDateValue(DateAdditions::corvanNoonOfDay(date));
     m_datePopover->popInAttachedToCenterOfView(sender, [this](int code) {

@@ -18,10 +18,8 @@ AppointmentTemplateSetup::Record AppointmentTemplateSetup::newRecord()
     return record;
 }
 
-void AppointmentTemplateSetup::takeDelivered(const std::optional<Template> &stored,
-                                             std::optional<Template> &fetched,
-                                             std::optional<Template> &edited)
+void AppointmentTemplateSetup::takeDelivered(Followed &record, const std::optional<Template> &stored)
 {
-    takeDeliveredRow(stored, fetched, edited, &Template::reason, &Template::duration, &Template::colorRed,
-                     &Template::colorGreen, &Template::colorBlue);
+    record.take(stored, &Template::reason, &Template::duration, &Template::colorRed, &Template::colorGreen,
+                &Template::colorBlue);
 }

@@ -29,6 +29,5 @@ struct AppointmentTemplateSetup : RecordSetupOf<CorvanAppointmentTemplate, Corva
     static Record newRecord();
     static bool canBeStored(const Record &record) { return appointmentTemplateCanBeStored(record); }
     // The person's reason, duration and colour stay over a newer row.
-    static void takeDelivered(const std::optional<Record> &stored, std::optional<Record> &fetched,
-                              std::optional<Record> &edited);
+    static void takeDelivered(Followed &record, const std::optional<Record> &stored);
 };

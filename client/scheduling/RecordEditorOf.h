@@ -2,7 +2,6 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactAlerts.h"
-#include "database/QDTypedQuery.h"
 #include "scheduling/ScheduleSetupForms.h"
 #include "ui/KRViewController.h"
 #include "validation/RecordValidation.h"
@@ -10,7 +9,6 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-#include <memory>
 #include <optional>
 
 // The editor of one stored row (the Setup class: RecordInsertPanelOf.h).
@@ -32,7 +30,7 @@ public:
     void refreshInterface() override
     {
         KRViewController::refreshInterface();
-        setCurrentRecord(m_current);
+        setCurrentRecord(std::optional<Record>(m_record.current()));
     }
     void resetPanel() override
     {
@@ -50,52 +48,42 @@ public:
         showRecord();
     }
 
-    const std::optional<Record> &currentRecord() const { return m_current; }
+    const std::optional<Record> &currentRecord() const { return m_record.current(); }
     // Another row (or a changed one) drops what the person changed; the
-    // row is then followed live.
+    // row is then followed live (a failed run keeps what is shown).
     void setCurrentRecord(const std::optional<Record> &record)
     {
-        const bool same = record && m_current && *record == *m_current;
-        m_current = record;
-        if (!same) {
-            m_fetched.reset();
-            m_edited.reset();
-        }
-        m_viewQuery.reset();
         CorvanQueries *queries = queriesInstance();
-        if (record && record->rowID && queries) {
-            m_viewQuery = std::make_unique<QDTypedQuery<typename Setup::RowResult>>(
-                Setup::rowWithID(*queries, *record->rowID));
-            QObject::connect(m_viewQuery->query().get(), &QDQuery::resultsChanged, this,
-                             [this] { rowDelivered(); });
-            m_viewQuery->start();
-        }
+        m_record.follow(record,
+                        record && record->rowID && queries ? Setup::rowWithID(*queries, *record->rowID)
+                                                           : QDTypedQuery<typename Setup::RowResult>(),
+                        this, &Setup::recordOf, [this](const std::optional<Record> &row) {
+                            Setup::takeDelivered(m_record, row);
+                            showRecord();
+                        });
         showRecord();
     }
-    const std::optional<Record> &fetchedRecord() const { return m_fetched; }
-    const std::optional<Record> &editedRecord() const { return m_edited; }
+    const std::optional<Record> &fetchedRecord() const { return m_record.fetched(); }
+    const std::optional<Record> &editedRecord() const { return m_record.edited(); }
 
-    bool canAccept() const override { return m_edited && Setup::canBeStored(*m_edited); }
+    bool canAccept() const override { return m_record.edited() && Setup::canBeStored(*m_record.edited()); }
     // Saves (nothing to write when unchanged); a refused update shows
     // "Execution Error" and keeps the editor open.
     bool saveChangesToDatabase()
     {
-        if (!m_edited || !m_fetched)
+        const std::optional<Record> &fetched = m_record.fetched();
+        const std::optional<Record> &edited = m_record.edited();
+        if (!edited || !fetched)
             return false;
-        if (!RecordValidation::validate(*m_edited))
+        if (!RecordValidation::validate(*edited))
             return false;
-        if (*m_edited == *m_fetched)
-            return true;
         CorvanQueries *queries = queriesInstance();
-        const std::optional<Record> stored =
-            queries ? Setup::update(*queries, *m_fetched, *m_edited) : std::nullopt;
-        if (!stored) {
-            ContactAlerts::showExecutionError();
-            return false;
-        }
-        m_fetched = stored;
-        m_edited = stored;
-        return true;
+        if (m_record.save(*edited, [queries](const Record &read, const Record &edits) {
+                return queries ? Setup::update(*queries, read, edits) : std::optional<Record>();
+            }))
+            return true;
+        ContactAlerts::showExecutionError();
+        return false;
     }
     void acceptPressed()
     {
@@ -117,9 +105,10 @@ protected:
         layout->addWidget(m_form);
         ScheduleSetupForms::addAcceptButtons(view(), layout, &m_acceptButton, &m_cancelButton);
         QObject::connect(m_form, &Form::edited, this, [this] {
-            if (!m_edited)
+            std::optional<Record> &edited = m_record.edited();
+            if (!edited)
                 return;
-            m_form->applyTo(*m_edited);
+            m_form->applyTo(*edited);
             showRecord();
         });
         QObject::connect(this, &KRViewController::canAcceptChanged, this,
@@ -130,26 +119,14 @@ protected:
     }
 
 private:
-    void rowDelivered()
-    {
-        const auto rows = m_viewQuery ? m_viewQuery->rows() : std::nullopt;
-        if (!rows)
-            return; // a failed run keeps what is shown
-        Setup::takeDelivered(rows->size() == 1 ? Setup::recordOf(*rows->first()) : std::nullopt, m_fetched,
-                             m_edited);
-        showRecord();
-    }
     void showRecord()
     {
         if (m_form)
-            m_form->showRecord(m_edited ? &*m_edited : nullptr);
+            m_form->showRecord(m_record.edited() ? &*m_record.edited() : nullptr);
         emit canAcceptChanged();
     }
 
-    std::optional<Record> m_current;
-    std::optional<Record> m_fetched;
-    std::optional<Record> m_edited;
-    std::unique_ptr<QDTypedQuery<typename Setup::RowResult>> m_viewQuery;
+    typename Setup::Followed m_record;
     Form *m_form = nullptr;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

@@ -23,8 +23,8 @@
 //   canBeStored(record): whether the sheet and the editor may accept it;
 //   maximumOrderNumber(queries), insert(queries, record);
 //   rowWithID(queries, rowID), recordOf(rowResult);
-//   takeDelivered(stored, fetched, edited): the newer row with the person's
-//   changes of the kind's fields on top (ScheduleSetupForms::takeDeliveredRow);
+//   takeDelivered(followed, stored): the newer row with the person's changes
+//   of the kind's fields on top (FollowedRecordOf::take);
 //   update(queries, before, after): the guarded update.
 //
 // RecordSetupOf.h gives the members that only call the data layer.

@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "database/QDTypedQuery.h"
+#include "ui/FollowedRecordOf.h"
 
 #include <optional>
 
@@ -18,6 +19,8 @@ struct RecordSetupOf
     using Record = RecordT;
     using RowResult = RowResultT;
     using MaximumResult = MaximumResultT;
+    // The stored row an editor follows.
+    using Followed = FollowedRecordOf<Record, RowResult>;
 
     static QDTypedQuery<MaximumResult> maximumOrderNumber(CorvanQueries &queries)
     {

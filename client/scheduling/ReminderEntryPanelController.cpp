@@ -257,12 +257,7 @@ void ReminderEntry::showDatePickerPopover(QWidget *sender)
 {
     if (!m_reminder || !sender)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(true);
-        m_datePopover->setCanCancelValue(true);
-    }
+    DatePopoverController::requiredDate(m_datePopover, this, true);
     m_datePopover->setDateValue(m_reminder->remindOn ? m_reminder->remindOn->toLocalDateTime() : QDateTime());
     m_datePopover->popInAttachedToCenterOfView(sender, [this](int code) {
         if (code == KRPopoverController::Accept && m_datePopover)
@@ -274,13 +269,10 @@ void ReminderEntry::showStaffPickerPopover(QWidget *sender)
 {
     if (!m_reminder || !sender)
         return;
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
-    options.onlyDoctors = false;
     const std::optional<qint64> selected =
         m_reminder->remindStaffID ? std::optional<qint64>(*m_reminder->remindStaffID) : std::nullopt;
-    StaffPicking::pick(sender, selected, options,
-                       [this](const std::optional<CorvanStaff> &staff) { setSelectedStaff(staff); });
+    StaffPicking::pickActive(sender, selected,
+                             [this](const std::optional<CorvanStaff> &staff) { setSelectedStaff(staff); });
 }
 
 void ReminderEntry::showPersonPickerPanel()

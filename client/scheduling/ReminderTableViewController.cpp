@@ -502,12 +502,7 @@ void RemindersList::showDatePickerPopover(int row, QWidget *anchor, const QRect 
     const std::optional<CorvanReminder> reminder = object ? object->reminder() : std::nullopt;
     if (!reminder || !reminder->rowID || !anchor)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(true);
-        m_datePopover->setCanCancelValue(true);
-    }
+    DatePopoverController::requiredDate(m_datePopover, this, true);
     m_datePopover->setDateValue(reminder->remindOn ? reminder->remindOn->toLocalDateTime() : QDateTime());
     const auto done = [this, reminder = *reminder](int code) {
         if (code == KRPopoverController::Accept && m_datePopover && m_datePopover->selectedDate().isValid())

@@ -276,12 +276,7 @@ void RemindersPane::showEndDatePickerPopover(QWidget *sender)
 {
     if (!sender || !m_list)
         return;
-    if (!m_endDatePopover) {
-        m_endDatePopover = new DatePopoverController(this);
-        m_endDatePopover->setCanSelectNilValue(false);
-        m_endDatePopover->setCanSelectTimeValue(false);
-        m_endDatePopover->setCanCancelValue(true);
-    }
+    DatePopoverController::requiredDate(m_endDatePopover, this, false);
     m_endDatePopover->setDateValue(m_list->endDate().value_or(QDateTime()));
     m_endDatePopover->popInAttachedToCenterOfView(sender, [this](int code) {
         if (code == KRPopoverController::Accept && m_endDatePopover && m_list)

@@ -17,8 +17,7 @@ ScheduleColumnSetup::Record ScheduleColumnSetup::newRecord()
     return column;
 }
 
-void ScheduleColumnSetup::takeDelivered(const std::optional<Column> &stored, std::optional<Column> &fetched,
-                                        std::optional<Column> &edited)
+void ScheduleColumnSetup::takeDelivered(Followed &record, const std::optional<Column> &stored)
 {
-    takeDeliveredRow(stored, fetched, edited, &Column::label, &Column::locationID);
+    record.take(stored, &Column::label, &Column::locationID);
 }

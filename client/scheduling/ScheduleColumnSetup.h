@@ -28,6 +28,5 @@ struct ScheduleColumnSetup
     static bool canBeStored(const Record &column) { return scheduleColumnCanBeStored(column); }
     // The person's label and location stay over a newer row; the order
     // number follows it.
-    static void takeDelivered(const std::optional<Record> &stored, std::optional<Record> &fetched,
-                              std::optional<Record> &edited);
+    static void takeDelivered(Followed &record, const std::optional<Record> &stored);
 };

@@ -184,12 +184,7 @@ void ScheduleDateInfoViewController::showDatePickerPopover(QWidget *sender)
 {
     if (!sender)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanCancelValue(true);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(false);
-    }
+    DatePopoverController::requiredDate(m_datePopover, this, false);
     m_datePopover->setDateValue((m_currentDate ? *m_currentDate : QDate::currentDate()).startOfDay());
     m_datePopover->popInAttachedToCenterOfView(sender, [this](int code) {
         if (code != 0 && m_datePopover && m_datePopover->selectedDate().isValid())

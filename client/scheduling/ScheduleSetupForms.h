@@ -1,7 +1,5 @@
 #pragma once
 
-#include "records/RecordMerge.h"
-
 #include <QString>
 
 #include <optional>
@@ -23,24 +21,5 @@ std::optional<QString> typedValue(const QString &typed, const std::optional<QStr
 void addAcceptButtons(QWidget *parent, QVBoxLayout *layout, QPushButton **accept, QPushButton **cancel);
 // Not empty once spaces and tabs are trimmed.
 bool isFilled(const std::optional<QString> &text);
-
-// Takes a new delivery of the edited row (none: the row is gone). What the
-// person changed in the listed fields stays on top of the newer row; every
-// other field follows the row.
-template<class R, class... Members>
-void takeDeliveredRow(const std::optional<R> &stored, std::optional<R> &fetched, std::optional<R> &edited,
-                      Members... kept)
-{
-    if (!stored) {
-        fetched.reset();
-        edited.reset();
-        return;
-    }
-    R merged = *stored;
-    if (fetched && edited)
-        keepChangedColumns(merged, *fetched, *edited, kept...);
-    fetched = *stored;
-    edited = merged;
-}
 
 } // namespace ScheduleSetupForms

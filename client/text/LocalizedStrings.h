@@ -80,6 +80,14 @@ public:
     // key itself when the language's table lacks it or there is no folder;
     // a null string for an empty key.
     QString localizedStringForProperty(const QString &key, const QString &languageCode) const;
+    // The texts of one language by key name, for a screen that titles many
+    // controls at once: const auto text = strings->textsIn(code); text("noneFound").
+    auto textsIn(const QString &languageCode) const
+    {
+        return [this, languageCode](const char *key) {
+            return localizedStringForProperty(QString::fromLatin1(key), languageCode);
+        };
+    }
     // The key's text in every localization, "Base" included, in the order of
     // the folders.
     QStringList allLocalizedStringsForProperty(const QString &key) const;

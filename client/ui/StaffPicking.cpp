@@ -20,10 +20,16 @@ bool pick(QWidget *anchor, std::optional<qint64> selectedRowID, Options options,
 
 bool pickActive(QWidget *anchor, const std::optional<CorvanStaff> &current, Chosen chosen)
 {
+    return pickActive(anchor,
+                      current && current->rowID ? std::optional<qint64>(*current->rowID) : std::nullopt,
+                      std::move(chosen));
+}
+
+bool pickActive(QWidget *anchor, std::optional<qint64> selectedRowID, Chosen chosen)
+{
     Options options;
     options.onlyActiveStaff = true;
-    return pick(anchor, current && current->rowID ? std::optional<qint64>(*current->rowID) : std::nullopt,
-                options, std::move(chosen));
+    return pick(anchor, selectedRowID, options, std::move(chosen));
 }
 
 } // namespace StaffPicking

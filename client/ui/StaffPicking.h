@@ -37,5 +37,7 @@ bool pick(QWidget *anchor, std::optional<qint64> selectedRowID, Options options,
 // The picker of active staff members with the current one selected, as the
 // panels that propose a doctor for what they file offer it.
 bool pickActive(QWidget *anchor, const std::optional<CorvanStaff> &current, Chosen chosen);
+// The same with the current choice told by its row ID (none: none selected).
+bool pickActive(QWidget *anchor, std::optional<qint64> selectedRowID, Chosen chosen);
 
 } // namespace StaffPicking

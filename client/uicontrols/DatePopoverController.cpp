@@ -111,3 +111,15 @@ void DatePopoverController::popInAttachedToCenterOfView(QWidget *view, Completio
         picker->setSelectNoDateState(0);
     KRPopoverController::popInAttachedToCenterOfView(view, std::move(completion));
 }
+
+DatePopoverController *DatePopoverController::requiredDate(QPointer<DatePopoverController> &slot,
+                                                           QObject *parent, bool withTime)
+{
+    if (!slot) {
+        slot = new DatePopoverController(parent);
+        slot->setCanCancelValue(true);
+        slot->setCanSelectNilValue(false);
+        slot->setCanSelectTimeValue(withTime);
+    }
+    return slot;
+}

@@ -3,6 +3,7 @@
 #include "ui/KRPopoverController.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 class DatePickerViewController;
 
@@ -46,6 +47,12 @@ public:
     // Shows the popover centred on the view with "No Date" cleared; the
     // completion hears 1 for accept (also a click outside) and 0 for cancel.
     void popInAttachedToCenterOfView(QWidget *view, CompletionBlock completion = {});
+
+    // The popover a screen keeps in slot for a date that must be given,
+    // made on first use as a child of parent: Cancel offered, "No Date" not,
+    // the time of day as asked.
+    static DatePopoverController *requiredDate(QPointer<DatePopoverController> &slot, QObject *parent,
+                                               bool withTime);
 
 signals:
     void dateValueChanged();
