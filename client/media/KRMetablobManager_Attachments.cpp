@@ -280,64 +280,18 @@ std::optional<CorvanInsuranceClaim> storedClaim(CorvanQueries *queries, const st
 
 // --- Copies as attachments -------------------------------------------------------
 
+template<AttachmentOwner Owner>
 bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                                           const CorvanPatientTransaction &asAttachmentForTransaction)
+                                           const Owner &asAttachmentFor)
 {
-    return Attachments<CorvanPatientTransaction>::copy(*this, metablob, asAttachmentForTransaction);
+    return Attachments<Owner>::copy(*this, metablob, asAttachmentFor);
 }
 
-bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                                           const CorvanPatientEvent &asAttachmentForEvent)
-{
-    return Attachments<CorvanPatientEvent>::copy(*this, metablob, asAttachmentForEvent);
-}
-
-bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                                           const CorvanQuote &asAttachmentForQuote)
-{
-    return Attachments<CorvanQuote>::copy(*this, metablob, asAttachmentForQuote);
-}
-
-bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                                           const CorvanReminder &asAttachmentForReminder)
-{
-    return Attachments<CorvanReminder>::copy(*this, metablob, asAttachmentForReminder);
-}
-
-bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                                           const CorvanInsuranceClaim &asAttachmentForInsuranceClaim)
-{
-    return Attachments<CorvanInsuranceClaim>::copy(*this, metablob, asAttachmentForInsuranceClaim);
-}
-
+template<AttachmentOwner Owner>
 bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                                            const CorvanPatientTransaction &asAttachmentsForTransaction)
+                                            const Owner &asAttachmentsFor)
 {
-    return Attachments<CorvanPatientTransaction>::copyAll(*this, metablobs, asAttachmentsForTransaction);
-}
-
-bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                                            const CorvanPatientEvent &asAttachmentsForEvent)
-{
-    return Attachments<CorvanPatientEvent>::copyAll(*this, metablobs, asAttachmentsForEvent);
-}
-
-bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                                            const CorvanQuote &asAttachmentsForQuote)
-{
-    return Attachments<CorvanQuote>::copyAll(*this, metablobs, asAttachmentsForQuote);
-}
-
-bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                                            const CorvanReminder &asAttachmentsForReminder)
-{
-    return Attachments<CorvanReminder>::copyAll(*this, metablobs, asAttachmentsForReminder);
-}
-
-bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                                            const CorvanInsuranceClaim &asAttachmentsForInsuranceClaim)
-{
-    return Attachments<CorvanInsuranceClaim>::copyAll(*this, metablobs, asAttachmentsForInsuranceClaim);
+    return Attachments<Owner>::copyAll(*this, metablobs, asAttachmentsFor);
 }
 
 // --- Imports ----------------------------------------------------------------------
@@ -372,164 +326,60 @@ void KRMetablobManager::showFilePickerForImportingAttachmentFilesForInsuranceCla
     Attachments<CorvanInsuranceClaim>::showFilePicker(*this, claim, std::move(completionHandler));
 }
 
+template<AttachmentOwner Owner>
 void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
                                                  const std::optional<QString> &withFileName,
                                                  const std::optional<Timestamp> &withEventDate,
-                                                 const CorvanPatientTransaction &forPatientTransaction, bool,
+                                                 const Owner &forOwner, bool,
                                                  MediaImportCompletion completionHandler)
 {
-    Attachments<CorvanPatientTransaction>::importData(*this, data, withFileName, withEventDate,
-                                                      forPatientTransaction, std::move(completionHandler));
+    Attachments<Owner>::importData(*this, data, withFileName, withEventDate, forOwner,
+                                   std::move(completionHandler));
 }
 
-void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
-                                                 const std::optional<QString> &withFileName,
-                                                 const std::optional<Timestamp> &withEventDate,
-                                                 const CorvanPatientEvent &forPatientEvent, bool,
-                                                 MediaImportCompletion completionHandler)
+template<AttachmentOwner Owner>
+void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const Owner &forOwner, bool checkFileSize,
+                                             MediaImportCompletion completionHandler)
 {
-    Attachments<CorvanPatientEvent>::importData(*this, data, withFileName, withEventDate, forPatientEvent,
-                                                std::move(completionHandler));
+    Attachments<Owner>::importFile(*this, fileURL, forOwner, checkFileSize, std::move(completionHandler));
 }
 
-void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
-                                                 const std::optional<QString> &withFileName,
-                                                 const std::optional<Timestamp> &withEventDate,
-                                                 const CorvanQuote &forQuote, bool,
-                                                 MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanQuote>::importData(*this, data, withFileName, withEventDate, forQuote,
-                                         std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
-                                                 const std::optional<QString> &withFileName,
-                                                 const std::optional<Timestamp> &withEventDate,
-                                                 const CorvanReminder &forReminder, bool,
-                                                 MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanReminder>::importData(*this, data, withFileName, withEventDate, forReminder,
-                                            std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
-                                                 const std::optional<QString> &withFileName,
-                                                 const std::optional<Timestamp> &withEventDate,
-                                                 const CorvanInsuranceClaim &forInsuranceClaim, bool,
-                                                 MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanInsuranceClaim>::importData(*this, data, withFileName, withEventDate, forInsuranceClaim,
-                                                  std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFile(const QUrl &fileURL,
-                                             const CorvanPatientTransaction &forPatientTransaction,
-                                             bool checkFileSize, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanPatientTransaction>::importFile(*this, fileURL, forPatientTransaction, checkFileSize,
-                                                      std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const CorvanPatientEvent &forPatientEvent,
-                                             bool checkFileSize, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanPatientEvent>::importFile(*this, fileURL, forPatientEvent, checkFileSize,
-                                                std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const CorvanQuote &forQuote,
-                                             bool checkFileSize, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanQuote>::importFile(*this, fileURL, forQuote, checkFileSize,
-                                         std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const CorvanReminder &forReminder,
-                                             bool checkFileSize, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanReminder>::importFile(*this, fileURL, forReminder, checkFileSize,
-                                            std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFile(const QUrl &fileURL,
-                                             const CorvanInsuranceClaim &forInsuranceClaim,
-                                             bool checkFileSize, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanInsuranceClaim>::importFile(*this, fileURL, forInsuranceClaim, checkFileSize,
-                                                  std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
-                                                    const CorvanPatientTransaction &forPatientTransaction,
+template<AttachmentOwner Owner>
+void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls, const Owner &forOwner,
                                                     MediaImportCompletion completionHandler)
 {
-    Attachments<CorvanPatientTransaction>::importFilesAtURLs(*this, urls, forPatientTransaction,
-                                                             std::move(completionHandler));
+    Attachments<Owner>::importFilesAtURLs(*this, urls, forOwner, std::move(completionHandler));
 }
 
-void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
-                                                    const CorvanPatientEvent &forPatientEvent,
-                                                    MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanPatientEvent>::importFilesAtURLs(*this, urls, forPatientEvent,
-                                                       std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanQuote &forQuote,
-                                                    MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanQuote>::importFilesAtURLs(*this, urls, forQuote, std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
-                                                    const CorvanReminder &forReminder,
-                                                    MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanReminder>::importFilesAtURLs(*this, urls, forReminder, std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
-                                                    const CorvanInsuranceClaim &forInsuranceClaim,
-                                                    MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanInsuranceClaim>::importFilesAtURLs(*this, urls, forInsuranceClaim,
-                                                         std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFiles(const QStringList &paths,
-                                              const CorvanPatientTransaction &forPatientTransaction,
+template<AttachmentOwner Owner>
+void KRMetablobManager::importAttachmentFiles(const QStringList &paths, const Owner &forOwner,
                                               MediaImportCompletion completionHandler)
 {
-    Attachments<CorvanPatientTransaction>::importFiles(*this, paths, forPatientTransaction,
-                                                       std::move(completionHandler));
+    Attachments<Owner>::importFiles(*this, paths, forOwner, std::move(completionHandler));
 }
 
-void KRMetablobManager::importAttachmentFiles(const QStringList &paths,
-                                              const CorvanPatientEvent &forPatientEvent,
-                                              MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanPatientEvent>::importFiles(*this, paths, forPatientEvent, std::move(completionHandler));
-}
+// The owner templates, compiled for each kind of owner.
+#define CORVAN_ATTACHMENT_OWNER_OPERATIONS(Owner)                                                            \
+    template bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &,               \
+                                                        const Owner &);                                      \
+    template bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &, const Owner &);      \
+    template void KRMetablobManager::importAttachmentFileData(                                               \
+        const QByteArray &, const std::optional<QString> &, const std::optional<Timestamp> &, const Owner &, \
+        bool, MediaImportCompletion);                                                                        \
+    template void KRMetablobManager::importAttachmentFile(const QUrl &, const Owner &, bool,                 \
+                                                          MediaImportCompletion);                            \
+    template void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &, const Owner &,         \
+                                                                 MediaImportCompletion);                     \
+    template void KRMetablobManager::importAttachmentFiles(const QStringList &, const Owner &,               \
+                                                           MediaImportCompletion);
 
-void KRMetablobManager::importAttachmentFiles(const QStringList &paths, const CorvanQuote &forQuote,
-                                              MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanQuote>::importFiles(*this, paths, forQuote, std::move(completionHandler));
-}
+CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanPatientTransaction)
+CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanPatientEvent)
+CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanQuote)
+CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanReminder)
+CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanInsuranceClaim)
 
-void KRMetablobManager::importAttachmentFiles(const QStringList &paths, const CorvanReminder &forReminder,
-                                              MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanReminder>::importFiles(*this, paths, forReminder, std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFiles(const QStringList &paths,
-                                              const CorvanInsuranceClaim &forInsuranceClaim,
-                                              MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanInsuranceClaim>::importFiles(*this, paths, forInsuranceClaim,
-                                                   std::move(completionHandler));
-}
+#undef CORVAN_ATTACHMENT_OWNER_OPERATIONS
 
 // --- Deletion ---------------------------------------------------------------------
 
