@@ -40,6 +40,11 @@ concept AttachmentOwner =
     std::same_as<Owner, CorvanPatientTransaction> || std::same_as<Owner, CorvanPatientEvent> || std::same_as<
         Owner, CorvanQuote> || std::same_as<Owner, CorvanReminder> || std::same_as<Owner,
                                                                                    CorvanInsuranceClaim>;
+// Their attachment rows, each naming a media item of its own.
+template<class Attachment>
+concept RecordAttachment = std::same_as<Attachment, CorvanPatientTransactionAttachment> || std::same_as<
+    Attachment, CorvanPatientEventAttachment> || std::same_as<Attachment, CorvanQuoteAttachment> || std::
+    same_as<Attachment, CorvanReminderAttachment> || std::same_as<Attachment, CorvanInsuranceClaimAttachment>;
 
 // The four blobs of a media item.
 enum MetablobBlobType : int {
@@ -563,17 +568,9 @@ public:
 
     // Asks for files and folders ("Import Attachment Files") and imports
     // them as attachments; a cancel reports failure.
-    void showFilePickerForImportingAttachmentFilesForPatientTransaction(
-        const CorvanPatientTransaction &transaction, MediaImportCompletion completionHandler);
-    void showFilePickerForImportingAttachmentFilesForPatientEvent(const CorvanPatientEvent &patientEvent,
-                                                                  MediaImportCompletion completionHandler);
-    void showFilePickerForImportingAttachmentFilesForQuote(const CorvanQuote &quote,
-                                                           MediaImportCompletion completionHandler);
-    void showFilePickerForImportingAttachmentFilesForReminder(const CorvanReminder &reminder,
-                                                              MediaImportCompletion completionHandler);
-    void showFilePickerForImportingAttachmentFilesForInsuranceClaim(const CorvanInsuranceClaim &claim,
-                                                                    MediaImportCompletion completionHandler);
-
+    template<AttachmentOwner Owner>
+    void showFilePickerForImportingAttachmentFiles(const Owner &owner,
+                                                   MediaImportCompletion completionHandler);
     // Bytes as a new attachment (never size-checked; the date is now when
     // none is given).
     template<AttachmentOwner Owner>
@@ -594,32 +591,15 @@ public:
                                MediaImportCompletion completionHandler);
 
     // The attachment row (still as read) deleted; true only when it went.
-    bool permanentlyDeletePatientTransactionAttachment(const CorvanPatientTransactionAttachment &attachment);
-    bool permanentlyDeletePatientEventAttachment(const CorvanPatientEventAttachment &attachment);
-    bool permanentlyDeleteQuoteAttachment(const CorvanQuoteAttachment &attachment);
-    bool permanentlyDeleteReminderAttachment(const CorvanReminderAttachment &attachment);
-    bool permanentlyDeleteInsuranceClaimAttachment(const CorvanInsuranceClaimAttachment &attachment);
+    template<RecordAttachment Attachment> bool permanentlyDeleteAttachment(const Attachment &attachment);
     // All or none.
-    bool permanentlyDeleteCorvanPatientTransactionAttachments(
-        const QList<CorvanPatientTransactionAttachment> &attachments);
-    bool
-    permanentlyDeleteCorvanPatientEventAttachments(const QList<CorvanPatientEventAttachment> &attachments);
-    bool permanentlyDeleteCorvanQuoteAttachments(const QList<CorvanQuoteAttachment> &attachments);
-    bool permanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
-    bool permanentlyDeleteCorvanInsuranceClaimAttachments(
-        const QList<CorvanInsuranceClaimAttachment> &attachments);
+    template<RecordAttachment Attachment>
+    bool permanentlyDeleteAttachments(const QList<Attachment> &attachments);
     // With the owner kind's permission and after the irreversible-deletion
     // question; a failure is shown ("File Deletion Problem"). True only when
     // the attachments were deleted.
-    bool confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(
-        const QList<CorvanPatientTransactionAttachment> &attachments);
-    bool confirmAndPermanentlyDeleteCorvanPatientEventAttachments(
-        const QList<CorvanPatientEventAttachment> &attachments);
-    bool confirmAndPermanentlyDeleteCorvanQuoteAttachments(const QList<CorvanQuoteAttachment> &attachments);
-    bool
-    confirmAndPermanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
-    bool confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(
-        const QList<CorvanInsuranceClaimAttachment> &attachments);
+    template<RecordAttachment Attachment>
+    bool confirmAndPermanentlyDeleteAttachments(const QList<Attachment> &attachments);
 
     // --- The claim form printout --------------------------------------------
     //

@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <type_traits>
+
 namespace {
 
 const QString AttachmentOwnerProperty = QStringLiteral("metablobID");
@@ -123,6 +125,18 @@ template<> struct AttachmentKind<CorvanInsuranceClaim>
         return strings.invalidPermissionsToDeleteInsuranceClaims();
     }
 };
+
+// The owner kind of an attachment row: the one whose kind names it.
+template<class Attachment, class... Owners> struct OwnerSearch;
+template<class Attachment, class Owner, class... Others>
+struct OwnerSearch<Attachment, Owner, Others...>
+    : std::conditional_t<std::same_as<typename AttachmentKind<Owner>::Attachment, Attachment>,
+                         std::type_identity<Owner>, OwnerSearch<Attachment, Others...>>
+{
+};
+template<class Attachment>
+using OwnerOf = typename OwnerSearch<Attachment, CorvanPatientTransaction, CorvanPatientEvent, CorvanQuote,
+                                     CorvanReminder, CorvanInsuranceClaim>::type;
 
 void reportFailure(const MediaImportCompletion &completion)
 {
@@ -296,34 +310,11 @@ bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablo
 
 // --- Imports ----------------------------------------------------------------------
 
-void KRMetablobManager::showFilePickerForImportingAttachmentFilesForPatientTransaction(
-    const CorvanPatientTransaction &transaction, MediaImportCompletion completionHandler)
+template<AttachmentOwner Owner>
+void KRMetablobManager::showFilePickerForImportingAttachmentFiles(const Owner &owner,
+                                                                  MediaImportCompletion completionHandler)
 {
-    Attachments<CorvanPatientTransaction>::showFilePicker(*this, transaction, std::move(completionHandler));
-}
-
-void KRMetablobManager::showFilePickerForImportingAttachmentFilesForPatientEvent(
-    const CorvanPatientEvent &patientEvent, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanPatientEvent>::showFilePicker(*this, patientEvent, std::move(completionHandler));
-}
-
-void KRMetablobManager::showFilePickerForImportingAttachmentFilesForQuote(
-    const CorvanQuote &quote, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanQuote>::showFilePicker(*this, quote, std::move(completionHandler));
-}
-
-void KRMetablobManager::showFilePickerForImportingAttachmentFilesForReminder(
-    const CorvanReminder &reminder, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanReminder>::showFilePicker(*this, reminder, std::move(completionHandler));
-}
-
-void KRMetablobManager::showFilePickerForImportingAttachmentFilesForInsuranceClaim(
-    const CorvanInsuranceClaim &claim, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanInsuranceClaim>::showFilePicker(*this, claim, std::move(completionHandler));
+    Attachments<Owner>::showFilePicker(*this, owner, std::move(completionHandler));
 }
 
 template<AttachmentOwner Owner>
@@ -358,7 +349,27 @@ void KRMetablobManager::importAttachmentFiles(const QStringList &paths, const Ow
     Attachments<Owner>::importFiles(*this, paths, forOwner, std::move(completionHandler));
 }
 
-// The owner templates, compiled for each kind of owner.
+// --- Deletion ---------------------------------------------------------------------
+
+template<RecordAttachment Attachment>
+bool KRMetablobManager::permanentlyDeleteAttachment(const Attachment &attachment)
+{
+    return Attachments<OwnerOf<Attachment>>::deleteOne(*this, attachment);
+}
+
+template<RecordAttachment Attachment>
+bool KRMetablobManager::permanentlyDeleteAttachments(const QList<Attachment> &attachments)
+{
+    return Attachments<OwnerOf<Attachment>>::deleteAll(*this, attachments);
+}
+
+template<RecordAttachment Attachment>
+bool KRMetablobManager::confirmAndPermanentlyDeleteAttachments(const QList<Attachment> &attachments)
+{
+    return Attachments<OwnerOf<Attachment>>::confirmAndDelete(*this, attachments);
+}
+
+// The templates, compiled for each kind of owner and its attachments.
 #define CORVAN_ATTACHMENT_OWNER_OPERATIONS(Owner)                                                            \
     template bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &,               \
                                                         const Owner &);                                      \
@@ -371,7 +382,14 @@ void KRMetablobManager::importAttachmentFiles(const QStringList &paths, const Ow
     template void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &, const Owner &,         \
                                                                  MediaImportCompletion);                     \
     template void KRMetablobManager::importAttachmentFiles(const QStringList &, const Owner &,               \
-                                                           MediaImportCompletion);
+                                                           MediaImportCompletion);                           \
+    template void KRMetablobManager::showFilePickerForImportingAttachmentFiles(const Owner &,                \
+                                                                               MediaImportCompletion);       \
+    template bool KRMetablobManager::permanentlyDeleteAttachment(const AttachmentKind<Owner>::Attachment &); \
+    template bool KRMetablobManager::permanentlyDeleteAttachments(                                           \
+        const QList<AttachmentKind<Owner>::Attachment> &);                                                   \
+    template bool KRMetablobManager::confirmAndPermanentlyDeleteAttachments(                                 \
+        const QList<AttachmentKind<Owner>::Attachment> &);
 
 CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanPatientTransaction)
 CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanPatientEvent)
@@ -380,96 +398,6 @@ CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanReminder)
 CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanInsuranceClaim)
 
 #undef CORVAN_ATTACHMENT_OWNER_OPERATIONS
-
-// --- Deletion ---------------------------------------------------------------------
-
-bool KRMetablobManager::permanentlyDeletePatientTransactionAttachment(
-    const CorvanPatientTransactionAttachment &attachment)
-{
-    return Attachments<CorvanPatientTransaction>::deleteOne(*this, attachment);
-}
-
-bool KRMetablobManager::permanentlyDeletePatientEventAttachment(
-    const CorvanPatientEventAttachment &attachment)
-{
-    return Attachments<CorvanPatientEvent>::deleteOne(*this, attachment);
-}
-
-bool KRMetablobManager::permanentlyDeleteQuoteAttachment(const CorvanQuoteAttachment &attachment)
-{
-    return Attachments<CorvanQuote>::deleteOne(*this, attachment);
-}
-
-bool KRMetablobManager::permanentlyDeleteReminderAttachment(const CorvanReminderAttachment &attachment)
-{
-    return Attachments<CorvanReminder>::deleteOne(*this, attachment);
-}
-
-bool KRMetablobManager::permanentlyDeleteInsuranceClaimAttachment(
-    const CorvanInsuranceClaimAttachment &attachment)
-{
-    return Attachments<CorvanInsuranceClaim>::deleteOne(*this, attachment);
-}
-
-bool KRMetablobManager::permanentlyDeleteCorvanPatientTransactionAttachments(
-    const QList<CorvanPatientTransactionAttachment> &attachments)
-{
-    return Attachments<CorvanPatientTransaction>::deleteAll(*this, attachments);
-}
-
-bool KRMetablobManager::permanentlyDeleteCorvanPatientEventAttachments(
-    const QList<CorvanPatientEventAttachment> &attachments)
-{
-    return Attachments<CorvanPatientEvent>::deleteAll(*this, attachments);
-}
-
-bool KRMetablobManager::permanentlyDeleteCorvanQuoteAttachments(
-    const QList<CorvanQuoteAttachment> &attachments)
-{
-    return Attachments<CorvanQuote>::deleteAll(*this, attachments);
-}
-
-bool KRMetablobManager::permanentlyDeleteCorvanReminderAttachments(
-    const QList<CorvanReminderAttachment> &attachments)
-{
-    return Attachments<CorvanReminder>::deleteAll(*this, attachments);
-}
-
-bool KRMetablobManager::permanentlyDeleteCorvanInsuranceClaimAttachments(
-    const QList<CorvanInsuranceClaimAttachment> &attachments)
-{
-    return Attachments<CorvanInsuranceClaim>::deleteAll(*this, attachments);
-}
-
-bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(
-    const QList<CorvanPatientTransactionAttachment> &attachments)
-{
-    return Attachments<CorvanPatientTransaction>::confirmAndDelete(*this, attachments);
-}
-
-bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientEventAttachments(
-    const QList<CorvanPatientEventAttachment> &attachments)
-{
-    return Attachments<CorvanPatientEvent>::confirmAndDelete(*this, attachments);
-}
-
-bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanQuoteAttachments(
-    const QList<CorvanQuoteAttachment> &attachments)
-{
-    return Attachments<CorvanQuote>::confirmAndDelete(*this, attachments);
-}
-
-bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanReminderAttachments(
-    const QList<CorvanReminderAttachment> &attachments)
-{
-    return Attachments<CorvanReminder>::confirmAndDelete(*this, attachments);
-}
-
-bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(
-    const QList<CorvanInsuranceClaimAttachment> &attachments)
-{
-    return Attachments<CorvanInsuranceClaim>::confirmAndDelete(*this, attachments);
-}
 
 // --- The claim form printout ----------------------------------------------------------
 

@@ -1414,11 +1414,11 @@ void MetablobBrowserViewController::removeItemsAtIndexes(const QList<int> &index
     KRMetablobManager &manager = KRMetablobManager::sharedInstance();
     manager.smartDeleteCorvanPatientMedia(entries);
     manager.smartDeleteCorvanPatientEvents(events);
-    manager.confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(transactionAttachments);
-    manager.confirmAndPermanentlyDeleteCorvanPatientEventAttachments(eventAttachments);
-    manager.confirmAndPermanentlyDeleteCorvanQuoteAttachments(quoteAttachments);
-    manager.confirmAndPermanentlyDeleteCorvanReminderAttachments(reminderAttachments);
-    manager.confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(claimAttachments);
+    manager.confirmAndPermanentlyDeleteAttachments(transactionAttachments);
+    manager.confirmAndPermanentlyDeleteAttachments(eventAttachments);
+    manager.confirmAndPermanentlyDeleteAttachments(quoteAttachments);
+    manager.confirmAndPermanentlyDeleteAttachments(reminderAttachments);
+    manager.confirmAndPermanentlyDeleteAttachments(claimAttachments);
 }
 
 void MetablobBrowserViewController::revertSelectedMetablobsToOriginal()
