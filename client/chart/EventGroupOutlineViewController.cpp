@@ -172,8 +172,6 @@ void EventGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
             filePredicates.append(fileInfo.predicate);
             files.append(makeNode(fileInfo));
         }
-        info.predicate = Predicate::orPredicate(filePredicates);
-        QStandardItem *node = makeNode(info);
         // File nodes by their events' row IDs in the history's direction.
         const QList<KRSortDescriptor> descriptors = sortDescriptors();
         bool eventsAscending = true;
@@ -186,8 +184,7 @@ void EventGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
                              const qint32 y = nodeInfoForItem(b)->fileRowID().value_or(0);
                              return eventsAscending ? x < y : y < x;
                          });
-        for (QStandardItem *child : std::as_const(files))
-            node->appendRow(child);
+        QStandardItem *node = makeGroupingNode(info, filePredicates, files);
         (first->eventGrouping.patientID ? localNodes : systemNodes).append(node);
     }
 }
@@ -221,15 +218,8 @@ std::optional<CorvanEventGrouping> EventGroupOutlineViewController::selectedCorv
 
 Predicate EventGroupOutlineViewController::generatedPatientEventViewPredicate() const
 {
-    QList<Predicate> chosen;
-    for (QStandardItem *node : selectedNodes())
-        if (const NodeInfo *info = nodeInfoForItem(node); info && !info->predicate.isNull())
-            chosen.append(info->predicate);
-    const Predicate trash = Predicate::comparison(QStringLiteral("patientEvent.trash"), Predicate::EqualTo,
-                                                  QVariant(trashSelected()));
-    if (chosen.isEmpty())
-        return trash;
-    return Predicate::andPredicate({Predicate::orPredicate(chosen), trash});
+    return selectedNodesPredicate(Predicate::comparison(QStringLiteral("patientEvent.trash"),
+                                                        Predicate::EqualTo, QVariant(trashSelected())));
 }
 
 // --- Editing ---------------------------------------------------------------------------------------

@@ -107,7 +107,7 @@ bool EventGroupOutlineViewController::dropMimeData(const QMimeData *data, QStand
         }
         if (onGrouping && info->eventGrouping()) {
             KRMetablobManager::sharedInstance().importPatientEventFilesAtPaths(
-                paths, *m_currentPerson, {*info->eventGrouping()}, {}, {}, std::nullopt, std::nullopt, {});
+                paths, {.patient = *m_currentPerson, .eventGroupings = {*info->eventGrouping()}}, {});
             return true;
         }
         ChartHost::ImportRequest request;

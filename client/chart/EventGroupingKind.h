@@ -1,30 +1,22 @@
 #pragma once
 
+#include "media/GroupingKindOf.h"
 #include "records/CorvanEventGrouping.h"
 #include "results/CorvanSummarizedEventGroupingDataResult.h"
-
-#include <QString>
-
-#include <optional>
-
-class CorvanQueries;
-template<class R> class QDTypedQuery;
 
 // The event groupings: their records, list query and writes (the kind the
 // grouping lists, rows and deletion are written over).
 struct EventGroupingKind
+    : GroupingKindOf<CorvanEventGrouping, CorvanSummarizedEventGroupingDataResult,
+                     &CorvanQueries::typedSummarizedEventGroupingData,
+                     &CorvanSummarizedEventGroupingDataResult::eventGrouping,
+                     &CorvanSummarizedEventGroupingDataResult::localizedEventGroupingString,
+                     &CorvanQueries::insertRowForEventGrouping, &CorvanQueries::updateExistingEventGrouping,
+                     &CorvanQueries::deleteRowForEventGrouping>
 {
-    using Record = CorvanEventGrouping;
-    using SummaryResult = CorvanSummarizedEventGroupingDataResult;
-    static QDTypedQuery<SummaryResult> summaryQuery(CorvanQueries &queries);
-    static const Record &record(const SummaryResult &result);
-    static std::optional<QString> localizedNamesString(const SummaryResult &result);
-    static std::optional<Record> insert(CorvanQueries &queries, const Record &record);
-    static std::optional<Record> update(CorvanQueries &queries, const Record &old, const Record &changed);
     // The table that files records in a grouping, and its grouping column.
     static const char *linkTable() { return "patient_event_event_grouping"; }
     static const char *linkColumn() { return "event_grouping_id"; }
-    static bool deleteRow(CorvanQueries &queries, const Record &record);
 };
 
 // Deletes a grouping and its links in one transaction (a nested caller's

@@ -154,8 +154,8 @@ bool InsuranceClaimAttachmentViewController::importFilesFromFileSystem()
 {
     if (!canImportFilesFromFileSystem())
         return false;
-    KRMetablobManager::sharedInstance().showFilePickerForImportingAttachmentFilesForInsuranceClaim(
-        *m_currentInsuranceClaim, {});
+    KRMetablobManager::sharedInstance().showFilePickerForImportingAttachmentFiles(*m_currentInsuranceClaim,
+                                                                                  {});
     return true;
 }
 

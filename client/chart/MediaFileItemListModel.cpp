@@ -1,5 +1,7 @@
 #include "chart/MediaFileItemListModel.h"
 
+#include "chart/MediaFileItem.h"
+
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -7,6 +9,16 @@
 int MediaFileItemListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant MediaFileItemListModel::data(const QModelIndex &index, int role) const
+{
+    MediaFileItem *item = itemOf(index);
+    if (!item)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return item->imageTitle().value_or(QString());
+    return itemData(item, role);
 }
 
 void MediaFileItemListModel::follow(const QList<MediaFileItem *> &items)

@@ -67,14 +67,10 @@ public:
         , m_panel(panel)
     { }
 
-    QVariant data(const QModelIndex &index, int role) const override
+protected:
+    QVariant itemData(MediaFileItem *item, int role) const override
     {
-        MediaFileItem *item = itemOf(index);
-        if (!item)
-            return QVariant();
         switch (role) {
-        case Qt::DisplayRole:
-            return item->imageTitle().value_or(QString());
         case Qt::ToolTipRole:
             return item->imageSubtitle().value_or(QString());
         case Qt::DecorationRole: {
@@ -975,9 +971,12 @@ bool PatientEventImportPanelController::writeItem(MediaFileItem *item, const Cor
                                                   const QList<CorvanEventGrouping> &groupings)
 {
     KRMetablobManager &media = metablobManager();
-    const QList<CorvanDiagnosis> diagnoses =
-        item->proposedCorvanDiagnoses().value_or(QList<CorvanDiagnosis>());
-    const QList<CorvanProduct> products = item->proposedCorvanProducts().value_or(QList<CorvanProduct>());
+    const PatientEventImportTarget target {chart,
+                                           groupings,
+                                           item->proposedCorvanDiagnoses().value_or(QList<CorvanDiagnosis>()),
+                                           item->proposedCorvanProducts().value_or(QList<CorvanProduct>()),
+                                           item->proposedStaff(),
+                                           item->proposedLocation()};
     const std::optional<Timestamp> date =
         item->proposedEventDate().isValid()
             ? std::optional<Timestamp>(Timestamp::fromDateTime(item->proposedEventDate()))
@@ -986,9 +985,8 @@ bool PatientEventImportPanelController::writeItem(MediaFileItem *item, const Cor
     if (item->fileURL().isEmpty()) {
         if (!item->proposedTranscription())
             return false;
-        const std::optional<CorvanPatientEvent> stored = media.insertPatientEventTranscription(
-            item->proposedTranscription(), chart, groupings, diagnoses, products, date, item->proposedStaff(),
-            item->proposedLocation(), std::nullopt);
+        const std::optional<CorvanPatientEvent> stored =
+            media.insertPatientEventTranscription(item->proposedTranscription(), target, date, std::nullopt);
         if (stored) {
             item->uploadOperationDidEndWithSuccess(true);
             return true;
@@ -1014,8 +1012,7 @@ bool PatientEventImportPanelController::writeItem(MediaFileItem *item, const Cor
             return false;
         m_writing.insert(item);
         media.importPatientEventPDFPage(
-            page, chart, groupings, diagnoses, products, date, item->proposedStaff(),
-            item->proposedLocation(), item->proposedTranscription(), std::nullopt,
+            page, target, date, item->proposedTranscription(), std::nullopt,
             [self, watched, generation, fileName](const MediaImportResult &result) {
                 if (self && watched && self->m_generation == generation)
                     watched->uploadOperationDidEndWithSuccess(result.success);
@@ -1032,8 +1029,7 @@ bool PatientEventImportPanelController::writeItem(MediaFileItem *item, const Cor
         const bool removeAfterUpload = item->removesFileAfterUpload();
         QPointer<CorvanQueries> queries = queriesInstance();
         media.importPatientEventAudioFile(
-            item->fileURL(), chart, groupings, diagnoses, products, date, item->proposedStaff(),
-            item->proposedLocation(), item->proposedTranscription(), std::nullopt,
+            item->fileURL(), target, date, item->proposedTranscription(), std::nullopt,
             [self, watched, generation, path, removeAfterUpload, queries](const MediaImportResult &result) {
                 if (result.success && removeAfterUpload)
                     removeStoredRecording(path, queries);

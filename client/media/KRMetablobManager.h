@@ -4,6 +4,7 @@
 #include "media/MediaHost.h"
 #include "media/MediaPDFDocument.h"
 #include "media/MediaRecord.h"
+#include "media/PatientEventImportTarget.h"
 #include "records/CorvanAppointment.h"
 #include "records/CorvanBlob.h"
 #include "records/CorvanDiagnosis.h"
@@ -22,6 +23,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +33,18 @@ class CorvanQuote;
 class CorvanReminder;
 class KRBlobManager;
 class LocalizedStrings;
+
+// The five kinds of record that carry attachments.
+template<class Owner>
+concept AttachmentOwner =
+    std::same_as<Owner, CorvanPatientTransaction> || std::same_as<Owner, CorvanPatientEvent> || std::same_as<
+        Owner, CorvanQuote> || std::same_as<Owner, CorvanReminder> || std::same_as<Owner,
+                                                                                   CorvanInsuranceClaim>;
+// Their attachment rows, each naming a media item of its own.
+template<class Attachment>
+concept RecordAttachment = std::same_as<Attachment, CorvanPatientTransactionAttachment> || std::same_as<
+    Attachment, CorvanPatientEventAttachment> || std::same_as<Attachment, CorvanQuoteAttachment> || std::
+    same_as<Attachment, CorvanReminderAttachment> || std::same_as<Attachment, CorvanInsuranceClaimAttachment>;
 
 // The four blobs of a media item.
 enum MetablobBlobType : int {
@@ -246,66 +260,34 @@ public:
     // PDF and audio files and folders of them: a PDF becomes one event per
     // page, an audio file one event. Asks when some or all files are of
     // other types, and about sizes. The handler once per event made.
-    void importPatientEventFilesAtURLs(const QList<QUrl> &urls, const CorvanPerson &forPatient,
-                                       const QList<CorvanEventGrouping> &addToEventGroupings,
-                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                       const QList<CorvanProduct> &setWithCorvanProducts,
-                                       const std::optional<CorvanStaff> &staff,
-                                       const std::optional<CorvanLocation> &location,
+    void importPatientEventFilesAtURLs(const QList<QUrl> &urls, const PatientEventImportTarget &target,
                                        MediaImportCompletion completionHandler);
-    void importPatientEventFilesAtPaths(const QStringList &paths, const CorvanPerson &forPatient,
-                                        const QList<CorvanEventGrouping> &addToEventGroupings,
-                                        const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                        const QList<CorvanProduct> &setWithCorvanProducts,
-                                        const std::optional<CorvanStaff> &staff,
-                                        const std::optional<CorvanLocation> &location,
+    void importPatientEventFilesAtPaths(const QStringList &paths, const PatientEventImportTarget &target,
                                         MediaImportCompletion completionHandler);
-    void importPatientEventFile(const QUrl &fileURL, const CorvanPerson &forPatient,
-                                const QList<CorvanEventGrouping> &addToEventGroupings,
-                                const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                const QList<CorvanProduct> &setWithCorvanProducts,
-                                const std::optional<CorvanStaff> &staff,
-                                const std::optional<CorvanLocation> &location, bool confirmFileSize,
-                                MediaImportCompletion completionHandler);
+    void importPatientEventFile(const QUrl &fileURL, const PatientEventImportTarget &target,
+                                bool confirmFileSize, MediaImportCompletion completionHandler);
     // Every page an event of its own, all on the date (none: now), each with
     // its page's text as transcription. The pages are split and read off the
     // main thread and imported in order as they come.
     void importPatientEventPDFDocument(const std::shared_ptr<MediaPDFDocument> &document,
-                                       const CorvanPerson &forPatient,
-                                       const QList<CorvanEventGrouping> &addToEventGroupings,
-                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                       const QList<CorvanProduct> &setWithCorvanProducts,
+                                       const PatientEventImportTarget &target,
                                        const std::optional<Timestamp> &withDate,
-                                       const std::optional<CorvanStaff> &staff,
-                                       const std::optional<CorvanLocation> &location,
                                        MediaImportCompletion completionHandler);
     // A typed note: a media item without blobs holding the text, and its
     // event, in one transaction. The stored event, or none.
-    std::optional<CorvanPatientEvent> insertPatientEventTranscription(
-        const std::optional<QString> &text, const CorvanPerson &forPatient,
-        const QList<CorvanEventGrouping> &addToEventGroupings,
-        const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-        const QList<CorvanProduct> &setWithCorvanProducts, const std::optional<Timestamp> &withDate,
-        const std::optional<CorvanStaff> &staff, const std::optional<CorvanLocation> &location,
-        std::optional<qint32> andIndex);
-    void importPatientEventAudioFile(const QUrl &fileURL, const CorvanPerson &forPatient,
-                                     const QList<CorvanEventGrouping> &addToEventGroupings,
-                                     const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                     const QList<CorvanProduct> &setWithCorvanProducts,
+    std::optional<CorvanPatientEvent>
+    insertPatientEventTranscription(const std::optional<QString> &text,
+                                    const PatientEventImportTarget &target,
+                                    const std::optional<Timestamp> &withDate, std::optional<qint32> andIndex);
+    void importPatientEventAudioFile(const QUrl &fileURL, const PatientEventImportTarget &target,
                                      const std::optional<Timestamp> &withDate,
-                                     const std::optional<CorvanStaff> &staff,
-                                     const std::optional<CorvanLocation> &location,
                                      const std::optional<QString> &transcription,
                                      std::optional<qint32> andIndex, MediaImportCompletion completionHandler);
     // One page (a one-page PDF stored as "xxxx.pdf"); no transcription means
     // the page's text.
-    void importPatientEventPDFPage(const std::optional<MediaPDFPage> &page, const CorvanPerson &forPatient,
-                                   const QList<CorvanEventGrouping> &addToEventGroupings,
-                                   const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                   const QList<CorvanProduct> &setWithCorvanProducts,
+    void importPatientEventPDFPage(const std::optional<MediaPDFPage> &page,
+                                   const PatientEventImportTarget &target,
                                    const std::optional<Timestamp> &withDate,
-                                   const std::optional<CorvanStaff> &staff,
-                                   const std::optional<CorvanLocation> &location,
                                    const std::optional<QString> &transcription,
                                    std::optional<qint32> andIndex, MediaImportCompletion completionHandler);
 
@@ -575,127 +557,49 @@ public:
     // shares the source's blobs; deleting an attachment removes the row only.
     // Attachments have no trash: they are deleted for good, after the
     // permission of their owner kind and the irreversible-deletion question.
-    // The owner overloads are alike for the five kinds.
+    // The operations taking an owner are one template for the five kinds
+    // (AttachmentOwner), compiled for each of them in the manager.
 
     // A new media item sharing the blobs, linked to the owner; all or none.
-    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                            const CorvanPatientTransaction &asAttachmentForTransaction);
-    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                            const CorvanPatientEvent &asAttachmentForEvent);
-    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                            const CorvanQuote &asAttachmentForQuote);
-    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                            const CorvanReminder &asAttachmentForReminder);
-    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                            const CorvanInsuranceClaim &asAttachmentForInsuranceClaim);
-    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                             const CorvanPatientTransaction &asAttachmentsForTransaction);
-    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                             const CorvanPatientEvent &asAttachmentsForEvent);
-    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                             const CorvanQuote &asAttachmentsForQuote);
-    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                             const CorvanReminder &asAttachmentsForReminder);
-    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                             const CorvanInsuranceClaim &asAttachmentsForInsuranceClaim);
+    template<AttachmentOwner Owner>
+    bool copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob, const Owner &asAttachmentFor);
+    template<AttachmentOwner Owner>
+    bool copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs, const Owner &asAttachmentsFor);
 
     // Asks for files and folders ("Import Attachment Files") and imports
     // them as attachments; a cancel reports failure.
-    void showFilePickerForImportingAttachmentFilesForPatientTransaction(
-        const CorvanPatientTransaction &transaction, MediaImportCompletion completionHandler);
-    void showFilePickerForImportingAttachmentFilesForPatientEvent(const CorvanPatientEvent &patientEvent,
-                                                                  MediaImportCompletion completionHandler);
-    void showFilePickerForImportingAttachmentFilesForQuote(const CorvanQuote &quote,
-                                                           MediaImportCompletion completionHandler);
-    void showFilePickerForImportingAttachmentFilesForReminder(const CorvanReminder &reminder,
-                                                              MediaImportCompletion completionHandler);
-    void showFilePickerForImportingAttachmentFilesForInsuranceClaim(const CorvanInsuranceClaim &claim,
-                                                                    MediaImportCompletion completionHandler);
-
+    template<AttachmentOwner Owner>
+    void showFilePickerForImportingAttachmentFiles(const Owner &owner,
+                                                   MediaImportCompletion completionHandler);
     // Bytes as a new attachment (never size-checked; the date is now when
     // none is given).
+    template<AttachmentOwner Owner>
     void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
-                                  const std::optional<Timestamp> &withEventDate,
-                                  const CorvanPatientTransaction &forPatientTransaction, bool checkFileSize,
-                                  MediaImportCompletion completionHandler);
-    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
-                                  const std::optional<Timestamp> &withEventDate,
-                                  const CorvanPatientEvent &forPatientEvent, bool checkFileSize,
-                                  MediaImportCompletion completionHandler);
-    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
-                                  const std::optional<Timestamp> &withEventDate, const CorvanQuote &forQuote,
+                                  const std::optional<Timestamp> &withEventDate, const Owner &forOwner,
                                   bool checkFileSize, MediaImportCompletion completionHandler);
-    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
-                                  const std::optional<Timestamp> &withEventDate,
-                                  const CorvanReminder &forReminder, bool checkFileSize,
-                                  MediaImportCompletion completionHandler);
-    void importAttachmentFileData(const QByteArray &data, const std::optional<QString> &withFileName,
-                                  const std::optional<Timestamp> &withEventDate,
-                                  const CorvanInsuranceClaim &forInsuranceClaim, bool checkFileSize,
-                                  MediaImportCompletion completionHandler);
     // One file as a new attachment.
-    void importAttachmentFile(const QUrl &fileURL, const CorvanPatientTransaction &forPatientTransaction,
-                              bool checkFileSize, MediaImportCompletion completionHandler);
-    void importAttachmentFile(const QUrl &fileURL, const CorvanPatientEvent &forPatientEvent,
-                              bool checkFileSize, MediaImportCompletion completionHandler);
-    void importAttachmentFile(const QUrl &fileURL, const CorvanQuote &forQuote, bool checkFileSize,
+    template<AttachmentOwner Owner>
+    void importAttachmentFile(const QUrl &fileURL, const Owner &forOwner, bool checkFileSize,
                               MediaImportCompletion completionHandler);
-    void importAttachmentFile(const QUrl &fileURL, const CorvanReminder &forReminder, bool checkFileSize,
-                              MediaImportCompletion completionHandler);
-    void importAttachmentFile(const QUrl &fileURL, const CorvanInsuranceClaim &forInsuranceClaim,
-                              bool checkFileSize, MediaImportCompletion completionHandler);
     // Files and folders (the files directly inside), after one size question
     // for the whole list; the handler once per file.
-    void importAttachmentFilesAtURLs(const QList<QUrl> &urls,
-                                     const CorvanPatientTransaction &forPatientTransaction,
+    template<AttachmentOwner Owner>
+    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const Owner &forOwner,
                                      MediaImportCompletion completionHandler);
-    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanPatientEvent &forPatientEvent,
-                                     MediaImportCompletion completionHandler);
-    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanQuote &forQuote,
-                                     MediaImportCompletion completionHandler);
-    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanReminder &forReminder,
-                                     MediaImportCompletion completionHandler);
-    void importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanInsuranceClaim &forInsuranceClaim,
-                                     MediaImportCompletion completionHandler);
-    void importAttachmentFiles(const QStringList &paths,
-                               const CorvanPatientTransaction &forPatientTransaction,
-                               MediaImportCompletion completionHandler);
-    void importAttachmentFiles(const QStringList &paths, const CorvanPatientEvent &forPatientEvent,
-                               MediaImportCompletion completionHandler);
-    void importAttachmentFiles(const QStringList &paths, const CorvanQuote &forQuote,
-                               MediaImportCompletion completionHandler);
-    void importAttachmentFiles(const QStringList &paths, const CorvanReminder &forReminder,
-                               MediaImportCompletion completionHandler);
-    void importAttachmentFiles(const QStringList &paths, const CorvanInsuranceClaim &forInsuranceClaim,
+    template<AttachmentOwner Owner>
+    void importAttachmentFiles(const QStringList &paths, const Owner &forOwner,
                                MediaImportCompletion completionHandler);
 
     // The attachment row (still as read) deleted; true only when it went.
-    bool permanentlyDeletePatientTransactionAttachment(const CorvanPatientTransactionAttachment &attachment);
-    bool permanentlyDeletePatientEventAttachment(const CorvanPatientEventAttachment &attachment);
-    bool permanentlyDeleteQuoteAttachment(const CorvanQuoteAttachment &attachment);
-    bool permanentlyDeleteReminderAttachment(const CorvanReminderAttachment &attachment);
-    bool permanentlyDeleteInsuranceClaimAttachment(const CorvanInsuranceClaimAttachment &attachment);
+    template<RecordAttachment Attachment> bool permanentlyDeleteAttachment(const Attachment &attachment);
     // All or none.
-    bool permanentlyDeleteCorvanPatientTransactionAttachments(
-        const QList<CorvanPatientTransactionAttachment> &attachments);
-    bool
-    permanentlyDeleteCorvanPatientEventAttachments(const QList<CorvanPatientEventAttachment> &attachments);
-    bool permanentlyDeleteCorvanQuoteAttachments(const QList<CorvanQuoteAttachment> &attachments);
-    bool permanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
-    bool permanentlyDeleteCorvanInsuranceClaimAttachments(
-        const QList<CorvanInsuranceClaimAttachment> &attachments);
+    template<RecordAttachment Attachment>
+    bool permanentlyDeleteAttachments(const QList<Attachment> &attachments);
     // With the owner kind's permission and after the irreversible-deletion
     // question; a failure is shown ("File Deletion Problem"). True only when
     // the attachments were deleted.
-    bool confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(
-        const QList<CorvanPatientTransactionAttachment> &attachments);
-    bool confirmAndPermanentlyDeleteCorvanPatientEventAttachments(
-        const QList<CorvanPatientEventAttachment> &attachments);
-    bool confirmAndPermanentlyDeleteCorvanQuoteAttachments(const QList<CorvanQuoteAttachment> &attachments);
-    bool
-    confirmAndPermanentlyDeleteCorvanReminderAttachments(const QList<CorvanReminderAttachment> &attachments);
-    bool confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(
-        const QList<CorvanInsuranceClaimAttachment> &attachments);
+    template<RecordAttachment Attachment>
+    bool confirmAndPermanentlyDeleteAttachments(const QList<Attachment> &attachments);
 
     // --- The claim form printout --------------------------------------------
     //
@@ -744,21 +648,19 @@ private:
     void showUploadFailedAlert(const QUrl &sourceFileURL);
     // A confirmed history file: a PDF as a document (one event per page),
     // anything else as a recording, dated by the file's creation.
-    void importPatientEventFileAtPath(const QString &path, const CorvanPerson &forPatient,
-                                      const QList<CorvanEventGrouping> &addToEventGroupings,
-                                      const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                      const QList<CorvanProduct> &setWithCorvanProducts,
-                                      const std::optional<CorvanStaff> &staff,
-                                      const std::optional<CorvanLocation> &location,
+    void importPatientEventFileAtPath(const QString &path, const PatientEventImportTarget &target,
                                       MediaImportCompletion completion);
     // Imports the pages of the document that open() gives, each an event,
     // opening and reading it on a thread of the pool.
     void importPDFPages(const std::function<std::shared_ptr<MediaPDFDocument>()> &open,
-                        const CorvanPerson &forPatient, const QList<CorvanEventGrouping> &addToEventGroupings,
-                        const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                        const QList<CorvanProduct> &setWithCorvanProducts, const Timestamp &date,
-                        const std::optional<CorvanStaff> &staff,
-                        const std::optional<CorvanLocation> &location, MediaImportCompletion completion);
+                        const PatientEventImportTarget &target, const Timestamp &date,
+                        MediaImportCompletion completion);
+    // A file's bytes as a new event of the target's history.
+    void importPatientEventData(const QByteArray &data, const QString &fileName,
+                                const std::optional<Timestamp> &withDate,
+                                const std::optional<QString> &transcription,
+                                const PatientEventImportTarget &target, std::optional<qint32> andIndex,
+                                MediaImportCompletion completion);
 
     QPointer<KRBlobManager> m_blobManager;
 };

@@ -25,6 +25,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <type_traits>
+
 namespace {
 
 const QString AttachmentOwnerProperty = QStringLiteral("metablobID");
@@ -123,6 +125,18 @@ template<> struct AttachmentKind<CorvanInsuranceClaim>
         return strings.invalidPermissionsToDeleteInsuranceClaims();
     }
 };
+
+// The owner kind of an attachment row: the one whose kind names it.
+template<class Attachment, class... Owners> struct OwnerSearch;
+template<class Attachment, class Owner, class... Others>
+struct OwnerSearch<Attachment, Owner, Others...>
+    : std::conditional_t<std::same_as<typename AttachmentKind<Owner>::Attachment, Attachment>,
+                         std::type_identity<Owner>, OwnerSearch<Attachment, Others...>>
+{
+};
+template<class Attachment>
+using OwnerOf = typename OwnerSearch<Attachment, CorvanPatientTransaction, CorvanPatientEvent, CorvanQuote,
+                                     CorvanReminder, CorvanInsuranceClaim>::type;
 
 void reportFailure(const MediaImportCompletion &completion)
 {
@@ -280,346 +294,110 @@ std::optional<CorvanInsuranceClaim> storedClaim(CorvanQueries *queries, const st
 
 // --- Copies as attachments -------------------------------------------------------
 
+template<AttachmentOwner Owner>
 bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                                           const CorvanPatientTransaction &asAttachmentForTransaction)
+                                           const Owner &asAttachmentFor)
 {
-    return Attachments<CorvanPatientTransaction>::copy(*this, metablob, asAttachmentForTransaction);
+    return Attachments<Owner>::copy(*this, metablob, asAttachmentFor);
 }
 
-bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                                           const CorvanPatientEvent &asAttachmentForEvent)
-{
-    return Attachments<CorvanPatientEvent>::copy(*this, metablob, asAttachmentForEvent);
-}
-
-bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                                           const CorvanQuote &asAttachmentForQuote)
-{
-    return Attachments<CorvanQuote>::copy(*this, metablob, asAttachmentForQuote);
-}
-
-bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                                           const CorvanReminder &asAttachmentForReminder)
-{
-    return Attachments<CorvanReminder>::copy(*this, metablob, asAttachmentForReminder);
-}
-
-bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &metablob,
-                                           const CorvanInsuranceClaim &asAttachmentForInsuranceClaim)
-{
-    return Attachments<CorvanInsuranceClaim>::copy(*this, metablob, asAttachmentForInsuranceClaim);
-}
-
+template<AttachmentOwner Owner>
 bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                                            const CorvanPatientTransaction &asAttachmentsForTransaction)
+                                            const Owner &asAttachmentsFor)
 {
-    return Attachments<CorvanPatientTransaction>::copyAll(*this, metablobs, asAttachmentsForTransaction);
-}
-
-bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                                            const CorvanPatientEvent &asAttachmentsForEvent)
-{
-    return Attachments<CorvanPatientEvent>::copyAll(*this, metablobs, asAttachmentsForEvent);
-}
-
-bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                                            const CorvanQuote &asAttachmentsForQuote)
-{
-    return Attachments<CorvanQuote>::copyAll(*this, metablobs, asAttachmentsForQuote);
-}
-
-bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                                            const CorvanReminder &asAttachmentsForReminder)
-{
-    return Attachments<CorvanReminder>::copyAll(*this, metablobs, asAttachmentsForReminder);
-}
-
-bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
-                                            const CorvanInsuranceClaim &asAttachmentsForInsuranceClaim)
-{
-    return Attachments<CorvanInsuranceClaim>::copyAll(*this, metablobs, asAttachmentsForInsuranceClaim);
+    return Attachments<Owner>::copyAll(*this, metablobs, asAttachmentsFor);
 }
 
 // --- Imports ----------------------------------------------------------------------
 
-void KRMetablobManager::showFilePickerForImportingAttachmentFilesForPatientTransaction(
-    const CorvanPatientTransaction &transaction, MediaImportCompletion completionHandler)
+template<AttachmentOwner Owner>
+void KRMetablobManager::showFilePickerForImportingAttachmentFiles(const Owner &owner,
+                                                                  MediaImportCompletion completionHandler)
 {
-    Attachments<CorvanPatientTransaction>::showFilePicker(*this, transaction, std::move(completionHandler));
+    Attachments<Owner>::showFilePicker(*this, owner, std::move(completionHandler));
 }
 
-void KRMetablobManager::showFilePickerForImportingAttachmentFilesForPatientEvent(
-    const CorvanPatientEvent &patientEvent, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanPatientEvent>::showFilePicker(*this, patientEvent, std::move(completionHandler));
-}
-
-void KRMetablobManager::showFilePickerForImportingAttachmentFilesForQuote(
-    const CorvanQuote &quote, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanQuote>::showFilePicker(*this, quote, std::move(completionHandler));
-}
-
-void KRMetablobManager::showFilePickerForImportingAttachmentFilesForReminder(
-    const CorvanReminder &reminder, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanReminder>::showFilePicker(*this, reminder, std::move(completionHandler));
-}
-
-void KRMetablobManager::showFilePickerForImportingAttachmentFilesForInsuranceClaim(
-    const CorvanInsuranceClaim &claim, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanInsuranceClaim>::showFilePicker(*this, claim, std::move(completionHandler));
-}
-
+template<AttachmentOwner Owner>
 void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
                                                  const std::optional<QString> &withFileName,
                                                  const std::optional<Timestamp> &withEventDate,
-                                                 const CorvanPatientTransaction &forPatientTransaction, bool,
+                                                 const Owner &forOwner, bool,
                                                  MediaImportCompletion completionHandler)
 {
-    Attachments<CorvanPatientTransaction>::importData(*this, data, withFileName, withEventDate,
-                                                      forPatientTransaction, std::move(completionHandler));
+    Attachments<Owner>::importData(*this, data, withFileName, withEventDate, forOwner,
+                                   std::move(completionHandler));
 }
 
-void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
-                                                 const std::optional<QString> &withFileName,
-                                                 const std::optional<Timestamp> &withEventDate,
-                                                 const CorvanPatientEvent &forPatientEvent, bool,
-                                                 MediaImportCompletion completionHandler)
+template<AttachmentOwner Owner>
+void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const Owner &forOwner, bool checkFileSize,
+                                             MediaImportCompletion completionHandler)
 {
-    Attachments<CorvanPatientEvent>::importData(*this, data, withFileName, withEventDate, forPatientEvent,
-                                                std::move(completionHandler));
+    Attachments<Owner>::importFile(*this, fileURL, forOwner, checkFileSize, std::move(completionHandler));
 }
 
-void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
-                                                 const std::optional<QString> &withFileName,
-                                                 const std::optional<Timestamp> &withEventDate,
-                                                 const CorvanQuote &forQuote, bool,
-                                                 MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanQuote>::importData(*this, data, withFileName, withEventDate, forQuote,
-                                         std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
-                                                 const std::optional<QString> &withFileName,
-                                                 const std::optional<Timestamp> &withEventDate,
-                                                 const CorvanReminder &forReminder, bool,
-                                                 MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanReminder>::importData(*this, data, withFileName, withEventDate, forReminder,
-                                            std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFileData(const QByteArray &data,
-                                                 const std::optional<QString> &withFileName,
-                                                 const std::optional<Timestamp> &withEventDate,
-                                                 const CorvanInsuranceClaim &forInsuranceClaim, bool,
-                                                 MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanInsuranceClaim>::importData(*this, data, withFileName, withEventDate, forInsuranceClaim,
-                                                  std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFile(const QUrl &fileURL,
-                                             const CorvanPatientTransaction &forPatientTransaction,
-                                             bool checkFileSize, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanPatientTransaction>::importFile(*this, fileURL, forPatientTransaction, checkFileSize,
-                                                      std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const CorvanPatientEvent &forPatientEvent,
-                                             bool checkFileSize, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanPatientEvent>::importFile(*this, fileURL, forPatientEvent, checkFileSize,
-                                                std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const CorvanQuote &forQuote,
-                                             bool checkFileSize, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanQuote>::importFile(*this, fileURL, forQuote, checkFileSize,
-                                         std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFile(const QUrl &fileURL, const CorvanReminder &forReminder,
-                                             bool checkFileSize, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanReminder>::importFile(*this, fileURL, forReminder, checkFileSize,
-                                            std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFile(const QUrl &fileURL,
-                                             const CorvanInsuranceClaim &forInsuranceClaim,
-                                             bool checkFileSize, MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanInsuranceClaim>::importFile(*this, fileURL, forInsuranceClaim, checkFileSize,
-                                                  std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
-                                                    const CorvanPatientTransaction &forPatientTransaction,
+template<AttachmentOwner Owner>
+void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls, const Owner &forOwner,
                                                     MediaImportCompletion completionHandler)
 {
-    Attachments<CorvanPatientTransaction>::importFilesAtURLs(*this, urls, forPatientTransaction,
-                                                             std::move(completionHandler));
+    Attachments<Owner>::importFilesAtURLs(*this, urls, forOwner, std::move(completionHandler));
 }
 
-void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
-                                                    const CorvanPatientEvent &forPatientEvent,
-                                                    MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanPatientEvent>::importFilesAtURLs(*this, urls, forPatientEvent,
-                                                       std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls, const CorvanQuote &forQuote,
-                                                    MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanQuote>::importFilesAtURLs(*this, urls, forQuote, std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
-                                                    const CorvanReminder &forReminder,
-                                                    MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanReminder>::importFilesAtURLs(*this, urls, forReminder, std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &urls,
-                                                    const CorvanInsuranceClaim &forInsuranceClaim,
-                                                    MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanInsuranceClaim>::importFilesAtURLs(*this, urls, forInsuranceClaim,
-                                                         std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFiles(const QStringList &paths,
-                                              const CorvanPatientTransaction &forPatientTransaction,
+template<AttachmentOwner Owner>
+void KRMetablobManager::importAttachmentFiles(const QStringList &paths, const Owner &forOwner,
                                               MediaImportCompletion completionHandler)
 {
-    Attachments<CorvanPatientTransaction>::importFiles(*this, paths, forPatientTransaction,
-                                                       std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFiles(const QStringList &paths,
-                                              const CorvanPatientEvent &forPatientEvent,
-                                              MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanPatientEvent>::importFiles(*this, paths, forPatientEvent, std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFiles(const QStringList &paths, const CorvanQuote &forQuote,
-                                              MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanQuote>::importFiles(*this, paths, forQuote, std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFiles(const QStringList &paths, const CorvanReminder &forReminder,
-                                              MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanReminder>::importFiles(*this, paths, forReminder, std::move(completionHandler));
-}
-
-void KRMetablobManager::importAttachmentFiles(const QStringList &paths,
-                                              const CorvanInsuranceClaim &forInsuranceClaim,
-                                              MediaImportCompletion completionHandler)
-{
-    Attachments<CorvanInsuranceClaim>::importFiles(*this, paths, forInsuranceClaim,
-                                                   std::move(completionHandler));
+    Attachments<Owner>::importFiles(*this, paths, forOwner, std::move(completionHandler));
 }
 
 // --- Deletion ---------------------------------------------------------------------
 
-bool KRMetablobManager::permanentlyDeletePatientTransactionAttachment(
-    const CorvanPatientTransactionAttachment &attachment)
+template<RecordAttachment Attachment>
+bool KRMetablobManager::permanentlyDeleteAttachment(const Attachment &attachment)
 {
-    return Attachments<CorvanPatientTransaction>::deleteOne(*this, attachment);
+    return Attachments<OwnerOf<Attachment>>::deleteOne(*this, attachment);
 }
 
-bool KRMetablobManager::permanentlyDeletePatientEventAttachment(
-    const CorvanPatientEventAttachment &attachment)
+template<RecordAttachment Attachment>
+bool KRMetablobManager::permanentlyDeleteAttachments(const QList<Attachment> &attachments)
 {
-    return Attachments<CorvanPatientEvent>::deleteOne(*this, attachment);
+    return Attachments<OwnerOf<Attachment>>::deleteAll(*this, attachments);
 }
 
-bool KRMetablobManager::permanentlyDeleteQuoteAttachment(const CorvanQuoteAttachment &attachment)
+template<RecordAttachment Attachment>
+bool KRMetablobManager::confirmAndPermanentlyDeleteAttachments(const QList<Attachment> &attachments)
 {
-    return Attachments<CorvanQuote>::deleteOne(*this, attachment);
+    return Attachments<OwnerOf<Attachment>>::confirmAndDelete(*this, attachments);
 }
 
-bool KRMetablobManager::permanentlyDeleteReminderAttachment(const CorvanReminderAttachment &attachment)
-{
-    return Attachments<CorvanReminder>::deleteOne(*this, attachment);
-}
+// The templates, compiled for each kind of owner and its attachments.
+#define CORVAN_ATTACHMENT_OWNER_OPERATIONS(Owner)                                                            \
+    template bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &,               \
+                                                        const Owner &);                                      \
+    template bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &, const Owner &);      \
+    template void KRMetablobManager::importAttachmentFileData(                                               \
+        const QByteArray &, const std::optional<QString> &, const std::optional<Timestamp> &, const Owner &, \
+        bool, MediaImportCompletion);                                                                        \
+    template void KRMetablobManager::importAttachmentFile(const QUrl &, const Owner &, bool,                 \
+                                                          MediaImportCompletion);                            \
+    template void KRMetablobManager::importAttachmentFilesAtURLs(const QList<QUrl> &, const Owner &,         \
+                                                                 MediaImportCompletion);                     \
+    template void KRMetablobManager::importAttachmentFiles(const QStringList &, const Owner &,               \
+                                                           MediaImportCompletion);                           \
+    template void KRMetablobManager::showFilePickerForImportingAttachmentFiles(const Owner &,                \
+                                                                               MediaImportCompletion);       \
+    template bool KRMetablobManager::permanentlyDeleteAttachment(const AttachmentKind<Owner>::Attachment &); \
+    template bool KRMetablobManager::permanentlyDeleteAttachments(                                           \
+        const QList<AttachmentKind<Owner>::Attachment> &);                                                   \
+    template bool KRMetablobManager::confirmAndPermanentlyDeleteAttachments(                                 \
+        const QList<AttachmentKind<Owner>::Attachment> &);
 
-bool KRMetablobManager::permanentlyDeleteInsuranceClaimAttachment(
-    const CorvanInsuranceClaimAttachment &attachment)
-{
-    return Attachments<CorvanInsuranceClaim>::deleteOne(*this, attachment);
-}
+CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanPatientTransaction)
+CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanPatientEvent)
+CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanQuote)
+CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanReminder)
+CORVAN_ATTACHMENT_OWNER_OPERATIONS(CorvanInsuranceClaim)
 
-bool KRMetablobManager::permanentlyDeleteCorvanPatientTransactionAttachments(
-    const QList<CorvanPatientTransactionAttachment> &attachments)
-{
-    return Attachments<CorvanPatientTransaction>::deleteAll(*this, attachments);
-}
-
-bool KRMetablobManager::permanentlyDeleteCorvanPatientEventAttachments(
-    const QList<CorvanPatientEventAttachment> &attachments)
-{
-    return Attachments<CorvanPatientEvent>::deleteAll(*this, attachments);
-}
-
-bool KRMetablobManager::permanentlyDeleteCorvanQuoteAttachments(
-    const QList<CorvanQuoteAttachment> &attachments)
-{
-    return Attachments<CorvanQuote>::deleteAll(*this, attachments);
-}
-
-bool KRMetablobManager::permanentlyDeleteCorvanReminderAttachments(
-    const QList<CorvanReminderAttachment> &attachments)
-{
-    return Attachments<CorvanReminder>::deleteAll(*this, attachments);
-}
-
-bool KRMetablobManager::permanentlyDeleteCorvanInsuranceClaimAttachments(
-    const QList<CorvanInsuranceClaimAttachment> &attachments)
-{
-    return Attachments<CorvanInsuranceClaim>::deleteAll(*this, attachments);
-}
-
-bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(
-    const QList<CorvanPatientTransactionAttachment> &attachments)
-{
-    return Attachments<CorvanPatientTransaction>::confirmAndDelete(*this, attachments);
-}
-
-bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanPatientEventAttachments(
-    const QList<CorvanPatientEventAttachment> &attachments)
-{
-    return Attachments<CorvanPatientEvent>::confirmAndDelete(*this, attachments);
-}
-
-bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanQuoteAttachments(
-    const QList<CorvanQuoteAttachment> &attachments)
-{
-    return Attachments<CorvanQuote>::confirmAndDelete(*this, attachments);
-}
-
-bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanReminderAttachments(
-    const QList<CorvanReminderAttachment> &attachments)
-{
-    return Attachments<CorvanReminder>::confirmAndDelete(*this, attachments);
-}
-
-bool KRMetablobManager::confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(
-    const QList<CorvanInsuranceClaimAttachment> &attachments)
-{
-    return Attachments<CorvanInsuranceClaim>::confirmAndDelete(*this, attachments);
-}
+#undef CORVAN_ATTACHMENT_OWNER_OPERATIONS
 
 // --- The claim form printout ----------------------------------------------------------
 

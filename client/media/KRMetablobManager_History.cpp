@@ -32,13 +32,12 @@ using namespace MediaRowOperations;
 namespace {
 
 // A new event of the chart, not stored yet.
-CorvanPatientEvent newEventOf(const CorvanPerson &patient, const std::optional<CorvanStaff> &staff,
-                              const std::optional<CorvanLocation> &location, std::optional<qint32> index)
+CorvanPatientEvent newEventOf(const PatientEventImportTarget &target, std::optional<qint32> index)
 {
     CorvanPatientEvent event;
-    event.patientID = patient.rowID;
-    event.staffID = staff ? staff->rowID : std::nullopt;
-    event.locationID = location ? location->rowID : std::nullopt;
+    event.patientID = target.patient.rowID;
+    event.staffID = target.staff ? target.staff->rowID : std::nullopt;
+    event.locationID = target.location ? target.location->rowID : std::nullopt;
     event.index = index;
     return event;
 }
@@ -114,12 +113,8 @@ void KRMetablobManager::smartDeleteCorvanPatientEvents(const QList<CorvanPatient
 
 // --- Imports ------------------------------------------------------------------
 
-void KRMetablobManager::importPatientEventFilesAtURLs(const QList<QUrl> &urls, const CorvanPerson &forPatient,
-                                                      const QList<CorvanEventGrouping> &addToEventGroupings,
-                                                      const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                                      const QList<CorvanProduct> &setWithCorvanProducts,
-                                                      const std::optional<CorvanStaff> &staff,
-                                                      const std::optional<CorvanLocation> &location,
+void KRMetablobManager::importPatientEventFilesAtURLs(const QList<QUrl> &urls,
+                                                      const PatientEventImportTarget &target,
                                                       MediaImportCompletion completionHandler)
 {
     const QStringList paths = MediaFileTypes::localPathsOf(urls);
@@ -127,21 +122,15 @@ void KRMetablobManager::importPatientEventFilesAtURLs(const QList<QUrl> &urls, c
         completionOrNothing(std::move(completionHandler))(MediaImportResult());
         return;
     }
-    importPatientEventFilesAtPaths(paths, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
-                                   setWithCorvanProducts, staff, location, std::move(completionHandler));
+    importPatientEventFilesAtPaths(paths, target, std::move(completionHandler));
 }
 
 void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
-                                                       const CorvanPerson &forPatient,
-                                                       const QList<CorvanEventGrouping> &addToEventGroupings,
-                                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                                       const QList<CorvanProduct> &setWithCorvanProducts,
-                                                       const std::optional<CorvanStaff> &staff,
-                                                       const std::optional<CorvanLocation> &location,
+                                                       const PatientEventImportTarget &target,
                                                        MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
-    if (!forPatient.rowID) {
+    if (!target.patient.rowID) {
         completion(MediaImportResult());
         return;
     }
@@ -179,21 +168,15 @@ void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
         return;
     }
     for (const QString &path : *confirmed)
-        importPatientEventFileAtPath(path, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
-                                     setWithCorvanProducts, staff, location, completion);
+        importPatientEventFileAtPath(path, target, completion);
 }
 
-void KRMetablobManager::importPatientEventFile(const QUrl &fileURL, const CorvanPerson &forPatient,
-                                               const QList<CorvanEventGrouping> &addToEventGroupings,
-                                               const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                               const QList<CorvanProduct> &setWithCorvanProducts,
-                                               const std::optional<CorvanStaff> &staff,
-                                               const std::optional<CorvanLocation> &location,
+void KRMetablobManager::importPatientEventFile(const QUrl &fileURL, const PatientEventImportTarget &target,
                                                bool confirmFileSize, MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     const QString path = fileURL.isLocalFile() ? fileURL.toLocalFile() : QString();
-    if (!forPatient.rowID || path.isEmpty() || !MediaFileTypes::isPatientEventFile(path)) {
+    if (!target.patient.rowID || path.isEmpty() || !MediaFileTypes::isPatientEventFile(path)) {
         completion(MediaImportResult());
         return;
     }
@@ -204,56 +187,40 @@ void KRMetablobManager::importPatientEventFile(const QUrl &fileURL, const Corvan
         completion(MediaImportResult());
         return;
     }
-    importPatientEventFileAtPath(path, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
-                                 setWithCorvanProducts, staff, location, std::move(completion));
+    importPatientEventFileAtPath(path, target, std::move(completion));
 }
 
-void KRMetablobManager::importPatientEventFileAtPath(const QString &path, const CorvanPerson &forPatient,
-                                                     const QList<CorvanEventGrouping> &addToEventGroupings,
-                                                     const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                                     const QList<CorvanProduct> &setWithCorvanProducts,
-                                                     const std::optional<CorvanStaff> &staff,
-                                                     const std::optional<CorvanLocation> &location,
+void KRMetablobManager::importPatientEventFileAtPath(const QString &path,
+                                                     const PatientEventImportTarget &target,
                                                      MediaImportCompletion completion)
 {
     const QDateTime created = DateAdditions::fileSystemCreationDateForFileAtPath(path);
     const Timestamp date = created.isValid() ? Timestamp::fromDateTime(created) : Timestamp::currentLocal();
     if (!MediaFileTypes::isPDFFile(path)) {
-        importPatientEventAudioFile(QUrl::fromLocalFile(path), forPatient, addToEventGroupings,
-                                    setWithCorvanDiagnoses, setWithCorvanProducts, date, staff, location,
-                                    std::nullopt, std::nullopt, std::move(completion));
+        importPatientEventAudioFile(QUrl::fromLocalFile(path), target, date, std::nullopt, std::nullopt,
+                                    std::move(completion));
         return;
     }
     // Read off the main thread: a long document takes a while to open.
-    importPDFPages([path] { return MediaPDFDocument::fromFile(path); }, forPatient, addToEventGroupings,
-                   setWithCorvanDiagnoses, setWithCorvanProducts, date, staff, location,
-                   std::move(completion));
+    importPDFPages([path] { return MediaPDFDocument::fromFile(path); }, target, date, std::move(completion));
 }
 
-void KRMetablobManager::importPatientEventPDFDocument(
-    const std::shared_ptr<MediaPDFDocument> &document, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings,
-    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
-    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
-    const std::optional<CorvanLocation> &location, MediaImportCompletion completionHandler)
+void KRMetablobManager::importPatientEventPDFDocument(const std::shared_ptr<MediaPDFDocument> &document,
+                                                      const PatientEventImportTarget &target,
+                                                      const std::optional<Timestamp> &withDate,
+                                                      MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
-    if (!document || !forPatient.rowID) {
+    if (!document || !target.patient.rowID) {
         completion(MediaImportResult());
         return;
     }
-    importPDFPages([document] { return document; }, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
-                   setWithCorvanProducts, withDate.value_or(Timestamp::currentLocal()), staff, location,
+    importPDFPages([document] { return document; }, target, withDate.value_or(Timestamp::currentLocal()),
                    std::move(completion));
 }
 
 void KRMetablobManager::importPDFPages(const std::function<std::shared_ptr<MediaPDFDocument>()> &open,
-                                       const CorvanPerson &forPatient,
-                                       const QList<CorvanEventGrouping> &addToEventGroupings,
-                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-                                       const QList<CorvanProduct> &setWithCorvanProducts,
-                                       const Timestamp &date, const std::optional<CorvanStaff> &staff,
-                                       const std::optional<CorvanLocation> &location,
+                                       const PatientEventImportTarget &target, const Timestamp &date,
                                        MediaImportCompletion completion)
 {
     // The document is opened, split and read on a thread of the pool and its
@@ -277,8 +244,7 @@ void KRMetablobManager::importPDFPages(const std::function<std::shared_ptr<Media
                     completion(MediaImportResult());
                     return;
                 }
-                self->importPatientEventPDFPage(page, forPatient, addToEventGroupings, setWithCorvanDiagnoses,
-                                                setWithCorvanProducts, date, staff, location,
+                self->importPatientEventPDFPage(page, target, date,
                                                 page ? std::optional<QString>(page->text) : std::nullopt,
                                                 std::nullopt, completion);
             });
@@ -287,14 +253,11 @@ void KRMetablobManager::importPDFPages(const std::function<std::shared_ptr<Media
 }
 
 std::optional<CorvanPatientEvent> KRMetablobManager::insertPatientEventTranscription(
-    const std::optional<QString> &text, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings,
-    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
-    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
-    const std::optional<CorvanLocation> &location, std::optional<qint32> andIndex)
+    const std::optional<QString> &text, const PatientEventImportTarget &target,
+    const std::optional<Timestamp> &withDate, std::optional<qint32> andIndex)
 {
     CorvanQueries *queries = queriesInstance();
-    if (!queries || !text || !forPatient.rowID)
+    if (!queries || !text || !target.patient.rowID)
         return std::nullopt;
     QDTransactionScope scope(*queries);
     if (!scope.isActive())
@@ -305,63 +268,68 @@ std::optional<CorvanPatientEvent> KRMetablobManager::insertPatientEventTranscrip
     const std::optional<CorvanMetablob> metablob = queries->insertRowForMetablob(note);
     if (!metablob)
         return std::nullopt;
-    if (!setWithCorvanDiagnoses.isEmpty() && !setCorvanDiagnoses(setWithCorvanDiagnoses, metablob))
+    if (!target.diagnoses.isEmpty() && !setCorvanDiagnoses(target.diagnoses, metablob))
         return std::nullopt;
-    if (!setWithCorvanProducts.isEmpty() && !setCorvanProducts(setWithCorvanProducts, metablob))
+    if (!target.products.isEmpty() && !setCorvanProducts(target.products, metablob))
         return std::nullopt;
-    CorvanPatientEvent event = newEventOf(forPatient, staff, location, andIndex);
+    CorvanPatientEvent event = newEventOf(target, andIndex);
     event.noteMetablobID = metablob->rowID;
     const std::optional<CorvanPatientEvent> stored = queries->insertRowForPatientEvent(event);
-    if (!stored || (!addToEventGroupings.isEmpty() && !addPatientEvent(*stored, addToEventGroupings)))
+    if (!stored || (!target.eventGroupings.isEmpty() && !addPatientEvent(*stored, target.eventGroupings)))
         return std::nullopt;
     if (!scope.commit())
         return std::nullopt;
     return stored;
 }
 
-void KRMetablobManager::importPatientEventAudioFile(
-    const QUrl &fileURL, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings,
-    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
-    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
-    const std::optional<CorvanLocation> &location, const std::optional<QString> &transcription,
-    std::optional<qint32> andIndex, MediaImportCompletion completionHandler)
+void KRMetablobManager::importPatientEventAudioFile(const QUrl &fileURL,
+                                                    const PatientEventImportTarget &target,
+                                                    const std::optional<Timestamp> &withDate,
+                                                    const std::optional<QString> &transcription,
+                                                    std::optional<qint32> andIndex,
+                                                    MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     const QString path = fileURL.isLocalFile() ? fileURL.toLocalFile() : QString();
     QFile file(path);
-    if (path.isEmpty() || !forPatient.rowID || !MediaFileTypes::isAudioFile(path)
+    if (path.isEmpty() || !target.patient.rowID || !MediaFileTypes::isAudioFile(path)
         || !file.open(QIODevice::ReadOnly)) {
         completion(MediaImportResult());
         return;
     }
-    const QByteArray data = file.readAll();
-    importCorvanMetablobUsingData(
-        data, QFileInfo(path).fileName(), withDate.value_or(Timestamp::currentLocal()), std::nullopt,
-        transcription, newEventOf(forPatient, staff, location, andIndex), QStringLiteral("noteMetablobID"),
-        MediaGroupings {{}, addToEventGroupings}, setWithCorvanDiagnoses, setWithCorvanProducts, std::nullopt,
-        true, std::move(completion));
+    importPatientEventData(file.readAll(), QFileInfo(path).fileName(), withDate, transcription, target,
+                           andIndex, std::move(completion));
 }
 
-void KRMetablobManager::importPatientEventPDFPage(
-    const std::optional<MediaPDFPage> &page, const CorvanPerson &forPatient,
-    const QList<CorvanEventGrouping> &addToEventGroupings,
-    const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
-    const std::optional<Timestamp> &withDate, const std::optional<CorvanStaff> &staff,
-    const std::optional<CorvanLocation> &location, const std::optional<QString> &transcription,
-    std::optional<qint32> andIndex, MediaImportCompletion completionHandler)
+void KRMetablobManager::importPatientEventPDFPage(const std::optional<MediaPDFPage> &page,
+                                                  const PatientEventImportTarget &target,
+                                                  const std::optional<Timestamp> &withDate,
+                                                  const std::optional<QString> &transcription,
+                                                  std::optional<qint32> andIndex,
+                                                  MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
-    if (!page || page->data.isEmpty() || !forPatient.rowID) {
+    if (!page || page->data.isEmpty() || !target.patient.rowID) {
         completion(MediaImportResult());
         return;
     }
-    importCorvanMetablobUsingData(
-        page->data, QStringLiteral("xxxx.pdf"), withDate.value_or(Timestamp::currentLocal()), std::nullopt,
-        transcription ? transcription : std::optional<QString>(page->text),
-        newEventOf(forPatient, staff, location, andIndex), QStringLiteral("noteMetablobID"),
-        MediaGroupings {{}, addToEventGroupings}, setWithCorvanDiagnoses, setWithCorvanProducts, std::nullopt,
-        true, std::move(completion));
+    importPatientEventData(page->data, QStringLiteral("xxxx.pdf"), withDate,
+                           transcription ? transcription : std::optional<QString>(page->text), target,
+                           andIndex, std::move(completion));
+}
+
+void KRMetablobManager::importPatientEventData(const QByteArray &data, const QString &fileName,
+                                               const std::optional<Timestamp> &withDate,
+                                               const std::optional<QString> &transcription,
+                                               const PatientEventImportTarget &target,
+                                               std::optional<qint32> andIndex,
+                                               MediaImportCompletion completion)
+{
+    importCorvanMetablobUsingData(data, fileName, withDate.value_or(Timestamp::currentLocal()), std::nullopt,
+                                  transcription, newEventOf(target, andIndex),
+                                  QStringLiteral("noteMetablobID"),
+                                  MediaGroupings {{}, target.eventGroupings}, target.diagnoses,
+                                  target.products, std::nullopt, true, std::move(completion));
 }
 
 // --- Dates and positions ----------------------------------------------------------
@@ -507,9 +475,8 @@ void KRMetablobManager::importToPatientEvent(const std::shared_ptr<MediaPDFDocum
     // Cancelled: nothing is imported and nobody is told.
     if (!target)
         return;
-    importPatientEventPDFDocument(document, target->person, target->groupings, {}, {},
-                                  withDate.value_or(Timestamp::currentLocal()), std::nullopt, std::nullopt,
-                                  std::move(completion));
+    importPatientEventPDFDocument(document, {.patient = target->person, .eventGroupings = target->groupings},
+                                  withDate.value_or(Timestamp::currentLocal()), std::move(completion));
 }
 
 bool KRMetablobManager::selectTargetPersonToTransferCorvanPatientEvents(

@@ -364,12 +364,39 @@ void GroupingOutlineViewController::setCurrentLanguageCode(const QString &langua
 void GroupingOutlineViewController::setShowAuxiliaryNodes(bool show)
 {
     m_showAuxiliaryNodes = show;
+    rebuildTreeForCurrentPerson();
+}
+
+void GroupingOutlineViewController::rebuildTreeForCurrentPerson()
+{
     if (!m_model)
         return;
     initializeRootNode();
     const std::optional<CorvanPerson> person = m_currentPerson;
     m_viewQuery.reset();
     setCurrentPerson(person);
+}
+
+Predicate GroupingOutlineViewController::selectedNodesPredicate(const Predicate &trash) const
+{
+    QList<Predicate> chosen;
+    for (QStandardItem *node : selectedNodes())
+        if (const NodeInfo *info = nodeInfoForItem(node); info && !info->predicate.isNull())
+            chosen.append(info->predicate);
+    if (chosen.isEmpty())
+        return trash;
+    return Predicate::andPredicate({Predicate::orPredicate(chosen), trash});
+}
+
+QStandardItem *GroupingOutlineViewController::makeGroupingNode(NodeInfo info,
+                                                               const QList<Predicate> &filePredicates,
+                                                               const QList<QStandardItem *> &files) const
+{
+    info.predicate = Predicate::orPredicate(filePredicates);
+    QStandardItem *node = makeNode(info);
+    for (QStandardItem *child : files)
+        node->appendRow(child);
+    return node;
 }
 
 void GroupingOutlineViewController::setEnabled(bool enabled)

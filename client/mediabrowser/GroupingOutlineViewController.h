@@ -181,11 +181,19 @@ protected:
     // The style's icon, none without an application style.
     static QIcon standardIcon(QStyle::StandardPixmap pixmap);
     QStandardItem *makeNode(const NodeInfo &info) const;
+    // A grouping's node over its file nodes, matching what any of them does.
+    QStandardItem *makeGroupingNode(NodeInfo info, const QList<Predicate> &filePredicates,
+                                    const QList<QStandardItem *> &files) const;
     static QStandardItem *makeSeparator();
     // Shows the node's info again (title, image, flags).
     void refreshNode(QStandardItem *node);
     void initializeRootNode();
+    // The tree made again from its root, and the chart's rows asked for anew.
+    void rebuildTreeForCurrentPerson();
     void updateQuery();
+    // The list's filter: what any selected row matches, within the trash
+    // condition (alone when no row with a condition is selected).
+    Predicate selectedNodesPredicate(const Predicate &trash) const;
     void rebuildGroupingSections(const QDResultList &results);
     void reexpandNodes();
     QList<QStandardItem *> allNodes() const;

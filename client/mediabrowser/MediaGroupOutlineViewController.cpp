@@ -75,12 +75,7 @@ QList<QStandardItem *> MediaGroupOutlineViewController::makeTypeSearchNodes()
 void MediaGroupOutlineViewController::setShowOfficeMediaNode(bool show)
 {
     m_showOfficeMediaNode = show;
-    if (!m_model)
-        return;
-    initializeRootNode();
-    const std::optional<CorvanPerson> person = m_currentPerson;
-    m_viewQuery.reset();
-    setCurrentPerson(person);
+    rebuildTreeForCurrentPerson();
 }
 
 // --- Person and query -------------------------------------------------------------------
@@ -191,10 +186,7 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
             filePredicates.append(fileInfo.predicate);
             files.append(makeNode(fileInfo));
         }
-        info.predicate = Predicate::orPredicate(filePredicates);
-        QStandardItem *node = makeNode(info);
-        for (QStandardItem *child : std::as_const(files))
-            node->appendRow(child);
+        QStandardItem *node = makeGroupingNode(info, filePredicates, files);
         (first->grouping.patientID ? localNodes : systemNodes).append(node);
     }
 }
@@ -218,16 +210,9 @@ std::optional<CorvanGrouping> MediaGroupOutlineViewController::selectedCorvanGro
 
 Predicate MediaGroupOutlineViewController::generatedPatientMediaViewPredicate() const
 {
-    QList<Predicate> chosen;
-    for (QStandardItem *node : selectedNodes())
-        if (const NodeInfo *info = nodeInfoForItem(node); info && !info->predicate.isNull())
-            chosen.append(info->predicate);
     // Outside the trash, an entry whose flag is empty counts as not
     // trashed: "not true" lets it through where "== false" would not.
     const Predicate trashed =
         Predicate::comparison(QStringLiteral("patientMedia.trash"), Predicate::EqualTo, QVariant(true));
-    const Predicate trash = trashSelected() ? trashed : Predicate::notPredicate(trashed);
-    if (chosen.isEmpty())
-        return trash;
-    return Predicate::andPredicate({Predicate::orPredicate(chosen), trash});
+    return selectedNodesPredicate(trashSelected() ? trashed : Predicate::notPredicate(trashed));
 }

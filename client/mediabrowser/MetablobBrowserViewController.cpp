@@ -15,6 +15,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "ui/KRWindowController.h"
 #include "uicontrols/DatePickerPanelController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/Predicate.h"
@@ -22,7 +23,6 @@
 #include "uistrings/KRDataToString.h"
 
 #include <QAbstractListModel>
-#include <QApplication>
 #include <QCollatorSortKey>
 #include <QCoreApplication>
 #include <QFile>
@@ -1414,11 +1414,11 @@ void MetablobBrowserViewController::removeItemsAtIndexes(const QList<int> &index
     KRMetablobManager &manager = KRMetablobManager::sharedInstance();
     manager.smartDeleteCorvanPatientMedia(entries);
     manager.smartDeleteCorvanPatientEvents(events);
-    manager.confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(transactionAttachments);
-    manager.confirmAndPermanentlyDeleteCorvanPatientEventAttachments(eventAttachments);
-    manager.confirmAndPermanentlyDeleteCorvanQuoteAttachments(quoteAttachments);
-    manager.confirmAndPermanentlyDeleteCorvanReminderAttachments(reminderAttachments);
-    manager.confirmAndPermanentlyDeleteCorvanInsuranceClaimAttachments(claimAttachments);
+    manager.confirmAndPermanentlyDeleteAttachments(transactionAttachments);
+    manager.confirmAndPermanentlyDeleteAttachments(eventAttachments);
+    manager.confirmAndPermanentlyDeleteAttachments(quoteAttachments);
+    manager.confirmAndPermanentlyDeleteAttachments(reminderAttachments);
+    manager.confirmAndPermanentlyDeleteAttachments(claimAttachments);
 }
 
 void MetablobBrowserViewController::revertSelectedMetablobsToOriginal()
@@ -1445,28 +1445,6 @@ void MetablobBrowserViewController::revertSelectedMetablobsToOriginal()
 }
 
 // --- Editing in the default program ---------------------------------------------------------
-
-namespace {
-
-// The window a new sheet of this window opens on: its sheets followed
-// inward while one shows.
-QWidget *innermostSheet(QWidget *window)
-{
-    for (bool found = window != nullptr; found;) {
-        found = false;
-        for (QWidget *each : QApplication::topLevelWidgets()) {
-            if (each != window && each->isVisible() && each->parentWidget() == window
-                && each->windowModality() == Qt::WindowModal) {
-                window = each;
-                found = true;
-                break;
-            }
-        }
-    }
-    return window;
-}
-
-} // namespace
 
 void MetablobBrowserViewController::editOnlySelectedMetablobInDefaultApplication()
 {
@@ -1504,17 +1482,18 @@ void MetablobBrowserViewController::askToSaveEdit(const QUrl &opened, const Corv
     alert.buttonTitles = {text("save"), text("cancel")};
     alert.style = AlertPresenter::Style::Informational;
     QPointer<MetablobBrowserViewController> self(this);
-    AlertPresenter::shared().beginSheetModal(alert, innermostSheet(view() ? view()->window() : nullptr),
-                                             [self, opened, metablob](int response) {
-                                                 if (!self)
-                                                     return;
-                                                 // Cancel leaves the copy where the other program has it.
-                                                 if (response != AlertPresenter::FirstButtonReturn) {
-                                                     emit self->defaultApplicationEditEnded(false);
-                                                     return;
-                                                 }
-                                                 self->saveEdit(opened, metablob);
-                                             });
+    AlertPresenter::shared().beginSheetModal(
+        alert, KRWindowController::innermostSheetOf(view() ? view()->window() : nullptr),
+        [self, opened, metablob](int response) {
+            if (!self)
+                return;
+            // Cancel leaves the copy where the other program has it.
+            if (response != AlertPresenter::FirstButtonReturn) {
+                emit self->defaultApplicationEditEnded(false);
+                return;
+            }
+            self->saveEdit(opened, metablob);
+        });
 }
 
 void MetablobBrowserViewController::saveEdit(const QUrl &opened, const CorvanMetablob &metablob)

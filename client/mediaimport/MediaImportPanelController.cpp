@@ -108,14 +108,15 @@ public:
         , m_panel(panel)
     { }
 
-    QVariant data(const QModelIndex &index, int role) const override
+    Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        MediaFileItem *item = itemOf(index);
-        if (!item)
-            return QVariant();
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+protected:
+    QVariant itemData(MediaFileItem *item, int role) const override
+    {
         switch (role) {
-        case Qt::DisplayRole:
-            return item->imageTitle().value_or(QString());
         case KRImageBrowserView::ImageSubtitleRole:
             return m_panel->statusTextForItem(item);
         case Qt::ToolTipRole:
@@ -149,10 +150,6 @@ public:
         default:
             return QVariant();
         }
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
     }
 
 private:

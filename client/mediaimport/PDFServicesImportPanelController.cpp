@@ -766,10 +766,14 @@ void PDFServicesImportPanelController::importPages(const CorvanPerson &chart)
     for (const std::unique_ptr<PageData> &page : m_pages) {
         const std::optional<Timestamp> date =
             page->date().isValid() ? timestampOf(page->date()) : documentDate;
+        const PatientEventImportTarget target {chart,
+                                               groupings,
+                                               page->corvanDiagnoses().value_or(QList<CorvanDiagnosis>()),
+                                               page->corvanProducts().value_or(QList<CorvanProduct>()),
+                                               page->staff(),
+                                               page->location()};
         KRMetablobManager::sharedInstance().importPatientEventPDFPage(
-            page->page(), chart, groupings, page->corvanDiagnoses().value_or(QList<CorvanDiagnosis>()),
-            page->corvanProducts().value_or(QList<CorvanProduct>()), date, page->staff(), page->location(),
-            page->transcription(), std::nullopt, completion);
+            page->page(), target, date, page->transcription(), std::nullopt, completion);
     }
 }
 

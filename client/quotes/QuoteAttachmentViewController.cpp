@@ -36,7 +36,7 @@ void QuoteAttachmentViewController::importFiles(const QStringList &paths,
 
 void QuoteAttachmentViewController::showFilePicker()
 {
-    KRMetablobManager::sharedInstance().showFilePickerForImportingAttachmentFilesForQuote(*m_quote, {});
+    KRMetablobManager::sharedInstance().showFilePickerForImportingAttachmentFiles(*m_quote, {});
 }
 
 void QuoteAttachmentViewController::copyMetablobs(const QList<CorvanMetablob> &metablobs)

@@ -263,8 +263,7 @@ bool ReminderAttachments::removeSelectedAttachments()
 {
     const QList<CorvanReminderAttachment> attachments = selectedAttachments();
     return !attachments.isEmpty()
-           && KRMetablobManager::sharedInstance().confirmAndPermanentlyDeleteCorvanReminderAttachments(
-               attachments);
+           && KRMetablobManager::sharedInstance().confirmAndPermanentlyDeleteAttachments(attachments);
 }
 
 void ReminderAttachments::fitCellsToPane()

@@ -63,6 +63,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "ui/KRWindowController.h"
 #include "ui/MobileViewController.h"
 #include "ui/PermissionRefusal.h"
 #include "ui/Window.h"
@@ -434,22 +435,7 @@ MainToolbarController *CorvanAppDelegate::toolbarController() const
 
 QWidget *CorvanAppDelegate::currentActiveSheet() const
 {
-    QWidget *window = mainWindow();
-    if (!window)
-        return nullptr;
-    // Follow the sheets shown on the window, innermost last.
-    for (bool found = true; found;) {
-        found = false;
-        for (QWidget *each : QApplication::topLevelWidgets()) {
-            if (each != window && each->isVisible() && each->parentWidget() == window
-                && each->windowModality() == Qt::WindowModal) {
-                window = each;
-                found = true;
-                break;
-            }
-        }
-    }
-    return window;
+    return KRWindowController::innermostSheetOf(mainWindow());
 }
 
 QWidget *CorvanAppDelegate::keyWindowOrActiveSheet() const

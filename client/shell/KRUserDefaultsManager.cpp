@@ -2,8 +2,6 @@
 
 #include "uistrings/TaxRateFormatter.h"
 
-#include "media/MediaPreferences.h"
-
 #include "access/CorvanFloatDefaultResult.h"
 #include "access/CorvanIntegerDefaultResult.h"
 #include "access/CorvanPracticeDataResult.h"
@@ -135,58 +133,6 @@ QString taxRatePercentString(const Decimal &rate)
 
 const QString KRUserDefaultsManager::LocalApplicationAppearanceKey = DefaultApplicationAppearanceName;
 
-namespace {
-
-// The media store's preferences are the user's preferences of this store.
-class UserMediaPreferences : public MediaPreferences
-{
-public:
-    explicit UserMediaPreferences(KRUserDefaultsManager *store)
-        : m_store(store)
-    { }
-    bool downloadAlertSuppressPreference() const override
-    {
-        return m_store->downloadAlertSuppressPreference();
-    }
-    void setDownloadAlertSuppressPreference(bool value) override
-    {
-        m_store->setDownloadAlertSuppressPreference(value);
-    }
-    bool pdfToMediaCheckSuppressPreference() const override
-    {
-        return m_store->pdfToMediaCheckSuppressPreference();
-    }
-    void setPdfToMediaCheckSuppressPreference(bool value) override
-    {
-        m_store->setPdfToMediaCheckSuppressPreference(value);
-    }
-    bool moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference() const override
-    {
-        return m_store->moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference();
-    }
-    void setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(bool value) override
-    {
-        m_store->setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(value);
-    }
-    bool missingDataForHistoryEntryAlertSuppressPreference() const override
-    {
-        return m_store->missingDataForHistoryEntryAlertSuppressPreference();
-    }
-    void setMissingDataForHistoryEntryAlertSuppressPreference(bool value) override
-    {
-        m_store->setMissingDataForHistoryEntryAlertSuppressPreference(value);
-    }
-    qint64 fileSizeImportTolerancePreference() const override
-    {
-        return m_store->fileSizeImportTolerancePreference();
-    }
-
-private:
-    KRUserDefaultsManager *m_store;
-};
-
-} // namespace
-
 KRUserDefaultsManager *KRUserDefaultsManager::sharedInstance()
 {
     static KRUserDefaultsManager *const instance = [] {
@@ -201,8 +147,7 @@ KRUserDefaultsManager *KRUserDefaultsManager::sharedInstance()
         };
         QObject::connect(store, &KRUserDefaultsManager::userPreferencesChanged, store, followLanguage);
         followLanguage();
-        static UserMediaPreferences mediaPreferences(store);
-        MediaPreferences::setShared(&mediaPreferences);
+        MediaPreferences::setShared(store);
         return store;
     }();
     return instance;

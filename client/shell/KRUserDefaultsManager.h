@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MediaPreferences.h"
 #include "records/CorvanFloatDefault.h"
 #include "records/CorvanIntegerDefault.h"
 #include "records/CorvanPracticeData.h"
@@ -42,8 +43,11 @@ class QDQuery;
 // that several writes in a row build on one another; writing several keys
 // at once is one statement (updateUserPreferencesWithValues).
 //
+// It is also the media store's preferences (the program's store installs
+// itself as MediaPreferences).
+//
 // Main thread only; no lock.
-class KRUserDefaultsManager : public MobileObject
+class KRUserDefaultsManager : public MobileObject, public MediaPreferences
 {
     Q_OBJECT
     // The logged-in staff member and the values derived from his row.
@@ -139,28 +143,28 @@ public:
     // --- Per-user values --------------------------------------------------
     bool patientEventTableSortDirectionAscendingPreference() const;
     void setPatientEventTableSortDirectionAscendingPreference(bool value);
-    bool pdfToMediaCheckSuppressPreference() const;
-    void setPdfToMediaCheckSuppressPreference(bool value);
-    bool downloadAlertSuppressPreference() const;
-    void setDownloadAlertSuppressPreference(bool value);
+    bool pdfToMediaCheckSuppressPreference() const override;
+    void setPdfToMediaCheckSuppressPreference(bool value) override;
+    bool downloadAlertSuppressPreference() const override;
+    void setDownloadAlertSuppressPreference(bool value) override;
     bool dragFromPriceListAlertSuppressPreference() const;
     void setDragFromPriceListAlertSuppressPreference(bool value);
-    bool moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference() const;
-    void setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(bool value);
+    bool moveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference() const override;
+    void setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(bool value) override;
     bool deleteTransferredQuoteAlertCheckSuppressPreference() const;
     void setDeleteTransferredQuoteAlertCheckSuppressPreference(bool value);
     bool restockInventoryAfterTransactionCancelAlertSuppressPreference() const;
     void setRestockInventoryAfterTransactionCancelAlertSuppressPreference(bool value);
     bool transcriptionAutosaveAlertSuppressPreference() const;
     void setTranscriptionAutosaveAlertSuppressPreference(bool value);
-    bool missingDataForHistoryEntryAlertSuppressPreference() const;
-    void setMissingDataForHistoryEntryAlertSuppressPreference(bool value);
+    bool missingDataForHistoryEntryAlertSuppressPreference() const override;
+    void setMissingDataForHistoryEntryAlertSuppressPreference(bool value) override;
     bool alwaysSavePrintedQuoteAsAttachmentAlertSuppressPreference() const;
     void setAlwaysSavePrintedQuoteAsAttachmentAlertSuppressPreference(bool value);
     bool alwaysConvertPagesTo09FormatAlertSuppressPreference() const;
     void setAlwaysConvertPagesTo09FormatAlertSuppressPreference(bool value);
     // Bytes; 0 means never ask.
-    qint64 fileSizeImportTolerancePreference() const;
+    qint64 fileSizeImportTolerancePreference() const override;
     void setFileSizeImportTolerancePreference(qint64 bytes);
     quint64 calendarModePreference() const;
     void setCalendarModePreference(quint64 mode);

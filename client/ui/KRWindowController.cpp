@@ -245,6 +245,22 @@ void KRWindowController::endSheet()
     panel->setWindowModality(Qt::NonModal);
 }
 
+QWidget *KRWindowController::innermostSheetOf(QWidget *window)
+{
+    for (bool found = window != nullptr; found;) {
+        found = false;
+        for (QWidget *each : QApplication::topLevelWidgets()) {
+            if (each != window && each->isVisible() && each->parentWidget() == window
+                && each->windowModality() == Qt::WindowModal) {
+                window = each;
+                found = true;
+                break;
+            }
+        }
+    }
+    return window;
+}
+
 void KRWindowController::closeWithCode(int code)
 {
     Window *panel = window();

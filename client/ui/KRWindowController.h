@@ -92,6 +92,10 @@ public:
     bool isModalPanel() const { return m_modalRuns > 0; }
     // Whether the panel is shown as a sheet on another window now.
     bool isSheet() const;
+    // The window a new sheet of this window opens on: the window's shown
+    // sheets followed inward while one shows (the window itself without
+    // one, none without a window).
+    static QWidget *innermostSheetOf(QWidget *window);
 
     virtual bool canAccept() const { return true; }
 

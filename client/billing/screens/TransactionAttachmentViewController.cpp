@@ -37,8 +37,7 @@ void TransactionAttachmentViewController::importFiles(const QStringList &paths,
 
 void TransactionAttachmentViewController::showFilePicker()
 {
-    KRMetablobManager::sharedInstance().showFilePickerForImportingAttachmentFilesForPatientTransaction(
-        *m_current, {});
+    KRMetablobManager::sharedInstance().showFilePickerForImportingAttachmentFiles(*m_current, {});
 }
 
 void TransactionAttachmentViewController::copyMetablobs(const QList<CorvanMetablob> &metablobs)

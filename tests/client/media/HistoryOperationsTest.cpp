@@ -291,8 +291,8 @@ TEST_F(HistoryOperations, aTypedNoteIsOneEventWithAMediaItemWithoutBlobsOrNothin
     const CorvanEventGrouping own = eventGrouping(patient.rowID);
     const Timestamp date = *Timestamp::fromString(u"2024-03-05 09:30:00");
     const std::optional<CorvanPatientEvent> note =
-        manager->insertPatientEventTranscription(QStringLiteral("Pain in the left molar"), patient,
-                                                 {own, own}, {}, {}, date, std::nullopt, std::nullopt, 4);
+        manager->insertPatientEventTranscription(QStringLiteral("Pain in the left molar"),
+                                                 {.patient = patient, .eventGroupings = {own, own}}, date, 4);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->index, 4);
     const std::optional<CorvanMetablob> item = manager->fetchMetablobWithRowID(note->noteMetablobID, false);
@@ -307,9 +307,9 @@ TEST_F(HistoryOperations, aTypedNoteIsOneEventWithAMediaItemWithoutBlobsOrNothin
 
     // A grouping of another chart fails the note as a whole.
     const QString before = digest(HistoryTables);
-    EXPECT_FALSE(manager->insertPatientEventTranscription(QStringLiteral("x"), patient,
-                                                          {eventGrouping(other.rowID)}, {}, {}, std::nullopt,
-                                                          std::nullopt, std::nullopt, std::nullopt));
+    EXPECT_FALSE(manager->insertPatientEventTranscription(
+        QStringLiteral("x"), {.patient = patient, .eventGroupings = {eventGrouping(other.rowID)}},
+        std::nullopt, std::nullopt));
     EXPECT_EQ(digest(HistoryTables), before);
 }
 
@@ -327,7 +327,7 @@ TEST_F(HistoryOperations, aPDFBecomesOneEventPerPageWhosePageTextThePDFToolsFind
     // A folder with a non-PDF file asks first; Continue imports the PDF.
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     QList<MediaImportResult> results;
-    manager->importPatientEventFilesAtPaths({drop}, patient, {}, {}, {}, std::nullopt, std::nullopt,
+    manager->importPatientEventFilesAtPaths({drop}, {.patient = patient},
                                             [&](const MediaImportResult &r) { results << r; });
     EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Some Files Are Not PDF or Audio Files"));
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(results.size() == 3, 20000);
@@ -370,7 +370,7 @@ TEST_F(HistoryOperations, aPDFBecomesOneEventPerPageWhosePageTextThePDFToolsFind
     writeInto(pictures, "a.jpg", png(8, 8));
     results.clear();
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
-    manager->importPatientEventFilesAtPaths({pictures}, patient, {}, {}, {}, std::nullopt, std::nullopt,
+    manager->importPatientEventFilesAtPaths({pictures}, {.patient = patient},
                                             [&](const MediaImportResult &r) { results << r; });
     EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("No PDF or Audio Files Found"));
     ASSERT_EQ(results.size(), 1);
@@ -402,12 +402,12 @@ TEST_F(HistoryOperations, fileTypesAreToldApartByOneTableWhateverTheirCase)
     const CorvanPerson patient = chart();
     QList<MediaImportResult> results;
     const auto collect = [&](const MediaImportResult &r) { results << r; };
-    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("visit.WAV", "RIFF....WAVE")), patient,
-                                         {}, {}, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                         std::nullopt, collect);
-    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("visit.txt", "text")), patient, {}, {},
-                                         {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                         std::nullopt, collect);
+    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("visit.WAV", "RIFF....WAVE")),
+                                         {.patient = patient}, std::nullopt, std::nullopt, std::nullopt,
+                                         collect);
+    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("visit.txt", "text")),
+                                         {.patient = patient}, std::nullopt, std::nullopt, std::nullopt,
+                                         collect);
     CORVAN_TRY_COMPARE(results.size(), qsizetype(2));
     EXPECT_FALSE(results[0].success); // the refusal answers at once
     EXPECT_TRUE(results[1].success);
@@ -415,7 +415,7 @@ TEST_F(HistoryOperations, fileTypesAreToldApartByOneTableWhateverTheirCase)
     // A damaged PDF reports one failure and makes no event.
     results.clear();
     manager->importPatientEventFile(QUrl::fromLocalFile(writeFile("damaged.pdf", "%PDF-1.4 not really")),
-                                    patient, {}, {}, {}, std::nullopt, std::nullopt, false, collect);
+                                    {.patient = patient}, false, collect);
     CORVAN_TRY_COMPARE(results.size(), qsizetype(1));
     EXPECT_FALSE(results[0].success);
     EXPECT_EQ(
@@ -452,8 +452,8 @@ TEST_F(HistoryOperations, copiesAreNewEventsWithMediaItemsSharingTheBlobsAllOrNo
     const CorvanPerson patient = chart();
     const CorvanPerson target = chart();
     std::optional<MediaImportResult> imported;
-    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("call.wav", "RIFF")), patient, {}, {},
-                                         {}, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("call"),
+    manager->importPatientEventAudioFile(QUrl::fromLocalFile(writeFile("call.wav", "RIFF")),
+                                         {.patient = patient}, std::nullopt, QStringLiteral("call"),
                                          std::nullopt, [&](const MediaImportResult &r) { imported = r; });
     CORVAN_TRY_VERIFY(imported.has_value());
     ASSERT_TRUE(imported->success);

@@ -144,8 +144,8 @@ TEST_F(RecordAttachments, aCopyIsANewMediaItemSharingTheBlobsForEveryOwnerKind)
     quoteAttachment.quoteID = quote->rowID;
     quoteAttachment.metablobID = attachedTo("quote_attachment", "quote_id", quote->rowID)[0].rowID;
     const QString metablobs = scalar("SELECT count(*) FROM metablob");
-    EXPECT_TRUE(manager->permanentlyDeleteQuoteAttachment(quoteAttachment));
-    EXPECT_FALSE(manager->permanentlyDeleteQuoteAttachment(quoteAttachment));
+    EXPECT_TRUE(manager->permanentlyDeleteAttachment(quoteAttachment));
+    EXPECT_FALSE(manager->permanentlyDeleteAttachment(quoteAttachment));
     EXPECT_TRUE(attachedTo("quote_attachment", "quote_id", quote->rowID).isEmpty());
     EXPECT_EQ(attachedTo("reminder_attachment", "reminder_id", reminder->rowID).size(), 1);
     EXPECT_EQ(scalar("SELECT count(*) FROM metablob"), metablobs);
@@ -238,14 +238,14 @@ TEST_F(RecordAttachments, deletionNeedsTheOwnerKindsRightAndTheAnswerDelete)
     media.granted = MediaPermissions::Rights {};
     media.granted.modifyBilling = true;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
-    EXPECT_FALSE(manager->confirmAndPermanentlyDeleteCorvanPatientEventAttachments({history}));
+    EXPECT_FALSE(manager->confirmAndPermanentlyDeleteAttachments(QList {history}));
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().last().informativeText,
               LocalizedStrings::sharedInstance()->invalidPermissionsToDeletePatientHistory());
     EXPECT_EQ(rowsOf("patient_event_attachment", "patient_event_id", *event->rowID), "1");
 
     alerts.answerNext(AlertPresenter::FirstButtonReturn); // Cancel
-    EXPECT_FALSE(manager->confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(billing));
+    EXPECT_FALSE(manager->confirmAndPermanentlyDeleteAttachments(billing));
     EXPECT_EQ(rowsOf("patient_transaction_attachment", "patient_transaction_id", *transaction->rowID), "2");
 
     // One of the rows has gone meanwhile: nothing is deleted, and the user
@@ -254,15 +254,15 @@ TEST_F(RecordAttachments, deletionNeedsTheOwnerKindsRightAndTheAnswerDelete)
     stale.metablobID = 999999;
     alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Delete
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
-    EXPECT_FALSE(
-        manager->confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments({billing[0], stale}));
+    EXPECT_FALSE(manager->confirmAndPermanentlyDeleteAttachments(QList {billing[0], stale}));
     EXPECT_EQ(alerts.alerts().last().messageText, LocalizedStrings::sharedInstance()->fileDeletionProblem());
     EXPECT_EQ(rowsOf("patient_transaction_attachment", "patient_transaction_id", *transaction->rowID), "2");
 
     alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Delete
-    EXPECT_TRUE(manager->confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments(billing));
+    EXPECT_TRUE(manager->confirmAndPermanentlyDeleteAttachments(billing));
     EXPECT_EQ(rowsOf("patient_transaction_attachment", "patient_transaction_id", *transaction->rowID), "0");
-    EXPECT_FALSE(manager->confirmAndPermanentlyDeleteCorvanPatientTransactionAttachments({}));
+    EXPECT_FALSE(
+        manager->confirmAndPermanentlyDeleteAttachments(QList<CorvanPatientTransactionAttachment>()));
 }
 
 TEST_F(RecordAttachments, aNewPrintoutMovesTheStoredOneIntoTheAttachmentsReadFromTheClaimAsStoredNow)
