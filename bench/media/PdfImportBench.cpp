@@ -55,8 +55,8 @@ void ImportHundredPagePDF(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         stallWatch.start();
-        s->manager->importPatientEventFile(QUrl::fromLocalFile(pdf), patient, {}, {}, {}, std::nullopt,
-                                           std::nullopt, false, [&](const MediaImportResult &result) {
+        s->manager->importPatientEventFile(QUrl::fromLocalFile(pdf), {.patient = patient}, false,
+                                           [&](const MediaImportResult &result) {
                                                failed = failed || !result.success;
                                                if (stored++ == 0)
                                                    firstMs = clock.nsecsElapsed() / 1e6;
