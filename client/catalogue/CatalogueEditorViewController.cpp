@@ -13,10 +13,12 @@ CatalogueEditorViewController::CatalogueEditorViewController(QObject *parent)
 
 CatalogueEditorViewController::~CatalogueEditorViewController() = default;
 
-void CatalogueEditorViewController::acceptPressed()
+bool CatalogueEditorViewController::acceptPressed()
 {
-    if (saveChangesToDatabase())
-        accept(m_acceptButton);
+    if (!saveChangesToDatabase())
+        return false;
+    accept(m_acceptButton);
+    return true;
 }
 
 void CatalogueEditorViewController::setCurrentLanguageCode(const QString &languageCode)

@@ -19,7 +19,8 @@ public:
 
     // True when nothing had to be written or the row was written.
     virtual bool saveChangesToDatabase() = 0;
-    void acceptPressed();
+    // True when the editor saved and was accepted.
+    bool acceptPressed();
 
     void setCurrentLanguageCode(const QString &languageCode) override;
 

@@ -3,7 +3,6 @@
 #include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
-#include "catalogue/CataloguePanelLayout.h"
 #include "catalogue/PriceListItemFields.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
@@ -30,11 +29,8 @@ void colourLabel(QLabel *label, bool missing)
 } // namespace
 
 PriceListItemInsertViewController::PriceListItemInsertViewController(QObject *parent)
-    : KRViewController(parent)
-{
-    // A popover holding it stays open while the database changes.
-    setRespondsToDatabaseUpdates(true);
-}
+    : CatalogueEditorViewController(parent)
+{ }
 
 PriceListItemInsertViewController::~PriceListItemInsertViewController() = default;
 
@@ -68,20 +64,16 @@ void PriceListItemInsertViewController::loadView()
         emit canAcceptChanged();
         showValues();
     });
-    const CataloguePanelLayout::EditorButtons buttons = CataloguePanelLayout::addEditorButtons(
-        layout, this, [this] { acceptPressed(); }, [this] { cancelPressed(); });
-    m_cancelButton = buttons.cancel;
-    m_acceptButton = buttons.accept;
+    addEditorButtons(layout);
     root->setMinimumWidth(440);
     setCurrentLanguageCode(currentLanguageCode());
 }
 
 void PriceListItemInsertViewController::setCurrentLanguageCode(const QString &languageCode)
 {
-    KRViewController::setCurrentLanguageCode(languageCode);
-    if (!m_acceptButton)
+    CatalogueEditorViewController::setCurrentLanguageCode(languageCode);
+    if (!acceptButton())
         return;
-    CataloguePanelLayout::retitleEditorButtons({m_cancelButton, m_acceptButton});
     m_productLabel->setText(PriceListText::text("productLabel"));
     m_fields->retranslate();
     showValues();
@@ -226,7 +218,7 @@ bool PriceListItemInsertViewController::canAccept() const
 
 void PriceListItemInsertViewController::showValues()
 {
-    if (!m_acceptButton)
+    if (!acceptButton())
         return;
     m_titleLabel->setText(title());
     m_titleLabel->setVisible(m_currentPriceList.has_value());
@@ -235,10 +227,10 @@ void PriceListItemInsertViewController::showValues()
     const CorvanPriceListItem &item = m_fields->item();
     colourLabel(m_fields->labelFor("unitChargeLabel"), !item.unitCharge);
     colourLabel(m_fields->labelFor("durationLabel"), !item.duration);
-    m_acceptButton->setEnabled(canAccept());
+    acceptButton()->setEnabled(canAccept());
 }
 
-bool PriceListItemInsertViewController::acceptPressed()
+bool PriceListItemInsertViewController::saveChangesToDatabase()
 {
     if (productAlreadyInPriceList()) {
         // A product already priced in the list is edited there, not added
@@ -266,11 +258,5 @@ bool PriceListItemInsertViewController::acceptPressed()
         return false;
     }
     resetPanelWithPriceList(m_currentPriceList);
-    accept(m_acceptButton);
     return true;
-}
-
-void PriceListItemInsertViewController::cancelPressed()
-{
-    cancel(m_cancelButton);
 }

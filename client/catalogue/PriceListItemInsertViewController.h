@@ -1,11 +1,11 @@
 #pragma once
 
+#include "catalogue/CatalogueEditorViewController.h"
 #include "catalogue/ProductPickerPopoverController.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanPriceList.h"
 #include "records/CorvanPriceListItem.h"
 #include "records/CorvanProduct.h"
-#include "ui/KRViewController.h"
 
 #include <QPointer>
 #include <QSet>
@@ -23,7 +23,7 @@ class QPushButton;
 // price yet, and until that query has answered it takes no product at all;
 // Accept then validates and inserts the item, resets the view for the same
 // list and tells its delegate.
-class PriceListItemInsertViewController : public KRViewController
+class PriceListItemInsertViewController : public CatalogueEditorViewController
 {
     Q_OBJECT
 
@@ -58,17 +58,14 @@ public:
     void showProductPicker();
 
     bool canAccept() const override;
-    // True when the item was written.
-    bool acceptPressed();
-    void cancelPressed();
+    // True when the item was written (the view is then reset for the list).
+    bool saveChangesToDatabase() override;
 
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     PriceListItemFields *fields() const { return m_fields; }
     QLabel *titleLabel() const { return m_titleLabel; }
     QLabel *productLabel() const { return m_productLabel; }
-    QPushButton *acceptButton() const { return m_acceptButton; }
-    QPushButton *cancelButton() const { return m_cancelButton; }
     QPushButton *productPickerButton() const { return m_productPickerButton; }
     ProductPickerPopoverController *productPickerPopover() const { return m_productPicker; }
 
@@ -91,8 +88,6 @@ private:
     PriceListItemFields *m_fields = nullptr;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_productLabel = nullptr;
-    QPushButton *m_acceptButton = nullptr;
-    QPushButton *m_cancelButton = nullptr;
     QPushButton *m_productPickerButton = nullptr;
     QPointer<ProductPickerPopoverController> m_productPicker;
 };

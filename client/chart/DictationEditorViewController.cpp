@@ -476,14 +476,12 @@ void DictationEditorViewController::showStaffPickerPopover(QWidget *sender)
 {
     if (!sender || !m_editedDictation)
         return;
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
     QPointer<DictationEditorViewController> self(this);
-    StaffPicking::pick(sender, m_editedDictation->pendingStaffID, options,
-                       [self](const std::optional<CorvanStaff> &staff) {
-                           if (self)
-                               self->setPendingStaff(staff ? staff->rowID : std::nullopt);
-                       });
+    StaffPicking::pickActive(sender, std::optional<qint64>(m_editedDictation->pendingStaffID),
+                             [self](const std::optional<CorvanStaff> &staff) {
+                                 if (self)
+                                     self->setPendingStaff(staff ? staff->rowID : std::nullopt);
+                             });
 }
 
 void DictationEditorViewController::setPendingStaff(std::optional<qint32> staffRowID)

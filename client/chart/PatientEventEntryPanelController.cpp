@@ -347,12 +347,7 @@ void PatientEventEntryPanelController::showDatePickerPopover(QWidget *sender)
 {
     if (!sender || !m_item)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(false);
-        m_datePopover->setCanCancelValue(true);
-    }
+    DatePopoverController::requiredDate(m_datePopover, this, false);
     m_datePopover->setDateValue(m_item->proposedEventDate());
     QPointer<PatientEventEntryPanelController> self(this);
     m_datePopover->popInAttachedToCenterOfView(sender, [self](int code) {

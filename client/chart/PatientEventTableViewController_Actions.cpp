@@ -78,12 +78,7 @@ void PatientEventTableViewController::showDatePickerPopover(const PatientEventRo
 {
     if (!row || !view || !row->patientEvent())
         return;
-    if (!m_datePopoverController) {
-        m_datePopoverController = new DatePopoverController(this);
-        m_datePopoverController->setCanSelectNilValue(false);
-        m_datePopoverController->setCanSelectTimeValue(false);
-        m_datePopoverController->setCanCancelValue(true);
-    }
+    DatePopoverController::requiredDate(m_datePopoverController, this, false);
     const std::optional<QDateTime> current = row->eventDate();
     m_datePopoverController->setDateValue(current.value_or(QDateTime::currentDateTime()));
     QPointer<DatePopoverController> popover = m_datePopoverController;

@@ -502,12 +502,7 @@ void ImageEditorViewController::showFileEventDatePickerPopover(QWidget *sender)
     const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
     if (!sender || !metablob)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanCancelValue(true);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(false);
-    }
+    DatePopoverController::requiredDate(m_datePopover, this, false);
     m_datePopover->setDateValue(metablob->eventDate ? metablob->eventDate->toLocalDateTime()
                                                     : QDateTime::currentDateTime());
     QPointer<ImageEditorViewController> self(this);

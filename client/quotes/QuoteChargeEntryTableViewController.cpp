@@ -1,11 +1,12 @@
 #include "quotes/QuoteChargeEntryTableViewController.h"
 
+#include "charges/ChargeListColumns.h"
 #include "contacts/ContactListBar.h"
 #include "quotes/QuoteChargeEditorPopoverController.h"
 #include "quotes/QuoteScreensHost.h"
 #include "uilists/KRTableView.h"
+#include "uilists/ListActionRow.h"
 
-#include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -51,23 +52,12 @@ void EntryList::loadView()
         bar.sortButton->hide();
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
             [this] { showQuoteChargeEditorPopover(tableView()); });
-    QWidget *root = view();
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(6, 2, 6, 0);
-    m_editButton = new QPushButton(root);
-    m_editButton->setObjectName(QStringLiteral("editChargeButton"));
-    m_stepDownButton = new QPushButton(QStringLiteral("\u2212"), root);
-    m_stepDownButton->setObjectName(QStringLiteral("stepUnitsDownButton"));
-    m_stepUpButton = new QPushButton(QStringLiteral("+"), root);
-    m_stepUpButton->setObjectName(QStringLiteral("stepUnitsUpButton"));
-    for (QPushButton *button : {m_stepDownButton, m_stepUpButton})
-        button->setFixedWidth(button->sizeHint().height() + 8);
-    footer->addWidget(m_editButton);
-    footer->addWidget(m_stepDownButton);
-    footer->addWidget(m_stepUpButton);
-    footer->addStretch(1);
-    if (auto *layout = qobject_cast<QBoxLayout *>(root->layout()))
-        layout->insertLayout(layout->indexOf(totalsLabel()), footer);
+    ListActionRow footer(this, QMargins(6, 2, 6, 0), totalsLabel());
+    const ChargeListColumns::UnitButtons buttons = ChargeListColumns::addUnitButtons(footer);
+    m_editButton = buttons.edit;
+    m_stepDownButton = buttons.stepDown;
+    m_stepUpButton = buttons.stepUp;
+    footer.addStretch();
     connect(m_editButton, &QPushButton::clicked, this,
             [this] { showQuoteChargeEditorPopover(m_editButton); });
     connect(m_stepUpButton, &QPushButton::clicked, this,

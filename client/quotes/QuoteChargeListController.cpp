@@ -1,18 +1,14 @@
 #include "quotes/QuoteChargeListController.h"
 
-#include "access/CorvanQueries.h"
 #include "charges/ChargeListColumns.h"
 #include "money/MoneyCalculator.h"
 #include "quotes/QuoteChargeEditorPanelController.h"
 #include "quotes/QuoteChargeEditorPopoverController.h"
 #include "quotes/QuoteChargeEditorViewController.h"
 #include "quotes/QuoteChargeRow.h"
-#include "results/CorvanPriceListItemsAssociatedResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
-#include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QBoxLayout>
@@ -78,13 +74,7 @@ QuoteChargeEditorPopoverController *List::ensureEditorPopover()
 
 std::shared_ptr<QuoteChargeRow> List::rowOfSender(QWidget *sender) const
 {
-    if (!sender)
-        return nullptr;
-    std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowViewOrSubview(sender);
-    // The buttons below the table act on the one selected row.
-    if (!object)
-        object = onlySelectedDataObject();
-    return chargeRow(object);
+    return chargeRow(ChargeListColumns::rowOfSender(*this, sender));
 }
 
 void List::addProduct(const CorvanProduct &product)
@@ -145,24 +135,14 @@ void List::addCorvanPriceListItems(const QList<CorvanPriceListItem> &items)
 
 bool List::addPriceListItemsAssociatedWithPackage(const CorvanPriceListPackage &package)
 {
-    CorvanQueries *queries = queriesInstance();
     if (!package.rowID || !canAddCharges())
         return false;
-    QDError error;
-    const auto results =
-        queries ? CorvanQueryAdditions(*queries).priceListItemsAssociatedWithPriceListPackageIDResults(
-            package.rowID, &error)
-                : std::nullopt;
-    if (!results) {
-        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+    const auto items = ChargeListColumns::itemsOfPackage(queriesInstance(), package);
+    if (!items)
         return false;
-    }
     QList<std::shared_ptr<EntryRow>> rows;
-    for (const auto &result : *results) {
-        const std::optional<qint32> units = result->priceListPackageItem.units;
-        rows << newPriceListItemRow(result->priceListItem,
-                                    units ? std::optional<qint64>(*units) : std::nullopt);
-    }
+    for (const ChargeListColumns::PackageItem &item : *items)
+        rows << newPriceListItemRow(item.item, item.units);
     if (!rows.isEmpty())
         takeNewCharges(rows);
     return true;

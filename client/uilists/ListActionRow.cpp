@@ -6,12 +6,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ListActionRow::ListActionRow(KRTableViewController *list, const QMargins &margins)
+ListActionRow::ListActionRow(KRTableViewController *list, const QMargins &margins, QWidget *above)
     : m_view(list->view())
     , m_row(new QHBoxLayout)
 {
     m_row->setContentsMargins(margins);
-    if (auto *column = qobject_cast<QVBoxLayout *>(m_view->layout()))
+    auto *column = qobject_cast<QVBoxLayout *>(m_view->layout());
+    if (!column)
+        return;
+    if (const int index = above ? column->indexOf(above) : -1; index >= 0)
+        column->insertLayout(index, m_row);
+    else
         column->addLayout(m_row);
 }
 

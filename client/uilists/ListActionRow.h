@@ -10,11 +10,12 @@ class QWidget;
 // The row of a list's own actions under its table: push buttons named for
 // the tests and the program's accessibility, and other widgets, from the
 // left; a stretch pushes those added after it to the right. The row is put
-// under the table (the last part of the list's view) when it is made.
+// under the table (the last part of the list's view) when it is made, or
+// right above `above`, a part of the list's view below its table.
 class ListActionRow
 {
 public:
-    ListActionRow(KRTableViewController *list, const QMargins &margins);
+    ListActionRow(KRTableViewController *list, const QMargins &margins, QWidget *above = nullptr);
 
     QPushButton *addButton(const char *objectName);
     void addWidget(QWidget *widget);

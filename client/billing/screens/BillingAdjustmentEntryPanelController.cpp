@@ -55,13 +55,7 @@ void BillingAdjustmentEntryPanelController::loadWindow()
     m_tax2Field = newMoneyField("tax2Field", [this](const std::optional<Decimal> &tax) { setTax2(tax); });
     m_titles = addTitledRows(form, {dateButton(), doctorButton(), transactionTypeButton(), direction,
                                     amountField(), m_tax1Field, m_tax2Field, commentField()});
-    addBalanceRows(form);
-    layout->addLayout(form);
-    layout->addStretch(1);
-    addSheetButtons(layout, [this] {
-        if (canAccept() && saveToDatabase())
-            closeWithCode(1);
-    });
+    addFormAndSheetButtons(layout, form);
     connect(m_positiveButton, &QRadioButton::toggled, this, [this](bool on) {
         if (!m_showing)
             setIsPositiveReceivable(on);

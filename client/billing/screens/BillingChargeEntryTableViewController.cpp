@@ -9,16 +9,14 @@
 #include "charges/ChargeListColumns.h"
 #include "contacts/ContactListBar.h"
 #include "money/MoneyCalculator.h"
-#include "results/CorvanPriceListItemsAssociatedResult.h"
 #include "results/CorvanQuoteChargeRowsResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
-#include "uistrings/CorvanQueryAdditions.h"
+#include "uilists/ListActionRow.h"
 #include "uistrings/KRDataToString.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -79,30 +77,18 @@ void ChargeList::loadView()
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
             [this] { showBillingChargeEditorPopover(tableView()); });
 
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(6, 2, 6, 4);
-    m_editButton = new QPushButton(root);
-    m_editButton->setObjectName(QStringLiteral("editChargeButton"));
-    m_stepDownButton = new QPushButton(QStringLiteral("\u2212"), root);
-    m_stepDownButton->setObjectName(QStringLiteral("stepUnitsDownButton"));
-    m_stepUpButton = new QPushButton(QStringLiteral("+"), root);
-    m_stepUpButton->setObjectName(QStringLiteral("stepUnitsUpButton"));
-    for (QPushButton *button : {m_stepDownButton, m_stepUpButton})
-        button->setFixedWidth(button->sizeHint().height() + 8);
+    ListActionRow footer(this, QMargins(6, 2, 6, 4));
+    const ChargeListColumns::UnitButtons buttons = ChargeListColumns::addUnitButtons(footer);
+    m_editButton = buttons.edit;
+    m_stepDownButton = buttons.stepDown;
+    m_stepUpButton = buttons.stepUp;
+    m_inventoryButton = footer.addButton("checkInventoryButton");
+    footer.addStretch();
     m_grandTotalLabel = new QLabel(root);
     m_grandTotalLabel->setObjectName(QStringLiteral("grandTotalLabel"));
     m_grandTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_grandTotalLabel->setTextFormat(Qt::RichText);
-    footer->addWidget(m_editButton);
-    footer->addWidget(m_stepDownButton);
-    footer->addWidget(m_stepUpButton);
-    m_inventoryButton = new QPushButton(root);
-    m_inventoryButton->setObjectName(QStringLiteral("checkInventoryButton"));
-    footer->addWidget(m_inventoryButton);
-    footer->addStretch(1);
-    footer->addWidget(m_grandTotalLabel);
-    if (auto *layout = qobject_cast<QBoxLayout *>(root->layout()))
-        layout->addLayout(footer);
+    footer.addWidget(m_grandTotalLabel);
     connect(m_editButton, &QPushButton::clicked, this,
             [this] { showBillingChargeEditorPopover(m_editButton); });
     connect(m_stepUpButton, &QPushButton::clicked, this,
@@ -208,23 +194,14 @@ void ChargeList::addCorvanPriceListItems(const QList<CorvanPriceListItem> &items
 
 void ChargeList::addPriceListItemsAssociatedWithPackage(const CorvanPriceListPackage &package)
 {
-    CorvanQueries *queries = queriesInstance();
     if (!package.rowID)
         return;
-    QDError error;
-    const auto results =
-        queries ? CorvanQueryAdditions(*queries).priceListItemsAssociatedWithPriceListPackageIDResults(
-            package.rowID, &error)
-                : std::nullopt;
-    if (!results) {
-        CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+    const auto items = ChargeListColumns::itemsOfPackage(queriesInstance(), package);
+    if (!items)
         return;
-    }
     KRDataObjectList rows;
-    for (const auto &result : *results) {
-        const std::optional<qint32> units = result->priceListPackageItem.units;
-        rows << priceListItemRow(result->priceListItem, units ? std::optional<qint64>(*units) : std::nullopt);
-    }
+    for (const ChargeListColumns::PackageItem &item : *items)
+        rows << priceListItemRow(item.item, item.units);
     addDataObjects(rows);
 }
 
@@ -271,13 +248,7 @@ bool ChargeList::addQuoteChargesAssociatedWithQuote(const CorvanQuote &quote)
 
 std::shared_ptr<ChargeList::ChargeRow> ChargeList::rowOfSender(QWidget *sender) const
 {
-    if (!sender)
-        return nullptr;
-    std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowViewOrSubview(sender);
-    // The buttons below the table act on the one selected row.
-    if (!object)
-        object = onlySelectedDataObject();
-    return cast(object);
+    return cast(ChargeListColumns::rowOfSender(*this, sender));
 }
 
 void ChargeList::showBillingChargeEditorPopover(QWidget *sender)

@@ -68,6 +68,17 @@ void BillingEntryPanel::addBalanceRows(QFormLayout *form)
     form->addRow(m_futureBalanceTitle, m_futureBalanceLabel);
 }
 
+void BillingEntryPanel::addFormAndSheetButtons(QVBoxLayout *layout, QFormLayout *form)
+{
+    addBalanceRows(form);
+    layout->addLayout(form);
+    layout->addStretch(1);
+    addSheetButtons(layout, [this] {
+        if (canAccept() && saveToDatabase())
+            closeWithCode(1);
+    });
+}
+
 void BillingEntryPanel::setCurrentPerson(const std::optional<CorvanPerson> &person)
 {
     window();

@@ -82,6 +82,9 @@ protected:
     void followBalanceOfPatient(const std::optional<qint32> &patientID);
     // The current and future balance rows.
     void addBalanceRows(QFormLayout *form);
+    // The form under the frame with the balance rows at its end, then Cancel and OK at the bottom; OK closes
+    // the window only once the entry is stored.
+    void addFormAndSheetButtons(QVBoxLayout *layout, QFormLayout *form);
     // Shows the values; subclasses call this, then show theirs.
     virtual void showValues();
     void changed();

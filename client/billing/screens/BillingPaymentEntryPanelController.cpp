@@ -40,13 +40,7 @@ void BillingPaymentEntryPanelController::loadWindow()
     newEntryFields();
     m_titles = addTitledRows(
         form, {dateButton(), doctorButton(), transactionTypeButton(), amountField(), commentField()});
-    addBalanceRows(form);
-    layout->addLayout(form);
-    layout->addStretch(1);
-    addSheetButtons(layout, [this] {
-        if (canAccept() && saveToDatabase())
-            closeWithCode(1);
-    });
+    addFormAndSheetButtons(layout, form);
     panel->resize(panel->sizeHint().expandedTo(QSize(460, 0)));
 }
 

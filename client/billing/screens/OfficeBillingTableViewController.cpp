@@ -523,15 +523,10 @@ void OfficeBillingTableViewController::showStaffPickerPopover(QWidget *sender)
     if (!sender)
         return;
     QPointer<OfficeBillingTableViewController> self(this);
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
-    StaffPicking::pick(sender,
-                       m_currentStaff && m_currentStaff->rowID ? std::optional<qint64>(*m_currentStaff->rowID)
-                                                               : std::nullopt,
-                       options, [self](const std::optional<CorvanStaff> &staff) {
-                           if (self)
-                               self->setCurrentStaff(staff);
-                       });
+    StaffPicking::pickActive(sender, m_currentStaff, [self](const std::optional<CorvanStaff> &staff) {
+        if (self)
+            self->setCurrentStaff(staff);
+    });
 }
 
 void OfficeBillingTableViewController::showCreatedByStaffPickerPopover(QWidget *sender)
@@ -539,16 +534,10 @@ void OfficeBillingTableViewController::showCreatedByStaffPickerPopover(QWidget *
     if (!sender)
         return;
     QPointer<OfficeBillingTableViewController> self(this);
-    StaffPicking::Options options;
-    options.onlyActiveStaff = true;
-    StaffPicking::pick(sender,
-                       m_createdByStaff && m_createdByStaff->rowID
-                           ? std::optional<qint64>(*m_createdByStaff->rowID)
-                           : std::nullopt,
-                       options, [self](const std::optional<CorvanStaff> &staff) {
-                           if (self)
-                               self->setCreatedByStaff(staff);
-                       });
+    StaffPicking::pickActive(sender, m_createdByStaff, [self](const std::optional<CorvanStaff> &staff) {
+        if (self)
+            self->setCreatedByStaff(staff);
+    });
 }
 
 void OfficeBillingTableViewController::showProductPickerPopover(QWidget *sender)

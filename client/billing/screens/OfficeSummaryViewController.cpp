@@ -135,12 +135,7 @@ void OfficeSummaryViewController::showDatePicker(QWidget *sender, bool start)
 {
     if (!sender)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(false);
-        m_datePopover->setCanCancelValue(true);
-    }
+    DatePopoverController::requiredDate(m_datePopover, this, false);
     m_datePopover->setDateValue(start ? listStartDate() : listEndDate());
     QPointer<OfficeSummaryViewController> self(this);
     m_datePopover->popInAttachedToCenterOfView(sender, [self, start](int code) {

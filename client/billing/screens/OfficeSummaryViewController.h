@@ -2,15 +2,16 @@
 
 #include "support/Decimal.h"
 #include "ui/KRViewController.h"
+#include "uicontrols/DatePopoverController.h"
 #include "uicontrols/DateRangePresets.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class DatePopoverController;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -106,7 +107,7 @@ private:
     void showDatePicker(QWidget *sender, bool start);
 
     int m_yearStepperValue = YearStepperStart;
-    DatePopoverController *m_datePopover = nullptr;
+    QPointer<DatePopoverController> m_datePopover;
     QComboBox *m_presets = nullptr;
     QPushButton *m_startButton = nullptr;
     QPushButton *m_endButton = nullptr;

@@ -140,7 +140,9 @@ void PatientTransactionEditorViewController::loadView()
     });
     connect(m_commentField, &QLineEdit::editingFinished, this, [this] {
         const QString typed = m_commentField->text();
-        setComment(typed.isEmpty() && !(m_edited && m_edited->comment) ? std::nullopt : std::optional(typed));
+        setComment(typed.isEmpty() && !(m_followed.edited() && m_followed.edited()->comment)
+                       ? std::nullopt
+                       : std::optional(typed));
     });
     connect(m_acceptButton, &QPushButton::clicked, this,
             &PatientTransactionEditorViewController::acceptPressed);
@@ -166,52 +168,40 @@ void PatientTransactionEditorViewController::setCurrentLanguageCode(const QStrin
 void PatientTransactionEditorViewController::setCurrentPatientTransaction(
     const std::optional<CorvanPatientTransaction> &transaction)
 {
-    const bool same = transaction && m_current && *transaction == *m_current;
-    m_current = transaction;
-    if (!same) {
-        m_fetched.reset();
-        m_edited.reset();
-        m_refusal.clear();
-    }
     CorvanQueries *queries = queriesInstance();
-    m_viewQuery = queries && transaction && transaction->rowID
-                      ? queries->typedPatientTransactionWithRowID(transaction->rowID, false)
-                      : QDTypedQuery<CorvanPatientTransactionResult>();
-    m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { fetchedRowsArrived(); });
-    m_viewQuery.start();
+    const bool another = m_followed.follow(
+        transaction,
+        queries && transaction && transaction->rowID
+            ? queries->typedPatientTransactionWithRowID(transaction->rowID, false)
+            : QDTypedQuery<CorvanPatientTransactionResult>(),
+        this, &CorvanPatientTransactionResult::patientTransaction,
+        [this](const std::optional<CorvanPatientTransaction> &row) { fetchedRowArrived(row); });
+    if (another)
+        m_refusal.clear();
     emit editedPatientTransactionChanged();
     emit canAcceptChanged();
     showValues();
 }
 
-void PatientTransactionEditorViewController::fetchedRowsArrived()
+void PatientTransactionEditorViewController::fetchedRowArrived(
+    const std::optional<CorvanPatientTransaction> &row)
 {
-    const auto rows = m_viewQuery.rows();
-    if (!rows || rows->size() != 1 || !rows->first()->patientTransaction()) {
-        m_fetched.reset();
-        setEdited(std::nullopt);
-        return;
-    }
-    QWidget *focus = QApplication::focusWidget();
-    const CorvanPatientTransaction fetched = *rows->first()->patientTransaction();
-    CorvanPatientTransaction edited = fetched;
+    QWidget *focus = row ? QApplication::focusWidget() : nullptr;
     // Only what was typed here stays over the row as read now; a field left
     // alone follows the other workstation's change, so a save never writes
     // an old value back over it.
-    if (m_fetched && m_edited)
-        keepChangedColumns(edited, *m_fetched, *m_edited, &CorvanPatientTransaction::date,
-                           &CorvanPatientTransaction::doctorID, &CorvanPatientTransaction::amount,
-                           &CorvanPatientTransaction::tax1, &CorvanPatientTransaction::tax2,
-                           &CorvanPatientTransaction::units, &CorvanPatientTransaction::comment);
-    m_fetched = fetched;
-    setEdited(edited);
+    m_followed.take(row, &CorvanPatientTransaction::date, &CorvanPatientTransaction::doctorID,
+                    &CorvanPatientTransaction::amount, &CorvanPatientTransaction::tax1,
+                    &CorvanPatientTransaction::tax2, &CorvanPatientTransaction::units,
+                    &CorvanPatientTransaction::comment);
+    setEdited(m_followed.edited());
     if (focus && view() && view()->isAncestorOf(focus))
         focus->setFocus();
 }
 
 void PatientTransactionEditorViewController::setEdited(const std::optional<CorvanPatientTransaction> &edited)
 {
-    m_edited = edited;
+    m_followed.edited() = edited;
     emit editedPatientTransactionChanged();
     emit canAcceptChanged();
     showValues();
@@ -219,22 +209,22 @@ void PatientTransactionEditorViewController::setEdited(const std::optional<Corva
 
 bool PatientTransactionEditorViewController::isNegativeReceivable() const
 {
-    return m_fetched && m_fetched->amount && *m_fetched->amount < Decimal(0);
+    return m_followed.fetched() && m_followed.fetched()->amount && *m_followed.fetched()->amount < Decimal(0);
 }
 
 std::optional<QString> PatientTransactionEditorViewController::receivableTypeString() const
 {
-    if (!m_fetched || !m_fetched->amount)
+    if (!m_followed.fetched() || !m_followed.fetched()->amount)
         return std::nullopt;
     return text(isNegativeReceivable() ? "negativeReceivableTitle" : "positiveReceivableTitle");
 }
 
 QString PatientTransactionEditorViewController::transactionTitle() const
 {
-    if (!m_fetched || !m_fetched->rowID)
+    if (!m_followed.fetched() || !m_followed.fetched()->rowID)
         return text("transactionNumberUnknown");
     return PlaceholderFormatter::format(QStringLiteral("%@: %@"),
-                                        {text("transaction"), QString::number(*m_fetched->rowID)});
+                                        {text("transaction"), QString::number(*m_followed.fetched()->rowID)});
 }
 
 std::optional<Decimal>
@@ -247,29 +237,29 @@ PatientTransactionEditorViewController::shownUnitValue(const std::optional<Decim
 
 std::optional<Decimal> PatientTransactionEditorViewController::unitAmount() const
 {
-    return m_edited ? shownUnitValue(m_edited->amount) : std::nullopt;
+    return m_followed.edited() ? shownUnitValue(m_followed.edited()->amount) : std::nullopt;
 }
 
 std::optional<Decimal> PatientTransactionEditorViewController::unitTax1() const
 {
-    return m_edited ? shownUnitValue(m_edited->tax1) : std::nullopt;
+    return m_followed.edited() ? shownUnitValue(m_followed.edited()->tax1) : std::nullopt;
 }
 
 std::optional<Decimal> PatientTransactionEditorViewController::unitTax2() const
 {
-    return m_edited ? shownUnitValue(m_edited->tax2) : std::nullopt;
+    return m_followed.edited() ? shownUnitValue(m_followed.edited()->tax2) : std::nullopt;
 }
 
 void PatientTransactionEditorViewController::setSignedUnitValue(
     std::optional<Decimal> CorvanPatientTransaction::*member, const std::optional<Decimal> &typed)
 {
-    if (!m_edited)
+    if (!m_followed.edited())
         return;
     // The row keeps its sign whatever sign was typed, and stores the cent:
     // what is stored is what the ledgers add up.
     const Decimal magnitude = DecimalAdditions::corvanMoneyRoundedDecimalNumber(
         DecimalAdditions::corvanAbsoluteValue(typed.value_or(Decimal(0))));
-    CorvanPatientTransaction edited = *m_edited;
+    CorvanPatientTransaction edited = *m_followed.edited();
     edited.*member = isNegativeReceivable() ? magnitude * DecimalAdditions::corvanNegativeOne() : magnitude;
     m_refusal.clear();
     setEdited(edited);
@@ -292,17 +282,17 @@ void PatientTransactionEditorViewController::setUnitTax2(const std::optional<Dec
 
 std::optional<Decimal> PatientTransactionEditorViewController::totalCharge() const
 {
-    if (!m_edited)
+    if (!m_followed.edited())
         return std::nullopt;
     return MoneyCalculator::sharedMoneyCalculator().totalAmountValueForUnitChargeUnitTax1Amount(
-        unitAmount(), unitTax1(), unitTax2(), m_edited->units.value_or(0));
+        unitAmount(), unitTax1(), unitTax2(), m_followed.edited()->units.value_or(0));
 }
 
 bool PatientTransactionEditorViewController::setTotalCharge(const std::optional<Decimal> &total)
 {
-    if (!m_edited)
+    if (!m_followed.edited())
         return false;
-    const qint32 units = m_edited->units.value_or(0);
+    const qint32 units = m_followed.edited()->units.value_or(0);
     if (units == 0 && total.value_or(Decimal(0)) != Decimal(0)) {
         // Nothing over 0 units gives that total: the unit amount stays.
         m_refusal = QString::fromLatin1(ZeroUnitsRefusal);
@@ -323,11 +313,11 @@ bool PatientTransactionEditorViewController::setTotalCharge(const std::optional<
 
 bool PatientTransactionEditorViewController::setUnits(const std::optional<qint32> &units)
 {
-    if (!m_edited || (units && *units < 0)) {
+    if (!m_followed.edited() || (units && *units < 0)) {
         showValues();
         return false;
     }
-    CorvanPatientTransaction edited = *m_edited;
+    CorvanPatientTransaction edited = *m_followed.edited();
     edited.units = units;
     setEdited(edited);
     return true;
@@ -335,58 +325,55 @@ bool PatientTransactionEditorViewController::setUnits(const std::optional<qint32
 
 void PatientTransactionEditorViewController::setComment(const std::optional<QString> &comment)
 {
-    if (!m_edited || m_edited->comment == comment)
+    if (!m_followed.edited() || m_followed.edited()->comment == comment)
         return;
-    CorvanPatientTransaction edited = *m_edited;
+    CorvanPatientTransaction edited = *m_followed.edited();
     edited.comment = comment;
     setEdited(edited);
 }
 
 void PatientTransactionEditorViewController::setDate(const std::optional<Timestamp> &date)
 {
-    if (!m_edited)
+    if (!m_followed.edited())
         return;
-    CorvanPatientTransaction edited = *m_edited;
+    CorvanPatientTransaction edited = *m_followed.edited();
     edited.date = date;
     setEdited(edited);
 }
 
 void PatientTransactionEditorViewController::setDoctorID(const std::optional<qint32> &doctorID)
 {
-    if (!m_edited || m_edited->doctorID == doctorID)
+    if (!m_followed.edited() || m_followed.edited()->doctorID == doctorID)
         return;
-    CorvanPatientTransaction edited = *m_edited;
+    CorvanPatientTransaction edited = *m_followed.edited();
     edited.doctorID = doctorID;
     setEdited(edited);
 }
 
 QString PatientTransactionEditorViewController::dateButtonTitle() const
 {
-    if (!m_edited || !m_edited->date)
+    if (!m_followed.edited() || !m_followed.edited()->date)
         return text("selectDateTitle");
     return KRDataToString::mediumStyleDateStringForDate(
-        m_edited->date->toLocalDateTime(), LocalizedStrings::sharedInstance()->currentLanguageCode());
+        m_followed.edited()->date->toLocalDateTime(),
+        LocalizedStrings::sharedInstance()->currentLanguageCode());
 }
 
 bool PatientTransactionEditorViewController::canAccept() const
 {
-    return m_edited && m_edited->date && m_edited->doctorID && m_edited->amount && m_edited->tax1
-           && m_edited->tax2 && m_edited->units;
+    return m_followed.edited() && m_followed.edited()->date && m_followed.edited()->doctorID
+           && m_followed.edited()->amount && m_followed.edited()->tax1 && m_followed.edited()->tax2
+           && m_followed.edited()->units;
 }
 
 void PatientTransactionEditorViewController::showDatePopover(QObject *sender)
 {
     auto *view = qobject_cast<QWidget *>(sender);
-    if (!view || !m_edited || !m_edited->rowID)
+    if (!view || !m_followed.edited() || !m_followed.edited()->rowID)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(false);
-        m_datePopover->setCanCancelValue(true);
-    }
-    m_datePopover->setDateValue(m_edited->date ? m_edited->date->toLocalDateTime()
-                                               : QDateTime::currentDateTime());
+    DatePopoverController::requiredDate(m_datePopover, this, false);
+    m_datePopover->setDateValue(m_followed.edited()->date ? m_followed.edited()->date->toLocalDateTime()
+                                                          : QDateTime::currentDateTime());
     m_datePopover->popInAttachedToCenterOfView(view, [this](int code) {
         if (code == KRPopoverController::Accept && m_datePopover->selectedDate().isValid())
             setDate(Timestamp::fromDateTime(m_datePopover->selectedDate()));
@@ -395,7 +382,7 @@ void PatientTransactionEditorViewController::showDatePopover(QObject *sender)
 
 bool PatientTransactionEditorViewController::saveChangesToDatabase()
 {
-    if (!m_edited || !m_fetched)
+    if (!m_followed.edited() || !m_followed.fetched())
         return false;
     const BillingScreensHost::Rights rights = BillingScreensHost::shared().rights();
     if (!(rights.superuser || rights.deleteBillingRows)) {
@@ -403,20 +390,24 @@ bool PatientTransactionEditorViewController::saveChangesToDatabase()
             {text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}});
         return false;
     }
-    if (!RecordValidation::validate(*m_edited))
+    if (!RecordValidation::validate(*m_followed.edited()))
         return false;
-    if (*m_edited == *m_fetched)
-        return true;
     CorvanQueries *queries = queriesInstance();
-    QDError error;
-    const std::optional<CorvanPatientTransaction> stored =
-        queries ? queries->updateExistingPatientTransaction(*m_fetched, *m_edited, &error) : std::nullopt;
-    if (!stored) {
+    std::optional<CorvanPatientTransaction> stored;
+    const bool saved = m_followed.save(*m_followed.edited(), [&](const CorvanPatientTransaction &read,
+                                                                 const CorvanPatientTransaction &edits) {
+        QDError error;
+        stored = queries ? queries->updateExistingPatientTransaction(read, edits, &error) : std::nullopt;
+        return stored;
+    });
+    if (!saved) {
         AlertPresenter::shared().runModal(
             {text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}});
         return false;
     }
-    setCurrentPatientTransaction(stored);
+    // The stored row (its new version) is followed from now on.
+    if (stored)
+        setCurrentPatientTransaction(stored);
     return true;
 }
 
@@ -434,23 +425,25 @@ void PatientTransactionEditorViewController::showValues()
     m_titleLabel->setText(transactionTitle());
     m_receivableLabel->setText(receivableTypeString().value_or(QString()));
     m_dateButton->setText(dateButtonTitle());
-    m_doctorButton->setCurrentStaffRowID(
-        m_edited && m_edited->doctorID ? std::optional<qint64>(*m_edited->doctorID) : std::nullopt);
+    m_doctorButton->setCurrentStaffRowID(m_followed.edited() && m_followed.edited()->doctorID
+                                             ? std::optional<qint64>(*m_followed.edited()->doctorID)
+                                             : std::nullopt);
     MoneyField::show(m_amountField, unitAmount());
     MoneyField::show(m_tax1Field, unitTax1());
     MoneyField::show(m_tax2Field, unitTax2());
     MoneyField::show(m_totalField, totalCharge());
-    m_unitsField->setValue(m_edited ? m_edited->units.value_or(0) : 0);
-    const QString comment = m_edited ? m_edited->comment.value_or(QString()) : QString();
+    m_unitsField->setValue(m_followed.edited() ? m_followed.edited()->units.value_or(0) : 0);
+    const QString comment =
+        m_followed.edited() ? m_followed.edited()->comment.value_or(QString()) : QString();
     if (!m_commentField->hasFocus() || m_commentField->text() != comment)
         m_commentField->setText(comment);
     const QColor missing = CorvanColors::corvanLabelMissingEssentialDataColor();
-    const bool present[] = {m_edited && m_edited->date,
-                            m_edited && m_edited->doctorID,
-                            m_edited && m_edited->amount,
-                            m_edited && m_edited->tax1,
-                            m_edited && m_edited->tax2,
-                            m_edited && m_edited->units,
+    const bool present[] = {m_followed.edited() && m_followed.edited()->date,
+                            m_followed.edited() && m_followed.edited()->doctorID,
+                            m_followed.edited() && m_followed.edited()->amount,
+                            m_followed.edited() && m_followed.edited()->tax1,
+                            m_followed.edited() && m_followed.edited()->tax2,
+                            m_followed.edited() && m_followed.edited()->units,
                             true,
                             true};
     for (qsizetype i = 0; i < m_labels.size(); ++i) {
@@ -463,7 +456,7 @@ void PatientTransactionEditorViewController::showValues()
                            static_cast<QWidget *>(m_amountField), static_cast<QWidget *>(m_tax1Field),
                            static_cast<QWidget *>(m_tax2Field), static_cast<QWidget *>(m_totalField),
                            static_cast<QWidget *>(m_unitsField), static_cast<QWidget *>(m_commentField)})
-        field->setEnabled(m_edited.has_value());
+        field->setEnabled(m_followed.edited().has_value());
     m_refusalLabel->setText(m_refusal);
     m_refusalLabel->setVisible(!m_refusal.isEmpty());
     m_acceptButton->setEnabled(canAccept());
@@ -473,7 +466,7 @@ void PatientTransactionEditorViewController::showValues()
 void PatientTransactionEditorViewController::refreshInterface()
 {
     KRViewController::refreshInterface();
-    const std::optional<CorvanPatientTransaction> current = m_current;
+    const std::optional<CorvanPatientTransaction> current = m_followed.current();
     setCurrentPatientTransaction(current);
 }
 

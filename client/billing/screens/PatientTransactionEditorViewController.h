@@ -3,7 +3,10 @@
 #include "database/QDTypedQuery.h"
 #include "records/CorvanPatientTransaction.h"
 #include "support/Decimal.h"
+#include "ui/FollowedRecordOf.h"
 #include "ui/KRViewController.h"
+
+#include <QPointer>
 
 #include <optional>
 
@@ -34,12 +37,21 @@ public:
     explicit PatientTransactionEditorViewController(QObject *parent = nullptr);
     ~PatientTransactionEditorViewController() override;
 
-    const std::optional<CorvanPatientTransaction> &currentPatientTransaction() const { return m_current; }
+    const std::optional<CorvanPatientTransaction> &currentPatientTransaction() const
+    {
+        return m_followed.current();
+    }
     // Only the row ID selects the row; another transaction (or a changed
     // one) drops the unsaved edits, the same one keeps them.
     void setCurrentPatientTransaction(const std::optional<CorvanPatientTransaction> &transaction);
-    const std::optional<CorvanPatientTransaction> &fetchedPatientTransaction() const { return m_fetched; }
-    const std::optional<CorvanPatientTransaction> &editedPatientTransaction() const { return m_edited; }
+    const std::optional<CorvanPatientTransaction> &fetchedPatientTransaction() const
+    {
+        return m_followed.fetched();
+    }
+    const std::optional<CorvanPatientTransaction> &editedPatientTransaction() const
+    {
+        return m_followed.edited();
+    }
 
     bool isNegativeReceivable() const;
     std::optional<QString> receivableTypeString() const;
@@ -95,7 +107,7 @@ protected:
     void loadView() override;
 
 private:
-    void fetchedRowsArrived();
+    void fetchedRowArrived(const std::optional<CorvanPatientTransaction> &row);
     void setEdited(const std::optional<CorvanPatientTransaction> &edited);
     void setSignedUnitValue(std::optional<Decimal> CorvanPatientTransaction::*member,
                             const std::optional<Decimal> &typed);
@@ -103,10 +115,7 @@ private:
     void showValues();
     QString text(const char *key) const;
 
-    std::optional<CorvanPatientTransaction> m_current;
-    std::optional<CorvanPatientTransaction> m_fetched;
-    std::optional<CorvanPatientTransaction> m_edited;
-    QDTypedQuery<CorvanPatientTransactionResult> m_viewQuery;
+    FollowedRecordOf<CorvanPatientTransaction, CorvanPatientTransactionResult> m_followed;
     QString m_refusal;
     bool m_showing = false;
 
@@ -124,5 +133,5 @@ private:
     QList<QLabel *> m_labels;
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
-    DatePopoverController *m_datePopover = nullptr;
+    QPointer<DatePopoverController> m_datePopover;
 };

@@ -64,13 +64,7 @@ void ProductReimbursementPanelController::loadWindow()
     m_titles = addTitledRows(
         form, QList<QWidget *> {m_alreadyReimbursedLabel, m_unitsField, m_selectedAmountLabel, m_commentField}
                   + cash);
-    addBalanceRows(form);
-    layout->addLayout(form);
-    layout->addStretch(1);
-    addSheetButtons(layout, [this] {
-        if (canAccept() && saveToDatabase())
-            closeWithCode(1);
-    });
+    addFormAndSheetButtons(layout, form);
     {
         QScopedValueRollback<bool> showing(m_showing, true);
         cashTypeButton()->loadMoneyReimbursementTransactionTypeItems();

@@ -587,12 +587,7 @@ void OfficeStatsSearchTableViewController::showDatePicker(QWidget *sender, bool 
 {
     if (!sender)
         return;
-    if (!m_datePopover) {
-        m_datePopover = new DatePopoverController(this);
-        m_datePopover->setCanSelectNilValue(false);
-        m_datePopover->setCanSelectTimeValue(false);
-        m_datePopover->setCanCancelValue(true);
-    }
+    DatePopoverController::requiredDate(m_datePopover, this, false);
     m_datePopover->setDateValue(start ? m_startDate : m_endDate);
     QPointer<OfficeStatsSearchTableViewController> self(this);
     m_datePopover->popInAttachedToCenterOfView(sender, [self, start](int code) {

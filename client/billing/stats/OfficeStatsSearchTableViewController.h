@@ -5,11 +5,13 @@
 #include "uilists/KRTableViewController.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include <optional>
 
+class DatePopoverController;
 class KRPopUpButton;
 class KRSortTypeAndOrderPopUpButton;
 class QLineEdit;
@@ -137,5 +139,5 @@ private:
     QPushButton *m_startButton = nullptr;
     QPushButton *m_endButton = nullptr;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
-    class DatePopoverController *m_datePopover = nullptr;
+    QPointer<DatePopoverController> m_datePopover;
 };
