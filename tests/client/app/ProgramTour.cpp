@@ -2667,6 +2667,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             },
             QStringLiteral("reminders-notification"));
         EXPECT_EQ(notificationCode, 0);
+        // Left due, the note would bring the periodic check's sheet up by
+        // itself two minutes after the login, while the tour goes on.
+        ASSERT_TRUE(m_database.exec(QStringLiteral("DELETE FROM reminder")));
         clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 
