@@ -9,7 +9,8 @@
 
 #include <array>
 
-void readFolderEvents(int descriptor, int watch, const std::function<void(quint32 mask, const QString &name)> &each)
+void readFolderEvents(int descriptor, int watch,
+                      const std::function<void(quint32 mask, const QString &name)> &each)
 {
     // Events are whole records; the buffer holds many, aligned as the
     // kernel writes them.

@@ -9,7 +9,8 @@ class ReadableDescriptor;
 // Reads, without waiting, every event an inotify descriptor has queued and
 // hands each event of the watch that names an entry of its folder (not a
 // subfolder) to the callback: its mask and the entry's name.
-void readFolderEvents(int descriptor, int watch, const std::function<void(quint32 mask, const QString &name)> &each);
+void readFolderEvents(int descriptor, int watch,
+                      const std::function<void(quint32 mask, const QString &name)> &each);
 
 // Opens a new inotify descriptor into the holder and watches the folder for
 // the events of the mask: the watch, or -1 (the holder closed) when the

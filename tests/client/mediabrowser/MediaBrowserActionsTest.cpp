@@ -274,6 +274,8 @@ TEST_F(MediaBrowserActions, anEditInTheDefaultProgramReplacesTheOriginalOnlyWhen
         showBrowser(ann);
         browser->selectMetablobRowIDs({photo});
         const QString before = column(photo, "file_data_blob_id");
+        EXPECT_EVENTUALLY(column(photo, "file_thumbnail_blob_id") != QStringLiteral("none"));
+        const QString thumbnailBefore = column(photo, "file_thumbnail_blob_id");
         opened.clear();
         const qsizetype alertsBefore = alerts->alerts().size();
 
@@ -315,6 +317,19 @@ TEST_F(MediaBrowserActions, anEditInTheDefaultProgramReplacesTheOriginalOnlyWhen
                                             "m.file_data_blob_id WHERE m.row_id = %1")
                                  .arg(photo)),
                       QString::fromLatin1(QCryptographicHash::hash(edit, QCryptographicHash::Md5).toHex()));
+            // Its thumbnail is made again, and the preview shows the new
+            // original, not the edited version it replaced.
+            EXPECT_EVENTUALLY(column(photo, "file_thumbnail_blob_id") != thumbnailBefore);
+            const auto previewed = [this, photo]() -> QByteArray {
+                for (const MetablobDataObject *item : browser->arrangedMetablobDataObjects()) {
+                    if (item->metablobRowID() == photo) {
+                        QFile file(item->previewItemURL().toLocalFile());
+                        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                    }
+                }
+                return {};
+            };
+            EXPECT_EVENTUALLY(previewed() == edit);
         }
         EXPECT_EQ(QFileInfo::exists(copy), c.copyStays);
     }
