@@ -1573,36 +1573,46 @@ void MetablobBrowserViewController::saveEdit(const QUrl &opened, const CorvanMet
     // The copy is of the original as it was opened: a new original or edited
     // version stored since (here, or by another workstation) is not written
     // over. The copy stays for the person to keep.
+    const auto changedMeanwhile = [self, file, text] {
+        if (!self)
+            return;
+        self->alertOnInnermostSheet(QStringLiteral("saveEditTitle"),
+                                    PlaceholderFormatter::format(text("editedFileChangedMeanwhileAlert"),
+                                                                 {file.fileName(), file.absolutePath()}),
+                                    {QStringLiteral("ok")}, [self](int) {
+                                        if (self)
+                                            emit self->defaultApplicationEditEnded(false);
+                                    });
+    };
+    // Asked before the upload, so that a change already stored is said
+    // without sending the file; the store's write asks again, for one stored
+    // while the file is on its way.
     const std::optional<CorvanMetablob> now = manager.fetchMetablobWithRowID(metablob.rowID, false);
     if (!now || now->fileDataBlobID != metablob.fileDataBlobID
         || now->editedDataBlobID != metablob.editedDataBlobID) {
-        alertOnInnermostSheet(QStringLiteral("saveEditTitle"),
-                              PlaceholderFormatter::format(text("editedFileChangedMeanwhileAlert"),
-                                                           {file.fileName(), file.absolutePath()}),
-                              {QStringLiteral("ok")}, [self](int) {
-                                  if (self)
-                                      emit self->defaultApplicationEditEnded(false);
-                              });
+        changedMeanwhile();
         return;
     }
-    manager.uploadReplacementFile(opened, *now, [self, opened](const MediaImportResult &result) {
-        // A failed transfer is the media store's to say; the item keeps its
-        // original and the copy stays.
-        if (!result.success) {
+    manager.uploadReplacementOfOpenedFile(
+        opened, metablob, [self, opened, changedMeanwhile](const MediaImportResult &result) {
+            if (result.changedMeanwhile) {
+                changedMeanwhile();
+                return;
+            }
+            // A failed transfer is the media store's to say; the item keeps
+            // its original and the copy stays.
+            if (!result.success) {
+                if (self)
+                    emit self->defaultApplicationEditEnded(false);
+                return;
+            }
+            // Stored, its edited version dropped with it: the copy has done
+            // its work.
+            if (!QFile::remove(opened.toLocalFile()))
+                qWarning("Error removing file %s", qPrintable(opened.toLocalFile()));
             if (self)
-                emit self->defaultApplicationEditEnded(false);
-            return;
-        }
-        // The new original has no edited version; the store says a failure.
-        const CorvanMetablob written = result.updatedMetablob.value_or(CorvanMetablob());
-        bool cleared = true;
-        if (written.editedDataBlobID || written.editedThumbnailBlobID)
-            cleared = KRMetablobManager::sharedInstance().deleteEditedDataForCorvanMetablobs({written});
-        if (!QFile::remove(opened.toLocalFile()))
-            qWarning("Error removing file %s", qPrintable(opened.toLocalFile()));
-        if (self)
-            emit self->defaultApplicationEditEnded(cleared);
-    });
+                emit self->defaultApplicationEditEnded(true);
+        });
 }
 
 void MetablobBrowserViewController::copySelectedFilesToDifferentChart()

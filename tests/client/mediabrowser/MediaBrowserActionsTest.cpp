@@ -8,6 +8,7 @@
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "database/QDTypedQuery.h"
+#include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/KRImageBrowserView.h"
@@ -336,7 +337,8 @@ TEST_F(MediaBrowserActions, anEditInTheDefaultProgramReplacesTheOriginalOnlyWhen
 }
 
 // What Save does not store over: a change made meanwhile (here or by another
-// workstation), a refused write; and what it waits for: a save under way.
+// workstation, before Save or while the copy is on its way), a refused
+// write; and what it waits for: a save under way.
 TEST_F(MediaBrowserActions, anEditIsNotStoredOverAChangeMeanwhileNorHalfWritten)
 {
     const CorvanPerson ann = storePerson("Ann", "Meanwhile");
@@ -369,28 +371,31 @@ TEST_F(MediaBrowserActions, anEditIsNotStoredOverAChangeMeanwhileNorHalfWritten)
         other->exec(QStringLiteral("DROP TRIGGER IF EXISTS refused ON metablob; DROP FUNCTION IF EXISTS "
                                    "refuse_metablob()"));
     });
+    const QString newOriginal = QStringLiteral(
+        "UPDATE metablob SET file_data_blob_id = (SELECT file_data_blob_id FROM metablob WHERE "
+        "row_id = {other}) WHERE row_id = {item}");
+    const QString newEdit = QStringLiteral(
+        "UPDATE metablob SET edited_data_blob_id = (SELECT file_data_blob_id FROM metablob WHERE "
+        "row_id = {other}) WHERE row_id = {item}");
+    const QString changedMeanwhile = QStringLiteral(
+        "'tooth.png' was changed in the database while it was being edited in the other program, "
+        "so the edit was not imported over that change. The edited copy stays in '{folder}' until "
+        "Corvan quits.");
     const struct
     {
         const char *what;
         QString meanwhile; // what the other workstation does while the sheet waits
         QString said; // after the sheet
+        // Instead: once Save has found the item unchanged and the copy's
+        // upload has started, before its write.
+        bool duringUpload = false;
     } cases[] = {
-        {"a new original stored by another workstation",
-         QStringLiteral(
-             "UPDATE metablob SET file_data_blob_id = (SELECT file_data_blob_id FROM metablob WHERE "
-             "row_id = {other}) WHERE row_id = {item}"),
-         QStringLiteral(
-             "'tooth.png' was changed in the database while it was being edited in the other program, "
-             "so the edit was not imported over that change. The edited copy stays in '{folder}' until "
-             "Corvan quits.")},
-        {"an edited version stored by another workstation",
-         QStringLiteral(
-             "UPDATE metablob SET edited_data_blob_id = (SELECT file_data_blob_id FROM metablob WHERE "
-             "row_id = {other}) WHERE row_id = {item}"),
-         QStringLiteral(
-             "'tooth.png' was changed in the database while it was being edited in the other program, "
-             "so the edit was not imported over that change. The edited copy stays in '{folder}' until "
-             "Corvan quits.")},
+        {"a new original stored by another workstation", newOriginal, changedMeanwhile},
+        {"an edited version stored by another workstation", newEdit, changedMeanwhile},
+        {"a new original stored by another workstation during the upload", newOriginal, changedMeanwhile,
+         true},
+        {"an edited version stored by another workstation during the upload", newEdit, changedMeanwhile,
+         true},
         {"the server refuses the new original", refuse,
          QStringLiteral("The file 'tooth.png' failed to upload to the database. Verify that the database "
                         "connection is valid and try again.")},
@@ -413,10 +418,23 @@ TEST_F(MediaBrowserActions, anEditIsNotStoredOverAChangeMeanwhileNorHalfWritten)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(edit);
         }
-        ASSERT_TRUE(other->exec(QString(c.meanwhile)
-                                    .replace(QLatin1String("{item}"), QString::number(photo))
-                                    .replace(QLatin1String("{other}"), QString::number(otherItem))));
-        const QString left = columns(photo);
+        const QString meanwhile = QString(c.meanwhile)
+                                      .replace(QLatin1String("{item}"), QString::number(photo))
+                                      .replace(QLatin1String("{other}"), QString::number(otherItem));
+        QString left;
+        if (c.duringUpload) {
+            // Listed as the upload starts, before its blob can be written.
+            QObject::connect(
+                &KRBlobManager::sharedInstance(), &KRBlobManager::activeOperationsChanged, browser,
+                [&] {
+                    EXPECT_TRUE(other->exec(meanwhile));
+                    left = columns(photo);
+                },
+                Qt::SingleShotConnection);
+        } else {
+            ASSERT_TRUE(other->exec(meanwhile));
+            left = columns(photo);
+        }
         ASSERT_TRUE(ended.wait(20000));
         EXPECT_FALSE(ended.first().first().toBool());
         // The store says a failed upload on a later turn.
