@@ -169,6 +169,23 @@ void KRBlobManager::uploadFile(const QUrl &fileURL, const MediaRecord &corvanObj
     startListedUpload(operation);
 }
 
+void KRBlobManager::uploadFileWrittenBy(const QUrl &fileURL, const MediaRecord &corvanObject,
+                                        BlobIDWrite write, ProgressBlock progress,
+                                        UploadCompletionBlock completion)
+{
+    auto operation = std::make_shared<KRBlobManager_FileOperation>();
+    operation->setProgressBlock(std::move(progress));
+    operation->setUploadCompletionBlock(std::move(completion));
+    if (fileURL.isEmpty() || !write) {
+        operation->uploadCompletionBlock()(false, corvanObject, MediaRecord());
+        return;
+    }
+    operation->setFileURL(fileURL);
+    operation->setCorvanObject(corvanObject);
+    operation->setBlobIDWrite(std::move(write));
+    startListedUpload(operation);
+}
+
 void KRBlobManager::uploadData(const QByteArray &data, const QString &withFileName,
                                const QDateTime &dateCreated, const QDateTime &dateModified,
                                const MediaRecord &corvanObject, const QString &withBlobIDProperty,
@@ -219,7 +236,10 @@ void KRBlobManager::blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVari
         finishOperation(operation, blob->status() == BlobStatusLoaded, MediaRecord(), blob);
         return;
     }
-    const MediaRecord written = setBlob(blob, operation->corvanObject(), operation->blobIDProperty());
+    const MediaRecord written =
+        !operation->blobIDWrite() ? setBlob(blob, operation->corvanObject(), operation->blobIDProperty())
+        : blob->status() == BlobStatusLoaded && blob->blobID() > 0 ? operation->blobIDWrite()(blob->blobID())
+                                                                   : MediaRecord();
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (MediaRecords::isNone(written)) {
         qWarning(

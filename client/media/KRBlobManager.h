@@ -45,6 +45,7 @@ public:
     using ProgressBlock = KRBlobManager_FileOperation::ProgressBlock;
     using UploadCompletionBlock = KRBlobManager_FileOperation::UploadCompletionBlock;
     using DownloadCompletionBlock = KRBlobManager_FileOperation::DownloadCompletionBlock;
+    using BlobIDWrite = KRBlobManager_FileOperation::BlobIDWrite;
     using OpenCompletion = std::function<void(const QUrl &openedFileURL)>;
 
     // The instance of the program, set up on first use. Tests make their own
@@ -84,6 +85,12 @@ public:
     // completion hears of a failure (with the record given).
     void uploadFile(const QUrl &fileURL, const MediaRecord &corvanObject, const QString &withBlobIDProperty,
                     ProgressBlock progress, UploadCompletionBlock completion);
+    // The same with the caller's own write of the blob ID, for a write that
+    // needs a guard of its own: write gets the loaded blob's ID (after a
+    // restart, that of the blob sent again) and answers the record as
+    // written, or none for a failure. The record given is the completion's.
+    void uploadFileWrittenBy(const QUrl &fileURL, const MediaRecord &corvanObject, BlobIDWrite write,
+                             ProgressBlock progress, UploadCompletionBlock completion);
     // The same for bytes held in memory (null bytes: nothing to upload); an
     // invalid creation date means now.
     void uploadData(const QByteArray &data, const QString &withFileName, const QDateTime &dateCreated,

@@ -41,6 +41,9 @@ public:
         std::function<void(bool success, const MediaRecord &corvanObject, const MediaRecord &updatedObject)>;
     // The blob once it is in the local cache; null otherwise.
     using DownloadCompletionBlock = std::function<void(const std::shared_ptr<Blob> &blob)>;
+    // Writes a loaded blob's ID where its caller wants it; the record as
+    // written, or none.
+    using BlobIDWrite = std::function<MediaRecord(qint32 blobID)>;
 
     KRBlobManager_FileOperation();
     ~KRBlobManager_FileOperation() override;
@@ -80,6 +83,9 @@ public:
     void setCorvanObject(const MediaRecord &record) { m_corvanObject = record; }
     const QString &blobIDProperty() const { return m_blobIDProperty; }
     void setBlobIDProperty(const QString &property) { m_blobIDProperty = property; }
+    // Set: the blob ID is written by this rather than into the property.
+    const BlobIDWrite &blobIDWrite() const { return m_blobIDWrite; }
+    void setBlobIDWrite(BlobIDWrite write) { m_blobIDWrite = std::move(write); }
 
     // The one-line status shown in the activity list.
     const QString &message() const { return m_message; }
@@ -112,6 +118,7 @@ private:
     QList<QMetaObject::Connection> m_blobConnections;
     MediaRecord m_corvanObject;
     QString m_blobIDProperty;
+    BlobIDWrite m_blobIDWrite;
     QString m_message;
     bool m_isDownloadOperation = false;
     bool m_finished = false;

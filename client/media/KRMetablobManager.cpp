@@ -312,7 +312,14 @@ void KRMetablobManager::startUpload(const std::shared_ptr<KRMetablobManager_File
             operation->completionBlock(failed);
         }
     };
-    if (!data.isNull())
+    if (operation->replacedAsOpened) {
+        transfers().uploadFileWrittenBy(
+            fileURL, operation->originalMetablob,
+            [self, operation](qint32 blobID) {
+                return self ? self->writeReplacementOfOpened(blobID, *operation) : MediaRecord();
+            },
+            nullptr, std::move(ended));
+    } else if (!data.isNull())
         transfers().uploadData(data, fileName, QDateTime::currentDateTime(), QDateTime(),
                                operation->originalMetablob, property, nullptr, std::move(ended));
     else
@@ -476,8 +483,10 @@ void KRMetablobManager::fileOperation(const std::shared_ptr<KRMetablobManager_Fi
             copyProductsFromMetablob(operation->diagnosisProductSource, *written);
         }
     }
+    result.changedMeanwhile = operation->changedMeanwhile;
     if (!didEndWithSuccess || !written) {
-        showUploadFailedAlert(operation->sourceFileURL);
+        if (!result.changedMeanwhile)
+            showUploadFailedAlert(operation->sourceFileURL);
         operation->completionBlock(result);
         return;
     }

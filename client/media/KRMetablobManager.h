@@ -68,6 +68,9 @@ struct MediaImportResult
     std::optional<CorvanMetablob> updatedMetablob; // as written; none on failure
     MediaRecord corvanObject; // the owner passed in
     MediaRecord updatedCorvanObject; // the owner as written; none without owner or when its write failed
+    // A guarded write found the item changed since it was read: nothing
+    // was written and the store said nothing; its caller says it.
+    bool changedMeanwhile = false;
 };
 using MediaImportCompletion = std::function<void(const MediaImportResult &result)>;
 // The completion, or one that does nothing when the caller passed none.
@@ -90,6 +93,10 @@ struct KRMetablobManager_FileOperation
     std::optional<CorvanMetablob> diagnosisProductSource; // only a stored media item
     bool updateThumbnailOnSuccess = false;
     bool updateEditedThumbnailOnSuccess = false;
+    // Set: the upload replaces the original of the item as it was read then
+    // (see uploadReplacementOfOpenedFile).
+    std::optional<CorvanMetablob> replacedAsOpened;
+    bool changedMeanwhile = false;
     MediaImportCompletion completionBlock; // never empty
 
     void setCompletionBlock(MediaImportCompletion block);
@@ -465,6 +472,15 @@ public:
                                MediaImportCompletion completionHandler);
     void uploadFile(const QUrl &fileURL, int withType, const std::optional<CorvanMetablob> &forMetablob,
                     MediaImportCompletion completionHandler);
+    // The file (after the size question) as the new original of the item as
+    // it was read when its copy was made, its edited version dropped: one
+    // write, in a transaction, while the row still holds the original and
+    // edited version it held then. A change stored meanwhile, here or on
+    // another workstation (or the row gone), writes nothing: the completion
+    // hears changedMeanwhile without an alert of the store's, and the
+    // uploaded blob, named by no row, goes with the orphan sweep.
+    void uploadReplacementOfOpenedFile(const QUrl &fileURL, const CorvanMetablob &asOpened,
+                                       MediaImportCompletion completionHandler);
     void uploadEditedFileData(const QByteArray &data, const std::optional<QString> &withFileName,
                               const std::optional<CorvanMetablob> &forMetablob,
                               MediaImportCompletion completionHandler);
@@ -646,6 +662,12 @@ private:
                      const QString &property, const QUrl &fileURL, const QByteArray &data,
                      const QString &fileName);
     void showUploadFailedAlert(const QUrl &sourceFileURL);
+    // uploadFile, the write guarded by forMetablob when asked.
+    void uploadFile(const QUrl &fileURL, int withType, const std::optional<CorvanMetablob> &forMetablob,
+                    MediaImportCompletion completionHandler, bool guardedByForMetablob);
+    // The write of uploadReplacementOfOpenedFile; the row as written, or
+    // none (operation.changedMeanwhile set when the guard refused).
+    MediaRecord writeReplacementOfOpened(qint32 blobID, KRMetablobManager_FileOperation &operation);
     // A confirmed history file: a PDF as a document (one event per page),
     // anything else as a recording, dated by the file's creation.
     void importPatientEventFileAtPath(const QString &path, const PatientEventImportTarget &target,

@@ -10,6 +10,7 @@
 #include "media/OpenPanelPresenter.h"
 
 #include "access/CorvanDiagnosisResult.h"
+#include "access/CorvanMetablobResult.h"
 #include "access/CorvanProductResult.h"
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
@@ -139,9 +140,22 @@ void KRMetablobManager::uploadReplacementFile(const QUrl &fileURL,
     uploadFile(fileURL, MetablobBlobTypeFileData, forMetablob, std::move(completionHandler));
 }
 
+void KRMetablobManager::uploadReplacementOfOpenedFile(const QUrl &fileURL, const CorvanMetablob &asOpened,
+                                                      MediaImportCompletion completionHandler)
+{
+    uploadFile(fileURL, MetablobBlobTypeFileData, asOpened, std::move(completionHandler), true);
+}
+
 void KRMetablobManager::uploadFile(const QUrl &fileURL, int withType,
                                    const std::optional<CorvanMetablob> &forMetablob,
                                    MediaImportCompletion completionHandler)
+{
+    uploadFile(fileURL, withType, forMetablob, std::move(completionHandler), false);
+}
+
+void KRMetablobManager::uploadFile(const QUrl &fileURL, int withType,
+                                   const std::optional<CorvanMetablob> &forMetablob,
+                                   MediaImportCompletion completionHandler, bool guardedByForMetablob)
 {
     completionHandler = completionOrNothing(std::move(completionHandler));
     if (!fileURL.isLocalFile() || !forMetablob) {
@@ -158,6 +172,8 @@ void KRMetablobManager::uploadFile(const QUrl &fileURL, int withType,
     auto operation = std::make_shared<KRMetablobManager_FileOperation>();
     operation->originalMetablob = *forMetablob;
     operation->sourceFileURL = fileURL;
+    if (guardedByForMetablob)
+        operation->replacedAsOpened = *forMetablob;
     operation->setCompletionBlock(std::move(completionHandler));
     const QString property = metablobPropertyForBlobType(withType);
     if (property.isEmpty()) {
@@ -168,6 +184,38 @@ void KRMetablobManager::uploadFile(const QUrl &fileURL, int withType,
     }
     remakeThumbnailsAfter(*operation, withType);
     startUpload(operation, property, fileURL, QByteArray(), QString());
+}
+
+MediaRecord KRMetablobManager::writeReplacementOfOpened(qint32 blobID,
+                                                        KRMetablobManager_FileOperation &operation)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !operation.replacedAsOpened)
+        return {};
+    const CorvanMetablob &asOpened = *operation.replacedAsOpened;
+    QDTransactionScope scope(*queries);
+    // Read with its lock, held until the transaction ends: no other write
+    // comes between this comparison and the update.
+    QDError error;
+    const auto rows = queries->typedMetablobWithRowID(asOpened.rowID, true).execute(&error);
+    if (!rows)
+        return {};
+    const std::optional<CorvanMetablob> locked = rows->isEmpty() || !rows->last()->metablob()
+                                                     ? std::nullopt
+                                                     : std::optional(*rows->last()->metablob());
+    if (!locked || locked->fileDataBlobID != asOpened.fileDataBlobID
+        || locked->editedDataBlobID != asOpened.editedDataBlobID) {
+        operation.changedMeanwhile = true;
+        return {};
+    }
+    CorvanMetablob changed = *locked;
+    changed.fileDataBlobID = blobID;
+    changed.editedDataBlobID.reset();
+    changed.editedThumbnailBlobID.reset();
+    const std::optional<CorvanMetablob> stored = queries->updateExistingMetablob(*locked, changed);
+    if (!stored || !scope.commit())
+        return {};
+    return *stored;
 }
 
 void KRMetablobManager::uploadEditedFileData(const QByteArray &data,

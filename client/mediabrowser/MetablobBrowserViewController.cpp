@@ -10,6 +10,7 @@
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobInfoPanelController.h"
 #include "mediabrowser/MetablobRotationPanelController.h"
+#include "platform/SavedFileWatcher.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
@@ -1466,39 +1467,99 @@ void MetablobBrowserViewController::editInDefaultApplication(MetablobDataObject 
                 emit self->defaultApplicationEditEnded(false);
                 return;
             }
-            self->askToSaveEdit(file, opened);
+            // Watched from now on, so that Save takes only what the other
+            // program has finished saving. A system that refuses the watch
+            // leaves the copy to be taken as it is.
+            auto *watcher = new SavedFileWatcher(self);
+            if (!watcher->watch(file.toLocalFile())) {
+                qWarning("Could not watch %s for its saves", qPrintable(file.toLocalFile()));
+                delete watcher;
+                watcher = nullptr;
+            }
+            self->askToSaveEdit(file, opened, watcher);
         });
 }
 
-void MetablobBrowserViewController::askToSaveEdit(const QUrl &opened, const CorvanMetablob &metablob)
+void MetablobBrowserViewController::alertOnInnermostSheet(const QString &messageKey,
+                                                          const QString &information,
+                                                          const QStringList &buttonKeys,
+                                                          std::function<void(int)> answered)
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
-    const auto text = [strings](const char *key) {
-        return strings ? strings->textForKey(QLatin1String(key)) : QString();
+    const auto text = [strings](const QString &key) {
+        return strings ? strings->textForKey(key) : QString();
     };
     AlertPresenter::Alert alert;
-    alert.messageText = text("saveEditTitle");
-    alert.informativeText = text("saveFileAfterEditingConfirmation");
-    alert.buttonTitles = {text("save"), text("cancel")};
+    alert.messageText = text(messageKey);
+    alert.informativeText = information;
+    for (const QString &key : buttonKeys)
+        alert.buttonTitles << text(key);
     alert.style = AlertPresenter::Style::Informational;
-    QPointer<MetablobBrowserViewController> self(this);
     AlertPresenter::shared().beginSheetModal(
         alert, KRWindowController::innermostSheetOf(view() ? view()->window() : nullptr),
-        [self, opened, metablob](int response) {
+        std::move(answered));
+}
+
+void MetablobBrowserViewController::askToSaveEdit(const QUrl &opened, const CorvanMetablob &metablob,
+                                                  QPointer<SavedFileWatcher> watcher)
+{
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    QPointer<MetablobBrowserViewController> self(this);
+    alertOnInnermostSheet(
+        QStringLiteral("saveEditTitle"),
+        strings ? strings->textForKey(QStringLiteral("saveFileAfterEditingConfirmation")) : QString(),
+        {QStringLiteral("save"), QStringLiteral("cancel")}, [self, opened, metablob, watcher](int response) {
             if (!self)
                 return;
             // Cancel leaves the copy where the other program has it.
             if (response != AlertPresenter::FirstButtonReturn) {
+                if (watcher)
+                    watcher->deleteLater();
                 emit self->defaultApplicationEditEnded(false);
                 return;
             }
-            self->saveEdit(opened, metablob);
+            self->saveEdit(opened, metablob, watcher);
         });
 }
 
-void MetablobBrowserViewController::saveEdit(const QUrl &opened, const CorvanMetablob &metablob)
+void MetablobBrowserViewController::saveEdit(const QUrl &opened, const CorvanMetablob &metablob,
+                                             QPointer<SavedFileWatcher> watcher)
 {
     const QFileInfo file(opened.toLocalFile());
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    const auto text = [strings](const char *key) {
+        return strings ? strings->textForKey(QLatin1String(key)) : QString();
+    };
+    QPointer<MetablobBrowserViewController> self(this);
+    if (watcher) {
+        watcher->update();
+        // Half a file must not become the original: a save under way is
+        // taken once it has finished.
+        if (watcher->isBeingWritten()) {
+            connect(
+                watcher.data(), &SavedFileWatcher::saved, this,
+                [self, opened, metablob, watcher] {
+                    if (self)
+                        self->saveEdit(opened, metablob, watcher);
+                },
+                Qt::SingleShotConnection);
+            return;
+        }
+        // The copy as it was opened would only put the original back and
+        // drop its edited version: the sheet asks again once that is said.
+        if (!watcher->hasBeenSaved() && file.exists()) {
+            alertOnInnermostSheet(
+                QStringLiteral("saveEditTitle"),
+                PlaceholderFormatter::format(text("editedFileNotSavedYetAlert"), {file.fileName()}),
+                {QStringLiteral("ok")}, [self, opened, metablob, watcher](int) {
+                    if (self)
+                        self->askToSaveEdit(opened, metablob, watcher);
+                });
+            return;
+        }
+        // Later: this may run within the watcher's own report of the save.
+        watcher->deleteLater();
+    }
     MediaImportResult failed;
     failed.sourceFileURL = opened;
     // A copy the other program moved away or made unreadable is said here:
@@ -1508,26 +1569,49 @@ void MetablobBrowserViewController::saveEdit(const QUrl &opened, const CorvanMet
         emit defaultApplicationEditEnded(false);
         return;
     }
-    QPointer<MetablobBrowserViewController> self(this);
     KRMetablobManager &manager = KRMetablobManager::sharedInstance();
-    manager.uploadReplacementFile(
-        opened, metablob, [self, opened, metablob](const MediaImportResult &result) {
-            // A failed transfer is the media store's to say; the item keeps its
-            // original and the copy stays.
+    // The copy is of the original as it was opened: a new original or edited
+    // version stored since (here, or by another workstation) is not written
+    // over. The copy stays for the person to keep.
+    const auto changedMeanwhile = [self, file, text] {
+        if (!self)
+            return;
+        self->alertOnInnermostSheet(QStringLiteral("saveEditTitle"),
+                                    PlaceholderFormatter::format(text("editedFileChangedMeanwhileAlert"),
+                                                                 {file.fileName(), file.absolutePath()}),
+                                    {QStringLiteral("ok")}, [self](int) {
+                                        if (self)
+                                            emit self->defaultApplicationEditEnded(false);
+                                    });
+    };
+    // Asked before the upload, so that a change already stored is said
+    // without sending the file; the store's write asks again, for one stored
+    // while the file is on its way.
+    const std::optional<CorvanMetablob> now = manager.fetchMetablobWithRowID(metablob.rowID, false);
+    if (!now || now->fileDataBlobID != metablob.fileDataBlobID
+        || now->editedDataBlobID != metablob.editedDataBlobID) {
+        changedMeanwhile();
+        return;
+    }
+    manager.uploadReplacementOfOpenedFile(
+        opened, metablob, [self, opened, changedMeanwhile](const MediaImportResult &result) {
+            if (result.changedMeanwhile) {
+                changedMeanwhile();
+                return;
+            }
+            // A failed transfer is the media store's to say; the item keeps
+            // its original and the copy stays.
             if (!result.success) {
                 if (self)
                     emit self->defaultApplicationEditEnded(false);
                 return;
             }
-            // The new original has no edited version; the store says a failure.
-            const CorvanMetablob written = result.updatedMetablob.value_or(metablob);
-            bool cleared = true;
-            if (written.editedDataBlobID || written.editedThumbnailBlobID)
-                cleared = KRMetablobManager::sharedInstance().deleteEditedDataForCorvanMetablobs({written});
+            // Stored, its edited version dropped with it: the copy has done
+            // its work.
             if (!QFile::remove(opened.toLocalFile()))
                 qWarning("Error removing file %s", qPrintable(opened.toLocalFile()));
             if (self)
-                emit self->defaultApplicationEditEnded(cleared);
+                emit self->defaultApplicationEditEnded(true);
         });
 }
 

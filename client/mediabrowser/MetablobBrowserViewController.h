@@ -29,6 +29,7 @@ class QMimeData;
 struct MediaImportResult;
 class QProgressBar;
 class QSlider;
+class SavedFileWatcher;
 class QToolButton;
 
 // The one view of media items: a header strip (sort button with its "Show
@@ -207,9 +208,12 @@ public:
     // The item's original, as a private copy (the owner's only, removed at
     // quit at the latest), opened in the desktop's default program; then
     // the "Save Edit" sheet on the browser window's innermost sheet. Save
-    // uploads the copy as the item's new original: on success its edited
-    // version goes and the copy is removed; a failure is said and leaves
-    // the item and the copy as they were. Nothing without a media item.
+    // takes the copy once the other program has finished saving it (before
+    // it has, that is said and the sheet asks again) and uploads it as the
+    // item's new original: on success its edited version goes and the copy
+    // is removed. A failure, or an original or edited version stored since
+    // the copy was made, is said and leaves the item and the copy as they
+    // were. Nothing without a media item.
     void editOnlySelectedMetablobInDefaultApplication();
     void editInDefaultApplication(MetablobDataObject *item);
 
@@ -296,8 +300,13 @@ private:
     void applySelection(const QList<MetablobDataObject *> &items);
     void gridSelectionDidChange();
     QList<MetablobDataObject *> sorted(QList<MetablobDataObject *> items) const;
-    void askToSaveEdit(const QUrl &opened, const CorvanMetablob &metablob);
-    void saveEdit(const QUrl &opened, const CorvanMetablob &metablob);
+    // An alert of the browser's as a sheet on its window's innermost sheet:
+    // title and buttons by text key, the text as given.
+    void alertOnInnermostSheet(const QString &messageKey, const QString &information,
+                               const QStringList &buttonKeys, std::function<void(int)> answered);
+    void askToSaveEdit(const QUrl &opened, const CorvanMetablob &metablob,
+                       QPointer<SavedFileWatcher> watcher);
+    void saveEdit(const QUrl &opened, const CorvanMetablob &metablob, QPointer<SavedFileWatcher> watcher);
 
     QDResultList m_results;
     QList<QPointer<MetablobDataObject>> m_dataObjects;

@@ -121,6 +121,7 @@
 #include "insurance/USInsuranceClaimTableViewController_DataObject.h"
 #include "insurance/USInsuranceClaimThumbnailTableViewController.h"
 #include "media/KRMetablobManager.h"
+#include "media/MediaPreferences.h"
 #include "media/MetablobDataObject.h"
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/FullScreenImageLayoutPanelController.h"
@@ -183,12 +184,14 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/DataLayerSource.h"
+#include "ui/MessageBoxAlertPresenter.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/StaffPickerButton.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KROutlineView.h"
 #include "uilists/KRTableView.h"
 #include "uilists/SavePanelPresenter.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -210,6 +213,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -2336,6 +2340,32 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QWidget *redate = opened([browser] { browser->showDatePickerPanel(); });
         visit(redate, QStringLiteral("media-date-panel"));
         closeWindow(redate, QStringLiteral("media-date-panel"));
+        // The action menu's "Open In Default Application" on the chosen
+        // letter: its private copy goes to the desktop's program (here none),
+        // then the Save Edit sheet shows on the main window, as the program's
+        // own message box; cancelled, the item stays as it was.
+        {
+            MessageBoxAlertPresenter sheets;
+            const auto restore = qScopeGuard([this] {
+                PreviewPanel::setFileOpener({});
+                AlertPresenter::setShared(m_alerts.get());
+            });
+            // The download notice comes before the copy, by script; the
+            // sheet after it, shown.
+            PreviewPanel::setFileOpener([&sheets](const QUrl &) {
+                AlertPresenter::setShared(&sheets);
+                return true;
+            });
+            if (!MediaPreferences::shared().downloadAlertSuppressPreference())
+                expectNotice();
+            visitWindowOf(
+                [&] {
+                    chooseInMenuOf([&] { QTest::mouseClick(browser->actionButton(), Qt::LeftButton); },
+                                   LocalizedStrings::sharedInstance()->textForKey(
+                                       QStringLiteral("openInDefaultApplicationTitle")));
+                },
+                QStringLiteral("media-save-edit"));
+        }
         media->calendarButton()->click();
         CORVAN_TRY_VERIFY(media->calendarOpened());
         visit(mainWindow(), QStringLiteral("media-patient-calendar"));

@@ -8,6 +8,7 @@
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "database/QDTypedQuery.h"
+#include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/KRImageBrowserView.h"
@@ -237,23 +238,35 @@ TEST_F(MediaBrowserActions, anEditInTheDefaultProgramReplacesTheOriginalOnlyWhen
     };
 
     const QByteArray edit = png(quarters(30, 16));
+    const QString failed = QStringLiteral(
+        "The file 'tooth.png' failed to upload to the database. Verify that the database connection is valid "
+        "and try again.");
+    const QString notSaved = QStringLiteral(
+        "'tooth.png' has not been saved in the other program since it was opened. Save it there first, then "
+        "choose Save.");
+    const QString sheet = QStringLiteral("Edit and save the file before Corvan imports it.");
+    constexpr int save = AlertPresenter::FirstButtonReturn;
+    constexpr int cancel = AlertPresenter::FirstButtonReturn + 1;
     const struct
     {
         const char *what;
-        int button; // the Save Edit sheet's answer
-        bool removeCopy; // the other program moved the copy away
+        bool saves; // the other program saves its edit over the copy
+        bool removeCopy; // and moves the copy away
+        QList<int> answers; // the Save Edit sheet's, and those of what follows it
         bool replaced;
         bool copyStays;
-        QStringList said;
+        QStringList said; // after the first sheet
     } cases[] = {
-        {"saved", AlertPresenter::FirstButtonReturn, false, true, false, {}},
-        {"cancelled", AlertPresenter::FirstButtonReturn + 1, false, false, true, {}},
-        {"the copy gone: said, nothing changed",
-         AlertPresenter::FirstButtonReturn,
+        {"saved", true, false, {save}, true, false, {}},
+        {"cancelled", true, false, {cancel}, false, true, {}},
+        {"the copy gone: said, nothing changed", true, true, {save, save}, false, false, {failed}},
+        {"Save before the other program saved: said, asked again, then cancelled",
+         false,
+         false,
+         {save, save, cancel},
+         false,
          true,
-         false,
-         false,
-         {QStringLiteral("Execution Error")}},
+         {notSaved, sheet}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -262,13 +275,14 @@ TEST_F(MediaBrowserActions, anEditInTheDefaultProgramReplacesTheOriginalOnlyWhen
         showBrowser(ann);
         browser->selectMetablobRowIDs({photo});
         const QString before = column(photo, "file_data_blob_id");
+        EXPECT_EVENTUALLY(column(photo, "file_thumbnail_blob_id") != QStringLiteral("none"));
+        const QString thumbnailBefore = column(photo, "file_thumbnail_blob_id");
         opened.clear();
         const qsizetype alertsBefore = alerts->alerts().size();
 
         QSignalSpy ended(browser, &MetablobBrowserViewController::defaultApplicationEditEnded);
-        alerts->answerNext(c.button);
-        for (qsizetype k = 0; k < c.said.size(); ++k)
-            alerts->answerNext(AlertPresenter::FirstButtonReturn);
+        for (const int answer : c.answers)
+            alerts->answerNext(answer);
         browser->editOnlySelectedMetablobInDefaultApplication();
         ASSERT_EQ(opened.size(), 1);
         const QString copy = opened.first().toLocalFile();
@@ -278,7 +292,7 @@ TEST_F(MediaBrowserActions, anEditInTheDefaultProgramReplacesTheOriginalOnlyWhen
         EXPECT_EQ(QFileInfo(copyInfo.absolutePath()).permissions() & 0x0077, 0);
         // The other program saves its edit over the copy while the sheet
         // waits (it is answered on a later turn of the event loop).
-        {
+        if (c.saves) {
             QFile file(copy);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
             file.write(edit);
@@ -289,12 +303,12 @@ TEST_F(MediaBrowserActions, anEditInTheDefaultProgramReplacesTheOriginalOnlyWhen
         ASSERT_TRUE(ended.wait(20000));
         EXPECT_EQ(ended.first().first().toBool(), c.replaced);
 
-        const QStringList sheet = {alerts->alerts().at(alertsBefore).messageText,
+        const QStringList first = {alerts->alerts().at(alertsBefore).messageText,
                                    alerts->alerts().at(alertsBefore).informativeText};
-        EXPECT_EQ(sheet, QStringList({"Save Edit", "Edit and save the file before Corvan imports it."}));
+        EXPECT_EQ(first, QStringList({"Save Edit", sheet}));
         QStringList said;
         for (qsizetype k = alertsBefore + 1; k < alerts->alerts().size(); ++k)
-            said << alerts->alerts().at(k).messageText;
+            said << alerts->alerts().at(k).informativeText;
         EXPECT_EQ(said, c.said);
         EXPECT_EQ(column(photo, "file_data_blob_id") != before, c.replaced);
         EXPECT_EQ(column(photo, "edited_data_blob_id") == QStringLiteral("none"), c.replaced);
@@ -304,9 +318,163 @@ TEST_F(MediaBrowserActions, anEditInTheDefaultProgramReplacesTheOriginalOnlyWhen
                                             "m.file_data_blob_id WHERE m.row_id = %1")
                                  .arg(photo)),
                       QString::fromLatin1(QCryptographicHash::hash(edit, QCryptographicHash::Md5).toHex()));
+            // Its thumbnail is made again, and the preview shows the new
+            // original, not the edited version it replaced.
+            EXPECT_EVENTUALLY(column(photo, "file_thumbnail_blob_id") != thumbnailBefore);
+            const auto previewed = [this, photo]() -> QByteArray {
+                for (const MetablobDataObject *item : browser->arrangedMetablobDataObjects()) {
+                    if (item->metablobRowID() == photo) {
+                        QFile file(item->previewItemURL().toLocalFile());
+                        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                    }
+                }
+                return {};
+            };
+            EXPECT_EVENTUALLY(previewed() == edit);
         }
         EXPECT_EQ(QFileInfo::exists(copy), c.copyStays);
     }
+}
+
+// What Save does not store over: a change made meanwhile (here or by another
+// workstation, before Save or while the copy is on its way), a refused
+// write; and what it waits for: a save under way.
+TEST_F(MediaBrowserActions, anEditIsNotStoredOverAChangeMeanwhileNorHalfWritten)
+{
+    const CorvanPerson ann = storePerson("Ann", "Meanwhile");
+    preferences.setDownloadAlertSuppressPreference(true);
+    QList<QUrl> opened;
+    PreviewPanel::setFileOpener([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    const auto restore = qScopeGuard([] { PreviewPanel::setFileOpener({}); });
+    const auto columns = [this](qint32 metablobID) {
+        return scalar(
+            QStringLiteral("SELECT concat_ws('/', file_data_blob_id, edited_data_blob_id) FROM metablob "
+                           "WHERE row_id = %1")
+                .arg(metablobID));
+    };
+    const auto storedMd5 = [this](qint32 metablobID) {
+        return scalar(QStringLiteral("SELECT b.file_md5 FROM metablob m JOIN blob b ON b.row_id = "
+                                     "m.file_data_blob_id WHERE m.row_id = %1")
+                          .arg(metablobID));
+    };
+    const qint32 otherItem = importMedia(ann, QStringLiteral("other.png"), png(quarters(6, 6)));
+    const QByteArray edit = png(quarters(30, 16));
+    const QString refuse = QStringLiteral(
+        "CREATE FUNCTION refuse_metablob() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+        "'refused'; END $$; CREATE TRIGGER refused BEFORE UPDATE ON metablob FOR EACH ROW WHEN (OLD.row_id = "
+        "{item} AND NEW.file_data_blob_id IS DISTINCT FROM OLD.file_data_blob_id) EXECUTE FUNCTION "
+        "refuse_metablob()");
+    const auto allow = qScopeGuard([this] {
+        other->exec(QStringLiteral("DROP TRIGGER IF EXISTS refused ON metablob; DROP FUNCTION IF EXISTS "
+                                   "refuse_metablob()"));
+    });
+    const QString newOriginal = QStringLiteral(
+        "UPDATE metablob SET file_data_blob_id = (SELECT file_data_blob_id FROM metablob WHERE "
+        "row_id = {other}) WHERE row_id = {item}");
+    const QString newEdit = QStringLiteral(
+        "UPDATE metablob SET edited_data_blob_id = (SELECT file_data_blob_id FROM metablob WHERE "
+        "row_id = {other}) WHERE row_id = {item}");
+    const QString changedMeanwhile = QStringLiteral(
+        "'tooth.png' was changed in the database while it was being edited in the other program, "
+        "so the edit was not imported over that change. The edited copy stays in '{folder}' until "
+        "Corvan quits.");
+    const struct
+    {
+        const char *what;
+        QString meanwhile; // what the other workstation does while the sheet waits
+        QString said; // after the sheet
+        // Instead: once Save has found the item unchanged and the copy's
+        // upload has started, before its write.
+        bool duringUpload = false;
+    } cases[] = {
+        {"a new original stored by another workstation", newOriginal, changedMeanwhile},
+        {"an edited version stored by another workstation", newEdit, changedMeanwhile},
+        {"a new original stored by another workstation during the upload", newOriginal, changedMeanwhile,
+         true},
+        {"an edited version stored by another workstation during the upload", newEdit, changedMeanwhile,
+         true},
+        {"the server refuses the new original", refuse,
+         QStringLiteral("The file 'tooth.png' failed to upload to the database. Verify that the database "
+                        "connection is valid and try again.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint32 photo = importMedia(ann, QStringLiteral("tooth.png"), png(quarters(20, 20)));
+        showBrowser(ann);
+        browser->selectMetablobRowIDs({photo});
+        opened.clear();
+        const qsizetype alertsBefore = alerts->alerts().size();
+        QSignalSpy ended(browser, &MetablobBrowserViewController::defaultApplicationEditEnded);
+        alerts->answerNext(AlertPresenter::FirstButtonReturn);
+        alerts->answerNext(AlertPresenter::FirstButtonReturn);
+        browser->editOnlySelectedMetablobInDefaultApplication();
+        ASSERT_EQ(opened.size(), 1);
+        const QString copy = opened.first().toLocalFile();
+        {
+            QFile file(copy);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(edit);
+        }
+        const QString meanwhile = QString(c.meanwhile)
+                                      .replace(QLatin1String("{item}"), QString::number(photo))
+                                      .replace(QLatin1String("{other}"), QString::number(otherItem));
+        QString left;
+        if (c.duringUpload) {
+            // Listed as the upload starts, before its blob can be written.
+            QObject::connect(
+                &KRBlobManager::sharedInstance(), &KRBlobManager::activeOperationsChanged, browser,
+                [&] {
+                    EXPECT_TRUE(other->exec(meanwhile));
+                    left = columns(photo);
+                },
+                Qt::SingleShotConnection);
+        } else {
+            ASSERT_TRUE(other->exec(meanwhile));
+            left = columns(photo);
+        }
+        ASSERT_TRUE(ended.wait(20000));
+        EXPECT_FALSE(ended.first().first().toBool());
+        // The store says a failed upload on a later turn.
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return alerts->alerts().size() >= alertsBefore + 2; }));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(alerts->alerts().size(), alertsBefore + 2);
+        EXPECT_EQ(alerts->alerts().at(alertsBefore + 1).informativeText,
+                  QString(c.said).replace(QLatin1String("{folder}"), QFileInfo(copy).absolutePath()));
+        other->exec(QStringLiteral("DROP TRIGGER IF EXISTS refused ON metablob"));
+        EXPECT_EQ(columns(photo), left) << "the item as it was left";
+        QFile kept(copy);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the edit is kept";
+        EXPECT_EQ(kept.readAll(), edit);
+    }
+
+    // Save chosen while the other program is still writing: the copy is
+    // taken once it has been closed, whole.
+    const qint32 photo = importMedia(ann, QStringLiteral("tooth.png"), png(quarters(20, 20)));
+    showBrowser(ann);
+    browser->selectMetablobRowIDs({photo});
+    opened.clear();
+    QSignalSpy ended(browser, &MetablobBrowserViewController::defaultApplicationEditEnded);
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    browser->editOnlySelectedMetablobInDefaultApplication();
+    ASSERT_EQ(opened.size(), 1);
+    QFile file(opened.first().toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(edit.left(edit.size() / 2));
+    ASSERT_TRUE(file.flush());
+    const QString original = storedMd5(photo);
+    QCoreApplication::processEvents(); // the sheet's answer: Save
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ended.isEmpty());
+    file.write(edit.mid(edit.size() / 2));
+    file.close();
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_TRUE(ended.first().first().toBool());
+    EXPECT_NE(storedMd5(photo), original);
+    EXPECT_EQ(storedMd5(photo),
+              QString::fromLatin1(QCryptographicHash::hash(edit, QCryptographicHash::Md5).toHex()));
 }
 
 TEST_F(MediaBrowserActions, dragsCarryRecordsByKindAndTheCachedOriginalsInAPrivateFolder)
