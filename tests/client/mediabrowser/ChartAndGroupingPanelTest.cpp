@@ -169,7 +169,7 @@ TEST_F(ChartAndGroupingPanel, offersTheChosenChartsGroupingsOnly)
     EXPECT_EVENTUALLY_EQ(pane->controller()->bigName(), QStringLiteral("Ann Source"));
 }
 
-TEST_F(ChartAndGroupingPanel, answersModallyWithTheUsersChoiceAndAsASheetAtOnce)
+TEST_F(ChartAndGroupingPanel, answersModallyWithTheUsersChoiceAsASheetAtOnceAndFollowsTheLanguage)
 {
     struct Case
     {
@@ -204,10 +204,9 @@ TEST_F(ChartAndGroupingPanel, answersModallyWithTheUsersChoiceAndAsASheetAtOnce)
         EXPECT_EQ(finished.first().first().toInt(), c.accept ? 1 : 0);
         EXPECT_FALSE(panel->window()->isVisible());
     }
-}
 
-TEST_F(ChartAndGroupingPanel, aChangeOfLanguagePutsTheTranslatedSelectChartInPlaceOfTheCallersMessage)
-{
+    // A change of language while the panel is up puts the translated
+    // "Select Chart" in place of the caller's message.
     QTemporaryDir root;
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("en.lproj")));
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("fr.lproj")));
@@ -225,7 +224,8 @@ TEST_F(ChartAndGroupingPanel, aChangeOfLanguagePutsTheTranslatedSelectChartInPla
     strings->setCurrentLanguageCode(QStringLiteral("en"));
 
     panel->setMessage(QStringLiteral("Select target chart for media file moving..."));
-    panel->window()->show();
+    ASSERT_TRUE(panel->showModalSheetForWindow(host.get(), bob));
+    EXPECT_EQ(panel->messageLabel()->text(), QStringLiteral("Select target chart for media file moving..."));
     strings->setCurrentLanguageCode(QStringLiteral("fr"));
     EXPECT_EVENTUALLY_EQ(panel->message(), QStringLiteral("Choisir le dossier"));
     EXPECT_EQ(panel->messageLabel()->text(), QStringLiteral("Choisir le dossier"));
