@@ -9,7 +9,10 @@
 // global thread pool as soon as it has it, so the drops overlap those
 // reductions and the PDF mostly finds them made. Counters: ratio (ours /
 // baseline, goal <= 2, on two cores too), baseline_ms, ours_ms, drops_ms,
-// pdf_ms and, within it, reduce_ms (waiting for or making the reductions).
+// pdf_ms and, within it, reduce_ms (waiting for or making the reductions);
+// and the processor time of every thread of the process in each
+// (baseline_cpu_ms, ours_cpu_ms and their cpu_ratio), which a loaded
+// machine changes far less than the clock.
 //
 // ScrollAndZoomTwentyPages: twenty pages of six filled tiles in the zooming
 // scroll view of a shown window, scrolled from top to bottom a step at a
@@ -65,16 +68,18 @@ void fillPages(StaticImageLayoutMultiplePageView &pages, const QStringList &path
 void LayoutPDFOfSixtyPhotographs(benchmark::State &state)
 {
     const QStringList &paths = CorvanBench::detailedPhotographs(Photographs);
-    std::vector<double> baseline, ours, drops, pdfs, reductions;
+    std::vector<double> baseline, ours, drops, pdfs, reductions, baselineCPU, oursCPU;
     const auto measureBaseline = [&] {
         QElapsedTimer clock;
         clock.start();
+        const double cpu = CorvanBench::processMilliseconds();
         for (const QString &path : paths) {
             QImageReader reader(path);
             reader.setScaledSize(reader.size().scaled(400, 400, Qt::KeepAspectRatio));
             benchmark::DoNotOptimize(reader.read());
         }
         baseline.push_back(clock.nsecsElapsed() / 1e6);
+        baselineCPU.push_back(CorvanBench::processMilliseconds() - cpu);
     };
     int iteration = 0;
     for (auto _ : state) {
@@ -86,12 +91,14 @@ void LayoutPDFOfSixtyPhotographs(benchmark::State &state)
         settle();
         QElapsedTimer clock;
         clock.start();
+        const double cpu = CorvanBench::processMilliseconds();
         fillPages(pages, paths);
         const double dropped = clock.nsecsElapsed() / 1e6;
         const PrintableLayoutMultipageView printable = pages.printableLayoutMultipageView();
         const double reducedAt = clock.nsecsElapsed() / 1e6;
         const QByteArray pdf = printable.pdfData(pages.printInfo());
         const double elapsed = clock.nsecsElapsed() / 1e6;
+        oursCPU.push_back(CorvanBench::processMilliseconds() - cpu);
         reductions.push_back(reducedAt - dropped);
         if (pdf.isEmpty())
             state.SkipWithError("no PDF");
@@ -108,6 +115,9 @@ void LayoutPDFOfSixtyPhotographs(benchmark::State &state)
     state.counters["pdf_ms"] = median(pdfs);
     state.counters["reduce_ms"] = median(reductions);
     state.counters["ratio"] = median(ours) / median(baseline);
+    state.counters["baseline_cpu_ms"] = median(baselineCPU);
+    state.counters["ours_cpu_ms"] = median(oursCPU);
+    state.counters["cpu_ratio"] = median(oursCPU) / median(baselineCPU);
 }
 
 void ScrollAndZoomTwentyPages(benchmark::State &state)

@@ -25,6 +25,15 @@ inline double threadMilliseconds()
     return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
 }
 
+// The processor time of the whole process so far (every thread's), in
+// milliseconds: what work spread over threads costs, whatever the load.
+inline double processMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
 // The value at the fraction p (0 to 1) of the sorted runs, rounded to the
 // nearest run; 0 for none.
 inline double percentile(std::vector<double> values, double p)

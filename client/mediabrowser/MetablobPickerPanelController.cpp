@@ -61,6 +61,7 @@ QList<MetablobDataObject *> MetablobPickerPanelController::selectedEditableImage
 
 void MetablobPickerPanelController::refreshInterface()
 {
+    // The person shown again, read on the new connection.
     if (m_picker)
-        m_picker->setCurrentPerson(m_picker->currentPerson());
+        m_picker->setCurrentPerson(m_picker->currentContact());
 }

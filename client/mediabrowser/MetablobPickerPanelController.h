@@ -34,6 +34,7 @@ public:
 
     MetablobPickerViewController *metablobPickerViewController() const { return m_picker; }
 
+    // The picker's: the person's record as stored.
     std::optional<CorvanPerson> currentPerson() const;
     void setCurrentPerson(const std::optional<CorvanPerson> &person);
 

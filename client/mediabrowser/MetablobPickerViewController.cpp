@@ -44,7 +44,7 @@ void MetablobPickerViewController::loadView()
 
 void MetablobPickerViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
 {
-    m_currentPerson = person;
+    m_currentContact = person;
     showPerson();
 }
 
@@ -52,9 +52,9 @@ void MetablobPickerViewController::showPerson()
 {
     m_fetchedPerson.reset();
     CorvanQueries *queries = queriesInstance();
-    if (m_currentPerson && m_currentPerson->rowID && queries) {
-        m_fetchedPerson = CorvanQueryAdditions(*queries).personRowWithRowID(m_currentPerson->rowID);
-        m_viewQuery = queries->typedPatientMediaBrowserViewDataWithPersonRowID(m_currentPerson->rowID);
+    if (m_currentContact && m_currentContact->rowID && queries) {
+        m_fetchedPerson = CorvanQueryAdditions(*queries).personRowWithRowID(m_currentContact->rowID);
+        m_viewQuery = queries->typedPatientMediaBrowserViewDataWithPersonRowID(m_currentContact->rowID);
         m_viewQuery.onUpdate(this, [this](const auto &, const QDError &error) {
             // A failed run keeps what is shown.
             if (error.isNull() && m_browser)
@@ -74,11 +74,12 @@ void MetablobPickerViewController::updateHeader()
 {
     if (!m_header)
         return;
-    const std::optional<CorvanPerson> &person = m_fetchedPerson ? m_fetchedPerson : m_currentPerson;
+    const std::optional<CorvanPerson> &person = m_fetchedPerson ? m_fetchedPerson : m_currentContact;
     m_header->setText(person ? KRDataToString::firstNameLastNameCompanyNameStringForCorvanContact(*person)
                              : QString());
     if (m_contactPane)
-        m_contactPane->showPerson(m_currentPerson && m_currentPerson->rowID ? m_currentPerson : std::nullopt);
+        m_contactPane->showPerson(m_currentContact && m_currentContact->rowID ? m_currentContact
+                                                                              : std::nullopt);
 }
 
 void MetablobPickerViewController::setAllowsMultipleSelection(bool allows)

@@ -30,9 +30,12 @@ public:
 
     static QString viewNibIdentifier() { return QStringLiteral("MetablobPickerViewController"); }
 
-    // Only the row ID is needed; none (or none with a row ID) shows nothing.
-    const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
+    // The person shown: a record with only its row ID is enough; none (or
+    // one without a row ID) shows nothing. currentPerson is that person's
+    // record as stored, once read (none while there is none to read).
+    const std::optional<CorvanPerson> &currentPerson() const { return m_fetchedPerson; }
     void setCurrentPerson(const std::optional<CorvanPerson> &person);
+    const std::optional<CorvanPerson> &currentContact() const { return m_currentContact; }
 
     bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
     void setAllowsMultipleSelection(bool allows);
@@ -61,8 +64,7 @@ private:
     void showPerson();
     void updateHeader();
 
-    std::optional<CorvanPerson> m_currentPerson;
-    // The person as stored, for the header.
+    std::optional<CorvanPerson> m_currentContact;
     std::optional<CorvanPerson> m_fetchedPerson;
     bool m_allowsMultipleSelection = false;
     QDTypedQuery<CorvanPatientMediaBrowserViewDataResult> m_viewQuery;

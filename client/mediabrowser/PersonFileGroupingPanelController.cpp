@@ -67,6 +67,8 @@ void PersonFileGroupingPanelController::loadWindow()
     addSheetButtons(layout);
     connect(m_personButton, &QPushButton::clicked, this,
             &PersonFileGroupingPanelController::showPersonPickerPanel);
+    // A person set before the window was built reaches the pane and list.
+    showPerson();
 }
 
 void PersonFileGroupingPanelController::setMessage(const QString &message)
@@ -89,8 +91,9 @@ void PersonFileGroupingPanelController::showPerson()
     const bool chosen = m_currentPerson && m_currentPerson->rowID && queries;
     if (chosen)
         m_fetchedPerson = CorvanQueryAdditions(*queries).personRowWithRowID(m_currentPerson->rowID);
+    // The list follows the person as stored: none for a row that is gone.
     if (m_groupings)
-        m_groupings->setCurrentPerson(chosen ? m_currentPerson : std::nullopt);
+        m_groupings->setCurrentPerson(m_fetchedPerson);
     if (m_contactPane)
         m_contactPane->showPerson(chosen ? m_currentPerson : std::nullopt);
     if (m_personLabel) {
@@ -134,8 +137,22 @@ MediaGroupOutlineViewController *PersonFileGroupingPanelController::outlineViewC
 bool PersonFileGroupingPanelController::showModalPanelWithCorvanPerson(
     const std::optional<CorvanPerson> &person)
 {
+    return showModalSheetForWindow(nullptr, person);
+}
+
+bool PersonFileGroupingPanelController::showModalSheetForWindow(QWidget *parent,
+                                                                const std::optional<CorvanPerson> &person)
+{
+    // A panel already up is no new question (answering yes for a sheet
+    // that never showed would report work the user never agreed to), and
+    // it keeps the person it shows.
+    if (isModalPanel() || isSheet() || window()->isVisible())
+        return false;
     setCurrentPerson(person);
-    return runModal() == 1;
+    if (!parent)
+        return runModal() == 1;
+    runModalSheetForWindow(parent);
+    return isSheet();
 }
 
 void PersonFileGroupingPanelController::showPersonPickerPanel()

@@ -65,6 +65,10 @@ public:
     // Runs the panel application-modally with the person (none clears an
     // earlier choice); true when the user accepted.
     bool showModalPanelWithCorvanPerson(const std::optional<CorvanPerson> &person);
+    // The same with no window; with one, the panel begins as a sheet on it
+    // and the answer is true at once (the sheet's outcome comes through
+    // finished); false when it could not be shown.
+    bool showModalSheetForWindow(QWidget *window, const std::optional<CorvanPerson> &person);
     // Opens the person picker as a sheet on the panel; accepting it makes
     // its person the chart, cancelling keeps the chart as it was.
     void showPersonPickerPanel();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -16,6 +17,18 @@ double lanczos3(double x)
         return 1;
     const double px = std::numbers::pi * x;
     return 3 * std::sin(px) * std::sin(px / 3) / (px * px);
+}
+
+// A pixel's four channels, summed side by side as one vector (GCC's and
+// Clang's vector extension): one multiply and add per pixel and tap, where
+// the compiler would otherwise vectorise across the taps with shuffles.
+typedef float Channels __attribute__((vector_size(16)));
+
+Channels loadChannels(const float *floats)
+{
+    Channels channels;
+    std::memcpy(&channels, floats, sizeof channels);
+    return channels;
 }
 
 // The source pixels that make one destination pixel and their weights.
@@ -41,9 +54,17 @@ std::vector<Contribution> contributions(int source, int destination)
         double sum = 0;
         for (int j = first; j <= last; ++j) {
             const double w = lanczos3((j + 0.5 - center) / stretch);
+            // The ends of the range may lie outside the filter: no work
+            // for pixels that add nothing.
+            if (w == 0 && c.weights.empty()) {
+                c.first = j + 1;
+                continue;
+            }
             c.weights.push_back(float(w));
             sum += w;
         }
+        while (!c.weights.empty() && c.weights.back() == 0)
+            c.weights.pop_back();
         if (sum != 0)
             for (float &w : c.weights)
                 w = float(w / sum);
@@ -130,33 +151,67 @@ QImage lanczosScaled(const QImage &image, const QSize &size)
     const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int sw = source.width(), sh = source.height();
     const int dw = size.width(), dh = size.height();
-    const std::vector<float> input = toFloats(source);
 
+    // Across first, a source row at a time (its pixels taken apart into
+    // floats once, in a row buffer), into a row of floats per source row;
+    // then down, a destination row at a time, made from the rows its filter
+    // reaches and written out at once: no float copy of the whole source,
+    // and the downward pass runs along whole rows. A pixel's floats are
+    // blue, green, red, alpha; across, the four are summed side by side.
     const auto across = contributions(sw, dw);
-    std::vector<float> wide(size_t(dw) * sh * 4, 0.0f);
-    for (int y = 0; y < sh; ++y)
+    const size_t rowFloats = size_t(dw) * 4;
+    std::vector<float> wide(rowFloats * sh);
+    std::vector<float> row(size_t(sw) * 4);
+    for (int y = 0; y < sh; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < sw; ++x) {
+            row[4 * size_t(x)] = float(in[x] & 0xff);
+            row[4 * size_t(x) + 1] = float((in[x] >> 8) & 0xff);
+            row[4 * size_t(x) + 2] = float((in[x] >> 16) & 0xff);
+            row[4 * size_t(x) + 3] = float(in[x] >> 24);
+        }
+        float *out = &wide[rowFloats * y];
         for (int x = 0; x < dw; ++x) {
             const Contribution &c = across[x];
-            float *out = &wide[(size_t(y) * dw + x) * 4];
-            for (size_t j = 0; j < c.weights.size(); ++j) {
-                const float *in = &input[(size_t(y) * sw + c.first + j) * 4];
-                for (int k = 0; k < 4; ++k)
-                    out[k] += c.weights[j] * in[k];
-            }
-        }
-
-    const auto down = contributions(sh, dh);
-    std::vector<float> result(size_t(dw) * dh * 4, 0.0f);
-    for (int y = 0; y < dh; ++y) {
-        const Contribution &c = down[y];
-        for (size_t j = 0; j < c.weights.size(); ++j) {
-            const float *in = &wide[size_t(c.first + j) * dw * 4];
-            float *out = &result[size_t(y) * dw * 4];
-            for (int k = 0; k < dw * 4; ++k)
-                out[k] += c.weights[j] * in[k];
+            const float *pixels = &row[4 * size_t(c.first)];
+            const float *weights = c.weights.data();
+            const size_t taps = c.weights.size();
+            Channels sum = {0, 0, 0, 0};
+            for (size_t j = 0; j < taps; ++j, pixels += 4)
+                sum += weights[j] * loadChannels(pixels);
+            std::memcpy(out + 4 * x, &sum, sizeof sum);
         }
     }
-    return fromFloats(result, dw, dh, image.devicePixelRatio());
+
+    // A picture without alpha stays without: its copies draw and print
+    // without blending or a mask.
+    const bool opaque = !image.hasAlphaChannel();
+    QImage result(dw, dh, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    const auto down = contributions(sh, dh);
+    std::vector<float> line(rowFloats);
+    // Clamped, then rounded to the nearest whole value.
+    const auto rounded = [](float v, float limit) { return int(std::min(std::max(v, 0.0f), limit) + 0.5f); };
+    for (int y = 0; y < dh; ++y) {
+        const Contribution &c = down[y];
+        std::fill(line.begin(), line.end(), 0.0f);
+        for (size_t j = 0; j < c.weights.size(); ++j) {
+            const float w = c.weights[j];
+            const float *in = &wide[rowFloats * size_t(c.first + int(j))];
+            for (size_t k = 0; k < rowFloats; ++k)
+                line[k] += w * in[k];
+        }
+        auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
+        for (int x = 0; x < dw; ++x) {
+            const float *v = &line[4 * size_t(x)];
+            // Ringing may push a colour above its alpha, which premultiplied
+            // pixels cannot hold.
+            const int a = opaque ? 255 : rounded(v[3], 255);
+            const float limit = float(a);
+            out[x] = qRgba(rounded(v[2], limit), rounded(v[1], limit), rounded(v[0], limit), a);
+        }
+    }
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    return result;
 }
 
 QImage boxBlurred(const QImage &image, int radius)

@@ -8,8 +8,9 @@
 // a Lanczos filter (three lobes) instead.
 namespace ImageResampling {
 
-// The image resampled to the size in pixels, as premultiplied ARGB; the
-// device pixel ratio is kept. A null image for a null image or an empty size.
+// The image resampled to the size in pixels, as premultiplied ARGB (RGB32
+// for an image without alpha); the device pixel ratio is kept. A null image for a null image or an empty
+// size.
 QImage lanczosScaled(const QImage &image, const QSize &size);
 
 // The image blurred by three passes of a box filter of the radius in pixels

@@ -1,6 +1,8 @@
 // The chart-and-grouping panel as the media store's question before a copy,
 // a move or an import into a chart the user picks: the accepted chart and
-// groupings are used, and a cancel (or no chart) changes nothing.
+// groupings are used, and a cancel (or no chart) changes nothing; the
+// chosen person's groupings, the answers of a modal run and of a sheet, and
+// the instruction in the interface's language.
 
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
@@ -10,11 +12,16 @@
 #include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/PersonFileGroupingPanelController.h"
 #include "records/CorvanPatientMedia.h"
+#include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uiimages/CorvanColors.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -144,10 +151,87 @@ TEST_F(ChartAndGroupingPanel, offersTheChosenChartsGroupingsOnly)
                       && pane->controller()->fetchedPerson()->rowID == bob.rowID);
     EXPECT_EVENTUALLY_EQ(pane->controller()->bigName(), QStringLiteral("Bob Target"));
 
-    // Cancelling the person picker keeps the chart chosen before.
+    // Cancelling the person picker keeps the chart chosen before; another
+    // person chosen brings that chart's groupings in place of Bob's.
     pickerChoice.reset();
     panel->showPersonPickerPanel();
     EXPECT_EQ(panel->currentPerson()->rowID, bob.rowID);
+    pickerChoice = ann;
+    panel->showPersonPickerPanel();
+    EXPECT_EQ(panel->currentPerson()->rowID, ann.rowID);
+    const auto offers = [this](qint32 grouping) {
+        const QList<CorvanGrouping> offered = panel->offeredCorvanGroupings();
+        return std::any_of(offered.cbegin(), offered.cend(),
+                           [grouping](const CorvanGrouping &g) { return g.rowID == grouping; });
+    };
+    EXPECT_EVENTUALLY(offers(annsGrouping));
+    EXPECT_FALSE(offers(bobsGrouping));
+    EXPECT_EVENTUALLY_EQ(pane->controller()->bigName(), QStringLiteral("Ann Source"));
+}
+
+TEST_F(ChartAndGroupingPanel, answersModallyWithTheUsersChoiceAsASheetAtOnceAndFollowsTheLanguage)
+{
+    struct Case
+    {
+        const char *name;
+        bool onWindow;
+        bool accept;
+        bool answer;
+    };
+    const Case cases[] = {
+        {"modal, accepted", false, true, true},
+        {"modal, cancelled", false, false, false},
+        {"sheet, accepted", true, true, true},
+        {"sheet, cancelled", true, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy finished(panel, &KRWindowController::finished);
+        if (!c.onWindow)
+            QTimer::singleShot(0, [&] { c.accept ? panel->accept() : panel->cancel(); });
+        EXPECT_EQ(panel->showModalSheetForWindow(c.onWindow ? host.get() : nullptr, bob), c.answer);
+        EXPECT_EQ(panel->currentPerson()->rowID, bob.rowID);
+        if (c.onWindow) {
+            // The sheet is up and answers a second question with no, and
+            // keeps its person.
+            EXPECT_TRUE(panel->isSheet());
+            EXPECT_FALSE(panel->showModalSheetForWindow(host.get(), ann));
+            EXPECT_FALSE(panel->showModalPanelWithCorvanPerson(ann));
+            EXPECT_EQ(panel->currentPerson()->rowID, bob.rowID);
+            c.accept ? panel->accept() : panel->cancel();
+        }
+        ASSERT_EQ(finished.size(), 1);
+        EXPECT_EQ(finished.first().first().toInt(), c.accept ? 1 : 0);
+        EXPECT_FALSE(panel->window()->isVisible());
+    }
+
+    // A change of language while the panel is up puts the translated
+    // "Select Chart" in place of the caller's message.
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("en.lproj")));
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("fr.lproj")));
+    QFile french(root.filePath(QStringLiteral("fr.lproj/Localizable.strings")));
+    ASSERT_TRUE(french.open(QIODevice::WriteOnly));
+    french.write("\"selectChartTitle\" = \"Choisir le dossier\";\n");
+    french.close();
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString programRoot = strings->resourceRoot();
+    const auto restore = qScopeGuard([&] {
+        strings->setResourceRoot(programRoot);
+        strings->setCurrentLanguageCode(QStringLiteral("en"));
+    });
+    strings->setResourceRoot(root.path());
+    strings->setCurrentLanguageCode(QStringLiteral("en"));
+
+    panel->setMessage(QStringLiteral("Select target chart for media file moving..."));
+    ASSERT_TRUE(panel->showModalSheetForWindow(host.get(), bob));
+    EXPECT_EQ(panel->messageLabel()->text(), QStringLiteral("Select target chart for media file moving..."));
+    strings->setCurrentLanguageCode(QStringLiteral("fr"));
+    EXPECT_EVENTUALLY_EQ(panel->message(), QStringLiteral("Choisir le dossier"));
+    EXPECT_EQ(panel->messageLabel()->text(), QStringLiteral("Choisir le dossier"));
+    strings->setCurrentLanguageCode(QStringLiteral("en"));
+    EXPECT_EVENTUALLY_EQ(panel->messageLabel()->text(), QStringLiteral("Select Chart"));
+    panel->cancel();
 }
 
 TEST_F(ChartAndGroupingPanel, copiesAndMovesOnlyWhenTheUserAcceptsAChart)

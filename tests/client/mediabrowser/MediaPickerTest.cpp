@@ -1,6 +1,7 @@
 // The media picker on the test server: one chart's media (its trash too)
 // and no other's, the images among the chosen items, single and multiple
-// choice, the sheet's outcome, and another workstation's new media.
+// choice, the sheet's outcome, another workstation's new media, no file
+// taken in by a drop, and the person's stored record read from its row ID.
 
 #include "InstalledHost.h"
 #include "MediaBrowserTestSupport.h"
@@ -16,7 +17,9 @@
 
 #include <QLabel>
 #include <QListView>
+#include <QMimeData>
 #include <QPixmap>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -145,11 +148,42 @@ TEST_F(MediaPicker, listsOneChartsMediaWithItsTrashAndGivesTheChosenImages)
     EXPECT_EVENTUALLY_EQ(shownIDs(), sorted({photo, letter, trashed, later}));
     EXPECT_EQ(idsOf(panel->selectedCorvanMetablobs()), QList<qint32>({photo})) << "the choice was lost";
 
-    // A person without a row ID shows nothing.
-    panel->setCurrentPerson(CorvanPerson());
-    EXPECT_TRUE(shownIDs().isEmpty());
-    EXPECT_EQ(pane->controller()->fetchedPerson(), nullptr);
-    EXPECT_TRUE(panel->selectedCorvanMetablobs().isEmpty());
+    // A file dropped from another program is refused: the picker files
+    // nothing.
+    const QString before = mediaState();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(writeFile(QStringLiteral("dropped.png"), png(quarters(6, 6))))});
+    QAbstractItemModel *grid = browser()->browserView()->model();
+    EXPECT_FALSE(grid->canDropMimeData(&files, Qt::CopyAction, -1, -1, QModelIndex()));
+    EXPECT_FALSE(grid->dropMimeData(&files, Qt::CopyAction, -1, -1, QModelIndex()));
+    EXPECT_EQ(mediaState(), before);
+
+    // Only the row ID is needed, and the caller reads the stored record;
+    // without a row ID, or for a row that is gone, nothing shows.
+    CorvanPerson gone;
+    gone.rowID = 999999;
+    const struct
+    {
+        const char *name;
+        CorvanPerson person;
+        std::optional<QString> firstName;
+        QList<qint32> shown;
+    } people[] = {
+        {"the row ID only", ann, QStringLiteral("Ann"), sorted({photo, letter, trashed, later})},
+        {"no row ID", CorvanPerson(), std::nullopt, {}},
+        {"a row that is gone", gone, std::nullopt, {}},
+    };
+    for (const auto &c : people) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.person.nameFirst.has_value());
+        panel->setCurrentPerson(c.person);
+        EXPECT_EQ(panel->currentPerson() ? panel->currentPerson()->nameFirst : std::nullopt, c.firstName);
+        EXPECT_EVENTUALLY_EQ(shownIDs(), c.shown);
+        if (c.shown.isEmpty()) {
+            EXPECT_EQ(pane->controller()->fetchedPerson(), nullptr);
+            EXPECT_TRUE(panel->selectedCorvanMetablobs().isEmpty());
+        }
+    }
 }
 
 TEST_F(MediaPicker, theSheetCompletesWithTheUsersAnswer)

@@ -1,12 +1,16 @@
 // The image reducer: its sizes as a table (scaled down to fit, never up, the
-// shadow's room), the bitmap's picture at the top left inside its border,
-// and no change announced for a value set again.
+// shadow's room), its pixels (flat colours and alpha kept, fine detail
+// averaged, an opaque picture kept opaque), the bitmap's picture at the top
+// left inside its border, and no change announced for a value set again.
 
 #include "uiimages/ImageReducer.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -44,6 +48,55 @@ TEST(ImageReducerTest, fitsTheLimitsNeverEnlargesAndLeavesRoomForTheShadow)
         EXPECT_EQ(reducer.outputImage().size(), c.output) << c.name;
         EXPECT_EQ(QSize(reducer.outputPixelsWide(), reducer.outputPixelsHigh()), c.bitmap) << c.name;
         EXPECT_EQ(reducer.outputBitmapImage().size(), c.bitmap) << c.name;
+    }
+}
+
+TEST(ImageReducerTest, aReductionKeepsFlatColoursAndAlphaExactlyAndAveragesDetailFinerThanItsPixels)
+{
+    // Stripes of one pixel, black and white: halved, a mid grey, where
+    // sampling would keep black or white (away from the left and right
+    // edges, where the filter has only one side).
+    QImage stripes(120, 40, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x)
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    QImage opaque(120, 40, QImage::Format_RGB32);
+    opaque.fill(QColor(200, 100, 50));
+    const struct
+    {
+        const char *name;
+        QImage input;
+        int maxPixelsWide;
+        QImage::Format format;
+        QColor expected;
+        int tolerance;
+        int edge;
+    } cases[] = {
+        {"an opaque colour, halved", opaque, 60, QImage::Format_RGB32, QColor(200, 100, 50), 0, 0},
+        {"an opaque colour, to a third", opaque, 40, QImage::Format_RGB32, QColor(200, 100, 50), 0, 0},
+        {"a translucent colour", filled(120, 40, QColor(0, 128, 255, 128)), 45,
+         QImage::Format_ARGB32_Premultiplied, QColor(0, 128, 255, 128), 2, 0},
+        {"stripes, halved", stripes, 60, QImage::Format_RGB32, QColor(128, 128, 128), 1, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageReducer reducer;
+        reducer.setSharpensImage(false);
+        reducer.setMaxPixelsWide(c.maxPixelsWide);
+        reducer.setInputImage(c.input);
+        const QImage output = reducer.outputImage();
+        ASSERT_EQ(output.width(), c.maxPixelsWide);
+        EXPECT_EQ(output.format(), c.format);
+        int worst = 0;
+        for (int y = 0; y < output.height(); ++y)
+            for (int x = c.edge; x < output.width() - c.edge; ++x) {
+                const QColor shown = output.pixelColor(x, y);
+                worst = std::max({worst, std::abs(shown.red() - c.expected.red()),
+                                  std::abs(shown.green() - c.expected.green()),
+                                  std::abs(shown.blue() - c.expected.blue()),
+                                  std::abs(shown.alpha() - c.expected.alpha())});
+            }
+        EXPECT_LE(worst, c.tolerance);
     }
 }
 
