@@ -73,6 +73,7 @@
 #include "catalogue/PriceListPackageBrowserViewController.h"
 #include "catalogue/PriceListPackageEditorPopoverController.h"
 #include "catalogue/PriceListPackageEditorViewController.h"
+#include "catalogue/PriceListPackageGroupEditorViewController.h"
 #include "catalogue/PriceListPackageGroupInsertPanelController.h"
 #include "catalogue/PriceListPackageGroupPickerPopoverController.h"
 #include "catalogue/PriceListPackageGroupPickerViewController.h"
@@ -1781,8 +1782,8 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
 
     // Catalogue: the package editors. The packages window (Tools' Price List
     // Package) with a package of two items chosen; its units editor, its
-    // name editor and its group picker, each opened by its button under the
-    // lists and closed again.
+    // name editor and its group picker (with a group's name editor), each
+    // opened by its button under the lists and closed again.
     {
         const QString listID = m_database.scalar(
             QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Package Prices') RETURNING row_id"));
@@ -1848,6 +1849,25 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             KRWindowController::sharedInstance<PriceListPackageGroupInsertPanelController>()->cancelButton(),
             Qt::LeftButton);
         CORVAN_TRY_VERIFY(!newGroup->isVisible());
+        // A group's name editor, from the list's edit button, closed
+        // unchanged.
+        const QString groupID = m_database.scalar(QStringLiteral(
+            "INSERT INTO price_list_package_group (name) VALUES ('Tour Hygiene') RETURNING row_id"));
+        CORVAN_TRY_VERIFY([&] {
+            groupList->selectItemsWithRowIDs({groupID.toLongLong()}, false);
+            return groupList->editButton()->isEnabled();
+        }());
+        QTest::mouseClick(groupList->editButton(), Qt::LeftButton);
+        PriceListPackageGroupEditorViewController *groupName =
+            groupList->priceListPackageGroupEditorPopoverController()
+                ->popoverPriceListPackageGroupEditorViewController();
+        CORVAN_TRY_VERIFY(groupName->view()->window()->isVisible()
+                          && groupName->nameField()->text() == QStringLiteral("Tour Hygiene"));
+        visit(groupName->view()->window(), QStringLiteral("price-list-package-group-name"));
+        QTest::mouseClick(groupName->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!groupName->view()->window()->isVisible());
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral("DELETE FROM price_list_package_group WHERE row_id = %1").arg(groupID)));
         QTest::mouseClick(groups->cancelButton(), Qt::LeftButton);
         CORVAN_TRY_VERIFY(!groups->view()->window()->isVisible());
         closeWindow(packages, QStringLiteral("price-list-package-items"));
