@@ -77,6 +77,7 @@
 #include "catalogue/PriceListPackageGroupInsertPanelController.h"
 #include "catalogue/PriceListPackageGroupPickerPopoverController.h"
 #include "catalogue/PriceListPackageGroupPickerViewController.h"
+#include "catalogue/PriceListPackageGroupPrintSelectorPanelController.h"
 #include "catalogue/PriceListPackageGroupTableViewController.h"
 #include "catalogue/PriceListPackageInsertPanelController.h"
 #include "catalogue/PriceListPackageItemEditorPopoverController.h"
@@ -140,6 +141,7 @@
 #include "officefiles/OfficeFilesPanelController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "officefiles/TemplateDownloadPickerPanelController.h"
+#include "officefiles/TemplatePrintout.h"
 #include "platform/ClockChangeMonitor.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
@@ -1783,7 +1785,8 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     // Catalogue: the package editors. The packages window (Tools' Price List
     // Package) with a package of two items chosen; its units editor, its
     // name editor and its group picker (with a group's name editor), each
-    // opened by its button under the lists and closed again.
+    // opened by its button under the lists and closed again; then the group
+    // sheet of a package-list printout.
     {
         const QString listID = m_database.scalar(
             QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Package Prices') RETURNING row_id"));
@@ -1870,6 +1873,27 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             QStringLiteral("DELETE FROM price_list_package_group WHERE row_id = %1").arg(groupID)));
         QTest::mouseClick(groups->cancelButton(), Qt::LeftButton);
         CORVAN_TRY_VERIFY(!groups->view()->window()->isVisible());
+
+        // A package-list template from the Print menu, once its file is
+        // here, asks for the group to print in a sheet (cancelled: nothing
+        // is merged).
+        const QString templateFile = QDir(m_home.path()).filePath(QStringLiteral("TourPackages.docx"));
+        {
+            QFile file(templateFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QWidget *printSelector = opened([&] {
+            list->printout()->continueWithFile(QUrl::fromLocalFile(templateFile), QStringLiteral("en"),
+                                               [](const QString &, const QString &) { return QString(); });
+        });
+        ASSERT_NE(printSelector, nullptr) << "the package printout asked for no group";
+        visit(printSelector, QStringLiteral("price-list-package-print-selector"));
+        QTest::mouseClick(
+            KRWindowController::sharedInstance<PriceListPackageGroupPrintSelectorPanelController>()
+                ->cancelButton(),
+            Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!printSelector->isVisible());
+        EXPECT_FALSE(list->printout()->isProcessing());
         closeWindow(packages, QStringLiteral("price-list-package-items"));
 
         // The diagnosis window's editor of its first row.
