@@ -201,6 +201,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -342,6 +343,31 @@ double inkShare(QWidget *window)
         }
     }
     return sampled ? double(inked) / double(sampled) : 0;
+}
+
+// The labels and buttons of the window that show a text's key in place of
+// its words (one titled before its window knew its language, say).
+QStringList textsShowingTheirKey(QWidget *window)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    QStringList found;
+    if (!strings)
+        return found;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        QString shown;
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            shown = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            shown = button->text();
+        shown = shown.trimmed();
+        if (shown.endsWith(QLatin1Char(':')))
+            shown.chop(1);
+        if (!widget->isVisible() || shown.isEmpty() || shown.contains(QLatin1Char(' ')))
+            continue;
+        if (strings->localizedStringForProperty(shown, QStringLiteral("en")) != shown)
+            found << shown;
+    }
+    return found;
 }
 
 // The buttons of the window too narrow for their title (and picture),
@@ -573,8 +599,9 @@ protected:
     // --- What every visit checks -----------------------------------------
 
     // Pictures the window in both palettes, after checking that it shows
-    // something real and that nothing went wrong on the way.
-    void visit(QWidget *window, const QString &what)
+    // something real (ink on at least `filled` of it, buttons not counted)
+    // and that nothing went wrong on the way.
+    void visit(QWidget *window, const QString &what, double filled = 0.01)
     {
         ASSERT_NE(window, nullptr) << qPrintable(what);
         SCOPED_TRACE(qPrintable(what));
@@ -588,7 +615,6 @@ protected:
             }
         }
         // Lists and details arrive from their queries a moment later.
-        constexpr double filled = 0.01;
         CorvanTest::waitFor([&] { return inkShare(window) >= filled; }, 5000);
         // Pictured once it has settled: its first ink is often its frame,
         // before its lists and titles are in.
@@ -601,6 +627,9 @@ protected:
         }
         EXPECT_GE(share, filled) << "the window is empty";
         EXPECT_EQ(clippedButtons(window), QStringList()) << "buttons whose titles are cut";
+        const QStringList keys = textsShowingTheirKey(window);
+        EXPECT_TRUE(keys.isEmpty()) << "texts that show their key, not its words: "
+                                    << qPrintable(keys.join(QStringLiteral(", ")));
         std::fprintf(stderr, "tour: %s shows %.1f%%\n", qPrintable(what), 100 * share);
         const QString name = QStringLiteral("tour-%1-%2").arg(++m_visits, 2, 10, QLatin1Char('0')).arg(what);
         Screenshots::saveLightAndDark(window, name);
@@ -1887,7 +1916,8 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                                                [](const QString &, const QString &) { return QString(); });
         });
         ASSERT_NE(printSelector, nullptr) << "the package printout asked for no group";
-        visit(printSelector, QStringLiteral("price-list-package-print-selector"));
+        // One labelled choice and the sheet's buttons: little ink.
+        visit(printSelector, QStringLiteral("price-list-package-print-selector"), 0.005);
         QTest::mouseClick(
             KRWindowController::sharedInstance<PriceListPackageGroupPrintSelectorPanelController>()
                 ->cancelButton(),
