@@ -2,9 +2,11 @@
 
 #include "catalogue/PriceListPackageGroupPickerPopoverController.h"
 #include "catalogue/PriceListPackageGroupPickerViewController.h"
+#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 
 #include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,7 +28,8 @@ void PriceListPackageGroupPrintSelectorPanelController::loadWindow()
     m_groupButton = new QPushButton(panel);
     m_groupButton->setObjectName(QStringLiteral("printGroupButton"));
     m_groupButton->setMinimumWidth(220);
-    form->addRow(text("groupLabel") + QLatin1Char(':'), m_groupButton);
+    m_groupLabel = plainLabel(panel);
+    form->addRow(m_groupLabel, m_groupButton);
     layout->addLayout(form);
     addSheetButtons(layout, [this] { closeWithCode(1); });
     connect(m_groupButton, &QPushButton::clicked, this,
@@ -48,16 +51,24 @@ void PriceListPackageGroupPrintSelectorPanelController::resetPanel()
 void PriceListPackageGroupPrintSelectorPanelController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRWindowController::setCurrentLanguageCode(languageCode);
-    if (m_groupButton)
-        m_groupButton->setText(groupPickerButtonTitle());
+    retitle();
 }
 
 void PriceListPackageGroupPrintSelectorPanelController::setSelectedPriceListPackageGroup(
     const std::optional<CorvanPriceListPackageGroup> &group)
 {
     m_group = group;
-    if (m_groupButton)
-        m_groupButton->setText(groupPickerButtonTitle());
+    retitle();
+}
+
+void PriceListPackageGroupPrintSelectorPanelController::retitle()
+{
+    // Titled whenever shown: the window is built before it knows its
+    // language.
+    if (!m_groupButton)
+        return;
+    m_groupLabel->setText(text("groupLabel") + QLatin1Char(':'));
+    m_groupButton->setText(groupPickerButtonTitle());
 }
 
 QString PriceListPackageGroupPrintSelectorPanelController::groupPickerButtonTitle() const

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QLabel;
 class QPushButton;
 
 // The sheet in which the group of a package-list printout is chosen: all
@@ -43,7 +44,10 @@ protected:
     void loadWindow() override;
 
 private:
+    void retitle();
+
     std::optional<CorvanPriceListPackageGroup> m_group;
+    QLabel *m_groupLabel = nullptr;
     QPushButton *m_groupButton = nullptr;
     QPointer<PriceListPackageGroupPickerPopoverController> m_picker;
 };

@@ -9,10 +9,10 @@
 #include <optional>
 
 // A list of the rows dated within a range of days (the office ledger, the
-// claims, the quotes): its range, the quick ranges counted from a settable clock and the
-// year steps. `Base` is the list's table controller; the list says what a
-// changed range does (its query again, its signal), where all years start
-// and how a range that holds today ends.
+// stock, the claims, the quotes, the statistics): its range, the quick
+// ranges counted from a settable clock and the year steps. `Base` is the list's table controller; the list
+// says what a changed range does (its query again, its signal), where all years start and how a range that
+// holds today ends.
 template<class Base> class DateRangeListOf : public Base
 {
 public:

@@ -27,7 +27,6 @@
 #include "support/Decimal.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/TimerClock.h"
 #include "uicontrols/DatePopoverController.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
@@ -44,8 +43,6 @@
 #include <QStackedWidget>
 
 #include <functional>
-
-using namespace DateAdditions;
 
 namespace {
 
@@ -215,21 +212,10 @@ bool isProductCategory(const std::optional<qint64> &tag)
 } // namespace
 
 OfficeStatsSearchTableViewController::OfficeStatsSearchTableViewController(QObject *parent)
-    : KRTableViewController(parent)
-    , m_clock(&TimerClock::system())
+    : DateRangeListOf(parent)
 { }
 
 OfficeStatsSearchTableViewController::~OfficeStatsSearchTableViewController() = default;
-
-void OfficeStatsSearchTableViewController::setClock(TimerClock *clock)
-{
-    m_clock = clock ? clock : &TimerClock::system();
-}
-
-QDateTime OfficeStatsSearchTableViewController::now() const
-{
-    return m_clock->now();
-}
 
 QString OfficeStatsSearchTableViewController::text(const char *key) const
 {
@@ -240,7 +226,7 @@ QString OfficeStatsSearchTableViewController::text(const char *key) const
 
 void OfficeStatsSearchTableViewController::loadView()
 {
-    KRTableViewController::loadView();
+    DateRangeListOf::loadView();
     m_loading = true;
     QWidget *root = view();
     root->setObjectName(QStringLiteral("OfficeStatsSearchTableViewController"));
@@ -322,7 +308,7 @@ void OfficeStatsSearchTableViewController::loadView()
             &OfficeStatsSearchTableViewController::searchChanged);
 
     setCurrentLanguageCode(currentLanguageCode());
-    if (!m_startDate.isValid() || !m_endDate.isValid())
+    if (!startDate().isValid() || !endDate().isValid())
         setToAllYears();
     m_loading = false;
     m_categoryButton->selectItemWithTag(1);
@@ -372,36 +358,33 @@ void OfficeStatsSearchTableViewController::setStaffID(const std::optional<qint64
     performSearch();
 }
 
-void OfficeStatsSearchTableViewController::setStartDate(const QDateTime &date)
+void OfficeStatsSearchTableViewController::dateRangeDidChange()
 {
-    m_startDate = date.isValid() ? date : now();
     showDates();
     performSearch();
 }
 
-void OfficeStatsSearchTableViewController::setEndDate(const QDateTime &date)
+std::optional<QDateTime> OfficeStatsSearchTableViewController::earliestRangeDate() const
 {
-    m_endDate = date.isValid() ? date : now();
-    showDates();
-    performSearch();
+    return DateAdditions::corvanFirstDayOfYear(1970);
 }
 
 QString OfficeStatsSearchTableViewController::startDateString() const
 {
-    if (!m_startDate.isValid())
+    if (!startDate().isValid())
         return text("startDateNotSetTitle");
     return PlaceholderFormatter::format(
         QStringLiteral("%@: %@"),
-        {text("from"), KRDataToString::mediumStyleDateStringForDate(m_startDate, currentLanguageCode())});
+        {text("from"), KRDataToString::mediumStyleDateStringForDate(startDate(), currentLanguageCode())});
 }
 
 QString OfficeStatsSearchTableViewController::endDateString() const
 {
-    if (!m_endDate.isValid())
+    if (!endDate().isValid())
         return text("endDateNotSetTitle");
     return PlaceholderFormatter::format(
         QStringLiteral("%@: %@"),
-        {text("until"), KRDataToString::mediumStyleDateStringForDate(m_endDate, currentLanguageCode())});
+        {text("until"), KRDataToString::mediumStyleDateStringForDate(endDate(), currentLanguageCode())});
 }
 
 void OfficeStatsSearchTableViewController::showDates()
@@ -419,66 +402,6 @@ void OfficeStatsSearchTableViewController::setYearStepperValue(int value)
         stepBackOneYear();
     else if (old < value)
         stepAheadOneYear();
-}
-
-void OfficeStatsSearchTableViewController::applyPreset(DateRangePresets::Preset preset)
-{
-    const DateRangePresets::Range range =
-        DateRangePresets::range(preset, now(), DateAdditions::corvanFirstDayOfYear(1970));
-    setStartDate(range.start);
-    setEndDate(range.end);
-}
-
-void OfficeStatsSearchTableViewController::setToToday()
-{
-    applyPreset(DateRangePresets::Today);
-}
-
-void OfficeStatsSearchTableViewController::setToThisMonth()
-{
-    applyPreset(DateRangePresets::ThisMonth);
-}
-
-void OfficeStatsSearchTableViewController::setToLastMonth()
-{
-    applyPreset(DateRangePresets::LastMonth);
-}
-
-void OfficeStatsSearchTableViewController::setToPastSixMonths()
-{
-    applyPreset(DateRangePresets::PastSixMonths);
-}
-
-void OfficeStatsSearchTableViewController::setToPastTwelveMonths()
-{
-    applyPreset(DateRangePresets::PastTwelveMonths);
-}
-
-void OfficeStatsSearchTableViewController::setToThisYear()
-{
-    applyPreset(DateRangePresets::ThisYear);
-}
-
-void OfficeStatsSearchTableViewController::setToLastYear()
-{
-    applyPreset(DateRangePresets::LastYear);
-}
-
-void OfficeStatsSearchTableViewController::setToAllYears()
-{
-    applyPreset(DateRangePresets::AllYears);
-}
-
-void OfficeStatsSearchTableViewController::stepAheadOneYear()
-{
-    setStartDate(corvanStepAheadOneYear(m_startDate));
-    setEndDate(corvanStepAheadOneYear(m_endDate));
-}
-
-void OfficeStatsSearchTableViewController::stepBackOneYear()
-{
-    setStartDate(corvanStepBackOneYear(m_startDate));
-    setEndDate(corvanStepBackOneYear(m_endDate));
 }
 
 void OfficeStatsSearchTableViewController::performSearch()
@@ -507,8 +430,8 @@ void OfficeStatsSearchTableViewController::performSearch()
         arguments.doctor = qint32(*m_staffID);
     if (m_argumentNumber.value_or(0) >= 1)
         arguments.product = qint32(*m_argumentNumber);
-    arguments.start = m_startDate.date();
-    arguments.end = m_endDate.date();
+    arguments.start = startDate().date();
+    arguments.end = endDate().date();
     // The text as typed: spaces around a word are searched for.
     arguments.text = m_argumentString;
     arguments.label = [this](const char *key) { return text(key); };
@@ -588,7 +511,7 @@ void OfficeStatsSearchTableViewController::showDatePicker(QWidget *sender, bool 
     if (!sender)
         return;
     DatePopoverController::requiredDate(m_datePopover, this, false);
-    m_datePopover->setDateValue(start ? m_startDate : m_endDate);
+    m_datePopover->setDateValue(start ? startDate() : endDate());
     QPointer<OfficeStatsSearchTableViewController> self(this);
     m_datePopover->popInAttachedToCenterOfView(sender, [self, start](int code) {
         if (!self || code == 0)

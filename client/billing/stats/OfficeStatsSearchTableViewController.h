@@ -1,7 +1,7 @@
 #pragma once
 
 #include "billing/stats/OfficeStatsSearchTableViewController_DataObject.h"
-#include "uicontrols/DateRangePresets.h"
+#include "uicontrols/DateRangeListOf.h"
 #include "uilists/KRTableViewController.h"
 
 #include <QDateTime>
@@ -17,15 +17,16 @@ class KRSortTypeAndOrderPopUpButton;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class TimerClock;
 
 // The list half of the office statistics: the user picks a category, a
 // doctor, a period and, for some categories, a product or a piece of a
 // product's name; the category's named query is the list's live query, one
 // row per chart point. The list publishes the titles of its two columns,
 // the number of shown points, the smallest and largest y value and the sum
-// of the y values (when a sum means something for the category).
-class OfficeStatsSearchTableViewController : public KRTableViewController
+// of the y values (when a sum means something for the category). The
+// period, its quick ranges (all years from 1970) and the year steps are the
+// shared date-range list's: a new period runs one search.
+class OfficeStatsSearchTableViewController : public DateRangeListOf<KRTableViewController>
 {
     Q_OBJECT
 
@@ -35,8 +36,6 @@ public:
 
     explicit OfficeStatsSearchTableViewController(QObject *parent = nullptr);
     ~OfficeStatsSearchTableViewController() override;
-
-    void setClock(TimerClock *clock);
 
     const std::optional<qint64> &searchCategorySelection() const { return m_category; }
     void setSearchCategorySelection(const std::optional<qint64> &tag);
@@ -48,27 +47,10 @@ public:
     void setArgumentNumber(const std::optional<qint64> &productID);
     const std::optional<qint64> &staffID() const { return m_staffID; }
     void setStaffID(const std::optional<qint64> &staffID);
-    const QDateTime &startDate() const { return m_startDate; }
-    const QDateTime &endDate() const { return m_endDate; }
-    void setStartDate(const QDateTime &date);
-    void setEndDate(const QDateTime &date);
     QString startDateString() const;
     QString endDateString() const;
     int yearStepperValue() const { return m_yearStepperValue; }
     void setYearStepperValue(int value);
-
-    // The range of a quick range at the list's clock.
-    void applyPreset(DateRangePresets::Preset preset);
-    void setToToday();
-    void setToThisMonth();
-    void setToLastMonth();
-    void setToPastSixMonths();
-    void setToPastTwelveMonths();
-    void setToThisYear();
-    void setToLastYear();
-    void setToAllYears();
-    void stepAheadOneYear();
-    void stepBackOneYear();
 
     void performSearch();
 
@@ -105,6 +87,8 @@ signals:
 
 protected:
     void loadView() override;
+    void dateRangeDidChange() override;
+    std::optional<QDateTime> earliestRangeDate() const override;
     std::optional<std::optional<qint64>> rowIDForResult(const QDResult &) const override
     {
         return std::optional<std::optional<qint64>>(std::optional<qint64>());
@@ -113,17 +97,13 @@ protected:
 private:
     void showDates();
     void showDatePicker(QWidget *sender, bool start);
-    QDateTime now() const;
     QString text(const char *key) const;
 
-    TimerClock *m_clock = nullptr;
     std::optional<qint64> m_category;
     unsigned m_searchViewMode = NoArgument;
     std::optional<QString> m_argumentString;
     std::optional<qint64> m_argumentNumber;
     std::optional<qint64> m_staffID;
-    QDateTime m_startDate;
-    QDateTime m_endDate;
     int m_yearStepperValue = 100;
     QString m_xTitle;
     QString m_yTitle;

@@ -73,9 +73,11 @@
 #include "catalogue/PriceListPackageBrowserViewController.h"
 #include "catalogue/PriceListPackageEditorPopoverController.h"
 #include "catalogue/PriceListPackageEditorViewController.h"
+#include "catalogue/PriceListPackageGroupEditorViewController.h"
 #include "catalogue/PriceListPackageGroupInsertPanelController.h"
 #include "catalogue/PriceListPackageGroupPickerPopoverController.h"
 #include "catalogue/PriceListPackageGroupPickerViewController.h"
+#include "catalogue/PriceListPackageGroupPrintSelectorPanelController.h"
 #include "catalogue/PriceListPackageGroupTableViewController.h"
 #include "catalogue/PriceListPackageInsertPanelController.h"
 #include "catalogue/PriceListPackageItemEditorPopoverController.h"
@@ -140,6 +142,7 @@
 #include "officefiles/OfficeFilesPanelController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "officefiles/TemplateDownloadPickerPanelController.h"
+#include "officefiles/TemplatePrintout.h"
 #include "platform/ClockChangeMonitor.h"
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
@@ -201,6 +204,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -343,6 +347,31 @@ double inkShare(QWidget *window)
         }
     }
     return sampled ? double(inked) / double(sampled) : 0;
+}
+
+// The labels and buttons of the window that show a text's key in place of
+// its words (one titled before its window knew its language, say).
+QStringList textsShowingTheirKey(QWidget *window)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    QStringList found;
+    if (!strings)
+        return found;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        QString shown;
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            shown = label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            shown = button->text();
+        shown = shown.trimmed();
+        if (shown.endsWith(QLatin1Char(':')))
+            shown.chop(1);
+        if (!widget->isVisible() || shown.isEmpty() || shown.contains(QLatin1Char(' ')))
+            continue;
+        if (strings->localizedStringForProperty(shown, QStringLiteral("en")) != shown)
+            found << shown;
+    }
+    return found;
 }
 
 // The buttons of the window too narrow for their title (and picture),
@@ -574,8 +603,9 @@ protected:
     // --- What every visit checks -----------------------------------------
 
     // Pictures the window in both palettes, after checking that it shows
-    // something real and that nothing went wrong on the way.
-    void visit(QWidget *window, const QString &what)
+    // something real (ink on at least `filled` of it, buttons not counted)
+    // and that nothing went wrong on the way.
+    void visit(QWidget *window, const QString &what, double filled = 0.01)
     {
         ASSERT_NE(window, nullptr) << qPrintable(what);
         SCOPED_TRACE(qPrintable(what));
@@ -589,7 +619,6 @@ protected:
             }
         }
         // Lists and details arrive from their queries a moment later.
-        constexpr double filled = 0.01;
         CorvanTest::waitFor([&] { return inkShare(window) >= filled; }, 5000);
         // Pictured once it has settled: its first ink is often its frame,
         // before its lists and titles are in.
@@ -602,6 +631,9 @@ protected:
         }
         EXPECT_GE(share, filled) << "the window is empty";
         EXPECT_EQ(clippedButtons(window), QStringList()) << "buttons whose titles are cut";
+        const QStringList keys = textsShowingTheirKey(window);
+        EXPECT_TRUE(keys.isEmpty()) << "texts that show their key, not its words: "
+                                    << qPrintable(keys.join(QStringLiteral(", ")));
         std::fprintf(stderr, "tour: %s shows %.1f%%\n", qPrintable(what), 100 * share);
         const QString name = QStringLiteral("tour-%1-%2").arg(++m_visits, 2, 10, QLatin1Char('0')).arg(what);
         Screenshots::saveLightAndDark(window, name);
@@ -1785,8 +1817,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
 
     // Catalogue: the package editors. The packages window (Tools' Price List
     // Package) with a package of two items chosen; its units editor, its
-    // name editor and its group picker, each opened by its button under the
-    // lists and closed again.
+    // name editor and its group picker (with a group's name editor), each
+    // opened by its button under the lists and closed again; then the group
+    // sheet of a package-list printout.
     {
         const QString listID = m_database.scalar(
             QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Package Prices') RETURNING row_id"));
@@ -1852,8 +1885,49 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             KRWindowController::sharedInstance<PriceListPackageGroupInsertPanelController>()->cancelButton(),
             Qt::LeftButton);
         CORVAN_TRY_VERIFY(!newGroup->isVisible());
+        // A group's name editor, from the list's edit button, closed
+        // unchanged.
+        const QString groupID = m_database.scalar(QStringLiteral(
+            "INSERT INTO price_list_package_group (name) VALUES ('Tour Hygiene') RETURNING row_id"));
+        CORVAN_TRY_VERIFY([&] {
+            groupList->selectItemsWithRowIDs({groupID.toLongLong()}, false);
+            return groupList->editButton()->isEnabled();
+        }());
+        QTest::mouseClick(groupList->editButton(), Qt::LeftButton);
+        PriceListPackageGroupEditorViewController *groupName =
+            groupList->priceListPackageGroupEditorPopoverController()
+                ->popoverPriceListPackageGroupEditorViewController();
+        CORVAN_TRY_VERIFY(groupName->view()->window()->isVisible()
+                          && groupName->nameField()->text() == QStringLiteral("Tour Hygiene"));
+        visit(groupName->view()->window(), QStringLiteral("price-list-package-group-name"));
+        QTest::mouseClick(groupName->cancelButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!groupName->view()->window()->isVisible());
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral("DELETE FROM price_list_package_group WHERE row_id = %1").arg(groupID)));
         QTest::mouseClick(groups->cancelButton(), Qt::LeftButton);
         CORVAN_TRY_VERIFY(!groups->view()->window()->isVisible());
+
+        // A package-list template from the Print menu, once its file is
+        // here, asks for the group to print in a sheet (cancelled: nothing
+        // is merged).
+        const QString templateFile = QDir(m_home.path()).filePath(QStringLiteral("TourPackages.docx"));
+        {
+            QFile file(templateFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QWidget *printSelector = opened([&] {
+            list->printout()->continueWithFile(QUrl::fromLocalFile(templateFile), QStringLiteral("en"),
+                                               [](const QString &, const QString &) { return QString(); });
+        });
+        ASSERT_NE(printSelector, nullptr) << "the package printout asked for no group";
+        // One labelled choice and the sheet's buttons: little ink.
+        visit(printSelector, QStringLiteral("price-list-package-print-selector"), 0.005);
+        QTest::mouseClick(
+            KRWindowController::sharedInstance<PriceListPackageGroupPrintSelectorPanelController>()
+                ->cancelButton(),
+            Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!printSelector->isVisible());
+        EXPECT_FALSE(list->printout()->isProcessing());
         closeWindow(packages, QStringLiteral("price-list-package-items"));
 
         // The diagnosis window's editor of its first row.

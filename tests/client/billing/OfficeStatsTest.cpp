@@ -1,9 +1,11 @@
 // The office statistics on the server: categories against aggregates
 // written here in SQL (empty periods included), the list's figures, the
-// charts drawn from the largest points with the caption's totals, and the
-// selection shared between list and charts both ways.
+// charts drawn from the largest points with the caption's totals, the
+// selection shared between list and charts both ways, and the period's
+// quick ranges and year steps.
 
 #include "BillingScreensServerTest.h"
+#include "ManualClock.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace OfficeStatsTests {
@@ -195,6 +198,46 @@ TEST_F(OfficeStatsTest, selectionRunsBetweenListAndChartsBothWays)
     emit pie->series()->slices()[1]->pressed();
     CORVAN_TRY_COMPARE(list->selectedDataObject(), list->controllerArrangedObjects()[1]);
     Screenshots::saveLightAndDark(office->view(), QStringLiteral("office-stats-pie-chart"));
+}
+
+TEST_F(OfficeStatsTest, quickRangesAndYearStepsSearchOnlyTheWholeNewPeriod)
+{
+    ManualClock clock {QDateTime(QDate(2026, 12, 13), QTime(10, 0))};
+    list->setClock(&clock);
+    // The period of every search the list starts.
+    const auto period = [](const QDate &start, const QDate &end) {
+        return start.toString(Qt::ISODate) + QStringLiteral("..") + end.toString(Qt::ISODate);
+    };
+    QStringList searched;
+    QObject::connect(list, &OfficeStatsSearchTableViewController::searchChanged, list,
+                     [&] { searched.append(period(list->startDate().date(), list->endDate().date())); });
+    const auto step = [&](int by) {
+        return [&, by] { list->setYearStepperValue(list->yearStepperValue() + by); };
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QDate start, end;
+    } cases[] = {
+        {"this month", [&] { list->setToThisMonth(); }, QDate(2026, 12, 1), QDate(2026, 12, 31)},
+        {"last year", [&] { list->setToLastYear(); }, QDate(2025, 1, 1), QDate(2025, 12, 31)},
+        {"a year ahead", step(1), QDate(2026, 1, 1), QDate(2026, 12, 31)},
+        {"another year ahead", step(1), QDate(2027, 1, 1), QDate(2027, 12, 31)},
+        {"a year back", step(-1), QDate(2026, 1, 1), QDate(2026, 12, 31)},
+        {"all years start in 1970", [&] { list->setToAllYears(); }, QDate(1970, 1, 1), QDate(2026, 12, 31)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        searched.clear();
+        c.change();
+        EXPECT_EQ(list->startDate().date(), c.start);
+        EXPECT_EQ(list->endDate().date(), c.end);
+        // Both ends at once: no search for a period half changed.
+        searched.removeDuplicates();
+        EXPECT_EQ(searched, QStringList {period(c.start, c.end)});
+    }
+    list->setClock(nullptr);
 }
 
 } // namespace OfficeStatsTests

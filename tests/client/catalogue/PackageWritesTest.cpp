@@ -707,6 +707,9 @@ TEST_F(PackageWritesTest, aPrintoutTakesTheShownPackagesOfTheGroupChosenInTheSel
     selector->window();
     selector->resetPanel();
     EXPECT_EQ(selector->groupPickerButton()->text(), QStringLiteral("All Groups"));
+    const QLabel *groupLabel = selector->window()->findChild<QLabel *>();
+    ASSERT_NE(groupLabel, nullptr);
+    EXPECT_EQ(groupLabel->text(), QStringLiteral("Group:"));
     selector->runSheetForWindow(list->view()->window(), {});
     CORVAN_TRY_VERIFY(selector->window()->isVisible());
     selector->groupPickerButton()->click();
