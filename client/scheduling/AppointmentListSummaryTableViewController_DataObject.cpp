@@ -176,10 +176,23 @@ QString AppointmentListSummaryTableViewController_DataObject::locationAndSchedul
 std::optional<QString>
 AppointmentListSummaryTableViewController_DataObject::appointmentTimestampString() const
 {
+    const QString language = languageCode();
+    if (m_timestampText && m_timestampLanguage == language)
+        return *m_timestampText;
+    m_timestampLanguage = language;
     if (!result() || !result()->appointmentTimestamp)
-        return std::nullopt;
-    return KRDataToString::mediumStyleDateAndTimeStringForDate(
-        result()->appointmentTimestamp->toLocalDateTime(), languageCode());
+        m_timestampText.emplace(std::nullopt);
+    else
+        m_timestampText.emplace(KRDataToString::mediumStyleDateAndTimeStringForDate(
+            result()->appointmentTimestamp->toLocalDateTime(), language));
+    return *m_timestampText;
+}
+
+void AppointmentListSummaryTableViewController_DataObject::setDataResult(
+    std::shared_ptr<const QDResult> result)
+{
+    m_timestampText.reset();
+    KRDataObjectOf::setDataResult(std::move(result));
 }
 
 std::optional<QString> AppointmentListSummaryTableViewController_DataObject::appointmentDurationString() const

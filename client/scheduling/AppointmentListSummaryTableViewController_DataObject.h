@@ -80,9 +80,16 @@ public:
 
     std::optional<QStringList> csvFriendlyStringData() const override;
     QVariant valueForKey(const QString &key) const override;
+    void setDataResult(std::shared_ptr<const QDResult> result) override;
 
 private:
     QString languageCode() const;
+
+    // The time as text, asked of every shown row on every paint: turning the
+    // moment into local time and formatting it is most of a cell's text, so
+    // it is kept until the result or the language changes.
+    mutable std::optional<std::optional<QString>> m_timestampText;
+    mutable QString m_timestampLanguage;
 
     bool m_isGroupRow = false;
     QDate m_groupDate;

@@ -47,7 +47,10 @@ QString fallbackGlyph(AppointmentListTableCellView::Button button)
 AppointmentListTableCellView::AppointmentListTableCellView(QObject *parent)
     : QStyledItemDelegate(parent)
     , m_font(QApplication::font())
-{ }
+    , m_boldFont(m_font)
+{
+    m_boldFont.setBold(true);
+}
 
 double AppointmentListTableCellView::estimatedViewHeightForDataObject(const Row *row, double cellWidth) const
 {
@@ -108,12 +111,14 @@ void AppointmentListTableCellView::paint(QPainter *painter, const QStyleOptionVi
     if (row->isGroupRow()) {
         // A heading across the whole row (its first cell spans the row).
         painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
-        QFont bold = m_font;
-        bold.setBold(true);
-        painter->setFont(bold);
+        painter->setFont(m_boldFont);
         painter->setPen(palette.color(QPalette::Text));
-        painter->drawText(option.rect.adjusted(CellPadding, 0, -CellPadding, 0),
-                          Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, row->staffNameString());
+        const QRectF box(option.rect.adjusted(CellPadding, 0, -CellPadding, 0));
+        const QStaticText &heading = laidOutHeading(row->staffNameString());
+        const QSizeF size = heading.size();
+        painter->drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2,
+                                        box.top() + (box.height() - size.height()) / 2),
+                                heading);
         painter->restore();
         return;
     }
@@ -132,7 +137,7 @@ void AppointmentListTableCellView::paint(QPainter *painter, const QStyleOptionVi
             const QString imageName = button == Button::Editor  ? QStringLiteral("info_template")
                                       : button == Button::Email ? row->appointmentEmailStatusImage()
                                                                 : row->appointmentSMSStatusImage();
-            const QIcon icon = ImageResources::iconNamed(imageName, QSizeF(16, 16));
+            const QIcon &icon = this->icon(imageName);
             painter->setPen(enabled ? text : palette.color(QPalette::Disabled, QPalette::Text));
             painter->setRenderHint(QPainter::Antialiasing);
             painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
@@ -149,24 +154,20 @@ void AppointmentListTableCellView::paint(QPainter *painter, const QStyleOptionVi
     painter->setPen(row->isTrash() && !selected ? palette.color(QPalette::Disabled, QPalette::Text) : text);
     const QRectF box(option.rect.adjusted(CellPadding, CellPadding, -CellPadding, -CellPadding));
     painter->setClipRect(box, Qt::IntersectClip);
-    painter->drawStaticText(box.topLeft(), laidOut(row.get(), index.column(),
-                                                   index.data(Qt::DisplayRole).toString(), box.width()));
+    painter->drawStaticText(box.topLeft(), laidOut(index.data(Qt::DisplayRole).toString(), box.width()));
     painter->restore();
 }
 
-const QStaticText &AppointmentListTableCellView::laidOut(const void *row, int column, const QString &text,
-                                                         double width) const
+const QStaticText &AppointmentListTableCellView::laidOut(const QString &text, double width) const
 {
-    const std::pair<const void *, int> key(row, column);
+    const std::pair<QString, double> key(text, width);
     LaidOutText *cached = m_laidOut.object(key);
-    // Another text or width (or a row object at a freed one's address) is
-    // laid out again.
-    if (!cached || cached->text != text || cached->staticText.textWidth() != width) {
+    if (!cached) {
         // Line feeds break lines and carriage returns are blanks, as when
         // the text is drawn at once.
         QString lines = text;
         lines.replace(u'\r', u' ').replace(u'\n', QChar::LineSeparator);
-        cached = new LaidOutText {text, QStaticText(lines)};
+        cached = new LaidOutText {QStaticText(lines)};
         QTextOption wrap(Qt::AlignLeft | Qt::AlignTop);
         wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         cached->staticText.setTextFormat(Qt::PlainText);
@@ -176,6 +177,26 @@ const QStaticText &AppointmentListTableCellView::laidOut(const void *row, int co
         m_laidOut.insert(key, cached);
     }
     return cached->staticText;
+}
+
+const QStaticText &AppointmentListTableCellView::laidOutHeading(const QString &text) const
+{
+    LaidOutText *cached = m_headings.object(text);
+    if (!cached) {
+        cached = new LaidOutText {QStaticText(text)};
+        cached->staticText.setTextFormat(Qt::PlainText);
+        cached->staticText.prepare(QTransform(), m_boldFont);
+        m_headings.insert(text, cached);
+    }
+    return cached->staticText;
+}
+
+const QIcon &AppointmentListTableCellView::icon(const QString &name) const
+{
+    auto found = m_icons.find(name);
+    if (found == m_icons.end())
+        found = m_icons.insert(name, ImageResources::iconNamed(name, QSizeF(16, 16)));
+    return *found;
 }
 
 QSize AppointmentListTableCellView::sizeHint(const QStyleOptionViewItem &option,

@@ -2,6 +2,8 @@
 
 #include <QCache>
 #include <QFont>
+#include <QHash>
+#include <QIcon>
 #include <QRect>
 #include <QStaticText>
 #include <QStyledItemDelegate>
@@ -62,17 +64,27 @@ signals:
 private:
     // A cell's text laid out for the width it is drawn at: a month's list
     // paints the same texts again on every scroll and update, and wrapping
-    // them anew is most of a paint. Kept by row and column, checked against
-    // the text and width it was laid out for.
+    // them anew is most of a paint. Kept by text and width, not by row: a
+    // new month's rows are new objects, yet their staff members, statuses,
+    // locations and columns repeat from row to row and month to month, so
+    // the first paint of a new month lays out only the texts it has not
+    // seen (patients, phones, times).
     struct LaidOutText
     {
-        QString text;
         QStaticText staticText;
     };
-    const QStaticText &laidOut(const void *row, int column, const QString &text, double width) const;
+    const QStaticText &laidOut(const QString &text, double width) const;
+
+    // A date heading, in bold on one line, laid out once per text.
+    const QStaticText &laidOutHeading(const QString &text) const;
+    // The buttons' pictures, made once: every row shows the same few.
+    const QIcon &icon(const QString &name) const;
 
     QFont m_font;
-    mutable QCache<std::pair<const void *, int>, LaidOutText> m_laidOut {4096};
+    QFont m_boldFont;
+    mutable QCache<std::pair<QString, double>, LaidOutText> m_laidOut {4096};
+    mutable QCache<QString, LaidOutText> m_headings {64};
+    mutable QHash<QString, QIcon> m_icons;
     int m_phoneColumn = -1;
     int m_actionsColumn = -1;
 };

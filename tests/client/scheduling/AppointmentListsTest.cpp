@@ -213,6 +213,32 @@ TEST_F(AppointmentLists, DateHeadingsFollowTheShownRowsOnly)
     Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("appointment-list"));
 }
 
+// The time a row shows is kept as text between paints: a move on another
+// workstation gives the same row object a new result, which must show its new
+// time and nothing of the old.
+TEST_F(AppointmentLists, AMoveElsewhereShowsItsNewTimeInTheSameRow)
+{
+    const int moved = appointment(patientID, staffA, first, 540);
+    showDates({first}, 1);
+    const auto timeText = [] {
+        return list()
+            ->dataSource()
+            ->index(1, AppointmentListSummaryTableViewController::TimeColumn)
+            .data()
+            .toString();
+    };
+    EXPECT_TRUE(timeText().contains(QStringLiteral("9:00"))) << timeText().toStdString();
+    const std::shared_ptr<KRDataObject> row = list()->visibleItems().at(1);
+    // Painted once, so that the texts it drew are laid out and kept.
+    list()->tableView()->viewport()->grab();
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("UPDATE appointment SET start_time = 630 WHERE row_id = %1").arg(moved)));
+    CORVAN_TRY_VERIFY(timeText().contains(QStringLiteral("10:30")));
+    EXPECT_FALSE(timeText().contains(QStringLiteral("9:00")));
+    EXPECT_EQ(list()->visibleItems().at(1), row);
+    list()->tableView()->viewport()->grab();
+}
+
 TEST_F(AppointmentLists, StatusChangeOverASelectionLeavesTrashAndHeadingsAlone)
 {
     const int kept = appointment(patientID, staffA, first, 540);
