@@ -50,14 +50,14 @@ protected:
                     QBoxLayout *buttonRow);
     // The module's texts; screens extend it with their own.
     virtual void retranslate();
+    // Shows the page that fits the module's switch; screens extend it.
+    virtual void updateView();
 
     USInsuranceClaimTableViewController *m_claims = nullptr;
     QPushButton *m_newClaimButton = nullptr;
     QPushButton *m_duplicateClaimButton = nullptr;
 
 private:
-    void updateView();
-
     const char *m_titleKey;
     bool m_insuranceModuleEnabled = false;
     InsuranceModuleSwitch *m_stack = nullptr;
