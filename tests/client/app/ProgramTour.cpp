@@ -1794,6 +1794,12 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             toolbar()->viewController(C::OfficeOHIPInsuranceViewControllerKey));
         ASSERT_NE(ohip, nullptr) << "no office Ontario insurance screen";
         ohip->reloadSignInPage();
+        // The off screen's toolbar offer: Yes opens the toolbar's palette.
+        m_alerts->answerNext(AlertPresenter::FirstButtonReturn);
+        ++m_expectedAlerts;
+        QWidget *palette = opened([&] { QTest::mouseClick(ohip->modifyToolbarButton(), Qt::LeftButton); });
+        ASSERT_NE(palette, nullptr) << "the toolbar offer opened no palette";
+        closeWindow(palette, QStringLiteral("ohip-toolbar-offer"));
         QTest::mouseClick(ohip->enableModuleButton(), Qt::LeftButton);
         CORVAN_TRY_VERIFY(KRUserDefaultsManager::sharedInstance()->enableOHIPInsurancePreference());
         CORVAN_TRY_VERIFY(ohip->moduleEnabledView()->isVisible());

@@ -13,6 +13,7 @@
 #include "ScriptedAlertPresenter.h"
 
 #include "insurance/InsuranceClaimChargeTableViewController_DataObject.h"
+#include "insurance/InsuranceHost.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
 #include "insurance/PatientUSInsuranceViewController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
@@ -671,6 +672,25 @@ TEST_F(ClaimLists, theOfficeScreenFollowsTheModuleSwitchAndForwardsItsButtons)
     screen->enableModuleButton()->click();
     EXPECT_TRUE(asked);
     Screenshots::saveLightAndDark(window, QStringLiteral("OfficeUSInsuranceOff"));
+    // The toolbar offer: Cancel opens nothing; Yes the toolbar's palette.
+    struct ToolbarHost : InsuranceHost
+    {
+        void customizeToolbar(QObject *sender) override { senders.append(sender); }
+        QList<QObject *> senders;
+    } host;
+    InsuranceHost::setShared(&host);
+    for (const int answer : {AlertPresenter::FirstButtonReturn + 1, AlertPresenter::FirstButtonReturn}) {
+        alerts.answerNext(answer);
+        screen->modifyToolbarButton()->click();
+    }
+    InsuranceHost::setShared(nullptr);
+    EXPECT_EQ(host.senders, QList<QObject *>({screen}));
+    ASSERT_EQ(alerts.alerts().size(), 2);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Modify Toolbar"));
+    EXPECT_EQ(alerts.alerts().first().informativeText,
+              QStringLiteral("Do you wish to modify the toolbar to remove the insurance items?"));
+    EXPECT_EQ(alerts.alerts().first().buttonTitles,
+              QStringList({QStringLiteral("Yes"), QStringLiteral("Cancel")}));
     screen->setInsuranceModuleEnabled(true);
     EXPECT_EQ(stack->currentWidget(), screen->moduleEnabledView());
 
