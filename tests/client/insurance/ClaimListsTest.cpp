@@ -12,6 +12,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "contacts/PersonSearchHost.h"
 #include "insurance/InsuranceClaimChargeTableViewController_DataObject.h"
 #include "insurance/InsuranceHost.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
@@ -428,6 +429,28 @@ TEST_F(ClaimLists, eachModeShowsItsClaimsAndThePresetsCountFromTheListsClock)
     ASSERT_TRUE(waitFor([&] { return batchClaims->items().size() == 2; }));
     EXPECT_EQ(shownIDs(batchClaims), QList<qint64>({january, strangers}));
     EXPECT_TRUE(open<List>(List::NoClaims)->items().isEmpty());
+
+    // A double click opens the claim's patient: the program selects him and
+    // is asked for the claim on his tab.
+    struct SelectionHost : PersonSearchHost
+    {
+        void updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person) override
+        {
+            selected.append(person ? person->rowID.value_or(0) : 0);
+        }
+        QList<qint64> selected;
+    } host;
+    PersonSearchHost::setShared(&host);
+    QList<std::pair<qint64, qint64>> requested;
+    QObject::connect(batchClaims, &List::patientClaimRequested,
+                     [&](const CorvanPerson &asked, qint32 claimRowID) {
+                         requested.append({asked.rowID.value_or(0), claimRowID});
+                     });
+    batchClaims->selectItemsWithRowIDs({strangers}, false);
+    emit batchClaims->controllerTableViewDoubleClicked(batchClaims);
+    PersonSearchHost::setShared(nullptr);
+    EXPECT_EQ(host.selected, QList<qint64>({stranger}));
+    EXPECT_EQ(requested, (QList<std::pair<qint64, qint64>>({{stranger, strangers}})));
 }
 
 TEST_F(ClaimLists, aClaimAnotherWorkstationAddsOrPaysAppearsWithoutAResetAndTheSelectionStays)
