@@ -517,11 +517,25 @@ TEST_F(InsuranceSettings, thePolicyPanelChoosesAPolicyAndAddsEditsAndDeletesThem
 
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("insurance-policy-list"));
 
-    // Deleting asks first; Cancel keeps the policy.
+    // Deleting asks first; Cancel keeps the policy, and so does a refusal,
+    // which is told.
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     list->deleteButton()->click();
     EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT count(*) FROM insurance_policy WHERE row_id = %1").arg(visionID)),
+              QStringLiteral("1"));
+    ASSERT_TRUE(database().exec(
+        "CREATE OR REPLACE FUNCTION policy_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'refused'; END $$; CREATE TRIGGER policy_test_refuse BEFORE DELETE ON "
+        "insurance_policy FOR EACH ROW EXECUTE FUNCTION policy_test_refuse()"));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    list->deleteButton()->click();
+    ASSERT_TRUE(database().exec("DROP TRIGGER policy_test_refuse ON insurance_policy"));
+    ASSERT_EQ(alerts.alerts().size(), 3);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
     EXPECT_EQ(database().scalar(
                   QStringLiteral("SELECT count(*) FROM insurance_policy WHERE row_id = %1").arg(visionID)),
               QStringLiteral("1"));
