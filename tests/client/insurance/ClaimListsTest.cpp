@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QCborMap>
 #include <QCborValue>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -44,6 +45,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <algorithm>
 
@@ -591,6 +594,34 @@ TEST_F(ClaimLists, aClaimBatchedElsewhereSinceTheDragBeganIsSkippedAndReported)
     EXPECT_EQ(links(QStringLiteral("insurance_claim_id = %1 AND batch_id = %2").arg(free).arg(mine)), 1);
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Already Batched"));
+
+    // Both at once: the other workstation holds the claim while it links
+    // it; this drop waits for it, then reads the link and skips the claim.
+    const qint32 contested = claim();
+    ASSERT_TRUE(
+        other.exec(QStringLiteral("BEGIN; SELECT 1 FROM insurance_claim WHERE row_id = %1 FOR UPDATE; "
+                                  "INSERT INTO batch_insurance_claim (batch_id, insurance_claim_id) "
+                                  "VALUES (%2, %1)")
+                       .arg(contested)
+                       .arg(theirs)));
+    OtherWorkstation watcher(database());
+    ASSERT_TRUE(watcher.isConnected());
+    std::thread commit([&other, &watcher] {
+        // Once this workstation waits for a lock (a few seconds at most).
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000
+               && watcher.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                                "current_database() AND wait_event_type = 'Lock'"))
+                      == QStringLiteral("0")) { }
+        other.exec(QStringLiteral("COMMIT"));
+    });
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    const USInsuranceClaimBatching::Outcome together =
+        USInsuranceClaimBatching::addClaimsToBatch(*source().queriesInstance(), {contested}, mine);
+    commit.join();
+    EXPECT_EQ(together.alreadyBatched, QList<qint32>({contested}));
+    EXPECT_EQ(links(QStringLiteral("insurance_claim_id = %1").arg(contested)), 1);
 }
 
 TEST_F(ClaimLists, aPrintedClaimIsAskedAboutBeforeTheTransactionAndNoLeavesItOut)
