@@ -889,8 +889,18 @@ protected:
         CORVAN_TRY_VERIFY(view->editedPerson() && view->editedPerson()->rowID == patientID
                           && view->canAcceptForInsuranceClaim());
         CORVAN_TRY_VERIFY(panel()->forwardButton()->isEnabled());
+        // Each step has its own size; the window keeps its top edge and its
+        // horizontal centre.
+        const QRect first = panel()->window()->geometry();
+        const auto keepsTopAndCentre = [&] {
+            const QRect now = panel()->window()->geometry();
+            EXPECT_EQ(now.top(), first.top());
+            EXPECT_LE(std::abs(now.center().x() - first.center().x()), 1);
+            return now.size() != first.size();
+        };
         QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
         ASSERT_EQ(panel()->currentViewIndex(), 1);
+        bool resized = keepsTopAndCentre();
         InsuranceClaimEditorViewController *editor = panel()->insuranceClaimEditorViewController();
         if (!editor->currentInsuranceClaim()->facilityID) {
             EXPECT_FALSE(panel()->forwardButton()->isEnabled());
@@ -899,6 +909,8 @@ protected:
         ASSERT_TRUE(panel()->forwardButton()->isEnabled());
         QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
         ASSERT_EQ(panel()->currentViewIndex(), 2);
+        resized = keepsTopAndCentre() || resized;
+        EXPECT_TRUE(resized) << "every step is as large as the first";
         EXPECT_EQ(panel()->stepLabel()->text(), QStringLiteral("Step 3 of 3"));
         InsuranceClaimChargeEntryTableViewController *charges =
             panel()->insuranceClaimChargeEntryTableViewController();
