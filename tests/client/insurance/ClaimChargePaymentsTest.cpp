@@ -210,7 +210,7 @@ TEST_F(ClaimChargePayments, aTransferBillsTheBalanceOnceWithZeroTaxes)
 
 // A transfer whose fee is refused, at its insert or at COMMIT (a deferred
 // check answers the COMMIT with a rollback), stores neither the fee nor the
-// payment typed with it, and says so.
+// payment typed with it, and says so; so does a payment saved alone.
 TEST_F(ClaimChargePayments, aRefusedTransferStoresNothingAndSaysSo)
 {
     const char *refuse = "CREATE OR REPLACE FUNCTION payment_test_refuse() RETURNS trigger LANGUAGE plpgsql "
@@ -245,6 +245,24 @@ TEST_F(ClaimChargePayments, aRefusedTransferStoresNothingAndSaysSo)
         ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1);
         EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
     }
+
+    // A payment saved alone and refused at COMMIT is not taken for saved.
+    const qint32 chargeID = charge("100.00", 1, "-60.00", nullptr);
+    edit(chargeID);
+    editor->amountPaidField()->clear();
+    QTest::keyClicks(editor->amountPaidField(), QStringLiteral("75"));
+    CORVAN_TRY_COMPARE(editor->balance(), std::optional<Decimal>(money("25.00")));
+    ASSERT_TRUE(
+        database().exec(QString::fromLatin1(refuse)
+                        + QStringLiteral("CREATE CONSTRAINT TRIGGER payment_test_refuse AFTER UPDATE ON "
+                                         "insurance_claim_charge DEFERRABLE INITIALLY DEFERRED FOR EACH "
+                                         "ROW EXECUTE FUNCTION payment_test_refuse()")));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(editor->saveChangesToDatabase());
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("DROP TRIGGER payment_test_refuse ON insurance_claim_charge")));
+    EXPECT_EQ(stored(chargeID), QStringLiteral("-60.00|-"));
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
 }
 
 TEST_F(ClaimChargePayments, theChargeListOpensTheEditorOnItsSelectedCharge)
