@@ -159,6 +159,7 @@ void ExportWindowOfThousandClaims(benchmark::State &state)
             break;
         }
         MessageCollector::sharedMessageCollector()->resetMessages();
+        alerts.answerNext(AlertPresenter::FirstButtonReturn); // continue with every claim
         alerts.answerNext(AlertPresenter::FirstButtonReturn); // made
         alerts.answerNext(AlertPresenter::FirstButtonReturn); // no report
         paints.paints.clear();

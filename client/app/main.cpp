@@ -1,6 +1,9 @@
 // Corvan, the client of every workstation.
 
 #include "platform/ServicesChannel.h"
+#ifdef CORVAN_WEB_ENGINE
+#include "insurance/InsuranceWebEngineView.h"
+#endif
 #include "shell/CorvanAppDelegate.h"
 #include "shell/DemoController.h"
 #include "shell/DemoMode.h"
@@ -84,6 +87,11 @@ int main(int argc, char **argv)
     if (!handedFiles.isEmpty() && !parser.isSet(demo) && ServicesChannel::clientIsListening())
         return KRServicesManager::runServiceRequest(KRServicesManager::OpenPrintedPDF, handedFiles);
 
+#ifdef CORVAN_WEB_ENGINE
+    // The Ontario screen shows the claim service's page in a browser of its
+    // own; without the engine it opens the page in the desktop's browser.
+    InsuranceWebEngineView::install();
+#endif
     CorvanAppDelegate delegate;
     delegate.install();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,

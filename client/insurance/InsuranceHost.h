@@ -4,6 +4,7 @@
 #include "records/CorvanStaff.h"
 #include "ui/SharedHost.h"
 
+class QObject;
 class QUrl;
 class QWidget;
 
@@ -27,4 +28,7 @@ public:
     virtual MergeEnvironment mergeEnvironment() const { return {}; }
     // Opens the page in the desktop's web browser; false when none took it.
     virtual bool openWebPage(const QUrl &page);
+    // Opens the main window's toolbar customisation palette, where the user
+    // takes items off the toolbar.
+    virtual void customizeToolbar(QObject *sender) { Q_UNUSED(sender); }
 };

@@ -83,6 +83,8 @@ void InsurancePolicyTableViewController::edit(InsurancePolicyEditorPopoverContro
 void InsurancePolicyTableViewController::remove(CorvanQueries &queries, const CorvanInsurancePolicy &policy)
 {
     // The policy as listed: a policy changed elsewhere since is refused, and
-    // the list shows it again as it now is.
-    queries.deleteRowForInsurancePolicy(policy);
+    // the list shows it again as it now is. A success goes without a word; a
+    // refusal is told, or the policy would seem to stay for no reason.
+    if (!queries.deleteRowForInsurancePolicy(policy))
+        InsurancePolicyEditing::showExecutionError();
 }

@@ -4,8 +4,11 @@
 #include "insurance/InsuranceHost.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/InsuranceModuleDisabledPage.h"
+#include "insurance/InsuranceWebView.h"
 #include "insurance/OntarioClaimServiceSettingsPanelController.h"
+#include "ui/PlainLabels.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,6 +33,7 @@ void OfficeOHIPInsuranceViewController::reloadSignInPage()
 {
     m_signInPage = configuredSignInPage();
     retranslate();
+    updateView();
 }
 
 void OfficeOHIPInsuranceViewController::loadView()
@@ -37,16 +41,83 @@ void OfficeOHIPInsuranceViewController::loadView()
     QWidget *enabledView = loadModuleSwitch(QStringLiteral("OfficeOHIPInsuranceViewController"));
     auto *layout = new QVBoxLayout(enabledView);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     m_page = new InsuranceModuleDisabledPage(enabledView);
     m_page->setObjectName(QStringLiteral("moduleEnabledPage"));
     m_openButton = m_page->enableButton();
     m_openButton->setObjectName(QStringLiteral("openSignInPageButton"));
+    // With a browser of its own the screen never sends the page elsewhere.
+    m_openButton->setVisible(!InsuranceWebView::canMake());
     layout->addWidget(m_page);
     connect(m_openButton, &QPushButton::clicked, this, &OfficeOHIPInsuranceViewController::openSignInPage);
     m_settingsButton = m_page->addButton(QStringLiteral("claimServiceSettingsButton"));
     connect(m_settingsButton, &QPushButton::clicked, this,
             &OfficeOHIPInsuranceViewController::showClaimServiceSettings);
+    if (InsuranceWebView::canMake())
+        loadBrowserPage(enabledView);
     retranslate();
+    updateView();
+}
+
+void OfficeOHIPInsuranceViewController::loadBrowserPage(QWidget *enabledView)
+{
+    m_browserPage = new QWidget(enabledView);
+    m_browserPage->setObjectName(QStringLiteral("browserPage"));
+    auto *layout = new QVBoxLayout(m_browserPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QWidget(m_browserPage);
+    bar->setObjectName(QStringLiteral("browserBar"));
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 4, 8, 4);
+    m_browserAddress = plainLabel(bar);
+    m_browserAddress->setObjectName(QStringLiteral("browserAddress"));
+    m_browserAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // An address is elided to the bar's width, never wrapped or widening it.
+    m_browserAddress->setMinimumWidth(0);
+    m_browserAddress->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_browserSettingsButton = new QPushButton(bar);
+    m_browserSettingsButton->setObjectName(QStringLiteral("claimServiceSettingsButton"));
+    connect(m_browserSettingsButton, &QPushButton::clicked, this,
+            &OfficeOHIPInsuranceViewController::showClaimServiceSettings);
+    barLayout->addWidget(m_browserAddress, 1);
+    barLayout->addWidget(m_browserSettingsButton);
+    layout->addWidget(bar);
+    qobject_cast<QVBoxLayout *>(enabledView->layout())->addWidget(m_browserPage, 1);
+    m_browserPage->hide();
+}
+
+void OfficeOHIPInsuranceViewController::updateView()
+{
+    USInsuranceModuleViewController::updateView();
+    if (!m_page)
+        return;
+    const bool browsing = m_browserPage && !m_signInPage.isEmpty();
+    m_page->setVisible(!browsing);
+    if (!m_browserPage)
+        return;
+    m_browserPage->setVisible(browsing);
+    // The service is reached only by an office that works with it.
+    if (!browsing || !insuranceModuleEnabled() || m_requestedPage == m_signInPage)
+        return;
+    if (!m_webView) {
+        m_webView = InsuranceWebView::make(m_browserPage);
+        if (!m_webView)
+            return;
+        m_webView->setObjectName(QStringLiteral("webView"));
+        qobject_cast<QVBoxLayout *>(m_browserPage->layout())->addWidget(m_webView, 1);
+        m_webView->show();
+    }
+    m_requestedPage = m_signInPage;
+    m_webView->load(m_signInPage);
+}
+
+QPushButton *OfficeOHIPInsuranceViewController::claimServiceSettingsButton() const
+{
+    return m_browserPage && m_browserPage->isVisibleTo(m_browserPage->parentWidget())
+               ? m_browserSettingsButton
+               : m_settingsButton;
 }
 
 QLabel *OfficeOHIPInsuranceViewController::signInPageLabel() const
@@ -56,6 +127,8 @@ QLabel *OfficeOHIPInsuranceViewController::signInPageLabel() const
 
 QLabel *OfficeOHIPInsuranceViewController::signInPageAddressLabel() const
 {
+    if (m_browserPage && m_browserPage->isVisibleTo(m_browserPage->parentWidget()))
+        return m_browserAddress;
     return m_page ? m_page->addressLabel() : nullptr;
 }
 
@@ -91,4 +164,9 @@ void OfficeOHIPInsuranceViewController::retranslate()
     // The card centres at its size hint, which knows no wrapped height.
     detail->setFixedHeight(detail->heightForWidth(detail->width()));
     detail->setVisible(true);
+    if (m_browserPage) {
+        m_browserSettingsButton->setText(text("claimServiceSettingsTitle"));
+        m_browserAddress->setText(m_signInPage.toDisplayString());
+        m_browserAddress->setToolTip(m_signInPage.toDisplayString());
+    }
 }

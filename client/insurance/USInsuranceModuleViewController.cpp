@@ -1,9 +1,11 @@
 #include "insurance/USInsuranceModuleViewController.h"
 
+#include "insurance/InsuranceHost.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/InsuranceModuleDisabledPage.h"
 #include "insurance/InsuranceModuleSwitch.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
+#include "ui/AlertPresenter.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -32,6 +34,9 @@ QWidget *USInsuranceModuleViewController::loadModuleSwitch(const QString &object
     m_enableButton = disabled->enableButton();
     connect(m_enableButton, &QPushButton::clicked, this,
             &USInsuranceModuleViewController::enableModuleRequested);
+    m_modifyToolbarButton = disabled->addButton(QStringLiteral("modifyToolbarButton"));
+    connect(m_modifyToolbarButton, &QPushButton::clicked, this,
+            &USInsuranceModuleViewController::modifyToolbar);
     m_enabledView = m_stack->enabledPage();
     updateView();
     return m_enabledView;
@@ -77,6 +82,7 @@ void USInsuranceModuleViewController::retranslate()
     if (!m_enableButton)
         return;
     m_enableButton->setText(text("enableInsuranceTitle"));
+    m_modifyToolbarButton->setText(text("modifyToolbarTitle"));
     m_disabledTitle->setText(text(m_titleKey));
     if (!m_newClaimButton)
         return;
@@ -88,4 +94,14 @@ void USInsuranceModuleViewController::setCurrentLanguageCode(const QString &lang
 {
     KRViewController::setCurrentLanguageCode(languageCode);
     retranslate();
+}
+
+void USInsuranceModuleViewController::modifyToolbar()
+{
+    const int answer =
+        AlertPresenter::shared().runModal({text("modifyToolbarTitle"),
+                                           text("modifyToolbarToRemoveInsuranceItemsConfirmationAlert"),
+                                           {text("yes"), text("cancel")}});
+    if (answer != AlertPresenter::FirstButtonReturn + 1)
+        InsuranceHost::shared().customizeToolbar(this);
 }

@@ -8,10 +8,10 @@ class QLabel;
 class QPushButton;
 class USInsuranceClaimTableViewController;
 
-// What the office and patient US insurance screens share: the switch
-// between the offer to turn the module on and the screen itself, following
-// the office's preference live, and the claim list with its New and
-// Duplicate Selected Claim buttons.
+// What the insurance screens share: the switch between the offer to turn
+// the module on (or to take its items off the toolbar) and the screen
+// itself, following the office's preference live, and the claim list with
+// its New and Duplicate Selected Claim buttons.
 class USInsuranceModuleViewController : public KRViewController
 {
     Q_OBJECT
@@ -27,10 +27,17 @@ public:
     QWidget *moduleEnabledView() const { return m_enabledView; }
     QWidget *moduleDisabledView() const { return m_disabledView; }
     QPushButton *enableModuleButton() const { return m_enableButton; }
+    // The disabled page's offer to take the insurance items off the toolbar.
+    QPushButton *modifyToolbarButton() const { return m_modifyToolbarButton; }
     QPushButton *newClaimButton() const { return m_newClaimButton; }
     QPushButton *duplicateClaimButton() const { return m_duplicateClaimButton; }
 
     void setCurrentLanguageCode(const QString &languageCode) override;
+
+    // Asks whether to take the insurance items off the toolbar; unless the
+    // answer is Cancel, opens the toolbar's customisation palette, where the
+    // user takes them off. Nothing is changed here.
+    void modifyToolbar();
 
 signals:
     // The disabled page's button: the office's preference is to be set on.
@@ -50,19 +57,20 @@ protected:
                     QBoxLayout *buttonRow);
     // The module's texts; screens extend it with their own.
     virtual void retranslate();
+    // Shows the page that fits the module's switch; screens extend it.
+    virtual void updateView();
 
     USInsuranceClaimTableViewController *m_claims = nullptr;
     QPushButton *m_newClaimButton = nullptr;
     QPushButton *m_duplicateClaimButton = nullptr;
 
 private:
-    void updateView();
-
     const char *m_titleKey;
     bool m_insuranceModuleEnabled = false;
     InsuranceModuleSwitch *m_stack = nullptr;
     QWidget *m_enabledView = nullptr;
     QWidget *m_disabledView = nullptr;
     QPushButton *m_enableButton = nullptr;
+    QPushButton *m_modifyToolbarButton = nullptr;
     QLabel *m_disabledTitle = nullptr;
 };

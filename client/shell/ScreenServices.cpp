@@ -102,7 +102,7 @@ void ScreenServices::install(CorvanAppDelegate &delegate, KRUserDefaultsManager 
     installHost<HistoryPanelHost>(services.historyPanelHost, std::make_unique<ChartHistoryPanelHost>());
     installHost<UiHost>(services.uiHost, std::make_unique<ShellUiHost>());
     installHost<MediaHost>(services.mediaHost, std::make_unique<ShellMediaHost>());
-    installHost<InsuranceHost>(services.insuranceHost, std::make_unique<ShellInsuranceHost>());
+    installHost<InsuranceHost>(services.insuranceHost, std::make_unique<ShellInsuranceHost>(delegate));
     installHost<CatalogueHost>(services.catalogueHost, std::make_unique<ShellCatalogueHost>());
     installHost<BillingScreensHost>(services.billingScreensHost, std::make_unique<ShellBillingScreensHost>());
     installHost<QuoteScreensHost>(services.quoteScreensHost,

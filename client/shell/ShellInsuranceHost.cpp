@@ -1,7 +1,14 @@
 #include "shell/ShellInsuranceHost.h"
 
+#include "shell/CorvanAppDelegate.h"
+#include "shell/CustomizableToolbar.h"
+#include "shell/MainToolbarController.h"
 #include "shell/PrintoutMergeContext.h"
 #include "shell/StaffEditorPanelController.h"
+
+ShellInsuranceHost::ShellInsuranceHost(CorvanAppDelegate &delegate)
+    : m_delegate(delegate)
+{ }
 
 void ShellInsuranceHost::showStaffEditor(QWidget *window, const CorvanStaff &staff)
 {
@@ -14,4 +21,10 @@ void ShellInsuranceHost::showStaffEditor(QWidget *window, const CorvanStaff &sta
 MergeEnvironment ShellInsuranceHost::mergeEnvironment() const
 {
     return PrintoutMergeContext::current().environment;
+}
+
+void ShellInsuranceHost::customizeToolbar(QObject *sender)
+{
+    if (MainToolbarController *toolbar = m_delegate.toolbarController(); toolbar && toolbar->toolbar())
+        toolbar->toolbar()->runCustomizationPalette(sender);
 }

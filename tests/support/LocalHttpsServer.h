@@ -41,6 +41,7 @@ public:
         QByteArray body;
         // No answer at all: the client's time-out ends the wait.
         bool silent = false;
+        QByteArray contentType = "application/json";
     };
 
     LocalHttpsServer()
@@ -61,6 +62,7 @@ public:
     QString baseURL() const { return QStringLiteral("https://localhost:%1").arg(port()); }
     // The authority the clients trust for this server.
     QList<QSslCertificate> authority() const { return {QSslCertificate(read(QStringLiteral("ca.pem")))}; }
+    QSslCertificate certificate() const { return QSslCertificate(read(QStringLiteral("server.pem"))); }
 
     void setReply(const Reply &reply)
     {
@@ -132,7 +134,7 @@ private:
         if (reply.silent)
             return;
         QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
-        text += "Content-Type: application/json\r\n";
+        text += "Content-Type: " + reply.contentType + "\r\n";
         text += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n";
         text += reply.body;
         socket->write(text);

@@ -115,6 +115,10 @@
 #include "insurance/InsuranceCompanyStaffTableViewController.h"
 #include "insurance/InsuranceCompanyStaffViewController.h"
 #include "insurance/OfficeOHIPInsuranceViewController.h"
+#ifdef CORVAN_WEB_ENGINE
+#include "LocalWebEngine.h"
+#include "insurance/InsuranceWebEngineView.h"
+#endif
 #include "insurance/OfficeUSInsuranceViewController.h"
 #include "insurance/PatientUSInsuranceViewController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
@@ -219,6 +223,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -552,6 +557,10 @@ protected:
         defaults.sync();
 
         m_alerts = std::make_unique<ScriptedAlertPresenter>();
+#ifdef CORVAN_WEB_ENGINE
+        // As the program does before its delegate starts.
+        InsuranceWebEngineView::install();
+#endif
         m_delegate = std::make_unique<CorvanAppDelegate>(m_manager.get());
         m_delegate->install();
         m_delegate->setURLOpener([](const QUrl &) { return true; });
@@ -579,8 +588,14 @@ protected:
         CORVAN_TRY_VERIFY(!toolbar()->isLoading());
     }
 
-    QMainWindow *mainWindow() const { return qobject_cast<QMainWindow *>(m_delegate->mainWindow()); }
-    MainToolbarController *toolbar() const { return m_delegate->toolbarController(); }
+    QMainWindow *mainWindow() const
+    {
+        return qobject_cast<QMainWindow *>(m_delegate->mainWindow());
+    }
+    MainToolbarController *toolbar() const
+    {
+        return m_delegate->toolbarController();
+    }
     QAction *menuItem(const char *outlet) const
     {
         return m_delegate->mainMenu()->item(QLatin1String(outlet));
@@ -1788,12 +1803,26 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
     }
 
     // The Ontario insurance screen with its module on: the claim service's
-    // sign-in page (a setting of the workstation) named, with the button
-    // that opens it in the desktop's browser (not pressed here), and the
-    // sheet of the claim service's settings.
+    // sign-in page (a setting of the workstation) shown in the screen's own
+    // browser, from a local server (never the network); a build without a
+    // web engine names the page, with the button that opens it in the
+    // desktop's browser (not pressed here). Then the sheet of the claim
+    // service's settings, and the module switched off elsewhere.
     {
         QSettings ontario(settingsOrganization(), QStringLiteral("OntarioClaims"));
+#ifdef CORVAN_WEB_ENGINE
+        LocalHttpsServer claimService;
+        ASSERT_TRUE(claimService.isReady());
+        claimService.setReply({200,
+                               "<html><head><title>Claim Service</title></head><body><h1>Sign in</h1>"
+                               "<p>User <input name=user> Password <input type=password name=pass></p>"
+                               "</body></html>",
+                               false, "text/html; charset=utf-8"});
+        letWebEngineTrustLocalServer(claimService);
+        ontario.setValue(QStringLiteral("SignInURL"), claimService.baseURL() + QStringLiteral("/sign-in"));
+#else
         ontario.setValue(QStringLiteral("SignInURL"), QStringLiteral("https://claims.example.test/sign-in"));
+#endif
         ontario.sync();
         const bool wasOn = KRUserDefaultsManager::sharedInstance()->enableOHIPInsurancePreference();
         clickToolbarItem(C::OfficeOHIPInsuranceItemIdentifier);
@@ -1801,11 +1830,27 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             toolbar()->viewController(C::OfficeOHIPInsuranceViewControllerKey));
         ASSERT_NE(ohip, nullptr) << "no office Ontario insurance screen";
         ohip->reloadSignInPage();
+        // The off screen's toolbar offer: Yes opens the toolbar's palette.
+        m_alerts->answerNext(AlertPresenter::FirstButtonReturn);
+        ++m_expectedAlerts;
+        QWidget *palette = opened([&] { QTest::mouseClick(ohip->modifyToolbarButton(), Qt::LeftButton); });
+        ASSERT_NE(palette, nullptr) << "the toolbar offer opened no palette";
+        closeWindow(palette, QStringLiteral("ohip-toolbar-offer"));
         QTest::mouseClick(ohip->enableModuleButton(), Qt::LeftButton);
         CORVAN_TRY_VERIFY(KRUserDefaultsManager::sharedInstance()->enableOHIPInsurancePreference());
         CORVAN_TRY_VERIFY(ohip->moduleEnabledView()->isVisible());
+#ifdef CORVAN_WEB_ENGINE
+        ASSERT_NE(ohip->webView(), nullptr) << "the screen shows no browser";
+        // The engine works in a turning event loop: a wait on its signal.
+        QSignalSpy loaded(ohip->webView(), &InsuranceWebView::loadFinished);
+        ASSERT_TRUE(!loaded.isEmpty() || loaded.wait(20000)) << "the sign-in page never loaded";
+        EXPECT_TRUE(loaded.first().first().toBool());
+        EXPECT_EQ(ohip->webView()->title(), QStringLiteral("Claim Service"));
+        visit(mainWindow(), QStringLiteral("office-ohip-insurance-browser"));
+#else
         EXPECT_TRUE(ohip->openSignInPageButton()->isEnabled());
         visit(mainWindow(), QStringLiteral("office-ohip-insurance-on"));
+#endif
         // The claim service's settings, a sheet of the screen's button
         // (closed unchanged).
         visitWindowOf([&] { QTest::mouseClick(ohip->claimServiceSettingsButton(), Qt::LeftButton); },

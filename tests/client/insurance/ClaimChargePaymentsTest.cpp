@@ -208,6 +208,63 @@ TEST_F(ClaimChargePayments, aTransferBillsTheBalanceOnceWithZeroTaxes)
     CORVAN_TRY_COMPARE(editor->balance(), std::optional<Decimal>(money("0.00")));
 }
 
+// A transfer whose fee is refused, at its insert or at COMMIT (a deferred
+// check answers the COMMIT with a rollback), stores neither the fee nor the
+// payment typed with it, and says so; so does a payment saved alone.
+TEST_F(ClaimChargePayments, aRefusedTransferStoresNothingAndSaysSo)
+{
+    const char *refuse = "CREATE OR REPLACE FUNCTION payment_test_refuse() RETURNS trigger LANGUAGE plpgsql "
+                         "AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$; ";
+    const struct
+    {
+        const char *name;
+        const char *trigger;
+    } cases[] = {
+        {"the fee refused", "CREATE TRIGGER payment_test_refuse BEFORE INSERT ON patient_transaction "
+                            "FOR EACH ROW EXECUTE FUNCTION payment_test_refuse()"},
+        {"the commit answered with a rollback",
+         "CREATE CONSTRAINT TRIGGER payment_test_refuse AFTER INSERT ON patient_transaction "
+         "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION payment_test_refuse()"},
+    };
+    ScriptedAlertPresenter alerts;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint32 chargeID = charge("100.00", 1, "-60.00", nullptr);
+        edit(chargeID);
+        editor->amountPaidField()->clear();
+        QTest::keyClicks(editor->amountPaidField(), QStringLiteral("70"));
+        CORVAN_TRY_COMPARE(editor->balance(), std::optional<Decimal>(money("30.00")));
+        ASSERT_TRUE(database().exec(QString::fromLatin1(refuse) + QString::fromLatin1(c.trigger)));
+        const qsizetype alertsBefore = alerts.alerts().size();
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        EXPECT_FALSE(editor->saveChangesToDatabaseAndTransferBalanceToPatientBilling());
+        ASSERT_TRUE(
+            database().exec(QStringLiteral("DROP TRIGGER payment_test_refuse ON patient_transaction")));
+        EXPECT_EQ(stored(chargeID), QStringLiteral("-60.00|-"));
+        EXPECT_EQ(fees(chargeID), QString());
+        ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1);
+        EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
+    }
+
+    // A payment saved alone and refused at COMMIT is not taken for saved.
+    const qint32 chargeID = charge("100.00", 1, "-60.00", nullptr);
+    edit(chargeID);
+    editor->amountPaidField()->clear();
+    QTest::keyClicks(editor->amountPaidField(), QStringLiteral("75"));
+    CORVAN_TRY_COMPARE(editor->balance(), std::optional<Decimal>(money("25.00")));
+    ASSERT_TRUE(
+        database().exec(QString::fromLatin1(refuse)
+                        + QStringLiteral("CREATE CONSTRAINT TRIGGER payment_test_refuse AFTER UPDATE ON "
+                                         "insurance_claim_charge DEFERRABLE INITIALLY DEFERRED FOR EACH "
+                                         "ROW EXECUTE FUNCTION payment_test_refuse()")));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(editor->saveChangesToDatabase());
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("DROP TRIGGER payment_test_refuse ON insurance_claim_charge")));
+    EXPECT_EQ(stored(chargeID), QStringLiteral("-60.00|-"));
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
+}
+
 TEST_F(ClaimChargePayments, theChargeListOpensTheEditorOnItsSelectedCharge)
 {
     const qint32 chargeID = charge("85.00", 2, nullptr, nullptr);

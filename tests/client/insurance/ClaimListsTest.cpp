@@ -12,7 +12,9 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "contacts/PersonSearchHost.h"
 #include "insurance/InsuranceClaimChargeTableViewController_DataObject.h"
+#include "insurance/InsuranceHost.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
 #include "insurance/PatientUSInsuranceViewController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
@@ -33,6 +35,7 @@
 #include <QApplication>
 #include <QCborMap>
 #include <QCborValue>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -42,6 +45,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <algorithm>
 
@@ -427,6 +432,28 @@ TEST_F(ClaimLists, eachModeShowsItsClaimsAndThePresetsCountFromTheListsClock)
     ASSERT_TRUE(waitFor([&] { return batchClaims->items().size() == 2; }));
     EXPECT_EQ(shownIDs(batchClaims), QList<qint64>({january, strangers}));
     EXPECT_TRUE(open<List>(List::NoClaims)->items().isEmpty());
+
+    // A double click opens the claim's patient: the program selects him and
+    // is asked for the claim on his tab.
+    struct SelectionHost : PersonSearchHost
+    {
+        void updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person) override
+        {
+            selected.append(person ? person->rowID.value_or(0) : 0);
+        }
+        QList<qint64> selected;
+    } host;
+    PersonSearchHost::setShared(&host);
+    QList<std::pair<qint64, qint64>> requested;
+    QObject::connect(batchClaims, &List::patientClaimRequested,
+                     [&](const CorvanPerson &asked, qint32 claimRowID) {
+                         requested.append({asked.rowID.value_or(0), claimRowID});
+                     });
+    batchClaims->selectItemsWithRowIDs({strangers}, false);
+    emit batchClaims->controllerTableViewDoubleClicked(batchClaims);
+    PersonSearchHost::setShared(nullptr);
+    EXPECT_EQ(host.selected, QList<qint64>({stranger}));
+    EXPECT_EQ(requested, (QList<std::pair<qint64, qint64>>({{stranger, strangers}})));
 }
 
 TEST_F(ClaimLists, aClaimAnotherWorkstationAddsOrPaysAppearsWithoutAResetAndTheSelectionStays)
@@ -567,6 +594,34 @@ TEST_F(ClaimLists, aClaimBatchedElsewhereSinceTheDragBeganIsSkippedAndReported)
     EXPECT_EQ(links(QStringLiteral("insurance_claim_id = %1 AND batch_id = %2").arg(free).arg(mine)), 1);
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Already Batched"));
+
+    // Both at once: the other workstation holds the claim while it links
+    // it; this drop waits for it, then reads the link and skips the claim.
+    const qint32 contested = claim();
+    ASSERT_TRUE(
+        other.exec(QStringLiteral("BEGIN; SELECT 1 FROM insurance_claim WHERE row_id = %1 FOR UPDATE; "
+                                  "INSERT INTO batch_insurance_claim (batch_id, insurance_claim_id) "
+                                  "VALUES (%2, %1)")
+                       .arg(contested)
+                       .arg(theirs)));
+    OtherWorkstation watcher(database());
+    ASSERT_TRUE(watcher.isConnected());
+    std::thread commit([&other, &watcher] {
+        // Once this workstation waits for a lock (a few seconds at most).
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000
+               && watcher.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                                "current_database() AND wait_event_type = 'Lock'"))
+                      == QStringLiteral("0")) { }
+        other.exec(QStringLiteral("COMMIT"));
+    });
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    const USInsuranceClaimBatching::Outcome together =
+        USInsuranceClaimBatching::addClaimsToBatch(*source().queriesInstance(), {contested}, mine);
+    commit.join();
+    EXPECT_EQ(together.alreadyBatched, QList<qint32>({contested}));
+    EXPECT_EQ(links(QStringLiteral("insurance_claim_id = %1").arg(contested)), 1);
 }
 
 TEST_F(ClaimLists, aPrintedClaimIsAskedAboutBeforeTheTransactionAndNoLeavesItOut)
@@ -671,6 +726,25 @@ TEST_F(ClaimLists, theOfficeScreenFollowsTheModuleSwitchAndForwardsItsButtons)
     screen->enableModuleButton()->click();
     EXPECT_TRUE(asked);
     Screenshots::saveLightAndDark(window, QStringLiteral("OfficeUSInsuranceOff"));
+    // The toolbar offer: Cancel opens nothing; Yes the toolbar's palette.
+    struct ToolbarHost : InsuranceHost
+    {
+        void customizeToolbar(QObject *sender) override { senders.append(sender); }
+        QList<QObject *> senders;
+    } host;
+    InsuranceHost::setShared(&host);
+    for (const int answer : {AlertPresenter::FirstButtonReturn + 1, AlertPresenter::FirstButtonReturn}) {
+        alerts.answerNext(answer);
+        screen->modifyToolbarButton()->click();
+    }
+    InsuranceHost::setShared(nullptr);
+    EXPECT_EQ(host.senders, QList<QObject *>({screen}));
+    ASSERT_EQ(alerts.alerts().size(), 2);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Modify Toolbar"));
+    EXPECT_EQ(alerts.alerts().first().informativeText,
+              QStringLiteral("Do you wish to modify the toolbar to remove the insurance items?"));
+    EXPECT_EQ(alerts.alerts().first().buttonTitles,
+              QStringList({QStringLiteral("Yes"), QStringLiteral("Cancel")}));
     screen->setInsuranceModuleEnabled(true);
     EXPECT_EQ(stack->currentWidget(), screen->moduleEnabledView());
 

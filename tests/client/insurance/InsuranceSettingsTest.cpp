@@ -517,11 +517,25 @@ TEST_F(InsuranceSettings, thePolicyPanelChoosesAPolicyAndAddsEditsAndDeletesThem
 
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("insurance-policy-list"));
 
-    // Deleting asks first; Cancel keeps the policy.
+    // Deleting asks first; Cancel keeps the policy, and so does a refusal,
+    // which is told.
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     list->deleteButton()->click();
     EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT count(*) FROM insurance_policy WHERE row_id = %1").arg(visionID)),
+              QStringLiteral("1"));
+    ASSERT_TRUE(database().exec(
+        "CREATE OR REPLACE FUNCTION policy_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'refused'; END $$; CREATE TRIGGER policy_test_refuse BEFORE DELETE ON "
+        "insurance_policy FOR EACH ROW EXECUTE FUNCTION policy_test_refuse()"));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    list->deleteButton()->click();
+    ASSERT_TRUE(database().exec("DROP TRIGGER policy_test_refuse ON insurance_policy"));
+    ASSERT_EQ(alerts.alerts().size(), 3);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
     EXPECT_EQ(database().scalar(
                   QStringLiteral("SELECT count(*) FROM insurance_policy WHERE row_id = %1").arg(visionID)),
               QStringLiteral("1"));
@@ -875,8 +889,18 @@ protected:
         CORVAN_TRY_VERIFY(view->editedPerson() && view->editedPerson()->rowID == patientID
                           && view->canAcceptForInsuranceClaim());
         CORVAN_TRY_VERIFY(panel()->forwardButton()->isEnabled());
+        // Each step has its own size; the window keeps its top edge and its
+        // horizontal centre.
+        const QRect first = panel()->window()->geometry();
+        const auto keepsTopAndCentre = [&] {
+            const QRect now = panel()->window()->geometry();
+            EXPECT_EQ(now.top(), first.top());
+            EXPECT_LE(std::abs(now.center().x() - first.center().x()), 1);
+            return now.size() != first.size();
+        };
         QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
         ASSERT_EQ(panel()->currentViewIndex(), 1);
+        bool resized = keepsTopAndCentre();
         InsuranceClaimEditorViewController *editor = panel()->insuranceClaimEditorViewController();
         if (!editor->currentInsuranceClaim()->facilityID) {
             EXPECT_FALSE(panel()->forwardButton()->isEnabled());
@@ -885,6 +909,8 @@ protected:
         ASSERT_TRUE(panel()->forwardButton()->isEnabled());
         QTest::mouseClick(panel()->forwardButton(), Qt::LeftButton);
         ASSERT_EQ(panel()->currentViewIndex(), 2);
+        resized = keepsTopAndCentre() || resized;
+        EXPECT_TRUE(resized) << "every step is as large as the first";
         EXPECT_EQ(panel()->stepLabel()->text(), QStringLiteral("Step 3 of 3"));
         InsuranceClaimChargeEntryTableViewController *charges =
             panel()->insuranceClaimChargeEntryTableViewController();
@@ -976,7 +1002,7 @@ TEST_F(ClaimEntry, aClaimIsSavedWithItsChargesOrNothingIsAndTheWindowStays)
     }
 }
 
-TEST_F(ClaimEntry, theLoadersFillTheLinesFromAClaimLedgerRowsOrAQuote)
+TEST_F(ClaimEntry, theLoadersFillTheLinesFromAClaimLedgerRowsOrAQuoteAndTheirClaimsSave)
 {
     ScriptedAlertPresenter alerts;
     const int claimID =
@@ -1045,21 +1071,25 @@ TEST_F(ClaimEntry, theLoadersFillTheLinesFromAClaimLedgerRowsOrAQuote)
         const char *name;
         std::function<void()> load;
         QStringList lines;
+        // The charges saved once the lines are completed (none: not saved
+        // here).
+        const char *saved;
     };
     const QList<Case> cases = {
         {"duplicate",
          [&] { InsuranceClaimEntryPanelController::showDuplicateOfClaim(source); },
-         {QStringLiteral("D0150 120.00 2 paid:- adj:- row:-")}},
+         {QStringLiteral("D0150 120.00 2 paid:- adj:- row:-")},
+         nullptr},
         {"ledger rows",
          [&] {
              InsuranceClaimEntryPanelController::runForPatientTransactions({fee, gone}, parent.get());
          },
-         {QStringLiteral("- 60.25 2 paid:- adj:- row:-"),
-          QStringLiteral("D0150 60.25 2 paid:- adj:- row:-")}},
+         {QStringLiteral("- 60.25 2 paid:- adj:- row:-"), QStringLiteral("D0150 60.25 2 paid:- adj:- row:-")},
+         "D0150 60.25 2, D0150 60.25 2"},
         {"quote",
          [&] { InsuranceClaimEntryPanelController::runForQuote(quote, parent.get()); },
-         {QStringLiteral("- 40.00 1 paid:- adj:- row:-"),
-          QStringLiteral("D0150 85.00 3 paid:- adj:- row:-")}},
+         {QStringLiteral("- 40.00 1 paid:- adj:- row:-"), QStringLiteral("D0150 85.00 3 paid:- adj:- row:-")},
+         "D0150 40.00 1, D0150 85.00 3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1067,7 +1097,31 @@ TEST_F(ClaimEntry, theLoadersFillTheLinesFromAClaimLedgerRowsOrAQuote)
         ASSERT_TRUE(panel()->window()->isVisible());
         EXPECT_EQ(panel()->currentPerson()->rowID, std::optional<qint32>(patientID));
         EXPECT_EQ(lines(), c.lines);
-        panel()->closeWithCode(0);
+        if (!c.saved) {
+            panel()->closeWithCode(0);
+            continue;
+        }
+        // Completed as the user would: the missing codes, and a day for the
+        // lines that came without one.
+        walkToTheCharges();
+        InsuranceClaimChargeEntryTableViewController *charges =
+            panel()->insuranceClaimChargeEntryTableViewController();
+        for (int i = 0; i < int(charges->rows().size()); ++i) {
+            for (const char *name : {"startDateButton", "endDateButton"}) {
+                auto *day = charges->rowWidget(i)->findChild<DatePickerButton *>(QLatin1String(name));
+                ASSERT_TRUE(day);
+                if (!day->dateValue().isValid())
+                    day->setDateValue(QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+            }
+        }
+        CORVAN_TRY_VERIFY(panel()->acceptButton()->isEnabled());
+        QTest::mouseClick(panel()->acceptButton(), Qt::LeftButton);
+        EXPECT_FALSE(panel()->window()->isVisible());
+        EXPECT_EQ(database().scalar(QStringLiteral(
+                      "SELECT string_agg(intervention_code || ' ' || charge || ' ' || days_units, "
+                      "', ' ORDER BY charge) FROM insurance_claim_charge WHERE "
+                      "insurance_claim_id = (SELECT max(row_id) FROM insurance_claim)")),
+                  QString::fromLatin1(c.saved));
     }
 
     // The copy keeps the details and the references, and takes doctor,
@@ -1088,7 +1142,8 @@ TEST_F(ClaimEntry, theLoadersFillTheLinesFromAClaimLedgerRowsOrAQuote)
     EXPECT_FALSE(panel()->window()->isVisible());
     EXPECT_EQ(database().scalar(
                   QStringLiteral("SELECT count(*) || ' ' || bool_and(comment IS NULL)::text || ' ' || "
-                                 "max(prior_authorization_number) FROM insurance_claim")),
+                                 "max(prior_authorization_number) FROM insurance_claim WHERE "
+                                 "prior_authorization_number IS NOT NULL")),
               QStringLiteral("2 false PA-7"));
 }
 
