@@ -19,8 +19,8 @@ public:
 
 protected:
     // makeContent makes the composer with the popover as its parent.
-    MessageSenderPopoverController(const std::function<ContactMessageSenderViewController *(QObject *)> &makeContent,
-                                   QObject *parent);
+    MessageSenderPopoverController(
+        const std::function<ContactMessageSenderViewController *(QObject *)> &makeContent, QObject *parent);
 
 private:
     QPointer<ContactMessageSenderViewController> m_content;
