@@ -38,19 +38,17 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::loadView()
     search->setClearButtonEnabled(true);
     qobject_cast<QVBoxLayout *>(this->view()->layout())->insertWidget(0, search);
     this->setSearchField(search);
-    const QString name = std::is_same_v<Record, CorvanDiagnosis> ? QStringLiteral("diagnosisNameString")
-                                                                 : QStringLiteral("productNameString");
-    this->setColumns({{QStringLiteral("name"), QString(), name},
+    this->setColumns({{QStringLiteral("name"), QString(), QString(Row::NameKey)},
                       {QStringLiteral("count"), QString(), QStringLiteral("count")}});
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table->horizontalHeader()->hide();
     // Checked rows first, then by name and row ID: what the person chose
     // stays in sight at the top.
-    this->setSortDescriptors({{QStringLiteral("checkboxSelected"), false},
-                              {QStringLiteral("unaccented") + name.left(1).toUpper() + name.mid(1), true,
-                               KRSortDescriptor::Comparison::LocalizedStandard},
-                              {QStringLiteral("rowID"), true}});
+    this->setSortDescriptors(
+        {{QStringLiteral("checkboxSelected"), false},
+         {QString(Row::UnaccentedNameKey), true, KRSortDescriptor::Comparison::LocalizedStandard},
+         {QStringLiteral("rowID"), true}});
     QObject::connect(this, &KRTableViewController::itemsChanged, this, [this] { adoptRows(); });
 }
 
@@ -68,12 +66,9 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::resetPanel()
 
 template<class Row, class Record> QList<Predicate> ChecklistOf<Row, Record>::predicateTemplates() const
 {
-    static const QList<Predicate> templates = {
-        Predicate::comparison(Predicate::Expression::keyPath(std::is_same_v<Record, CorvanDiagnosis>
-                                                                 ? QStringLiteral("diagnosisNameString")
-                                                                 : QStringLiteral("productNameString")),
-                              Predicate::Like, Predicate::Expression::variable(QStringLiteral("VALUE")),
-                              Predicate::CaseInsensitive)};
+    static const QList<Predicate> templates = {Predicate::comparison(
+        Predicate::Expression::keyPath(QString(Row::NameKey)), Predicate::Like,
+        Predicate::Expression::variable(QStringLiteral("VALUE")), Predicate::CaseInsensitive)};
     return templates;
 }
 
@@ -92,13 +87,8 @@ template<class Row, class Record> QList<Record> ChecklistOf<Row, Record>::select
         Row *row = this->cast(item).get();
         if (!row->checkboxSelected())
             continue;
-        if constexpr (std::is_same_v<Record, CorvanDiagnosis>) {
-            if (const std::optional<CorvanDiagnosis> diagnosis = row->diagnosis())
-                records.append(*diagnosis);
-        } else {
-            if (const std::optional<CorvanProduct> product = row->product())
-                records.append(*product);
-        }
+        if (const std::optional<Record> record = row->entry())
+            records.append(*record);
     }
     return records;
 }

@@ -1,23 +1,18 @@
 #pragma once
 
+#include "chart/MetablobLinkRowOf.h"
 #include "records/CorvanMetablobDiagnosis.h"
 #include "results/CorvanMetablobDiagnosisTableViewDataResult.h"
-#include "uilists/KRDataObject.h"
-
-#include <QString>
-#include <QStringList>
-#include <QVariant>
-
-#include <optional>
 
 // A diagnosis of one media item (the link row and its diagnosis).
 class MetablobDiagnosisTableView_DataObject
-    : public KRDataObjectOf<MetablobDiagnosisTableView_DataObject, CorvanMetablobDiagnosisTableViewDataResult>
+    : public MetablobLinkRowOf<MetablobDiagnosisTableView_DataObject,
+                               CorvanMetablobDiagnosisTableViewDataResult, CorvanMetablobDiagnosis,
+                               &CorvanMetablobDiagnosisTableViewDataResult::metablobDiagnosis,
+                               &CorvanMetablobDiagnosisTableViewDataResult::diagnosis>
 {
 public:
-    static std::optional<qint64> rowIDForResult(const CorvanMetablobDiagnosisTableViewDataResult &result);
-    std::optional<CorvanMetablobDiagnosis> metablobDiagnosis() const;
-    std::optional<QString> diagnosisNameString() const;
-    QVariant valueForKey(const QString &key) const override;
-    std::optional<QStringList> csvFriendlyStringData() const override;
+    static constexpr QLatin1String NameKey {"diagnosisNameString"};
+    std::optional<CorvanMetablobDiagnosis> metablobDiagnosis() const { return link(); }
+    std::optional<QString> diagnosisNameString() const { return entryName(); }
 };

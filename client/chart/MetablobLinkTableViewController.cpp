@@ -10,36 +10,34 @@
 
 namespace {
 
-Predicate metablobLinkNameTemplate(const char *key)
+Predicate metablobLinkNameTemplate(QLatin1String key)
 {
-    return Predicate::comparison(Predicate::Expression::keyPath(QString::fromLatin1(key)), Predicate::Like,
+    return Predicate::comparison(Predicate::Expression::keyPath(QString(key)), Predicate::Like,
                                  Predicate::Expression::variable(QStringLiteral("VALUE")),
                                  Predicate::CaseInsensitive);
 }
 
 // A plain list of names: no selection highlight (nothing is chosen here),
 // sorted by name, then row ID.
-void setUpMetablobLinkList(KRTableViewController *list, const char *nameKey)
+void setUpMetablobLinkList(KRTableViewController *list, QLatin1String nameKey)
 {
     KRTableView *table = list->tableView();
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->horizontalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
-    list->setColumns({{QStringLiteral("name"), QString(), QString::fromLatin1(nameKey)}});
-    list->setSortDescriptors(
-        {{QString::fromLatin1(nameKey), true, KRSortDescriptor::Comparison::LocalizedStandard},
-         {QStringLiteral("rowID"), true}});
+    list->setColumns({{QStringLiteral("name"), QString(), QString(nameKey)}});
+    list->setSortDescriptors({{QString(nameKey), true, KRSortDescriptor::Comparison::LocalizedStandard},
+                              {QStringLiteral("rowID"), true}});
 }
 
 } // namespace
 
-// What tells the two kinds of links apart: their query and the key of the
-// name they list.
+// What tells the two kinds of links apart: their query (the key of the name
+// they list is the row's NameKey).
 template<class DataObject> struct MetablobLinkKind;
 
 template<> struct MetablobLinkKind<MetablobDiagnosisTableView_DataObject>
 {
-    static constexpr const char *nameKey = "diagnosisNameString";
     static std::shared_ptr<QDQuery> query(CorvanQueries &queries, const std::optional<qint32> &metablobID)
     {
         return queries.metablobDiagnosisTableViewDataWithMetablobID(metablobID);
@@ -48,7 +46,6 @@ template<> struct MetablobLinkKind<MetablobDiagnosisTableView_DataObject>
 
 template<> struct MetablobLinkKind<MetablobProductTableView_DataObject>
 {
-    static constexpr const char *nameKey = "productNameString";
     static std::shared_ptr<QDQuery> query(CorvanQueries &queries, const std::optional<qint32> &metablobID)
     {
         return queries.metablobProductTableViewDataWithMetablobID(metablobID);
@@ -58,7 +55,7 @@ template<> struct MetablobLinkKind<MetablobProductTableView_DataObject>
 template<class DataObject> void MetablobLinkTableViewController<DataObject>::loadView()
 {
     KRTableViewControllerOf<DataObject>::loadView();
-    setUpMetablobLinkList(this, MetablobLinkKind<DataObject>::nameKey);
+    setUpMetablobLinkList(this, DataObject::NameKey);
 }
 
 template<class DataObject>
@@ -87,8 +84,7 @@ template<class DataObject> void MetablobLinkTableViewController<DataObject>::res
 template<class DataObject>
 QList<Predicate> MetablobLinkTableViewController<DataObject>::predicateTemplates() const
 {
-    static const QList<Predicate> templates = {
-        metablobLinkNameTemplate(MetablobLinkKind<DataObject>::nameKey)};
+    static const QList<Predicate> templates = {metablobLinkNameTemplate(DataObject::NameKey)};
     return templates;
 }
 

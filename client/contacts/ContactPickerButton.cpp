@@ -9,7 +9,7 @@
 #include "uistrings/KRDataToString.h"
 
 ContactPickerButton::ContactPickerButton(QWidget *parent)
-    : MobileButton(parent)
+    : RecordPickerButton(parent)
 { }
 
 ContactPickerButton::~ContactPickerButton()
@@ -22,33 +22,10 @@ ContactPickerPopoverController *ContactPickerButton::contactPickerPopoverControl
     return m_popover;
 }
 
-void ContactPickerButton::setUp()
+void ContactPickerButton::clearChoice()
 {
-    if (isSetUp())
-        return;
-    connect(this, &QPushButton::clicked, this, [this] { showContactPickerPopover(this); });
-    MobileButton::setUp();
-    updateTitle();
-}
-
-void ContactPickerButton::resetActiveQueries()
-{
-    MobileButton::resetActiveQueries();
-    setCurrentContactRowID(m_currentContactRowID);
-}
-
-void ContactPickerButton::abortActiveQueries()
-{
-    MobileButton::abortActiveQueries();
-    // Another server's contact of the same row ID is somebody else.
     setCurrentContactRowID(std::nullopt);
     emit currentContactRowIDChanged();
-}
-
-void ContactPickerButton::setCurrentLanguageCode(const QString &languageCode)
-{
-    MobileButton::setCurrentLanguageCode(languageCode);
-    updateTitle();
 }
 
 void ContactPickerButton::setCurrentContactRowID(std::optional<qint32> rowID)
@@ -106,30 +83,18 @@ QString ContactPickerButton::currentButtonTitle() const
     }
 }
 
-void ContactPickerButton::updateTitle()
-{
-    const QString title = currentButtonTitle();
-    if (text() == title)
-        return;
-    setText(title);
-    emit currentButtonTitleChanged();
-}
-
-void ContactPickerButton::showContactPickerPopover(QObject *sender)
+void ContactPickerButton::openPicker(QWidget *anchor)
 {
     if (m_contactType == 0) {
         qWarning("CORVAN ERROR: No contactType has been set");
         return;
     }
-    auto *anchor = qobject_cast<QWidget *>(sender);
-    if (!anchor)
-        return;
     if (!m_popover)
         m_popover = new ContactPickerPopoverController;
     m_popover->setContactType(m_contactType);
     ContactPickerViewController *picker = m_popover->contactPickerViewController();
-    picker->setCanSelectNilValue(m_canSelectNilValue);
-    picker->setCanCancelValue(m_canCancelValue);
+    picker->setCanSelectNilValue(canSelectNilValue());
+    picker->setCanCancelValue(canCancelValue());
     m_popover->selectItemWithRowID(m_currentContactRowID ? std::optional<qint64>(*m_currentContactRowID)
                                                          : std::nullopt);
     QPointer<ContactPickerButton> self(this);

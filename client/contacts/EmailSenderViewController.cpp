@@ -23,34 +23,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-EmailSenderViewController::~EmailSenderViewController()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_managerConnections))
-        disconnect(connection);
-}
+EmailSenderViewController::~EmailSenderViewController() = default;
 
 KREmailSenderManager *EmailSenderViewController::manager() const
 {
-    return m_manager ? m_manager.data() : &KREmailSenderManager::sharedInstance();
+    return m_managerLink.manager();
 }
 
 void EmailSenderViewController::setManager(KREmailSenderManager *manager)
 {
-    m_manager = manager;
-    connectManager();
+    m_managerLink.setManager(manager);
     updateSenders();
-}
-
-void EmailSenderViewController::connectManager()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_managerConnections))
-        disconnect(connection);
-    m_managerConnections = {
-        connect(manager(), &KREmailSenderManager::settingsChanged, this,
-                &EmailSenderViewController::updateSenders),
-        connect(manager(), &KREmailSenderManager::mailAutomationPrivacyPermissionChanged, this,
-                &EmailSenderViewController::updateViewStatus),
-    };
 }
 
 void EmailSenderViewController::loadView()
@@ -86,8 +69,7 @@ void EmailSenderViewController::loadView()
             &FilePickerTableViewController::chooseFileAttachment);
     connect(m_senderButton, &QComboBox::currentIndexChanged, this,
             &EmailSenderViewController::updateSendButton);
-    if (m_managerConnections.isEmpty())
-        connectManager();
+    m_managerLink.followOnce();
     retranslateEmail();
     updateSenders();
 }
@@ -202,7 +184,7 @@ void EmailSenderViewController::send()
 
 void EmailSenderViewController::showMailSettings()
 {
-    openWayOutSettings<MailSettingsPanelController>(m_manager.data(), m_settingsButton);
+    openWayOutSettings<MailSettingsPanelController>(m_managerLink.ownManager(), m_settingsButton);
 }
 
 void EmailSenderViewController::setCurrentLanguageCode(const QString &languageCode)

@@ -2,8 +2,8 @@
 
 #include "contacts/ContactMessageSenderViewController.h"
 #include "contacts/EditorPopoverController.h"
+#include "messaging/EmailSenderManagerLink.h"
 
-#include <QPointer>
 #include <QStringList>
 
 class FilePickerTableViewController;
@@ -66,10 +66,8 @@ private:
     void updateSenders();
     void showMailSettings();
     void retranslateEmail();
-    void connectManager();
 
-    QPointer<KREmailSenderManager> m_manager;
-    QList<QMetaObject::Connection> m_managerConnections;
+    EmailSenderManagerLink m_managerLink {this, [this] { updateSenders(); }, [this] { updateViewStatus(); }};
     QLabel *m_senderLabel = nullptr;
     QComboBox *m_senderButton = nullptr;
     FilePickerTableViewController *m_attachmentList = nullptr;

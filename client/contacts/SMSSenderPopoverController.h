@@ -1,22 +1,15 @@
 #pragma once
 
-#include "contacts/ContactMessageSenderViewController.h"
-#include "contacts/EditorPopoverController.h"
+#include "contacts/MessageSenderPopoverController.h"
 #include "contacts/SMSSenderViewController.h"
 
-#include <QPointer>
-
-// The popover around the text-message composer. Only Send closes it with 1.
-class SMSSenderPopoverController : public EditorPopoverController
+// The popover around the text-message composer.
+class SMSSenderPopoverController : public MessageSenderPopoverController
 {
     Q_OBJECT
 
 public:
     explicit SMSSenderPopoverController(QObject *parent = nullptr);
-    ~SMSSenderPopoverController() override;
 
     SMSSenderViewController *popoverSMSSenderViewController() const;
-
-private:
-    QPointer<SMSSenderViewController> m_content;
 };

@@ -50,34 +50,17 @@ MassEmailSenderViewController::MassEmailSenderViewController(QObject *parent)
     : KRViewController(parent)
 { }
 
-MassEmailSenderViewController::~MassEmailSenderViewController()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_managerConnections))
-        disconnect(connection);
-}
+MassEmailSenderViewController::~MassEmailSenderViewController() = default;
 
 KREmailSenderManager *MassEmailSenderViewController::manager() const
 {
-    return m_manager ? m_manager.data() : &KREmailSenderManager::sharedInstance();
+    return m_managerLink.manager();
 }
 
 void MassEmailSenderViewController::setManager(KREmailSenderManager *manager)
 {
-    m_manager = manager;
-    connectManager();
+    m_managerLink.setManager(manager);
     updateSenders();
-}
-
-void MassEmailSenderViewController::connectManager()
-{
-    for (const QMetaObject::Connection &connection : std::as_const(m_managerConnections))
-        disconnect(connection);
-    m_managerConnections = {
-        connect(manager(), &KREmailSenderManager::settingsChanged, this,
-                &MassEmailSenderViewController::updateSenders),
-        connect(manager(), &KREmailSenderManager::mailAutomationPrivacyPermissionChanged, this,
-                &MassEmailSenderViewController::updateViewStatus),
-    };
 }
 
 void MassEmailSenderViewController::loadView()
@@ -174,8 +157,7 @@ void MassEmailSenderViewController::loadView()
         connect(button, &QPushButton::clicked, this, &MassEmailSenderViewController::showMailSettings);
     connect(m_testLogin, &QPushButton::clicked, this,
             [this] { manager()->startCheckingMailAutomationPrivacy(); });
-    if (m_managerConnections.isEmpty())
-        connectManager();
+    m_managerLink.followOnce();
     retranslate();
     updateSenders();
 }
@@ -360,8 +342,8 @@ bool MassEmailSenderViewController::startSendingEmailsToDataObjectAddresses()
 void MassEmailSenderViewController::showMailSettings()
 {
     auto &panel = *KRWindowController::sharedInstance<MailSettingsPanelController>();
-    if (m_manager)
-        panel.setManager(m_manager);
+    if (KREmailSenderManager *own = m_managerLink.ownManager())
+        panel.setManager(own);
     panel.resetPanel();
     panel.runSheetForWindow(view()->window(), [](int) {});
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "messaging/EmailSenderManagerLink.h"
 #include "ui/KRViewController.h"
 
-#include <QPointer>
 #include <QString>
 
 class FilePickerTableViewController;
@@ -78,11 +78,9 @@ private:
     void updateButtons();
     void showMailSettings();
     void retranslate();
-    void connectManager();
     bool alertIfEmpty(bool empty, const char *titleKey, const char *textKey, QWidget *focus = nullptr);
 
-    QPointer<KREmailSenderManager> m_manager;
-    QList<QMetaObject::Connection> m_managerConnections;
+    EmailSenderManagerLink m_managerLink {this, [this] { updateSenders(); }, [this] { updateViewStatus(); }};
     StateView m_state = StateView::Launch;
     bool m_isSending = false;
     QStackedLayout *m_stack = nullptr;

@@ -7,36 +7,13 @@
 #include <QPointer>
 
 StaffPickerButton::StaffPickerButton(QWidget *parent)
-    : MobileButton(parent)
+    : RecordPickerButton(parent)
 { }
 
-void StaffPickerButton::setUp()
+void StaffPickerButton::clearChoice()
 {
-    if (isSetUp())
-        return;
-    connect(this, &QPushButton::clicked, this, [this] { showStaffPickerPopover(this); });
-    MobileButton::setUp();
-    updateTitle();
-}
-
-void StaffPickerButton::resetActiveQueries()
-{
-    MobileButton::resetActiveQueries();
-    setCurrentStaffRowID(m_currentStaffRowID);
-}
-
-void StaffPickerButton::abortActiveQueries()
-{
-    MobileButton::abortActiveQueries();
-    // Another server's staff member of the same row ID is somebody else.
     setCurrentStaffRowID(std::nullopt);
     emit currentStaffRowIDChanged();
-}
-
-void StaffPickerButton::setCurrentLanguageCode(const QString &languageCode)
-{
-    MobileButton::setCurrentLanguageCode(languageCode);
-    updateTitle();
 }
 
 void StaffPickerButton::setCurrentStaffRowID(std::optional<qint64> rowID)
@@ -74,25 +51,13 @@ QString StaffPickerButton::currentButtonTitle() const
     return *staff->label;
 }
 
-void StaffPickerButton::updateTitle()
+void StaffPickerButton::openPicker(QWidget *anchor)
 {
-    const QString title = currentButtonTitle();
-    if (text() == title)
-        return;
-    setText(title);
-    emit currentButtonTitleChanged();
-}
-
-void StaffPickerButton::showStaffPickerPopover(QObject *sender)
-{
-    auto *anchor = qobject_cast<QWidget *>(sender);
-    if (!anchor)
-        return;
     StaffPicking::Options options;
     options.onlyDoctors = m_showOnlyDoctors;
     options.onlyActiveStaff = m_showOnlyActiveStaff;
-    options.canSelectNilValue = m_canSelectNilValue;
-    options.canCancelValue = m_canCancelValue;
+    options.canSelectNilValue = canSelectNilValue();
+    options.canCancelValue = canCancelValue();
     QPointer<StaffPickerButton> self(this);
     StaffPicking::pick(
         anchor, m_currentStaffRowID, options, [self](const std::optional<CorvanStaff> &chosen) {

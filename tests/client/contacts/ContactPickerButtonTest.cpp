@@ -145,7 +145,7 @@ TEST_F(ContactPickerButtonTest, withoutAKindNothingOpens)
     button->click();
     EXPECT_FALSE(button->contactPickerPopoverController());
     button->setContactType(5);
-    button->showContactPickerPopover(nullptr);
+    button->showPicker(nullptr);
     EXPECT_FALSE(button->contactPickerPopoverController());
 }
 

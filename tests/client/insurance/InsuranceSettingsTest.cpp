@@ -874,7 +874,7 @@ protected:
     // Chooses the facility in the details' picker, as a person does.
     void pickFacility(InsuranceClaimEditorViewController *editor)
     {
-        editor->facilityButton()->showContactPickerPopover(editor->facilityButton());
+        editor->facilityButton()->showPicker(editor->facilityButton());
         ContactPickerPopoverController *picker = editor->facilityButton()->contactPickerPopoverController();
         ASSERT_NE(picker, nullptr);
         picker->selectItemWithRowID(locationID);

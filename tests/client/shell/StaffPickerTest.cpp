@@ -40,7 +40,7 @@ protected:
     // the picker.
     StaffPickerViewController *open()
     {
-        button->showStaffPickerPopover(button.get());
+        button->showPicker(button.get());
         StaffPickerViewController *picker =
             ShellUiHost::staffPickerPopoverController()->staffPickerViewController();
         EXPECT_TRUE(waitFor([&] { return picker->staffListTableViewController()->items().size() >= 2; }));

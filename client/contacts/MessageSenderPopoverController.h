@@ -1,0 +1,27 @@
+#pragma once
+
+#include "contacts/ContactMessageSenderViewController.h"
+#include "contacts/EditorPopoverController.h"
+
+#include <QPointer>
+
+#include <functional>
+
+// The popover around a message composer (e-mail or text message): it owns
+// the composer, hides the composer's contact-card button over a modal
+// window, and cancels on going. Only Send closes it with 1.
+class MessageSenderPopoverController : public EditorPopoverController
+{
+    Q_OBJECT
+
+public:
+    ~MessageSenderPopoverController() override;
+
+protected:
+    // makeContent makes the composer with the popover as its parent.
+    MessageSenderPopoverController(
+        const std::function<ContactMessageSenderViewController *(QObject *)> &makeContent, QObject *parent);
+
+private:
+    QPointer<ContactMessageSenderViewController> m_content;
+};
