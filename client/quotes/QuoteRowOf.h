@@ -72,7 +72,10 @@ protected:
         return created.isValid() ? KRDataToString::mediumStyleDateStringForDate(created, language())
                                  : QuoteText::text("dateUnknownTitle");
     }
-    std::optional<QDate> expiryDay() const { return this->result() ? this->result()->quote.expires : std::nullopt; }
+    std::optional<QDate> expiryDay() const
+    {
+        return this->result() ? this->result()->quote.expires : std::nullopt;
+    }
     // The expiry day in the medium style; none without one.
     std::optional<QString> expiryDayString() const
     {
