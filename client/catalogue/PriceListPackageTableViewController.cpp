@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
+#include "catalogue/CatalogueRowFilters.h"
 #include "catalogue/CatalogueSortChoices.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/PriceListItemTableViewController.h"
@@ -267,6 +268,13 @@ PriceListPackageItemTableViewController *PriceListPackageTableViewController::it
     if (!m_itemWriter)
         m_itemWriter = create<PriceListPackageItemTableViewController>(this);
     return m_itemWriter;
+}
+
+void PriceListPackageTableViewController::setPriceListPackagesToHide(
+    const QList<CorvanPriceListPackage> &packages)
+{
+    m_toHide = packages;
+    setAuxiliaryPredicate(CatalogueRowFilters::hidingRowsOf(packages));
 }
 
 bool PriceListPackageTableViewController::duplicatePriceListPackage(

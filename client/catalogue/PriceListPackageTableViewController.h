@@ -52,6 +52,10 @@ public:
     // enables it for a member who may edit the price lists.
     void updateButtons();
 
+    // Packages kept out of the list (those without a row ID are ignored).
+    void setPriceListPackagesToHide(const QList<CorvanPriceListPackage> &packages);
+    const QList<CorvanPriceListPackage> &priceListPackagesToHide() const { return m_toHide; }
+
     // A new package named "<name> Copy" in the same group with copies of
     // every item and its units, all or nothing.
     bool duplicatePriceListPackage(const std::optional<CorvanPriceListPackage> &package,
@@ -123,5 +127,6 @@ private:
     QPushButton *m_deleteButton = nullptr;
     QPointer<PriceListPackageEditorPopoverController> m_editor;
     QPointer<PriceListPackageGroupPickerPopoverController> m_groupPicker;
+    QList<CorvanPriceListPackage> m_toHide;
     QPointer<PriceListPackageItemTableViewController> m_itemWriter;
 };
