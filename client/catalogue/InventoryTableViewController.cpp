@@ -129,15 +129,10 @@ void InventoryTableViewController::refreshInterface()
 {
     DateRangeListOf::refreshInterface();
     CorvanQueries *queries = queriesInstance();
-    if (queries) {
-        m_earliestQuery = queries->typedEarliestInventoryDate();
-        m_earliestQuery.start();
-        m_latestQuery = queries->typedLatestInventoryDate();
-        m_latestQuery.start();
-    } else {
-        m_earliestQuery = {};
-        m_latestQuery = {};
-    }
+    if (queries)
+        m_dateBounds.follow(queries->typedEarliestInventoryDate(), queries->typedLatestInventoryDate());
+    else
+        m_dateBounds.follow({}, {});
     updateQueries();
 }
 
@@ -149,18 +144,12 @@ void InventoryTableViewController::resetPanel()
 
 std::optional<QDateTime> InventoryTableViewController::earliestInventoryDate() const
 {
-    const auto rows = m_earliestQuery.rows();
-    if (!rows || rows->isEmpty() || !rows->last()->min)
-        return std::nullopt;
-    return rows->last()->min->toLocalDateTime();
+    return m_dateBounds.earliest();
 }
 
 std::optional<QDateTime> InventoryTableViewController::latestInventoryDate() const
 {
-    const auto rows = m_latestQuery.rows();
-    if (!rows || rows->isEmpty() || !rows->last()->max)
-        return std::nullopt;
-    return rows->last()->max->toLocalDateTime();
+    return m_dateBounds.latest();
 }
 
 bool InventoryTableViewController::hasCulledDataSet() const

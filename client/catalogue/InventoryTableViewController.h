@@ -4,6 +4,7 @@
 #include "database/QDTypedQuery.h"
 #include "records/CorvanInventory.h"
 #include "support/Decimal.h"
+#include "uicontrols/DateRangeBoundsOf.h"
 #include "uicontrols/DateRangeListOf.h"
 #include "uilists/KRTableViewControllerOf.h"
 
@@ -84,8 +85,7 @@ private:
     QDTypedQuery<CorvanInventoryTableViewOpeningBalanceResult> m_openingBalanceQuery;
     // The opening balance of the day after the range.
     QDTypedQuery<CorvanInventoryTableViewOpeningBalanceResult> m_closingBalanceQuery;
-    QDTypedQuery<CorvanEarliestInventoryDateResult> m_earliestQuery;
-    QDTypedQuery<CorvanLatestInventoryDateResult> m_latestQuery;
+    DateRangeBoundsOf<CorvanEarliestInventoryDateResult, CorvanLatestInventoryDateResult> m_dateBounds;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QComboBox *m_presets = nullptr;
     QDateEdit *m_startEdit = nullptr;

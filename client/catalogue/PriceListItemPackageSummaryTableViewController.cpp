@@ -1,8 +1,6 @@
 #include "catalogue/PriceListItemPackageSummaryTableViewController.h"
 
 #include "access/CorvanQueries.h"
-#include "catalogue/CatalogueRowFilters.h"
-#include "catalogue/PriceListItemTableViewController.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/QDError.h"
 #include "uilists/KRTableView.h"
@@ -57,42 +55,6 @@ void PriceListItemPackageSummaryTableViewController::loadSortButton()
     ShortcutListSupport::fillSortButton(
         this, m_sortButton,
         {{"packageLabel", "unaccentedPackageName", true}, {"rowIDLabel", "rowID", false}});
-}
-
-void PriceListItemPackageSummaryTableViewController::setCurrentPriceListItem(
-    const std::optional<CorvanPriceListItem> &item)
-{
-    const bool changed = CatalogueRowFilters::isAnotherRow(item, m_currentPriceListItem);
-    m_currentPriceListItem = item;
-    CorvanQueries *queries = queriesInstance();
-    if (queries && item && item->rowID)
-        setViewQuery(queries->typedSummarizedPriceListPackageItemDataWithPriceListItemID(*item->rowID));
-    else
-        setViewQuery(std::shared_ptr<QDQuery>());
-    updateButtons();
-    if (changed)
-        emit currentPriceListItemChanged();
-}
-
-void PriceListItemPackageSummaryTableViewController::setCorvanSummarizedPriceListPackageItemDataResults(
-    const Results &results)
-{
-    handInResults(results, m_results);
-}
-
-QString PriceListItemPackageSummaryTableViewController::priceListPackageButtonTitle() const
-{
-    return ShortcutListSupport::text(this, visibleItems().isEmpty() ? "addToPriceListPackageTitle"
-                                                                    : "priceListPackageLabel");
-}
-
-QList<CorvanPriceListPackage> PriceListItemPackageSummaryTableViewController::priceListPackages() const
-{
-    QList<CorvanPriceListPackage> packages;
-    for (const std::shared_ptr<KRDataObject> &object : controllerArrangedObjects())
-        if (const std::optional<CorvanPriceListPackage> package = cast(object)->priceListPackage())
-            packages << *package;
-    return packages;
 }
 
 std::optional<CorvanPriceListPackageItem>

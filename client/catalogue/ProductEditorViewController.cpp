@@ -92,7 +92,7 @@ void ProductEditorViewController::fetchedProductChanged()
         delete m_picture;
     } else if (!m_picture || m_picture->metablobRowID() != pictureID) {
         delete m_picture;
-        m_picture = new MetablobDataObject(this);
+        m_picture = create<MetablobDataObject>(this);
         connect(m_picture, &MetablobDataObject::imageVersionChanged, this, [this] {
             emit productImageChanged();
             showValues();

@@ -324,22 +324,6 @@ void OfficeQuoteList::updateQueries()
     setViewQuery(queries->typedOfficeQuoteTableViewDataWithEndDate(end, start));
 }
 
-std::optional<QDateTime> OfficeQuoteList::earliestQuoteCreationDate() const
-{
-    const auto rows = m_earliestQuery.rows();
-    if (!rows || rows->isEmpty() || !rows->last()->min)
-        return std::nullopt;
-    return rows->last()->min->toLocalDateTime();
-}
-
-std::optional<QDateTime> OfficeQuoteList::latestQuoteCreationDate() const
-{
-    const auto rows = m_latestQuery.rows();
-    if (!rows || rows->isEmpty() || !rows->last()->max)
-        return std::nullopt;
-    return rows->last()->max->toLocalDateTime();
-}
-
 Decimal OfficeQuoteList::sumOverRows(bool (*counted)(const Row &, const QDate &), bool toCollect) const
 {
     const QDate day = today();
@@ -457,21 +441,19 @@ void OfficeQuoteList::refreshInterface()
     KRTableViewControllerOf::refreshInterface();
     CorvanQueries *queries = queriesInstance();
     if (queries) {
-        m_earliestQuery = queries->typedEarliestQuoteCreationDate();
+        QDTypedQuery<CorvanEarliestQuoteCreationDateResult> earliest =
+            queries->typedEarliestQuoteCreationDate();
         // The list opens on all years before the first quote's date is
         // known; it then starts at that date, so that the dates shown and
         // the preset agree, until another range is chosen.
-        m_earliestQuery.onUpdate(this, [this](const auto &, const QDError &) {
+        earliest.onUpdate(this, [this](const auto &, const QDError &) {
             if (m_rangeIsAllYears && earliestQuoteCreationDate()
                 && *earliestQuoteCreationDate() != startDate())
                 setToAllYears();
         });
-        m_earliestQuery.start();
-        m_latestQuery = queries->typedLatestQuoteCreationDate();
-        m_latestQuery.start();
+        m_dateBounds.follow(std::move(earliest), queries->typedLatestQuoteCreationDate());
     } else {
-        m_earliestQuery = {};
-        m_latestQuery = {};
+        m_dateBounds.follow({}, {});
     }
     updateQueries();
 }
@@ -480,4 +462,14 @@ void OfficeQuoteList::resetPanel()
 {
     KRTableViewControllerOf::resetPanel();
     refreshInterface();
+}
+
+std::optional<QDateTime> OfficeQuoteList::earliestQuoteCreationDate() const
+{
+    return m_dateBounds.earliest();
+}
+
+std::optional<QDateTime> OfficeQuoteList::latestQuoteCreationDate() const
+{
+    return m_dateBounds.latest();
 }

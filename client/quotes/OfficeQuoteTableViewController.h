@@ -6,6 +6,7 @@
 #include "records/CorvanQuote.h"
 #include "records/CorvanStaff.h"
 #include "support/Decimal.h"
+#include "uicontrols/DateRangeBoundsOf.h"
 #include "uicontrols/DateRangeListOf.h"
 #include "uilists/KRTableViewControllerOf.h"
 
@@ -129,6 +130,6 @@ private:
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QPushButton *m_createdByStaffButton = nullptr;
     QuotePrintout *m_printout = nullptr;
-    QDTypedQuery<CorvanEarliestQuoteCreationDateResult> m_earliestQuery;
-    QDTypedQuery<CorvanLatestQuoteCreationDateResult> m_latestQuery;
+    DateRangeBoundsOf<CorvanEarliestQuoteCreationDateResult, CorvanLatestQuoteCreationDateResult>
+        m_dateBounds;
 };

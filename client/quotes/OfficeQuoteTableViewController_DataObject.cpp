@@ -10,63 +10,34 @@
 
 using OfficeQuoteRow = OfficeQuoteTableViewController_DataObject;
 
-std::optional<qint64> OfficeQuoteRow::rowIDForResult(const CorvanOfficeQuoteTableViewDataResult &result)
-{
-    return result.quote.rowID ? std::optional<qint64>(*result.quote.rowID) : std::nullopt;
-}
-
-QString OfficeQuoteRow::language() const
-{
-    return LocalizedStrings::sharedInstance()->currentLanguageCode();
-}
-
-QString OfficeQuoteRow::text(const char *key) const
-{
-    return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),
-                                                                          language());
-}
-
-std::optional<CorvanQuote> OfficeQuoteRow::quote() const
-{
-    return result() ? std::optional(result()->quote) : std::nullopt;
-}
-
 std::optional<QString> OfficeQuoteRow::quoteNumberString() const
 {
-    const std::optional<qint64> number = rowID();
-    if (!number)
-        return std::nullopt;
-    return PlaceholderFormatter::format(QStringLiteral("%@ %@"), {text("quote"), QString::number(*number)});
+    return numberString(QStringLiteral("%@ %@"));
 }
 
 QDateTime OfficeQuoteRow::dateCreated() const
 {
-    return result() && result()->quote.dateCreated ? result()->quote.dateCreated->toLocalDateTime()
-                                                   : QDateTime();
+    return createdDateTime();
 }
 
 QString OfficeQuoteRow::dateCreatedString() const
 {
-    const QDateTime created = dateCreated();
-    return created.isValid() ? KRDataToString::mediumStyleDateStringForDate(created, language())
-                             : text("dateUnknownTitle");
+    return createdDateString();
 }
 
 std::optional<QDate> OfficeQuoteRow::expires() const
 {
-    return result() ? result()->quote.expires : std::nullopt;
+    return expiryDay();
 }
 
 QString OfficeQuoteRow::dateExpiresString() const
 {
-    const std::optional<QDate> expiry = expires();
-    return expiry ? KRDataToString::mediumStyleDateStringForDate(QDateTime(*expiry, QTime(12, 0)), language())
-                  : QStringLiteral("-");
+    return expiryDayString().value_or(QStringLiteral("-"));
 }
 
 QString OfficeQuoteRow::doctorLabel() const
 {
-    return result() ? result()->staffLabel.value_or(QString()) : QString();
+    return staffLabel();
 }
 
 QString OfficeQuoteRow::patientNameString() const
@@ -78,12 +49,6 @@ QString OfficeQuoteRow::patientNameString() const
         if (name && !name->isEmpty())
             names << *name;
     return names.join(QStringLiteral(", "));
-}
-
-QDateTime OfficeQuoteRow::appointmentDate() const
-{
-    return result() && result()->appointmentTimestamp ? result()->appointmentTimestamp->toLocalDateTime()
-                                                      : QDateTime();
 }
 
 std::optional<QDate> OfficeQuoteRow::appointmentDay() const
@@ -106,21 +71,6 @@ bool OfficeQuoteRow::expiredOn(const QDate &today) const
     // today's midnight.
     const std::optional<QDate> expiry = expires();
     return expiry && *expiry < today;
-}
-
-std::optional<Decimal> OfficeQuoteRow::grandTotal() const
-{
-    return result() ? result()->grandTotal : std::nullopt;
-}
-
-std::optional<Decimal> OfficeQuoteRow::grandTotalToCollect() const
-{
-    return result() ? result()->grandTotalToCollect : std::nullopt;
-}
-
-std::optional<Decimal> OfficeQuoteRow::receivablesBalance() const
-{
-    return result() ? result()->receivablesBalance : std::nullopt;
 }
 
 std::optional<Decimal> OfficeQuoteRow::outstandingAmount() const

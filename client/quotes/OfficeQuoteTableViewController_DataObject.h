@@ -1,7 +1,7 @@
 #pragma once
 
+#include "quotes/QuoteRowOf.h"
 #include "results/CorvanOfficeQuoteTableViewDataResult.h"
-#include "uilists/KRDataObject.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,12 +15,9 @@
 // across his quotes in order; what remains to collect is the amount to
 // collect plus that (zero or negative) balance.
 class OfficeQuoteTableViewController_DataObject
-    : public KRDataObjectOf<OfficeQuoteTableViewController_DataObject, CorvanOfficeQuoteTableViewDataResult>
+    : public QuoteRowOf<OfficeQuoteTableViewController_DataObject, CorvanOfficeQuoteTableViewDataResult>
 {
 public:
-    static std::optional<qint64> rowIDForResult(const CorvanOfficeQuoteTableViewDataResult &result);
-
-    std::optional<CorvanQuote> quote() const;
     // "Quote <row ID>"; none without a row ID.
     std::optional<QString> quoteNumberString() const;
     QDateTime dateCreated() const;
@@ -29,7 +26,6 @@ public:
     QString dateExpiresString() const;
     QString doctorLabel() const;
     QString patientNameString() const;
-    QDateTime appointmentDate() const;
     // The appointment's day on the wall clock, without a time-zone lookup
     // (the totals ask it of every row).
     std::optional<QDate> appointmentDay() const;
@@ -39,9 +35,6 @@ public:
     // expired).
     bool expiredOn(const QDate &today) const;
 
-    std::optional<Decimal> grandTotal() const;
-    std::optional<Decimal> grandTotalToCollect() const;
-    std::optional<Decimal> receivablesBalance() const;
     // The amount to collect plus the receivables balance; none without
     // either.
     std::optional<Decimal> outstandingAmount() const;
@@ -58,7 +51,5 @@ public:
     std::optional<QStringList> csvFriendlyStringData() const override;
 
 private:
-    QString text(const char *key) const;
-    QString language() const;
     std::optional<QString> bookedMoneyString(const std::optional<Decimal> &amount) const;
 };

@@ -15,11 +15,6 @@
 
 using QuoteRow = PatientQuoteTableViewController_DataObject;
 
-std::optional<qint64> QuoteRow::rowIDForResult(const CorvanPatientQuoteViewDataResult &result)
-{
-    return result.quote.rowID ? std::optional<qint64>(*result.quote.rowID) : std::nullopt;
-}
-
 bool QuoteRow::showTheSameCard(const CorvanPatientQuoteViewDataResult &a,
                                const CorvanPatientQuoteViewDataResult &b)
 {
@@ -42,92 +37,46 @@ bool QuoteRow::showsTheCardMeasured() const
     return measured && now && (measured == now || showTheSameCard(*measured, *now));
 }
 
-QString QuoteRow::language() const
-{
-    return LocalizedStrings::sharedInstance()->currentLanguageCode();
-}
-
-QString QuoteRow::text(const char *key) const
-{
-    return LocalizedStrings::sharedInstance()->localizedStringForProperty(QString::fromLatin1(key),
-                                                                          language());
-}
-
-std::optional<CorvanQuote> QuoteRow::quote() const
-{
-    return result() ? std::optional(result()->quote) : std::nullopt;
-}
-
 std::optional<QString> QuoteRow::quoteNumberString() const
 {
-    const std::optional<qint64> number = rowID();
-    if (!number)
-        return std::nullopt;
-    return PlaceholderFormatter::format(QStringLiteral("%@: %@"), {text("quote"), QString::number(*number)});
+    return numberString(QStringLiteral("%@: %@"));
 }
 
 QDateTime QuoteRow::date() const
 {
-    return result() && result()->quote.dateCreated ? result()->quote.dateCreated->toLocalDateTime()
-                                                   : QDateTime();
+    return createdDateTime();
 }
 
 QString QuoteRow::dateString() const
 {
-    const QDateTime created = date();
-    return created.isValid() ? KRDataToString::mediumStyleDateStringForDate(created, language())
-                             : text("dateUnknownTitle");
+    return createdDateString();
 }
 
 QString QuoteRow::staffLabelString() const
 {
-    return result() ? result()->staffLabel.value_or(QString()) : QString();
+    return staffLabel();
 }
 
 std::optional<QDate> QuoteRow::expiryDate() const
 {
-    return result() ? result()->quote.expires : std::nullopt;
+    return expiryDay();
 }
 
 QString QuoteRow::expiryDateString() const
 {
-    const std::optional<QDate> expiry = expiryDate();
     return PlaceholderFormatter::format(
-        QStringLiteral("%@: %@"),
-        {text("expiresLabel"),
-         expiry ? KRDataToString::mediumStyleDateStringForDate(QDateTime(*expiry, QTime(12, 0)), language())
-                : text("expiryDateUnknownTitle")});
-}
-
-QDateTime QuoteRow::appointmentDate() const
-{
-    return result() && result()->appointmentTimestamp ? result()->appointmentTimestamp->toLocalDateTime()
-                                                      : QDateTime();
+        QStringLiteral("%@: %@"), {QuoteText::text("expiresLabel"),
+                                   expiryDayString().value_or(QuoteText::text("expiryDateUnknownTitle"))});
 }
 
 QString QuoteRow::appointmentDateString() const
 {
     const QDateTime booked = appointmentDate();
     if (!booked.isValid())
-        return text("bookAppointmentTitle");
+        return QuoteText::text("bookAppointmentTitle");
     return PlaceholderFormatter::format(
         QStringLiteral("%@: %@"),
-        {text("bookedLabel"), KRDataToString::mediumStyleDateStringForDate(booked, language())});
-}
-
-std::optional<Decimal> QuoteRow::grandTotal() const
-{
-    return result() ? result()->grandTotal : std::nullopt;
-}
-
-std::optional<Decimal> QuoteRow::grandTotalToCollect() const
-{
-    return result() ? result()->grandTotalToCollect : std::nullopt;
-}
-
-std::optional<Decimal> QuoteRow::receivablesBalance() const
-{
-    return result() ? result()->receivablesBalance : std::nullopt;
+        {QuoteText::text("bookedLabel"), KRDataToString::mediumStyleDateStringForDate(booked, language())});
 }
 
 Decimal QuoteRow::outstandingAmount() const
@@ -236,7 +185,7 @@ std::optional<QString> QuoteRow::bookingStatusString() const
         return std::nullopt;
     return PlaceholderFormatter::format(
         QStringLiteral("%@: %@"),
-        {text("expiresLabel"), KRDataToString::mediumStyleDateStringForDate(shown, language())});
+        {QuoteText::text("expiresLabel"), KRDataToString::mediumStyleDateStringForDate(shown, language())});
 }
 
 bool QuoteRow::bookingStatusIsLate(const QDateTime &now) const

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "database/QDResult.h"
+#include "quotes/QuoteRowOf.h"
 #include "results/CorvanPatientQuoteViewDataResult.h"
-#include "uilists/KRDataObject.h"
 #include "uistrings/AttributedString.h"
 
 #include <QDateTime>
@@ -15,16 +15,14 @@
 // query's columns, which spend the patient's credit once across his quotes
 // in order.
 class PatientQuoteTableViewController_DataObject
-    : public KRDataObjectOf<PatientQuoteTableViewController_DataObject, CorvanPatientQuoteViewDataResult>
+    : public QuoteRowOf<PatientQuoteTableViewController_DataObject, CorvanPatientQuoteViewDataResult>
 {
 public:
-    static std::optional<qint64> rowIDForResult(const CorvanPatientQuoteViewDataResult &result);
     // Whether two results of a quote give its card the same texts.
     static bool showTheSameCard(const CorvanPatientQuoteViewDataResult &a,
                                 const CorvanPatientQuoteViewDataResult &b);
 
     const CorvanPatientQuoteViewDataResult *quoteDataResult() const { return result(); }
-    std::optional<CorvanQuote> quote() const;
 
     std::optional<QString> quoteNumberString() const;
     QDateTime date() const;
@@ -32,11 +30,7 @@ public:
     QString staffLabelString() const;
     std::optional<QDate> expiryDate() const;
     QString expiryDateString() const;
-    QDateTime appointmentDate() const;
     QString appointmentDateString() const;
-    std::optional<Decimal> grandTotal() const;
-    std::optional<Decimal> grandTotalToCollect() const;
-    std::optional<Decimal> receivablesBalance() const;
     // What remains to collect after the credit applied to the quote.
     Decimal outstandingAmount() const;
     qint64 quoteChargeRowCount() const;
@@ -79,9 +73,6 @@ public:
     std::optional<QStringList> csvFriendlyStringData() const override;
 
 private:
-    QString text(const char *key) const;
-    QString language() const;
-
     QDResultList m_charges;
     double m_bestHeight = 0;
     int m_measuredWidth = -1;

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -236,6 +237,55 @@ TEST_F(PackageRowsTest, packageRowsShowGroupTotalAndTheirFallbacks)
     list->setPredicateSearchString(QStringLiteral("no charges"));
     CORVAN_TRY_VERIFY(list->controllerArrangedObjects().size() == 1
                       && list->controllerArrangedObjects().first()->rowID() == 31);
+}
+
+TEST_F(PackageRowsTest, hiddenPackagesStayOutByRowIDAndUnsavedOnesHideNothing)
+{
+    auto list =
+        std::unique_ptr<PriceListPackageTableViewController>(create<PriceListPackageTableViewController>());
+    list->view();
+    const auto package = [](std::optional<qint64> rowID) {
+        CorvanPriceListPackage each;
+        each.rowID = rowID;
+        return each;
+    };
+    const auto shown = [&list] {
+        QList<qint64> rowIDs;
+        for (const auto &row : list->controllerArrangedObjects())
+            rowIDs << row->rowID().value_or(0);
+        std::sort(rowIDs.begin(), rowIDs.end());
+        return rowIDs;
+    };
+    CORVAN_TRY_COMPARE(shown(), (QList<qint64> {30, 31, 32}));
+    struct Case
+    {
+        const char *what;
+        QList<CorvanPriceListPackage> hidden;
+        QList<qint64> shown;
+        bool filtered;
+    };
+    // Applied in turn to the same list, so each case also undoes the last.
+    const QList<Case> cases {
+        {"two packages", {package(30), package(32)}, {31}, true},
+        {"none", {}, {30, 31, 32}, false},
+        {"one again", {package(31)}, {30, 32}, true},
+        {"unsaved only", {package(std::nullopt), package(std::nullopt)}, {30, 31, 32}, false},
+        {"unsaved beside a saved one", {package(std::nullopt), package(30)}, {31, 32}, true},
+        {"a row no longer there", {package(99)}, {30, 31, 32}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        list->setPriceListPackagesToHide(c.hidden);
+        EXPECT_EQ(list->priceListPackagesToHide().size(), c.hidden.size());
+        EXPECT_EQ(!list->auxiliaryPredicate().isNull(), c.filtered);
+        CORVAN_TRY_COMPARE(shown(), c.shown);
+    }
+    // A search narrows what is left and never brings a hidden package back.
+    list->setPriceListPackagesToHide({package(30)});
+    list->setPredicateSearchString(QStringLiteral("grouping"));
+    CORVAN_TRY_COMPARE(shown(), (QList<qint64> {31, 32}));
+    list->setPredicateSearchString(QStringLiteral("surgery"));
+    CORVAN_TRY_COMPARE(shown(), QList<qint64>());
 }
 
 TEST_F(PackageRowsTest, listsFollowAnotherWorkstationsChange)

@@ -1,6 +1,7 @@
 // Products written from the product window on the server: the editor keeps
 // only what the user changed over another workstation's change, writes
-// nothing for no change and asks the right at the write; the insert sheet;
+// nothing for no change and asks the right at the write, hands a changed or
+// removed picture alone to the media store; the insert sheet;
 // the list's type and price-list filters and its delete; product drags and
 // what a drop accepts.
 
@@ -9,6 +10,7 @@
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "blobs/BlobManager.h"
 #include "catalogue/PriceListItemPasteboard.h"
 #include "catalogue/ProductDataSource.h"
 #include "catalogue/ProductEditorPopoverController.h"
@@ -26,9 +28,11 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -40,7 +44,13 @@ class ProductEditingTest : public CatalogueServerTest
 protected:
     void SetUp() override
     {
+        // Product pictures go through the media store, which caches their
+        // blobs in a folder of this process's own.
+        ASSERT_TRUE(cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         CatalogueServerTest::SetUp();
+        source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.ProductEditingTest"),
+                                                           QStringLiteral("I-1"), QStringLiteral("D-1"));
         ASSERT_TRUE(
             database().exec("DELETE FROM localized_product_name; DELETE FROM price_list_item; "
                             "DELETE FROM price_list; DELETE FROM metablob_product; "
@@ -70,6 +80,17 @@ protected:
                 "SELECT name || '|' || coalesce(code, '') || '|' || type FROM product WHERE row_id = %1")
                 .arg(rowID));
     }
+    // The product's editor, once it holds the stored row (null if it never
+    // arrives).
+    ProductEditorViewController *openEditor(qint64 rowID)
+    {
+        editor.reset(new ProductEditorPopoverController);
+        ProductEditorViewController *view = editor->popoverProductEditorViewController();
+        view->view();
+        follow(editor.get());
+        editor->setCurrentProduct(product(rowID));
+        return waitFor([&] { return view->editedProduct().has_value(); }) ? view : nullptr;
+    }
     ProductTableViewController *openList()
     {
         products.reset(create<ProductPanelController>());
@@ -88,6 +109,7 @@ protected:
         return ids;
     }
 
+    QTemporaryDir cache;
     qint64 gauze = 0, floss = 0, cleaning = 0;
     ScriptedAlertPresenter alerts;
     std::unique_ptr<ProductEditorPopoverController> editor;
@@ -96,12 +118,8 @@ protected:
 
 TEST_F(ProductEditingTest, TheEditorKeepsOnlyTheUsersChangesOverAnotherWorkstations)
 {
-    editor.reset(new ProductEditorPopoverController);
-    ProductEditorViewController *view = editor->popoverProductEditorViewController();
-    view->view();
-    follow(editor.get());
-    editor->setCurrentProduct(product(gauze));
-    ASSERT_TRUE(waitFor([&] { return view->editedProduct().has_value(); }));
+    ProductEditorViewController *view = openEditor(gauze);
+    ASSERT_TRUE(view);
 
     // The user renames; another workstation changes the code meanwhile.
     QTest::keyClicks(view->fields()->nameField(), QStringLiteral(" pad"));
@@ -156,18 +174,81 @@ TEST_F(ProductEditingTest, TheEditorKeepsOnlyTheUsersChangesOverAnotherWorkstati
     Screenshots::saveLightAndDark(view->view(), QStringLiteral("catalogue-product-editor"));
 }
 
+TEST_F(ProductEditingTest, APictureAloneIsUploadedWithoutWritingTheRowAndRemovingItUnlinksIt)
+{
+    // Any update that leaves the picture link alone is refused: the editor
+    // must not write the row for a picture edit, only the media store links.
+    ASSERT_TRUE(database().exec("CREATE OR REPLACE FUNCTION product_test_refuse() RETURNS trigger AS $$ "
+                                "BEGIN RAISE EXCEPTION 'row written'; END $$ LANGUAGE plpgsql;"
+                                "CREATE TRIGGER product_test BEFORE UPDATE ON product FOR EACH ROW WHEN "
+                                "(OLD.image_metablob_id IS NOT DISTINCT FROM NEW.image_metablob_id) "
+                                "EXECUTE FUNCTION product_test_refuse()"));
+    ProductEditorViewController *view = openEditor(gauze);
+    ASSERT_TRUE(view);
+    CorvanProduct goods;
+    goods.type = 1;
+    const QImage defaultPicture = KRDataToImage::defaultThumbnailForCorvanProduct(&goods);
+    EXPECT_EQ(view->productImage(), defaultPicture);
+    const QString link =
+        QStringLiteral("SELECT coalesce(b.file_name, '-') FROM product p LEFT JOIN metablob m ON m.row_id = "
+                       "p.image_metablob_id LEFT JOIN blob b ON b.row_id = m.file_data_blob_id "
+                       "WHERE p.row_id = %1")
+            .arg(gauze);
+    const auto centreColour = [&] {
+        const QImage shown = view->productImage();
+        return shown.pixelColor(shown.width() / 2, shown.height() / 2).name();
+    };
+
+    // Only the picture changed: it shows at once and goes to the media
+    // store on save; the other workstation sees the link, and the editor
+    // shows the stored picture once it has read the row again.
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    view->setEditedImage(picture);
+    EXPECT_EQ(view->productImage(), picture);
+    EXPECT_TRUE(view->fields()->deletePictureButton()->isEnabled());
+    ASSERT_TRUE(view->saveChangesToDatabase());
+    EXPECT_FALSE(view->didEditImage());
+    ASSERT_TRUE(waitFor([&] { return database().scalar(link) == QLatin1String("ProductImage.tiff"); }));
+    EXPECT_EQ(stored(gauze), "Gauze|GZ|1");
+    ASSERT_TRUE(waitFor([&] { return view->fetchedProduct() && view->fetchedProduct()->imageMetablobID; }));
+    EXPECT_TRUE(waitFor([&] { return centreColour() == picture.pixelColor(0, 0).name(); }))
+        << centreColour().toStdString();
+    EXPECT_TRUE(view->canDeleteProductImage());
+    EXPECT_TRUE(view->fields()->deletePictureButton()->isEnabled());
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    // Removed with the editor's button, then saved: the link goes, the
+    // row's other columns stay, and the type's default picture shows again.
+    QTest::mouseClick(view->fields()->deletePictureButton(), Qt::LeftButton);
+    EXPECT_TRUE(view->didEditImage());
+    EXPECT_EQ(view->productImage(), defaultPicture);
+    EXPECT_FALSE(view->canDeleteProductImage());
+    ASSERT_TRUE(view->saveChangesToDatabase());
+    ASSERT_TRUE(waitFor([&] { return database().scalar(link) == QLatin1String("-"); }));
+    EXPECT_EQ(stored(gauze), "Gauze|GZ|1");
+    ASSERT_TRUE(waitFor([&] { return view->fetchedProduct() && !view->fetchedProduct()->imageMetablobID; }));
+    EXPECT_EQ(view->productImage(), defaultPicture);
+    EXPECT_FALSE(view->fields()->deletePictureButton()->isEnabled());
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    ASSERT_TRUE(database().exec("DROP TRIGGER product_test ON product"));
+}
+
 TEST_F(ProductEditingTest, AnUnchangedProductIsNotWrittenAndTheRightIsAskedAtTheWrite)
 {
     ASSERT_TRUE(database().exec("CREATE OR REPLACE FUNCTION product_test_refuse() RETURNS trigger AS $$ "
                                 "BEGIN RAISE EXCEPTION 'written'; END $$ LANGUAGE plpgsql;"
                                 "CREATE TRIGGER product_test BEFORE UPDATE ON product FOR EACH ROW "
                                 "EXECUTE FUNCTION product_test_refuse()"));
-    editor.reset(new ProductEditorPopoverController);
-    ProductEditorViewController *view = editor->popoverProductEditorViewController();
-    view->view();
-    follow(editor.get());
-    editor->setCurrentProduct(product(floss));
-    ASSERT_TRUE(waitFor([&] { return view->editedProduct().has_value(); }));
+    // The media store keeps its cache in a folder of this test's own.
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    ASSERT_NE(source().blobManagerInstance(), nullptr);
+    source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.ProductEditingTest"),
+                                                       QStringLiteral("I-1"), QStringLiteral("D-1"));
+    ProductEditorViewController *view = openEditor(floss);
+    ASSERT_TRUE(view);
     // Nothing changed: saved without a statement (the trigger would refuse
     // any update).
     EXPECT_TRUE(view->saveChangesToDatabase());
