@@ -668,35 +668,15 @@ void GridContentView::showConfirmationPopover(EditorPopoverController *controlle
         controller->popover()->showRelativeToRect(viewAnchor, this);
         return;
     }
-    const std::optional<CorvanAppointment> appointment = object->appointment();
     const std::optional<CorvanPerson> &patient = object->patient();
-    const CorvanContact *contact = patient ? &*patient : nullptr;
-    if (email)
-        AppointmentConfirmation::loadEmailComposer(
-            static_cast<EmailSenderPopoverController *>(controller)->popoverEmailSenderViewController(),
-            contact, appointment, object->staff());
-    else
-        AppointmentConfirmation::loadSMSComposer(
-            static_cast<SMSSenderPopoverController *>(controller)->popoverSMSSenderViewController(), contact,
-            appointment, object->staff());
     QPointer<GridObject> box(object);
-    QPointer<EditorPopoverController> popover(controller);
-    const qint32 appointmentID = qint32(*rowID);
-    controller->popInAttachedRelativeToRect(
-        viewAnchor, this, [this, box, popover, email, appointmentID](int code) {
-            if (code == 1 && popover) {
-                const ContactMessageSenderViewController *sent =
-                    email ? static_cast<const ContactMessageSenderViewController *>(
-                        static_cast<EmailSenderPopoverController *>(popover.data())
-                            ->popoverEmailSenderViewController())
-                          : static_cast<SMSSenderPopoverController *>(popover.data())
-                                ->popoverSMSSenderViewController();
-                AppointmentConfirmation::recordSent(sent, appointmentID, email);
-            }
-            m_popoverGridObject = nullptr;
-            m_popoverAppointmentID.reset();
-            m_popoverEmailCount.reset();
-            if (box)
-                refreshGridObject(box);
-        });
+    AppointmentConfirmation::popInSender(controller, viewAnchor, this, patient ? &*patient : nullptr,
+                                         object->appointment(), object->staff(), qint32(*rowID),
+                                         [this, box](int) {
+                                             m_popoverGridObject = nullptr;
+                                             m_popoverAppointmentID.reset();
+                                             m_popoverEmailCount.reset();
+                                             if (box)
+                                                 refreshGridObject(box);
+                                         });
 }

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -129,6 +130,39 @@ bool recordSent(const ContactMessageSenderViewController *composer, qint32 appoi
     ContactAlerts::showExecutionError(
         LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("sentButNotRecordedAlert")));
     return false;
+}
+
+void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *anchor,
+                 const CorvanContact *patient, const std::optional<CorvanAppointment> &appointment,
+                 const std::optional<CorvanStaff> &staff, qint32 appointmentID,
+                 std::function<void(int)> closed)
+{
+    if (!popover || !anchor)
+        return;
+    ContactMessageSenderViewController *composer = nullptr;
+    const bool email = qobject_cast<EmailSenderPopoverController *>(popover);
+    if (email) {
+        EmailSenderViewController *emailComposer =
+            static_cast<EmailSenderPopoverController *>(popover)->popoverEmailSenderViewController();
+        loadEmailComposer(emailComposer, patient, appointment, staff);
+        composer = emailComposer;
+    } else if (auto *sms = qobject_cast<SMSSenderPopoverController *>(popover)) {
+        loadSMSComposer(sms->popoverSMSSenderViewController(), patient, appointment, staff);
+        composer = sms->popoverSMSSenderViewController();
+    } else {
+        return;
+    }
+    QPointer<ContactMessageSenderViewController> sender(composer);
+    auto done = [sender, appointmentID, email, closed = std::move(closed)](int code) {
+        if (code == 1 && sender)
+            recordSent(sender, appointmentID, email);
+        if (closed)
+            closed(code);
+    };
+    if (rect.isEmpty())
+        popover->popInAttachedToCenterOfView(anchor, std::move(done));
+    else
+        popover->popInAttachedRelativeToRect(rect, anchor, std::move(done));
 }
 
 } // namespace AppointmentConfirmation

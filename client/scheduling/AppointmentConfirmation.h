@@ -4,12 +4,16 @@
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
 
+#include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ContactMessageSenderViewController;
+class EditorPopoverController;
 class EmailSenderViewController;
+class QWidget;
 class SMSSenderViewController;
 
 // The confirmation of an appointment sent to its patient by e-mail or text
@@ -34,5 +38,14 @@ void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *pat
 // Stores what the composer sent for the appointment; an error is shown.
 // False when nothing was stored.
 bool recordSent(const ContactMessageSenderViewController *composer, qint32 appointmentID, bool withSubject);
+
+// Loads a sender popover (e-mail or text message, as it is) for the
+// appointment and opens it on rect in anchor, or on anchor's centre when rect
+// is empty. Once it has sent, the confirmation is recorded for appointmentID,
+// the row the composer was loaded for; closed then runs with the return code.
+void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *anchor,
+                 const CorvanContact *patient, const std::optional<CorvanAppointment> &appointment,
+                 const std::optional<CorvanStaff> &staff, qint32 appointmentID,
+                 std::function<void(int)> closed = {});
 
 } // namespace AppointmentConfirmation

@@ -569,13 +569,8 @@ void AppointmentEditorViewController::showEmailSenderPopover(QWidget *sender)
         return;
     if (!m_emailPopover)
         m_emailPopover = new EmailSenderPopoverController(this);
-    AppointmentConfirmation::loadEmailComposer(m_emailPopover->popoverEmailSenderViewController(),
-                                               currentPerson(), m_fetchedAppointment, currentStaff());
-    m_emailPopover->popInAttachedToCenterOfView(sender, [this](int code) {
-        if (code == 1 && m_emailPopover && m_fetchedAppointment && m_fetchedAppointment->rowID)
-            AppointmentConfirmation::recordSent(m_emailPopover->popoverEmailSenderViewController(),
-                                                *m_fetchedAppointment->rowID, true);
-    });
+    AppointmentConfirmation::popInSender(m_emailPopover, {}, sender, currentPerson(), m_fetchedAppointment,
+                                         currentStaff(), *m_editedAppointment->rowID);
 }
 
 void AppointmentEditorViewController::showSMSSenderPopover(QWidget *sender)
@@ -584,13 +579,8 @@ void AppointmentEditorViewController::showSMSSenderPopover(QWidget *sender)
         return;
     if (!m_smsPopover)
         m_smsPopover = new SMSSenderPopoverController(this);
-    AppointmentConfirmation::loadSMSComposer(m_smsPopover->popoverSMSSenderViewController(), currentPerson(),
-                                             m_fetchedAppointment, currentStaff());
-    m_smsPopover->popInAttachedToCenterOfView(sender, [this](int code) {
-        if (code == 1 && m_smsPopover && m_fetchedAppointment && m_fetchedAppointment->rowID)
-            AppointmentConfirmation::recordSent(m_smsPopover->popoverSMSSenderViewController(),
-                                                *m_fetchedAppointment->rowID, false);
-    });
+    AppointmentConfirmation::popInSender(m_smsPopover, {}, sender, currentPerson(), m_fetchedAppointment,
+                                         currentStaff(), *m_editedAppointment->rowID);
 }
 
 // Saving.

@@ -205,53 +205,29 @@ void AppointmentListTableViewControllerBase::showAppointmentEditorPopover(int in
 void AppointmentListTableViewControllerBase::showEmailSenderPopover(int index, QWidget *anchor,
                                                                     const QRect &rect)
 {
-    const std::shared_ptr<Row> row = rowAt(index);
-    if (!anchor || !row || row->isGroupRow() || !row->appointment() || !row->appointment()->rowID
-        || !row->patient())
-        return;
-    if (!m_emailPopover)
-        m_emailPopover = new EmailSenderPopoverController(this);
-    const std::optional<CorvanAppointment> appointment = *row->appointment();
-    const std::optional<CorvanStaff> staff =
-        row->staff() ? std::optional<CorvanStaff>(*row->staff()) : std::nullopt;
-    AppointmentConfirmation::loadEmailComposer(m_emailPopover->popoverEmailSenderViewController(),
-                                               row->patient(), appointment, staff);
-    const qint32 appointmentID = *appointment->rowID;
-    auto done = [this, appointmentID](int code) {
-        if (code == 1 && m_emailPopover)
-            AppointmentConfirmation::recordSent(m_emailPopover->popoverEmailSenderViewController(),
-                                                appointmentID, true);
-    };
-    if (rect.isEmpty())
-        m_emailPopover->popInAttachedToCenterOfView(anchor, done);
-    else
-        m_emailPopover->popInAttachedRelativeToRect(rect, anchor, done);
+    showSenderPopover(m_emailPopover, index, anchor, rect);
 }
 
 void AppointmentListTableViewControllerBase::showSMSSenderPopover(int index, QWidget *anchor,
                                                                   const QRect &rect)
 {
+    showSenderPopover(m_smsPopover, index, anchor, rect);
+}
+
+template<typename Popover>
+void AppointmentListTableViewControllerBase::showSenderPopover(QPointer<Popover> &popover, int index,
+                                                               QWidget *anchor, const QRect &rect)
+{
     const std::shared_ptr<Row> row = rowAt(index);
     if (!anchor || !row || row->isGroupRow() || !row->appointment() || !row->appointment()->rowID
         || !row->patient())
         return;
-    if (!m_smsPopover)
-        m_smsPopover = new SMSSenderPopoverController(this);
-    const std::optional<CorvanAppointment> appointment = *row->appointment();
+    if (!popover)
+        popover = new Popover(this);
     const std::optional<CorvanStaff> staff =
         row->staff() ? std::optional<CorvanStaff>(*row->staff()) : std::nullopt;
-    AppointmentConfirmation::loadSMSComposer(m_smsPopover->popoverSMSSenderViewController(), row->patient(),
-                                             appointment, staff);
-    const qint32 appointmentID = *appointment->rowID;
-    auto done = [this, appointmentID](int code) {
-        if (code == 1 && m_smsPopover)
-            AppointmentConfirmation::recordSent(m_smsPopover->popoverSMSSenderViewController(), appointmentID,
-                                                false);
-    };
-    if (rect.isEmpty())
-        m_smsPopover->popInAttachedToCenterOfView(anchor, done);
-    else
-        m_smsPopover->popInAttachedRelativeToRect(rect, anchor, done);
+    AppointmentConfirmation::popInSender(popover, rect, anchor, row->patient(), *row->appointment(), staff,
+                                         *row->appointment()->rowID);
 }
 
 Predicate AppointmentListTableViewControllerBase::likeTemplate(const char *keyPath)

@@ -68,6 +68,10 @@ protected:
     static Predicate likeTemplate(const char *keyPath);
 
 private:
+    // Opens the sender popover (made on first use) on the row's appointment.
+    template<typename Popover>
+    void showSenderPopover(QPointer<Popover> &popover, int index, QWidget *anchor, const QRect &rect);
+
     AppointmentListTableCellView *m_cellView = nullptr;
     bool m_sizingRows = false;
     QPointer<AppointmentEditorPopoverController> m_editorPopover;

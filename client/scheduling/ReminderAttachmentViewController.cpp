@@ -216,25 +216,23 @@ bool ReminderAttachments::importFilesAtPaths(const QStringList &paths, bool dele
 
 bool ReminderAttachments::importFilesFromFileSystem()
 {
-    if (!canImportFilesFromFileSystem())
-        return false;
-    OpenPanelPresenter::Request request;
-    request.title = reminderAttachmentText("importAttachmentTitle");
-    request.canChooseFiles = true;
-    request.allowsMultipleSelection = true;
-    const QStringList paths =
-        OpenPanelPresenter::shared().runModal(request, view() ? view()->window() : nullptr);
-    return !paths.isEmpty() && importFilesAtPaths(paths, false);
+    return importChosenFromFileSystem(false);
 }
 
 bool ReminderAttachments::importFolderFromFileSystem()
+{
+    return importChosenFromFileSystem(true);
+}
+
+bool ReminderAttachments::importChosenFromFileSystem(bool folder)
 {
     if (!canImportFilesFromFileSystem())
         return false;
     OpenPanelPresenter::Request request;
     request.title = reminderAttachmentText("importAttachmentTitle");
-    request.canChooseFiles = false;
-    request.canChooseDirectories = true;
+    request.canChooseFiles = !folder;
+    request.canChooseDirectories = folder;
+    request.allowsMultipleSelection = !folder;
     const QStringList paths =
         OpenPanelPresenter::shared().runModal(request, view() ? view()->window() : nullptr);
     return !paths.isEmpty() && importFilesAtPaths(paths, false);

@@ -68,6 +68,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The open panel for files (several) or for one folder, and their import.
+    bool importChosenFromFileSystem(bool folder);
     void updateButtons();
     // The browser's zoom for the largest cells at which every attachment
     // fits the pane.

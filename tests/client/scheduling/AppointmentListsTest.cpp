@@ -2,7 +2,7 @@
 // for another workstation: date headings built from the shown rows only, the
 // patient's phone lines, row heights that follow the phones and the column's
 // width, the status of a selection changed in one transaction, the editor
-// from a row's button, the patient's own list, and day sheets merged on a
+// and the senders from a row's buttons, the patient's own list, and day sheets merged on a
 // worker thread from what was chosen at Accept.
 
 #include "DocumentFixtures.h"
@@ -11,6 +11,10 @@
 
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
+#include "contacts/EmailSenderPopoverController.h"
+#include "contacts/EmailSenderViewController.h"
+#include "contacts/SMSSenderPopoverController.h"
+#include "contacts/SMSSenderViewController.h"
 #include "officefiles/FilesNavigationRepresentedObject.h"
 #include "officefiles/OfficeFileMenuItems.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
@@ -34,7 +38,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -346,6 +352,48 @@ TEST_F(AppointmentLists, RowButtonOpensTheEditorPopover)
     ASSERT_NE(popover, nullptr);
     CORVAN_TRY_VERIFY(popover->currentAppointment() && popover->currentAppointment()->rowID == rowID);
     popover->closeWithReturnCode(0);
+}
+
+TEST_F(AppointmentLists, SenderButtonsLoadTheirRowAndRecordTheConfirmationForIt)
+{
+    const int early = appointment(patientID, staffA, first, 540);
+    const int late = appointment(otherPatientID, staffB, first, 600);
+    showDates({first}, 2);
+    KRTableView *table = list()->tableView();
+    const auto click = [&](int row, AppointmentListTableCellView::Button button) {
+        const QRect cell = table->visualRect(
+            list()->dataSource()->index(row, AppointmentListSummaryTableViewController::ActionsColumn));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          AppointmentListTableCellView::buttonRect(cell, button).center());
+    };
+    const auto recorded = [&](int appointmentID) {
+        return database().scalar(
+            QStringLiteral("SELECT string_agg(coalesce(subject, ''), '|') FROM appointment_email "
+                           "WHERE appointment_id = %1")
+                .arg(appointmentID));
+    };
+    // The later row's text message, sent: recorded for that row alone.
+    click(2, AppointmentListTableCellView::Button::SMS);
+    SMSSenderPopoverController *sms = list()->smsSenderPopoverController();
+    ASSERT_NE(sms, nullptr);
+    ASSERT_TRUE(sms->popover() && sms->popover()->isShown());
+    EXPECT_FALSE(sms->popoverSMSSenderViewController()->messageView()->toPlainText().isEmpty());
+    sms->closeWithReturnCode(1);
+    EXPECT_EQ(recorded(late), QStringLiteral("SMS"));
+    EXPECT_EQ(recorded(early), QString());
+    // The earlier row's e-mail, cancelled, records nothing; sent, its subject.
+    click(1, AppointmentListTableCellView::Button::Email);
+    EmailSenderPopoverController *email = list()->emailSenderPopoverController();
+    ASSERT_NE(email, nullptr);
+    ASSERT_TRUE(email->popover() && email->popover()->isShown());
+    const QString subject = email->popoverEmailSenderViewController()->subjectField()->text();
+    EXPECT_FALSE(subject.isEmpty());
+    email->closeWithReturnCode(0);
+    EXPECT_EQ(recorded(early), QString());
+    click(1, AppointmentListTableCellView::Button::Email);
+    email->closeWithReturnCode(1);
+    EXPECT_EQ(recorded(early), subject);
+    EXPECT_EQ(recorded(late), QStringLiteral("SMS"));
 }
 
 TEST_F(AppointmentLists, PatientListFollowsThePerson)
