@@ -164,12 +164,13 @@ void ChargeList::addProduct(const CorvanProduct &product)
     });
 }
 
-std::shared_ptr<ChargeList::ChargeRow> ChargeList::priceListItemRow(const CorvanPriceListItem &item,
-                                                                    const std::optional<qint64> &units) const
+std::shared_ptr<ChargeList::ChargeRow>
+ChargeList::priceListItemRow(const CorvanPriceListItem &item, const std::optional<qint64> &units,
+                             const std::optional<QString> &productName) const
 {
     std::shared_ptr<ChargeRow> row = newRow();
     row->setComment(item.comment);
-    row->setProductID(item.productID);
+    row->setProductID(item.productID, productName);
     row->setUnitCharge(item.unitCharge);
     row->setTransactionType(item.transactionType);
     row->setTax1Rate(ChargeListColumns::officeRateForTaxStatus(1, item.tax1Status));
@@ -201,7 +202,7 @@ void ChargeList::addPriceListItemsAssociatedWithPackage(const CorvanPriceListPac
         return;
     KRDataObjectList rows;
     for (const ChargeListColumns::PackageItem &item : *items)
-        rows << priceListItemRow(item.item, item.units);
+        rows << priceListItemRow(item.item, item.units, item.productName);
     addDataObjects(rows);
 }
 
@@ -297,9 +298,11 @@ void ChargeList::tableViewDeleteKeyPressed()
 
 bool ChargeList::addDataObject(const std::shared_ptr<KRDataObject> &object)
 {
-    if (!cast(object) || !clearInventoryWithDataObject(object))
+    if (!cast(object) || !clearInventoryWithDataObject(object)
+        || !KRTableViewController::addDataObject(object))
         return false;
-    return KRTableViewController::addDataObject(object);
+    settleTable();
+    return true;
 }
 
 void ChargeList::addDataObjects(const KRDataObjectList &objects)
@@ -309,8 +312,10 @@ void ChargeList::addDataObjects(const KRDataObjectList &objects)
     for (const std::shared_ptr<KRDataObject> &object : objects)
         if (cast(object) && !rows.contains(object) && clearInventoryWithDataObject(object))
             rows << object;
-    if (rows.size() != before)
-        setItems(rows);
+    if (rows.size() == before)
+        return;
+    setItems(rows);
+    settleTable();
 }
 
 void ChargeList::removeDataObject(const std::shared_ptr<KRDataObject> &object)
@@ -319,6 +324,7 @@ void ChargeList::removeDataObject(const std::shared_ptr<KRDataObject> &object)
         return;
     triggerSuppressableRestockAlertForInventoryFromDataObjects({object});
     KRTableViewController::removeDataObject(object);
+    settleTable();
 }
 
 void ChargeList::triggerSuppressableRestockAlertForInventoryFromDataObjects(const KRDataObjectList &objects)
@@ -391,6 +397,18 @@ void ChargeList::showInventoryChecker()
         m_checkedRow.reset();
         rowsChanged();
     });
+}
+
+void ChargeList::settleTable()
+{
+    KRTableView *table = tableView();
+    if (!table || !table->isVisible())
+        return;
+    // The table takes its new rows' geometry and shows or hides its scroll
+    // bar now rather than a turn later, so that rows added while it shows
+    // are drawn once, not again when the scroll bar makes the rows narrower.
+    table->doItemsLayout();
+    table->setVerticalScrollBarPolicy(table->verticalScrollBarPolicy());
 }
 
 void ChargeList::rowsChanged()

@@ -189,14 +189,15 @@ TEST_F(ChargeRowsTest, aPackageIsReadOnTheServerWithItsUnits)
     list->addPriceListItemsAssociatedWithPackage(CorvanPriceListPackage());
     EXPECT_EQ(list->chargeRows().size(), 2);
 
-    // The rows read their products from the list's one query: another
-    // workstation renames one product, and only the row that shows it is
-    // drawn again.
+    // The rows name their products as they arrive, from the same read (no
+    // turn of the event loop has passed); then they follow the list's one
+    // product query: another workstation renames one product, and only the
+    // row that shows it is drawn again.
     std::shared_ptr<Row> crown, cleaning;
     for (const std::shared_ptr<Row> &row : list->chargeRows())
         (*row->productID() == productID ? crown : cleaning) = row;
-    CORVAN_TRY_COMPARE(crown->productNameString(), QStringLiteral("Crown"));
-    CORVAN_TRY_COMPARE(cleaning->productNameString(), QStringLiteral("Cleaning"));
+    EXPECT_EQ(crown->productNameString(), QStringLiteral("Crown"));
+    EXPECT_EQ(cleaning->productNameString(), QStringLiteral("Cleaning"));
     // The patient and doctor, which every row follows, have arrived too.
     for (const std::shared_ptr<Row> &row : {crown, cleaning}) {
         CORVAN_TRY_COMPARE(row->patientName(), QStringLiteral("Lind, Ada"));
