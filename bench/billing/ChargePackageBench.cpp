@@ -1,9 +1,12 @@
 // A package of 100 price-list items added to the charges of a visit.
 // Figures, each the median of the runs: `add_ms`, from adding the package
 // until its 100 charge rows, with their products' names, and the grand
-// total are shown; `read_ms`, the package's items read alone through the
-// same data layer (`add_vs_read`, target at most 2). Needs the server that
-// scripts/bench starts.
+// total are shown (the table's rows and the total drawn: the paints the
+// change asks for, which leave the rest of the window as it was); `read_ms`,
+// the package's items read alone through the same data layer and the same
+// statement, which brings their products' names as the rows need them
+// (`add_vs_read`, target at most 2). Needs the server that scripts/bench
+// starts.
 
 #include "BenchDatabase.h"
 #include "LiveLatency.h"
@@ -15,9 +18,14 @@
 #include "records/CorvanPriceListPackage.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
+#include "uilists/KRTableView.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QSet>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +40,32 @@ using CorvanBench::median;
 using CorvanBench::ms;
 
 constexpr int Items = 100;
+
+// Whether the widgets were drawn since the watch was last cleared.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(const QList<QWidget *> &widgets)
+        : m_widgets(widgets)
+    {
+        for (QWidget *widget : widgets)
+            widget->installEventFilter(this);
+    }
+    void clear() { m_painted.clear(); }
+    bool allPainted() const { return m_painted.size() == m_widgets.size(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted.insert(watched);
+        return false;
+    }
+
+private:
+    QList<QWidget *> m_widgets;
+    QSet<QObject *> m_painted;
+};
 
 class ChargingRights : public BillingScreensHost
 {
@@ -88,6 +122,7 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
         charges->view()->resize(800, 500);
         charges->view()->show();
         QCoreApplication::processEvents();
+        PaintWatch drawn({charges->tableView()->viewport(), charges->grandTotalLabel()});
 
         const Clock::time_point began = Clock::now();
         charges->addPriceListItemsAssociatedWithPackage(package);
@@ -104,9 +139,18 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
             state.SkipWithError("the package's rows did not show");
             break;
         }
-        // The rows and the total drawn.
-        charges->view()->repaint();
-        QCoreApplication::processEvents();
+        // The rows and the total drawn, complete: a paint of rows still
+        // waiting for their products' names does not count.
+        drawn.clear();
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(30000);
+        while (!drawn.allPainted() && deadline.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!drawn.allPainted()) {
+            state.SkipWithError("the package's rows were not drawn");
+            break;
+        }
         added.push_back(ms(Clock::now() - began));
 
         const Clock::time_point reading = Clock::now();

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using ChargeList = BillingChargeEntryTableViewController;
 
 ChargeList::BillingChargeEntryTableViewController(QObject *parent)
@@ -87,7 +89,6 @@ void ChargeList::loadView()
     m_grandTotalLabel = new QLabel(root);
     m_grandTotalLabel->setObjectName(QStringLiteral("grandTotalLabel"));
     m_grandTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_grandTotalLabel->setTextFormat(Qt::RichText);
     footer.addWidget(m_grandTotalLabel);
     connect(m_editButton, &QPushButton::clicked, this,
             [this] { showBillingChargeEditorPopover(m_editButton); });
@@ -415,7 +416,14 @@ void ChargeList::rowsChanged()
 {
     if (m_grandTotalLabel) {
         const AttributedString total = grandTotalString();
-        m_grandTotalLabel->setText(total.toHtml());
+        // Rich text only for a total in a colour of its own (below 0): a
+        // plain label is drawn without a text document to parse and lay out
+        // again on every change of the rows.
+        const bool plain =
+            std::all_of(total.runs().cbegin(), total.runs().cend(),
+                        [](const AttributedString::Run &run) { return run.format.propertyCount() == 0; });
+        m_grandTotalLabel->setTextFormat(plain ? Qt::PlainText : Qt::RichText);
+        m_grandTotalLabel->setText(plain ? total.string() : total.toHtml());
         // Rich text does not widen the label by itself.
         m_grandTotalLabel->setMinimumWidth(m_grandTotalLabel->fontMetrics().horizontalAdvance(total.string())
                                            + 12);

@@ -17,6 +17,7 @@
 #include "uilists/KRDataObjectObserver.h"
 #include "uilists/KRTableView.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -310,6 +311,18 @@ TEST_F(ChargeRowsTest, unitsStepButStopAtZeroAndAreNeverNegative)
     QTest::mouseClick(list->stepUpButton(), Qt::LeftButton);
     EXPECT_EQ(row->units(), 2);
     EXPECT_EQ(list->grandTotal(), Decimal(20));
+    // The total's label: plain text, but for a total below 0, whose amount
+    // is drawn red.
+    EXPECT_EQ(list->grandTotalLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(list->grandTotalLabel()->text(), QStringLiteral("Total: $20.00"));
+    auto credit = std::make_shared<Row>();
+    credit->setUnitCharge(Decimal(-50));
+    ASSERT_TRUE(credit->setUnits(1));
+    ASSERT_TRUE(list->addDataObject(credit));
+    EXPECT_EQ(list->grandTotalLabel()->textFormat(), Qt::RichText);
+    EXPECT_TRUE(list->grandTotalLabel()->text().contains(QStringLiteral("color:#ff3b30")));
+    list->removeDataObject(credit);
+    EXPECT_EQ(list->grandTotalLabel()->text(), QStringLiteral("Total: $20.00"));
     EXPECT_FALSE(row->setUnits(-1));
     EXPECT_EQ(row->units(), 2);
     // A package item stored with negative units bills none.
