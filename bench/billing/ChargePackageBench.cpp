@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,29 +42,31 @@ using CorvanBench::ms;
 
 constexpr int Items = 100;
 
-// Whether the widgets were drawn since the watch was last cleared.
+// Whether each of the widgets was drawn while the rows were complete: a paint
+// of rows still waiting for their products' names does not count.
 class PaintWatch : public QObject
 {
 public:
-    explicit PaintWatch(const QList<QWidget *> &widgets)
+    PaintWatch(const QList<QWidget *> &widgets, std::function<bool()> complete)
         : m_widgets(widgets)
+        , m_complete(std::move(complete))
     {
         for (QWidget *widget : widgets)
             widget->installEventFilter(this);
     }
-    void clear() { m_painted.clear(); }
     bool allPainted() const { return m_painted.size() == m_widgets.size(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && !m_painted.contains(watched) && m_complete())
             m_painted.insert(watched);
         return false;
     }
 
 private:
     QList<QWidget *> m_widgets;
+    std::function<bool()> m_complete;
     QSet<QObject *> m_painted;
 };
 
@@ -122,26 +125,19 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
         charges->view()->resize(800, 500);
         charges->view()->show();
         QCoreApplication::processEvents();
-        PaintWatch drawn({charges->tableView()->viewport(), charges->grandTotalLabel()});
+        const auto complete = [&] {
+            if (charges->chargeRows().size() != Items || !(charges->grandTotal() > Decimal()))
+                return false;
+            for (const auto &row : charges->chargeRows())
+                if (row->productNameIsMissing())
+                    return false;
+            return true;
+        };
+        PaintWatch drawn({charges->tableView()->viewport(), charges->grandTotalLabel()}, complete);
 
         const Clock::time_point began = Clock::now();
         charges->addPriceListItemsAssociatedWithPackage(package);
-        if (!CorvanBench::sleepInEventLoopUntil(
-                [&] {
-                    if (charges->chargeRows().size() != Items || !(charges->grandTotal() > Decimal()))
-                        return false;
-                    for (const auto &row : charges->chargeRows())
-                        if (row->productNameIsMissing())
-                            return false;
-                    return true;
-                },
-                30000)) {
-            state.SkipWithError("the package's rows did not show");
-            break;
-        }
-        // The rows and the total drawn, complete: a paint of rows still
-        // waiting for their products' names does not count.
-        drawn.clear();
+        // Until the rows and the total have been drawn, complete.
         QTimer deadline;
         deadline.setSingleShot(true);
         deadline.start(30000);
