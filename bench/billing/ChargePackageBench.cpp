@@ -43,7 +43,9 @@ using CorvanBench::ms;
 constexpr int Items = 100;
 
 // Whether each of the widgets was drawn while the rows were complete: a paint
-// of rows still waiting for their products' names does not count.
+// of rows still waiting for their products' names does not count. The time
+// the watch spends asking (every row's name, the grand total) is its own,
+// not the list's: it is kept apart.
 class PaintWatch : public QObject
 {
 public:
@@ -55,11 +57,20 @@ public:
             widget->installEventFilter(this);
     }
     bool allPainted() const { return m_painted.size() == m_widgets.size(); }
+    Clock::duration asking() const { return m_asking; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !m_painted.contains(watched) && m_complete())
+        if (event->type() != QEvent::Paint || m_painted.contains(watched))
+            return false;
+        if (!m_wasComplete) {
+            // Complete rows stay complete: asked until they are.
+            const Clock::time_point asked = Clock::now();
+            m_wasComplete = m_complete();
+            m_asking += Clock::now() - asked;
+        }
+        if (m_wasComplete)
             m_painted.insert(watched);
         return false;
     }
@@ -68,6 +79,8 @@ private:
     QList<QWidget *> m_widgets;
     std::function<bool()> m_complete;
     QSet<QObject *> m_painted;
+    bool m_wasComplete = false;
+    Clock::duration m_asking {};
 };
 
 class ChargingRights : public BillingScreensHost
@@ -147,7 +160,7 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
             state.SkipWithError("the package's rows were not drawn");
             break;
         }
-        added.push_back(ms(Clock::now() - began));
+        added.push_back(ms(Clock::now() - began - drawn.asking()));
 
         const Clock::time_point reading = Clock::now();
         QDError readError;
