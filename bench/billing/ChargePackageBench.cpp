@@ -1,9 +1,12 @@
 // A package of 100 price-list items added to the charges of a visit.
 // Figures, each the median of the runs: `add_ms`, from adding the package
 // until its 100 charge rows, with their products' names, and the grand
-// total are shown; `read_ms`, the package's items read alone through the
-// same data layer (`add_vs_read`, target at most 2). Needs the server that
-// scripts/bench starts.
+// total are shown (the table's rows and the total drawn: the paints the
+// change asks for, which leave the rest of the window as it was); `read_ms`,
+// the package's items read alone through the same data layer and the same
+// statement, which brings their products' names as the rows need them
+// (`add_vs_read`, target at most 2). Needs the server that scripts/bench
+// starts.
 
 #include "BenchDatabase.h"
 #include "LiveLatency.h"
@@ -15,12 +18,18 @@
 #include "records/CorvanPriceListPackage.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
+#include "uilists/KRTableView.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QSet>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +41,47 @@ using CorvanBench::median;
 using CorvanBench::ms;
 
 constexpr int Items = 100;
+
+// Whether each of the widgets was drawn while the rows were complete: a paint
+// of rows still waiting for their products' names does not count. The time
+// the watch spends asking (every row's name, the grand total) is its own,
+// not the list's: it is kept apart.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(const QList<QWidget *> &widgets, std::function<bool()> complete)
+        : m_widgets(widgets)
+        , m_complete(std::move(complete))
+    {
+        for (QWidget *widget : widgets)
+            widget->installEventFilter(this);
+    }
+    bool allPainted() const { return m_painted.size() == m_widgets.size(); }
+    Clock::duration asking() const { return m_asking; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_painted.contains(watched))
+            return false;
+        if (!m_wasComplete) {
+            // Complete rows stay complete: asked until they are.
+            const Clock::time_point asked = Clock::now();
+            m_wasComplete = m_complete();
+            m_asking += Clock::now() - asked;
+        }
+        if (m_wasComplete)
+            m_painted.insert(watched);
+        return false;
+    }
+
+private:
+    QList<QWidget *> m_widgets;
+    std::function<bool()> m_complete;
+    QSet<QObject *> m_painted;
+    bool m_wasComplete = false;
+    Clock::duration m_asking {};
+};
 
 class ChargingRights : public BillingScreensHost
 {
@@ -88,26 +138,29 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
         charges->view()->resize(800, 500);
         charges->view()->show();
         QCoreApplication::processEvents();
+        const auto complete = [&] {
+            if (charges->chargeRows().size() != Items || !(charges->grandTotal() > Decimal()))
+                return false;
+            for (const auto &row : charges->chargeRows())
+                if (row->productNameIsMissing())
+                    return false;
+            return true;
+        };
+        PaintWatch drawn({charges->tableView()->viewport(), charges->grandTotalLabel()}, complete);
 
         const Clock::time_point began = Clock::now();
         charges->addPriceListItemsAssociatedWithPackage(package);
-        if (!CorvanBench::sleepInEventLoopUntil(
-                [&] {
-                    if (charges->chargeRows().size() != Items || !(charges->grandTotal() > Decimal()))
-                        return false;
-                    for (const auto &row : charges->chargeRows())
-                        if (row->productNameIsMissing())
-                            return false;
-                    return true;
-                },
-                30000)) {
-            state.SkipWithError("the package's rows did not show");
+        // Until the rows and the total have been drawn, complete.
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(30000);
+        while (!drawn.allPainted() && deadline.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!drawn.allPainted()) {
+            state.SkipWithError("the package's rows were not drawn");
             break;
         }
-        // The rows and the total drawn.
-        charges->view()->repaint();
-        QCoreApplication::processEvents();
-        added.push_back(ms(Clock::now() - began));
+        added.push_back(ms(Clock::now() - began - drawn.asking()));
 
         const Clock::time_point reading = Clock::now();
         QDError readError;

@@ -81,7 +81,8 @@ std::optional<QList<PackageItem>> itemsOfPackage(CorvanQueries *queries,
     QList<PackageItem> items;
     for (const auto &result : *results) {
         const std::optional<qint32> units = result->priceListPackageItem.units;
-        items.append({result->priceListItem, units ? std::optional<qint64>(*units) : std::nullopt});
+        items.append({result->priceListItem, units ? std::optional<qint64>(*units) : std::nullopt,
+                      result->productName});
     }
     return items;
 }

@@ -49,12 +49,14 @@ UnitButtons addUnitButtons(ListActionRow &row);
 std::shared_ptr<KRDataObject> rowOfSender(const KRTableViewController &list, const QWidget *sender);
 
 // A package's price-list items with the units the package gives each (none
-// where it gives none); none, after the no-connection alert, when they
-// could not be read.
+// where it gives none) and their products' names as the same read gave them,
+// so that the rows made of them are complete at once; none, after the
+// no-connection alert, when they could not be read.
 struct PackageItem
 {
     CorvanPriceListItem item;
     std::optional<qint64> units;
+    std::optional<QString> productName;
 };
 std::optional<QList<PackageItem>> itemsOfPackage(CorvanQueries *queries,
                                                  const CorvanPriceListPackage &package);

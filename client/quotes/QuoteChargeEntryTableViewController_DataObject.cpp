@@ -22,9 +22,10 @@ void EntryRow::changed()
     announce(KRDataObjectObserver::Change::DataResult);
 }
 
-void EntryRow::setProductID(const std::optional<qint32> &productID)
+void EntryRow::setProductID(const std::optional<qint32> &productID, const std::optional<QString> &nameRead)
 {
     m_values.productID = productID;
+    m_productNameRead = productID ? nameRead : std::nullopt;
     if (m_productQuery)
         QObject::disconnect(m_productQuery.get(), nullptr, m_receiver.get(), nullptr);
     m_productQuery.reset();
@@ -105,6 +106,12 @@ void EntryRow::setComment(const std::optional<QString> &comment)
 std::optional<CorvanProduct> EntryRow::product() const
 {
     const std::optional<QDResultList> results = m_productQuery ? m_productQuery->results() : std::nullopt;
+    if (!results && m_productNameRead) {
+        CorvanProduct named;
+        named.rowID = m_values.productID;
+        named.name = m_productNameRead;
+        return named;
+    }
     if (!results || results->isEmpty())
         return std::nullopt;
     const auto *result = dynamic_cast<const CorvanProductResult *>(results->first().get());

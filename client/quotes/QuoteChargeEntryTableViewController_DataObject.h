@@ -21,8 +21,11 @@ public:
     ~QuoteChargeEntryTableViewController_DataObject() override;
 
     const std::optional<qint32> &productID() const { return m_values.productID; }
-    // Follows the product's row; none drops the query.
-    void setProductID(const std::optional<qint32> &productID);
+    // Follows the product's row; none drops the query. nameRead: the
+    // product's name as the read that made the row gave it, the product's
+    // until its query answers.
+    void setProductID(const std::optional<qint32> &productID,
+                      const std::optional<QString> &nameRead = std::nullopt);
     const std::optional<qint32> &transactionType() const { return m_values.transactionType; }
     void setTransactionType(const std::optional<qint32> &type);
     const std::optional<qint32> &toCollect() const { return m_values.toCollect; }
@@ -70,6 +73,7 @@ private:
     void changed();
 
     CorvanQuoteCharge m_values;
+    std::optional<QString> m_productNameRead;
     std::shared_ptr<QDQuery> m_productQuery;
     // Hears the product query on the row's behalf (rows are not QObjects).
     std::unique_ptr<QObject> m_receiver;

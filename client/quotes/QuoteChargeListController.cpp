@@ -104,11 +104,12 @@ void List::addProduct(const CorvanProduct &product)
 }
 
 std::shared_ptr<List::EntryRow> List::newPriceListItemRow(const CorvanPriceListItem &item,
-                                                          const std::optional<qint64> &units) const
+                                                          const std::optional<qint64> &units,
+                                                          const std::optional<QString> &productName) const
 {
     auto row = std::make_shared<EntryRow>();
     row->setComment(item.comment);
-    row->setProductID(item.productID);
+    row->setProductID(item.productID, productName);
     row->setUnitCharge(item.unitCharge);
     row->setTransactionType(item.transactionType);
     row->setToCollect(item.toCollect);
@@ -142,7 +143,7 @@ bool List::addPriceListItemsAssociatedWithPackage(const CorvanPriceListPackage &
         return false;
     QList<std::shared_ptr<EntryRow>> rows;
     for (const ChargeListColumns::PackageItem &item : *items)
-        rows << newPriceListItemRow(item.item, item.units);
+        rows << newPriceListItemRow(item.item, item.units, item.productName);
     if (!rows.isEmpty())
         takeNewCharges(rows);
     return true;

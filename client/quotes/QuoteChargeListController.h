@@ -77,8 +77,9 @@ protected:
     QString text(const char *key) const;
 
 private:
-    std::shared_ptr<EntryRow> newPriceListItemRow(const CorvanPriceListItem &item,
-                                                  const std::optional<qint64> &units) const;
+    std::shared_ptr<EntryRow>
+    newPriceListItemRow(const CorvanPriceListItem &item, const std::optional<qint64> &units,
+                        const std::optional<QString> &productName = std::nullopt) const;
 
     QuoteChargeEditorPopoverController *m_editorPopover = nullptr;
     QLabel *m_totalsLabel = nullptr;

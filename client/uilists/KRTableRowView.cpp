@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCache>
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTextLayout>
@@ -19,7 +20,8 @@ namespace {
 struct LayoutKey
 {
     QString text;
-    QString font;
+    // The font itself: its key() is a string written on each call.
+    QFont font;
     QSize size;
     int wrapMode = 0;
     int alignment = 0;
@@ -31,7 +33,7 @@ struct LayoutKey
 
 size_t qHash(const LayoutKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(), key.wrapMode,
+    return qHashMulti(seed, key.text, qHash(key.font), key.size.width(), key.size.height(), key.wrapMode,
                       key.alignment, key.direction, key.selection);
 }
 
@@ -108,7 +110,7 @@ const LaidOutText *wholeLaidOutText(const QStyleOptionViewItem &cell, const QSty
     const bool wrap = cell.features & QStyleOptionViewItem::WrapText;
     const Qt::Alignment alignment = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
     const LayoutKey key {cell.text,
-                         cell.font.key(),
+                         cell.font,
                          cell.rect.size(),
                          wrap ? 1 : 0,
                          int(cell.displayAlignment),
@@ -154,11 +156,14 @@ void KRTableRowView::paint(QPainter *painter, const QStyleOptionViewItem &option
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         return;
     }
-    // The cell without its text, then the text from its layout in the
-    // style's colour.
-    QStyleOptionViewItem withoutText(cell);
-    withoutText.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &withoutText, painter, widget);
+    // The cell without its text (nothing to draw but a selection the style
+    // draws or a background of the cell's own), then the text from its
+    // layout in the style's colour.
+    if ((cell.state & QStyle::State_Selected) || cell.backgroundBrush.style() != Qt::NoBrush) {
+        QStyleOptionViewItem withoutText(cell);
+        withoutText.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &withoutText, painter, widget);
+    }
     QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
         group = QPalette::Inactive;

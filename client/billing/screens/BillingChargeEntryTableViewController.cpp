@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using ChargeList = BillingChargeEntryTableViewController;
 
 ChargeList::BillingChargeEntryTableViewController(QObject *parent)
@@ -87,7 +89,6 @@ void ChargeList::loadView()
     m_grandTotalLabel = new QLabel(root);
     m_grandTotalLabel->setObjectName(QStringLiteral("grandTotalLabel"));
     m_grandTotalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_grandTotalLabel->setTextFormat(Qt::RichText);
     footer.addWidget(m_grandTotalLabel);
     connect(m_editButton, &QPushButton::clicked, this,
             [this] { showBillingChargeEditorPopover(m_editButton); });
@@ -164,12 +165,13 @@ void ChargeList::addProduct(const CorvanProduct &product)
     });
 }
 
-std::shared_ptr<ChargeList::ChargeRow> ChargeList::priceListItemRow(const CorvanPriceListItem &item,
-                                                                    const std::optional<qint64> &units) const
+std::shared_ptr<ChargeList::ChargeRow>
+ChargeList::priceListItemRow(const CorvanPriceListItem &item, const std::optional<qint64> &units,
+                             const std::optional<QString> &productName) const
 {
     std::shared_ptr<ChargeRow> row = newRow();
     row->setComment(item.comment);
-    row->setProductID(item.productID);
+    row->setProductID(item.productID, productName);
     row->setUnitCharge(item.unitCharge);
     row->setTransactionType(item.transactionType);
     row->setTax1Rate(ChargeListColumns::officeRateForTaxStatus(1, item.tax1Status));
@@ -201,7 +203,7 @@ void ChargeList::addPriceListItemsAssociatedWithPackage(const CorvanPriceListPac
         return;
     KRDataObjectList rows;
     for (const ChargeListColumns::PackageItem &item : *items)
-        rows << priceListItemRow(item.item, item.units);
+        rows << priceListItemRow(item.item, item.units, item.productName);
     addDataObjects(rows);
 }
 
@@ -297,9 +299,11 @@ void ChargeList::tableViewDeleteKeyPressed()
 
 bool ChargeList::addDataObject(const std::shared_ptr<KRDataObject> &object)
 {
-    if (!cast(object) || !clearInventoryWithDataObject(object))
+    if (!cast(object) || !clearInventoryWithDataObject(object)
+        || !KRTableViewController::addDataObject(object))
         return false;
-    return KRTableViewController::addDataObject(object);
+    settleTable();
+    return true;
 }
 
 void ChargeList::addDataObjects(const KRDataObjectList &objects)
@@ -309,8 +313,10 @@ void ChargeList::addDataObjects(const KRDataObjectList &objects)
     for (const std::shared_ptr<KRDataObject> &object : objects)
         if (cast(object) && !rows.contains(object) && clearInventoryWithDataObject(object))
             rows << object;
-    if (rows.size() != before)
-        setItems(rows);
+    if (rows.size() == before)
+        return;
+    setItems(rows);
+    settleTable();
 }
 
 void ChargeList::removeDataObject(const std::shared_ptr<KRDataObject> &object)
@@ -319,6 +325,7 @@ void ChargeList::removeDataObject(const std::shared_ptr<KRDataObject> &object)
         return;
     triggerSuppressableRestockAlertForInventoryFromDataObjects({object});
     KRTableViewController::removeDataObject(object);
+    settleTable();
 }
 
 void ChargeList::triggerSuppressableRestockAlertForInventoryFromDataObjects(const KRDataObjectList &objects)
@@ -393,11 +400,30 @@ void ChargeList::showInventoryChecker()
     });
 }
 
+void ChargeList::settleTable()
+{
+    KRTableView *table = tableView();
+    if (!table || !table->isVisible())
+        return;
+    // The table takes its new rows' geometry and shows or hides its scroll
+    // bar now rather than a turn later, so that rows added while it shows
+    // are drawn once, not again when the scroll bar makes the rows narrower.
+    table->doItemsLayout();
+    table->setVerticalScrollBarPolicy(table->verticalScrollBarPolicy());
+}
+
 void ChargeList::rowsChanged()
 {
     if (m_grandTotalLabel) {
         const AttributedString total = grandTotalString();
-        m_grandTotalLabel->setText(total.toHtml());
+        // Rich text only for a total in a colour of its own (below 0): a
+        // plain label is drawn without a text document to parse and lay out
+        // again on every change of the rows.
+        const bool plain =
+            std::all_of(total.runs().cbegin(), total.runs().cend(),
+                        [](const AttributedString::Run &run) { return run.format.propertyCount() == 0; });
+        m_grandTotalLabel->setTextFormat(plain ? Qt::PlainText : Qt::RichText);
+        m_grandTotalLabel->setText(plain ? total.string() : total.toHtml());
         // Rich text does not widen the label by itself.
         m_grandTotalLabel->setMinimumWidth(m_grandTotalLabel->fontMetrics().horizontalAdvance(total.string())
                                            + 12);

@@ -102,10 +102,12 @@ protected:
 private:
     std::shared_ptr<ChargeRow> rowOfSender(QWidget *sender) const;
     std::shared_ptr<ChargeRow> newRow() const;
-    std::shared_ptr<ChargeRow> priceListItemRow(const CorvanPriceListItem &item,
-                                                const std::optional<qint64> &units) const;
+    std::shared_ptr<ChargeRow>
+    priceListItemRow(const CorvanPriceListItem &item, const std::optional<qint64> &units,
+                     const std::optional<QString> &productName = std::nullopt) const;
     std::shared_ptr<ChargeRow> quoteChargeRow(const CorvanQuoteCharge &charge) const;
     void rowsChanged();
+    void settleTable();
     QString text(const char *key) const;
 
     std::optional<qint32> m_patientID;

@@ -132,12 +132,15 @@ void BillingChargeRow::setDoctorID(const std::optional<qint32> &doctorID)
     changed();
 }
 
-void BillingChargeRow::setProductID(const std::optional<qint32> &productID)
+void BillingChargeRow::setProductID(const std::optional<qint32> &productID,
+                                    const std::optional<QString> &nameRead)
 {
     m_productID = productID;
     if (!m_products)
         m_products = std::make_shared<ChargeRowProducts>();
     m_products->watch(this, queriesInstance(), productID);
+    if (productID)
+        m_products->nameRead(*productID, nameRead);
     refreshProductImage();
     changed();
 }

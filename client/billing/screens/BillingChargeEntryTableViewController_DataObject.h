@@ -52,7 +52,10 @@ public:
     const std::optional<qint32> &doctorID() const { return m_doctorID; }
     void setDoctorID(const std::optional<qint32> &doctorID);
     const std::optional<qint32> &productID() const { return m_productID; }
-    void setProductID(const std::optional<qint32> &productID);
+    // nameRead: the product's name as the read that made the row gave it,
+    // shown until the product's live query answers.
+    void setProductID(const std::optional<qint32> &productID,
+                      const std::optional<QString> &nameRead = std::nullopt);
     // The list's products, which the row then reads its product from.
     void setProductSource(std::shared_ptr<ChargeRowProducts> products);
     const std::optional<qint32> &transactionType() const { return m_transactionType; }

@@ -29,6 +29,7 @@ void ChargeRowProducts::watch(BillingChargeRow *row, CorvanQueries *queries,
             QObject::disconnect(m_query.get(), nullptr, &m_receiver, nullptr);
         m_query.reset();
         m_products.clear();
+        m_namesRead.clear();
         m_queries = queries;
         m_asked.clear();
         for (const qint32 id : std::as_const(m_rows))
@@ -42,6 +43,13 @@ void ChargeRowProducts::watch(BillingChargeRow *row, CorvanQueries *queries,
         return;
     m_requeryPending = true;
     QTimer::singleShot(0, &m_receiver, [this] { requery(); });
+}
+
+void ChargeRowProducts::nameRead(qint32 productID, const std::optional<QString> &name)
+{
+    // A live answer follows the product; a read name only stands in for it.
+    if (name && !m_products.contains(productID))
+        m_namesRead.insert(productID, *name);
 }
 
 void ChargeRowProducts::requery()
@@ -65,11 +73,14 @@ void ChargeRowProducts::requery()
     m_query = query;
     if (!m_query)
         return;
+    m_queried = ids;
     // New rows show their products' names as they show, not one trip
-    // through the engine later: the IDs without an answer are read at once,
-    // and the live query's first answer, the same, tells no row again.
-    const bool unanswered =
-        std::any_of(ids.cbegin(), ids.cend(), [this](qint32 id) { return !m_products.contains(id); });
+    // through the engine later: the IDs neither answered nor named by the
+    // read that made their rows are read at once, and the live query's first
+    // answer, the same, tells no row again.
+    const bool unanswered = std::any_of(ids.cbegin(), ids.cend(), [this](qint32 id) {
+        return !m_products.contains(id) && !m_namesRead.contains(id);
+    });
     if (unanswered) {
         QDError error;
         if (const std::optional<QDResultList> answer = m_query->executeWithAvailableSessionUsingError(&error))
@@ -94,15 +105,25 @@ void ChargeRowProducts::take(const QDResultList &results)
         if (const auto *row = dynamic_cast<const CorvanProductResult *>(result.get()))
             if (row->product() && row->product()->rowID)
                 answer.insert(*row->product()->rowID, *row->product());
-    QSet<qint32> changed;
-    for (auto it = answer.cbegin(); it != answer.cend(); ++it)
-        if (const auto was = m_products.constFind(it.key());
-            was == m_products.cend() || !(*was == it.value()))
-            changed.insert(it.key());
+    // What a row shows of its product before and after the answer.
+    const auto shown = [this](qint32 id) {
+        const std::optional<CorvanProduct> known = product(id);
+        return known ? std::optional(std::pair(known->name, known->imageMetablobID)) : std::nullopt;
+    };
+    QSet<qint32> ids(m_queried.cbegin(), m_queried.cend());
     for (auto it = m_products.cbegin(); it != m_products.cend(); ++it)
-        if (!answer.contains(it.key()))
-            changed.insert(it.key());
+        ids.insert(it.key());
+    QHash<qint32, decltype(shown(0))> before;
+    for (const qint32 id : std::as_const(ids))
+        before.insert(id, shown(id));
     m_products = std::move(answer);
+    // The answer speaks for every ID it was asked for, found or not.
+    for (const qint32 id : std::as_const(m_queried))
+        m_namesRead.remove(id);
+    QSet<qint32> changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (shown(it.key()) != it.value())
+            changed.insert(it.key());
     if (changed.isEmpty())
         return;
     // A told row's observers may let other rows go: each is told only while
@@ -115,6 +136,13 @@ void ChargeRowProducts::take(const QDResultList &results)
 
 std::optional<CorvanProduct> ChargeRowProducts::product(qint32 productID) const
 {
-    const auto found = m_products.constFind(productID);
-    return found == m_products.cend() ? std::nullopt : std::optional<CorvanProduct>(*found);
+    if (const auto found = m_products.constFind(productID); found != m_products.cend())
+        return *found;
+    const auto read = m_namesRead.constFind(productID);
+    if (read == m_namesRead.cend())
+        return std::nullopt;
+    CorvanProduct named;
+    named.rowID = productID;
+    named.name = *read;
+    return named;
 }

@@ -17,6 +17,7 @@
 #include "uilists/KRDataObjectObserver.h"
 #include "uilists/KRTableView.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -189,14 +190,15 @@ TEST_F(ChargeRowsTest, aPackageIsReadOnTheServerWithItsUnits)
     list->addPriceListItemsAssociatedWithPackage(CorvanPriceListPackage());
     EXPECT_EQ(list->chargeRows().size(), 2);
 
-    // The rows read their products from the list's one query: another
-    // workstation renames one product, and only the row that shows it is
-    // drawn again.
+    // The rows name their products as they arrive, from the same read (no
+    // turn of the event loop has passed); then they follow the list's one
+    // product query: another workstation renames one product, and only the
+    // row that shows it is drawn again.
     std::shared_ptr<Row> crown, cleaning;
     for (const std::shared_ptr<Row> &row : list->chargeRows())
         (*row->productID() == productID ? crown : cleaning) = row;
-    CORVAN_TRY_COMPARE(crown->productNameString(), QStringLiteral("Crown"));
-    CORVAN_TRY_COMPARE(cleaning->productNameString(), QStringLiteral("Cleaning"));
+    EXPECT_EQ(crown->productNameString(), QStringLiteral("Crown"));
+    EXPECT_EQ(cleaning->productNameString(), QStringLiteral("Cleaning"));
     // The patient and doctor, which every row follows, have arrived too.
     for (const std::shared_ptr<Row> &row : {crown, cleaning}) {
         CORVAN_TRY_COMPARE(row->patientName(), QStringLiteral("Lind, Ada"));
@@ -309,6 +311,18 @@ TEST_F(ChargeRowsTest, unitsStepButStopAtZeroAndAreNeverNegative)
     QTest::mouseClick(list->stepUpButton(), Qt::LeftButton);
     EXPECT_EQ(row->units(), 2);
     EXPECT_EQ(list->grandTotal(), Decimal(20));
+    // The total's label: plain text, but for a total below 0, whose amount
+    // is drawn red.
+    EXPECT_EQ(list->grandTotalLabel()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(list->grandTotalLabel()->text(), QStringLiteral("Total: $20.00"));
+    auto credit = std::make_shared<Row>();
+    credit->setUnitCharge(Decimal(-50));
+    ASSERT_TRUE(credit->setUnits(1));
+    ASSERT_TRUE(list->addDataObject(credit));
+    EXPECT_EQ(list->grandTotalLabel()->textFormat(), Qt::RichText);
+    EXPECT_TRUE(list->grandTotalLabel()->text().contains(QStringLiteral("color:#ff3b30")));
+    list->removeDataObject(credit);
+    EXPECT_EQ(list->grandTotalLabel()->text(), QStringLiteral("Total: $20.00"));
     EXPECT_FALSE(row->setUnits(-1));
     EXPECT_EQ(row->units(), 2);
     // A package item stored with negative units bills none.

@@ -370,11 +370,22 @@ TEST_F(QuoteChargeRowsTest, aPackagesChargesGoInTheServersOrderWithTheirUnitsAnd
     ASSERT_TRUE(entries->addPriceListItemsAssociatedWithPackage(visit));
     ASSERT_EQ(entries->chargeRows().size(), 3);
     QMap<QString, qint64> unitsByComment;
-    for (const auto &row : entries->chargeRows())
+    for (const auto &row : entries->chargeRows()) {
         unitsByComment.insert(row->comment().value_or(QString()), row->units());
+        // Named by the same read, before their products' queries answer.
+        EXPECT_EQ(row->productName(), row->comment());
+    }
     EXPECT_EQ(unitsByComment, (QMap<QString, qint64> {{QStringLiteral("first"), 3},
                                                       {QStringLiteral("refused"), 1},
                                                       {QStringLiteral("third"), 2}}));
+    // The product's own query follows a rename elsewhere.
+    std::shared_ptr<QuoteChargeEntryTableViewController_DataObject> third;
+    for (const auto &row : entries->chargeRows())
+        if (row->comment() == QStringLiteral("third"))
+            third = row;
+    ASSERT_TRUE(third);
+    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE product SET name = 'renamed' WHERE name = 'third'")));
+    CORVAN_TRY_COMPARE(third->productName(), std::optional<QString>(QStringLiteral("renamed")));
     // Without a quote the stored list adds nothing.
     EXPECT_FALSE(stored->addPriceListItemsAssociatedWithPackage(visit));
     // To a stored quote: one failure leaves none of the package's charges.
