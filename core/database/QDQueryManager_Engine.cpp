@@ -298,13 +298,19 @@ struct EarlierRows
 // place among objects; the threads beside this one read the answer through
 // readers of their own. A row with an earlier row whose cells differ in at
 // most half the columns is remade from that row's object: its unchanged
-// fields are copied (shared strings, no parsing), the others read.
+// fields are copied (shared strings, no parsing), the others read. When no
+// changed column feeds a field, the earlier object is the row's as it is.
 void buildRows(QDResultList &objects, const std::vector<int> &rows, const QDSession_Result &result,
                const QDResultClass &resultObjectClass, const QDResult_FieldIndexes &fieldIndexes,
                const EarlierRows *earlier = nullptr)
 {
     std::shared_ptr<QDResult> *places = objects.data();
     const int columns = result.columnCount();
+    std::vector<bool> feeds(size_t(columns), false);
+    for (const quint64 column : fieldIndexes) {
+        if (column < quint64(columns))
+            feeds[size_t(column)] = true;
+    }
     shareOut(rows.size(), [&](size_t first, size_t last, size_t part) {
         std::optional<QDSession_ResultReader> own;
         if (part > 0)
@@ -318,7 +324,7 @@ void buildRows(QDResultList &objects, const std::vector<int> &rows, const QDSess
             if (earlierRow >= 0) {
                 const AnswerCells::Cell *now = earlier->cells.cellsOf(row);
                 const AnswerCells::Cell *then = earlier->before.cellsOf(earlierRow);
-                int changes = 0;
+                int changes = 0, fed = 0;
                 for (int column = 0; column < columns; ++column) {
                     const bool differs =
                         now[column].length != then[column].length
@@ -327,6 +333,11 @@ void buildRows(QDResultList &objects, const std::vector<int> &rows, const QDSess
                                    != 0);
                     changed[size_t(column)] = differs;
                     changes += differs ? 1 : 0;
+                    fed += differs && feeds[size_t(column)] ? 1 : 0;
+                }
+                if (fed == 0) {
+                    places[row] = earlier->objects[earlierRow];
+                    continue;
                 }
                 if (changes * 2 <= columns) {
                     places[row] = resultObjectClass.remake(*earlier->objects[earlierRow], reader,
@@ -557,8 +568,12 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const AnswerCell
         for (size_t k = 0; k < building.size() && !untakenByID.empty(); ++k) {
             const AnswerCells::Cell &cell = cells.cellsOf(building[k])[idColumn];
             if (const std::optional<qint64> id = rowIdOf(cell.value, cell.length)) {
-                if (const auto match = untakenByID.find(*id); match != untakenByID.end())
+                // Each earlier row for one row at most: its object may be
+                // taken over as it is.
+                if (const auto match = untakenByID.find(*id); match != untakenByID.end()) {
                     earlier.earlierOf[k] = match->second;
+                    untakenByID.erase(match);
+                }
             }
         }
     }
