@@ -283,21 +283,70 @@ template<class Work> void shareOut(size_t count, const Work &work)
         helper.join();
 }
 
+// Rows of an answer that are rows of the earlier answer with a few cells
+// changed: for each row to build, the earlier row (of the same columns) its
+// object is remade from, or -1.
+struct EarlierRows
+{
+    const AnswerCells &cells;
+    const AnswerCells &before;
+    const QDResultList &objects;
+    std::vector<int> earlierOf;
+};
+
 // Builds the objects of the given rows of the answer, each in its row's
 // place among objects; the threads beside this one read the answer through
-// readers of their own.
+// readers of their own. A row with an earlier row whose cells differ in at
+// most half the columns is remade from that row's object: its unchanged
+// fields are copied (shared strings, no parsing), the others read. When no
+// changed column feeds a field, the earlier object is the row's as it is.
 void buildRows(QDResultList &objects, const std::vector<int> &rows, const QDSession_Result &result,
-               const QDResultClass &resultObjectClass, const QDResult_FieldIndexes &fieldIndexes)
+               const QDResultClass &resultObjectClass, const QDResult_FieldIndexes &fieldIndexes,
+               const EarlierRows *earlier = nullptr)
 {
     std::shared_ptr<QDResult> *places = objects.data();
+    const int columns = result.columnCount();
+    std::vector<bool> feeds(size_t(columns), false);
+    for (const quint64 column : fieldIndexes) {
+        if (column < quint64(columns))
+            feeds[size_t(column)] = true;
+    }
     shareOut(rows.size(), [&](size_t first, size_t last, size_t part) {
         std::optional<QDSession_ResultReader> own;
         if (part > 0)
             own.emplace(result);
         const QDSessionResultProtocol &reader =
             own ? static_cast<const QDSessionResultProtocol &>(*own) : result;
-        for (size_t k = first; k < last; ++k)
-            places[rows[k]] = resultObjectClass.make(reader, quint64(rows[k]), fieldIndexes);
+        std::vector<bool> changed(size_t(columns), false);
+        for (size_t k = first; k < last; ++k) {
+            const int row = rows[k];
+            const int earlierRow = earlier ? earlier->earlierOf[k] : -1;
+            if (earlierRow >= 0) {
+                const AnswerCells::Cell *now = earlier->cells.cellsOf(row);
+                const AnswerCells::Cell *then = earlier->before.cellsOf(earlierRow);
+                int changes = 0, fed = 0;
+                for (int column = 0; column < columns; ++column) {
+                    const bool differs =
+                        now[column].length != then[column].length
+                        || (now[column].length > 0
+                            && std::memcmp(now[column].value, then[column].value, size_t(now[column].length))
+                                   != 0);
+                    changed[size_t(column)] = differs;
+                    changes += differs ? 1 : 0;
+                    fed += differs && feeds[size_t(column)] ? 1 : 0;
+                }
+                if (fed == 0) {
+                    places[row] = earlier->objects[earlierRow];
+                    continue;
+                }
+                if (changes * 2 <= columns) {
+                    places[row] = resultObjectClass.remake(*earlier->objects[earlierRow], reader,
+                                                           quint64(row), fieldIndexes, changed);
+                    continue;
+                }
+            }
+            places[row] = resultObjectClass.make(reader, quint64(row), fieldIndexes);
+        }
     });
 }
 
@@ -408,6 +457,18 @@ DeliveredRun *deliveredRunOf(QDQuery &query)
     return &found->second;
 }
 
+// A row ID in the text of a cell; none for NULL or anything else.
+std::optional<qint64> rowIdOf(const char *value, int length)
+{
+    if (length <= 0 || length > 20)
+        return std::nullopt;
+    qint64 id = 0;
+    const auto [end, error] = std::from_chars(value, value + length, id);
+    if (error != std::errc() || end != value + length)
+        return std::nullopt;
+    return id;
+}
+
 // The objects of a changed answer: those of rows that the previous answer
 // holds with the same cells are taken over from it, the others are built.
 // The rows before the first different one are the same in their places.
@@ -488,20 +549,37 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const AnswerCell
         else
             building.push_back(row);
     }
-    buildRows(objects, building, result, resultObjectClass, fieldIndexes);
+    // A row not found whole is most often an earlier row with a cell or two
+    // changed: an edited record, or, after an insert into a ledger, each
+    // later row with its running balance moved. Its earlier row is the one
+    // of the same row ID that was not taken over.
+    EarlierRows earlier {cells, before, previous.objects, {}};
+    const int idColumn = PQfnumber(result.pgResult(), "row_id");
+    if (resultObjectClass.remake && idColumn >= 0 && !building.empty()) {
+        std::unordered_map<qint64, int> untakenByID;
+        for (int row = 0; row < rowsBefore; ++row) {
+            if (taken[size_t(row)])
+                continue;
+            const AnswerCells::Cell &cell = before.cellsOf(row)[idColumn];
+            if (const std::optional<qint64> id = rowIdOf(cell.value, cell.length))
+                untakenByID.emplace(*id, row);
+        }
+        earlier.earlierOf.assign(building.size(), -1);
+        for (size_t k = 0; k < building.size() && !untakenByID.empty(); ++k) {
+            const AnswerCells::Cell &cell = cells.cellsOf(building[k])[idColumn];
+            if (const std::optional<qint64> id = rowIdOf(cell.value, cell.length)) {
+                // Each earlier row for one row at most: its object may be
+                // taken over as it is.
+                if (const auto match = untakenByID.find(*id); match != untakenByID.end()) {
+                    earlier.earlierOf[k] = match->second;
+                    untakenByID.erase(match);
+                }
+            }
+        }
+    }
+    buildRows(objects, building, result, resultObjectClass, fieldIndexes,
+              earlier.earlierOf.empty() ? nullptr : &earlier);
     return objects;
-}
-
-// A row ID in the text of a cell; none for NULL or anything else.
-std::optional<qint64> rowIdOf(const char *value, int length)
-{
-    if (length <= 0 || length > 20)
-        return std::nullopt;
-    qint64 id = 0;
-    const auto [end, error] = std::from_chars(value, value + length, id);
-    if (error != std::errc() || end != value + length)
-        return std::nullopt;
-    return id;
 }
 
 // Reads the key of every delivered row once; false when the rows cannot be

@@ -7,6 +7,8 @@
 
 #include <limits>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 class QDSessionResultProtocol;
 
@@ -58,18 +60,47 @@ using QDResultList = QList<std::shared_ptr<QDResult>>;
 //   static const QList<QDResult_FieldDescription> &desiredFieldDescriptions();
 //       (the same list on every call, safe to call from several threads)
 //   T(const QDSessionResultProtocol &result, quint64 row, const QDResult_FieldIndexes &fieldIndexes);
+// and, when T has
+//   T(const T &earlier, const QDSessionResultProtocol &result, quint64 row,
+//     const QDResult_FieldIndexes &fieldIndexes, const std::vector<bool> &changedColumns);
+// (the earlier object's values with the fields of the changed columns read
+// from the row), a way to build an object from one of an earlier answer whose
+// row differs in a few columns (remake; null otherwise).
 struct QDResultClass
 {
+    using Remake = std::shared_ptr<QDResult> (*)(const QDResult &earlier,
+                                                 const QDSessionResultProtocol &result, quint64 row,
+                                                 const QDResult_FieldIndexes &fieldIndexes,
+                                                 const std::vector<bool> &changedColumns);
+
     const QList<QDResult_FieldDescription> &(*desiredFieldDescriptions)();
     std::shared_ptr<QDResult> (*make)(const QDSessionResultProtocol &result, quint64 row,
                                       const QDResult_FieldIndexes &fieldIndexes);
+    Remake remake = nullptr;
 
     template<class T> static const QDResultClass &of()
     {
         static const QDResultClass resultClass {
             &T::desiredFieldDescriptions,
             [](const QDSessionResultProtocol &result, quint64 row, const QDResult_FieldIndexes &fieldIndexes)
-                -> std::shared_ptr<QDResult> { return std::make_shared<T>(result, row, fieldIndexes); }};
+                -> std::shared_ptr<QDResult> { return std::make_shared<T>(result, row, fieldIndexes); },
+            remakeOf<T>()};
         return resultClass;
+    }
+
+private:
+    template<class T> static constexpr Remake remakeOf()
+    {
+        if constexpr (std::is_constructible_v<T, const T &, const QDSessionResultProtocol &, quint64,
+                                              const QDResult_FieldIndexes &, const std::vector<bool> &>) {
+            return [](const QDResult &earlier, const QDSessionResultProtocol &result, quint64 row,
+                      const QDResult_FieldIndexes &fieldIndexes,
+                      const std::vector<bool> &changedColumns) -> std::shared_ptr<QDResult> {
+                return std::make_shared<T>(static_cast<const T &>(earlier), result, row, fieldIndexes,
+                                           changedColumns);
+            };
+        } else {
+            return nullptr;
+        }
     }
 };

@@ -29,6 +29,18 @@ ResultRow::ResultRow(const QDSessionResultProtocol &result, quint64 row,
     , m_className(className)
 { }
 
+ResultRow::ResultRow(const QDSessionResultProtocol &result, quint64 row,
+                     const QDResult_FieldIndexes &fieldIndexes,
+                     const QList<QDResult_FieldDescription> &fields, const char *className,
+                     const std::vector<bool> &changedColumns)
+    : m_result(result)
+    , m_row(row)
+    , m_fieldIndexes(fieldIndexes)
+    , m_fields(fields)
+    , m_className(className)
+    , m_changedColumns(&changedColumns)
+{ }
+
 quint64 ResultRow::nextColumn()
 {
     ++m_field;
@@ -58,7 +70,9 @@ template<class T> void ResultRow::read(quint64 column, std::optional<T> &target)
 
 template<class T> void ResultRow::read(std::optional<T> &target)
 {
-    read(nextColumn(), target);
+    const quint64 column = nextColumn();
+    if (!keeps(column))
+        read(column, target);
 }
 
 void ResultRow::warnKind(const QVariant &value) const
@@ -92,6 +106,8 @@ void ResultRow::take(std::optional<QString> &target)
     // Text cells come through the result, which shares a string among equal
     // neighbours of a column; NULL and anything else take the general path.
     const quint64 column = nextColumn();
+    if (keeps(column))
+        return;
     QString text;
     if (column != QDResult::NotFound && m_result.textForRow(m_row, column, &text))
         target = std::move(text);
@@ -117,15 +133,15 @@ void ResultRow::take(std::optional<Timestamp> &target)
 void ResultRow::takeAgain(std::optional<qint32> &target)
 {
     const quint64 column = nextColumn();
-    if (column != QDResult::NotFound)
+    if (column != QDResult::NotFound && !keeps(column))
         read(column, target);
 }
 
 void ResultRow::take(std::optional<qint32> &target, const std::optional<qint32> &otherwise)
 {
     const quint64 column = nextColumn();
-    if (column != QDResult::NotFound)
-        read(column, target);
-    else
+    if (column == QDResult::NotFound)
         target = otherwise;
+    else if (!keeps(column))
+        read(column, target);
 }

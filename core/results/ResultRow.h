@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class QDSessionResultProtocol;
 
@@ -37,6 +38,13 @@ public:
 
     ResultRow(const QDSessionResultProtocol &result, quint64 row, const QDResult_FieldIndexes &fieldIndexes,
               const QList<QDResult_FieldDescription> &fields, const char *className);
+    // Reads only the fields of the columns marked changed (by column
+    // number) into members that hold a copy of an object built from a row
+    // whose other cells are the same; the members of the other fields keep
+    // their values.
+    ResultRow(const QDSessionResultProtocol &result, quint64 row, const QDResult_FieldIndexes &fieldIndexes,
+              const QList<QDResult_FieldDescription> &fields, const char *className,
+              const std::vector<bool> &changedColumns);
 
     void take(std::optional<qint32> &target);
     void take(std::optional<qint64> &target);
@@ -60,6 +68,13 @@ private:
     // The result column of the next field; QDResult::NotFound when no column
     // feeds it.
     quint64 nextColumn();
+    // Whether the member of the field of the column keeps the value it
+    // holds: a column that feeds it and did not change.
+    bool keeps(quint64 column) const
+    {
+        return m_changedColumns && column != QDResult::NotFound && column < m_changedColumns->size()
+               && !(*m_changedColumns)[size_t(column)];
+    }
     // The cell of the column (null for NotFound) into the member; a value of
     // another kind makes it null, with a warning.
     template<class T> void read(quint64 column, std::optional<T> &target);
@@ -71,5 +86,6 @@ private:
     const QDResult_FieldIndexes &m_fieldIndexes;
     const QList<QDResult_FieldDescription> &m_fields;
     const char *const m_className;
+    const std::vector<bool> *const m_changedColumns = nullptr;
     qsizetype m_field = -1;
 };

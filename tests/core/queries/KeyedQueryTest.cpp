@@ -1,10 +1,14 @@
 // Keyed live queries against the real server: another workstation changes
 // persons (and, for the lists of all rows, every table keyed by row_id) at
 // random, and after each commit the list that merged the changed rows into
-// its last answer holds what a whole run gives.
+// its last answer holds what a whole run gives. The same for a ledger run
+// whole after each change, whose rows after a write keep most of their cells
+// (a running balance moves) and are made again from their earlier objects.
 
 #include "NamedQueryIndex.h"
 #include "QueriesTest.h"
+
+#include "results/CorvanPatientBillingTableViewDataResult.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
@@ -199,6 +203,89 @@ TEST_F(KeyedQueryTest, everyKeyedQueryMergesChangedRowsIntoTheAnswerAWholeRunGiv
     }
     EXPECT_GE(keyed, 37);
     EXPECT_GE(steps, 5550);
+}
+
+// A ledger of a range of days has no key: every change runs it whole, and
+// the rows whose cells differ from an earlier row of the same ID in a few
+// columns are made from that row's object with those columns read again.
+// Each write below changes some columns of many rows at once (every later
+// running balance, a product's or patient's name on all their rows, a
+// comment from NULL to a text and back); after each the live rows are
+// those of a whole run, field by field, and only changed rows are new
+// objects.
+TEST_F(KeyedQueryTest, aLedgerRunWholeAfterEachWriteHoldsTheRowsAWholeRunGives)
+{
+    exec("INSERT INTO person (name_first, name_last) SELECT 'F' || g, 'L' || g FROM generate_series(1, 6) g;"
+         "INSERT INTO product (name) SELECT 'P' || g FROM generate_series(1, 3) g;"
+         "INSERT INTO patient_transaction (patient_id, date, amount, tax1, tax2, units, transaction_type, "
+         "product_id, comment) SELECT (SELECT row_id FROM person ORDER BY row_id DESC OFFSET g % 6 LIMIT 1), "
+         "DATE '2025-03-01' + g % 40, "
+         "CASE WHEN g % 4 = 0 THEN -15.00 ELSE 10.00 + g % 9 END, CASE WHEN g % 3 = 0 THEN 0.65 ELSE 0 END, "
+         "0, "
+         "1 + g % 2, CASE WHEN g % 4 = 0 THEN 6 ELSE 1 END, (SELECT row_id FROM product ORDER BY row_id DESC "
+         "OFFSET g % 3 LIMIT 1), "
+         "CASE WHEN g % 5 = 0 THEN NULL ELSE 'c' || g END FROM generate_series(1, 240) g");
+    const QString someRow =
+        QStringLiteral("(SELECT row_id FROM patient_transaction ORDER BY row_id OFFSET %1 LIMIT 1)");
+    const QStringList writes = {
+        // Early in the range: every later running balance moves.
+        "INSERT INTO patient_transaction (patient_id, date, amount, tax1, tax2, units, transaction_type) "
+        "SELECT min(row_id), DATE '2025-03-02', -12.00, 0, 0, 1, 6 FROM person",
+        "UPDATE patient_transaction SET amount = amount + 1.00 WHERE row_id = " + someRow.arg(30),
+        "UPDATE patient_transaction SET comment = CASE WHEN comment IS NULL THEN 'now' ELSE NULL END "
+        "WHERE row_id % 3 = 0",
+        "UPDATE patient_transaction SET comment = '' WHERE row_id = " + someRow.arg(7),
+        "UPDATE product SET name = name || ' renamed' WHERE row_id = (SELECT min(product_id) FROM "
+        "patient_transaction)",
+        "UPDATE person SET name_last = NULL, name_first = 'Only' "
+        "WHERE row_id = (SELECT max(patient_id) FROM patient_transaction)",
+        "UPDATE patient_transaction SET units = units + 1, tax2 = 0.10 WHERE row_id % 4 = 1",
+        "DELETE FROM patient_transaction WHERE row_id = " + someRow.arg(3),
+        // Out of the range and back into it.
+        "UPDATE patient_transaction SET date = DATE '2024-12-31' WHERE row_id = " + someRow.arg(100),
+        "UPDATE patient_transaction SET date = DATE '2025-03-05' WHERE date = DATE '2024-12-31'",
+        "UPDATE patient_transaction SET transaction_type = 1, amount = 40.00 WHERE row_id = "
+            + someRow.arg(12),
+    };
+    std::shared_ptr<QDQuery> query =
+        queries().patientBillingTableViewDataWithEndDate(QDate(2025, 12, 31), QDate(2025, 1, 1));
+    ASSERT_TRUE(query);
+    EXPECT_FALSE(query->rowKey());
+    query->start();
+    ASSERT_TRUE(EngineTest::processEventsUntil([&] { return query->results().has_value(); }));
+    QDResultList before = *query->results();
+    ASSERT_GE(before.size(), 240);
+    ASSERT_TRUE(sameRows(before, wholeRun(*query)));
+    for (qsizetype step = 0; step < writes.size(); ++step) {
+        SCOPED_TRACE(writes[step].toStdString());
+        exec(writes[step]);
+        const QDResultList whole = wholeRun(*query);
+        ASSERT_TRUE(EngineTest::processEventsUntil(
+            [&] { return query->results() && sameRows(*query->results(), whole); }, 5000))
+            << query->results().value_or(QDResultList()).size() << " rows live, " << whole.size()
+            << " in a whole run";
+        // A row kept as the same object is equal to its row in the whole
+        // run (checked above); a row new as an object differs from the
+        // earlier object of its ID.
+        QHash<qint32, const CorvanPatientBillingTableViewDataResult *> earlier;
+        for (const std::shared_ptr<QDResult> &row : before) {
+            const auto *ledgerRow = dynamic_cast<const CorvanPatientBillingTableViewDataResult *>(row.get());
+            ASSERT_TRUE(ledgerRow);
+            earlier.insert(ledgerRow->patientTransaction.rowID.value_or(-1), ledgerRow);
+        }
+        int made = 0;
+        const QDResultList after = *query->results();
+        for (const std::shared_ptr<QDResult> &row : after) {
+            const auto &ledgerRow = static_cast<const CorvanPatientBillingTableViewDataResult &>(*row);
+            const auto *then = earlier.value(ledgerRow.patientTransaction.rowID.value_or(-1));
+            if (then != &ledgerRow) {
+                ++made;
+                EXPECT_FALSE(then && *then == ledgerRow) << "row " << *ledgerRow.patientTransaction.rowID;
+            }
+        }
+        EXPECT_GT(made, 0);
+        before = after;
+    }
 }
 
 // One write of another workstation on any table keyed by row_id, made of

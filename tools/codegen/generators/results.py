@@ -75,7 +75,7 @@ def value_note(v: ValueProperty) -> str:
 def class_header(c: ResultClass) -> str:
     includes = {'"results/Result.h"'}
     includes.update(f'"records/{r.record_class}.h"' for r in c.records)
-    system = {"<optional>", "<span>"}
+    system = {"<optional>", "<span>", "<vector>"}
     for v in c.values:
         include = VALUE_INCLUDES.get(v.cpp_type)
         if include:
@@ -85,6 +85,7 @@ def class_header(c: ResultClass) -> str:
     out.append("\n")
     out += [f"#include {i}\n" for i in sorted(system)]
     out.append("\n")
+    out.append("class ResultRow;\n\n")
     out += wrap(c.about or f"One row of the result of a named query.")
     out.append(f"class {c.name} final : public Result<{c.name}>\n{{\npublic:\n")
     out.append(f"    static constexpr const char ClassName[] = {cpp_string(c.name)};\n\n")
@@ -100,6 +101,11 @@ def class_header(c: ResultClass) -> str:
     out.append("    // One row of a statement's result, for the query manager (QDResultClass).\n")
     out.append(f"    {cls}(const QDSessionResultProtocol &result, quint64 row, "
                f"const QDResult_FieldIndexes &fieldIndexes);\n")
+    out.append("    // A row whose cells are those of the row the earlier object was built from\n"
+               "    // except in the changed columns: the earlier values, with the fields of those\n"
+               "    // columns read from the row (QDResultClass::remake).\n")
+    out.append(f"    {cls}(const {cls} &earlier, const QDSessionResultProtocol &result, quint64 row,\n"
+               f"        const QDResult_FieldIndexes &fieldIndexes, const std::vector<bool> &changedColumns);\n")
     out.append(f"    {cls}(const {cls} &other);\n    {cls}({cls} &&other) noexcept;\n"
                f"    {cls} &operator=(const {cls} &other);\n    {cls} &operator=({cls} &&other) noexcept;\n"
                f"    ~{cls}() override;\n\n")
@@ -109,7 +115,8 @@ def class_header(c: ResultClass) -> str:
     out.append(f"    // The properties in declared order.\n"
                f"    static std::span<const ResultProperty<{cls}>> properties();\n\n")
     out.append(f"    // Every property equal; records compare every column, decimals by value.\n")
-    out.append(f"    friend bool operator==(const {cls} &a, const {cls} &b);\n}};\n")
+    out.append(f"    friend bool operator==(const {cls} &a, const {cls} &b);\n\n")
+    out.append("private:\n    void readRow(ResultRow &in);\n};\n")
     return "".join(out)
 
 
@@ -122,7 +129,14 @@ def class_source(c: ResultClass) -> str:
 
     out.append(f"{cls}::{cls}(const QDSessionResultProtocol &result, quint64 row, "
                f"const QDResult_FieldIndexes &fieldIndexes)\n{{\n")
-    out.append("    ResultRow in(result, row, fieldIndexes, desiredFieldDescriptions(), ClassName);\n")
+    out.append("    ResultRow in(result, row, fieldIndexes, desiredFieldDescriptions(), ClassName);\n"
+               "    readRow(in);\n}\n\n")
+    out.append(f"{cls}::{cls}(const {cls} &earlier, const QDSessionResultProtocol &result, quint64 row,\n"
+               f"    const QDResult_FieldIndexes &fieldIndexes, const std::vector<bool> &changedColumns)\n"
+               f"    : {cls}(earlier)\n{{\n"
+               "    ResultRow in(result, row, fieldIndexes, desiredFieldDescriptions(), ClassName, changedColumns);\n"
+               "    readRow(in);\n}\n\n")
+    out.append(f"void {cls}::readRow(ResultRow &in)\n{{\n")
     for r in c.records:
         seen = set()
         for column in r.columns:
