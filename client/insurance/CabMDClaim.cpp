@@ -59,10 +59,7 @@ QByteArray CabMDClaim::document(std::optional<QString> *invalidField) const
         }
         xml.close("services");
     }
-    const QByteArray bytes = xml.finish();
-    if (invalidField)
-        *invalidField = xml.invalidField();
-    return bytes;
+    return xml.finish(invalidField);
 }
 
 void CabMDClaim::sendWithCallback(CabMDCompletion completion) const
@@ -72,7 +69,5 @@ void CabMDClaim::sendWithCallback(CabMDCompletion completion) const
 
 void CabMDClaim::send(const CabMDServiceSettings &settings, CabMDCompletion completion) const
 {
-    std::optional<QString> invalid;
-    const QByteArray bytes = document(&invalid);
-    CabMDConnection::post(CabMDConnection::Kind::Claim, bytes, invalid, settings, std::move(completion));
+    CabMDConnection::postDocument(CabMDConnection::Kind::Claim, *this, settings, std::move(completion));
 }

@@ -74,8 +74,10 @@ void CabMDDocumentWriter::date(const char *element, const std::optional<QDate> &
     close(element);
 }
 
-QByteArray CabMDDocumentWriter::finish()
+QByteArray CabMDDocumentWriter::finish(std::optional<QString> *invalidField)
 {
     close(m_root.constData());
+    if (invalidField)
+        *invalidField = m_invalidField;
     return m_document;
 }

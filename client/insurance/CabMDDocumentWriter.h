@@ -22,9 +22,9 @@ public:
     void text(const char *element, const char *field, const std::optional<QString> &value);
     void date(const char *element, const std::optional<QDate> &value);
 
-    // The document, closed with its root.
-    QByteArray finish();
-    const std::optional<QString> &invalidField() const { return m_invalidField; }
+    // The document, closed with its root; invalidField, when given, takes
+    // the field whose value XML forbids (none when all are allowed).
+    QByteArray finish(std::optional<QString> *invalidField);
 
     // Whether XML 1.0 allows every character of the text.
     static bool isXmlText(const QString &text);

@@ -12,10 +12,7 @@ QByteArray CabMDSubmission::document(std::optional<QString> *invalidField) const
     xml.close("careProvider");
     if (m_comment)
         xml.text("comment", "comment", m_comment);
-    const QByteArray bytes = xml.finish();
-    if (invalidField)
-        *invalidField = xml.invalidField();
-    return bytes;
+    return xml.finish(invalidField);
 }
 
 void CabMDSubmission::sendWithCallback(CabMDCompletion completion) const
@@ -25,7 +22,5 @@ void CabMDSubmission::sendWithCallback(CabMDCompletion completion) const
 
 void CabMDSubmission::send(const CabMDServiceSettings &settings, CabMDCompletion completion) const
 {
-    std::optional<QString> invalid;
-    const QByteArray bytes = document(&invalid);
-    CabMDConnection::post(CabMDConnection::Kind::Submission, bytes, invalid, settings, std::move(completion));
+    CabMDConnection::postDocument(CabMDConnection::Kind::Submission, *this, settings, std::move(completion));
 }
