@@ -5,13 +5,7 @@
 QByteArray CabMDClaim::document(std::optional<QString> *invalidField) const
 {
     CabMDDocumentWriter xml("Claim");
-    xml.open("careProvider");
-    xml.text("providerNumber", "careProviderProviderNumber", m_careProviderProviderNumber);
-    if (m_careProviderGroupNumber)
-        xml.text("groupNumber", "careProviderGroupNumber", m_careProviderGroupNumber);
-    if (m_careProviderDepartment)
-        xml.text("department", "careProviderDepartment", m_careProviderDepartment);
-    xml.close("careProvider");
+    xml.careProvider(m_careProviderProviderNumber, m_careProviderGroupNumber, m_careProviderDepartment);
 
     xml.open("patient");
     xml.text("firstName", "patientFirstName", m_patientFirstName);

@@ -5,11 +5,8 @@
 QByteArray CabMDSubmission::document(std::optional<QString> *invalidField) const
 {
     CabMDDocumentWriter xml("submit");
-    xml.open("careProvider");
-    xml.text("providerNumber", "careProviderProviderNumber", m_careProviderProviderNumber);
-    if (m_careProviderGroupNumber)
-        xml.text("groupNumber", "careProviderGroupNumber", m_careProviderGroupNumber);
-    xml.close("careProvider");
+    // A submission names no department.
+    xml.careProvider(m_careProviderProviderNumber, m_careProviderGroupNumber, std::nullopt);
     if (m_comment)
         xml.text("comment", "comment", m_comment);
     return xml.finish(invalidField);
