@@ -5,13 +5,7 @@
 QByteArray CabMDClaim::document(std::optional<QString> *invalidField) const
 {
     CabMDDocumentWriter xml("Claim");
-    xml.open("careProvider");
-    xml.text("providerNumber", "careProviderProviderNumber", m_careProviderProviderNumber);
-    if (m_careProviderGroupNumber)
-        xml.text("groupNumber", "careProviderGroupNumber", m_careProviderGroupNumber);
-    if (m_careProviderDepartment)
-        xml.text("department", "careProviderDepartment", m_careProviderDepartment);
-    xml.close("careProvider");
+    xml.careProvider(m_careProviderProviderNumber, m_careProviderGroupNumber, m_careProviderDepartment);
 
     xml.open("patient");
     xml.text("firstName", "patientFirstName", m_patientFirstName);
@@ -59,10 +53,7 @@ QByteArray CabMDClaim::document(std::optional<QString> *invalidField) const
         }
         xml.close("services");
     }
-    const QByteArray bytes = xml.finish();
-    if (invalidField)
-        *invalidField = xml.invalidField();
-    return bytes;
+    return xml.finish(invalidField);
 }
 
 void CabMDClaim::sendWithCallback(CabMDCompletion completion) const
@@ -72,7 +63,5 @@ void CabMDClaim::sendWithCallback(CabMDCompletion completion) const
 
 void CabMDClaim::send(const CabMDServiceSettings &settings, CabMDCompletion completion) const
 {
-    std::optional<QString> invalid;
-    const QByteArray bytes = document(&invalid);
-    CabMDConnection::post(CabMDConnection::Kind::Claim, bytes, invalid, settings, std::move(completion));
+    CabMDConnection::postDocument(CabMDConnection::Kind::Claim, *this, settings, std::move(completion));
 }

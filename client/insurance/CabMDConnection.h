@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The outcome of one send to the Ontario claim service: success, and the
 // service's messages (its "errors" on a refusal, its "messages" on a
@@ -36,5 +37,16 @@ QByteArray authorizationFor(const QString &apiKey, const QString &password);
 // send without posting.
 void post(Kind kind, const QByteArray &document, const std::optional<QString> &invalidField,
           const CabMDServiceSettings &settings, CabMDCompletion completion);
+
+// Sends a claim or submission as its document tells it, invalid field and
+// all.
+template<class Document>
+void postDocument(Kind kind, const Document &document, const CabMDServiceSettings &settings,
+                  CabMDCompletion completion)
+{
+    std::optional<QString> invalid;
+    const QByteArray bytes = document.document(&invalid);
+    post(kind, bytes, invalid, settings, std::move(completion));
+}
 
 } // namespace CabMDConnection

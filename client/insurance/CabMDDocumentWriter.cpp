@@ -74,8 +74,23 @@ void CabMDDocumentWriter::date(const char *element, const std::optional<QDate> &
     close(element);
 }
 
-QByteArray CabMDDocumentWriter::finish()
+void CabMDDocumentWriter::careProvider(const std::optional<QString> &providerNumber,
+                                       const std::optional<QString> &groupNumber,
+                                       const std::optional<QString> &department)
+{
+    open("careProvider");
+    text("providerNumber", "careProviderProviderNumber", providerNumber);
+    if (groupNumber)
+        text("groupNumber", "careProviderGroupNumber", groupNumber);
+    if (department)
+        text("department", "careProviderDepartment", department);
+    close("careProvider");
+}
+
+QByteArray CabMDDocumentWriter::finish(std::optional<QString> *invalidField)
 {
     close(m_root.constData());
+    if (invalidField)
+        *invalidField = m_invalidField;
     return m_document;
 }

@@ -21,10 +21,14 @@ public:
     // An element whose value is unset is written empty.
     void text(const char *element, const char *field, const std::optional<QString> &value);
     void date(const char *element, const std::optional<QDate> &value);
+    // The care provider's element: its provider number always, its group
+    // number and department when set.
+    void careProvider(const std::optional<QString> &providerNumber, const std::optional<QString> &groupNumber,
+                      const std::optional<QString> &department);
 
-    // The document, closed with its root.
-    QByteArray finish();
-    const std::optional<QString> &invalidField() const { return m_invalidField; }
+    // The document, closed with its root; invalidField, when given, takes
+    // the field whose value XML forbids (none when all are allowed).
+    QByteArray finish(std::optional<QString> *invalidField);
 
     // Whether XML 1.0 allows every character of the text.
     static bool isXmlText(const QString &text);

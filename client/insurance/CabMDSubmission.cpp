@@ -5,17 +5,11 @@
 QByteArray CabMDSubmission::document(std::optional<QString> *invalidField) const
 {
     CabMDDocumentWriter xml("submit");
-    xml.open("careProvider");
-    xml.text("providerNumber", "careProviderProviderNumber", m_careProviderProviderNumber);
-    if (m_careProviderGroupNumber)
-        xml.text("groupNumber", "careProviderGroupNumber", m_careProviderGroupNumber);
-    xml.close("careProvider");
+    // A submission names no department.
+    xml.careProvider(m_careProviderProviderNumber, m_careProviderGroupNumber, std::nullopt);
     if (m_comment)
         xml.text("comment", "comment", m_comment);
-    const QByteArray bytes = xml.finish();
-    if (invalidField)
-        *invalidField = xml.invalidField();
-    return bytes;
+    return xml.finish(invalidField);
 }
 
 void CabMDSubmission::sendWithCallback(CabMDCompletion completion) const
@@ -25,7 +19,5 @@ void CabMDSubmission::sendWithCallback(CabMDCompletion completion) const
 
 void CabMDSubmission::send(const CabMDServiceSettings &settings, CabMDCompletion completion) const
 {
-    std::optional<QString> invalid;
-    const QByteArray bytes = document(&invalid);
-    CabMDConnection::post(CabMDConnection::Kind::Submission, bytes, invalid, settings, std::move(completion));
+    CabMDConnection::postDocument(CabMDConnection::Kind::Submission, *this, settings, std::move(completion));
 }

@@ -11,6 +11,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "support/Timestamp.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "ui/PlainLabels.h"
 #include "ui/SheetButtons.h"
 #include "uicontrols/DatePickerButton.h"
@@ -353,7 +354,7 @@ bool InsuranceClaimChargePaymentEditorViewController::saveChangesToDatabase()
     CorvanQueries *queries = queriesInstance();
     if (queries && queries->updateExistingInsuranceClaimCharge(*m_fetched, *m_edited))
         return true;
-    InsurancePolicyEditing::showExecutionError();
+    ExecutionErrorAlert::run();
     return false;
 }
 
@@ -407,7 +408,7 @@ bool InsuranceClaimChargePaymentEditorViewController::
         fee.transactionType = 33;
         fee.units = 1;
         if (!queries->insertRowForPatientTransaction(fee)) {
-            InsurancePolicyEditing::showExecutionError();
+            ExecutionErrorAlert::run();
             ok = false;
         }
     } else if (ok && !owed) {
@@ -418,7 +419,7 @@ bool InsuranceClaimChargePaymentEditorViewController::
     if (scope.isActive())
         scope.rollback();
     if (ok)
-        InsurancePolicyEditing::showExecutionError();
+        ExecutionErrorAlert::run();
     return false;
 }
 

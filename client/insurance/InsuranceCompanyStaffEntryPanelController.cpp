@@ -7,6 +7,7 @@
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "database/QDSession_ParamObjectValue.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "ui/PlainLabels.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
@@ -197,7 +198,7 @@ bool InsuranceCompanyStaffEntryPanelController::saveToDatabase()
             {param(entry.insuranceCompanyID, Int4), param(entry.staffID, Int4), param(entry.etin, Text),
              param(entry.referenceIdentifierType, Int4), param(entry.referenceIdentifier, Text)});
     if (!stored) {
-        InsurancePolicyEditing::showExecutionError();
+        ExecutionErrorAlert::run();
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "ui/KRWindowController.h"
 #include "ui/RowHeights.h"
 #include "uilists/KRTableView.h"
@@ -111,5 +112,5 @@ void InsuranceCompanyStaffTableViewController::remove(CorvanQueries &queries,
     // The row as listed: one changed or deleted elsewhere since is refused,
     // and the person is told rather than left to wonder why it stays.
     if (!queries.deleteRowForInsuranceCompanyStaff(identifiers))
-        InsurancePolicyEditing::showExecutionError();
+        ExecutionErrorAlert::run();
 }

@@ -2,7 +2,6 @@
 
 #include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "uilists/KRTableViewController.h"
 
 #include <QLayout>
@@ -23,15 +22,6 @@ std::optional<QString> fieldValue(const QString &typed, const std::optional<QStr
     if (typed == stored.value_or(QString()))
         return stored;
     return typed.isEmpty() ? std::nullopt : std::optional<QString>(typed);
-}
-
-void showExecutionError()
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    AlertPresenter::Alert alert;
-    alert.messageText = strings->executionErrorTitle();
-    alert.informativeText = strings->commandCouldNotBeCompleted();
-    AlertPresenter::shared().runModal(alert);
 }
 
 void fillRowIDSortButton(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/ExecutionErrorAlert.h"
 #include "ui/FollowedRecordOf.h"
 #include "validation/RecordValidation.h"
 
@@ -35,8 +36,6 @@ QString text(const char *key, const QString &languageCode);
 // The text typed, none for an empty field; the stored value when the field
 // still shows it (an empty text stored as such stays).
 std::optional<QString> fieldValue(const QString &typed, const std::optional<QString> &stored);
-// Tells the person that a write could not be completed.
-void showExecutionError();
 
 // An editor's save of its stored row: the edits validated, then the
 // storable form of them written through update(queries, row read, edits),
@@ -54,7 +53,7 @@ bool saveEditedRow(FollowedRecordOf<Record, Result> &row, CorvanQueries *queries
             return update(*queries, read, edits);
         }))
         return true;
-    showExecutionError();
+    ExecutionErrorAlert::run();
     return false;
 }
 

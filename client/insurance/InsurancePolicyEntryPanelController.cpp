@@ -13,6 +13,7 @@
 #include "records/RecordMerge.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "ui/SheetButtons.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
@@ -110,7 +111,7 @@ bool InsurancePolicyEntryPanelController::saveToDatabase()
         return false;
     CorvanQueries *queries = queriesInstance();
     if (!queries || !queries->insertRowForInsurancePolicy(m_insurancePolicy)) {
-        InsurancePolicyEditing::showExecutionError();
+        ExecutionErrorAlert::run();
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "contacts/ContactListBar.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "ui/KRWindowController.h"
 #include "uilists/KRTableView.h"
 #include "uilists/TitledColumns.h"
@@ -86,5 +87,5 @@ void InsurancePolicyTableViewController::remove(CorvanQueries &queries, const Co
     // the list shows it again as it now is. A success goes without a word; a
     // refusal is told, or the policy would seem to stay for no reason.
     if (!queries.deleteRowForInsurancePolicy(policy))
-        InsurancePolicyEditing::showExecutionError();
+        ExecutionErrorAlert::run();
 }

@@ -7,6 +7,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/PlainLabels.h"
 #include "uicontrols/DatePickerButton.h"
+#include "uicontrols/DateRangePresets.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uistrings/KRDataToString.h"
 
@@ -194,20 +195,12 @@ void OfficeUSInsuranceViewController::setYearStepperValue(int value)
 
 QString OfficeUSInsuranceViewController::startDateString() const
 {
-    if (!m_claims || !m_claims->startDate().isValid())
-        return text("startDateNotSetTitle");
-    return PlaceholderFormatter::format(
-        QStringLiteral("%@: %@"),
-        {text("from"), KRDataToString::mediumStyleDateStringForDate(m_claims->startDate(), language())});
+    return DateRangePresets::startTitle(m_claims ? m_claims->startDate() : QDateTime(), language());
 }
 
 QString OfficeUSInsuranceViewController::endDateString() const
 {
-    if (!m_claims || !m_claims->endDate().isValid())
-        return text("endDateNotSetTitle");
-    return PlaceholderFormatter::format(
-        QStringLiteral("%@: %@"),
-        {text("until"), KRDataToString::mediumStyleDateStringForDate(m_claims->endDate(), language())});
+    return DateRangePresets::endTitle(m_claims ? m_claims->endDate() : QDateTime(), language());
 }
 
 namespace {

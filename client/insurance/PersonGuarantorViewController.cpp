@@ -14,8 +14,8 @@
 #include "interchange/KRContactManager.h"
 #include "records/RecordMerge.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "ui/KRWindowController.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/DatePickerButton.h"
@@ -768,11 +768,7 @@ bool PersonGuarantorViewController::saveChangesToDatabase()
     const std::optional<CorvanPerson> stored =
         queries ? queries->updateExistingPerson(*m_fetchedPerson, *m_editedPerson) : std::nullopt;
     if (!stored) {
-        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-        AlertPresenter::Alert alert;
-        alert.messageText = strings->executionErrorTitle();
-        alert.informativeText = strings->commandCouldNotBeCompleted();
-        AlertPresenter::shared().runModal(alert);
+        ExecutionErrorAlert::run();
         return false;
     }
     m_fetchedPerson = stored;

@@ -121,6 +121,16 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
             showContactEditorPanelForContact(&contact);
         return false;
     };
+    // An address with all its parts and a state code passes; else the
+    // alert of its gap (incomplete, or the state) with Edit ends the check.
+    auto addressReady = [&editContact](const CorvanAddress *address, const char *incompleteKey,
+                                       const char *stateKey, const CorvanContact &contact) {
+        if (readinessAddressIncomplete(address))
+            return editContact(IncompleteAddressTitle, incompleteKey, contact);
+        if (!HIPAABase::isStateCode(*address->state))
+            return editContact(IncompleteAddressTitle, stateKey, contact);
+        return true;
+    };
     auto tell = [this](const char *title, const char *textKey) {
         readinessAlert(title, textKey, false);
         return false;
@@ -156,10 +166,9 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
         return editContact("missingDoctorSSNTitle", "missingDoctorSSNForClaimAlert", *doctor);
     if (!doctor->eiNumber)
         return editContact("missingDoctorEINTitle", "missingDoctorEINForClaimAlert", *doctor);
-    if (readinessAddressIncomplete(doctorAddress ? &*doctorAddress : nullptr))
-        return editContact(IncompleteAddressTitle, "incompleteDoctorAddressForClaimAlert", *doctor);
-    if (!HIPAABase::isStateCode(*doctorAddress->state))
-        return editContact(IncompleteAddressTitle, "invalidDoctorAddressStateFormatForClaimAlert", *doctor);
+    if (!addressReady(doctorAddress ? &*doctorAddress : nullptr, "incompleteDoctorAddressForClaimAlert",
+                      "invalidDoctorAddressStateFormatForClaimAlert", *doctor))
+        return false;
     if (!doctorPhone || !doctorPhone->number)
         return editContact("phoneInformationIncompleteTitle", "incompleteDoctorPhoneForClaimAlert", *doctor);
     if (!staff->npi) {
@@ -183,10 +192,9 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
         fetch.personAddressOfType(HomeDetail, person.rowID, true, &error);
     if (failed(error))
         return false;
-    if (readinessAddressIncomplete(patientAddress ? &*patientAddress : nullptr))
-        return editContact(IncompleteAddressTitle, "incompletePatientAddressForClaimAlert", person);
-    if (!HIPAABase::isStateCode(*patientAddress->state))
-        return editContact(IncompleteAddressTitle, "invalidPatientAddressStateFormatForClaimAlert", person);
+    if (!addressReady(patientAddress ? &*patientAddress : nullptr, "incompletePatientAddressForClaimAlert",
+                      "invalidPatientAddressStateFormatForClaimAlert", person))
+        return false;
     if (!person.signatureOnFile)
         return tell("missingSignatureOnFileTitle", "missingPatientSignatureOnFileForClaimAlert");
 
@@ -212,10 +220,9 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
             fetch.insuranceCompanyAddressOfType(WorkDetail, company->rowID, true, &fetchError);
         if (failed(fetchError))
             return false;
-        if (readinessAddressIncomplete(companyAddress ? &*companyAddress : nullptr))
-            return editContact(IncompleteAddressTitle, keys.companyAddress, *company);
-        if (!HIPAABase::isStateCode(*companyAddress->state))
-            return editContact(IncompleteAddressTitle, keys.companyState, *company);
+        if (!addressReady(companyAddress ? &*companyAddress : nullptr, keys.companyAddress, keys.companyState,
+                          *company))
+            return false;
         if (!(person.*columns.guarantor))
             return tell(keys.title, keys.guarantor);
         const std::optional<CorvanPerson> guarantor = fetch.personRowWithRowID(person.*columns.guarantor);
@@ -230,10 +237,9 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
             fetch.personAddressOfType(HomeDetail, guarantor->rowID, true, &fetchError);
         if (failed(fetchError))
             return false;
-        if (readinessAddressIncomplete(guarantorAddress ? &*guarantorAddress : nullptr))
-            return editContact(IncompleteAddressTitle, keys.address, *guarantor);
-        if (!HIPAABase::isStateCode(*guarantorAddress->state))
-            return editContact(IncompleteAddressTitle, keys.state, *guarantor);
+        if (!addressReady(guarantorAddress ? &*guarantorAddress : nullptr, keys.address, keys.state,
+                          *guarantor))
+            return false;
         if (!guarantor->signatureOnFile)
             return editContact("missingSignatureOnFileTitle", keys.signature, *guarantor);
         return true;
@@ -257,11 +263,9 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
         fetch.phoneOfType(WorkDetail, *referrer, false, &error);
     if (failed(error))
         return false;
-    if (readinessAddressIncomplete(referrerAddress.get()))
-        return editContact(IncompleteAddressTitle, "incompleteReferrerAddressForClaimAlert", *referrer);
-    if (!HIPAABase::isStateCode(*referrerAddress->state))
-        return editContact(IncompleteAddressTitle, "invalidReferrerAddressStateFormatForClaimAlert",
-                           *referrer);
+    if (!addressReady(referrerAddress.get(), "incompleteReferrerAddressForClaimAlert",
+                      "invalidReferrerAddressStateFormatForClaimAlert", *referrer))
+        return false;
     if (!referrerPhone || !referrerPhone->number)
         return editContact("phoneInformationIncompleteTitle", "incompleteReferrerPhoneForClaimAlert",
                            *referrer);

@@ -161,34 +161,36 @@ void USInsuranceBatchExportPanelController::refreshInterface()
     setCurrentReceiver(m_currentReceiver);
 }
 
+template<class Result, class Make>
+void USInsuranceBatchExportPanelController::followRows(QDTypedQuery<Result> &query, bool wanted, Make make)
+{
+    query = {};
+    if (!wanted)
+        return;
+    query = make();
+    query.onUpdate(this, [this](const auto &, const QDError &) { showState(); });
+    query.start();
+}
+
 void USInsuranceBatchExportPanelController::setCurrentBatch(const std::optional<CorvanBatch> &batch)
 {
     m_currentBatch = batch;
-    m_batchQuery = {};
     CorvanQueries *queries = queriesInstance();
-    if (batch && batch->rowID && queries) {
-        m_batchQuery = queries->typedBatchWithRowID(batch->rowID, false);
-        m_batchQuery.onUpdate(this, [this](const auto &, const QDError &) { showState(); });
-        m_batchQuery.start();
-    }
+    followRows(m_batchQuery, batch && batch->rowID && queries,
+               [&] { return queries->typedBatchWithRowID(batch->rowID, false); });
     showState();
 }
 
 void USInsuranceBatchExportPanelController::setCurrentSender(const std::optional<CorvanStaff> &sender)
 {
     m_currentSender = sender;
-    m_batchSenderStaffQuery = {};
-    m_batchSenderPersonQuery = {};
     CorvanQueries *queries = queriesInstance();
-    if (sender && sender->rowID && queries) {
-        m_batchSenderStaffQuery = queries->typedStaffWithRowID(sender->rowID, false);
-        m_batchSenderStaffQuery.onUpdate(this, [this](const auto &, const QDError &) { showState(); });
-        m_batchSenderStaffQuery.start();
-        // A staff member's person row shares its row ID.
-        m_batchSenderPersonQuery = queries->typedPersonWithRowID(sender->rowID, false);
-        m_batchSenderPersonQuery.onUpdate(this, [this](const auto &, const QDError &) { showState(); });
-        m_batchSenderPersonQuery.start();
-    }
+    const bool wanted = sender && sender->rowID && queries;
+    followRows(m_batchSenderStaffQuery, wanted,
+               [&] { return queries->typedStaffWithRowID(sender->rowID, false); });
+    // A staff member's person row shares its row ID.
+    followRows(m_batchSenderPersonQuery, wanted,
+               [&] { return queries->typedPersonWithRowID(sender->rowID, false); });
     updateInsuranceCompanyStaffQuery();
 }
 
@@ -196,27 +198,22 @@ void USInsuranceBatchExportPanelController::setCurrentReceiver(
     const std::optional<CorvanInsuranceCompany> &receiver)
 {
     m_currentReceiver = receiver;
-    m_batchReceiverQuery = {};
     CorvanQueries *queries = queriesInstance();
-    if (receiver && receiver->rowID && queries) {
-        m_batchReceiverQuery = queries->typedInsuranceCompanyWithRowID(receiver->rowID, false);
-        m_batchReceiverQuery.onUpdate(this, [this](const auto &, const QDError &) { showState(); });
-        m_batchReceiverQuery.start();
-    }
+    followRows(m_batchReceiverQuery, receiver && receiver->rowID && queries,
+               [&] { return queries->typedInsuranceCompanyWithRowID(receiver->rowID, false); });
     updateInsuranceCompanyStaffQuery();
 }
 
 void USInsuranceBatchExportPanelController::updateInsuranceCompanyStaffQuery()
 {
-    m_insuranceCompanyStaffQuery = {};
     CorvanQueries *queries = queriesInstance();
-    if (m_currentReceiver && m_currentReceiver->rowID && m_currentSender && m_currentSender->rowID
-        && queries) {
-        m_insuranceCompanyStaffQuery = queries->typedInsuranceCompanyStaffWithInsuranceCompanyID(
-            m_currentReceiver->rowID, m_currentSender->rowID, false);
-        m_insuranceCompanyStaffQuery.onUpdate(this, [this](const auto &, const QDError &) { showState(); });
-        m_insuranceCompanyStaffQuery.start();
-    }
+    followRows(
+        m_insuranceCompanyStaffQuery,
+        m_currentReceiver && m_currentReceiver->rowID && m_currentSender && m_currentSender->rowID && queries,
+        [&] {
+            return queries->typedInsuranceCompanyStaffWithInsuranceCompanyID(m_currentReceiver->rowID,
+                                                                             m_currentSender->rowID, false);
+        });
     showState();
 }
 

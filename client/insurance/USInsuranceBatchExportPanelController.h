@@ -93,6 +93,9 @@ protected:
 private:
     void acceptPressed();
     void updateInsuranceCompanyStaffQuery();
+    // Drops the query's former rows; when wanted, starts the one made, whose
+    // every answer shows the state again.
+    template<class Result, class Make> void followRows(QDTypedQuery<Result> &query, bool wanted, Make make);
     void showState();
     void setProcessing(bool processing);
     // Keeps the window painted while the main thread works.

@@ -13,6 +13,7 @@
 #include "results/CorvanUsInsuranceClaimTableViewDataResult.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
@@ -87,8 +88,7 @@ void USInsuranceBatchTableViewController::createBatch()
     CorvanQueries *queries = queriesInstance();
     // No column set: the row takes every default.
     if (!queries || !queries->insertRowForBatch(CorvanBatch()))
-        AlertPresenter::shared().runModal(
-            {text("executionErrorTitle"), text("commandCouldNotBeCompleted"), {}});
+        ExecutionErrorAlert::run();
 }
 
 void USInsuranceBatchTableViewController::deleteSelectedBatch()

@@ -7,8 +7,8 @@
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "insurance/InsuranceListTexts.h"
+#include "media/MediaRowOperations.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "uilists/KRTableView.h"
 #include "uilists/ListActionRow.h"
 #include "uilists/TitledColumns.h"
@@ -114,15 +114,8 @@ bool USInsuranceChargeSummaryTableViewController::confirmAndPermanentlyDeleteCor
 {
     if (charges.isEmpty())
         return false;
-    const int answer = AlertPresenter::shared().runModal({text("irreversibleFileDeletion"),
-                                                          text("irreversibleFileDeletionAlert"),
-                                                          {text("cancel"), text("deleteString")}});
-    if (answer == AlertPresenter::FirstButtonReturn)
-        return false;
-    if (permanentlyDeleteCorvanInsuranceClaimCharges(charges))
-        return true;
-    AlertPresenter::shared().runModal({text("fileDeletionProblem"), text("fileDeletionProblemAlert"), {}});
-    return false;
+    return MediaRowOperations::deleteForGoodAsConfirmed(
+        true, QString(), [&] { return permanentlyDeleteCorvanInsuranceClaimCharges(charges); });
 }
 
 bool USInsuranceChargeSummaryTableViewController::permanentlyDeleteCorvanInsuranceClaimCharges(

@@ -14,12 +14,12 @@
 #include "insurance/InsuranceHost.h"
 #include "insurance/USInsuranceClaimBatching.h"
 #include "media/KRMetablobManager.h"
+#include "media/MediaRowOperations.h"
 #include "media/OpenPanelPresenter.h"
 #include "officefiles/TemplatePrintout.h"
 #include "results/CorvanEarliestUSInsuranceClaimDateResult.h"
 #include "results/CorvanLatestUSInsuranceClaimDateResult.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
@@ -461,18 +461,8 @@ bool USInsuranceClaimTableViewController::deleteSelectedClaims()
     const QList<CorvanInsuranceClaim> claims = selectedInsuranceClaims();
     if (claims.isEmpty())
         return false;
-    const int answer = AlertPresenter::shared().runModal(
-        {localizedText(nullptr, "irreversibleFileDeletion", {}),
-         localizedText(nullptr, "irreversibleFileDeletionAlert", {}),
-         {localizedText(nullptr, "cancel", {}), localizedText(nullptr, "deleteString", {})}});
-    if (answer == AlertPresenter::FirstButtonReturn)
-        return false;
-    if (permanentlyDeleteCorvanInsuranceClaims(claims))
-        return true;
-    AlertPresenter::shared().runModal({localizedText(nullptr, "fileDeletionProblem", {}),
-                                       localizedText(nullptr, "fileDeletionProblemAlert", {}),
-                                       {}});
-    return false;
+    return MediaRowOperations::deleteForGoodAsConfirmed(
+        true, QString(), [&] { return permanentlyDeleteCorvanInsuranceClaims(claims); });
 }
 
 bool USInsuranceClaimTableViewController::permanentlyDeleteCorvanInsuranceClaims(

@@ -1,7 +1,9 @@
 #include "uicontrols/DateRangePresets.h"
 
+#include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "uistrings/DateAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QComboBox>
 
@@ -15,6 +17,23 @@ const char *const DateRangePresetKeys[] = {"todayTitle",         "thisMonthTitle
                                            "pastSixMonthsTitle", "pastTwelveMonthsTitle", "thisYearTitle",
                                            "lastYearTitle",      "allYearsTitle"};
 static_assert(std::size(DateRangePresetKeys) == DateRangePresets::Count);
+
+QString localized(const char *key, const QString &languageCode)
+{
+    const QString property = QString::fromLatin1(key);
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings ? strings->localizedStringForProperty(property, languageCode) : property;
+}
+
+QString dateTitle(const QDateTime &date, const char *labelKey, const char *notSetKey,
+                  const QString &languageCode)
+{
+    if (!date.isValid())
+        return localized(notSetKey, languageCode);
+    return PlaceholderFormatter::format(QStringLiteral("%@: %@"),
+                                        {localized(labelKey, languageCode),
+                                         KRDataToString::mediumStyleDateStringForDate(date, languageCode)});
+}
 
 } // namespace
 
@@ -70,7 +89,15 @@ void DateRangePresets::retitle(QComboBox *button, const QString &languageCode)
 
 QString DateRangePresets::title(Preset preset, const QString &languageCode)
 {
-    const QString key = QString::fromLatin1(DateRangePresetKeys[preset]);
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings ? strings->localizedStringForProperty(key, languageCode) : key;
+    return localized(DateRangePresetKeys[preset], languageCode);
+}
+
+QString DateRangePresets::startTitle(const QDateTime &start, const QString &languageCode)
+{
+    return dateTitle(start, "from", "startDateNotSetTitle", languageCode);
+}
+
+QString DateRangePresets::endTitle(const QDateTime &end, const QString &languageCode)
+{
+    return dateTitle(end, "until", "endDateNotSetTitle", languageCode);
 }

@@ -54,4 +54,9 @@ public:
     // The items' titles in the language.
     static void retitle(QComboBox *button, const QString &languageCode);
     static QString title(Preset preset, const QString &languageCode);
+    // A range's start and end as their buttons show them in the language:
+    // "From: " or "Until: " and the medium date, or the text that says it
+    // is not set when the date is invalid.
+    static QString startTitle(const QDateTime &start, const QString &languageCode);
+    static QString endTitle(const QDateTime &end, const QString &languageCode);
 };

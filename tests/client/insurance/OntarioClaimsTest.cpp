@@ -118,6 +118,7 @@ TEST_F(OntarioClaims, documentsCarryWhatIsSetInTheirOrder)
 {
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     CabMDClaim full = sampleClaim();
+    full.setCareProviderDepartment(QStringLiteral("D7"));
     full.setPatientContactName(QStringLiteral("Ann"));
     full.setPatientContactNumber(QStringLiteral("555-0100"));
     full.setReferringPhysicianProviderNumber(QStringLiteral("99"));
@@ -155,7 +156,8 @@ TEST_F(OntarioClaims, documentsCarryWhatIsSetInTheirOrder)
         {"every element", full.document(),
          head
              + "<Claim><careProvider><providerNumber>012345</providerNumber><groupNumber>AB12</groupNumber>"
-               "</careProvider><patient><firstName>Zo\xc3\xab</firstName><lastName>Smith &amp; Sons "
+               "<department>D7</department></careProvider><patient><firstName>Zo\xc3\xab</"
+               "firstName><lastName>Smith &amp; Sons "
                "&lt;Jr&gt;"
                "</lastName><gender>male</gender><dateOfBirth>1961-03-04</dateOfBirth><healthCard>1234567890"
                "</healthCard><versionCode>AB</versionCode><provinceCode>ON</provinceCode><contact><name>Ann"

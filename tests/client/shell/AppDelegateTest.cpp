@@ -54,6 +54,7 @@
 #include "database/QDSession.h"
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/PatientUSInsuranceViewController.h"
+#include "insurance/USInsuranceClaimTableViewController.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/PatientMediaViewController.h"
@@ -1278,8 +1279,35 @@ TEST_F(AppDelegateOnServer, thePatientTabsAndARemindersChartFollowTheChosenPatie
     CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == ada);
     EXPECT_EQ(toolbar->selectedToolbarItemIdentifier(), MainToolbarController::PatientInfoItemIdentifier);
     expectShown(ada);
-    sql(QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance';"
-                       "DELETE FROM person WHERE name_last = 'Tabbard'"));
+
+    // A claim double-clicked in the office's list: its patient becomes the
+    // main window's one (search list and every tab), on his insurance tab
+    // with that claim alone chosen.
+    const qint32 claim =
+        scalar(
+            QStringLiteral("INSERT INTO insurance_claim (patient_id) VALUES (%1) RETURNING row_id").arg(bo))
+            .toInt();
+    auto *office = qobject_cast<USInsuranceModuleViewController *>(
+        toolbar->viewController(MainToolbarController::OfficeUSInsuranceViewControllerKey));
+    ASSERT_TRUE(office && office->insuranceModuleEnabled());
+    toolbar->showOfficeUSInsuranceView();
+    USInsuranceClaimTableViewController *claims = office->insuranceClaimTableViewController();
+    CORVAN_TRY_VERIFY(claims->isCurrent() && claims->items().size() == 1);
+    claims->selectItemsWithRowIDs({claim}, false);
+    emit claims->controllerTableViewDoubleClicked(claims);
+    CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == bo);
+    EXPECT_EQ(toolbar->selectedToolbarItemIdentifier(),
+              MainToolbarController::PatientUSInsuranceItemIdentifier);
+    expectShown(bo);
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64>({bo}));
+    const QList<CorvanInsuranceClaim> chosen =
+        insurance->insuranceClaimTableViewController()->selectedInsuranceClaims();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().rowID, claim);
+    sql(QStringLiteral("DELETE FROM insurance_claim WHERE row_id = %1;"
+                       "DELETE FROM integer_default WHERE name = 'enableUSInsurance';"
+                       "DELETE FROM person WHERE name_last = 'Tabbard'")
+            .arg(claim));
 }
 
 // Printed PDFs reach the print-to-chart sheet from the command line, a

@@ -93,3 +93,13 @@ TEST(DateRangePresets, ThePopUpShowsItsPresetInOrderAndReportsThePickedOne)
     emit button->activated(button->count());
     EXPECT_EQ(picked, QList<DateRangePresets::Preset> {DateRangePresets::LastYear});
 }
+
+TEST(DateRangePresets, TheRangeButtonsNameTheirDatesOrSayTheyAreUnset)
+{
+    const QString en = QStringLiteral("en");
+    const QDateTime day = presetDayStart(2026, 3, 9);
+    EXPECT_EQ(DateRangePresets::startTitle(day, en), QStringLiteral("from: Mar 9, 2026"));
+    EXPECT_EQ(DateRangePresets::endTitle(day, en), QStringLiteral("until: Mar 9, 2026"));
+    EXPECT_EQ(DateRangePresets::startTitle(QDateTime(), en), QStringLiteral("Start Date Not Set"));
+    EXPECT_EQ(DateRangePresets::endTitle(QDateTime(), en), QStringLiteral("End Date Not Set"));
+}
