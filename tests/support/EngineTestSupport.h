@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventWaits.h"
 #include "TestDatabase.h"
 #include "database/QDQuery.h"
 #include "database/QDQueryManager.h"
@@ -22,10 +23,7 @@ namespace EngineTest {
 // Runs the main event loop until the condition holds or the time is up.
 inline bool processEventsUntil(const std::function<bool()> &condition, int milliseconds = 10000)
 {
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
+    return CorvanTest::runEventsUntil(condition, milliseconds);
 }
 
 // Runs the main event loop for a while (to show that nothing more arrives).
