@@ -514,6 +514,10 @@ public:
     // transcription, diagnoses and products. No transaction of its own: the
     // caller writes the copy's owner in its transaction.
     std::optional<CorvanMetablob> duplicateMetablob(const std::optional<CorvanMetablob> &metablob);
+    // The copy and its owner's row (file, given the copy's row ID) in one
+    // transaction: false, nothing of either written, when one fails.
+    bool duplicateMetablobFiledWith(const std::optional<CorvanMetablob> &metablob,
+                                    const std::function<bool(std::optional<qint32> copyRowID)> &file);
     std::optional<CorvanMetablob> setTranscription(const std::optional<QString> &transcription,
                                                    const std::optional<CorvanMetablob> &toMetablob);
 
@@ -661,6 +665,11 @@ private:
     void startUpload(const std::shared_ptr<KRMetablobManager_FileOperation> &operation,
                      const QString &property, const QUrl &fileURL, const QByteArray &data,
                      const QString &fileName);
+    // startUpload of a new blob of the given MetablobBlobType into its
+    // column of the media item, the thumbnails it changes made again after
+    // it; an unknown type completes with nothing.
+    void startUploadOfType(const std::shared_ptr<KRMetablobManager_FileOperation> &operation, int withType,
+                           const QUrl &fileURL, const QByteArray &data, const QString &fileName);
     void showUploadFailedAlert(const QUrl &sourceFileURL);
     // uploadFile, the write guarded by forMetablob when asked.
     void uploadFile(const QUrl &fileURL, int withType, const std::optional<CorvanMetablob> &forMetablob,
