@@ -392,7 +392,7 @@ KRMetablobManager::deleteEditedDataForMetablob(const std::optional<CorvanMetablo
     return queries->updateExistingMetablob(*fetched, changed);
 }
 
-void KRMetablobManager::confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob,
+bool KRMetablobManager::confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob,
                                                               LocalizedStrings &strings)
 {
     AlertPresenter::Alert alert;
@@ -400,8 +400,16 @@ void KRMetablobManager::confirmAndDeleteEditedDataForMetablob(const CorvanMetabl
     alert.informativeText = strings.revertImageFilesToOriginalVersionConfirmation();
     alert.buttonTitles = {strings.cancel(), strings.ok()};
     if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
-        return;
-    deleteEditedDataForMetablob(metablob);
+        return true;
+    // Written against the row as stored: an item changed or gone meanwhile
+    // keeps what it has, and the user learns the revert did not happen.
+    if (deleteEditedDataForMetablob(metablob))
+        return true;
+    AlertPresenter::Alert failure;
+    failure.messageText = strings.executionErrorTitle();
+    failure.informativeText = strings.commandCouldNotBeCompleted();
+    AlertPresenter::shared().runModal(failure);
+    return false;
 }
 
 bool KRMetablobManager::deleteEditedDataForCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
