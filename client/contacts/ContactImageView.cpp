@@ -141,10 +141,8 @@ ContactImageView::ContactImageView(QWidget *parent)
 ContactImageView::~ContactImageView()
 {
     unbindContactDataObject();
-    if (m_previewPanel && m_previewPanel->dataSource() == this)
-        m_previewPanel->setDataSource(nullptr);
-    if (m_previewPanel && m_previewPanel->delegate() == this)
-        m_previewPanel->setDelegate(nullptr);
+    if (PreviewPanel *panel = previewPanel())
+        letGoOfPreviewPanel(panel);
 }
 
 void ContactImageView::setUp()
@@ -576,39 +574,16 @@ void ContactImageView::deleteImage()
 
 void ContactImageView::togglePreviewPanel()
 {
-    if (PreviewPanel::sharedPreviewPanelExists() && PreviewPanel::sharedPreviewPanel()->isVisible()) {
-        PreviewPanel::sharedPreviewPanel()->orderOut();
+    if (closeShownPreviewPanel())
         return;
-    }
     m_quicklookItems.clear();
     if (m_contactDataObject && !m_contactDataObject->bestCachedImageFile().isEmpty())
         m_quicklookItems.append(
             std::make_shared<PictureFilePreviewItem>(m_contactDataObject->bestCachedImageFile()));
     if (ContactImageViewDelegate *delegate = m_delegate.get())
         m_quicklookItems.append(delegate->quicklookPreviewItems());
-    if (m_quicklookItems.isEmpty())
-        return;
-    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
     PreviewPanel::setNextResponder(this, this);
-    setFocus(Qt::OtherFocusReason);
-    panel->makeKeyAndOrderFront();
-}
-
-bool ContactImageView::acceptsPreviewPanelControl(PreviewPanel *)
-{
-    return !m_quicklookItems.isEmpty();
-}
-
-void ContactImageView::beginPreviewPanelControl(PreviewPanel *panel)
-{
-    m_previewPanel = panel;
-    panel->setDelegate(this);
-    panel->setDataSource(this);
-}
-
-void ContactImageView::endPreviewPanelControl(PreviewPanel *)
-{
-    m_previewPanel = nullptr;
+    showPreviewPanelFrom(this);
 }
 
 qsizetype ContactImageView::numberOfPreviewItemsInPreviewPanel(PreviewPanel *)
@@ -633,7 +608,7 @@ QRect ContactImageView::sourceFrameOnScreenForPreviewItem(PreviewPanel *, Previe
 {
     if (!isVisible() || visibleRegion().isEmpty())
         return QRect();
-    return QRect(mapToGlobal(QPoint(0, 0)), size());
+    return frameOnScreen(this, rect());
 }
 
 bool ContactImageView::canAcceptDrop(const QMimeData *data)

@@ -5,7 +5,7 @@
 #include "records/CorvanMetablob.h"
 #include "ui/MobileView.h"
 #include "ui/WeakDelegate.h"
-#include "uipreview/PreviewPanel.h"
+#include "uipreview/PreviewPanelControl.h"
 
 #include <QDate>
 #include <QImage>
@@ -40,10 +40,7 @@ class QMimeData;
 // which is how the contact info pane uses it. Reading and cutting a picture
 // runs on a worker thread; the shown picture stays until the new one is
 // ready, and a newer picture overtakes an older one still on its way.
-class ContactImageView : public MobileView,
-                         public PreviewPanelController,
-                         public PreviewPanelDataSource,
-                         public PreviewPanelDelegate
+class ContactImageView : public MobileView, public PreviewPanelControl
 {
     Q_OBJECT
     Q_PROPERTY(bool paused READ paused WRITE setPaused)
@@ -153,9 +150,6 @@ public:
     bool performDrop(const QMimeData *data);
 
     // The preview panel.
-    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
-    void beginPreviewPanelControl(PreviewPanel *panel) override;
-    void endPreviewPanelControl(PreviewPanel *panel) override;
     qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
     std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
     bool handleEvent(PreviewPanel *panel, QEvent *event) override;
@@ -209,7 +203,6 @@ private:
     quint64 m_defaultBirthdayDayRangeIndicator = 10;
     QList<QMetaObject::Connection> m_bindings;
     QList<std::shared_ptr<PreviewItem>> m_quicklookItems;
-    QPointer<PreviewPanel> m_previewPanel;
     QPointer<MetablobPickerPanelController> m_metablobPickerPanelController;
     QList<CorvanMetablob> m_draggedImageMetablobs;
 

@@ -150,6 +150,22 @@ void KRBlobManager::uploadFile(const QUrl &fileURL, const MediaRecord &corvanObj
                                const QString &withBlobIDProperty, ProgressBlock progress,
                                UploadCompletionBlock completion)
 {
+    startFileUpload(fileURL, corvanObject, withBlobIDProperty, nullptr, std::move(progress),
+                    std::move(completion));
+}
+
+void KRBlobManager::uploadFileWrittenBy(const QUrl &fileURL, const MediaRecord &corvanObject,
+                                        BlobIDWrite write, ProgressBlock progress,
+                                        UploadCompletionBlock completion)
+{
+    startFileUpload(fileURL, corvanObject, QString(), std::move(write), std::move(progress),
+                    std::move(completion));
+}
+
+void KRBlobManager::startFileUpload(const QUrl &fileURL, const MediaRecord &corvanObject,
+                                    const QString &withBlobIDProperty, BlobIDWrite write,
+                                    ProgressBlock progress, UploadCompletionBlock completion)
+{
     auto operation = std::make_shared<KRBlobManager_FileOperation>();
     operation->setProgressBlock(std::move(progress));
     operation->setUploadCompletionBlock(std::move(completion));
@@ -159,30 +175,16 @@ void KRBlobManager::uploadFile(const QUrl &fileURL, const MediaRecord &corvanObj
         operation->uploadCompletionBlock()(false, corvanObject, MediaRecord());
         return;
     }
-    if (!MediaRecords::hasProperty(corvanObject, withBlobIDProperty)) {
+    if (write) {
+        operation->setBlobIDWrite(std::move(write));
+    } else if (MediaRecords::hasProperty(corvanObject, withBlobIDProperty)) {
+        operation->setBlobIDProperty(withBlobIDProperty);
+    } else {
         operation->uploadCompletionBlock()(false, MediaRecord(), MediaRecord());
         return;
     }
     operation->setFileURL(fileURL);
     operation->setCorvanObject(corvanObject);
-    operation->setBlobIDProperty(withBlobIDProperty);
-    startListedUpload(operation);
-}
-
-void KRBlobManager::uploadFileWrittenBy(const QUrl &fileURL, const MediaRecord &corvanObject,
-                                        BlobIDWrite write, ProgressBlock progress,
-                                        UploadCompletionBlock completion)
-{
-    auto operation = std::make_shared<KRBlobManager_FileOperation>();
-    operation->setProgressBlock(std::move(progress));
-    operation->setUploadCompletionBlock(std::move(completion));
-    if (fileURL.isEmpty() || !write) {
-        operation->uploadCompletionBlock()(false, corvanObject, MediaRecord());
-        return;
-    }
-    operation->setFileURL(fileURL);
-    operation->setCorvanObject(corvanObject);
-    operation->setBlobIDWrite(std::move(write));
     startListedUpload(operation);
 }
 

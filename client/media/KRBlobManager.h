@@ -144,6 +144,11 @@ private:
     // Starts the operation's upload, lists it and processes its first
     // update; an upload that cannot start completes with failure at once.
     void startListedUpload(const Operation &operation);
+    // uploadFile, the ID written by write when given, else into the
+    // record's property.
+    void startFileUpload(const QUrl &fileURL, const MediaRecord &corvanObject,
+                         const QString &withBlobIDProperty, BlobIDWrite write, ProgressBlock progress,
+                         UploadCompletionBlock completion);
     void finishOperation(const Operation &operation, bool success, const MediaRecord &written,
                          const std::shared_ptr<Blob> &downloaded);
     QString statusMessage(const QString &phase, const QString &fileName) const;

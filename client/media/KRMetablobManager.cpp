@@ -6,6 +6,7 @@
 
 #include "media/KRBlobManager.h"
 #include "media/MediaPreferences.h"
+#include "media/MediaRowOperations.h"
 
 #include "access/CorvanBlobResult.h"
 #include "access/CorvanInsuranceClaimAttachmentResult.h"
@@ -27,7 +28,6 @@
 #include "access/CorvanSupplierResult.h"
 #include "blobs/Blob.h"
 #include "database/QDTypedQuery.h"
-#include "support/BlocksAdditions.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "support/QuickLook.h"
@@ -384,23 +384,16 @@ void KRMetablobManager::fileSizeConfirmedForImportingFiles(
         }
         if (!size || !tolerance)
             continue; // no file, or unreadable: dropped without a word
-        AlertPresenter::Answer answer;
-        // The alert runs on the main thread; a caller elsewhere waits.
-        BlocksAdditions::performBlock(
-            QCoreApplication::instance()->thread(),
-            [&] {
-                LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-                AlertPresenter::Alert alert;
-                alert.messageText = strings->importingLargeFile();
-                alert.informativeText = PlaceholderFormatter::format(
-                    strings->largeFileConfirmationFormatAlert(),
-                    {QFileInfo(path).fileName(), QString::asprintf("%.2f", double(*size) / 1048576.0)});
-                alert.buttonTitles = QStringList {strings->continueString(), strings->skipFile()};
-                answer = AlertPresenter::shared().runModalWithCheckBox(
-                    alert, offerAcceptAll ? strings->acceptAllBigFilesForCurrentImport() : QString(),
-                    MediaPreferences::shared().fileSizeToleranceView());
-            },
-            true);
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        AlertPresenter::Alert alert;
+        alert.messageText = strings->importingLargeFile();
+        alert.informativeText = PlaceholderFormatter::format(
+            strings->largeFileConfirmationFormatAlert(),
+            {QFileInfo(path).fileName(), QString::asprintf("%.2f", double(*size) / 1048576.0)});
+        alert.buttonTitles = QStringList {strings->continueString(), strings->skipFile()};
+        const AlertPresenter::Answer answer = MediaRowOperations::runAlertWithCheckBox(
+            alert, offerAcceptAll ? strings->acceptAllBigFilesForCurrentImport() : QString(),
+            [] { return MediaPreferences::shared().fileSizeToleranceView(); });
         if (offerAcceptAll && answer.suppressionButtonChecked)
             acceptAll = true;
         if (answer.response != AlertPresenter::FirstButtonReturn + 1)
@@ -421,21 +414,15 @@ void KRMetablobManager::confirmPDFToMediaForPathArray(
         completionHandler(paths);
         return;
     }
-    AlertPresenter::Answer answer;
-    BlocksAdditions::performBlock(
-        QCoreApplication::instance()->thread(),
-        [&] {
-            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-            AlertPresenter::Alert alert;
-            alert.messageText = strings->filesIncludePDFs();
-            alert.informativeText = strings->confirmPDFToMediaFilesImportAlert();
-            alert.buttonTitles = QStringList {strings->ok(), strings->cancel()};
-            answer = AlertPresenter::shared().runModalWithCheckBox(alert,
-                                                                   strings->doNotShowThisMessageAgainAlert());
-            if (answer.suppressionButtonChecked)
-                preferences.setPdfToMediaCheckSuppressPreference(true);
-        },
-        true);
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    AlertPresenter::Alert alert;
+    alert.messageText = strings->filesIncludePDFs();
+    alert.informativeText = strings->confirmPDFToMediaFilesImportAlert();
+    alert.buttonTitles = QStringList {strings->ok(), strings->cancel()};
+    const AlertPresenter::Answer answer =
+        MediaRowOperations::runAlertWithCheckBox(alert, strings->doNotShowThisMessageAgainAlert());
+    if (answer.suppressionButtonChecked)
+        preferences.setPdfToMediaCheckSuppressPreference(true);
     if (answer.response == AlertPresenter::FirstButtonReturn + 1)
         completionHandler(std::nullopt);
     else

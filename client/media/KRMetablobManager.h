@@ -508,12 +508,17 @@ public:
     bool deleteEditedDataForCorvanMetablobs(const QList<CorvanMetablob> &metablobs);
     std::optional<CorvanMetablob> deleteEditedDataForMetablob(const std::optional<CorvanMetablob> &metablob);
     // Asks whether the item goes back to its original version (Cancel first)
-    // and drops its edited version when the user agrees.
-    void confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob, LocalizedStrings &strings);
+    // and drops its edited version when the user agrees; a revert that then
+    // fails is said in an alert and answers false.
+    bool confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob, LocalizedStrings &strings);
     // A new media item naming the same four blobs, with the event date,
     // transcription, diagnoses and products. No transaction of its own: the
     // caller writes the copy's owner in its transaction.
     std::optional<CorvanMetablob> duplicateMetablob(const std::optional<CorvanMetablob> &metablob);
+    // The copy and its owner's row (file, given the copy's row ID) in one
+    // transaction: false, nothing of either written, when one fails.
+    bool duplicateMetablobFiledWith(const std::optional<CorvanMetablob> &metablob,
+                                    const std::function<bool(std::optional<qint32> copyRowID)> &file);
     std::optional<CorvanMetablob> setTranscription(const std::optional<QString> &transcription,
                                                    const std::optional<CorvanMetablob> &toMetablob);
 
@@ -661,6 +666,11 @@ private:
     void startUpload(const std::shared_ptr<KRMetablobManager_FileOperation> &operation,
                      const QString &property, const QUrl &fileURL, const QByteArray &data,
                      const QString &fileName);
+    // startUpload of a new blob of the given MetablobBlobType into its
+    // column of the media item, the thumbnails it changes made again after
+    // it; an unknown type completes with nothing.
+    void startUploadOfType(const std::shared_ptr<KRMetablobManager_FileOperation> &operation, int withType,
+                           const QUrl &fileURL, const QByteArray &data, const QString &fileName);
     void showUploadFailedAlert(const QUrl &sourceFileURL);
     // uploadFile, the write guarded by forMetablob when asked.
     void uploadFile(const QUrl &fileURL, int withType, const std::optional<CorvanMetablob> &forMetablob,

@@ -161,18 +161,13 @@ template<class Owner> struct Attachments
                      const Owner &owner)
     {
         CorvanQueries *queries = manager.queriesInstance();
-        if (!metablob || !owner.rowID || !queries)
+        if (!owner.rowID || !queries)
             return false;
-        // The new media item and its attachment row stand or go together.
-        QDTransactionScope scope(*queries);
-        const std::optional<CorvanMetablob> duplicate = manager.duplicateMetablob(metablob);
-        if (!duplicate || !duplicate->rowID)
-            return false;
-        Attachment attachment = newAttachment(owner);
-        attachment.metablobID = duplicate->rowID;
-        if (!Kind::insert(*queries, attachment))
-            return false;
-        return scope.commit();
+        return manager.duplicateMetablobFiledWith(metablob, [&](std::optional<qint32> copyRowID) {
+            Attachment attachment = newAttachment(owner);
+            attachment.metablobID = copyRowID;
+            return bool(Kind::insert(*queries, attachment));
+        });
     }
 
     static bool copyAll(KRMetablobManager &manager, const QList<CorvanMetablob> &metablobs,
@@ -420,15 +415,8 @@ bool KRMetablobManager::canSavePrintoutToClaim(const CorvanInsuranceClaim &claim
             strings->claimAlreadyPrintedMovePrintoutToAttachmentsAndCreateNewPrintoutConfirmationAlert(),
             {QString::number(*stored->rowID)});
         alert.buttonTitles = QStringList {strings->continueString(), strings->cancel()};
-        AlertPresenter::Answer answer;
-        answer.response = AlertPresenter::FirstButtonReturn + 1;
-        BlocksAdditions::performBlock(
-            QCoreApplication::instance()->thread(),
-            [&] {
-                answer = AlertPresenter::shared().runModalWithCheckBox(
-                    alert, strings->doNotShowThisMessageAgainAlert());
-            },
-            true);
+        const AlertPresenter::Answer answer = MediaRowOperations::runAlertWithCheckBox(
+            alert, strings->doNotShowThisMessageAgainAlert(), {}, AlertPresenter::FirstButtonReturn + 1);
         if (answer.suppressionButtonChecked)
             preferences.setMoveInsurancePrintoutToAttachmentForNewPrintoutAlertSuppressPreference(true);
         if (answer.response != AlertPresenter::FirstButtonReturn)

@@ -175,15 +175,21 @@ void KRMetablobManager::uploadFile(const QUrl &fileURL, int withType,
     if (guardedByForMetablob)
         operation->replacedAsOpened = *forMetablob;
     operation->setCompletionBlock(std::move(completionHandler));
+    startUploadOfType(operation, withType, fileURL, QByteArray(), QString());
+}
+
+void KRMetablobManager::startUploadOfType(const std::shared_ptr<KRMetablobManager_FileOperation> &operation,
+                                          int withType, const QUrl &fileURL, const QByteArray &data,
+                                          const QString &fileName)
+{
     const QString property = metablobPropertyForBlobType(withType);
     if (property.isEmpty()) {
-        qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType in "
-                 "uploadFile:withFileName:withType:inMetablob:");
+        qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType of a new blob of a media item");
         operation->completionBlock(MediaImportResult());
         return;
     }
     remakeThumbnailsAfter(*operation, withType);
-    startUpload(operation, property, fileURL, QByteArray(), QString());
+    startUpload(operation, property, fileURL, data, fileName);
 }
 
 MediaRecord KRMetablobManager::writeReplacementOfOpened(qint32 blobID,
@@ -249,15 +255,7 @@ void KRMetablobManager::uploadData(const QByteArray &data, const std::optional<Q
     // After any new bytes the edited thumbnail is made again from the
     // edited version (when there is one); a new original remakes both.
     operation->updateEditedThumbnailOnSuccess = true;
-    const QString property = metablobPropertyForBlobType(withType);
-    if (property.isEmpty()) {
-        qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType in "
-                 "uploadData:withFileName:withType:inMetablob:");
-        operation->completionBlock(MediaImportResult());
-        return;
-    }
-    remakeThumbnailsAfter(*operation, withType);
-    startUpload(operation, property, QUrl(), data, *withFileName);
+    startUploadOfType(operation, withType, QUrl(), data, *withFileName);
 }
 
 // --- Rename -----------------------------------------------------------------------
@@ -394,7 +392,7 @@ KRMetablobManager::deleteEditedDataForMetablob(const std::optional<CorvanMetablo
     return queries->updateExistingMetablob(*fetched, changed);
 }
 
-void KRMetablobManager::confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob,
+bool KRMetablobManager::confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob,
                                                               LocalizedStrings &strings)
 {
     AlertPresenter::Alert alert;
@@ -402,8 +400,16 @@ void KRMetablobManager::confirmAndDeleteEditedDataForMetablob(const CorvanMetabl
     alert.informativeText = strings.revertImageFilesToOriginalVersionConfirmation();
     alert.buttonTitles = {strings.cancel(), strings.ok()};
     if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
-        return;
-    deleteEditedDataForMetablob(metablob);
+        return true;
+    // Written against the row as stored: an item changed or gone meanwhile
+    // keeps what it has, and the user learns the revert did not happen.
+    if (deleteEditedDataForMetablob(metablob))
+        return true;
+    AlertPresenter::Alert failure;
+    failure.messageText = strings.executionErrorTitle();
+    failure.informativeText = strings.commandCouldNotBeCompleted();
+    AlertPresenter::shared().runModal(failure);
+    return false;
 }
 
 bool KRMetablobManager::deleteEditedDataForCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
@@ -429,6 +435,21 @@ bool KRMetablobManager::deleteEditedDataForCorvanMetablobs(const QList<CorvanMet
         AlertPresenter::shared().runModal(alert);
     }
     return false;
+}
+
+bool KRMetablobManager::duplicateMetablobFiledWith(const std::optional<CorvanMetablob> &metablob,
+                                                   const std::function<bool(std::optional<qint32>)> &file)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !metablob)
+        return false;
+    QDTransactionScope scope(*queries);
+    if (!scope.isActive())
+        return false;
+    const std::optional<CorvanMetablob> duplicate = duplicateMetablob(metablob);
+    if (!duplicate || !duplicate->rowID || !file(duplicate->rowID))
+        return false; // the scope undoes the copy
+    return scope.commit();
 }
 
 std::optional<CorvanMetablob>

@@ -40,6 +40,31 @@ template<class Result> std::optional<QSet<qint32>> rowIDsOf(QDTypedQuery<Result>
     return ids;
 }
 
+// Links a chart's row to a grouping once (a link already there is kept as
+// it is): a grouping of one chart takes that chart's rows only. The link
+// carries the row's chart.
+template<class Row, class Grouping, class Link, class Result>
+bool linkOnce(CorvanQueries *queries, const Row &row, const Grouping &grouping,
+              QDTypedQuery<Result> (CorvanQueries::*listing)(const std::optional<qint32> &),
+              std::optional<Link> (CorvanQueries::*insert)(const Link &, QDError *),
+              std::optional<qint32> Link::*rowColumn, std::optional<qint32> Link::*groupingColumn)
+{
+    if (!queries || !row.rowID || !grouping.rowID)
+        return false;
+    if (grouping.patientID && grouping.patientID != row.patientID)
+        return false;
+    const std::optional<QSet<qint32>> linked = rowIDsOf((queries->*listing)(row.rowID));
+    if (!linked)
+        return false;
+    if (linked->contains(*grouping.rowID))
+        return true;
+    Link link;
+    link.*rowColumn = row.rowID;
+    link.*groupingColumn = grouping.rowID;
+    link.patientID = row.patientID;
+    return (queries->*insert)(link, nullptr).has_value();
+}
+
 // Adds a link row per tag not yet linked (the links are read once, so a tag
 // listed twice is linked twice), all or none.
 template<class Tag, class Link, class Result>
@@ -75,15 +100,7 @@ tagsOf(CorvanQueries *queries, const std::optional<CorvanMetablob> &metablob,
 {
     if (!queries || !metablob || !metablob->rowID)
         return std::nullopt;
-    const auto rows = (queries->*listing)(metablob->rowID).execute(nullptr);
-    if (!rows)
-        return std::nullopt;
-    QList<Tag> tags;
-    for (const auto &row : *rows) {
-        if (row->record())
-            tags << *row->record();
-    }
-    return tags;
+    return MediaRowOperations::recordsOf((queries->*listing)(metablob->rowID));
 }
 
 // Deletes one association row per tag (the first found for its ID; a tag
@@ -239,72 +256,38 @@ bool KRMetablobManager::moveProductsFromMetablob(const std::optional<CorvanMetab
 
 bool KRMetablobManager::addMediaFile(const CorvanPatientMedia &mediaFile, const CorvanGrouping &toGrouping)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !mediaFile.rowID || !toGrouping.rowID)
-        return false;
-    // A chart's grouping takes that chart's entries only.
-    if (toGrouping.patientID && toGrouping.patientID != mediaFile.patientID)
-        return false;
-    const std::optional<QSet<qint32>> linked =
-        rowIDsOf(queries->typedGroupingRowsWithAssociatedPatientMediaID(mediaFile.rowID));
-    if (!linked)
-        return false;
-    if (linked->contains(*toGrouping.rowID))
-        return true;
-    CorvanPatientMediaGrouping link;
-    link.patientMediaID = mediaFile.rowID;
-    link.groupingID = toGrouping.rowID;
-    link.patientID = mediaFile.patientID;
-    return queries->insertRowForPatientMediaGrouping(link).has_value();
+    return linkOnce(queriesInstance(), mediaFile, toGrouping,
+                    &CorvanQueries::typedGroupingRowsWithAssociatedPatientMediaID,
+                    &CorvanQueries::insertRowForPatientMediaGrouping,
+                    &CorvanPatientMediaGrouping::patientMediaID, &CorvanPatientMediaGrouping::groupingID);
 }
 
 bool KRMetablobManager::addMediaFile(const CorvanPatientMedia &mediaFile,
                                      const QList<CorvanGrouping> &toCorvanGroupings)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !mediaFile.rowID || toCorvanGroupings.isEmpty())
-        return false;
-    QDTransactionScope scope(*queries);
-    for (const CorvanGrouping &grouping : toCorvanGroupings) {
-        if (!addMediaFile(mediaFile, grouping))
-            return false;
-    }
-    return scope.commit();
+    return mediaFile.rowID
+           && MediaRowOperations::eachInOneTransaction(
+               queriesInstance(), toCorvanGroupings,
+               [&](const CorvanGrouping &grouping) { return addMediaFile(mediaFile, grouping); });
 }
 
 bool KRMetablobManager::addPatientEvent(const CorvanPatientEvent &patientEvent,
                                         const CorvanEventGrouping &toEventGrouping)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !patientEvent.rowID || !toEventGrouping.rowID)
-        return false;
-    if (toEventGrouping.patientID && toEventGrouping.patientID != patientEvent.patientID)
-        return false;
-    const std::optional<QSet<qint32>> linked =
-        rowIDsOf(queries->typedEventGroupingRowsWithAssociatedPatientEventID(patientEvent.rowID));
-    if (!linked)
-        return false;
-    if (linked->contains(*toEventGrouping.rowID))
-        return true;
-    CorvanPatientEventEventGrouping link;
-    link.patientEventID = patientEvent.rowID;
-    link.eventGroupingID = toEventGrouping.rowID;
-    link.patientID = patientEvent.patientID;
-    return queries->insertRowForPatientEventEventGrouping(link).has_value();
+    return linkOnce(queriesInstance(), patientEvent, toEventGrouping,
+                    &CorvanQueries::typedEventGroupingRowsWithAssociatedPatientEventID,
+                    &CorvanQueries::insertRowForPatientEventEventGrouping,
+                    &CorvanPatientEventEventGrouping::patientEventID,
+                    &CorvanPatientEventEventGrouping::eventGroupingID);
 }
 
 bool KRMetablobManager::addPatientEvent(const CorvanPatientEvent &patientEvent,
                                         const QList<CorvanEventGrouping> &toCorvanEventGroupings)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !patientEvent.rowID || toCorvanEventGroupings.isEmpty())
-        return false;
-    QDTransactionScope scope(*queries);
-    for (const CorvanEventGrouping &grouping : toCorvanEventGroupings) {
-        if (!addPatientEvent(patientEvent, grouping))
-            return false;
-    }
-    return scope.commit();
+    return patientEvent.rowID
+           && MediaRowOperations::eachInOneTransaction(
+               queriesInstance(), toCorvanEventGroupings,
+               [&](const CorvanEventGrouping &grouping) { return addPatientEvent(patientEvent, grouping); });
 }
 
 bool KRMetablobManager::addCorvanMediaFiles(const QList<CorvanPatientMedia> &mediaFiles,

@@ -95,17 +95,13 @@ bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &
                                            const std::optional<CorvanOfficeFileNode> &toParentOfficeFileNode)
 {
     CorvanQueries *queries = queriesInstance();
-    if (!queries || !metablob)
+    if (!queries)
         return false;
-    QDTransactionScope scope(*queries);
-    if (!scope.isActive())
-        return false;
-    const std::optional<CorvanMetablob> duplicate = duplicateMetablob(metablob);
-    if (!duplicate)
-        return false;
-    CorvanOfficeFileNode node = newNodeUnder(toParentOfficeFileNode, FileNode);
-    node.metablobID = duplicate->rowID;
-    return queries->insertRowForOfficeFileNode(node) && scope.commit();
+    return duplicateMetablobFiledWith(metablob, [&](std::optional<qint32> copyRowID) {
+        CorvanOfficeFileNode node = newNodeUnder(toParentOfficeFileNode, FileNode);
+        node.metablobID = copyRowID;
+        return queries->insertRowForOfficeFileNode(node).has_value();
+    });
 }
 
 bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,

@@ -262,20 +262,14 @@ bool KRMetablobManager::copyCorvanMetablob(const std::optional<CorvanMetablob> &
                                            const QList<CorvanGrouping> &addToCorvanGroupings)
 {
     CorvanQueries *queries = queriesInstance();
-    if (!queries || !metablob || !toPatientMediaForPatient.rowID)
+    if (!queries || !toPatientMediaForPatient.rowID)
         return false;
-    QDTransactionScope scope(*queries);
-    if (!scope.isActive())
-        return false;
-    const std::optional<CorvanMetablob> duplicate = duplicateMetablob(metablob);
-    if (!duplicate)
-        return false;
-    CorvanPatientMedia entry = newEntryOf(toPatientMediaForPatient);
-    entry.metablobID = duplicate->rowID;
-    const std::optional<CorvanPatientMedia> stored = queries->insertRowForPatientMedia(entry);
-    if (!stored || (!addToCorvanGroupings.isEmpty() && !addMediaFile(*stored, addToCorvanGroupings)))
-        return false;
-    return scope.commit();
+    return duplicateMetablobFiledWith(metablob, [&](std::optional<qint32> copyRowID) {
+        CorvanPatientMedia entry = newEntryOf(toPatientMediaForPatient);
+        entry.metablobID = copyRowID;
+        const std::optional<CorvanPatientMedia> stored = queries->insertRowForPatientMedia(entry);
+        return stored && (addToCorvanGroupings.isEmpty() || addMediaFile(*stored, addToCorvanGroupings));
+    });
 }
 
 bool KRMetablobManager::copyCorvanMetablobs(const QList<CorvanMetablob> &metablobs,

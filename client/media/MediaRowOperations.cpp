@@ -18,6 +18,23 @@ int runAlert(const AlertPresenter::Alert &alert)
     return response;
 }
 
+AlertPresenter::Answer runAlertWithCheckBox(const AlertPresenter::Alert &alert,
+                                            const QString &suppressionButtonTitle,
+                                            const std::function<QWidget *()> &accessory,
+                                            int unansweredResponse)
+{
+    AlertPresenter::Answer answer;
+    answer.response = unansweredResponse;
+    BlocksAdditions::performBlock(
+        QCoreApplication::instance()->thread(),
+        [&] {
+            answer = AlertPresenter::shared().runModalWithCheckBox(alert, suppressionButtonTitle,
+                                                                   accessory ? accessory() : nullptr);
+        },
+        true);
+    return answer;
+}
+
 bool deleteForGoodAsConfirmedAdministrator(const QString &refusalText, const std::function<bool()> &deleteAll)
 {
     return deleteForGoodAsConfirmed(MediaPermissions::currentRights().superuser, refusalText, deleteAll);

@@ -134,6 +134,14 @@ template<class R> std::pair<QList<R>, QList<R>> splitByTrash(const QList<R> &rec
 // The alert on the main thread, the caller waiting (at once on the main
 // thread); the button pressed.
 int runAlert(const AlertPresenter::Alert &alert);
+// The same for an alert with a check box (none for an empty title) and an
+// accessory view that accessory makes on the main thread (none when not
+// given); the answer, or the unanswered response when the main thread
+// no longer runs.
+AlertPresenter::Answer runAlertWithCheckBox(const AlertPresenter::Alert &alert,
+                                            const QString &suppressionButtonTitle,
+                                            const std::function<QWidget *()> &accessory = {},
+                                            int unansweredResponse = AlertPresenter::FirstButtonReturn);
 // Deletion for good, for administrators only: without the right the user is
 // told why (the refusal text under "Invalid Permissions"); otherwise asked
 // ("Irreversible File Deletion", Cancel or Delete), and a deletion that

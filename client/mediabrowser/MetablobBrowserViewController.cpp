@@ -335,8 +335,8 @@ bool MetablobBrowserViewController::isOwnDrag(const QMimeData *data)
 
 MetablobBrowserViewController::~MetablobBrowserViewController()
 {
-    if (m_previewPanel)
-        endPreviewPanelControl(m_previewPanel);
+    if (PreviewPanel *panel = previewPanel())
+        endPreviewPanelControl(panel);
     delete m_infoPanel.data();
     m_refreshTimer.reset();
     for (const QPointer<MetablobDataObject> &item : std::as_const(m_dataObjects))
@@ -1285,43 +1285,15 @@ void MetablobBrowserViewController::showFileInfoPanel()
 
 void MetablobBrowserViewController::togglePreviewPanel()
 {
-    if (m_grid && PreviewPanel::nextResponder(m_grid) != this)
-        qWarning("Corvan Developer Alert: the metablobBrowserViewController %p is not part of the responder "
-                 "chain. For QL Panel to function, the tableViewCOntroller must be part of the responder "
-                 "chain, which is done in KRViewController awakeFromNib. The self.view.nextResponder is %p",
-                 static_cast<void *>(this), static_cast<void *>(PreviewPanel::nextResponder(m_grid)));
-    if (PreviewPanel::sharedPreviewPanelExists() && PreviewPanel::sharedPreviewPanel()->isVisible()) {
-        PreviewPanel::sharedPreviewPanel()->orderOut();
-        return;
-    }
-    // Nothing chosen, nothing to preview.
-    if (selectedMetablobDataObjects().isEmpty())
-        return;
-    // The panel finds its controller from the focused widget.
     if (m_grid)
-        m_grid->setFocus(Qt::OtherFocusReason);
-    PreviewPanel::sharedPreviewPanel()->makeKeyAndOrderFront();
-}
-
-bool MetablobBrowserViewController::acceptsPreviewPanelControl(PreviewPanel *)
-{
-    return !selectedMetablobDataObjects().isEmpty();
-}
-
-void MetablobBrowserViewController::beginPreviewPanelControl(PreviewPanel *panel)
-{
-    m_previewPanel = panel;
-    panel->setDataSource(this);
-    panel->setDelegate(this);
+        warnUnlessNextResponderOf(m_grid, "metablobBrowserViewController");
+    togglePreviewPanelFrom(m_grid);
 }
 
 void MetablobBrowserViewController::endPreviewPanelControl(PreviewPanel *panel)
 {
-    if (panel->dataSource() == this)
-        panel->setDataSource(nullptr);
-    if (panel->delegate() == this)
-        panel->setDelegate(nullptr);
-    m_previewPanel.clear();
+    PreviewPanelControl::endPreviewPanelControl(panel);
+    letGoOfPreviewPanel(panel);
 }
 
 qsizetype MetablobBrowserViewController::numberOfPreviewItemsInPreviewPanel(PreviewPanel *)
@@ -1360,10 +1332,7 @@ std::shared_ptr<PreviewItem> MetablobBrowserViewController::previewItemAtIndex(P
 bool MetablobBrowserViewController::handleEvent(PreviewPanel *, QEvent *event)
 {
     // The arrow keys move the grid's selection while the panel shows.
-    if (event->type() != QEvent::KeyPress || !m_grid)
-        return false;
-    QCoreApplication::sendEvent(m_grid, event);
-    return true;
+    return forwardKeyPress(event, m_grid);
 }
 
 QRect MetablobBrowserViewController::sourceFrameOnScreenForPreviewItem(PreviewPanel *, PreviewItem *)
@@ -1372,13 +1341,8 @@ QRect MetablobBrowserViewController::sourceFrameOnScreenForPreviewItem(PreviewPa
     if (selected.isEmpty() || !m_grid)
         return {};
     const QRect visible = m_grid->viewport()->rect();
-    QRect frame = visible;
     const QRect first = m_grid->visualRect(m_model->index(selected.first(), 0));
-    if (visible.contains(first))
-        frame = first;
-    if (!frame.intersects(visible))
-        return {};
-    return QRect(m_grid->viewport()->mapToGlobal(frame.topLeft()), frame.size());
+    return frameOnScreen(m_grid->viewport(), visible.contains(first) ? first : visible);
 }
 
 // --- Operations on the selection ------------------------------------------------------------

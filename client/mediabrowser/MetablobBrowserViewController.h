@@ -12,7 +12,7 @@
 #include "ui/KRViewController.h"
 #include "ui/TimerClock.h"
 #include "uilists/KRSortDescriptor.h"
-#include "uipreview/PreviewPanel.h"
+#include "uipreview/PreviewPanelControl.h"
 
 #include <QList>
 #include <QPointer>
@@ -46,9 +46,7 @@ class QToolButton;
 // timer clock; the view models are asked for their blobs in display order.
 class MetablobBrowserViewController : public KRViewController,
                                       public MetablobDataObjectDelegate,
-                                      public PreviewPanelController,
-                                      public PreviewPanelDataSource,
-                                      public PreviewPanelDelegate
+                                      public PreviewPanelControl
 {
     Q_OBJECT
     Q_PROPERTY(bool hasFilesSelected READ hasFilesSelected NOTIFY selectionChanged)
@@ -221,8 +219,6 @@ public:
     // a double click shows it; while it shows, the arrow keys move the
     // grid's selection.
     void togglePreviewPanel();
-    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
-    void beginPreviewPanelControl(PreviewPanel *panel) override;
     void endPreviewPanelControl(PreviewPanel *panel) override;
     qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
     std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
@@ -321,7 +317,6 @@ private:
     QProgressBar *m_progress = nullptr;
     QPointer<MetablobInfoPanelController> m_infoPanel;
     QPointer<ImageEditorPopoverController> m_imageEditorPopover;
-    QPointer<PreviewPanel> m_previewPanel;
     TimerClock *m_clock = nullptr;
     std::unique_ptr<TimerClock::Timer> m_refreshTimer;
     QList<KRSortDescriptor> m_sortDescriptors;

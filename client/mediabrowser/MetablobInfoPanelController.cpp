@@ -238,19 +238,8 @@ void MetablobInfoPanelController::setFileEventDate(const QDateTime &date)
 void MetablobInfoPanelController::discardEditedFileData()
 {
     const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
-    if (!metablob)
-        return;
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    AlertPresenter::Alert confirm;
-    if (strings) {
-        confirm.messageText = strings->revertImageFilesToOriginalVersionTitle();
-        confirm.informativeText = strings->revertImageFilesToOriginalVersionConfirmation();
-        confirm.buttonTitles = {strings->cancel(), strings->ok()};
-    }
-    if (AlertPresenter::shared().runModal(confirm) == AlertPresenter::FirstButtonReturn)
-        return;
-    if (!KRMetablobManager::sharedInstance().deleteEditedDataForMetablob(metablob))
-        showFailure(strings ? strings->commandCouldNotBeCompleted() : QString());
+    if (LocalizedStrings *strings = LocalizedStrings::sharedInstance(); metablob && strings)
+        KRMetablobManager::sharedInstance().confirmAndDeleteEditedDataForMetablob(*metablob, *strings);
 }
 
 // --- Information rows ------------------------------------------------------------------

@@ -726,17 +726,6 @@ bool MediaImportPanelController::acceptsPreviewPanelControl(PreviewPanel *)
     return !m_selectedObjects.isEmpty();
 }
 
-void MediaImportPanelController::beginPreviewPanelControl(PreviewPanel *panel)
-{
-    panel->setDataSource(this);
-}
-
-void MediaImportPanelController::endPreviewPanelControl(PreviewPanel *panel)
-{
-    if (panel->dataSource() == this)
-        panel->setDataSource(nullptr);
-}
-
 qsizetype MediaImportPanelController::numberOfPreviewItemsInPreviewPanel(PreviewPanel *)
 {
     return m_selectedObjects.size();

@@ -12,6 +12,7 @@
 #include "records/CorvanPerson.h"
 #include "ui/KRWindowController.h"
 #include "uipreview/PreviewPanel.h"
+#include "uipreview/PreviewPanelSourceController.h"
 
 #include <QHash>
 #include <QImage>
@@ -47,9 +48,7 @@ class QPushButton;
 // It is an ordinary window, one for the program. The program opens it from
 // the Media menu (showForPerson) and lends it to the chart's drops and its
 // "save as media file" (showForImportRequest). Main thread.
-class MediaImportPanelController : public FileImportPanelController,
-                                   public PreviewPanelController,
-                                   public PreviewPanelDataSource
+class MediaImportPanelController : public FileImportPanelController, public PreviewPanelSourceController
 {
     Q_OBJECT
 
@@ -121,8 +120,6 @@ public:
     // A double click on an item: the preview panel shows the selected items.
     void showPreviewOfSelectedItems();
     bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
-    void beginPreviewPanelControl(PreviewPanel *panel) override;
-    void endPreviewPanelControl(PreviewPanel *panel) override;
     qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
     std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
 

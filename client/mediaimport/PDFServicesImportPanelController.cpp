@@ -604,17 +604,6 @@ bool PDFServicesImportPanelController::acceptsPreviewPanelControl(PreviewPanel *
     return currentPageData() != nullptr;
 }
 
-void PDFServicesImportPanelController::beginPreviewPanelControl(PreviewPanel *panel)
-{
-    panel->setDataSource(this);
-}
-
-void PDFServicesImportPanelController::endPreviewPanelControl(PreviewPanel *panel)
-{
-    if (panel->dataSource() == this)
-        panel->setDataSource(nullptr);
-}
-
 qsizetype PDFServicesImportPanelController::numberOfPreviewItemsInPreviewPanel(PreviewPanel *)
 {
     return currentPageData() ? 1 : 0;

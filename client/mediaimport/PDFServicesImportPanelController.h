@@ -8,8 +8,7 @@
 #include "records/CorvanPerson.h"
 #include "ui/KRWindowController.h"
 #include "uipreview/PreviewPanel.h"
-#include "uipreview/PreviewPanelController.h"
-#include "uipreview/PreviewPanelDataSource.h"
+#include "uipreview/PreviewPanelSourceController.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -38,9 +37,7 @@ class QToolButton;
 // metadata sheet). One sheet for the program; each showing starts with both
 // options off. The media store writes; the page imports run on after the
 // sheet has closed, and one alert says how many of them failed, if any did.
-class PDFServicesImportPanelController : public KRWindowController,
-                                         public PreviewPanelController,
-                                         public PreviewPanelDataSource
+class PDFServicesImportPanelController : public KRWindowController, public PreviewPanelSourceController
 {
     Q_OBJECT
 
@@ -131,8 +128,6 @@ public:
     void reallyAccept();
 
     bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
-    void beginPreviewPanelControl(PreviewPanel *panel) override;
-    void endPreviewPanelControl(PreviewPanel *panel) override;
     qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
     std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
 

@@ -4,9 +4,6 @@
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewController.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-
 KRTablePreview::KRTablePreview(KRTableViewController *list)
     : QObject(list)
     , m_list(list)
@@ -14,43 +11,12 @@ KRTablePreview::KRTablePreview(KRTableViewController *list)
 
 void KRTablePreview::toggle()
 {
-    QWidget *view = m_list->view();
-    if (!view || PreviewPanel::nextResponder(view) != this)
-        qWarning(
-            "Corvan Developer Alert: the tableViewController %s is not part of the responder chain. For QL "
-            "Panel to function, the tableViewController must be part of the responder chain, which is done "
-            "in KRTableViewCOntroller awakeFromNib.",
-            m_list->metaObject()->className());
+    warnUnlessNextResponderOf(m_list->view(), m_list->metaObject()->className());
     if (m_list->selectedQuicklookItems().isEmpty()) {
         Beeper::shared().beep();
         return;
     }
-    if (PreviewPanel::sharedPreviewPanelExists() && PreviewPanel::sharedPreviewPanel()->isVisible()) {
-        PreviewPanel::sharedPreviewPanel()->orderOut();
-        return;
-    }
-    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
-    // The panel looks for its controller from the focused widget: the table.
-    if (KRTableView *table = m_list->tableView())
-        table->setFocus(Qt::OtherFocusReason);
-    panel->makeKeyAndOrderFront();
-}
-
-bool KRTablePreview::acceptsPreviewPanelControl(PreviewPanel *)
-{
-    return !m_list->selectedQuicklookItems().isEmpty();
-}
-
-void KRTablePreview::beginPreviewPanelControl(PreviewPanel *panel)
-{
-    m_panel = panel;
-    panel->setDataSource(this);
-    panel->setDelegate(this);
-}
-
-void KRTablePreview::endPreviewPanelControl(PreviewPanel *)
-{
-    m_panel = nullptr;
+    togglePreviewPanelFrom(m_list->tableView());
 }
 
 qsizetype KRTablePreview::numberOfPreviewItemsInPreviewPanel(PreviewPanel *)
@@ -67,12 +33,7 @@ std::shared_ptr<PreviewItem> KRTablePreview::previewItemAtIndex(PreviewPanel *, 
 bool KRTablePreview::handleEvent(PreviewPanel *, QEvent *event)
 {
     // The arrow keys move the list's selection while the panel is open.
-    KRTableView *table = m_list->tableView();
-    if (event->type() != QEvent::KeyPress || !table)
-        return false;
-    const std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent *>(event)->clone());
-    QApplication::sendEvent(table, copy.get());
-    return true;
+    return forwardKeyPress(event, m_list->tableView());
 }
 
 QRect KRTablePreview::sourceFrameOnScreenForPreviewItem(PreviewPanel *, PreviewItem *item)
@@ -102,7 +63,5 @@ QRect KRTablePreview::sourceFrameOnScreenForPreviewItem(PreviewPanel *, PreviewI
             }
         }
     }
-    if (!frame.intersects(visible))
-        return {};
-    return QRect(viewport->mapToGlobal(frame.topLeft()), frame.size());
+    return frameOnScreen(viewport, frame);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "uipreview/PreviewPanel.h"
+#include "uipreview/PreviewPanelControl.h"
 
 #include <QObject>
-#include <QPointer>
 
 class KRTableViewController;
 
@@ -12,10 +11,7 @@ class KRTableViewController;
 // (selectedQuicklookItems), the arrow keys pressed in the panel move the
 // list's selection, and each item zooms from its row. The list is its
 // parent and the next responder of the list's view.
-class KRTablePreview : public QObject,
-                       public PreviewPanelController,
-                       public PreviewPanelDataSource,
-                       public PreviewPanelDelegate
+class KRTablePreview : public QObject, public PreviewPanelControl
 {
     Q_OBJECT
 
@@ -23,14 +19,11 @@ public:
     explicit KRTablePreview(KRTableViewController *list);
 
     // The panel while the list controls it.
-    PreviewPanel *panel() const { return m_panel.data(); }
+    PreviewPanel *panel() const { return previewPanel(); }
     // Opens the panel on the selected items, or closes it when it is open;
     // with nothing to show, a beep.
     void toggle();
 
-    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
-    void beginPreviewPanelControl(PreviewPanel *panel) override;
-    void endPreviewPanelControl(PreviewPanel *panel) override;
     qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
     std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
     bool handleEvent(PreviewPanel *panel, QEvent *event) override;
@@ -38,5 +31,4 @@ public:
 
 private:
     KRTableViewController *m_list;
-    QPointer<PreviewPanel> m_panel;
 };

@@ -7,6 +7,7 @@
 #include "ScriptedAlertPresenter.h"
 #include "blobs/BlobManager.h"
 #include "uipreview/KRQuicklookItem.h"
+#include "uipreview/PreviewPanelSourceController.h"
 
 #include <QApplication>
 #include <QDir>
@@ -220,6 +221,27 @@ TEST_F(PreviewPanelTest, WithoutAControllerOrDataSourceThePanelShowsNothing)
     EXPECT_EQ(panel->dataSource(), nullptr);
     panel->reloadData();
     EXPECT_EQ(panel->contentKind(), PreviewPanel::ContentKind::None);
+}
+
+// A controller that only feeds the panel lets it go when it leaves, but not
+// once another controller has taken it over.
+TEST_F(PreviewPanelTest, AControllerThatOnlyFeedsThePanelLetsItGoOnlyWhileStillItsSource)
+{
+    struct Source : QObject, PreviewPanelSourceController
+    {
+        bool acceptsPreviewPanelControl(PreviewPanel *) override { return true; }
+        qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *) override { return 0; }
+        std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *, qsizetype) override { return {}; }
+    };
+    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+    Source first, second;
+    first.beginPreviewPanelControl(panel);
+    EXPECT_EQ(panel->dataSource(), &first);
+    second.beginPreviewPanelControl(panel);
+    first.endPreviewPanelControl(panel);
+    EXPECT_EQ(panel->dataSource(), &second);
+    second.endPreviewPanelControl(panel);
+    EXPECT_EQ(panel->dataSource(), nullptr);
 }
 
 TEST(KRQuicklookItem, ACachedFileIsPreviewedFromAFreshPrivateCopy)
