@@ -151,8 +151,7 @@ ImageEditorViewController::ImageEditorViewController(QObject *parent)
 
 ImageEditorViewController::~ImageEditorViewController()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
-        disconnect(connection);
+    m_selected.clear();
     delete m_browser.data();
 }
 
@@ -297,25 +296,20 @@ bool ImageEditorViewController::loadWithCorvanMetablobs(const QList<CorvanMetabl
 
 void ImageEditorViewController::setSelectedMetablobDataObject(MetablobDataObject *dataObject)
 {
-    if (dataObject != m_selected) {
-        for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
-            disconnect(connection);
-        m_selectedConnections.clear();
-        m_selected = dataObject;
-        if (dataObject) {
-            // The file shown follows the item's blobs (a finished download,
-            // a new edited version, a revert).
-            m_selectedConnections << connect(dataObject, &MetablobDataObject::imageVersionChanged, this,
-                                             &ImageEditorViewController::updateImageURL);
-            m_selectedConnections << connect(dataObject, &MetablobDataObject::metablobChanged, this, [this] {
-                updateImageURL();
-                updateInformation();
-            });
-            m_selectedConnections << connect(dataObject, &MetablobDataObject::datesChanged, this,
-                                             &ImageEditorViewController::updateInformation);
-        }
+    // The file shown follows the item's blobs (a finished download, a new
+    // edited version, a revert).
+    if (m_selected.follow(dataObject, [this](MetablobDataObject *item) {
+            return QList {connect(item, &MetablobDataObject::imageVersionChanged, this,
+                                  &ImageEditorViewController::updateImageURL),
+                          connect(item, &MetablobDataObject::metablobChanged, this,
+                                  [this] {
+                                      updateImageURL();
+                                      updateInformation();
+                                  }),
+                          connect(item, &MetablobDataObject::datesChanged, this,
+                                  &ImageEditorViewController::updateInformation)};
+        }))
         emit selectedMetablobDataObjectChanged();
-    }
     updateImageURL();
     updateInformation();
 }

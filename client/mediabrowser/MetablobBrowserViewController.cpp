@@ -294,6 +294,27 @@ std::optional<QCollatorSortKey> collated(const std::optional<QString> &text)
     return KRSortDescriptor::localizedStandardSortKey(*text);
 }
 
+// What the items hold of one kind (a member answering an optional value),
+// in the items' order; an item without it adds nothing.
+template<class Value>
+QList<Value> heldBy(const QList<MetablobDataObject *> &items,
+                    std::optional<Value> (MetablobDataObject::*member)() const)
+{
+    QList<Value> values;
+    for (const MetablobDataObject *item : items)
+        if (const std::optional<Value> value = (item->*member)())
+            values << *value;
+    return values;
+}
+
+// The items for which test answers true, in their order.
+QList<MetablobDataObject *> itemsWhere(QList<MetablobDataObject *> items,
+                                       bool (MetablobDataObject::*test)() const)
+{
+    items.removeIf([test](const MetablobDataObject *item) { return !(item->*test)(); });
+    return items;
+}
+
 } // namespace
 
 MetablobBrowserViewController::MetablobBrowserViewController(QObject *parent)
@@ -1014,38 +1035,22 @@ QList<int> MetablobBrowserViewController::selectionIndexes() const
 
 QList<CorvanMetablob> MetablobBrowserViewController::selectedMetablobs() const
 {
-    QList<CorvanMetablob> metablobs;
-    for (MetablobDataObject *item : selectedMetablobDataObjects())
-        if (const std::optional<CorvanMetablob> metablob = item->fetchedMetablob())
-            metablobs << *metablob;
-    return metablobs;
+    return heldBy(selectedMetablobDataObjects(), &MetablobDataObject::fetchedMetablob);
 }
 
 QList<qint32> MetablobBrowserViewController::selectedMetablobRowIDs() const
 {
-    QList<qint32> ids;
-    for (MetablobDataObject *item : selectedMetablobDataObjects())
-        if (item->metablobRowID())
-            ids << *item->metablobRowID();
-    return ids;
+    return heldBy(selectedMetablobDataObjects(), &MetablobDataObject::metablobRowID);
 }
 
 QList<CorvanPatientMedia> MetablobBrowserViewController::selectedCorvanPatientMedia() const
 {
-    QList<CorvanPatientMedia> entries;
-    for (MetablobDataObject *item : selectedMetablobDataObjects())
-        if (const std::optional<CorvanPatientMedia> entry = item->patientMedia())
-            entries << *entry;
-    return entries;
+    return heldBy(selectedMetablobDataObjects(), &MetablobDataObject::patientMedia);
 }
 
 QList<CorvanPatientEvent> MetablobBrowserViewController::selectedCorvanPatientEvents() const
 {
-    QList<CorvanPatientEvent> events;
-    for (MetablobDataObject *item : selectedMetablobDataObjects())
-        if (const std::optional<CorvanPatientEvent> event = item->patientEvent())
-            events << *event;
-    return events;
+    return heldBy(selectedMetablobDataObjects(), &MetablobDataObject::patientEvent);
 }
 
 bool MetablobBrowserViewController::canCopyFiles() const
@@ -1055,16 +1060,12 @@ bool MetablobBrowserViewController::canCopyFiles() const
 
 QList<MetablobDataObject *> MetablobBrowserViewController::editableImageMetablobDataObjects() const
 {
-    QList<MetablobDataObject *> items = metablobDataObjects();
-    items.removeIf([](MetablobDataObject *item) { return !item->isCorvanImageType(); });
-    return items;
+    return itemsWhere(metablobDataObjects(), &MetablobDataObject::isCorvanImageType);
 }
 
 QList<MetablobDataObject *> MetablobBrowserViewController::selectedEditableImageMetablobDataObjects() const
 {
-    QList<MetablobDataObject *> items = selectedMetablobDataObjects();
-    items.removeIf([](MetablobDataObject *item) { return !item->isCorvanImageType(); });
-    return items;
+    return itemsWhere(selectedMetablobDataObjects(), &MetablobDataObject::isCorvanImageType);
 }
 
 MetablobDataObject *MetablobBrowserViewController::firstSelectedEditableImageMetablobDataObject() const
@@ -1075,16 +1076,12 @@ MetablobDataObject *MetablobBrowserViewController::firstSelectedEditableImageMet
 
 QList<MetablobDataObject *> MetablobBrowserViewController::selectedEditedImageMetablobDataObjects() const
 {
-    QList<MetablobDataObject *> items = selectedMetablobDataObjects();
-    items.removeIf([](MetablobDataObject *item) { return !item->isEdited(); });
-    return items;
+    return itemsWhere(selectedMetablobDataObjects(), &MetablobDataObject::isEdited);
 }
 
 QList<MetablobDataObject *> MetablobBrowserViewController::selectedPDFMetablobDataObjects() const
 {
-    QList<MetablobDataObject *> items = selectedMetablobDataObjects();
-    items.removeIf([](MetablobDataObject *item) { return !item->isCorvanPDFType(); });
-    return items;
+    return itemsWhere(selectedMetablobDataObjects(), &MetablobDataObject::isCorvanPDFType);
 }
 
 MetablobDataObject *MetablobBrowserViewController::firstSelectedPDFMetablobDataObject() const

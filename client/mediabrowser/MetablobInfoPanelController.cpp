@@ -46,9 +46,33 @@ QString dateAndTime(const std::optional<Timestamp> &date, const QString &languag
                 : QString();
 }
 
-std::optional<QString> staffLabel(const std::optional<QString> &userName)
+// An item's stored file and its edited version, when fetched.
+std::optional<CorvanBlob> storedBlob(const MetablobDataObject *item)
 {
-    return userName ? Globals::sharedInstance().labelForStaffWithUsername(*userName) : std::nullopt;
+    return item ? item->fetchedCorvanBlob() : std::nullopt;
+}
+
+std::optional<CorvanBlob> editedBlob(const MetablobDataObject *item)
+{
+    return item ? item->fetchedCorvanEditedBlob() : std::nullopt;
+}
+
+// What the rows say of a stored version: when and by whom it was saved, and
+// its ID; nothing without the version.
+std::optional<QString> savedDate(const std::optional<CorvanBlob> &blob, const QString &languageCode)
+{
+    return blob ? std::optional(dateAndTime(blob->dateCreated, languageCode)) : std::nullopt;
+}
+
+std::optional<QString> savedBy(const std::optional<CorvanBlob> &blob)
+{
+    return blob && blob->createdBy ? Globals::sharedInstance().labelForStaffWithUsername(*blob->createdBy)
+                                   : std::nullopt;
+}
+
+std::optional<QString> savedRowID(const std::optional<CorvanBlob> &blob)
+{
+    return blob && blob->rowID ? std::optional(QString::number(*blob->rowID)) : std::nullopt;
 }
 
 } // namespace
@@ -59,8 +83,7 @@ MetablobInfoPanelController::MetablobInfoPanelController(QObject *parent)
 
 MetablobInfoPanelController::~MetablobInfoPanelController()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
-        disconnect(connection);
+    m_selected.clear();
     if (m_browser) {
         if (m_browser->view())
             m_browser->view()->setParent(nullptr);
@@ -165,18 +188,14 @@ MetablobDataObject *MetablobInfoPanelController::selectedMetablobDataObject() co
 void MetablobInfoPanelController::selectionDidChange()
 {
     MetablobDataObject *item = m_browser ? m_browser->firstSelectedMetablobDataObject() : nullptr;
-    if (item != m_selected) {
-        for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
-            disconnect(connection);
-        m_selectedConnections.clear();
-        m_selected = item;
-        if (item)
-            for (auto signal : {&MetablobDataObject::metablobChanged, &MetablobDataObject::editedBlobChanged,
-                                &MetablobDataObject::blobsChanged, &MetablobDataObject::downloadingChanged,
-                                &MetablobDataObject::datesChanged})
-                m_selectedConnections
-                    << connect(item, signal, this, &MetablobInfoPanelController::updateInformation);
-    }
+    m_selected.follow(item, [this](MetablobDataObject *followed) {
+        QList<QMetaObject::Connection> connections;
+        for (auto signal : {&MetablobDataObject::metablobChanged, &MetablobDataObject::editedBlobChanged,
+                            &MetablobDataObject::blobsChanged, &MetablobDataObject::downloadingChanged,
+                            &MetablobDataObject::datesChanged})
+            connections << connect(followed, signal, this, &MetablobInfoPanelController::updateInformation);
+        return connections;
+    });
     updateInformation();
 }
 
@@ -276,7 +295,7 @@ QString MetablobInfoPanelController::fileDateModifiedString() const
 
 QString MetablobInfoPanelController::fileSizeString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
+    const std::optional<CorvanBlob> blob = storedBlob(m_selected);
     return row("fileSize", blob && blob->fileSize ? KRDataToString::stringFromFileSizeInBytes(blob->fileSize)
                                                   : std::nullopt);
 }
@@ -296,40 +315,32 @@ QString MetablobInfoPanelController::exifDateString() const
 
 QString MetablobInfoPanelController::dateSavedToDatabaseString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
-    return row("savedToDatabase",
-               blob ? std::optional(dateAndTime(blob->dateCreated, currentLanguageCode())) : std::nullopt);
+    return row("savedToDatabase", savedDate(storedBlob(m_selected), currentLanguageCode()));
 }
 
 QString MetablobInfoPanelController::savedByString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
-    return row("savedBy", blob ? staffLabel(blob->createdBy) : std::nullopt);
+    return row("savedBy", savedBy(storedBlob(m_selected)));
 }
 
 QString MetablobInfoPanelController::fileDataRowIDString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
-    return row("corvanID", blob && blob->rowID ? std::optional(QString::number(*blob->rowID)) : std::nullopt);
+    return row("corvanID", savedRowID(storedBlob(m_selected)));
 }
 
 QString MetablobInfoPanelController::dateEditedString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanEditedBlob() : std::nullopt;
-    return row("edited",
-               blob ? std::optional(dateAndTime(blob->dateCreated, currentLanguageCode())) : std::nullopt);
+    return row("edited", savedDate(editedBlob(m_selected), currentLanguageCode()));
 }
 
 QString MetablobInfoPanelController::editedByString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanEditedBlob() : std::nullopt;
-    return row("editedBy", blob ? staffLabel(blob->createdBy) : std::nullopt);
+    return row("editedBy", savedBy(editedBlob(m_selected)));
 }
 
 QString MetablobInfoPanelController::editedDataRowIDString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanEditedBlob() : std::nullopt;
-    return row("corvanID", blob && blob->rowID ? std::optional(QString::number(*blob->rowID)) : std::nullopt);
+    return row("corvanID", savedRowID(editedBlob(m_selected)));
 }
 
 QStringList MetablobInfoPanelController::informationRows() const
