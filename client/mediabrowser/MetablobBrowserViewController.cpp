@@ -9,6 +9,7 @@
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobInfoPanelController.h"
+#include "mediabrowser/MetablobItemEdits.h"
 #include "mediabrowser/MetablobRotationPanelController.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
@@ -1263,10 +1264,7 @@ void MetablobBrowserViewController::showDatePickerPanel()
                 metablobs, Timestamp::fromDateTime(date)))
             return;
         LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-        AlertPresenter::Alert alert;
-        alert.messageText = strings ? strings->executionErrorTitle() : QString();
-        alert.informativeText = strings ? strings->commandCouldNotBeCompleted() : QString();
-        AlertPresenter::shared().runModal(alert);
+        showMetablobEditFailure(strings ? strings->commandCouldNotBeCompleted() : QString());
     });
 }
 

@@ -6,6 +6,7 @@
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobItemEdits.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -30,15 +31,6 @@
 namespace {
 
 constexpr int PreviewSide = 220;
-
-void showFailure(const QString &text)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    AlertPresenter::Alert alert;
-    alert.messageText = strings ? strings->executionErrorTitle() : QString();
-    alert.informativeText = text;
-    AlertPresenter::shared().runModal(alert);
-}
 
 QString dateAndTime(const std::optional<Timestamp> &date, const QString &languageCode)
 {
@@ -227,17 +219,7 @@ void MetablobInfoPanelController::setFileName(const QString &name)
     const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
     if (!metablob)
         return;
-    QPointer<MetablobInfoPanelController> self(this);
-    KRMetablobManager::sharedInstance().updateFilenameOf(
-        metablob, name, [self, name](const MediaImportResult &result) {
-            if (result.success)
-                return;
-            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-            showFailure(PlaceholderFormatter::format(
-                strings ? strings->nameChangeCouldNotBeCompletedFormatAlert() : QString(), {name}));
-            if (self)
-                self->updateInformation();
-        });
+    renameMetablob(metablob, name, this, [this] { updateInformation(); });
 }
 
 void MetablobInfoPanelController::setFileEventDate(const QDateTime &date)
@@ -245,13 +227,10 @@ void MetablobInfoPanelController::setFileEventDate(const QDateTime &date)
     const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
     if (!metablob || !date.isValid())
         return;
-    // Written against the row as stored: one changed or gone meanwhile is
-    // not re-dated, and the control shows the stored date again.
-    if (!KRMetablobManager::sharedInstance().updateEventDateOf(metablob, Timestamp::fromDateTime(date))) {
-        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-        showFailure(strings ? strings->commandCouldNotBeCompleted() : QString());
+    // A row changed or gone meanwhile: the control shows the stored date
+    // again.
+    if (!redateMetablob(metablob, date))
         updateInformation();
-    }
 }
 
 void MetablobInfoPanelController::discardEditedFileData()
@@ -269,7 +248,7 @@ void MetablobInfoPanelController::discardEditedFileData()
     if (AlertPresenter::shared().runModal(confirm) == AlertPresenter::FirstButtonReturn)
         return;
     if (!KRMetablobManager::sharedInstance().deleteEditedDataForMetablob(metablob))
-        showFailure(strings ? strings->commandCouldNotBeCompleted() : QString());
+        showMetablobEditFailure(strings ? strings->commandCouldNotBeCompleted() : QString());
 }
 
 // --- Information rows ------------------------------------------------------------------
