@@ -46,8 +46,7 @@ bool ImageEditorPanelController::showPanelWithCorvanMetablobs(const QList<Corvan
 {
     if (!loadPanelWithCorvanMetablobs(metablobs))
         return false;
-    window()->show();
-    window()->raise();
+    showWindow();
     return true;
 }
 

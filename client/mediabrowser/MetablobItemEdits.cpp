@@ -21,8 +21,8 @@ void renameMetablob(const std::optional<CorvanMetablob> &metablob, const QString
 {
     KRMetablobManager::sharedInstance().updateFilenameOf(
         metablob, name,
-        [context = QPointer<QObject>(context), name, afterFailure = std::move(afterFailure)](
-            const MediaImportResult &result) {
+        [context = QPointer<QObject>(context), name,
+         afterFailure = std::move(afterFailure)](const MediaImportResult &result) {
             if (result.success)
                 return;
             LocalizedStrings *strings = LocalizedStrings::sharedInstance();

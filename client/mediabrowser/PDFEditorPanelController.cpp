@@ -198,8 +198,7 @@ bool PDFEditorPanelController::showPanelWithCorvanMetablobs(const QList<CorvanMe
 {
     if (!loadPanelWithCorvanMetablobs(metablobs))
         return false;
-    window()->show();
-    window()->raise();
+    showWindow();
     return true;
 }
 
