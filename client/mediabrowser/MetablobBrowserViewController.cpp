@@ -727,10 +727,8 @@ void MetablobBrowserViewController::updateBrowserViewData()
     if (m_progress)
         m_progress->setVisible(m_isDownloading && !m_actionButtonHidden);
 
-    QSet<qint32> remembered;
-    for (MetablobDataObject *item : selectedMetablobDataObjects())
-        if (item->metablobRowID())
-            remembered.insert(*item->metablobRowID());
+    const QList<qint32> selectedIDs = selectedMetablobRowIDs();
+    const QSet<qint32> remembered(selectedIDs.begin(), selectedIDs.end());
 
     QList<MetablobDataObject *> arranged;
     for (const QPointer<MetablobDataObject> &item : std::as_const(m_dataObjects))
