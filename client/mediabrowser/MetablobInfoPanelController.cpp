@@ -10,6 +10,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/KRViewController.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/Globals.h"
@@ -76,11 +77,7 @@ MetablobInfoPanelController::MetablobInfoPanelController(QObject *parent)
 MetablobInfoPanelController::~MetablobInfoPanelController()
 {
     m_selected.clear();
-    if (m_browser) {
-        if (m_browser->view())
-            m_browser->view()->setParent(nullptr);
-        delete m_browser.data();
-    }
+    deleteEmbeddedViewController(m_browser);
 }
 
 void MetablobInfoPanelController::loadWindow()
