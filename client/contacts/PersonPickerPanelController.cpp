@@ -3,6 +3,7 @@
 #include "contacts/PersonPickerTableViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
+#include "ui/KRViewController.h"
 #include "ui/Window.h"
 
 #include <QApplication>
@@ -21,12 +22,9 @@ PersonPickerTableViewController *PersonPickerPanelController::personPickerTableV
 
 PersonPickerPanelController::~PersonPickerPanelController()
 {
-    if (m_list) {
+    if (m_list)
         disconnect(m_list, nullptr, this, nullptr);
-        if (m_list->view())
-            m_list->view()->setParent(nullptr);
-        delete m_list;
-    }
+    deleteEmbeddedViewController(m_list);
 }
 
 void PersonPickerPanelController::loadWindow()

@@ -1,6 +1,7 @@
 #include "mediabrowser/ImageEditorPanelController.h"
 
 #include "mediabrowser/ImageEditorViewController.h"
+#include "ui/KRViewController.h"
 #include "ui/Window.h"
 
 #include <QVBoxLayout>
@@ -11,12 +12,7 @@ ImageEditorPanelController::ImageEditorPanelController(QObject *parent)
 
 ImageEditorPanelController::~ImageEditorPanelController()
 {
-    if (m_editor) {
-        m_editor->setDelegate(nullptr);
-        if (m_editor->view())
-            m_editor->view()->setParent(nullptr);
-        delete m_editor.data();
-    }
+    deleteEmbeddedViewController(m_editor);
 }
 
 void ImageEditorPanelController::loadWindow()
@@ -46,8 +42,7 @@ bool ImageEditorPanelController::showPanelWithCorvanMetablobs(const QList<Corvan
 {
     if (!loadPanelWithCorvanMetablobs(metablobs))
         return false;
-    window()->show();
-    window()->raise();
+    showWindow();
     return true;
 }
 

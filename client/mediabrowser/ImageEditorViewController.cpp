@@ -7,6 +7,7 @@
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/KRImageEditorView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobItemEdits.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -151,8 +152,7 @@ ImageEditorViewController::ImageEditorViewController(QObject *parent)
 
 ImageEditorViewController::~ImageEditorViewController()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
-        disconnect(connection);
+    m_selected.clear();
     delete m_browser.data();
 }
 
@@ -297,25 +297,20 @@ bool ImageEditorViewController::loadWithCorvanMetablobs(const QList<CorvanMetabl
 
 void ImageEditorViewController::setSelectedMetablobDataObject(MetablobDataObject *dataObject)
 {
-    if (dataObject != m_selected) {
-        for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
-            disconnect(connection);
-        m_selectedConnections.clear();
-        m_selected = dataObject;
-        if (dataObject) {
-            // The file shown follows the item's blobs (a finished download,
-            // a new edited version, a revert).
-            m_selectedConnections << connect(dataObject, &MetablobDataObject::imageVersionChanged, this,
-                                             &ImageEditorViewController::updateImageURL);
-            m_selectedConnections << connect(dataObject, &MetablobDataObject::metablobChanged, this, [this] {
-                updateImageURL();
-                updateInformation();
-            });
-            m_selectedConnections << connect(dataObject, &MetablobDataObject::datesChanged, this,
-                                             &ImageEditorViewController::updateInformation);
-        }
+    // The file shown follows the item's blobs (a finished download, a new
+    // edited version, a revert).
+    if (m_selected.follow(dataObject, [this](MetablobDataObject *item) {
+            return QList {connect(item, &MetablobDataObject::imageVersionChanged, this,
+                                  &ImageEditorViewController::updateImageURL),
+                          connect(item, &MetablobDataObject::metablobChanged, this,
+                                  [this] {
+                                      updateImageURL();
+                                      updateInformation();
+                                  }),
+                          connect(item, &MetablobDataObject::datesChanged, this,
+                                  &ImageEditorViewController::updateInformation)};
+        }))
         emit selectedMetablobDataObjectChanged();
-    }
     updateImageURL();
     updateInformation();
 }
@@ -397,17 +392,7 @@ void ImageEditorViewController::setFileName(const QString &name)
     const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
     if (!metablob)
         return;
-    QPointer<ImageEditorViewController> self(this);
-    KRMetablobManager::sharedInstance().updateFilenameOf(
-        metablob, name, [self, name](const MediaImportResult &result) {
-            if (result.success || !self)
-                return;
-            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-            showEditorAlert(
-                strings->executionErrorTitle(),
-                PlaceholderFormatter::format(strings->nameChangeCouldNotBeCompletedFormatAlert(), {name}));
-            self->updateInformation();
-        });
+    renameMetablob(metablob, name, this, [this] { updateInformation(); });
 }
 
 QString ImageEditorViewController::fileEventDateString() const
@@ -466,9 +451,8 @@ void ImageEditorViewController::saveEdit()
             } else if (self) {
                 // The media store shows its own alert as well.
                 LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-                showEditorAlert(strings->executionErrorTitle(),
-                                PlaceholderFormatter::format(strings->fileUploadFailedAlert(),
-                                                             {QFileInfo(file).fileName()}));
+                showMetablobEditFailure(PlaceholderFormatter::format(strings->fileUploadFailedAlert(),
+                                                                     {QFileInfo(file).fileName()}));
             }
             if (self)
                 emit self->editSaved(result.success);
@@ -510,14 +494,8 @@ void ImageEditorViewController::showFileEventDatePickerPopover(QWidget *sender)
     m_datePopover->popInAttachedToCenterOfView(sender, [self, popover, metablob](int code) {
         if (!self || !popover || code == 0 || !popover->selectedDate().isValid())
             return;
-        // Written against the row as read: one changed meanwhile is not
-        // re-dated, and the user is told.
-        if (!KRMetablobManager::sharedInstance().updateEventDateOf(
-                metablob, Timestamp::fromDateTime(popover->selectedDate()))) {
-            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-            showEditorAlert(strings->executionErrorTitle(), strings->commandCouldNotBeCompleted());
+        if (!redateMetablob(metablob, popover->selectedDate()))
             self->updateInformation();
-        }
     });
 }
 

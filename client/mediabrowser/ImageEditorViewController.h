@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/FollowedMetablobItem.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "records/CorvanMetablob.h"
 #include "ui/KRViewController.h"
@@ -115,8 +116,7 @@ private:
     void retranslate();
 
     QPointer<MetablobBrowserViewController> m_browser;
-    QPointer<MetablobDataObject> m_selected;
-    QList<QMetaObject::Connection> m_selectedConnections;
+    FollowedMetablobItem m_selected;
     KRImageEditorView *m_imageView = nullptr;
     QToolButton *m_moveButton = nullptr;
     QToolButton *m_selectButton = nullptr;

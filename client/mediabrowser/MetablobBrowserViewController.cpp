@@ -9,6 +9,7 @@
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobInfoPanelController.h"
+#include "mediabrowser/MetablobItemEdits.h"
 #include "mediabrowser/MetablobRotationPanelController.h"
 #include "platform/SavedFileWatcher.h"
 #include "support/PlaceholderFormatter.h"
@@ -293,6 +294,27 @@ std::optional<QCollatorSortKey> collated(const std::optional<QString> &text)
     if (!text)
         return std::nullopt;
     return KRSortDescriptor::localizedStandardSortKey(*text);
+}
+
+// What the items hold of one kind (a member answering an optional value),
+// in the items' order; an item without it adds nothing.
+template<class Value>
+QList<Value> heldBy(const QList<MetablobDataObject *> &items,
+                    std::optional<Value> (MetablobDataObject::*member)() const)
+{
+    QList<Value> values;
+    for (const MetablobDataObject *item : items)
+        if (const std::optional<Value> value = (item->*member)())
+            values << *value;
+    return values;
+}
+
+// The items for which test answers true, in their order.
+QList<MetablobDataObject *> itemsWhere(QList<MetablobDataObject *> items,
+                                       bool (MetablobDataObject::*test)() const)
+{
+    items.removeIf([test](const MetablobDataObject *item) { return !(item->*test)(); });
+    return items;
 }
 
 } // namespace
@@ -706,10 +728,8 @@ void MetablobBrowserViewController::updateBrowserViewData()
     if (m_progress)
         m_progress->setVisible(m_isDownloading && !m_actionButtonHidden);
 
-    QSet<qint32> remembered;
-    for (MetablobDataObject *item : selectedMetablobDataObjects())
-        if (item->metablobRowID())
-            remembered.insert(*item->metablobRowID());
+    const QList<qint32> selectedIDs = selectedMetablobRowIDs();
+    const QSet<qint32> remembered(selectedIDs.begin(), selectedIDs.end());
 
     QList<MetablobDataObject *> arranged;
     for (const QPointer<MetablobDataObject> &item : std::as_const(m_dataObjects))
@@ -1015,38 +1035,22 @@ QList<int> MetablobBrowserViewController::selectionIndexes() const
 
 QList<CorvanMetablob> MetablobBrowserViewController::selectedMetablobs() const
 {
-    QList<CorvanMetablob> metablobs;
-    for (MetablobDataObject *item : selectedMetablobDataObjects())
-        if (const std::optional<CorvanMetablob> metablob = item->fetchedMetablob())
-            metablobs << *metablob;
-    return metablobs;
+    return heldBy(selectedMetablobDataObjects(), &MetablobDataObject::fetchedMetablob);
 }
 
 QList<qint32> MetablobBrowserViewController::selectedMetablobRowIDs() const
 {
-    QList<qint32> ids;
-    for (MetablobDataObject *item : selectedMetablobDataObjects())
-        if (item->metablobRowID())
-            ids << *item->metablobRowID();
-    return ids;
+    return heldBy(selectedMetablobDataObjects(), &MetablobDataObject::metablobRowID);
 }
 
 QList<CorvanPatientMedia> MetablobBrowserViewController::selectedCorvanPatientMedia() const
 {
-    QList<CorvanPatientMedia> entries;
-    for (MetablobDataObject *item : selectedMetablobDataObjects())
-        if (const std::optional<CorvanPatientMedia> entry = item->patientMedia())
-            entries << *entry;
-    return entries;
+    return heldBy(selectedMetablobDataObjects(), &MetablobDataObject::patientMedia);
 }
 
 QList<CorvanPatientEvent> MetablobBrowserViewController::selectedCorvanPatientEvents() const
 {
-    QList<CorvanPatientEvent> events;
-    for (MetablobDataObject *item : selectedMetablobDataObjects())
-        if (const std::optional<CorvanPatientEvent> event = item->patientEvent())
-            events << *event;
-    return events;
+    return heldBy(selectedMetablobDataObjects(), &MetablobDataObject::patientEvent);
 }
 
 bool MetablobBrowserViewController::canCopyFiles() const
@@ -1056,16 +1060,12 @@ bool MetablobBrowserViewController::canCopyFiles() const
 
 QList<MetablobDataObject *> MetablobBrowserViewController::editableImageMetablobDataObjects() const
 {
-    QList<MetablobDataObject *> items = metablobDataObjects();
-    items.removeIf([](MetablobDataObject *item) { return !item->isCorvanImageType(); });
-    return items;
+    return itemsWhere(metablobDataObjects(), &MetablobDataObject::isCorvanImageType);
 }
 
 QList<MetablobDataObject *> MetablobBrowserViewController::selectedEditableImageMetablobDataObjects() const
 {
-    QList<MetablobDataObject *> items = selectedMetablobDataObjects();
-    items.removeIf([](MetablobDataObject *item) { return !item->isCorvanImageType(); });
-    return items;
+    return itemsWhere(selectedMetablobDataObjects(), &MetablobDataObject::isCorvanImageType);
 }
 
 MetablobDataObject *MetablobBrowserViewController::firstSelectedEditableImageMetablobDataObject() const
@@ -1076,16 +1076,12 @@ MetablobDataObject *MetablobBrowserViewController::firstSelectedEditableImageMet
 
 QList<MetablobDataObject *> MetablobBrowserViewController::selectedEditedImageMetablobDataObjects() const
 {
-    QList<MetablobDataObject *> items = selectedMetablobDataObjects();
-    items.removeIf([](MetablobDataObject *item) { return !item->isEdited(); });
-    return items;
+    return itemsWhere(selectedMetablobDataObjects(), &MetablobDataObject::isEdited);
 }
 
 QList<MetablobDataObject *> MetablobBrowserViewController::selectedPDFMetablobDataObjects() const
 {
-    QList<MetablobDataObject *> items = selectedMetablobDataObjects();
-    items.removeIf([](MetablobDataObject *item) { return !item->isCorvanPDFType(); });
-    return items;
+    return itemsWhere(selectedMetablobDataObjects(), &MetablobDataObject::isCorvanPDFType);
 }
 
 MetablobDataObject *MetablobBrowserViewController::firstSelectedPDFMetablobDataObject() const
@@ -1267,10 +1263,7 @@ void MetablobBrowserViewController::showDatePickerPanel()
                 metablobs, Timestamp::fromDateTime(date)))
             return;
         LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-        AlertPresenter::Alert alert;
-        alert.messageText = strings ? strings->executionErrorTitle() : QString();
-        alert.informativeText = strings ? strings->commandCouldNotBeCompleted() : QString();
-        AlertPresenter::shared().runModal(alert);
+        showMetablobEditFailure(strings ? strings->commandCouldNotBeCompleted() : QString());
     });
 }
 

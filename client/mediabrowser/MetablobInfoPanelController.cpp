@@ -6,9 +6,11 @@
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobItemEdits.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/KRViewController.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/Globals.h"
@@ -31,24 +33,39 @@ namespace {
 
 constexpr int PreviewSide = 220;
 
-void showFailure(const QString &text)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    AlertPresenter::Alert alert;
-    alert.messageText = strings ? strings->executionErrorTitle() : QString();
-    alert.informativeText = text;
-    AlertPresenter::shared().runModal(alert);
-}
-
 QString dateAndTime(const std::optional<Timestamp> &date, const QString &languageCode)
 {
     return date ? KRDataToString::mediumStyleDateAndTimeStringForDate(date->toLocalDateTime(), languageCode)
                 : QString();
 }
 
-std::optional<QString> staffLabel(const std::optional<QString> &userName)
+// An item's stored file and its edited version, when fetched.
+std::optional<CorvanBlob> storedBlob(const MetablobDataObject *item)
 {
-    return userName ? Globals::sharedInstance().labelForStaffWithUsername(*userName) : std::nullopt;
+    return item ? item->fetchedCorvanBlob() : std::nullopt;
+}
+
+std::optional<CorvanBlob> editedBlob(const MetablobDataObject *item)
+{
+    return item ? item->fetchedCorvanEditedBlob() : std::nullopt;
+}
+
+// What the rows say of a stored version: when and by whom it was saved, and
+// its ID; nothing without the version.
+std::optional<QString> savedDate(const std::optional<CorvanBlob> &blob, const QString &languageCode)
+{
+    return blob ? std::optional(dateAndTime(blob->dateCreated, languageCode)) : std::nullopt;
+}
+
+std::optional<QString> savedBy(const std::optional<CorvanBlob> &blob)
+{
+    return blob && blob->createdBy ? Globals::sharedInstance().labelForStaffWithUsername(*blob->createdBy)
+                                   : std::nullopt;
+}
+
+std::optional<QString> savedRowID(const std::optional<CorvanBlob> &blob)
+{
+    return blob && blob->rowID ? std::optional(QString::number(*blob->rowID)) : std::nullopt;
 }
 
 } // namespace
@@ -59,13 +76,8 @@ MetablobInfoPanelController::MetablobInfoPanelController(QObject *parent)
 
 MetablobInfoPanelController::~MetablobInfoPanelController()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
-        disconnect(connection);
-    if (m_browser) {
-        if (m_browser->view())
-            m_browser->view()->setParent(nullptr);
-        delete m_browser.data();
-    }
+    m_selected.clear();
+    deleteEmbeddedViewController(m_browser);
 }
 
 void MetablobInfoPanelController::loadWindow()
@@ -165,18 +177,14 @@ MetablobDataObject *MetablobInfoPanelController::selectedMetablobDataObject() co
 void MetablobInfoPanelController::selectionDidChange()
 {
     MetablobDataObject *item = m_browser ? m_browser->firstSelectedMetablobDataObject() : nullptr;
-    if (item != m_selected) {
-        for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
-            disconnect(connection);
-        m_selectedConnections.clear();
-        m_selected = item;
-        if (item)
-            for (auto signal : {&MetablobDataObject::metablobChanged, &MetablobDataObject::editedBlobChanged,
-                                &MetablobDataObject::blobsChanged, &MetablobDataObject::downloadingChanged,
-                                &MetablobDataObject::datesChanged})
-                m_selectedConnections
-                    << connect(item, signal, this, &MetablobInfoPanelController::updateInformation);
-    }
+    m_selected.follow(item, [this](MetablobDataObject *followed) {
+        QList<QMetaObject::Connection> connections;
+        for (auto signal : {&MetablobDataObject::metablobChanged, &MetablobDataObject::editedBlobChanged,
+                            &MetablobDataObject::blobsChanged, &MetablobDataObject::downloadingChanged,
+                            &MetablobDataObject::datesChanged})
+            connections << connect(followed, signal, this, &MetablobInfoPanelController::updateInformation);
+        return connections;
+    });
     updateInformation();
 }
 
@@ -208,17 +216,7 @@ void MetablobInfoPanelController::setFileName(const QString &name)
     const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
     if (!metablob)
         return;
-    QPointer<MetablobInfoPanelController> self(this);
-    KRMetablobManager::sharedInstance().updateFilenameOf(
-        metablob, name, [self, name](const MediaImportResult &result) {
-            if (result.success)
-                return;
-            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-            showFailure(PlaceholderFormatter::format(
-                strings ? strings->nameChangeCouldNotBeCompletedFormatAlert() : QString(), {name}));
-            if (self)
-                self->updateInformation();
-        });
+    renameMetablob(metablob, name, this, [this] { updateInformation(); });
 }
 
 void MetablobInfoPanelController::setFileEventDate(const QDateTime &date)
@@ -226,13 +224,10 @@ void MetablobInfoPanelController::setFileEventDate(const QDateTime &date)
     const std::optional<CorvanMetablob> metablob = m_selected ? m_selected->fetchedMetablob() : std::nullopt;
     if (!metablob || !date.isValid())
         return;
-    // Written against the row as stored: one changed or gone meanwhile is
-    // not re-dated, and the control shows the stored date again.
-    if (!KRMetablobManager::sharedInstance().updateEventDateOf(metablob, Timestamp::fromDateTime(date))) {
-        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-        showFailure(strings ? strings->commandCouldNotBeCompleted() : QString());
+    // A row changed or gone meanwhile: the control shows the stored date
+    // again.
+    if (!redateMetablob(metablob, date))
         updateInformation();
-    }
 }
 
 void MetablobInfoPanelController::discardEditedFileData()
@@ -265,7 +260,7 @@ QString MetablobInfoPanelController::fileDateModifiedString() const
 
 QString MetablobInfoPanelController::fileSizeString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
+    const std::optional<CorvanBlob> blob = storedBlob(m_selected);
     return row("fileSize", blob && blob->fileSize ? KRDataToString::stringFromFileSizeInBytes(blob->fileSize)
                                                   : std::nullopt);
 }
@@ -285,40 +280,32 @@ QString MetablobInfoPanelController::exifDateString() const
 
 QString MetablobInfoPanelController::dateSavedToDatabaseString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
-    return row("savedToDatabase",
-               blob ? std::optional(dateAndTime(blob->dateCreated, currentLanguageCode())) : std::nullopt);
+    return row("savedToDatabase", savedDate(storedBlob(m_selected), currentLanguageCode()));
 }
 
 QString MetablobInfoPanelController::savedByString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
-    return row("savedBy", blob ? staffLabel(blob->createdBy) : std::nullopt);
+    return row("savedBy", savedBy(storedBlob(m_selected)));
 }
 
 QString MetablobInfoPanelController::fileDataRowIDString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanBlob() : std::nullopt;
-    return row("corvanID", blob && blob->rowID ? std::optional(QString::number(*blob->rowID)) : std::nullopt);
+    return row("corvanID", savedRowID(storedBlob(m_selected)));
 }
 
 QString MetablobInfoPanelController::dateEditedString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanEditedBlob() : std::nullopt;
-    return row("edited",
-               blob ? std::optional(dateAndTime(blob->dateCreated, currentLanguageCode())) : std::nullopt);
+    return row("edited", savedDate(editedBlob(m_selected), currentLanguageCode()));
 }
 
 QString MetablobInfoPanelController::editedByString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanEditedBlob() : std::nullopt;
-    return row("editedBy", blob ? staffLabel(blob->createdBy) : std::nullopt);
+    return row("editedBy", savedBy(editedBlob(m_selected)));
 }
 
 QString MetablobInfoPanelController::editedDataRowIDString() const
 {
-    const std::optional<CorvanBlob> blob = m_selected ? m_selected->fetchedCorvanEditedBlob() : std::nullopt;
-    return row("corvanID", blob && blob->rowID ? std::optional(QString::number(*blob->rowID)) : std::nullopt);
+    return row("corvanID", savedRowID(editedBlob(m_selected)));
 }
 
 QStringList MetablobInfoPanelController::informationRows() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mediabrowser/FollowedMetablobItem.h"
 #include "records/CorvanMetablob.h"
 #include "ui/KRWindowController.h"
 
@@ -83,8 +84,7 @@ private:
     QString row(const char *labelKey, const std::optional<QString> &value) const;
 
     QPointer<MetablobBrowserViewController> m_browser;
-    QPointer<MetablobDataObject> m_selected;
-    QList<QMetaObject::Connection> m_selectedConnections;
+    FollowedMetablobItem m_selected;
     DatePickerButton *m_datePicker = nullptr;
     QLineEdit *m_nameField = nullptr;
     QLabel *m_preview = nullptr;

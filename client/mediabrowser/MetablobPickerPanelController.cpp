@@ -1,6 +1,7 @@
 #include "mediabrowser/MetablobPickerPanelController.h"
 
 #include "mediabrowser/MetablobPickerViewController.h"
+#include "ui/KRViewController.h"
 #include "ui/Window.h"
 
 #include <QPushButton>
@@ -12,12 +13,7 @@ MetablobPickerPanelController::MetablobPickerPanelController(QObject *parent)
 
 MetablobPickerPanelController::~MetablobPickerPanelController()
 {
-    if (m_picker) {
-        m_picker->setDelegate(nullptr);
-        if (m_picker->view())
-            m_picker->view()->setParent(nullptr);
-        delete m_picker.data();
-    }
+    deleteEmbeddedViewController(m_picker);
 }
 
 void MetablobPickerPanelController::loadWindow()

@@ -53,8 +53,7 @@ PDFEditorPanelController::PDFEditorPanelController(QObject *parent)
 
 PDFEditorPanelController::~PDFEditorPanelController()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
-        disconnect(connection);
+    m_selected.clear();
     delete m_browser.data();
 }
 
@@ -199,8 +198,7 @@ bool PDFEditorPanelController::showPanelWithCorvanMetablobs(const QList<CorvanMe
 {
     if (!loadPanelWithCorvanMetablobs(metablobs))
         return false;
-    window()->show();
-    window()->raise();
+    showWindow();
     return true;
 }
 
@@ -212,28 +210,21 @@ void PDFEditorPanelController::resetPanel()
 
 void PDFEditorPanelController::setSelectedMetablobDataObject(MetablobDataObject *dataObject)
 {
-    if (dataObject != m_selected) {
-        for (const QMetaObject::Connection &connection : std::as_const(m_selectedConnections))
-            disconnect(connection);
-        m_selectedConnections.clear();
-        m_selected = dataObject;
-        if (dataObject) {
-            // A finished download or a new stored file shows the document
-            // anew.
-            const auto follow = [this] {
-                if (m_selected && m_selected->fileDataBlob()
-                    && m_selected->fileDataBlob()->cachedURL() != m_loadedURL)
-                    loadDocument();
-                updateControls();
-            };
-            m_selectedConnections << connect(dataObject, &MetablobDataObject::blobsChanged, this, follow);
-            m_selectedConnections << connect(dataObject, &MetablobDataObject::metablobChanged, this, follow);
-        }
+    // A finished download or a new stored file shows the document anew.
+    const bool changed = m_selected.follow(dataObject, [this](MetablobDataObject *item) {
+        const auto follow = [this] {
+            if (m_selected && m_selected->fileDataBlob()
+                && m_selected->fileDataBlob()->cachedURL() != m_loadedURL)
+                loadDocument();
+            updateControls();
+        };
+        return QList {connect(item, &MetablobDataObject::blobsChanged, this, follow),
+                      connect(item, &MetablobDataObject::metablobChanged, this, follow)};
+    });
+    if (changed
+        || (m_selected && m_selected->fileDataBlob()
+            && m_selected->fileDataBlob()->cachedURL() != m_loadedURL))
         loadDocument();
-    } else if (m_selected && m_selected->fileDataBlob()
-               && m_selected->fileDataBlob()->cachedURL() != m_loadedURL) {
-        loadDocument();
-    }
     updateControls();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/FollowedMetablobItem.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "records/CorvanMetablob.h"
 #include "ui/KRWindowController.h"
@@ -105,8 +106,7 @@ private:
     void updateControls();
 
     QPointer<MetablobBrowserViewController> m_browser;
-    QPointer<MetablobDataObject> m_selected;
-    QList<QMetaObject::Connection> m_selectedConnections;
+    FollowedMetablobItem m_selected;
     QUrl m_loadedURL;
     std::shared_ptr<MediaPDFDocument> m_document;
     // Counts the documents shown, so that late thumbnails of one before are

@@ -2,6 +2,7 @@
 
 #include "officefiles/TemplateDownloadPickerTableViewController.h"
 #include "officefiles/TemplateNodeTableViewController.h"
+#include "ui/KRViewController.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -20,11 +21,10 @@ TemplateDownloadViewController::TemplateDownloadViewController(QObject *parent)
 TemplateDownloadViewController::~TemplateDownloadViewController()
 {
     QObject::disconnect(m_folderBinding);
-    // Each list's view goes with its list, not with the spaces it was lent.
-    for (KRTableViewController *list :
-         {static_cast<KRTableViewController *>(m_folders), static_cast<KRTableViewController *>(m_templates)})
-        if (list && list->view())
-            list->view()->setParent(nullptr);
+    // Each list's view goes with its list, not with the spaces it was lent;
+    // the lists go in the order they were made.
+    deleteEmbeddedViewController(m_templates);
+    deleteEmbeddedViewController(m_folders);
 }
 
 void TemplateDownloadViewController::loadView()

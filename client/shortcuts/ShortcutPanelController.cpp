@@ -1,6 +1,7 @@
 #include "shortcuts/ShortcutPanelController.h"
 
 #include "shortcuts/ShortcutBrowserViewController.h"
+#include "ui/KRViewController.h"
 #include "ui/Window.h"
 
 #include <QVBoxLayout>
@@ -11,9 +12,7 @@ ShortcutPanelController::ShortcutPanelController(QObject *parent)
 
 ShortcutPanelController::~ShortcutPanelController()
 {
-    if (m_browser && m_browser->view())
-        m_browser->view()->setParent(nullptr);
-    delete m_browser;
+    deleteEmbeddedViewController(m_browser);
 }
 
 void ShortcutPanelController::loadWindow()

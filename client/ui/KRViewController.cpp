@@ -109,3 +109,14 @@ QDError KRViewController::willPresentError(const QDError &error) const
     return QDError(error.domain(), error.code(), QStringLiteral("%1 %2").arg(error.description(), warning),
                    userInfo);
 }
+
+void deleteEmbeddedViewController(MobileViewController *controller)
+{
+    if (!controller)
+        return;
+    if (auto *viewController = qobject_cast<KRViewController *>(controller))
+        viewController->setDelegate(nullptr);
+    if (QWidget *view = controller->view())
+        view->setParent(nullptr);
+    delete controller;
+}

@@ -96,3 +96,9 @@ private:
     bool m_viewHasWindow = false;
     bool m_closingDetachedWindow = false;
 };
+
+// Ends a controller whose view was lent to a host's window or view: its
+// delegate (if it is a KRViewController) is cleared, so the dying controller
+// tells its host nothing; its view leaves the host's widgets, so it goes with
+// its controller and not twice; then the controller goes. Null does nothing.
+void deleteEmbeddedViewController(MobileViewController *controller);

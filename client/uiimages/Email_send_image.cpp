@@ -4,19 +4,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPolygonF>
-
-namespace {
-
-QPainterPath envelopeTriangle(const QPointF &a, const QPointF &b, const QPointF &c)
-{
-    QPainterPath path;
-    path.addPolygon(QPolygonF({a, b, c}));
-    path.closeSubpath();
-    return path;
-}
-
-} // namespace
 
 QColor Email_send_image::symbolColorDefault()
 {
@@ -55,17 +42,17 @@ void Email_send_image::drawImageWithFrame(QPainter &painter, const QRectF &frame
     // right side stop short of the badge's rim.
     const QPainterPath clearOfBadge = DesignDisc(badge, 28.5);
     QPainterPath envelope;
-    envelope.addPath(envelopeTriangle({10, 77.3}, {100, 77.3}, {55, 62}).subtracted(clearOfBadge));
-    envelope.addPath(envelopeTriangle({8, 72}, {8, 21}, {31, 47}));
-    envelope.addPath(envelopeTriangle({102, 72}, {102, 21}, {79, 47}).subtracted(clearOfBadge));
-    envelope.addPath(envelopeTriangle({10, 16}, {100, 16}, {55, 54.6}));
+    envelope.addPath(DesignPolygon({{10, 77.3}, {100, 77.3}, {55, 62}}).subtracted(clearOfBadge));
+    envelope.addPath(DesignPolygon({{8, 72}, {8, 21}, {31, 47}}));
+    envelope.addPath(DesignPolygon({{102, 72}, {102, 21}, {79, 47}}).subtracted(clearOfBadge));
+    envelope.addPath(DesignPolygon({{10, 16}, {100, 16}, {55, 54.6}}));
     painter.fillPath(envelope, fillColor);
 
     // The "@": a ring open at its lower right, the inner ring and the stem
     // that joins them.
     const QPointF at(78.8, 75.6);
     QPainterPath outer = DesignDisc(at, 18).subtracted(DesignDisc(at, 14.5));
-    outer = outer.subtracted(envelopeTriangle(at, at + QPointF(30, -4), at + QPointF(30, -22)));
+    outer = outer.subtracted(DesignPolygon({at, at + QPointF(30, -4), at + QPointF(30, -22)}));
     QPainterPath sign = outer.united(DesignDisc(at, 8).subtracted(DesignDisc(at, 4.5)));
     QPainterPath stem;
     stem.addRoundedRect(QRectF(at.x() + 4.5, at.y() - 9, 3.5, 17), 1.5, 1.5);

@@ -4,19 +4,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPolygonF>
-
-namespace {
-
-QPainterPath polygon(std::initializer_list<QPointF> points)
-{
-    QPainterPath path;
-    path.addPolygon(QPolygonF(points));
-    path.closeSubpath();
-    return path;
-}
-
-} // namespace
 
 QColor Email_sent_image::symbolColorDefault()
 {
@@ -54,9 +41,9 @@ void Email_sent_image::drawImageWithFrame(QPainter &painter, const QRectF &frame
     // The envelope: flap, both sides and the lower part, apart by the fold
     // lines, its lower part curving clear of the disc.
     QPainterPath envelope;
-    envelope.addPath(polygon({{12.25, 19.42}, {54.97, 54.59}, {98.07, 19.68}}));
-    envelope.addPath(polygon({{9.24, 24.99}, {30.9, 42.24}, {9.62, 73.22}}));
-    envelope.addPath(polygon({{100.8, 24.99}, {79.1, 42.24}, {100.8, 64.03}}));
+    envelope.addPath(DesignPolygon({{12.25, 19.42}, {54.97, 54.59}, {98.07, 19.68}}));
+    envelope.addPath(DesignPolygon({{9.24, 24.99}, {30.9, 42.24}, {9.62, 73.22}}));
+    envelope.addPath(DesignPolygon({{100.8, 24.99}, {79.1, 42.24}, {100.8, 64.03}}));
     QPainterPath lower;
     lower.moveTo(15, 77.32);
     lower.lineTo(31.94, 50.45);
@@ -73,13 +60,13 @@ void Email_sent_image::drawImageWithFrame(QPainter &painter, const QRectF &frame
     // The disc with the check mark cut out of it, open at its upper right.
     QPainterPath symbol;
     symbol.addEllipse(QPointF(78.82, 75.52), 18.125, 18.125);
-    const QPainterPath check = polygon({{89.99, 61.25},
-                                        {75.47, 80.83},
-                                        {69.42, 74.53},
-                                        {65.84, 78.21},
-                                        {76.22, 88.81},
-                                        {93.61, 65.04},
-                                        {96, 62}});
+    const QPainterPath check = DesignPolygon({{89.99, 61.25},
+                                              {75.47, 80.83},
+                                              {69.42, 74.53},
+                                              {65.84, 78.21},
+                                              {76.22, 88.81},
+                                              {93.61, 65.04},
+                                              {96, 62}});
     painter.fillPath(symbol.subtracted(check), symbolColor);
 
     painter.restore();

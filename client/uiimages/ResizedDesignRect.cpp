@@ -1,6 +1,7 @@
 #include "uiimages/ResizedDesignRect.h"
 
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -52,5 +53,13 @@ QPainterPath DesignDisc(const QPointF &centre, qreal radius)
 {
     QPainterPath path;
     path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+QPainterPath DesignPolygon(std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    path.addPolygon(QPolygonF(points));
+    path.closeSubpath();
     return path;
 }

@@ -3,6 +3,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <initializer_list>
+
 class QPainter;
 
 // How a drawn icon fills the rectangle it is drawn into.
@@ -30,3 +32,6 @@ void TransformPainterToResizedUpwardDesignRect(QPainter &painter, int resizing, 
 
 // A filled circle of a design.
 QPainterPath DesignDisc(const QPointF &centre, qreal radius);
+
+// A filled polygon of a design through the points, closed.
+QPainterPath DesignPolygon(std::initializer_list<QPointF> points);

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QPolygonF>
 
 namespace {
 
@@ -16,10 +15,7 @@ QPainterPath bubble(const QRectF &body, qreal radius, const QPointF &tailBase1, 
 {
     QPainterPath path;
     path.addRoundedRect(body, radius, radius);
-    QPainterPath tail;
-    tail.addPolygon(QPolygonF({tailBase1, tip, tailBase2}));
-    tail.closeSubpath();
-    return path.united(tail);
+    return path.united(DesignPolygon({tailBase1, tip, tailBase2}));
 }
 
 } // namespace

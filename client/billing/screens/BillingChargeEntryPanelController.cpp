@@ -15,6 +15,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
+#include "ui/KRViewController.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRDatePicker.h"
@@ -48,11 +49,7 @@ BillingChargeEntryPanelController::BillingChargeEntryPanelController(QObject *pa
 
 BillingChargeEntryPanelController::~BillingChargeEntryPanelController()
 {
-    if (m_list) {
-        if (m_list->view())
-            m_list->view()->setParent(nullptr);
-        delete m_list;
-    }
+    deleteEmbeddedViewController(m_list);
 }
 
 void BillingChargeEntryPanelController::setUp()

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -371,6 +372,35 @@ TEST_F(ControllerBasesTest, ViewControllerTellsItsDelegateAndClosesItsDetachedWi
     detached.show();
     controller->accept(inside);
     EXPECT_FALSE(detached.isVisible());
+}
+
+// Cancels as it goes, as an editor that gives up its unsaved changes would.
+class CancellingViewController : public KRViewController
+{
+    Q_OBJECT
+
+public:
+    ~CancellingViewController() override { cancel(); }
+};
+
+TEST_F(ControllerBasesTest, AnEmbeddedControllerGoesWithItsViewAndTellsItsHostNothing)
+{
+    RecordingDelegate host;
+    QWidget space;
+    auto *layout = new QVBoxLayout(&space);
+    QPointer<KRViewController> embedded = create<CancellingViewController>();
+    embedded->setDelegate(&host);
+    QPointer<QWidget> view = embedded->view();
+    layout->addWidget(view);
+    space.show();
+
+    deleteEmbeddedViewController(embedded);
+    EXPECT_TRUE(embedded.isNull());
+    EXPECT_TRUE(view.isNull());
+    EXPECT_TRUE(space.findChildren<QWidget *>().isEmpty());
+    EXPECT_EQ(layout->count(), 0);
+    EXPECT_TRUE(host.calls.isEmpty());
+    deleteEmbeddedViewController(nullptr);
 }
 
 TEST_F(ControllerBasesTest, ErrorsInAPopoverAskToVerifyTheReplacementValue)
