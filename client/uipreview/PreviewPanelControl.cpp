@@ -1,6 +1,5 @@
 #include "uipreview/PreviewPanelControl.h"
 
-
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
