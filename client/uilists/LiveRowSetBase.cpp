@@ -450,6 +450,15 @@ void LiveRowSetBase::rowDidChange(KRDataObject *row, KRDataObjectObserver::Chang
         emit rowResultChanged(row);
 }
 
+void LiveRowSetBase::everyRowChanged()
+{
+    filterDidChange();
+    for (const std::shared_ptr<KRDataObject> &row : std::as_const(m_items))
+        row->forgetFoldedSearchText();
+    if (m_steps && !m_shown.isEmpty())
+        m_steps->allRowsChanged();
+}
+
 LiveRowSetBase::ChangeBatch::ChangeBatch(LiveRowSetBase &rows)
     : m_rows(rows)
 {

@@ -68,6 +68,10 @@ public:
     // once per row.
     void setFilter(Filter filter, std::function<void()> passBegins = {});
     void filterDidChange() { ++m_filterGeneration; }
+    // Every row's unsorted values changed at once (a state its rows read
+    // from their list): as if each row announced UnsortedValues, but told to
+    // the shown rows' observer as one change, not row by row.
+    void everyRowChanged();
     const QList<KRSortDescriptor> &sortDescriptors() const { return m_sortDescriptors; }
     // Takes effect with the next arrangement (rearrange).
     void setSortDescriptors(const QList<KRSortDescriptor> &sortDescriptors);

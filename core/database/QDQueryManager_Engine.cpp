@@ -486,7 +486,50 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const AnswerCell
     std::vector<std::pair<size_t, int>> rowsBeforeByHash;
     std::vector<size_t> hashes;
     int hashedFrom = -1;
+    // The earlier rows by their row ID, made at the first look-up; -1 for an
+    // ID that several earlier rows hold. A row whose ID one earlier row
+    // alone holds can only equal that row (the ID is one of its cells), and
+    // one whose ID no earlier row holds equals none: after an insert into a
+    // ledger every later row is such a row, and hashing the tens of
+    // thousands of earlier rows to find none of them cost more than
+    // building the rows.
+    const int idColumn = PQfnumber(result.pgResult(), "row_id");
+    std::unordered_map<qint64, int> earlierByID;
+    bool idsRead = false, idsRepeated = false;
+    const auto idOf = [&](const AnswerCells &answer, int row) {
+        const AnswerCells::Cell &cell = answer.cellsOf(row)[idColumn];
+        return rowIdOf(cell.value, cell.length);
+    };
+    const auto lookUpByID = [&](int row) -> std::optional<int> {
+        if (idColumn < 0)
+            return std::nullopt;
+        if (!idsRead) {
+            idsRead = true;
+            earlierByID.reserve(size_t(rowsBefore));
+            for (int earlier = 0; earlier < rowsBefore; ++earlier) {
+                if (const std::optional<qint64> id = idOf(before, earlier)) {
+                    const auto [place, added] = earlierByID.emplace(*id, earlier);
+                    if (!added) {
+                        place->second = -1;
+                        idsRepeated = true;
+                    }
+                }
+            }
+        }
+        const std::optional<qint64> id = idOf(cells, row);
+        if (!id)
+            return std::nullopt;
+        const auto match = earlierByID.find(*id);
+        if (match == earlierByID.end())
+            return -1;
+        const int earlier = match->second;
+        if (earlier < 0)
+            return std::nullopt;
+        return !taken[size_t(earlier)] && cells.sameRow(row, before, earlier) ? earlier : -1;
+    };
     const auto lookUp = [&](int row) {
+        if (const std::optional<int> byID = lookUpByID(row))
+            return *byID;
         if (hashedFrom < 0) {
             rowsBeforeByHash.resize(size_t(rowsBefore));
             shareOut(size_t(rowsBefore), [&](size_t first, size_t last, size_t) {
@@ -554,25 +597,29 @@ QDResultList objectsReusingRows(const QDSession_Result &result, const AnswerCell
     // later row with its running balance moved. Its earlier row is the one
     // of the same row ID that was not taken over.
     EarlierRows earlier {cells, before, previous.objects, {}};
-    const int idColumn = PQfnumber(result.pgResult(), "row_id");
     if (resultObjectClass.remake && idColumn >= 0 && !building.empty()) {
+        // The earlier rows by ID read for the look-ups serve when each ID
+        // was one row's: those taken over are skipped.
         std::unordered_map<qint64, int> untakenByID;
-        for (int row = 0; row < rowsBefore; ++row) {
-            if (taken[size_t(row)])
-                continue;
-            const AnswerCells::Cell &cell = before.cellsOf(row)[idColumn];
-            if (const std::optional<qint64> id = rowIdOf(cell.value, cell.length))
-                untakenByID.emplace(*id, row);
+        const bool readIDs = !idsRead || idsRepeated;
+        if (readIDs) {
+            for (int row = 0; row < rowsBefore; ++row) {
+                if (taken[size_t(row)])
+                    continue;
+                if (const std::optional<qint64> id = idOf(before, row))
+                    untakenByID.emplace(*id, row);
+            }
         }
+        std::unordered_map<qint64, int> &byID = readIDs ? untakenByID : earlierByID;
         earlier.earlierOf.assign(building.size(), -1);
-        for (size_t k = 0; k < building.size() && !untakenByID.empty(); ++k) {
-            const AnswerCells::Cell &cell = cells.cellsOf(building[k])[idColumn];
-            if (const std::optional<qint64> id = rowIdOf(cell.value, cell.length)) {
+        for (size_t k = 0; k < building.size() && !byID.empty(); ++k) {
+            if (const std::optional<qint64> id = idOf(cells, building[k])) {
                 // Each earlier row for one row at most: its object may be
                 // taken over as it is.
-                if (const auto match = untakenByID.find(*id); match != untakenByID.end()) {
-                    earlier.earlierOf[k] = match->second;
-                    untakenByID.erase(match);
+                if (const auto match = byID.find(*id); match != byID.end()) {
+                    if (!taken[size_t(match->second)])
+                        earlier.earlierOf[k] = match->second;
+                    byID.erase(match);
                 }
             }
         }

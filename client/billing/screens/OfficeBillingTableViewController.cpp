@@ -58,6 +58,13 @@ OfficeBillingTableViewController::OfficeBillingTableViewController(QObject *pare
 
 OfficeBillingTableViewController::~OfficeBillingTableViewController() = default;
 
+std::shared_ptr<KRDataObject> OfficeBillingTableViewController::dataObjectInstance() const
+{
+    auto row = std::make_shared<OfficeBillingTableViewController_DataObject>();
+    row->followListHidesRunningBalance(m_hidesRunningBalance);
+    return row;
+}
+
 QString OfficeBillingTableViewController::text(const char *key) const
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
@@ -333,23 +340,12 @@ void OfficeBillingTableViewController::arrangedRowsChanged()
 {
     // A running balance holds only while every row of the query shows.
     const bool culled = hasCulledDataSet();
-    // Told to the table as one change: a ledger of a year would otherwise
-    // redraw row by row, tens of thousands of times.
-    const LiveRowSetBase::ChangeBatch batch(*rowSet());
-    // The rows are visited without a copy of their shared pointers: a year
-    // holds tens of thousands.
-    using Row = OfficeBillingTableViewController_DataObject;
-    const auto rowOf = [](const std::shared_ptr<KRDataObject> &object) -> Row & {
-        return static_cast<Row &>(*object);
-    };
-    if (culled != m_culled) {
-        m_culled = culled;
-        for (const auto &object : items())
-            rowOf(object).setHideRunningBalance(culled);
-    } else if (culled) {
-        for (const auto &object : items())
-            if (!rowOf(object).hideRunningBalance())
-                rowOf(object).setHideRunningBalance(true);
+    // One state of the list that every row reads, told to the table as one
+    // change: a ledger of a year would otherwise tell tens of thousands of
+    // rows, each its observers.
+    if (culled != *m_hidesRunningBalance) {
+        *m_hidesRunningBalance = culled;
+        rowSet()->everyRowChanged();
     }
     emit totalsChanged();
 }

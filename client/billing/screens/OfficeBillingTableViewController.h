@@ -132,6 +132,7 @@ signals:
 protected:
     void loadView() override;
     KRDataSourceArrayController *createDataSource() override;
+    std::shared_ptr<KRDataObject> dataObjectInstance() const override;
     void dateRangeDidChange() override;
     // All years start at the first transaction; a range holding today ends
     // today.
@@ -153,7 +154,8 @@ private:
     QDTypedQuery<CorvanLatestPatientTransactionDateResult> m_latestQuery;
     int m_pendingTextBatches = 0;
     QTimer *m_cachedTextsTimer = nullptr;
-    bool m_culled = false;
+    // Whether the rows hide their running balances; read by every row.
+    std::shared_ptr<bool> m_hidesRunningBalance = std::make_shared<bool>(false);
 
     ProductPickerPopoverController *m_productPicker = nullptr;
     PatientTransactionEditorPopoverController *m_editorPopover = nullptr;

@@ -209,7 +209,7 @@ PatientBillingTableViewController_DataObject::standardTotalChargeAttrString() co
 
 std::optional<Decimal> PatientBillingTableViewController_DataObject::runningBalance() const
 {
-    if (m_hideRunningBalance || !result())
+    if (hideRunningBalance() || !result())
         return std::nullopt;
     return result()->runningBalance;
 }

@@ -49,8 +49,18 @@ public:
 
     // Set while the list hides rows (a filter or search): a running balance
     // of only the shown rows would be wrong, so none is shown.
-    bool hideRunningBalance() const { return m_hideRunningBalance; }
+    bool hideRunningBalance() const
+    {
+        return m_hideRunningBalance || (m_listHidesRunningBalance && *m_listHidesRunningBalance);
+    }
     void setHideRunningBalance(bool hide);
+    // The holding list's own state, read by the row: a list of tens of
+    // thousands of rows hides or shows their balances at once, telling its
+    // rows' observers once (LiveRowSetBase::everyRowChanged).
+    void followListHidesRunningBalance(std::shared_ptr<const bool> hides)
+    {
+        m_listHidesRunningBalance = std::move(hides);
+    }
 
     std::optional<qint32> reimbursesID() const;
     std::optional<QString> transactionNumberString() const;
@@ -115,4 +125,5 @@ private:
 
     std::shared_ptr<const CorvanPatientBillingTableViewDataResult> m_reimbursed;
     bool m_hideRunningBalance = false;
+    std::shared_ptr<const bool> m_listHidesRunningBalance;
 };

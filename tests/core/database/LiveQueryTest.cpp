@@ -456,6 +456,36 @@ TEST_F(LiveQueryTest, aChangedRunKeepsTheObjectsOfRowsThatDidNotChange)
     EXPECT_EQ(objectsOf(moved), objectsOf(ordered));
 }
 
+TEST_F(LiveQueryTest, rowsMovedByAnInsertAreFoundByTheirRowIDsAndRepeatedIDsByTheirCells)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    CorvanTest::Connection other = database().connect();
+    ASSERT_TRUE(run(other.get(), "INSERT INTO item VALUES (1, 'a'), (2, 'b'), (3, 'c')"));
+    RecordingListener listener;
+    // Row 3 comes twice, as equal rows; a row's ID is one of its cells.
+    auto rows = makeQuery(manager,
+                          "SELECT row_id, name AS n FROM item UNION ALL SELECT row_id, name FROM item "
+                          "WHERE row_id = 3 ORDER BY 1",
+                          {"item"}, QDResultClass::of<NumberResult>());
+    rows->addListener(&listener, &RecordingListener::queryDidUpdate);
+    rows->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+    const QDResultList first = *listener.calls[0].results;
+    ASSERT_EQ(first.size(), 4);
+
+    // Every row moves down one place and row 2 changes as well.
+    ASSERT_TRUE(
+        run(other.get(), "INSERT INTO item VALUES (0, 'z'); UPDATE item SET name = 'd' WHERE row_id = 2"));
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 2; }));
+    const QDResultList second = *listener.calls[1].results;
+    EXPECT_EQ(valuesOf<NumberResult>(second), QList<QVariantList>({{"z"}, {"a"}, {"d"}, {"c"}, {"c"}}));
+    EXPECT_EQ(second[1], first[0]);
+    EXPECT_NE(second[2], first[1]);
+    EXPECT_EQ(QSet<QDResult *>({second[3].get(), second[4].get()}),
+              QSet<QDResult *>({first[2].get(), first[3].get()}));
+}
+
 TEST_F(LiveQueryTest, aLongAnswerBuiltOnSeveralThreadsHoldsEveryRowInItsPlace)
 {
     // Long enough for its objects to be built, and its rows hashed, on
