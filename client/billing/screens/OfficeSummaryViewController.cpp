@@ -3,6 +3,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/DatePopoverController.h"
+#include "uicontrols/DateRangePresets.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QComboBox>
@@ -95,22 +96,12 @@ void OfficeSummaryViewController::setYearStepperValue(int value)
 
 QString OfficeSummaryViewController::startDateString() const
 {
-    const QDateTime date = listStartDate();
-    if (!date.isValid())
-        return text("startDateNotSetTitle");
-    return PlaceholderFormatter::format(
-        QStringLiteral("%@: %@"),
-        {text("from"), KRDataToString::mediumStyleDateStringForDate(date, currentLanguageCode())});
+    return DateRangePresets::startTitle(listStartDate(), currentLanguageCode());
 }
 
 QString OfficeSummaryViewController::endDateString() const
 {
-    const QDateTime date = listEndDate();
-    if (!date.isValid())
-        return text("endDateNotSetTitle");
-    return PlaceholderFormatter::format(
-        QStringLiteral("%@: %@"),
-        {text("until"), KRDataToString::mediumStyleDateStringForDate(date, currentLanguageCode())});
+    return DateRangePresets::endTitle(listEndDate(), currentLanguageCode());
 }
 
 void OfficeSummaryViewController::applyPreset(Preset preset)

@@ -25,14 +25,13 @@
 #include "results/CorvanOfficeStatsViewDataForReferrerDistributionResult.h"
 #include "results/CorvanOfficeStatsViewDataForStateDistributionResult.h"
 #include "support/Decimal.h"
-#include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/DatePopoverController.h"
+#include "uicontrols/DateRangePresets.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/DateAdditions.h"
-#include "uistrings/KRDataToString.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -371,20 +370,12 @@ std::optional<QDateTime> OfficeStatsSearchTableViewController::earliestRangeDate
 
 QString OfficeStatsSearchTableViewController::startDateString() const
 {
-    if (!startDate().isValid())
-        return text("startDateNotSetTitle");
-    return PlaceholderFormatter::format(
-        QStringLiteral("%@: %@"),
-        {text("from"), KRDataToString::mediumStyleDateStringForDate(startDate(), currentLanguageCode())});
+    return DateRangePresets::startTitle(startDate(), currentLanguageCode());
 }
 
 QString OfficeStatsSearchTableViewController::endDateString() const
 {
-    if (!endDate().isValid())
-        return text("endDateNotSetTitle");
-    return PlaceholderFormatter::format(
-        QStringLiteral("%@: %@"),
-        {text("until"), KRDataToString::mediumStyleDateStringForDate(endDate(), currentLanguageCode())});
+    return DateRangePresets::endTitle(endDate(), currentLanguageCode());
 }
 
 void OfficeStatsSearchTableViewController::showDates()
