@@ -336,9 +336,7 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
     const QFontMetrics cells(bold);
     const QFontMetrics titles(header->font());
     const QAbstractItemModel *model = table->model();
-    // The split view gives the list its width when its layout comes round,
-    // which may be a turn after the last wait above.
-    CORVAN_TRY_VERIFY(list->view()->width() >= list->typicalWidth());
+    EXPECT_GE(list->view()->width(), list->typicalWidth());
     for (int column = 0; column < model->columnCount(); ++column) {
         const int room = header->sectionSize(column);
         EXPECT_GT(room, titles.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()))
