@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EventWaits.h"
 #include "TestDatabase.h"
 #include "database/QDQuery.h"
 #include "database/QDQueryManager.h"
@@ -23,7 +22,10 @@ namespace EngineTest {
 // Runs the main event loop until the condition holds or the time is up.
 inline bool processEventsUntil(const std::function<bool()> &condition, int milliseconds = 10000)
 {
-    return CorvanTest::runEventsUntil(condition, milliseconds);
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return condition();
 }
 
 // Runs the main event loop for a while (to show that nothing more arrives).

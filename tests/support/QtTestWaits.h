@@ -1,7 +1,5 @@
 #pragma once
 
-#include "EventWaits.h"
-
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,14 +20,14 @@
 // Processes events until the condition holds, for at most timeout
 // milliseconds; fails the test (and returns from it) when it never does.
 #define CORVAN_TRY_VERIFY_WITH_TIMEOUT(condition, timeout)                                                   \
-    ASSERT_TRUE(CorvanTest::waitFor([&]() -> bool { return bool(condition); }, timeout))                     \
+    ASSERT_TRUE(QTest::qWaitFor([&]() -> bool { return bool(condition); }, timeout))                         \
         << "waited " << (timeout) << " ms for: " #condition
 #define CORVAN_TRY_VERIFY(condition) CORVAN_TRY_VERIFY_WITH_TIMEOUT(condition, 5000)
 
 // The same for two values that must become equal; a failure shows both.
 #define CORVAN_TRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                           \
     do {                                                                                                     \
-        static_cast<void>(CorvanTest::waitFor([&]() -> bool { return (actual) == (expected); }, timeout));   \
+        static_cast<void>(QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, timeout));       \
         ASSERT_EQ(actual, expected) << "after waiting " << (timeout) << " ms";                               \
     } while (false)
 #define CORVAN_TRY_COMPARE(actual, expected) CORVAN_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
@@ -39,23 +37,23 @@
 // values).
 #define EXPECT_EVENTUALLY(condition)                                                                         \
     do {                                                                                                     \
-        static_cast<void>(CorvanTest::waitFor([&] { return bool(condition); }, 10000));                      \
+        static_cast<void>(QTest::qWaitFor([&] { return bool(condition); }, 10000));                          \
         EXPECT_TRUE(condition);                                                                              \
     } while (false)
 
 #define EXPECT_EVENTUALLY_EQ(actual, expected)                                                               \
     do {                                                                                                     \
-        static_cast<void>(CorvanTest::waitFor([&] { return (actual) == (expected); }, 10000));               \
+        static_cast<void>(QTest::qWaitFor([&] { return (actual) == (expected); }, 10000));                   \
         EXPECT_EQ(actual, expected);                                                                         \
     } while (false)
 
 namespace CorvanTest {
 
 // Runs the event loop until the condition holds or the time is up; whether
-// it came to hold (without qWaitFor's sleep between passes).
+// it came to hold.
 template<class Condition> bool waitFor(Condition condition, int timeout = 10000)
 {
-    return runEventsUntil(condition, timeout);
+    return QTest::qWaitFor(condition, timeout);
 }
 
 } // namespace CorvanTest

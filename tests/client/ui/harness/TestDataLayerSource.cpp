@@ -1,6 +1,5 @@
 #include "TestDataLayerSource.h"
 
-#include "QtTestWaits.h"
 #include "TestDatabase.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
@@ -57,8 +56,7 @@ CorvanQueries *TestDataLayerSource::connectQueries(QString *error)
     auto queries = std::make_unique<CorvanQueries>();
     queries->startConnectionToHost(m_database.server().engineAddress(), m_database.name(),
                                    m_database.server().user, QString(), 2);
-    (void)CorvanTest::waitFor([&] { return queries->connectionStatus() != QDQueryManager::Connecting; },
-                              15000);
+    (void)QTest::qWaitFor([&] { return queries->connectionStatus() != QDQueryManager::Connecting; }, 15000);
     if (queries->connectionStatus() != QDQueryManager::Connected
         || !queries->startListeningForTableChanges()) {
         if (error)
