@@ -7,6 +7,7 @@
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "ui/ViewSpace.h"
 #include "ui/Window.h"
 
 #include <QHBoxLayout>
@@ -23,11 +24,7 @@ void CatalogueMergePanelController::loadWindow()
 {
     Window *panel = window();
     auto *layout = new QVBoxLayout(panel);
-    m_slaveViewSpace = new QWidget(panel);
-    auto *spaceLayout = new QVBoxLayout(m_slaveViewSpace);
-    spaceLayout->setContentsMargins(0, 0, 0, 0);
-    spaceLayout->addWidget(createChecklistView());
-    layout->addWidget(m_slaveViewSpace, 1);
+    m_slaveViewSpace = addViewSpace(layout, createChecklistView(), 1);
 
     auto *masterRow = new QHBoxLayout;
     m_masterButton = new QPushButton(panel);

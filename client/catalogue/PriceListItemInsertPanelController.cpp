@@ -1,6 +1,8 @@
 #include "catalogue/PriceListItemInsertPanelController.h"
 
 #include "catalogue/PriceListItemInsertViewController.h"
+#include "ui/KRViewController.h"
+#include "ui/ViewSpace.h"
 #include "ui/Window.h"
 
 #include <QVBoxLayout>
@@ -11,12 +13,7 @@ PriceListItemInsertPanelController::PriceListItemInsertPanelController(QObject *
 
 PriceListItemInsertPanelController::~PriceListItemInsertPanelController()
 {
-    if (m_insertView) {
-        m_insertView->setDelegate(nullptr);
-        if (m_insertView->view())
-            m_insertView->view()->setParent(nullptr);
-        delete m_insertView;
-    }
+    deleteEmbeddedViewController(m_insertView);
 }
 
 void PriceListItemInsertPanelController::loadWindow()
@@ -25,13 +22,9 @@ void PriceListItemInsertPanelController::loadWindow()
     panel->setObjectName(QStringLiteral("PriceListItemInsertPanelController"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_viewSpace = new QWidget(panel);
-    layout->addWidget(m_viewSpace);
-    auto *spaceLayout = new QVBoxLayout(m_viewSpace);
-    spaceLayout->setContentsMargins(0, 0, 0, 0);
     m_insertView = create<PriceListItemInsertViewController>();
     m_insertView->setDelegate(this);
-    spaceLayout->addWidget(m_insertView->view());
+    m_viewSpace = addViewSpace(layout, m_insertView->view());
     panel->adjustSize();
 }
 

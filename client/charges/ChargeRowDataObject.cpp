@@ -29,14 +29,7 @@ QString ChargeRowDataObject::prefixed(const QString &label)
 
 std::optional<AttributedString> ChargeRowDataObject::joinedLines(const QList<AttributedString> &lines)
 {
-    if (lines.isEmpty())
-        return std::nullopt;
-    AttributedString joined = lines.first();
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        joined.append(QStringLiteral("\n"));
-        joined.append(lines[i]);
-    }
-    return joined;
+    return AttributedString::joinedLines(lines);
 }
 
 std::optional<QString> ChargeRowDataObject::plainText(const std::optional<AttributedString> &text)

@@ -6,6 +6,7 @@
 #include "mediabrowser/MetablobPickerViewController.h"
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ViewSpace.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -49,9 +50,6 @@ void Attachments::loadView()
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    m_browserViewSpace = new QWidget(root);
-    auto *space = new QVBoxLayout(m_browserViewSpace);
-    space->setContentsMargins(0, 0, 0, 0);
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setParent(this);
     m_browser->setActionButtonHidden(true);
@@ -61,8 +59,7 @@ void Attachments::loadView()
     m_browser->setViewColorMode(2);
     m_browser->setAllowsMultipleSelection(true);
     m_browser->setZoomValue(1.0);
-    space->addWidget(m_browser->view());
-    layout->addWidget(m_browserViewSpace, 1);
+    m_browserViewSpace = addViewSpace(layout, m_browser->view(), 1);
     // Files dropped on the browser come here.
     m_browser->browserView()->setAcceptDrops(true);
     m_browser->browserView()->viewport()->setAcceptDrops(true);

@@ -221,17 +221,12 @@ void USInsuranceClaimTableViewController::refreshInterface()
 {
     KRTableViewControllerOf::refreshInterface();
     CorvanQueries *queries = queriesInstance();
-    if (queries) {
-        m_earliestQuery = queries->typedEarliestUSInsuranceClaimDate();
-        m_earliestQuery.onUpdate(this, [this](const auto &, const QDError &) { emit claimDatesChanged(); });
-        m_earliestQuery.start();
-        m_latestQuery = queries->typedLatestUSInsuranceClaimDate();
-        m_latestQuery.onUpdate(this, [this](const auto &, const QDError &) { emit claimDatesChanged(); });
-        m_latestQuery.start();
-    } else {
-        m_earliestQuery = {};
-        m_latestQuery = {};
-    }
+    if (queries)
+        m_dateBounds.follow(queries->typedEarliestUSInsuranceClaimDate(),
+                            queries->typedLatestUSInsuranceClaimDate(), this,
+                            [this] { emit claimDatesChanged(); });
+    else
+        m_dateBounds.follow({}, {});
     updateQueries();
 }
 
@@ -245,18 +240,12 @@ void USInsuranceClaimTableViewController::resetPanel()
 
 std::optional<QDateTime> USInsuranceClaimTableViewController::earliestClaimDate() const
 {
-    const auto rows = m_earliestQuery.rows();
-    if (!rows || rows->isEmpty() || !rows->last()->min)
-        return std::nullopt;
-    return rows->last()->min->toLocalDateTime();
+    return m_dateBounds.earliest();
 }
 
 std::optional<QDateTime> USInsuranceClaimTableViewController::latestClaimDate() const
 {
-    const auto rows = m_latestQuery.rows();
-    if (!rows || rows->isEmpty() || !rows->last()->max)
-        return std::nullopt;
-    return rows->last()->max->toLocalDateTime();
+    return m_dateBounds.latest();
 }
 
 namespace {

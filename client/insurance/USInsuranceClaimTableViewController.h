@@ -6,6 +6,7 @@
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanPerson.h"
 #include "support/Decimal.h"
+#include "uicontrols/DateRangeBoundsOf.h"
 #include "uicontrols/DateRangeListOf.h"
 #include "uilists/KRTableViewControllerOf.h"
 
@@ -152,8 +153,8 @@ private:
     quint32 m_targetedClaimType = AllClaims;
     std::optional<CorvanPerson> m_currentPerson;
     std::optional<CorvanBatch> m_currentBatch;
-    QDTypedQuery<CorvanEarliestUSInsuranceClaimDateResult> m_earliestQuery;
-    QDTypedQuery<CorvanLatestUSInsuranceClaimDateResult> m_latestQuery;
+    DateRangeBoundsOf<CorvanEarliestUSInsuranceClaimDateResult, CorvanLatestUSInsuranceClaimDateResult>
+        m_dateBounds;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QToolButton *m_printoutButton = nullptr;
     TemplatePrintout *m_printout = nullptr;

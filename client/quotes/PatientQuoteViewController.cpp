@@ -9,6 +9,7 @@
 #include "results/CorvanPatientTransactionBalanceDataResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/KRViewController.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QLabel>
@@ -28,13 +29,8 @@ Tab::~PatientQuoteViewController()
     // The thumbnails stop following the list before either goes.
     if (m_thumbnails)
         m_thumbnails->setPatientQuoteTableViewController(nullptr);
-    for (QPointer<KRTableViewController> child :
-         {QPointer<KRTableViewController>(m_thumbnails), QPointer<KRTableViewController>(m_list)})
-        if (child) {
-            if (child->view())
-                child->view()->setParent(nullptr);
-            delete child;
-        }
+    deleteEmbeddedViewController(m_thumbnails);
+    deleteEmbeddedViewController(m_list);
 }
 
 void Tab::loadView()

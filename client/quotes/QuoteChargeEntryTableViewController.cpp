@@ -3,6 +3,7 @@
 #include "charges/ChargeListColumns.h"
 #include "contacts/ContactListBar.h"
 #include "quotes/QuoteChargeEditorPopoverController.h"
+#include "quotes/QuoteChargeEditorViewController.h"
 #include "quotes/QuoteScreensHost.h"
 #include "uilists/KRTableView.h"
 #include "uilists/ListActionRow.h"
@@ -101,12 +102,15 @@ void EntryList::showQuoteChargeEditorPopover(QWidget *sender)
     if (!row || !QuoteScreensHost::shared().mayModifyBilling())
         return;
     QuoteChargeEditorPopoverController *popover = ensureEditorPopover();
-    popover->loadWithValuesFromChargeEntryDataObject(*row, grandTotal());
+    QuoteChargeEditorViewController *editor = popover->popoverQuoteChargeEditorViewController();
+    if (!editor)
+        return;
+    editor->loadWithValuesFromChargeEntryDataObject(*row, grandTotal());
     QPointer<EntryList> list(this);
-    popover->popInAttachedToCenterOfView(sender, [list, row](int code) {
-        if (!list || code == 0)
+    popover->popInAttachedToCenterOfView(sender, [list, editor = QPointer(editor), row](int code) {
+        if (!list || !editor || code == 0)
             return;
-        list->editorPopover()->loadValuesToChargeEntryDataObject(*row);
+        editor->loadValuesToChargeEntryDataObject(*row);
         list->rowsChanged();
     });
 }

@@ -7,6 +7,7 @@
 #include "quotes/QuoteChargeTableViewController.h"
 #include "quotes/QuoteScreensHost.h"
 #include "support/PlaceholderFormatter.h"
+#include "ui/KRViewController.h"
 #include "ui/Window.h"
 
 #include <QFont>
@@ -23,11 +24,7 @@ ChargePanel::QuoteChargePanelController(QObject *parent)
 
 ChargePanel::~QuoteChargePanelController()
 {
-    if (m_list) {
-        if (m_list->view())
-            m_list->view()->setParent(nullptr);
-        delete m_list;
-    }
+    deleteEmbeddedViewController(m_list);
 }
 
 void ChargePanel::loadWindow()

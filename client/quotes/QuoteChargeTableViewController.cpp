@@ -5,6 +5,7 @@
 #include "database/QDTypedQuery.h"
 #include "quotes/QuoteChargeDeletion.h"
 #include "quotes/QuoteChargeEditorPopoverController.h"
+#include "quotes/QuoteChargeEditorViewController.h"
 #include "quotes/QuoteChargeTableViewController_DataObject.h"
 #include "quotes/QuoteScreensHost.h"
 #include "results/CorvanQuoteChargeRowsResult.h"
@@ -114,13 +115,16 @@ void StoredList::showQuoteChargeEditorPopover(QWidget *sender)
     if (!loaded || !loaded->rowID || !QuoteScreensHost::shared().mayModifyBilling())
         return;
     QuoteChargeEditorPopoverController *popover = ensureEditorPopover();
-    popover->loadWithValuesFromQuoteCharge(*loaded, grandTotal());
+    QuoteChargeEditorViewController *editor = popover->popoverQuoteChargeEditorViewController();
+    if (!editor)
+        return;
+    editor->loadWithValuesFromQuoteCharge(*loaded, grandTotal());
     QPointer<StoredList> list(this);
-    popover->popInAttachedToCenterOfView(sender, [list, loaded](int code) {
-        if (!list || code == 0)
+    popover->popInAttachedToCenterOfView(sender, [list, editor = QPointer(editor), loaded](int code) {
+        if (!list || !editor || code == 0)
             return;
         CorvanQuoteCharge edited = *loaded;
-        list->editorPopover()->loadValuesToQuoteCharge(edited);
+        editor->loadValuesToQuoteCharge(edited);
         CorvanQueries *queries = list->queriesInstance();
         // Guarded by the values loaded: a charge changed elsewhere while the
         // popover was open is refused, not overwritten.

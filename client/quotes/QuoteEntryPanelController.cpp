@@ -12,6 +12,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/KRViewController.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRDatePicker.h"
@@ -37,13 +38,8 @@ EntryPanel::QuoteEntryPanelController(QObject *parent)
 
 EntryPanel::~QuoteEntryPanelController()
 {
-    for (QPointer<QObject> child : {QPointer<QObject>(m_list), QPointer<QObject>(m_header)})
-        if (child) {
-            if (auto *controller = qobject_cast<MobileViewController *>(child.data());
-                controller && controller->view())
-                controller->view()->setParent(nullptr);
-            delete child;
-        }
+    deleteEmbeddedViewController(m_list);
+    deleteEmbeddedViewController(m_header);
 }
 
 void EntryPanel::loadWindow()

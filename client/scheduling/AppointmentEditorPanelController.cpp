@@ -4,6 +4,7 @@
 
 #include "scheduling/AppointmentEditorViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ViewSpace.h"
 #include "ui/Window.h"
 
 #include <QPointer>
@@ -46,13 +47,9 @@ void AppointmentEditorPanelController::loadWindow()
     m_layout = new QVBoxLayout(panel);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_editorViewSpace = new QWidget(panel);
-    auto *spaceLayout = new QVBoxLayout(m_editorViewSpace);
-    spaceLayout->setContentsMargins(0, 0, 0, 0);
     m_editor = create<AppointmentEditorViewController>(this);
     m_editor->setDelegate(this);
-    spaceLayout->addWidget(m_editor->view());
-    m_layout->addWidget(m_editorViewSpace, 1);
+    m_editorViewSpace = addViewSpace(m_layout, m_editor->view(), 1);
     panel->resize(panel->sizeHint().expandedTo(QSize(500, 0)));
     appointmentPanelsBuilt().append(this);
     SchedulingHost::shared().addAppointmentPanelToolbar(*this);

@@ -60,6 +60,15 @@ ReminderTableCellView::ReminderTableCellView(ReminderTableViewController *list, 
     , m_list(list)
 { }
 
+std::shared_ptr<ReminderTableViewController_DataObject>
+ReminderTableCellView::rowAt(const KRTableViewController *list, const QModelIndex &index)
+{
+    const KRDataSourceArrayController *source = list ? list->dataSource() : nullptr;
+    return source ? std::static_pointer_cast<ReminderTableViewController_DataObject>(
+               source->dataObjectAtRow(index.row()))
+                  : nullptr;
+}
+
 QColor ReminderTableCellView::noteColor(const QPalette &palette)
 {
     // A pale yellow card; on a dark desk a dimmed yellow that keeps light
@@ -248,10 +257,7 @@ void ReminderTableCellView::drawNote(QPainter *painter, const QRect &rect, const
 
 QSize ReminderTableCellView::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto row =
-        m_list && m_list->dataSource()
-            ? std::static_pointer_cast<ReminderRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
-            : nullptr;
+    const auto row = rowAt(m_list, index);
     const int standard = option.fontMetrics.height() + 8;
     return {option.rect.width(), row && row->bestHeight() > 0 ? int(row->bestHeight()) : standard};
 }
@@ -259,10 +265,7 @@ QSize ReminderTableCellView::sizeHint(const QStyleOptionViewItem &option, const 
 void ReminderTableCellView::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                   const QModelIndex &index) const
 {
-    const auto row =
-        m_list && m_list->dataSource()
-            ? std::static_pointer_cast<ReminderRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
-            : nullptr;
+    const auto row = rowAt(m_list, index);
     if (!row)
         return;
     drawNote(painter, option.rect, option.palette, option.font, *row, option.state & QStyle::State_Selected);
@@ -273,10 +276,7 @@ bool ReminderTableCellView::editorEvent(QEvent *event, QAbstractItemModel *model
 {
     if (event->type() == QEvent::MouseButtonRelease && m_list) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const auto row =
-            m_list->dataSource()
-                ? std::static_pointer_cast<ReminderRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
-                : nullptr;
+        const auto row = rowAt(m_list, index);
         if (mouse->button() == Qt::LeftButton && row) {
             const Layout parts = layout(option.rect, option.font, *row);
             const QPoint at = mouse->position().toPoint();

@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QRect>
 
+#include <memory>
+
+class KRTableViewController;
 class ReminderTableViewController;
 class ReminderTableViewController_DataObject;
 class QFont;
@@ -59,6 +62,11 @@ public:
                const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+
+    // The reminder the list's model shows at the index (the row a delegate
+    // draws); null without a list or row.
+    static std::shared_ptr<ReminderTableViewController_DataObject> rowAt(const KRTableViewController *list,
+                                                                         const QModelIndex &index);
 
     static QColor noteColor(const QPalette &palette);
     static QColor noteTextColor(const QPalette &palette);

@@ -143,19 +143,11 @@ bool RemindersList::eventFilter(QObject *watched, QEvent *event)
 void RemindersList::refreshInterface()
 {
     KRTableViewControllerOf<ReminderRow>::refreshInterface();
-    if (CorvanQueries *queries = queriesInstance()) {
-        m_earliestReminderDateQuery = queries->typedEarliestReminderDate();
-        m_latestReminderDateQuery = queries->typedLatestReminderDate();
-        m_earliestReminderDateQuery.onUpdate(
-            this, [this](const auto &, const QDError &) { emit reminderDatesChanged(); });
-        m_latestReminderDateQuery.onUpdate(
-            this, [this](const auto &, const QDError &) { emit reminderDatesChanged(); });
-        m_earliestReminderDateQuery.start();
-        m_latestReminderDateQuery.start();
-    } else {
-        m_earliestReminderDateQuery = {};
-        m_latestReminderDateQuery = {};
-    }
+    if (CorvanQueries *queries = queriesInstance())
+        m_dateBounds.follow(queries->typedEarliestReminderDate(), queries->typedLatestReminderDate(), this,
+                            [this] { emit reminderDatesChanged(); });
+    else
+        m_dateBounds.follow({}, {});
     updateQueries();
 }
 
@@ -167,18 +159,12 @@ void RemindersList::resetPanel()
 
 std::optional<QDateTime> RemindersList::earliestReminderDate() const
 {
-    const auto rows = m_earliestReminderDateQuery.rows();
-    if (!rows || rows->isEmpty() || !rows->last()->min)
-        return std::nullopt;
-    return rows->last()->min->toLocalDateTime();
+    return m_dateBounds.earliest();
 }
 
 std::optional<QDateTime> RemindersList::latestReminderDate() const
 {
-    const auto rows = m_latestReminderDateQuery.rows();
-    if (!rows || rows->isEmpty() || !rows->last()->max)
-        return std::nullopt;
-    return rows->last()->max->toLocalDateTime();
+    return m_dateBounds.latest();
 }
 
 void RemindersList::updateQueries()

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "chart/MediaFileItem.h"
-#include "database/QDTypedQuery.h"
 #include "records/CorvanReminder.h"
 #include "records/CorvanStaff.h"
 #include "results/CorvanEarliestReminderDateResult.h"
 #include "results/CorvanLatestReminderDateResult.h"
 #include "scheduling/ReminderTableCellView.h"
 #include "scheduling/ReminderTableViewController_DataObject.h"
+#include "uicontrols/DateRangeBoundsOf.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QDateTime>
@@ -189,8 +189,7 @@ private:
     std::optional<QDateTime> m_endDate;
     quint64 m_backgroundImageType = 0;
     bool m_canShowAllPrivateReminders = false;
-    QDTypedQuery<CorvanEarliestReminderDateResult> m_earliestReminderDateQuery;
-    QDTypedQuery<CorvanLatestReminderDateResult> m_latestReminderDateQuery;
+    DateRangeBoundsOf<CorvanEarliestReminderDateResult, CorvanLatestReminderDateResult> m_dateBounds;
     QPointer<DatePopoverController> m_datePopover;
     QPointer<TextEditorPopoverController> m_textPopover;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;

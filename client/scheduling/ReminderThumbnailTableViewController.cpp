@@ -27,10 +27,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const auto row =
-            m_list && m_list->dataSource()
-                ? std::static_pointer_cast<ReminderRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
-                : nullptr;
+        const auto row = ReminderTableCellView::rowAt(m_list, index);
         if (!row)
             return;
         const QPalette &palette = option.palette;

@@ -5,12 +5,7 @@
 #include <optional>
 #include <utility>
 
-class QCheckBox;
 class QComboBox;
-class QFormLayout;
-class QGroupBox;
-class QLabel;
-class QWidget;
 
 // The opening and closing times of the schedule editors: whole minutes after
 // midnight, 0 to 1440, picked in half hours. A time edit cannot show the

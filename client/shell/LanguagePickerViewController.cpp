@@ -2,6 +2,7 @@
 
 #include "shell/LanguageListTableViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/KRViewController.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -14,12 +15,9 @@ LanguagePickerViewController::LanguagePickerViewController(QObject *parent)
 LanguagePickerViewController::~LanguagePickerViewController()
 {
     // The list goes with the picker; its view first, out of the container.
-    if (m_list) {
+    if (m_list)
         disconnect(m_list, nullptr, this, nullptr);
-        if (QWidget *listView = m_list->view())
-            listView->setParent(nullptr);
-        delete m_list;
-    }
+    deleteEmbeddedViewController(m_list);
 }
 
 void LanguagePickerViewController::setUp()

@@ -52,39 +52,9 @@ MobileViewController *OfficeQuoteListAdapter::listViewController() const
     return m_list;
 }
 
-QDateTime OfficeQuoteListAdapter::startDate() const
+DateRangeList *OfficeQuoteListAdapter::dateRangeList() const
 {
-    return m_list->startDate();
-}
-
-QDateTime OfficeQuoteListAdapter::endDate() const
-{
-    return m_list->endDate();
-}
-
-void OfficeQuoteListAdapter::setStartDate(const QDateTime &date)
-{
-    m_list->setStartDate(date);
-}
-
-void OfficeQuoteListAdapter::setEndDate(const QDateTime &date)
-{
-    m_list->setEndDate(date);
-}
-
-void OfficeQuoteListAdapter::applyPreset(OfficeSummaryViewController::Preset preset)
-{
-    m_list->applyPreset(preset);
-}
-
-void OfficeQuoteListAdapter::stepAheadOneYear()
-{
-    m_list->stepAheadOneYear();
-}
-
-void OfficeQuoteListAdapter::stepBackOneYear()
-{
-    m_list->stepBackOneYear();
+    return m_list;
 }
 
 void OfficeQuoteListAdapter::setFetchAllQuotes(bool fetchAll)

@@ -25,13 +25,7 @@ public:
 
     MobileViewController *listViewController() const override;
     QWidget *attachmentView() const override;
-    QDateTime startDate() const override;
-    QDateTime endDate() const override;
-    void setStartDate(const QDateTime &date) override;
-    void setEndDate(const QDateTime &date) override;
-    void applyPreset(OfficeSummaryViewController::Preset preset) override;
-    void stepAheadOneYear() override;
-    void stepBackOneYear() override;
+    DateRangeList *dateRangeList() const override;
     void setFetchAllQuotes(bool fetchAll) override;
     void setSelectedQuoteStatus(int status) override;
     Totals totals() const override;

@@ -2,6 +2,7 @@
 
 #include "shortcuts/ShortcutGroupTableViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ViewSpace.h"
 
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -33,12 +34,8 @@ void ShortcutGroupPickerViewController::loadView()
     layout->setContentsMargins(0, 0, 0, 4);
     layout->setSpacing(0);
 
-    m_tableHolder = new QWidget(view);
-    auto *holderLayout = new QVBoxLayout(m_tableHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
     m_groupList = create<ShortcutGroupTableViewController>();
-    holderLayout->addWidget(m_groupList->view());
-    layout->addWidget(m_tableHolder, 1);
+    m_tableHolder = addViewSpace(layout, m_groupList->view(), 1);
 
     m_nilValueView = new QPushButton(view);
     m_cancelView = new QPushButton(view);

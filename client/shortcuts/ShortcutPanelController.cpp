@@ -2,6 +2,7 @@
 
 #include "shortcuts/ShortcutBrowserViewController.h"
 #include "ui/KRViewController.h"
+#include "ui/ViewSpace.h"
 #include "ui/Window.h"
 
 #include <QVBoxLayout>
@@ -22,11 +23,7 @@ void ShortcutPanelController::loadWindow()
     panel->resize(720, 440);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_holderView = new QWidget(panel);
-    layout->addWidget(m_holderView);
-    auto *holderLayout = new QVBoxLayout(m_holderView);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
     m_browser = create<ShortcutBrowserViewController>();
-    holderLayout->addWidget(m_browser->view());
+    m_holderView = addViewSpace(layout, m_browser->view());
     setTitle(QString());
 }

@@ -1,6 +1,8 @@
 #include "uicontrols/DatePickerPanelController.h"
 
 #include "text/LocalizedStrings.h"
+#include "ui/KRViewController.h"
+#include "ui/ViewSpace.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerViewController.h"
 
@@ -14,11 +16,7 @@ DatePickerPanelController::DatePickerPanelController(QObject *parent)
 DatePickerPanelController::~DatePickerPanelController()
 {
     // The picker's view sits in the panel's window, which goes after this.
-    if (m_datePickerViewController != nullptr) {
-        if (QWidget *view = m_datePickerViewController->view(); view != nullptr)
-            view->setParent(nullptr);
-        delete m_datePickerViewController;
-    }
+    deleteEmbeddedViewController(m_datePickerViewController);
 }
 
 void DatePickerPanelController::loadWindow()
@@ -37,13 +35,9 @@ void DatePickerPanelController::loadWindow()
     connect(m_datePickerViewController, &DatePickerViewController::selectedDateChanged, this,
             &DatePickerPanelController::selectedDateChanged);
 
-    m_datePickerViewSpace = new QWidget(panel);
-    auto *space = new QVBoxLayout(m_datePickerViewSpace);
-    space->setContentsMargins(0, 0, 0, 0);
     QWidget *pickerView = m_datePickerViewController->view();
-    space->addWidget(pickerView);
+    m_datePickerViewSpace = addViewSpace(layout, pickerView);
     m_datePickerViewSpace->setFixedSize(pickerView->sizeHint());
-    layout->addWidget(m_datePickerViewSpace);
 
     addSheetButtons(layout);
 }

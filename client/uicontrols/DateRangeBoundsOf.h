@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -13,11 +14,19 @@
 template<class Earliest, class Latest> class DateRangeBoundsOf
 {
 public:
-    // Starts the pair; null handles forget the bounds (no data layer).
-    void follow(QDTypedQuery<Earliest> earliest, QDTypedQuery<Latest> latest)
+    // Starts the pair; null handles forget the bounds (no data layer). With
+    // a context, changed runs in it after every delivery of either query
+    // that changed its row or failed, until the pair is followed again or
+    // the context goes: the list's signal that its bounds moved.
+    void follow(QDTypedQuery<Earliest> earliest, QDTypedQuery<Latest> latest,
+                const QObject *context = nullptr, std::function<void()> changed = {})
     {
         m_earliest = std::move(earliest);
         m_latest = std::move(latest);
+        if (changed) {
+            m_earliest.onUpdate(context, [changed](const auto &, const QDError &) { changed(); });
+            m_latest.onUpdate(context, [changed](const auto &, const QDError &) { changed(); });
+        }
         m_earliest.start();
         m_latest.start();
     }

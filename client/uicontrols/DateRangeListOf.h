@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/TimerClock.h"
+#include "uicontrols/DateRangeList.h"
 #include "uicontrols/DateRangePresets.h"
 #include "uistrings/DateAdditions.h"
 
@@ -13,7 +14,7 @@
 // ranges counted from a settable clock and the year steps. `Base` is the list's table controller; the list
 // says what a changed range does (its query again, its signal), where all years start and how a range that
 // holds today ends.
-template<class Base> class DateRangeListOf : public Base
+template<class Base> class DateRangeListOf : public Base, public DateRangeList
 {
 public:
     using Base::Base;
@@ -21,15 +22,15 @@ public:
     // The clock the quick ranges read (the system's by default).
     void setClock(TimerClock *clock) { m_clock = clock ? clock : &TimerClock::system(); }
 
-    const QDateTime &startDate() const { return m_startDate; }
-    const QDateTime &endDate() const { return m_endDate; }
+    const QDateTime &startDate() const override { return m_startDate; }
+    const QDateTime &endDate() const override { return m_endDate; }
     // An invalid date stands for now. Each set chooses the query again.
-    void setStartDate(const QDateTime &date)
+    void setStartDate(const QDateTime &date) override
     {
         m_startDate = date.isValid() ? date : now();
         dateRangeDidChange();
     }
-    void setEndDate(const QDateTime &date)
+    void setEndDate(const QDateTime &date) override
     {
         m_endDate = date.isValid() ? date : now();
         dateRangeDidChange();
@@ -45,7 +46,7 @@ public:
     }
 
     // The range of a quick range at the list's clock.
-    void applyPreset(DateRangePresets::Preset preset)
+    void applyPreset(DateRangePresets::Preset preset) override
     {
         const DateRangePresets::Range range =
             DateRangePresets::range(preset, now(), earliestRangeDate(), rangeEnding());
@@ -60,12 +61,12 @@ public:
     void setToThisYear() { applyPreset(DateRangePresets::ThisYear); }
     void setToLastYear() { applyPreset(DateRangePresets::LastYear); }
     void setToAllYears() { applyPreset(DateRangePresets::AllYears); }
-    void stepAheadOneYear()
+    void stepAheadOneYear() override
     {
         setDateRange(DateAdditions::corvanStepAheadOneYear(m_startDate),
                      DateAdditions::corvanStepAheadOneYear(m_endDate));
     }
-    void stepBackOneYear()
+    void stepBackOneYear() override
     {
         setDateRange(DateAdditions::corvanStepBackOneYear(m_startDate),
                      DateAdditions::corvanStepBackOneYear(m_endDate));

@@ -38,6 +38,18 @@ void AttributedString::append(const QString &plainText)
     m_text += plainText;
 }
 
+std::optional<AttributedString> AttributedString::joinedLines(const QList<AttributedString> &lines)
+{
+    if (lines.isEmpty())
+        return std::nullopt;
+    AttributedString joined = lines.first();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        joined.append(QStringLiteral("\n"));
+        joined.append(lines[i]);
+    }
+    return joined;
+}
+
 void AttributedString::mergeFormat(const QTextCharFormat &format)
 {
     if (m_text.isEmpty())

@@ -57,6 +57,10 @@ public:
 
     void append(const AttributedString &other);
     void append(const QString &plainText);
+    // The lines one below another (a line break between two, none after
+    // the last), the first's paragraph style over the whole; none without
+    // a line.
+    static std::optional<AttributedString> joinedLines(const QList<AttributedString> &lines);
     // Merges the format's set properties into every character (a font or a
     // colour "over the whole length").
     void mergeFormat(const QTextCharFormat &format);

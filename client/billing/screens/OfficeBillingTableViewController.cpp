@@ -4,6 +4,7 @@
 #include "billing/screens/BillingScreensHost.h"
 #include "billing/screens/LedgerFileDropDataSource.h"
 #include "billing/screens/LedgerPrintouts.h"
+#include "billing/screens/LedgerSelection.h"
 #include "billing/screens/PatientTransactionEditorPopoverController.h"
 #include "catalogue/ProductPickerPopoverController.h"
 #include "contacts/ContactListBar.h"
@@ -256,18 +257,12 @@ void OfficeBillingTableViewController::resetPredicate()
 
 std::optional<QDateTime> OfficeBillingTableViewController::earliestPatientTransactionDate() const
 {
-    const auto rows = m_earliestQuery.rows();
-    if (!rows || rows->isEmpty() || !rows->last()->min)
-        return std::nullopt;
-    return rows->last()->min->toLocalDateTime();
+    return m_dateBounds.earliest();
 }
 
 std::optional<QDateTime> OfficeBillingTableViewController::latestPatientTransactionDate() const
 {
-    const auto rows = m_latestQuery.rows();
-    if (!rows || rows->isEmpty() || !rows->last()->max)
-        return std::nullopt;
-    return rows->last()->max->toLocalDateTime();
+    return m_dateBounds.latest();
 }
 
 namespace {
@@ -465,18 +460,13 @@ void OfficeBillingTableViewController::computeCachedTexts()
 
 QList<CorvanPatientTransaction> OfficeBillingTableViewController::selectedPatientTransactions() const
 {
-    QList<CorvanPatientTransaction> selected;
-    for (const auto &object : selectedDataObjects())
-        if (const auto transaction = cast(object)->patientTransaction())
-            selected << *transaction;
-    return selected;
+    return LedgerSelection::selectedTransactions(*this);
 }
 
 std::optional<CorvanPatientTransaction>
 OfficeBillingTableViewController::onlySelectedPatientTransaction() const
 {
-    const std::shared_ptr<KRDataObject> only = onlySelectedDataObject();
-    return only ? cast(only)->patientTransaction() : std::nullopt;
+    return LedgerSelection::onlySelectedTransaction(*this);
 }
 
 QString OfficeBillingTableViewController::staffButtonTitle() const
@@ -551,34 +541,18 @@ void OfficeBillingTableViewController::showProductPickerPopover(QWidget *sender)
 
 void OfficeBillingTableViewController::showPatientTransactionEditorPopover(QWidget *sender)
 {
-    if (!sender)
-        return;
-    std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowViewOrSubview(sender);
-    if (!object)
-        object = onlySelectedDataObject();
-    const std::optional<CorvanPatientTransaction> transaction =
-        object ? cast(object)->patientTransaction() : std::nullopt;
-    if (!transaction)
-        return;
-    if (!m_editorPopover)
-        m_editorPopover = new PatientTransactionEditorPopoverController(this);
-    m_editorPopover->setCurrentPatientTransaction(*transaction);
-    m_editorPopover->popInAttachedToCenterOfView(sender);
+    LedgerSelection::showEditorPopover(*this, m_editorPopover, sender);
 }
 
 void OfficeBillingTableViewController::refreshInterface()
 {
     KRTableViewControllerOf::refreshInterface();
     CorvanQueries *queries = queriesInstance();
-    if (queries) {
-        m_earliestQuery = queries->typedEarliestPatientTransactionDate();
-        m_earliestQuery.start();
-        m_latestQuery = queries->typedLatestPatientTransactionDate();
-        m_latestQuery.start();
-    } else {
-        m_earliestQuery = {};
-        m_latestQuery = {};
-    }
+    if (queries)
+        m_dateBounds.follow(queries->typedEarliestPatientTransactionDate(),
+                            queries->typedLatestPatientTransactionDate());
+    else
+        m_dateBounds.follow({}, {});
     updateQueries();
     updateAuxiliaryPredicate();
 }

@@ -6,6 +6,7 @@
 #include "records/CorvanProduct.h"
 #include "records/CorvanStaff.h"
 #include "support/Decimal.h"
+#include "uicontrols/DateRangeBoundsOf.h"
 #include "uicontrols/DateRangeListOf.h"
 #include "uilists/KRTableViewControllerOf.h"
 
@@ -150,8 +151,8 @@ private:
     std::optional<CorvanProduct> m_currentProduct;
     std::optional<CorvanStaff> m_createdByStaff;
     qint64 m_transactionType = 0;
-    QDTypedQuery<CorvanEarliestPatientTransactionDateResult> m_earliestQuery;
-    QDTypedQuery<CorvanLatestPatientTransactionDateResult> m_latestQuery;
+    DateRangeBoundsOf<CorvanEarliestPatientTransactionDateResult, CorvanLatestPatientTransactionDateResult>
+        m_dateBounds;
     int m_pendingTextBatches = 0;
     QTimer *m_cachedTextsTimer = nullptr;
     // Whether the rows hide their running balances; read by every row.

@@ -45,41 +45,9 @@ void OfficeBillingViewController::resetPanel()
         m_list->updateQueries();
 }
 
-QDateTime OfficeBillingViewController::listStartDate() const
+DateRangeList *OfficeBillingViewController::dateRangeList() const
 {
-    return m_list ? m_list->startDate() : QDateTime();
-}
-
-QDateTime OfficeBillingViewController::listEndDate() const
-{
-    return m_list ? m_list->endDate() : QDateTime();
-}
-
-void OfficeBillingViewController::listSetStartDate(const QDateTime &date)
-{
-    m_list->setStartDate(date);
-}
-
-void OfficeBillingViewController::listSetEndDate(const QDateTime &date)
-{
-    m_list->setEndDate(date);
-}
-
-void OfficeBillingViewController::listApplyPreset(Preset preset)
-{
-    m_list->applyPreset(preset);
-}
-
-void OfficeBillingViewController::listStepAheadOneYear()
-{
-    if (m_list)
-        m_list->stepAheadOneYear();
-}
-
-void OfficeBillingViewController::listStepBackOneYear()
-{
-    if (m_list)
-        m_list->stepBackOneYear();
+    return m_list;
 }
 
 QList<OfficeSummaryViewController::MoneyLine> OfficeBillingViewController::moneyLines() const

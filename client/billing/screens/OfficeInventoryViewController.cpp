@@ -53,41 +53,9 @@ void OfficeInventoryViewController::resetPanel()
     refreshInterface();
 }
 
-QDateTime OfficeInventoryViewController::listStartDate() const
+DateRangeList *OfficeInventoryViewController::dateRangeList() const
 {
-    return m_list ? m_list->startDate() : QDateTime();
-}
-
-QDateTime OfficeInventoryViewController::listEndDate() const
-{
-    return m_list ? m_list->endDate() : QDateTime();
-}
-
-void OfficeInventoryViewController::listSetStartDate(const QDateTime &date)
-{
-    m_list->setStartDate(date);
-}
-
-void OfficeInventoryViewController::listSetEndDate(const QDateTime &date)
-{
-    m_list->setEndDate(date);
-}
-
-void OfficeInventoryViewController::listApplyPreset(Preset preset)
-{
-    m_list->applyPreset(preset);
-}
-
-void OfficeInventoryViewController::listStepAheadOneYear()
-{
-    if (m_list)
-        m_list->stepAheadOneYear();
-}
-
-void OfficeInventoryViewController::listStepBackOneYear()
-{
-    if (m_list)
-        m_list->stepBackOneYear();
+    return m_list;
 }
 
 QList<OfficeSummaryViewController::MoneyLine> OfficeInventoryViewController::moneyLines() const

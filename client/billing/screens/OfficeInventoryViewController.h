@@ -25,13 +25,7 @@ public:
 
 protected:
     void loadView() override;
-    QDateTime listStartDate() const override;
-    QDateTime listEndDate() const override;
-    void listSetStartDate(const QDateTime &date) override;
-    void listSetEndDate(const QDateTime &date) override;
-    void listApplyPreset(Preset preset) override;
-    void listStepAheadOneYear() override;
-    void listStepBackOneYear() override;
+    DateRangeList *dateRangeList() const override;
     QList<MoneyLine> moneyLines() const override;
 
 private:

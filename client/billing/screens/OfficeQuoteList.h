@@ -2,8 +2,7 @@
 
 #include "billing/screens/OfficeSummaryViewController.h"
 #include "support/Decimal.h"
-
-#include <QDateTime>
+#include "uicontrols/DateRangeList.h"
 
 #include <functional>
 #include <optional>
@@ -25,13 +24,8 @@ public:
     // Null when the list offers none.
     virtual QWidget *attachmentView() const = 0;
 
-    virtual QDateTime startDate() const = 0;
-    virtual QDateTime endDate() const = 0;
-    virtual void setStartDate(const QDateTime &date) = 0;
-    virtual void setEndDate(const QDateTime &date) = 0;
-    virtual void applyPreset(OfficeSummaryViewController::Preset preset) = 0;
-    virtual void stepAheadOneYear() = 0;
-    virtual void stepBackOneYear() = 0;
+    // Its date range, quick ranges and year steps.
+    virtual DateRangeList *dateRangeList() const = 0;
     virtual void setFetchAllQuotes(bool fetchAll) = 0;
     // 0 all, 1 booked, 2 unbooked, 3 unbooked expired.
     virtual void setSelectedQuoteStatus(int status) = 0;

@@ -98,44 +98,9 @@ void OfficeQuoteViewController::setCurrentLanguageCode(const QString &languageCo
         m_statusButtons[i]->setText(text(StatusKeys[i]));
 }
 
-QDateTime OfficeQuoteViewController::listStartDate() const
+DateRangeList *OfficeQuoteViewController::dateRangeList() const
 {
-    return m_list ? m_list->startDate() : QDateTime();
-}
-
-QDateTime OfficeQuoteViewController::listEndDate() const
-{
-    return m_list ? m_list->endDate() : QDateTime();
-}
-
-void OfficeQuoteViewController::listSetStartDate(const QDateTime &date)
-{
-    if (m_list)
-        m_list->setStartDate(date);
-}
-
-void OfficeQuoteViewController::listSetEndDate(const QDateTime &date)
-{
-    if (m_list)
-        m_list->setEndDate(date);
-}
-
-void OfficeQuoteViewController::listApplyPreset(Preset preset)
-{
-    if (m_list)
-        m_list->applyPreset(preset);
-}
-
-void OfficeQuoteViewController::listStepAheadOneYear()
-{
-    if (m_list)
-        m_list->stepAheadOneYear();
-}
-
-void OfficeQuoteViewController::listStepBackOneYear()
-{
-    if (m_list)
-        m_list->stepBackOneYear();
+    return m_list ? m_list->dateRangeList() : nullptr;
 }
 
 QList<OfficeSummaryViewController::MoneyLine> OfficeQuoteViewController::moneyLines() const

@@ -83,10 +83,11 @@ void OfficeSummaryViewController::setYearStepperValue(int value)
 {
     const int bounded = std::clamp(value, YearStepperMinimum, YearStepperMaximum);
     const int old = std::exchange(m_yearStepperValue, bounded);
-    if (old > bounded)
-        listStepBackOneYear();
-    else if (old < bounded)
-        listStepAheadOneYear();
+    DateRangeList *list = dateRangeList();
+    if (list && old > bounded)
+        list->stepBackOneYear();
+    else if (list && old < bounded)
+        list->stepAheadOneYear();
     if (m_stepBackButton) {
         m_stepBackButton->setEnabled(bounded > YearStepperMinimum);
         m_stepAheadButton->setEnabled(bounded < YearStepperMaximum);
@@ -96,17 +97,18 @@ void OfficeSummaryViewController::setYearStepperValue(int value)
 
 QString OfficeSummaryViewController::startDateString() const
 {
-    return DateRangePresets::startTitle(listStartDate(), currentLanguageCode());
+    return DateRangePresets::startTitle(listDate(true), currentLanguageCode());
 }
 
 QString OfficeSummaryViewController::endDateString() const
 {
-    return DateRangePresets::endTitle(listEndDate(), currentLanguageCode());
+    return DateRangePresets::endTitle(listDate(false), currentLanguageCode());
 }
 
 void OfficeSummaryViewController::applyPreset(Preset preset)
 {
-    listApplyPreset(preset);
+    if (DateRangeList *list = dateRangeList())
+        list->applyPreset(preset);
     if (m_presets && m_presets->currentIndex() != int(preset))
         m_presets->setCurrentIndex(int(preset));
     refreshHeader();
@@ -122,21 +124,30 @@ void OfficeSummaryViewController::showEndDatePickerPopover(QWidget *sender)
     showDatePicker(sender, false);
 }
 
+QDateTime OfficeSummaryViewController::listDate(bool start) const
+{
+    const DateRangeList *list = dateRangeList();
+    if (!list)
+        return {};
+    return start ? list->startDate() : list->endDate();
+}
+
 void OfficeSummaryViewController::showDatePicker(QWidget *sender, bool start)
 {
     if (!sender)
         return;
     DatePopoverController::requiredDate(m_datePopover, this, false);
-    m_datePopover->setDateValue(start ? listStartDate() : listEndDate());
+    m_datePopover->setDateValue(listDate(start));
     QPointer<OfficeSummaryViewController> self(this);
     m_datePopover->popInAttachedToCenterOfView(sender, [self, start](int code) {
         if (!self || code == 0)
             return;
         const QDateTime chosen = self->m_datePopover->selectedDate();
-        if (start)
-            self->listSetStartDate(chosen);
-        else
-            self->listSetEndDate(chosen);
+        DateRangeList *list = self->dateRangeList();
+        if (list && start)
+            list->setStartDate(chosen);
+        else if (list)
+            list->setEndDate(chosen);
         self->refreshHeader();
     });
 }

@@ -3,6 +3,7 @@
 #include "support/Decimal.h"
 #include "ui/KRViewController.h"
 #include "uicontrols/DatePopoverController.h"
+#include "uicontrols/DateRangeList.h"
 #include "uicontrols/DateRangePresets.h"
 
 #include <QDateTime>
@@ -21,7 +22,7 @@ class QVBoxLayout;
 // The header the office views put around an office-wide list: the list's
 // date range on two date buttons, its quick ranges, a year stepper and the
 // list's totals as money lines. The header computes nothing: every figure
-// is the list's, every date action goes to the list (the list* hooks).
+// is the list's, every date action goes to the list (dateRangeList).
 //
 // The year stepper is a value that starts at 100 and moves by whole steps
 // between its bounds (its two buttons); a step up moves the list's range a
@@ -76,14 +77,9 @@ public:
 protected:
     void loadView() override;
 
-    // The list behind the header.
-    virtual QDateTime listStartDate() const = 0;
-    virtual QDateTime listEndDate() const = 0;
-    virtual void listSetStartDate(const QDateTime &date) = 0;
-    virtual void listSetEndDate(const QDateTime &date) = 0;
-    virtual void listApplyPreset(Preset preset) = 0;
-    virtual void listStepAheadOneYear() = 0;
-    virtual void listStepBackOneYear() = 0;
+    // The list behind the header; none before the view is loaded (or
+    // without a list), when the date controls do nothing.
+    virtual DateRangeList *dateRangeList() const = 0;
     // The money lines: each title with its amount (none shows "-").
     struct MoneyLine
     {
@@ -105,6 +101,8 @@ protected:
 
 private:
     void showDatePicker(QWidget *sender, bool start);
+    // The list's start (end) date; invalid without a list.
+    QDateTime listDate(bool start) const;
 
     int m_yearStepperValue = YearStepperStart;
     QPointer<DatePopoverController> m_datePopover;

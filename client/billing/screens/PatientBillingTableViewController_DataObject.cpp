@@ -274,16 +274,9 @@ PatientBillingTableViewController_DataObject::multilineChargesAttrString() const
         lines << *tax2;
     if (const auto units = unitsAttrString())
         lines << *units;
-    if (lines.isEmpty())
-        return std::nullopt;
     // No blank lines above: the cells of a row are centred alike, and
     // padding would push this one below its neighbours.
-    AttributedString joined = lines.first();
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        joined.append(QStringLiteral("\n"));
-        joined.append(lines[i]);
-    }
-    return joined;
+    return AttributedString::joinedLines(lines);
 }
 
 std::optional<QString> PatientBillingTableViewController_DataObject::multilineChargesStringValue() const

@@ -9,6 +9,8 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainLabels.h"
+#include "ui/SheetButtons.h"
 #include "uicontrols/DatePopoverController.h"
 #include "uicontrols/StaffPickerButton.h"
 #include "uiimages/CorvanColors.h"
@@ -18,7 +20,6 @@
 
 #include <QApplication>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,13 +61,8 @@ void PatientTransactionEditorViewController::loadView()
     auto *layout = new QVBoxLayout(root);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(8);
-    m_titleLabel = new QLabel(root);
-    m_titleLabel->setTextFormat(Qt::PlainText);
-    QFont bold = m_titleLabel->font();
-    bold.setBold(true);
-    m_titleLabel->setFont(bold);
-    m_receivableLabel = new QLabel(root);
-    m_receivableLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel = boldLabel(root);
+    m_receivableLabel = plainLabel(root);
     layout->addWidget(m_titleLabel);
     layout->addWidget(m_receivableLabel);
 
@@ -111,14 +107,10 @@ void PatientTransactionEditorViewController::loadView()
     m_refusalLabel->hide();
     layout->addWidget(m_refusalLabel);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(root);
-    m_acceptButton = new QPushButton(root);
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
+    const SheetButtons buttons = SheetButtons::add(
+        layout, this, [this] { acceptPressed(); }, [this] { cancel(m_cancelButton); });
+    m_acceptButton = buttons.accept;
+    m_cancelButton = buttons.cancel;
 
     connect(m_dateButton, &QPushButton::clicked, this, [this] { showDatePopover(m_dateButton); });
     connect(m_doctorButton, &StaffPickerButton::currentStaffRowIDChanged, this, [this] {
@@ -144,9 +136,6 @@ void PatientTransactionEditorViewController::loadView()
                        ? std::nullopt
                        : std::optional(typed));
     });
-    connect(m_acceptButton, &QPushButton::clicked, this,
-            &PatientTransactionEditorViewController::acceptPressed);
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     root->setMinimumWidth(380);
     setCurrentLanguageCode(currentLanguageCode());
 }

@@ -1,6 +1,7 @@
 #include "billing/screens/PatientTransactionTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "billing/screens/LedgerSelection.h"
 #include "billing/screens/PatientTransactionEditorPopoverController.h"
 #include "billing/screens/PatientTransactionPopoverController.h"
 #include "billing/screens/PatientTransactionTablePopoverController.h"
@@ -115,35 +116,18 @@ void PatientTransactionTableViewController::followRows()
 
 QList<CorvanPatientTransaction> PatientTransactionTableViewController::selectedPatientTransactions() const
 {
-    QList<CorvanPatientTransaction> selected;
-    for (const std::shared_ptr<KRDataObject> &object : selectedDataObjects())
-        if (const auto transaction = cast(object)->patientTransaction())
-            selected << *transaction;
-    return selected;
+    return LedgerSelection::selectedTransactions(*this);
 }
 
 std::optional<CorvanPatientTransaction>
 PatientTransactionTableViewController::onlySelectedPatientTransaction() const
 {
-    const std::shared_ptr<KRDataObject> only = onlySelectedDataObject();
-    return only ? cast(only)->patientTransaction() : std::nullopt;
+    return LedgerSelection::onlySelectedTransaction(*this);
 }
 
 void PatientTransactionTableViewController::showPatientTransactionEditorPopover(QWidget *sender)
 {
-    if (!sender)
-        return;
-    std::shared_ptr<KRDataObject> object = dataObjectRepresentingTableRowViewOrSubview(sender);
-    if (!object)
-        object = onlySelectedDataObject();
-    const std::optional<CorvanPatientTransaction> transaction =
-        object ? cast(object)->patientTransaction() : std::nullopt;
-    if (!transaction)
-        return;
-    if (!m_editorPopover)
-        m_editorPopover = new PatientTransactionEditorPopoverController(this);
-    m_editorPopover->setCurrentPatientTransaction(*transaction);
-    m_editorPopover->popInAttachedToCenterOfView(sender);
+    LedgerSelection::showEditorPopover(*this, m_editorPopover, sender);
 }
 
 void PatientTransactionTableViewController::showReimbursementPopover(int tableRow)

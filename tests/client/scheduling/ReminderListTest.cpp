@@ -56,6 +56,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -365,6 +366,25 @@ TEST_F(Reminders, endDateRangesAndSteps)
     list->setEndDate(std::nullopt);
     EXPECT_EQ(list->endDate()->date(), QDate::currentDate());
     CORVAN_TRY_COMPARE(shownNotes(), QStringList {"today"});
+}
+
+// The first and last remind-on dates follow the other workstation, and the
+// list tells each move.
+TEST_F(Reminders, reminderDateBoundsFollowTheOtherWorkstation)
+{
+    reminder(QStringLiteral("overdue"), me, false, -3);
+    reminder(QStringLiteral("soon"), me, false, 5);
+    showList();
+    const QDate today = QDate::currentDate();
+    CORVAN_TRY_VERIFY(list->earliestReminderDate() && list->latestReminderDate());
+    EXPECT_EQ(list->earliestReminderDate()->date(), today.addDays(-3));
+    EXPECT_EQ(list->latestReminderDate()->date(), today.addDays(5));
+    QSignalSpy moved(list, &ReminderList::reminderDatesChanged);
+    ASSERT_TRUE(workstation->exec(QStringLiteral("INSERT INTO reminder (note, remind_on) VALUES ('later', "
+                                                 "localtimestamp + interval '90 days')")));
+    CORVAN_TRY_VERIFY(list->latestReminderDate() && list->latestReminderDate()->date() == today.addDays(90));
+    EXPECT_GE(moved.count(), 1);
+    EXPECT_EQ(list->earliestReminderDate()->date(), today.addDays(-3));
 }
 
 // Each in-place edit writes its one column guarded by the value read: the

@@ -105,6 +105,34 @@ TEST_F(AttributedDisplayStrings, MoneyIsRedBelowZeroAndRightAligned)
     EXPECT_EQ(prefixOnly->paragraphStyle()->alignment, Qt::AlignHCenter);
 }
 
+// Lines joined one below another keep each line's colours where its text
+// went, and the first line's paragraph style; no line gives none.
+TEST_F(AttributedDisplayStrings, JoinedLinesKeepTheirColours)
+{
+    QTextCharFormat red, blue;
+    red.setForeground(QColor(Qt::red));
+    blue.setForeground(QColor(Qt::blue));
+    AttributedString first(QStringLiteral("ab"), red);
+    first.setParagraphStyle(ParagraphStyle {Qt::AlignRight});
+    const AttributedString plain(QStringLiteral("c"));
+    const AttributedString last(QStringLiteral("de"), blue);
+
+    EXPECT_EQ(AttributedString::joinedLines({}), std::nullopt);
+    const std::optional<AttributedString> one = AttributedString::joinedLines({plain});
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->string(), QStringLiteral("c"));
+    const std::optional<AttributedString> three = AttributedString::joinedLines({first, plain, last});
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->string(), QStringLiteral("ab\nc\nde"));
+    EXPECT_EQ(colorAt(*three, 1), QColor(Qt::red));
+    EXPECT_EQ(colorAt(*three, 2), std::nullopt);
+    EXPECT_EQ(colorAt(*three, 3), std::nullopt);
+    EXPECT_EQ(colorAt(*three, 5), QColor(Qt::blue));
+    EXPECT_EQ(colorAt(*three, 6), QColor(Qt::blue));
+    ASSERT_TRUE(three->paragraphStyle());
+    EXPECT_EQ(three->paragraphStyle()->alignment, Qt::AlignRight);
+}
+
 TEST_F(AttributedDisplayStrings, EmailsAndWebsitesAreLinksBetweenPlainBullets)
 {
     CorvanPersonEmail work, home, blank;
