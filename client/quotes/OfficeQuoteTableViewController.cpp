@@ -441,17 +441,15 @@ void OfficeQuoteList::refreshInterface()
     KRTableViewControllerOf::refreshInterface();
     CorvanQueries *queries = queriesInstance();
     if (queries) {
-        QDTypedQuery<CorvanEarliestQuoteCreationDateResult> earliest =
-            queries->typedEarliestQuoteCreationDate();
         // The list opens on all years before the first quote's date is
         // known; it then starts at that date, so that the dates shown and
         // the preset agree, until another range is chosen.
-        earliest.onUpdate(this, [this](const auto &, const QDError &) {
-            if (m_rangeIsAllYears && earliestQuoteCreationDate()
-                && *earliestQuoteCreationDate() != startDate())
-                setToAllYears();
-        });
-        m_dateBounds.follow(std::move(earliest), queries->typedLatestQuoteCreationDate());
+        m_dateBounds.follow(queries->typedEarliestQuoteCreationDate(),
+                            queries->typedLatestQuoteCreationDate(), this, [this] {
+                                if (m_rangeIsAllYears && earliestQuoteCreationDate()
+                                    && *earliestQuoteCreationDate() != startDate())
+                                    setToAllYears();
+                            });
     } else {
         m_dateBounds.follow({}, {});
     }
