@@ -9,6 +9,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/DragAndDropDataSourceOf.h"
+#include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableRowView.h"
 #include "uilists/KRTableView.h"
@@ -128,10 +129,7 @@ public:
             wash.setAlphaF(0.12f);
             painter->fillRect(option.rect, wash);
         }
-        const auto row =
-            m_list && m_list->dataSource()
-                ? std::static_pointer_cast<RecallRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
-                : nullptr;
+        const auto row = rowAt(index);
         if (!row)
             return;
         painter->save();
@@ -211,10 +209,7 @@ public:
                 m_list->showEditorPopoverForRow(index.row());
                 return true;
             }
-            const auto row =
-                m_list->dataSource()
-                    ? std::static_pointer_cast<RecallRow>(m_list->dataSource()->dataObjectAtRow(index.row()))
-                    : nullptr;
+            const auto row = rowAt(index);
             if (mouse->button() == Qt::LeftButton && row
                 && lastAppointmentRect(option.rect, option.fontMetrics, row->lastAppointmentDateString())
                        .contains(at)) {
@@ -226,6 +221,13 @@ public:
     }
 
 private:
+    // The recall the list's model shows at the index; null without one.
+    std::shared_ptr<RecallRow> rowAt(const QModelIndex &index) const
+    {
+        const KRDataSourceArrayController *source = m_list ? m_list->dataSource() : nullptr;
+        return source ? std::static_pointer_cast<RecallRow>(source->dataObjectAtRow(index.row())) : nullptr;
+    }
+
     QPointer<List> m_list;
 };
 
