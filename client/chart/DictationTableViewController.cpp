@@ -142,10 +142,15 @@ void DictationTableViewController::sizeColumnsToTypicalContent()
     const int chrome =
         2 * table->frameWidth() + style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
     const QString createdTitle = table->model()->headerData(3, Qt::Horizontal).toString();
-    m_minimumWidth =
+    const int minimumWidth =
         widths[0] + widths[1] + widths[2] + titles.horizontalAdvance(createdTitle) + titlePadding + chrome;
-    m_typicalWidth = widths[0] + widths[1] + widths[2] + widths[3] + chrome;
-    table->setMinimumWidth(m_minimumWidth);
+    const int typicalWidth = widths[0] + widths[1] + widths[2] + widths[3] + chrome;
+    table->setMinimumWidth(minimumWidth);
+    if (minimumWidth == m_minimumWidth && typicalWidth == m_typicalWidth)
+        return;
+    m_minimumWidth = minimumWidth;
+    m_typicalWidth = typicalWidth;
+    emit widthsChanged();
 }
 
 void DictationTableViewController::refreshInterface()

@@ -46,6 +46,9 @@ public:
 
 signals:
     void selectedDictationChanged();
+    // The typical or least width changed (a change of language measures
+    // the columns again).
+    void widthsChanged();
 
 protected:
     void loadView() override;

@@ -32,8 +32,11 @@ void DictationViewController::loadView()
     splitter->setChildrenCollapsible(false);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    // The list's width is set once the screen has its size.
+    // The list's width is set once the screen has its size, and again when
+    // what it depends on changes.
     splitter->installEventFilter(this);
+    connect(m_table, &DictationTableViewController::widthsChanged, this,
+            &DictationViewController::fitListWidth);
     connect(splitter, &QSplitter::splitterMoved, this, [this] { m_dividerMoved = true; });
     layout->addWidget(splitter);
     // Selecting a row edits its dictation.
@@ -43,19 +46,29 @@ void DictationViewController::loadView()
 
 bool DictationViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    // The list opens wide enough for its columns' titles and typical texts,
-    // as far as the editor's own least width leaves room; until the user
-    // moves the divider, a screen grown wider widens the list up to that
-    // width first.
-    if (watched == m_splitter && event->type() == QEvent::Resize && !m_dividerMoved && m_table && m_editor
-        && m_splitter->width() > 0 && m_splitter->sizes().value(0) < m_table->typicalWidth()) {
-        const int room = m_splitter->width() - m_splitter->handleWidth();
-        const int editor = m_editor->view()->minimumSizeHint().width();
-        const int list = std::max(m_table->view()->minimumSizeHint().width(),
-                                  std::min(m_table->typicalWidth(), room - editor));
-        m_splitter->setSizes({list, std::max(0, room - list)});
-    }
+    // A new size of the screen, or a new least width of the list or the
+    // editor (a dictation opened or closed in it).
+    if (watched == m_splitter && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        fitListWidth();
     return KRViewController::eventFilter(watched, event);
+}
+
+void DictationViewController::fitListWidth()
+{
+    // The list is wide enough for its columns' titles and typical texts, as
+    // far as the editor's own least width leaves room. Until the user moves
+    // the divider it takes that width again whenever the screen, the list's
+    // measure or the editor's least width changes: an editor that narrows
+    // once its dictation has gone gives the list back its room.
+    if (m_dividerMoved || !m_table || !m_editor || !m_splitter || !m_splitter->isVisible()
+        || m_splitter->width() <= 0 || m_table->typicalWidth() <= 0)
+        return;
+    const int room = m_splitter->width() - m_splitter->handleWidth();
+    const int editor = m_editor->view()->minimumSizeHint().width();
+    const int list = std::max(m_table->view()->minimumSizeHint().width(),
+                              std::min(m_table->typicalWidth(), room - editor));
+    if (m_splitter->sizes().value(0) != list)
+        m_splitter->setSizes({list, std::max(0, room - list)});
 }
 
 void DictationViewController::saveEdit()

@@ -33,6 +33,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fitListWidth();
+
     DictationTableViewController *m_table = nullptr;
     DictationEditorViewController *m_editor = nullptr;
     QSplitter *m_splitter = nullptr;

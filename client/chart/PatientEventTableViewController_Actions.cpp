@@ -434,9 +434,7 @@ bool PatientEventTableViewController::rotatePagesOfDataObjects(const PatientEven
     if (pairs.isEmpty())
         return true;
     CorvanQueries *queries = queriesInstance();
-    if (!queries)
-        return false;
-    QDTransactionScope scope(*queries);
+    QDTransactionScope scope(queries);
     if (!scope.isActive())
         return false;
     for (const auto &[blob, target] : std::as_const(pairs)) {

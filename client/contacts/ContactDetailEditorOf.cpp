@@ -419,10 +419,7 @@ template<class Detail> bool ContactDetailEditorOf<Detail>::saveChangesToDatabase
     if (!ContactPermissions::checkAndAlert(ContactPermissions::Action::Edit))
         return false;
     CorvanQueries *queries = queriesInstance();
-    if (!queries)
-        return false;
-
-    QDTransactionScope scope(*queries);
+    QDTransactionScope scope(queries);
     if (!scope.isActive())
         return false;
     std::vector<std::unique_ptr<Detail>> stored;

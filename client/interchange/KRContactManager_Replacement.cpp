@@ -101,23 +101,21 @@ class WriteScope
 {
 public:
     WriteScope()
-    {
-        if (CorvanQueries *queries = publishedQueries())
-            m_scope.emplace(*queries);
-    }
-    bool begun() const { return m_scope && m_scope->isActive(); }
+        : m_scope(publishedQueries())
+    { }
+    bool begun() const { return m_scope.isActive(); }
     bool end(bool success)
     {
         if (!begun())
             return false;
         if (success)
-            return m_scope->commit();
-        m_scope->rollback();
+            return m_scope.commit();
+        m_scope.rollback();
         return false;
     }
 
 private:
-    std::optional<QDTransactionScope> m_scope;
+    QDTransactionScope m_scope;
 };
 
 template<class Family, class Contact> bool deleteRows(const Contact &contact)

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class CorvanPatientTransaction;
 class CorvanQuote;
@@ -687,6 +688,11 @@ private:
     void importPDFPages(const std::function<std::shared_ptr<MediaPDFDocument>()> &open,
                         const PatientEventImportTarget &target, const Timestamp &date,
                         MediaImportCompletion completion);
+    // What a rename of the media item's original stores again: the trimmed
+    // new name and the original's blob (none for an empty name or without an
+    // original).
+    std::optional<std::pair<QString, CorvanBlob>>
+    renamedOriginal(const std::optional<CorvanMetablob> &metablob, const std::optional<QString> &to);
     // A file's bytes as a new event of the target's history.
     void importPatientEventData(const QByteArray &data, const QString &fileName,
                                 const std::optional<Timestamp> &withDate,

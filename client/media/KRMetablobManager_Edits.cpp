@@ -260,26 +260,37 @@ void KRMetablobManager::uploadData(const QByteArray &data, const std::optional<Q
 
 // --- Rename -----------------------------------------------------------------------
 
+std::optional<std::pair<QString, CorvanBlob>>
+KRMetablobManager::renamedOriginal(const std::optional<CorvanMetablob> &metablob,
+                                   const std::optional<QString> &to)
+{
+    const std::optional<QString> name = CorvanStringAdditions::corvanNomalizedStringFromString(to);
+    const std::optional<CorvanBlob> blob =
+        name ? blobWithType(MetablobBlobTypeFileData, metablob) : std::nullopt;
+    if (!blob)
+        return std::nullopt;
+    return std::pair {*name, *blob};
+}
+
 void KRMetablobManager::updateFilenameOf(const std::optional<CorvanMetablob> &metablob,
                                          const std::optional<QString> &to,
                                          MediaImportCompletion completionHandler)
 {
     completionHandler = completionOrNothing(std::move(completionHandler));
-    const std::optional<QString> name = CorvanStringAdditions::corvanNomalizedStringFromString(to);
-    const std::optional<CorvanBlob> blob =
-        name ? blobWithType(MetablobBlobTypeFileData, metablob) : std::nullopt;
-    if (!name || !blob) {
+    const std::optional<std::pair<QString, CorvanBlob>> renamed = renamedOriginal(metablob, to);
+    if (!renamed) {
         completionHandler(MediaImportResult());
         return;
     }
-    const QString stored = blob->fileName.value_or(QString());
-    if (*name == stored) {
+    const QString &name = renamed->first;
+    const QString stored = renamed->second.fileName.value_or(QString());
+    if (name == stored) {
         MediaImportResult unchanged;
         unchanged.success = true;
         completionHandler(unchanged);
         return;
     }
-    if (pathExtension(*name) == pathExtension(stored)) {
+    if (pathExtension(name) == pathExtension(stored)) {
         reallyUpdateFilenameOf(metablob, name, std::move(completionHandler));
         return;
     }
@@ -291,7 +302,7 @@ void KRMetablobManager::updateFilenameOf(const std::optional<CorvanMetablob> &me
     AlertPresenter::Alert alert;
     alert.messageText = strings->fileExtensionChanging();
     alert.informativeText = PlaceholderFormatter::format(strings->fileExtensionChangingFormatAlert(),
-                                                         {pathExtension(*name), pathExtension(stored)});
+                                                         {pathExtension(name), pathExtension(stored)});
     alert.buttonTitles = QStringList {strings->cancel(), strings->ok()};
     if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn) {
         completionHandler(MediaImportResult());
@@ -305,10 +316,8 @@ void KRMetablobManager::reallyUpdateFilenameOf(const std::optional<CorvanMetablo
                                                MediaImportCompletion completionHandler)
 {
     completionHandler = completionOrNothing(std::move(completionHandler));
-    const std::optional<QString> name = CorvanStringAdditions::corvanNomalizedStringFromString(to);
-    const std::optional<CorvanBlob> blob =
-        name ? blobWithType(MetablobBlobTypeFileData, metablob) : std::nullopt;
-    const std::optional<QString> work = blob ? privateWorkFolder() : std::nullopt;
+    const std::optional<std::pair<QString, CorvanBlob>> renamed = renamedOriginal(metablob, to);
+    const std::optional<QString> work = renamed ? privateWorkFolder() : std::nullopt;
     const std::optional<QString> exported = work ? exportMetablob(metablob, *work) : std::nullopt;
     if (!exported) {
         if (work)
@@ -317,7 +326,7 @@ void KRMetablobManager::reallyUpdateFilenameOf(const std::optional<CorvanMetablo
         return;
     }
     // The new name is one component inside the folder made for this rename.
-    const QString target = QDir(*work).filePath(safeName(*name));
+    const QString target = QDir(*work).filePath(safeName(renamed->first));
     if (target != *exported) {
         if (QFileInfo::exists(target) && !QFile::remove(target)) {
             qWarning("Error removing file %s", qPrintable(target));

@@ -221,22 +221,17 @@ bool GroupingOutlineViewController::deleteSelectedNodes()
     // Headers and smart searches alone: asked, nothing to delete.
     if (files.isEmpty() && groupings.isEmpty())
         return false;
-    CorvanQueries *queries = queriesInstance();
-    bool ok = queries != nullptr;
-    std::optional<QDTransactionScope> scope;
-    if (ok) {
-        scope.emplace(*queries);
-        ok = scope->isActive();
-    }
+    QDTransactionScope scope(queriesInstance());
+    bool ok = scope.isActive();
     // Links first: the entries leave those groupings and stay in the chart.
     for (const NodeInfo &info : std::as_const(files))
         ok = ok && deleteFileNodeLink(info);
     for (const NodeInfo &info : std::as_const(groupings))
         ok = ok && deleteGroupingNodeWithLinks(info);
     if (ok)
-        ok = scope->commit();
-    else if (scope)
-        scope->rollback();
+        ok = scope.commit();
+    else
+        scope.rollback();
     if (!ok) {
         // A deletion that did not happen is said so, never passed over.
         AlertPresenter::Alert failure;

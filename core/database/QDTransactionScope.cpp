@@ -33,6 +33,10 @@ QDTransactionScope::QDTransactionScope(QDQueryManager &manager)
     : QDTransactionScope(mainSessionOnItsThread(manager))
 { }
 
+QDTransactionScope::QDTransactionScope(QDQueryManager *manager)
+    : QDTransactionScope(manager ? mainSessionOnItsThread(*manager) : nullptr)
+{ }
+
 QDTransactionScope::QDTransactionScope(QDSession *session)
     : QDTransactionScope(session, session ? session->connection() : nullptr)
 { }

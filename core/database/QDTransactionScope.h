@@ -48,6 +48,9 @@ public:
 
     // On the manager's main session (main thread).
     explicit QDTransactionScope(QDQueryManager &manager);
+    // The same, where there may be no manager (no data layer): without one
+    // the scope does not begin.
+    explicit QDTransactionScope(QDQueryManager *manager);
     // On a session, through its statement handling (tracing, notifications).
     explicit QDTransactionScope(QDSession *session);
     // On a bare libpq connection (the schema installer's).

@@ -3,6 +3,7 @@
 // a refresh keeps, and what the user is asked.
 
 #include "ChartScreenTest.h"
+#include "PseudoLanguage.h"
 #include "Screenshots.h"
 #include "ScriptedStaffPicker.h"
 #include "chart/ChartHost.h"
@@ -11,6 +12,7 @@
 #include "chart/DictationEditorViewController.h"
 #include "chart/DictationTableViewController.h"
 #include "chart/DictationViewController.h"
+#include "text/LocalizedStrings.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 
 #include <algorithm>
 #include <functional>
@@ -286,8 +289,9 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
     const int staff = makeStaff(QStringLiteral("Dr Pool"));
     const CorvanDictation first = makeDictation(QStringLiteral("first"));
     pool = create<DictationViewController>();
-    // The main window's screen on a workstation's display.
-    pool->view()->resize(1280, 560);
+    // The main window's screen on a wide workstation display: room for the
+    // list's typical width beside the editor's least.
+    pool->view()->resize(1440, 560);
     pool->view()->show();
     DictationTableViewController *list = pool->dictationTableViewController();
     CORVAN_TRY_COMPARE(list->items().size(), 1);
@@ -336,7 +340,7 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
     const QFontMetrics cells(bold);
     const QFontMetrics titles(header->font());
     const QAbstractItemModel *model = table->model();
-    EXPECT_GE(list->view()->width(), list->typicalWidth());
+    CORVAN_TRY_COMPARE(list->view()->width(), list->typicalWidth());
     for (int column = 0; column < model->columnCount(); ++column) {
         const int room = header->sectionSize(column);
         EXPECT_GT(room, titles.horizontalAdvance(model->headerData(column, Qt::Horizontal).toString()))
@@ -373,6 +377,50 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
     CORVAN_TRY_COMPARE(list->items().size(), 1);
     list->selectItemsWithRowIDs({*third.rowID}, false);
     CORVAN_TRY_VERIFY(!saysNoneSelected());
+}
+
+TEST_F(DictationPool, TheListTakesItsWidthAgainWhenTheEditorOrTheListsMeasureChanges)
+{
+    pool = create<DictationViewController>();
+    // The main window's screen on a workstation's display: the list's
+    // typical width leaves the editor its least width only while the editor
+    // has no dictation to show.
+    pool->view()->resize(1280, 560);
+    pool->view()->show();
+    DictationTableViewController *list = pool->dictationTableViewController();
+    QWidget *editorView = pool->dictationEditorViewController()->view();
+    const QSplitter *split = pool->view()->findChild<QSplitter *>();
+    ASSERT_TRUE(split);
+    CORVAN_TRY_COMPARE(list->view()->width(), list->typicalWidth());
+
+    // A row arrives after the split view was laid out; opening it widens
+    // the editor's least width, which the list makes room for.
+    const CorvanDictation dictation = makeDictation(QStringLiteral("arrived"));
+    CORVAN_TRY_COMPARE(list->items().size(), 1);
+    list->selectItemsWithRowIDs({*dictation.rowID}, false);
+    CORVAN_TRY_VERIFY(pool->dictationEditorViewController()->editedMetablob().has_value());
+    CORVAN_TRY_COMPARE(editorView->width(), editorView->minimumSizeHint().width());
+    EXPECT_LT(list->view()->width(), list->typicalWidth());
+    EXPECT_EQ(list->view()->width() + split->handleWidth() + editorView->width(), split->width());
+    // A little wider meanwhile: still short of the list's typical width.
+    pool->view()->resize(1320, 560);
+    CORVAN_TRY_COMPARE(split->width(), 1320);
+    EXPECT_EQ(editorView->width(), editorView->minimumSizeHint().width());
+    EXPECT_LT(list->view()->width(), list->typicalWidth());
+
+    // Deleted at another workstation: the editor has nothing left to show
+    // and narrows, and the list takes its typical width back.
+    ASSERT_TRUE(
+        workstation->exec(QStringLiteral("DELETE FROM dictation WHERE row_id = %1").arg(*dictation.rowID)));
+    CORVAN_TRY_COMPARE(list->items().size(), 0);
+    CORVAN_TRY_COMPARE(list->view()->width(), list->typicalWidth());
+
+    // Another language measures the columns again: the list follows.
+    const int englishWidth = list->typicalWidth();
+    CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
+    pseudo.activate();
+    CORVAN_TRY_VERIFY(list->typicalWidth() > englishWidth);
+    CORVAN_TRY_COMPARE(list->view()->width(), list->typicalWidth());
 }
 
 TEST_F(DictationPool, TheAutosaveNoticeShowsUntilSuppressed)

@@ -169,6 +169,11 @@ const NestingCase nestingCases[] = {
          QDQueryManager unconnected;
          QDTransactionScope none(unconnected);
          EXPECT_FALSE(none.commit());
+         // Nor one without a manager (no data layer).
+         QDTransactionScope absent(static_cast<QDQueryManager *>(nullptr));
+         EXPECT_FALSE(absent.isActive());
+         EXPECT_EQ(absent.beginError().code(), QDTransactionScope::NotBegun);
+         EXPECT_FALSE(absent.commit());
          return committed;
      },
      false, QDTransactionScope::ConnectionLost, ""},
