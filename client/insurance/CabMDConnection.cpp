@@ -1,6 +1,7 @@
 #include "insurance/CabMDConnection.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,8 +10,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -66,6 +69,8 @@ struct PendingPost
     CabMDConnection::Kind kind;
     CabMDCompletion completion;
     QNetworkAccessManager *manager = nullptr;
+    // When it ends unanswered.
+    QDeadlineTimer deadline;
 };
 
 // Whether posts under both settings go to the same service as the same
@@ -99,7 +104,6 @@ Route routeFor(CabMDConnection::Kind kind, const CabMDServiceSettings &settings)
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(settings.timeoutMilliseconds);
     if (!settings.caCertificates.isEmpty()) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.addCaCertificates(settings.caCertificates);
@@ -158,6 +162,8 @@ private:
     Session()
     {
         m_thread.setObjectName(QStringLiteral("Ontario claim service"));
+        m_deadlineTimer.setSingleShot(true);
+        QObject::connect(&m_deadlineTimer, &QTimer::timeout, this, &Session::endOverduePosts);
         m_thread.start();
         moveToThread(&m_thread);
     }
@@ -170,6 +176,7 @@ private:
         QMetaObject::invokeMethod(
             this,
             [this] {
+                m_deadlineTimer.stop();
                 const auto pending = std::exchange(m_pending, {});
                 for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
                     it.key()->abort();
@@ -205,7 +212,41 @@ private:
         request.setRawHeader("Accept", "application/json");
         request.setRawHeader("Authorization", route->authorization);
         QNetworkReply *reply = m_manager->post(request, body);
-        m_pending.insert(reply, PendingPost {kind, std::move(completion), m_manager});
+        const QDeadlineTimer deadline(settings.timeoutMilliseconds > 0 ? settings.timeoutMilliseconds : -1);
+        m_pending.insert(reply, PendingPost {kind, std::move(completion), m_manager, deadline});
+        if (!m_deadlineTimer.isActive() || deadline < m_watchedDeadline)
+            watchDeadline(deadline);
+    }
+
+    // One timer watches the earliest deadline of the posts in flight (one
+    // no earlier than that waits for the timer's next turn), rather than a
+    // timer of the manager's started and stopped several times on every
+    // post.
+    void watchDeadline(const QDeadlineTimer &deadline)
+    {
+        m_watchedDeadline = deadline;
+        if (deadline.isForever())
+            m_deadlineTimer.stop();
+        else
+            m_deadlineTimer.start(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
+    }
+
+    // Posts past their deadline end as failures; the timer goes on to the
+    // next deadline.
+    void endOverduePosts()
+    {
+        QList<QNetworkReply *> overdue;
+        QDeadlineTimer next(QDeadlineTimer::Forever);
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+            if (it->deadline.hasExpired())
+                overdue.append(it.key());
+            else if (it->deadline < next)
+                next = it->deadline;
+        }
+        // Each abort ends its post through finish, at once.
+        for (QNetworkReply *reply : std::as_const(overdue))
+            reply->abort();
+        watchDeadline(next);
     }
 
     // The next post goes over a manager of its own; this one goes once its
@@ -225,7 +266,9 @@ private:
 
     void finish(QNetworkReply *reply)
     {
-        reply->deleteLater();
+        // The reply goes once the completion has been called: its deletion
+        // is no part of the wait.
+        const auto deleteReply = qScopeGuard([reply] { reply->deleteLater(); });
         const auto it = m_pending.find(reply);
         if (it == m_pending.end())
             return;
@@ -247,6 +290,9 @@ private:
     }
 
     QThread m_thread;
+    // A child, so that it moves to the session's thread with it.
+    QTimer m_deadlineTimer {this};
+    QDeadlineTimer m_watchedDeadline;
     // The manager of the settings of the last post, and the route of each
     // kind under them.
     QNetworkAccessManager *m_manager = nullptr;

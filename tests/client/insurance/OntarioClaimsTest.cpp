@@ -198,8 +198,8 @@ TEST_F(OntarioClaims, documentsCarryWhatIsSetInTheirOrder)
 
 // Values reach the document as UTF-8 with "&", "<" and ">" as entity
 // references and every other character as it is, whatever its length in
-// UTF-8; a character XML forbids names its field.
-TEST_F(OntarioClaims, valuesAreUtf8CharacterDataAndForbiddenCharactersNameTheirField)
+// UTF-8; a character XML forbids names its field. No server is needed.
+TEST(OntarioDocuments, valuesAreUtf8CharacterDataAndForbiddenCharactersNameTheirField)
 {
     const auto commentOf = [](const QString &comment, std::optional<QString> *invalid) {
         CabMDSubmission submission;
@@ -377,6 +377,30 @@ TEST_F(OntarioClaims, aSendThatCannotGoOrGetsNoAnswerFailsOnce)
         EXPECT_TRUE(outcome.messages->first().contains(c.reason)) << qPrintable(outcome.messages->first());
         EXPECT_EQ(server.requests().size() - before, c.requestsMade) << qPrintable(outcome.messages->first());
     }
+}
+
+// A post unanswered ends at its own time-out, also when one with a longer
+// time-out went before it and is still waiting.
+TEST_F(OntarioClaims, eachUnansweredPostEndsAtItsOwnTimeOut)
+{
+    server.setReply({201, "{}", true});
+    CabMDServiceSettings patient = settings();
+    patient.timeoutMilliseconds = 1500;
+    CabMDServiceSettings impatient = settings();
+    impatient.timeoutMilliseconds = 200;
+    QElapsedTimer clock;
+    clock.start();
+    Outcome first, second;
+    sampleClaim().send(patient, first.completion());
+    sampleClaim().send(impatient, second.completion());
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(second.calls.load(), 1, 15000);
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_EQ(first.calls.load(), 0);
+    EXPECT_FALSE(second.success);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(first.calls.load(), 1, 15000);
+    EXPECT_GE(clock.elapsed(), 1400);
+    EXPECT_FALSE(first.success);
+    EXPECT_EQ(server.requests().size(), 2);
 }
 
 // Posts under new settings go where, as whom and with the trust these
