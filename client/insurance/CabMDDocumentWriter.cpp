@@ -50,18 +50,31 @@ CabMDDocumentWriter::CabMDDocumentWriter(const char *root)
     open(root);
 }
 
+char *CabMDDocumentWriter::extend(qsizetype size)
+{
+    const qsizetype start = m_document.size();
+    m_document.resize(start + size);
+    return m_document.data() + start;
+}
+
 void CabMDDocumentWriter::open(const char *element)
 {
-    m_document += '<';
-    m_document += element;
-    m_document += '>';
+    // A tag is written at once, not a character at a time.
+    const qsizetype length = qstrlen(element);
+    char *out = extend(length + 2);
+    *out++ = '<';
+    out = putText(out, element, length);
+    *out = '>';
 }
 
 void CabMDDocumentWriter::close(const char *element)
 {
-    m_document += "</";
-    m_document += element;
-    m_document += '>';
+    const qsizetype length = qstrlen(element);
+    char *out = extend(length + 3);
+    *out++ = '<';
+    *out++ = '/';
+    out = putText(out, element, length);
+    *out = '>';
 }
 
 bool CabMDDocumentWriter::appendCharacterData(QStringView value)
@@ -69,9 +82,7 @@ bool CabMDDocumentWriter::appendCharacterData(QStringView value)
     // One pass over the UTF-16 text, straight into the document: each unit
     // takes at most five bytes ("&amp;"; three for a character of one unit in
     // UTF-8, four for a pair of two).
-    const qsizetype start = m_document.size();
-    m_document.resize(start + 5 * value.size());
-    char *out = m_document.data() + start;
+    char *out = extend(5 * value.size());
     bool allowed = true;
     const char16_t *unit = value.utf16();
     const char16_t *const end = unit + value.size();

@@ -38,6 +38,9 @@ private:
     // Appends the value as character data; false when XML forbids one of
     // its characters.
     bool appendCharacterData(QStringView value);
+    // Makes room for size more bytes at the document's end and gives
+    // their start.
+    char *extend(qsizetype size);
 
     const char *m_root;
     QByteArray m_document;
