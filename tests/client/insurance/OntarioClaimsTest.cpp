@@ -385,20 +385,20 @@ TEST_F(OntarioClaims, eachUnansweredPostEndsAtItsOwnTimeOut)
 {
     server.setReply({201, "{}", true});
     CabMDServiceSettings patient = settings();
-    patient.timeoutMilliseconds = 1500;
+    patient.timeoutMilliseconds = 900;
     CabMDServiceSettings impatient = settings();
-    impatient.timeoutMilliseconds = 200;
+    impatient.timeoutMilliseconds = 150;
     QElapsedTimer clock;
     clock.start();
     Outcome first, second;
     sampleClaim().send(patient, first.completion());
     sampleClaim().send(impatient, second.completion());
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(second.calls.load(), 1, 15000);
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), 900);
     EXPECT_EQ(first.calls.load(), 0);
     EXPECT_FALSE(second.success);
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(first.calls.load(), 1, 15000);
-    EXPECT_GE(clock.elapsed(), 1400);
+    EXPECT_GE(clock.elapsed(), 850);
     EXPECT_FALSE(first.success);
     EXPECT_EQ(server.requests().size(), 2);
 }
