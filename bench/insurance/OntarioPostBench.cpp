@@ -1,10 +1,15 @@
 // An Ontario claim posted to a local HTTPS server (a throwaway authority,
 // the server on a thread of its own) until its completion is called, against
 // a bare QNetworkAccessManager POST of the same body and headers from the
-// main thread until its reply has finished. The two alternate, 300 of each
-// after a warm-up, both over kept-alive connections. Figures: claim_p50_ms,
-// claim_p99_ms, bare_p50_ms, bare_p99_ms and p99_ratio (target at most
-// 1.2). No server of the database is needed.
+// main thread until its reply's finished signal is handled. Both go to the
+// one server over kept-alive connections of their own manager. The two are
+// interleaved in one run, in pairs whose order alternates, so load falls on
+// both alike; 3,000 of each are timed after a warm-up of 100 pairs (a p99
+// is then the 30th slowest). Figures: claim_p50_ms, claim_p99_ms,
+// bare_p50_ms, bare_p99_ms, p99_ratio (target at most 1.2) and p50_ratio,
+// and the processor time of the whole process per post (claim_cpu_us,
+// bare_cpu_us: the server's share is the same in both), which load does not
+// inflate. No server of the database is needed.
 
 #include "BenchTiming.h"
 #include "LocalHttpsServer.h"
@@ -20,16 +25,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <future>
 #include <memory>
+#include <semaphore>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int Posts = 300;
-constexpr int WarmUp = 20;
+constexpr int Posts = 3000;
+constexpr int WarmUp = 100;
 
 CabMDClaim sampleClaim()
 {
@@ -46,6 +51,15 @@ CabMDClaim sampleClaim()
     claim.addService(CabMDService::newServiceWithCode(QStringLiteral("Z135A"), 2));
     return claim;
 }
+
+// One timed post: whether it got its 201, its wall time and the process's
+// processor time meanwhile.
+struct Post
+{
+    bool success = false;
+    double milliseconds = 0;
+    double processMilliseconds = 0;
+};
 
 void OntarioClaimPost(benchmark::State &state)
 {
@@ -92,55 +106,81 @@ void OntarioClaimPost(benchmark::State &state)
     request.setRawHeader("Authorization",
                          CabMDConnection::authorizationFor(settings.apiKey, settings.password));
 
-    const auto postClaim = [&]() -> std::pair<bool, double> {
-        std::promise<bool> done;
-        std::future<bool> answered = done.get_future();
+    // Each clock stops where the outcome reaches the caller's code: in the
+    // completion (on the client's thread), in the finished slot.
+    const auto postClaim = [&]() -> Post {
+        std::binary_semaphore answered(0);
+        Post post;
+        const double cpuBefore = CorvanBench::processMilliseconds();
         const Clock::time_point began = Clock::now();
-        claim.send(settings,
-                   [&done](bool success, const std::optional<QStringList> &) { done.set_value(success); });
-        const bool success = answered.get();
-        return {success, CorvanBench::millisecondsSince(began)};
+        claim.send(settings, [&](bool success, const std::optional<QStringList> &) {
+            post.milliseconds = CorvanBench::millisecondsSince(began);
+            post.processMilliseconds = CorvanBench::processMilliseconds() - cpuBefore;
+            post.success = success;
+            answered.release();
+        });
+        answered.acquire();
+        return post;
     };
-    const auto postBare = [&]() -> std::pair<bool, double> {
+    const auto postBare = [&]() -> Post {
+        Post post;
+        QEventLoop loop;
+        const double cpuBefore = CorvanBench::processMilliseconds();
         const Clock::time_point began = Clock::now();
         QNetworkReply *reply = bare.post(request, body);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const double elapsed = CorvanBench::millisecondsSince(began);
-        const bool success = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 201;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&] {
+            post.milliseconds = CorvanBench::millisecondsSince(began);
+            post.processMilliseconds = CorvanBench::processMilliseconds() - cpuBefore;
+            post.success = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 201;
+            loop.quit();
+        });
+        loop.exec();
         reply->deleteLater();
-        return {success, elapsed};
+        return post;
     };
 
     std::vector<double> claims, bares;
+    double claimCpu = 0, bareCpu = 0;
     for (auto _ : state) {
         claims.clear();
         bares.clear();
+        claimCpu = bareCpu = 0;
         for (int i = 0; i < WarmUp + Posts; ++i) {
-            const auto [claimDone, claimMs] = postClaim();
-            const auto [bareDone, bareMs] = postBare();
-            if (!claimDone || !bareDone) {
+            Post claimPost, barePost;
+            if (i % 2 == 0) {
+                claimPost = postClaim();
+                barePost = postBare();
+            } else {
+                barePost = postBare();
+                claimPost = postClaim();
+            }
+            if (!claimPost.success || !barePost.success) {
                 state.SkipWithError("a post failed");
                 break;
             }
             if (i >= WarmUp) {
-                claims.push_back(claimMs);
-                bares.push_back(bareMs);
+                claims.push_back(claimPost.milliseconds);
+                bares.push_back(barePost.milliseconds);
+                claimCpu += claimPost.processMilliseconds;
+                bareCpu += barePost.processMilliseconds;
             }
+            // The replies handed back for deletion go now, not all at the end.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        QCoreApplication::processEvents();
     }
     stop();
-    if (claims.empty())
+    if (claims.size() != size_t(Posts))
         return;
+    const double claimP99 = CorvanBench::percentile(claims, 0.99);
+    const double bareP99 = CorvanBench::percentile(bares, 0.99);
     state.counters["claim_p50_ms"] = CorvanBench::percentile(claims, 0.5);
-    state.counters["claim_p99_ms"] = CorvanBench::percentile(claims, 0.99);
+    state.counters["claim_p99_ms"] = claimP99;
     state.counters["bare_p50_ms"] = CorvanBench::percentile(bares, 0.5);
-    state.counters["bare_p99_ms"] = CorvanBench::percentile(bares, 0.99);
-    state.counters["p99_ratio"] =
-        CorvanBench::percentile(claims, 0.99) / CorvanBench::percentile(bares, 0.99);
+    state.counters["bare_p99_ms"] = bareP99;
+    state.counters["p99_ratio"] = claimP99 / bareP99;
+    state.counters["p50_ratio"] = CorvanBench::percentile(claims, 0.5) / CorvanBench::percentile(bares, 0.5);
+    state.counters["claim_cpu_us"] = claimCpu * 1000 / Posts;
+    state.counters["bare_cpu_us"] = bareCpu * 1000 / Posts;
 }
 
 BENCHMARK(OntarioClaimPost)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -47,8 +47,8 @@ QByteArray CabMDClaim::document(std::optional<QString> *invalidField) const
         xml.open("services");
         for (const CabMDService &service : m_services) {
             xml.open("service");
-            xml.text("serviceCode", "serviceCode", service.serviceCode());
-            xml.text("quantity", "quantity", QString::number(service.quantity()));
+            xml.text("serviceCode", "serviceCode", QStringView(service.serviceCode()));
+            xml.number("quantity", service.quantity());
             xml.close("service");
         }
         xml.close("services");

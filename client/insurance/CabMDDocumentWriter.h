@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -20,6 +21,9 @@ public:
     void close(const char *element);
     // An element whose value is unset is written empty.
     void text(const char *element, const char *field, const std::optional<QString> &value);
+    void text(const char *element, const char *field, QStringView value);
+    // An unsigned number in decimal digits.
+    void number(const char *element, quint64 value);
     void date(const char *element, const std::optional<QDate> &value);
     // The care provider's element: its provider number always, its group
     // number and department when set.
@@ -30,11 +34,15 @@ public:
     // the field whose value XML forbids (none when all are allowed).
     QByteArray finish(std::optional<QString> *invalidField);
 
-    // Whether XML 1.0 allows every character of the text.
-    static bool isXmlText(const QString &text);
-
 private:
-    QByteArray m_root;
+    // Appends the value as character data; false when XML forbids one of
+    // its characters.
+    bool appendCharacterData(QStringView value);
+    // Makes room for size more bytes at the document's end and gives
+    // their start.
+    char *extend(qsizetype size);
+
+    const char *m_root;
     QByteArray m_document;
     std::optional<QString> m_invalidField;
 };

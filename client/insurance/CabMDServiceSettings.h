@@ -22,6 +22,8 @@ struct CabMDServiceSettings
     QString password;
     // Authorities trusted besides the system's (a private deployment).
     QList<QSslCertificate> caCertificates;
+    // How long a post may go unanswered, from when it starts; none when
+    // not above 0.
     int timeoutMilliseconds = 30000;
 
     // The typed address when the service may be reached there (https, with

@@ -38,8 +38,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -194,6 +196,68 @@ TEST_F(OntarioClaims, documentsCarryWhatIsSetInTheirOrder)
         EXPECT_EQ(c.document, c.expected) << c.what;
 }
 
+// Values reach the document as UTF-8 with "&", "<" and ">" as entity
+// references and every other character as it is, whatever its length in
+// UTF-8; a character XML forbids names its field. No server is needed.
+TEST(OntarioDocuments, valuesAreUtf8CharacterDataAndForbiddenCharactersNameTheirField)
+{
+    const auto commentOf = [](const QString &comment, std::optional<QString> *invalid) {
+        CabMDSubmission submission;
+        submission.setCareProviderProviderNumber(QStringLiteral("1"));
+        submission.setComment(comment);
+        const QByteArray document = submission.document(invalid);
+        const qsizetype begin = document.indexOf("<comment>") + 9;
+        return document.mid(begin, document.indexOf("</comment>") - begin);
+    };
+    const struct
+    {
+        QString value;
+        QByteArray expected;
+    } allowed[] = {
+        {QStringLiteral("plain 012 ; \" ' ="), "plain 012 ; \" ' ="},
+        {QStringLiteral("a&b<c>d&&"), "a&amp;b&lt;c&gt;d&amp;&amp;"},
+        {QStringLiteral("tab\tline\nreturn\r"), "tab\tline\nreturn\r"},
+        {QStringLiteral("Zoë Ñ ß"), "Zo\xc3\xab \xc3\x91 \xc3\x9f"},
+        {QStringLiteral("€ 日本 \uFFFD"), "\xe2\x82\xac \xe6\x97\xa5\xe6\x9c\xac \xef\xbf\xbd"},
+        {QString::fromUcs4(U"\U0001D11E<\U0010FFFD"), "\xf0\x9d\x84\x9e&lt;\xf4\x8f\xbf\xbd"},
+    };
+    for (const auto &c : allowed) {
+        std::optional<QString> invalid;
+        EXPECT_EQ(commentOf(c.value, &invalid), c.expected) << qPrintable(c.value);
+        EXPECT_FALSE(invalid) << qPrintable(c.value);
+    }
+    const QString forbidden[] = {
+        QStringLiteral("a\x01z"),
+        QStringLiteral("nul") + QChar(0),
+        QStringLiteral("a") + QChar(0xD800),
+        QString(QChar(0xDC00)) + u'b',
+        QStringLiteral("a") + QChar(0xFFFE),
+        QStringLiteral("a") + QChar(0xFFFF),
+    };
+    for (const QString &value : forbidden) {
+        std::optional<QString> invalid;
+        commentOf(value, &invalid);
+        EXPECT_EQ(invalid, QStringLiteral("comment")) << value.toUcs4().size();
+    }
+    // The first forbidden field is the one named.
+    CabMDClaim claim = sampleClaim();
+    claim.setPatientFirstName(QStringLiteral("\x02"));
+    claim.setPatientHealthCard(QStringLiteral("\x03"));
+    std::optional<QString> invalid;
+    claim.document(&invalid);
+    EXPECT_EQ(invalid, QStringLiteral("patientFirstName"));
+
+    // Dates of any year keep the pattern; quantities keep every digit.
+    CabMDClaim early;
+    early.setPatientDateOfBirth(QDate(987, 6, 5));
+    early.setServiceDate(QDate(2026, 10, 31));
+    early.addService(CabMDService::newServiceWithCode(QStringLiteral("A"), 18446744073709551615ULL));
+    const QByteArray document = early.document();
+    EXPECT_TRUE(document.contains("<dateOfBirth>0987-06-05</dateOfBirth>")) << document.constData();
+    EXPECT_TRUE(document.contains("<serviceDate>2026-10-31</serviceDate>"));
+    EXPECT_TRUE(document.contains("<quantity>18446744073709551615</quantity>"));
+}
+
 TEST_F(OntarioClaims, aPostCarriesItsPathHeadersCredentialAndBody)
 {
     server.setReply({201, "{}"});
@@ -312,6 +376,103 @@ TEST_F(OntarioClaims, aSendThatCannotGoOrGetsNoAnswerFailsOnce)
         EXPECT_FALSE(outcome.messages->first().isEmpty());
         EXPECT_TRUE(outcome.messages->first().contains(c.reason)) << qPrintable(outcome.messages->first());
         EXPECT_EQ(server.requests().size() - before, c.requestsMade) << qPrintable(outcome.messages->first());
+    }
+}
+
+// A post unanswered ends at its own time-out, also when one with a longer
+// time-out went before it and is still waiting.
+TEST_F(OntarioClaims, eachUnansweredPostEndsAtItsOwnTimeOut)
+{
+    server.setReply({201, "{}", true});
+    CabMDServiceSettings patient = settings();
+    patient.timeoutMilliseconds = 900;
+    CabMDServiceSettings impatient = settings();
+    impatient.timeoutMilliseconds = 150;
+    QElapsedTimer clock;
+    clock.start();
+    Outcome first, second;
+    sampleClaim().send(patient, first.completion());
+    sampleClaim().send(impatient, second.completion());
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(second.calls.load(), 1, 15000);
+    EXPECT_LT(clock.elapsed(), 900);
+    EXPECT_EQ(first.calls.load(), 0);
+    EXPECT_FALSE(second.success);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(first.calls.load(), 1, 15000);
+    EXPECT_GE(clock.elapsed(), 850);
+    EXPECT_FALSE(first.success);
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
+// Posts under new settings go where, as whom and with the trust these
+// say, never over a connection kept alive from the former ones; posts in
+// flight when the settings change each end once.
+TEST_F(OntarioClaims, newSettingsTakeEffectOnTheNextPost)
+{
+    server.setReply({201, "{}"});
+    const auto credential = [](const QString &key) {
+        return "Basic " + (key + ":" + Password).toUtf8().toBase64();
+    };
+    CabMDServiceSettings otherKey = settings();
+    otherKey.apiKey = QStringLiteral("second-key");
+    CabMDServiceSettings underPath = settings();
+    underPath.baseURL = QUrl(server.baseURL() + QStringLiteral("/office//"));
+    CabMDServiceSettings untrusted = settings();
+    untrusted.caCertificates.clear();
+    using Kind = CabMDConnection::Kind;
+    const struct
+    {
+        const char *what;
+        Kind kind;
+        CabMDServiceSettings settings;
+        bool success;
+        QByteArray path;
+        QByteArray authorization;
+    } steps[] = {
+        {"trusted", Kind::Claim, settings(), true, "/test/claims", credential(ApiKey)},
+        {"another key", Kind::Claim, otherKey, true, "/test/claims", credential("second-key")},
+        {"a submission", Kind::Submission, otherKey, true, "/test/submissions", credential("second-key")},
+        {"nobody vouches for the server", Kind::Submission, untrusted, false, {}, {}},
+        {"a claim nobody vouches for", Kind::Claim, untrusted, false, {}, {}},
+        {"an address with a path", Kind::Claim, underPath, true, "/office/test/claims", credential(ApiKey)},
+        {"trusted again", Kind::Submission, settings(), true, "/test/submissions", credential(ApiKey)},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        const qsizetype before = server.requests().size();
+        Outcome outcome;
+        if (step.kind == Kind::Claim) {
+            sampleClaim().send(step.settings, outcome.completion());
+        } else {
+            CabMDSubmission submission;
+            submission.setCareProviderProviderNumber(QStringLiteral("1"));
+            submission.send(step.settings, outcome.completion());
+        }
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(outcome.calls.load(), 1, 15000);
+        EXPECT_EQ(outcome.success, step.success);
+        const QList<LocalHttpsServer::Request> requests = server.requests();
+        ASSERT_EQ(requests.size() - before, step.success ? 1 : 0);
+        if (step.success) {
+            EXPECT_EQ(requests.last().path, step.path);
+            EXPECT_EQ(requests.last().headers.value("authorization"), step.authorization);
+        }
+    }
+
+    // Many in flight at once, the settings changing half-way.
+    constexpr int InFlight = 12;
+    std::vector<std::unique_ptr<Outcome>> outcomes;
+    for (int i = 0; i < InFlight; ++i) {
+        outcomes.push_back(std::make_unique<Outcome>());
+        sampleClaim().send(i < InFlight / 2 ? settings() : otherKey, outcomes.back()->completion());
+    }
+    const auto answered = [&outcomes] {
+        return std::count_if(outcomes.begin(), outcomes.end(),
+                             [](const auto &each) { return each->calls > 0; });
+    };
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(answered(), InFlight, 15000);
+    QTest::qWait(100);
+    for (const auto &each : outcomes) {
+        EXPECT_EQ(each->calls.load(), 1);
+        EXPECT_TRUE(each->success);
     }
 }
 
