@@ -129,6 +129,19 @@ void StatisticsCategoryOverThreeHundredThousandTransactions(benchmark::State &st
     list->setStartDate(QDateTime(QDate(2015, 1, 1), QTime(0, 0)));
     list->setEndDate(QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
 
+    const auto charted = [&] {
+        return list->totalNumberOnXCoordinate() == Products && !list->isArranging()
+               && office->barChartViewController()->points().size() == 10;
+    };
+    // The moment the points are listed and charted, stamped as the list
+    // tells of its new rows (after the screen, connected first, has charted
+    // them) rather than at the wait's next look up to a millisecond later.
+    Clock::time_point chartedAt;
+    QObject::connect(list, &OfficeStatsSearchTableViewController::searchChanged, list, [&] {
+        if (chartedAt == Clock::time_point() && charted())
+            chartedAt = Clock::now();
+    });
+
     std::vector<double> category, sql, ratios, rebuild;
     std::optional<Statement> statement;
     bool statementFirst = false;
@@ -141,18 +154,14 @@ void StatisticsCategoryOverThreeHundredThousandTransactions(benchmark::State &st
         list->setSearchCategorySelection(1);
         CorvanBench::sleepInEventLoopUntil([&] { return list->controllerArrangedObjects().isEmpty(); },
                                            20000);
+        chartedAt = Clock::time_point();
         const Clock::time_point chosen = Clock::now();
         list->setSearchCategorySelection(55);
-        if (!CorvanBench::sleepInEventLoopUntil(
-                [&] {
-                    return list->totalNumberOnXCoordinate() == Products && !list->isArranging()
-                           && office->barChartViewController()->points().size() == 10;
-                },
-                60000)) {
+        if (!CorvanBench::sleepInEventLoopUntil(charted, 60000) || chartedAt == Clock::time_point()) {
             state.SkipWithError("the category's points did not arrive");
             break;
         }
-        category.push_back(ms(Clock::now() - chosen));
+        category.push_back(ms(chartedAt - chosen));
 
         // What the category ran, word for word.
         if (!statement)
