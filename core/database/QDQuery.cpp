@@ -49,6 +49,7 @@ std::shared_ptr<QDQuery> QDQuery::copy() const
     query->m_affectedByTableNames = m_affectedByTableNames;
     query->m_resultObjectClass = m_resultObjectClass;
     query->m_rowKey = m_rowKey;
+    query->m_plannedForEachRun = m_plannedForEachRun;
     return query;
 }
 
@@ -132,6 +133,18 @@ void QDQuery::setRowKey(const std::optional<QDQueryRowKey> &rowKey)
 {
     std::lock_guard lock(m_mutex);
     m_rowKey = rowKey;
+}
+
+bool QDQuery::plannedForEachRun() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_plannedForEachRun;
+}
+
+void QDQuery::setPlannedForEachRun(bool eachRun)
+{
+    std::lock_guard lock(m_mutex);
+    m_plannedForEachRun = eachRun;
 }
 
 bool QDQuery::pending() const

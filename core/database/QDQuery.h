@@ -61,8 +61,9 @@ public:
     ~QDQuery() override;
 
     // A new, independent query with this one's settings: statement text,
-    // typed parameters, result class, affected tables and manager. Neither
-    // its results nor its receivers are copied, and it is not started.
+    // typed parameters, result class, affected tables, planning and
+    // manager. Neither its results nor its receivers are copied, and it is
+    // not started.
     std::shared_ptr<QDQuery> copy() const;
 
     QDQueryManager *manager() const;
@@ -86,6 +87,10 @@ public:
     // drops the key (the restricted variant would no longer match).
     std::optional<QDQueryRowKey> rowKey() const;
     void setRowKey(const std::optional<QDQueryRowKey> &rowKey);
+    // Whether each run is planned for its own values rather than by the plan
+    // the server keeps for a statement run again (QDSession::Planning).
+    bool plannedForEachRun() const;
+    void setPlannedForEachRun(bool eachRun);
 
     // The stored outcome of the last delivered run: the result objects (none
     // before the first delivery and after a failed run; an empty list for no
@@ -165,6 +170,7 @@ private:
     QSet<QString> m_affectedByTableNames;
     const QDResultClass *m_resultObjectClass = nullptr;
     std::optional<QDQueryRowKey> m_rowKey;
+    bool m_plannedForEachRun = false;
     bool m_pending = false;
     std::optional<QDResultList> m_results;
     QDResultsDigest m_resultsDigest;

@@ -1197,6 +1197,8 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
     QString sql = held->sqlWithTokens();
     QList<QDSession_ParamObjectValue> params = held->paramObjectValues();
     const QDResultClass *resultClass = held->resultObjectClass();
+    const QDSession::Planning planning =
+        held->plannedForEachRun() ? QDSession::Planning::EachRun : QDSession::Planning::Kept;
     // A keyed query that delivered before fetches the changed rows alone.
     std::optional<QDQueryRowKey> rowKey;
     if (changedRowIds && resultClass) {
@@ -1236,7 +1238,7 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
             m_cancelMayLinger = false;
         }
         runNumber = ++m_lastRunNumber;
-        result = m_backgroundSession->executeQuerySQL(sql, params);
+        result = m_backgroundSession->executeQuerySQL(sql, params, {}, {}, false, planning);
         bool cancelled = false;
         {
             std::scoped_lock lock(m_cancelSendMutex, m_runMutex);
@@ -1407,9 +1409,11 @@ std::optional<QDResultList> QDQueryManager::executeQuery(QDQuery &query, QDSessi
     const QString sql = query.sqlWithTokens();
     const QList<QDSession_ParamObjectValue> params = query.paramObjectValues();
     const QDResultClass *resultClass = query.resultObjectClass();
+    const QDSession::Planning planning =
+        query.plannedForEachRun() ? QDSession::Planning::EachRun : QDSession::Planning::Kept;
 
     std::optional<QDResultList> objects;
-    QDSession_Result result = session->executeQuerySQL(sql, params);
+    QDSession_Result result = session->executeQuerySQL(sql, params, {}, {}, false, planning);
     if (result.resultStatus() == PGRES_TUPLES_OK && resultClass) {
         objects = resultObjectsForSessionResult(result, *resultClass);
     } else {

@@ -667,7 +667,7 @@ QDSession_Result QDSession::executeQuerySQL(const QString &sql,
                                             const QList<QDSession_ParamObjectValue> &paramObjectValues,
                                             const QList<quint32> &paramTypes,
                                             const QList<std::optional<QString>> &paramStrings,
-                                            bool binaryResult)
+                                            bool binaryResult, Planning planning)
 {
     const bool fromObjects = !paramObjectValues.isEmpty();
     const qsizetype count = fromObjects ? paramObjectValues.size() : paramStrings.size();
@@ -700,8 +700,9 @@ QDSession_Result QDSession::executeQuerySQL(const QString &sql,
 
     PGresult *answer = nullptr;
     if (m_connection) {
-        answer = executePrepared(statement, int(count), types.data(), values.data(), lengths.data(),
-                                 formats.data(), binaryResult);
+        if (planning == Planning::Kept)
+            answer = executePrepared(statement, int(count), types.data(), values.data(), lengths.data(),
+                                     formats.data(), binaryResult);
         if (!answer)
             answer = PQexecParams(m_connection, statement.constData(), int(count), types.data(),
                                   values.data(), lengths.data(), formats.data(), binaryResult ? 1 : 0);

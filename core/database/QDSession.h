@@ -139,6 +139,13 @@ public:
 
     // --- Statements (each returns its result, never none) -----------------
 
+    // How a statement that runs again is planned: by the plan the server
+    // keeps for its prepared name (Kept), or afresh for each run's values
+    // (EachRun: it always runs unnamed). A statement over a period whose
+    // rows range from a week's to a decade's of a large table needs the
+    // latter: the plan the server keeps for any value guesses a few rows.
+    enum class Planning { Kept, EachRun };
+
     // The general form: the parameter objects when given, else the parallel
     // lists of type OIDs and texts (nullopt sends NULL). A statement that got
     // no answer at all (the connection is gone) returns a failed result with
@@ -146,7 +153,8 @@ public:
     QDSession_Result executeQuerySQL(const QString &sql,
                                      const QList<QDSession_ParamObjectValue> &paramObjectValues,
                                      const QList<quint32> &paramTypes,
-                                     const QList<std::optional<QString>> &paramStrings, bool binaryResult);
+                                     const QList<std::optional<QString>> &paramStrings, bool binaryResult,
+                                     Planning planning = Planning::Kept);
     QDSession_Result executeQuerySQL(const QString &sql,
                                      const QList<QDSession_ParamObjectValue> &paramObjectValues,
                                      bool binaryResult);

@@ -126,10 +126,10 @@ void OfficeStatsChartViewController::loadView()
     splitter->setStretchFactor(1, 3);
 
     connect(group, &QButtonGroup::idClicked, this, &OfficeStatsChartViewController::chartPickerPressed);
-    connect(m_list, &KRTableViewController::controllerTableViewVisibleItemsDidChange, this,
-            &OfficeStatsChartViewController::updateHostedGraphAndPlotSpace);
-    connect(m_list, &KRTableViewController::controllerArrangedObjectsChanged, this,
-            &OfficeStatsChartViewController::updateHostedGraphAndPlotSpace);
+    // The list tells of a new search and of every new arrangement of its
+    // rows (searchChanged), which comes before the table's visible rows
+    // follow it in the same step: the charts are rebuilt once for each, not
+    // again for the visible rows or the arrangement heard separately.
     connect(m_list, &OfficeStatsSearchTableViewController::searchChanged, this,
             &OfficeStatsChartViewController::updateHostedGraphAndPlotSpace);
     connect(m_list, &KRTableViewController::selectedDataObjectsChanged, this,

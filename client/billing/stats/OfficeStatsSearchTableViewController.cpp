@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
+#include "database/QDQuery.h"
 #include "database/QDTypedQuery.h"
 #include "results/CorvanOfficeStatsViewDataForAppointmentsPerMonthResult.h"
 #include "results/CorvanOfficeStatsViewDataForAppointmentsPerWeekResult.h"
@@ -68,9 +69,15 @@ struct Category
     std::function<std::shared_ptr<QDQuery>(CorvanQueries &, const Arguments &)> query;
 };
 
+// Every category sums or counts over the chosen period, which may hold a
+// week's rows or all of a decade's: a plan the server kept for any period
+// would guess a few rows and walk the date index through hundreds of
+// thousands, several times slower than the plan for the period itself.
 template<class Typed> std::shared_ptr<QDQuery> untyped(Typed typed)
 {
-    return typed.query();
+    const std::shared_ptr<QDQuery> &query = typed.query();
+    query->setPlannedForEachRun(true);
+    return query;
 }
 
 const QList<Category> &categories()
@@ -404,8 +411,7 @@ void OfficeStatsSearchTableViewController::performSearch()
     m_yTitle.clear();
     const auto empty = [this] {
         setViewQuery(std::shared_ptr<QDQuery>());
-        if (tableView())
-            setCurrentLanguageCode(currentLanguageCode());
+        showColumns();
         emit searchChanged();
     };
     const Category *category = categoryOf(m_category);
@@ -431,8 +437,10 @@ void OfficeStatsSearchTableViewController::performSearch()
     m_preferredGraphType = category->chart;
     m_hasValidSum = category->sum;
     setViewQuery(category->query(*queries, arguments));
-    if (tableView())
-        setCurrentLanguageCode(currentLanguageCode());
+    // Only the titles follow the category here: sorting the rows of the
+    // search before again, and charting them, would be thrown away when
+    // this one's arrive.
+    showColumns();
     emit searchChanged();
 }
 
@@ -550,8 +558,7 @@ void OfficeStatsSearchTableViewController::setCurrentLanguageCode(const QString 
     KRTableViewController::setCurrentLanguageCode(languageCode);
     if (!tableView())
         return;
-    setColumns({{QStringLiteral("x"), m_xTitle, QStringLiteral("xAxisString")},
-                {QStringLiteral("y"), m_yTitle, QStringLiteral("yAxisString")}});
+    showColumns();
     DateRangePresets::retitle(view()->findChild<QComboBox *>(QStringLiteral("statsPresets")),
                               currentLanguageCode());
     loadSortButton();
@@ -563,6 +570,14 @@ void OfficeStatsSearchTableViewController::setCurrentLanguageCode(const QString 
             m_categoryButton->selectItemWithTag(*m_category);
         performSearch();
     }
+}
+
+void OfficeStatsSearchTableViewController::showColumns()
+{
+    if (!tableView())
+        return;
+    setColumns({{QStringLiteral("x"), m_xTitle, QStringLiteral("xAxisString")},
+                {QStringLiteral("y"), m_yTitle, QStringLiteral("yAxisString")}});
 }
 
 QList<Predicate> OfficeStatsSearchTableViewController::predicateTemplates() const

@@ -96,6 +96,8 @@ protected:
 
 private:
     void showDates();
+    // The two columns with the category's titles.
+    void showColumns();
     void showDatePicker(QWidget *sender, bool start);
     QString text(const char *key) const;
 

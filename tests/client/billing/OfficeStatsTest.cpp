@@ -14,6 +14,7 @@
 #include "billing/stats/OfficeStatsSearchTableViewController.h"
 #include "billing/stats/PieChartViewController.h"
 #include "billing/stats/StatsChartView.h"
+#include "database/QDQuery.h"
 #include "support/Decimal.h"
 #include "uilists/KRTableView.h"
 
@@ -117,6 +118,9 @@ TEST_F(OfficeStatsTest, eachCategoryEqualsItsAggregateWithEmptyPeriodsFilled)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.category);
         list->setSearchCategorySelection(c.category);
+        // A period may hold a week's rows or a decade's: each run is planned
+        // for its own, never by a plan the server kept for any period.
+        EXPECT_TRUE(list->viewQuery()->plannedForEachRun());
         const QString expected = database().scalar(QString::fromLatin1(c.sql));
         CORVAN_TRY_COMPARE(shownPoints(), expected);
     }

@@ -621,6 +621,53 @@ TEST_F(LiveQueryTest, synchronousRunsUseTheMainSessionOnTheMainThreadAndPooledSe
     EXPECT_EQ(error.domain(), "QDSession");
 }
 
+TEST_F(LiveQueryTest, aQueryPlannedForEachRunIsPlannedForEveryRunOnTheEngineAndInASynchronousRun)
+{
+    // A function the planner folds into a constant counts the server's
+    // plans; the engine's session keeps a statement it runs again prepared,
+    // and the server then settles on one plan for any value.
+    ASSERT_TRUE(database().exec("CREATE SEQUENCE plans; CREATE FUNCTION planned() RETURNS int8 IMMUTABLE "
+                                "LANGUAGE plpgsql AS $$ BEGIN RETURN nextval('plans'); END $$"));
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    constexpr int Runs = 8;
+    for (const bool eachRun : {false, true}) {
+        SCOPED_TRACE(eachRun ? "each run" : "kept");
+        ASSERT_TRUE(database().exec("SELECT setval('plans', 1, false)"));
+        auto query = makeQuery(
+            manager,
+            QStringLiteral("SELECT planned() AS n, $1::int4 AS day, %1 AS variant").arg(int(eachRun)), {"ta"},
+            QDResultClass::of<NumberResult>());
+        query->setParamObjectValues({QDSession_ParamObjectValue(qint32(1), TypeOid::Int4)});
+        query->setPlannedForEachRun(eachRun);
+        RecordingListener listener;
+        query->addListener(&listener, &RecordingListener::queryDidUpdate);
+        for (int run = 0; run < Runs; ++run) {
+            query->start();
+            ASSERT_TRUE(processEventsUntil([&] { return !query->pending(); }));
+        }
+        const int plans = runs("plans");
+        if (eachRun)
+            EXPECT_EQ(plans, Runs);
+        else
+            EXPECT_LT(plans, Runs);
+
+        // A copy is planned as its original, run at once on the main session.
+        ASSERT_TRUE(database().exec("SELECT setval('plans', 1, false)"));
+        const std::shared_ptr<QDQuery> copy = query->copy();
+        EXPECT_EQ(copy->plannedForEachRun(), eachRun);
+        QDError error;
+        for (int run = 0; run < Runs; ++run)
+            ASSERT_TRUE(copy->executeWithDefaultSessionUsingError(&error).has_value())
+                << error.toString().toStdString();
+        if (eachRun)
+            EXPECT_EQ(runs("plans"), Runs);
+        else
+            EXPECT_LT(runs("plans"), Runs);
+    }
+    database().exec("DROP FUNCTION planned(); DROP SEQUENCE plans;");
+}
+
 TEST_F(LiveQueryTest, aCommittedWriteReachesTheListenersOfBothWorkstations)
 {
     QDQueryManager writer, reader;

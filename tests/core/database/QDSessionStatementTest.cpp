@@ -254,6 +254,47 @@ TEST_F(QDSessionStatementTest, aSessionThatPreparesAtFirstRunPlansAStatementOnce
     }
 }
 
+TEST_F(QDSessionStatementTest, aStatementPlannedForEachRunIsPlannedForEveryRunsValuesAndNeverKept)
+{
+    // As above, the folded function counts the server's plans. A statement
+    // the server keeps prepared gets a plan for its first runs' values, then
+    // one plan for any value; planned for each run, it gets one per run.
+    ASSERT_TRUE(session->runSQL("CREATE SEQUENCE plans_made"));
+    ASSERT_TRUE(session->runSQL("CREATE FUNCTION plan_made() RETURNS int8 IMMUTABLE LANGUAGE plpgsql "
+                                "AS $$ BEGIN RETURN nextval('plans_made'); END $$"));
+    session->setPreparesAtFirstRun(true);
+    constexpr int Runs = 8;
+    const struct
+    {
+        QDSession::Planning planning;
+        bool plannedEveryRun;
+        int kept;
+    } cases[] = {{QDSession::Planning::Kept, false, 1}, {QDSession::Planning::EachRun, true, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.plannedEveryRun ? "each run" : "kept");
+        ASSERT_TRUE(session->runSQL("SELECT setval('plans_made', 1, false)"));
+        const QString select = QStringLiteral("SELECT plan_made() AS plan, $1::int4 AS day, %1 AS variant")
+                                   .arg(int(c.plannedEveryRun));
+        const int keptBefore = session->preparedStatementCount();
+        for (qint32 run = 0; run < Runs; ++run) {
+            QDSession_Result result =
+                session->executeQuerySQL(select, {{run, TypeOid::Int4}}, {}, {}, false, c.planning);
+            ASSERT_EQ(result.resultStatus(), PGRES_TUPLES_OK) << result.errorMessage();
+            EXPECT_EQ(result.copyObjectValueForRow(0, 1), QVariant(run));
+        }
+        EXPECT_EQ(session->preparedStatementCount() - keptBefore, c.kept);
+        const qint64 plans =
+            session->objectValueFromExecutingSimpleQuerySQL("SELECT last_value FROM plans_made").toLongLong();
+        if (c.plannedEveryRun)
+            EXPECT_EQ(plans, Runs);
+        else
+            EXPECT_LT(plans, Runs);
+        const QDSession_Result held = session->executeQuerySQL(
+            "SELECT count(*) FROM pg_prepared_statements WHERE statement = $1", {{select, TypeOid::Text}});
+        EXPECT_EQ(held.copyObjectValueForRow(0, 0).toInt(), c.kept);
+    }
+}
+
 TEST_F(QDSessionStatementTest, theSessionKeepsTheStatementsItUsedLast)
 {
     const int limit = QDSession::preparedStatementLimit;
