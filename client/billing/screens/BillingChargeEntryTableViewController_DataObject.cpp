@@ -125,17 +125,18 @@ void BillingChargeRow::productDelivered()
 
 void BillingChargeRow::changed()
 {
-    m_shown = Shown();
+    m_shown.reset();
+    m_total.reset();
     announce(KRDataObjectObserver::Change::DataResult);
 }
 
 BillingChargeRow::Shown &BillingChargeRow::shown() const
 {
-    if (const QString current = language(); current != m_shown.language) {
-        m_shown = Shown();
-        m_shown.language = current;
+    if (const QString current = language(); !m_shown || current != m_shown->language) {
+        m_shown.emplace();
+        m_shown->language = current;
     }
-    return m_shown;
+    return *m_shown;
 }
 
 namespace {
@@ -311,12 +312,12 @@ QString BillingChargeRow::unaccentedDoctorName() const
 Decimal BillingChargeRow::totalAmount() const
 {
     // Money alone: kept whatever the language.
-    if (!m_shown.total)
-        m_shown.total =
+    if (!m_total)
+        m_total =
             MoneyCalculator::sharedMoneyCalculator()
                 .totalAmountValueForUnitChargeTax1Rate(m_unitCharge, m_tax1Rate, m_tax2Rate, qint32(m_units))
                 .value_or(Decimal(0));
-    return *m_shown.total;
+    return *m_total;
 }
 
 AttributedString BillingChargeRow::totalAmountAttrString() const

@@ -137,7 +137,6 @@ private:
         QString language;
         QString tax1Name;
         QString tax2Name;
-        std::optional<Decimal> total;
         std::optional<QString> productName;
         std::optional<std::optional<QString>> charges;
         std::optional<std::optional<QString>> unitsAndTotal;
@@ -161,5 +160,7 @@ private:
     std::shared_ptr<ChargeRowProducts> m_products;
     std::shared_ptr<ChargeRowRecordQuery> m_patientQuery;
     std::shared_ptr<ChargeRowRecordQuery> m_staffQuery;
-    mutable Shown m_shown;
+    // None until asked, and again after each change.
+    mutable std::optional<Shown> m_shown;
+    mutable std::optional<Decimal> m_total;
 };
