@@ -25,9 +25,13 @@
 #include <map>
 #include <tuple>
 
+using BillingChargeRow = BillingChargeEntryTableViewController_DataObject;
+
 // One single-row query of a person or staff member, shared by the
 // charge rows that name the same record on the same data layer, for as long
-// as one of them holds it.
+// as one of them holds it. It hears the query once and tells its rows, in
+// the order they came: a package's hundred rows of one patient make one
+// follower, not a hundred.
 class ChargeRowRecordQuery
 {
 public:
@@ -47,11 +51,20 @@ public:
         made->query = kind == Person ? queries->typedPersonWithRowID(rowID, false).query()
                                      : queries->typedStaffWithRowID(rowID, false).query();
         if (made->query) {
+            ChargeRowRecordQuery *shared = made.get();
+            QObject::connect(made->query.get(), &QDQuery::resultsChanged, &made->receiver,
+                             [shared] { shared->delivered(); });
             made->query->registerForTableChanges();
             made->query->start();
         }
         registry[key] = made;
         return made;
+    }
+
+    ~ChargeRowRecordQuery()
+    {
+        if (query)
+            QObject::disconnect(query.get(), nullptr, &receiver, nullptr);
     }
 
     template<class Result> const Result *first() const
@@ -62,20 +75,38 @@ public:
         return dynamic_cast<const Result *>(results->first().get());
     }
 
+    void add(BillingChargeRow *row) { rows.append(row); }
+    void remove(BillingChargeRow *row) { rows.removeOne(row); }
+
     Kind kind = Person;
     std::shared_ptr<QDQuery> query;
+
+private:
+    void delivered()
+    {
+        // A told row's observers may let other rows go: each is told only
+        // while it is still here.
+        const QList<BillingChargeRow *> told = rows;
+        for (BillingChargeRow *row : told)
+            if (rows.contains(row))
+                row->changed();
+    }
+
+    QList<BillingChargeRow *> rows;
+    // Hears the query (this is no QObject).
+    QObject receiver;
 };
 
-using BillingChargeRow = BillingChargeEntryTableViewController_DataObject;
-
-BillingChargeRow::BillingChargeEntryTableViewController_DataObject()
-    : m_receiver(std::make_unique<QObject>())
-{ }
+BillingChargeRow::BillingChargeEntryTableViewController_DataObject() = default;
 
 BillingChargeRow::~BillingChargeEntryTableViewController_DataObject()
 {
     if (m_products)
         m_products->forget(this);
+    if (m_patientQuery)
+        m_patientQuery->remove(this);
+    if (m_staffQuery)
+        m_staffQuery->remove(this);
 }
 
 void BillingChargeRow::setProductSource(std::shared_ptr<ChargeRowProducts> products)
@@ -94,24 +125,33 @@ void BillingChargeRow::productDelivered()
 
 void BillingChargeRow::changed()
 {
+    m_shown.reset();
+    m_total.reset();
     announce(KRDataObjectObserver::Change::DataResult);
+}
+
+BillingChargeRow::Shown &BillingChargeRow::shown() const
+{
+    if (const QString current = language(); !m_shown || current != m_shown->language) {
+        m_shown.emplace();
+        m_shown->language = current;
+    }
+    return *m_shown;
 }
 
 namespace {
 
 // Follows the record's query: a new one for another ID, none without one.
 void follow(std::shared_ptr<ChargeRowRecordQuery> &held, ChargeRowRecordQuery::Kind kind,
-            const std::optional<qint32> &rowID, CorvanQueries *queries, QObject *receiver,
-            const std::function<void()> &delivered)
+            const std::optional<qint32> &rowID, CorvanQueries *queries, BillingChargeRow *row)
 {
-    if (held && held->query)
-        QObject::disconnect(held->query.get(), nullptr, receiver, nullptr);
+    if (held)
+        held->remove(row);
     held.reset();
     if (!rowID || !queries)
         return;
     held = ChargeRowRecordQuery::forRecord(queries, kind, *rowID);
-    if (held->query)
-        QObject::connect(held->query.get(), &QDQuery::resultsChanged, receiver, delivered);
+    held->add(row);
 }
 
 } // namespace
@@ -119,16 +159,14 @@ void follow(std::shared_ptr<ChargeRowRecordQuery> &held, ChargeRowRecordQuery::K
 void BillingChargeRow::setPatientID(const std::optional<qint32> &patientID)
 {
     m_patientID = patientID;
-    follow(m_patientQuery, ChargeRowRecordQuery::Person, patientID, queriesInstance(), m_receiver.get(),
-           [this] { changed(); });
+    follow(m_patientQuery, ChargeRowRecordQuery::Person, patientID, queriesInstance(), this);
     changed();
 }
 
 void BillingChargeRow::setDoctorID(const std::optional<qint32> &doctorID)
 {
     m_doctorID = doctorID;
-    follow(m_staffQuery, ChargeRowRecordQuery::Staff, doctorID, queriesInstance(), m_receiver.get(),
-           [this] { changed(); });
+    follow(m_staffQuery, ChargeRowRecordQuery::Staff, doctorID, queriesInstance(), this);
     changed();
 }
 
@@ -233,7 +271,10 @@ std::optional<QString> BillingChargeRow::productName() const
 
 QString BillingChargeRow::productNameString() const
 {
-    return productName().value_or(text("nameNotSet"));
+    Shown &kept = shown();
+    if (!kept.productName)
+        kept.productName = productName().value_or(text("nameNotSet"));
+    return *kept.productName;
 }
 
 bool BillingChargeRow::productNameIsMissing() const
@@ -270,9 +311,13 @@ QString BillingChargeRow::unaccentedDoctorName() const
 
 Decimal BillingChargeRow::totalAmount() const
 {
-    return MoneyCalculator::sharedMoneyCalculator()
-        .totalAmountValueForUnitChargeTax1Rate(m_unitCharge, m_tax1Rate, m_tax2Rate, qint32(m_units))
-        .value_or(Decimal(0));
+    // Money alone: kept whatever the language.
+    if (!m_total)
+        m_total =
+            MoneyCalculator::sharedMoneyCalculator()
+                .totalAmountValueForUnitChargeTax1Rate(m_unitCharge, m_tax1Rate, m_tax2Rate, qint32(m_units))
+                .value_or(Decimal(0));
+    return *m_total;
 }
 
 AttributedString BillingChargeRow::totalAmountAttrString() const
@@ -288,18 +333,38 @@ std::optional<AttributedString> BillingChargeRow::multilineUnitsAndTotalAttrStri
 
 std::optional<QString> BillingChargeRow::multilineUnitsAndTotalString() const
 {
-    return plainText(multilineUnitsAndTotalAttrString());
+    Shown &kept = shown();
+    if (!kept.unitsAndTotal)
+        kept.unitsAndTotal = plainText(multilineUnitsAndTotalAttrString());
+    return *kept.unitsAndTotal;
+}
+
+std::optional<QString> BillingChargeRow::chargesText() const
+{
+    Shown &kept = shown();
+    const QString tax1 = taxName(1);
+    const QString tax2 = taxName(2);
+    if (!kept.charges || tax1 != kept.tax1Name || tax2 != kept.tax2Name) {
+        kept.charges = multilineChargesString();
+        kept.tax1Name = tax1;
+        kept.tax2Name = tax2;
+    }
+    return *kept.charges;
 }
 
 std::optional<QString> BillingChargeRow::multilineCommentString() const
 {
+    Shown &kept = shown();
+    if (kept.comment)
+        return *kept.comment;
     QStringList lines {transactionTypeString()};
     if (m_comment)
         lines << *m_comment;
     // Two lines always, the type above the comment, or below an empty line.
     while (lines.size() < 2)
         lines.prepend(QString());
-    return lines.join(QLatin1Char('\n'));
+    kept.comment = lines.join(QLatin1Char('\n'));
+    return *kept.comment;
 }
 
 bool BillingChargeRow::editButtonHidden() const
@@ -358,7 +423,7 @@ QVariant BillingChargeRow::valueForKey(const QString &key) const
         {QStringLiteral("transactionTypeString"),
          [](const BillingChargeRow &r) { return QVariant(r.transactionTypeString()); }},
         {QStringLiteral("multilineChargesString"),
-         [](const BillingChargeRow &r) { return textValue(r.multilineChargesString()); }},
+         [](const BillingChargeRow &r) { return textValue(r.chargesText()); }},
         {QStringLiteral("multilineUnitsAndTotalString"),
          [](const BillingChargeRow &r) { return textValue(r.multilineUnitsAndTotalString()); }},
         {QStringLiteral("multilineCommentString"),
@@ -377,7 +442,7 @@ QVariant BillingChargeRow::valueForKey(const QString &key) const
 
 std::optional<QStringList> BillingChargeRow::csvFriendlyStringData() const
 {
-    return QStringList {productNameString(), multilineChargesString().value_or(QString()),
+    return QStringList {productNameString(), chargesText().value_or(QString()),
                         multilineUnitsAndTotalString().value_or(QString()),
                         multilineCommentString().value_or(QString())};
 }

@@ -123,8 +123,28 @@ public:
 
 private:
     friend class ChargeRowProducts;
+    friend class ChargeRowRecordQuery;
     void changed();
     void productDelivered();
+
+    // What the row's cells show and its total, each made when first asked
+    // and kept until the row changes: a list draws every visible row's texts
+    // on each repaint and sums every row's total on each change of the list,
+    // and each is money computed and formatted anew. Texts are kept for one
+    // language, the charges for one pair of tax names as well.
+    struct Shown
+    {
+        QString language;
+        QString tax1Name;
+        QString tax2Name;
+        std::optional<QString> productName;
+        std::optional<std::optional<QString>> charges;
+        std::optional<std::optional<QString>> unitsAndTotal;
+        std::optional<std::optional<QString>> comment;
+    };
+    // The kept texts, emptied first when the language changed.
+    Shown &shown() const;
+    std::optional<QString> chargesText() const;
 
     std::optional<qint32> m_patientID;
     std::optional<qint32> m_doctorID;
@@ -140,7 +160,7 @@ private:
     std::shared_ptr<ChargeRowProducts> m_products;
     std::shared_ptr<ChargeRowRecordQuery> m_patientQuery;
     std::shared_ptr<ChargeRowRecordQuery> m_staffQuery;
-    // Hears the queries' deliveries on the row's behalf (rows are not
-    // QObjects).
-    std::unique_ptr<QObject> m_receiver;
+    // None until asked, and again after each change.
+    mutable std::optional<Shown> m_shown;
+    mutable std::optional<Decimal> m_total;
 };

@@ -204,6 +204,14 @@ TEST_F(ChargeRowsTest, aPackageIsReadOnTheServerWithItsUnits)
         CORVAN_TRY_COMPARE(row->patientName(), QStringLiteral("Lind, Ada"));
         CORVAN_TRY_COMPARE(row->doctorName(), QStringLiteral("Dr Berg"));
     }
+    {
+        // One follower of the patient tells each row of the patient.
+        ChangeCount crownTold(crown.get()), cleaningTold(cleaning.get());
+        ASSERT_TRUE(database().exec(
+            QStringLiteral("UPDATE person SET name_last = 'Lindqvist' WHERE row_id = %1").arg(patientID)));
+        CORVAN_TRY_VERIFY(crownTold.count > 0 && cleaningTold.count > 0);
+        EXPECT_EQ(crown->patientName(), QStringLiteral("Lindqvist, Ada"));
+    }
     ChangeCount crownChanges(crown.get()), cleaningChanges(cleaning.get());
     ASSERT_TRUE(database().exec(
         QStringLiteral("UPDATE product SET name = 'Scaling' WHERE row_id = %1").arg(service)));
@@ -328,6 +336,50 @@ TEST_F(ChargeRowsTest, unitsStepButStopAtZeroAndAreNeverNegative)
     // A package item stored with negative units bills none.
     list->addPriceListItem(item("10.00", 0, 0), -4);
     EXPECT_EQ(last()->units(), 0);
+}
+
+// An office that names its taxes as the test says.
+struct NamedTaxesHost : ScriptedBillingScreensHost
+{
+    QString taxName(int tax) const override { return tax == 1 ? tax1 : tax2; }
+    QString tax1, tax2;
+};
+
+TEST_F(ChargeRowsTest, aRowsCellsFollowItsValuesTheLanguageAndTheOfficesTaxNames)
+{
+    list->addPriceListItem(item("10.05", 1, 1), 3);
+    const QAbstractItemModel *model = list->tableView()->model();
+    const auto cell = [model](int column) { return model->data(model->index(0, column)).toString(); };
+    EXPECT_EQ(cell(1), QStringLiteral("Unit Charge: $10.05\nTax1: $1.31\nTax2: $0.50"));
+    EXPECT_EQ(cell(2), QStringLiteral("Units: 3\nTotal: $35.58"));
+    // A step up: the cell and the grand total follow the drawn ones.
+    list->selectFirstRow();
+    QTest::mouseClick(list->stepUpButton(), Qt::LeftButton);
+    EXPECT_EQ(cell(1), QStringLiteral("Unit Charge: $10.05\nTax1: $1.31\nTax2: $0.50"));
+    EXPECT_EQ(cell(2), QStringLiteral("Units: 4\nTotal: $47.44"));
+    EXPECT_EQ(list->grandTotal(), Decimal::fromString(u"47.44"));
+    EXPECT_EQ(list->grandTotalLabel()->text(), QStringLiteral("Total: $47.44"));
+
+    // The office renames its taxes: the charges say so when drawn next.
+    NamedTaxesHost named;
+    named.granted = host.granted;
+    named.tax1 = QStringLiteral("GST");
+    named.tax2 = QStringLiteral("PST");
+    BillingScreensHost::setShared(&named);
+    EXPECT_EQ(cell(1), QStringLiteral("Unit Charge: $10.05\nGST: $1.31\nPST: $0.50"));
+    BillingScreensHost::setShared(&host);
+
+    // Another language: every cell as a row made in it shows its values.
+    const QStringList english {cell(0), cell(1), cell(2), cell(3)};
+    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("fr"));
+    list->addPriceListItem(item("10.05", 1, 1), 4);
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(cell(column), model->data(model->index(1, column)).toString());
+    }
+    EXPECT_NE(cell(2), english[2]);
+    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+    EXPECT_EQ(cell(1), english[1]);
 }
 
 TEST_F(ChargeRowsTest, rowTotalsAgreeWithAModelInWholeCents)
