@@ -3,6 +3,7 @@
 #include "money/DecimalAdditions.h"
 #include "money/MoneyCalculator.h"
 #include "text/LocalizedStrings.h"
+#include "ui/SheetButtons.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/KRDataToString.h"
@@ -133,16 +134,17 @@ void ChargeEditorViewController::loadView()
     m_refusalLabel->hide();
     layout->addWidget(m_refusalLabel);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(root);
+    const SheetButtons buttons = SheetButtons::add(
+        layout, this,
+        [this] {
+            if (canAccept())
+                accept(m_acceptButton);
+        },
+        [this] { cancel(m_cancelButton); });
+    m_cancelButton = buttons.cancel;
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    m_acceptButton = new QPushButton(root);
+    m_acceptButton = buttons.accept;
     m_acceptButton->setObjectName(QStringLiteral("acceptButton"));
-    m_acceptButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_acceptButton);
-    layout->addLayout(buttons);
 
     connect(m_unitChargeField, &QLineEdit::textEdited, this,
             [this](const QString &typed) { setUnitCharge(MoneyField::value(typed)); });
@@ -168,11 +170,6 @@ void ChargeEditorViewController::loadView()
     connect(m_commentField, &QLineEdit::textEdited, this, [this](const QString &typed) {
         setComment(typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
     });
-    connect(m_acceptButton, &QPushButton::clicked, this, [this] {
-        if (canAccept())
-            accept(m_acceptButton);
-    });
-    connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     root->setMinimumWidth(400);
     setCurrentLanguageCode(currentLanguageCode());
 }

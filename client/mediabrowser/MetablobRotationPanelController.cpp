@@ -6,6 +6,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/SheetButtons.h"
 #include "ui/Window.h"
 #include "uistrings/CorvanStringAdditions.h"
 
@@ -144,19 +145,14 @@ void MetablobRotationPanelController::loadWindow()
     m_progress->hide();
     layout->addWidget(m_progress);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_cancelButton = new QPushButton(catalogue(&LocalizedStrings::cancel), panel);
-    m_startButton = new QPushButton(catalogue(&LocalizedStrings::start), panel);
+    const SheetButtons buttons = SheetButtons::add(
+        layout, this, [this] { startRotating(); }, [this] { cancelRun(); });
+    m_cancelButton = buttons.cancel;
+    m_cancelButton->setText(catalogue(&LocalizedStrings::cancel));
+    m_startButton = buttons.accept;
+    m_startButton->setText(catalogue(&LocalizedStrings::start));
     m_startButton->setObjectName(QStringLiteral("startRotatingButton"));
-    m_startButton->setDefault(true);
-    buttons->addWidget(m_cancelButton);
-    buttons->addWidget(m_startButton);
-    layout->addLayout(buttons);
     panel->setWindowTitle(catalogue(&LocalizedStrings::rotateTitle));
-
-    connect(m_startButton, &QPushButton::clicked, this, &MetablobRotationPanelController::startRotating);
-    connect(m_cancelButton, &QPushButton::clicked, this, &MetablobRotationPanelController::cancelRun);
 }
 
 double MetablobRotationPanelController::selectedAngle() const

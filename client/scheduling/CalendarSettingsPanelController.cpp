@@ -10,6 +10,7 @@
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "scheduling/ScheduleTemplateViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/SheetButtons.h"
 #include "ui/Window.h"
 
 #include <QButtonGroup>
@@ -110,14 +111,8 @@ void CalendarSettingsPanelController::loadWindow()
     setColorSettingsView(m_colorSettings->view());
     refreshUserSettings();
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_doneButton = new QPushButton(panel);
+    m_doneButton = SheetButtons::add(layout, this, [this] { closeWithCode(1); }, {}).accept;
     m_doneButton->setObjectName(QStringLiteral("doneButton"));
-    m_doneButton->setDefault(true);
-    connect(m_doneButton, &QPushButton::clicked, this, [this] { closeWithCode(1); });
-    buttons->addWidget(m_doneButton);
-    layout->addLayout(buttons);
 
     setCurrentLanguageCode(LocalizedStrings::sharedInstance()->currentLanguageCode());
     // The first opening shows the date it was opened for.
