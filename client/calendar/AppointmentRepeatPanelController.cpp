@@ -4,6 +4,7 @@
 #include "calendar/CalendarHost.h"
 #include "calendar/GridViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ViewSpace.h"
 #include "ui/Window.h"
 
 #include <QVBoxLayout>
@@ -25,13 +26,9 @@ void AppointmentRepeatPanelController::loadWindow()
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(8);
-    m_tableViewSpace = new QWidget(panel);
-    m_tableViewSpace->setObjectName(QStringLiteral("tableViewSpace"));
-    auto *space = new QVBoxLayout(m_tableViewSpace);
-    space->setContentsMargins(0, 0, 0, 0);
     m_list = create<AppointmentRepeatTableViewController>(this);
-    space->addWidget(m_list->view());
-    layout->addWidget(m_tableViewSpace, 1);
+    m_tableViewSpace = addViewSpace(layout, m_list->view(), 1);
+    m_tableViewSpace->setObjectName(QStringLiteral("tableViewSpace"));
     connect(m_list, &KRTableViewController::controllerTableViewSelectionDidChange, this,
             &AppointmentRepeatPanelController::controllerTableViewSelectionDidChange);
     connect(m_list, &AppointmentRepeatTableViewController::canAcceptChanged, this,

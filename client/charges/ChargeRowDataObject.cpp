@@ -27,11 +27,6 @@ QString ChargeRowDataObject::prefixed(const QString &label)
     return PlaceholderFormatter::format(QStringLiteral("%@: "), {label});
 }
 
-std::optional<AttributedString> ChargeRowDataObject::joinedLines(const QList<AttributedString> &lines)
-{
-    return AttributedString::joinedLines(lines);
-}
-
 std::optional<QString> ChargeRowDataObject::plainText(const std::optional<AttributedString> &text)
 {
     return text ? std::optional(text->string()) : std::nullopt;
@@ -106,7 +101,7 @@ std::optional<AttributedString> ChargeRowDataObject::multilineChargesAttrString(
         lines << *tax1;
     if (const auto tax2 = tax2AttrString(); tax2 && *unitTax2Charge() != Decimal(0))
         lines << *tax2;
-    return joinedLines(lines);
+    return AttributedString::joinedLines(lines);
 }
 
 std::optional<QString> ChargeRowDataObject::multilineChargesString() const

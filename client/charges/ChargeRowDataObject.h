@@ -71,7 +71,6 @@ protected:
     QString language() const;
     // "Label: " in the language's placeholder form.
     static QString prefixed(const QString &label);
-    static std::optional<AttributedString> joinedLines(const QList<AttributedString> &lines);
     static std::optional<QString> plainText(const std::optional<AttributedString> &text);
     static QVariant textValue(const std::optional<QString> &text);
 

@@ -12,8 +12,6 @@ class DiagnosisChecklistTableView_DataObject
 public:
     static constexpr QLatin1String NameKey {"diagnosisNameString"};
     static constexpr QLatin1String UnaccentedNameKey {"unaccentedDiagnosisNameString"};
-    const CorvanAllMetablobDiagnosisCountResult *allMetablobDiagnosisCountResult() const { return result(); }
     std::optional<CorvanDiagnosis> diagnosis() const { return entry(); }
     std::optional<QString> diagnosisNameString() const { return entryName(); }
-    std::optional<QString> unaccentedDiagnosisNameString() const { return unaccentedEntryName(); }
 };

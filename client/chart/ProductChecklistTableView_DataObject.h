@@ -12,8 +12,6 @@ class ProductChecklistTableView_DataObject
 public:
     static constexpr QLatin1String NameKey {"productNameString"};
     static constexpr QLatin1String UnaccentedNameKey {"unaccentedProductNameString"};
-    const CorvanAllMetablobProductCountResult *allMetablobProductCountResult() const { return result(); }
     std::optional<CorvanProduct> product() const { return entry(); }
     std::optional<QString> productNameString() const { return entryName(); }
-    std::optional<QString> unaccentedProductNameString() const { return unaccentedEntryName(); }
 };

@@ -74,12 +74,11 @@ struct PendingPost
 };
 
 // Whether posts under both settings go to the same service as the same
-// user with the same trust.
+// user with the same trust (each post keeps its own time-out).
 bool sameService(const CabMDServiceSettings &one, const CabMDServiceSettings &other)
 {
     return one.baseURL == other.baseURL && one.apiKey == other.apiKey && one.password == other.password
-           && one.caCertificates == other.caCertificates
-           && one.timeoutMilliseconds == other.timeoutMilliseconds;
+           && one.caCertificates == other.caCertificates;
 }
 
 // What every post of one kind under the same settings shares, made once:

@@ -88,12 +88,19 @@ void OfficeOHIPInsuranceViewController::loadBrowserPage(QWidget *enabledView)
     m_browserPage->hide();
 }
 
+// The sign-in page shows in the screen's own browser: there is one, and an
+// address to show.
+bool OfficeOHIPInsuranceViewController::browsing() const
+{
+    return m_browserPage && !m_signInPage.isEmpty();
+}
+
 void OfficeOHIPInsuranceViewController::updateView()
 {
     USInsuranceModuleViewController::updateView();
     if (!m_page)
         return;
-    const bool browsing = m_browserPage && !m_signInPage.isEmpty();
+    const bool browsing = this->browsing();
     m_page->setVisible(!browsing);
     if (!m_browserPage)
         return;
@@ -115,9 +122,7 @@ void OfficeOHIPInsuranceViewController::updateView()
 
 QPushButton *OfficeOHIPInsuranceViewController::claimServiceSettingsButton() const
 {
-    return m_browserPage && m_browserPage->isVisibleTo(m_browserPage->parentWidget())
-               ? m_browserSettingsButton
-               : m_settingsButton;
+    return browsing() ? m_browserSettingsButton : m_settingsButton;
 }
 
 QLabel *OfficeOHIPInsuranceViewController::signInPageLabel() const
@@ -127,7 +132,7 @@ QLabel *OfficeOHIPInsuranceViewController::signInPageLabel() const
 
 QLabel *OfficeOHIPInsuranceViewController::signInPageAddressLabel() const
 {
-    if (m_browserPage && m_browserPage->isVisibleTo(m_browserPage->parentWidget()))
+    if (browsing())
         return m_browserAddress;
     return m_page ? m_page->addressLabel() : nullptr;
 }

@@ -59,6 +59,7 @@ protected:
     void updateView() override;
 
 private:
+    bool browsing() const;
     void retranslate() override;
     void loadBrowserPage(QWidget *enabledView);
 

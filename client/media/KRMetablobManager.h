@@ -511,7 +511,7 @@ public:
     // Asks whether the item goes back to its original version (Cancel first)
     // and drops its edited version when the user agrees; a revert that then
     // fails is said in an alert and answers false.
-    bool confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob, LocalizedStrings &strings);
+    void confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob, LocalizedStrings &strings);
     // A new media item naming the same four blobs, with the event date,
     // transcription, diagnoses and products. No transaction of its own: the
     // caller writes the copy's owner in its transaction.

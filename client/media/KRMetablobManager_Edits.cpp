@@ -18,6 +18,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ExecutionErrorAlert.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QDir>
@@ -401,7 +402,7 @@ KRMetablobManager::deleteEditedDataForMetablob(const std::optional<CorvanMetablo
     return queries->updateExistingMetablob(*fetched, changed);
 }
 
-bool KRMetablobManager::confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob,
+void KRMetablobManager::confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob,
                                                               LocalizedStrings &strings)
 {
     AlertPresenter::Alert alert;
@@ -409,16 +410,11 @@ bool KRMetablobManager::confirmAndDeleteEditedDataForMetablob(const CorvanMetabl
     alert.informativeText = strings.revertImageFilesToOriginalVersionConfirmation();
     alert.buttonTitles = {strings.cancel(), strings.ok()};
     if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
-        return true;
+        return;
     // Written against the row as stored: an item changed or gone meanwhile
     // keeps what it has, and the user learns the revert did not happen.
-    if (deleteEditedDataForMetablob(metablob))
-        return true;
-    AlertPresenter::Alert failure;
-    failure.messageText = strings.executionErrorTitle();
-    failure.informativeText = strings.commandCouldNotBeCompleted();
-    AlertPresenter::shared().runModal(failure);
-    return false;
+    if (!deleteEditedDataForMetablob(metablob))
+        ExecutionErrorAlert::run();
 }
 
 bool KRMetablobManager::deleteEditedDataForCorvanMetablobs(const QList<CorvanMetablob> &metablobs)
@@ -449,10 +445,9 @@ bool KRMetablobManager::deleteEditedDataForCorvanMetablobs(const QList<CorvanMet
 bool KRMetablobManager::duplicateMetablobFiledWith(const std::optional<CorvanMetablob> &metablob,
                                                    const std::function<bool(std::optional<qint32>)> &file)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || !metablob)
+    if (!metablob)
         return false;
-    QDTransactionScope scope(*queries);
+    QDTransactionScope scope(queriesInstance());
     if (!scope.isActive())
         return false;
     const std::optional<CorvanMetablob> duplicate = duplicateMetablob(metablob);

@@ -3,17 +3,13 @@
 #include "media/KRMetablobManager.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
+#include "ui/ExecutionErrorAlert.h"
 
 #include <QPointer>
 
 void showMetablobEditFailure(const QString &text)
 {
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    AlertPresenter::Alert alert;
-    alert.messageText = strings ? strings->executionErrorTitle() : QString();
-    alert.informativeText = text;
-    AlertPresenter::shared().runModal(alert);
+    ExecutionErrorAlert::run(text);
 }
 
 void renameMetablob(const std::optional<CorvanMetablob> &metablob, const QString &name, QObject *context,

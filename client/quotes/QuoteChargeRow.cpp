@@ -97,7 +97,7 @@ std::optional<AttributedString> QuoteChargeRow::multilineUnitsAndTotalAttrString
     QList<AttributedString> lines {unitsString()};
     if (const auto total = totalAmountAttrString())
         lines << *total;
-    return joinedLines(lines);
+    return AttributedString::joinedLines(lines);
 }
 
 std::optional<QString> QuoteChargeRow::multilineUnitsAndTotalString() const

@@ -3,6 +3,7 @@
 #include "scheduling/AppointmentListSummaryTableViewController.h"
 #include "scheduling/OfficeCalendarHost.h"
 #include "scheduling/ScheduleTimePicking.h"
+#include "ui/ViewSpace.h"
 #include "ui/Window.h"
 
 #include <QVBoxLayout>
@@ -24,13 +25,9 @@ void AppointmentListSummaryPanelController::loadWindow()
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 10);
     layout->setSpacing(6);
-    m_tableViewSpace = new QWidget(panel);
-    m_tableViewSpace->setObjectName(QStringLiteral("tableViewSpace"));
-    auto *space = new QVBoxLayout(m_tableViewSpace);
-    space->setContentsMargins(0, 0, 0, 0);
     m_list = create<AppointmentListSummaryTableViewController>(this);
-    space->addWidget(m_list->view());
-    layout->addWidget(m_tableViewSpace, 1);
+    m_tableViewSpace = addViewSpace(layout, m_list->view(), 1);
+    m_tableViewSpace->setObjectName(QStringLiteral("tableViewSpace"));
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(10, 0, 10, 0);
     layout->addLayout(buttons);

@@ -5,6 +5,7 @@
 #include "scheduling/AppointmentListSummaryTableViewController.h"
 #include "scheduling/OfficeCalendarHost.h"
 #include "scheduling/ScheduleTimePicking.h"
+#include "ui/ViewSpace.h"
 #include "ui/Window.h"
 
 #include <QVBoxLayout>
@@ -44,13 +45,9 @@ void AppointmentListSummaryPatientPanelController::loadWindow()
     connect(m_contactPane, &ContactInfoViewController::bestHeightChanged, m_contactPane->view(), fitHeader);
     fitHeader();
     layout->addWidget(m_headerViewSpace);
-    m_tableViewSpace = new QWidget(panel);
-    m_tableViewSpace->setObjectName(QStringLiteral("tableViewSpace"));
-    auto *space = new QVBoxLayout(m_tableViewSpace);
-    space->setContentsMargins(0, 0, 0, 0);
     m_list = create<AppointmentListSummaryPatientTableViewController>(this);
-    space->addWidget(m_list->view());
-    layout->addWidget(m_tableViewSpace, 1);
+    m_tableViewSpace = addViewSpace(layout, m_list->view(), 1);
+    m_tableViewSpace->setObjectName(QStringLiteral("tableViewSpace"));
     // The list follows the person the pane has fetched.
     connect(m_contactPane, &ContactInfoViewController::contactChanged, this,
             &AppointmentListSummaryPatientPanelController::followFetchedPerson);

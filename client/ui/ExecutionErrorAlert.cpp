@@ -5,12 +5,13 @@
 
 namespace ExecutionErrorAlert {
 
-void run()
+void run(const QString &informativeText)
 {
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     AlertPresenter::Alert alert;
     alert.messageText = strings->executionErrorTitle();
-    alert.informativeText = strings->commandCouldNotBeCompleted();
+    alert.informativeText =
+        informativeText.isEmpty() ? strings->commandCouldNotBeCompleted() : informativeText;
     alert.buttonTitles = {strings->ok()};
     AlertPresenter::shared().runModal(alert);
 }

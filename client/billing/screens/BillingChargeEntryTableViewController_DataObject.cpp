@@ -61,12 +61,6 @@ public:
         return made;
     }
 
-    ~ChargeRowRecordQuery()
-    {
-        if (query)
-            QObject::disconnect(query.get(), nullptr, &receiver, nullptr);
-    }
-
     template<class Result> const Result *first() const
     {
         const std::optional<QDResultList> results = query ? query->results() : std::nullopt;
@@ -328,7 +322,7 @@ AttributedString BillingChargeRow::totalAmountAttrString() const
 
 std::optional<AttributedString> BillingChargeRow::multilineUnitsAndTotalAttrString() const
 {
-    return joinedLines({unitsString(), totalAmountAttrString()});
+    return AttributedString::joinedLines({unitsString(), totalAmountAttrString()});
 }
 
 std::optional<QString> BillingChargeRow::multilineUnitsAndTotalString() const

@@ -613,7 +613,8 @@ TEST_F(ClaimLists, aClaimBatchedElsewhereSinceTheDragBeganIsSkippedAndReported)
         while (waited.elapsed() < 5000
                && watcher.scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
                                                 "current_database() AND wait_event_type = 'Lock'"))
-                      == QStringLiteral("0")) { }
+                      == QStringLiteral("0"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         other.exec(QStringLiteral("COMMIT"));
     });
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
