@@ -23,6 +23,7 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/MenuToolButton.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
@@ -65,7 +66,7 @@ void PriceListPackageTableViewController::loadView()
     m_groupButton = actions.addButton("groupPriceListPackageButton");
     m_duplicateButton = actions.addButton("duplicatePriceListPackageButton");
     actions.addStretch();
-    m_printoutButton = new QToolButton(view());
+    m_printoutButton = new MenuToolButton(view());
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
     m_printoutButton->setPopupMode(QToolButton::InstantPopup);
     m_printoutMenu = new QMenu(m_printoutButton);

@@ -14,6 +14,7 @@
 #include "shortcuts/ShortcutListSupport.h"
 #include "support/PlaceholderFormatter.h"
 #include "ui/AlertPresenter.h"
+#include "ui/MenuToolButton.h"
 #include "uilists/KRTableView.h"
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -96,7 +97,7 @@ void PriceListTableViewController::loadView()
     m_editButton->setObjectName(QStringLiteral("renamePriceListButton"));
     m_duplicateButton = new QPushButton(view());
     m_duplicateButton->setObjectName(QStringLiteral("duplicatePriceListButton"));
-    m_printoutButton = new QToolButton(view());
+    m_printoutButton = new MenuToolButton(view());
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
     m_printoutButton->setPopupMode(QToolButton::InstantPopup);
     m_printoutMenu = new QMenu(m_printoutButton);

@@ -20,6 +20,7 @@
 #include "results/CorvanEarliestUSInsuranceClaimDateResult.h"
 #include "results/CorvanLatestUSInsuranceClaimDateResult.h"
 #include "text/LocalizedStrings.h"
+#include "ui/MenuToolButton.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
@@ -116,7 +117,7 @@ void USInsuranceClaimTableViewController::loadView()
     // The printout actions of the one selected claim.
     auto *actions = new QHBoxLayout;
     actions->setContentsMargins(6, 2, 6, 4);
-    m_printoutButton = new QToolButton(root);
+    m_printoutButton = new MenuToolButton(root);
     m_printoutButton->setObjectName(QStringLiteral("claimPrintoutButton"));
     m_printoutButton->setPopupMode(QToolButton::InstantPopup);
     m_printoutButton->setMenu(new QMenu(m_printoutButton));

@@ -8,6 +8,7 @@
 #include "officefiles/MergedFileAttachment.h"
 #include "quotes/QuoteText.h"
 #include "ui/AlertPresenter.h"
+#include "ui/MenuToolButton.h"
 
 #include <QMenu>
 #include <QToolButton>
@@ -22,7 +23,7 @@ QuotePrintout::QuotePrintout(QWidget *parent, QObject *owner, SelectedQuote sele
     , m_queries(std::move(queries))
     , m_window(std::move(window))
 {
-    m_button = new QToolButton(parent);
+    m_button = new MenuToolButton(parent);
     m_button->setObjectName(QStringLiteral("printoutButton"));
     m_button->setPopupMode(QToolButton::InstantPopup);
     m_button->setToolButtonStyle(Qt::ToolButtonTextOnly);

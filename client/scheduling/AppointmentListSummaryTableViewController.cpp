@@ -16,6 +16,7 @@
 #include "support/ArrayAdditions.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/MenuToolButton.h"
 #include "ui/RowHeights.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/KRPopUpButton.h"
@@ -107,7 +108,7 @@ void AppointmentListSummaryTableViewController::loadView()
 
     auto *line = new QHBoxLayout;
     line->setSpacing(6);
-    m_staffButton = new QToolButton(bar);
+    m_staffButton = new MenuToolButton(bar);
     m_staffButton->setObjectName(QStringLiteral("staffButton"));
     connect(m_staffButton, &QToolButton::clicked, this, [this] { showStaffPickerPopover(m_staffButton); });
     m_locationButton = new QToolButton(bar);

@@ -13,6 +13,7 @@
 #include "results/CorvanLatestPatientTransactionDateResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/MenuToolButton.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRTableView.h"
@@ -103,7 +104,7 @@ void OfficeBillingTableViewController::loadView()
     m_editButton = new QPushButton(root);
     m_editButton->setObjectName(QStringLiteral("officeBillingEditButton"));
     m_editButton->setEnabled(false);
-    m_printoutButton = new QToolButton(root);
+    m_printoutButton = new MenuToolButton(root);
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
     m_printoutButton->setPopupMode(QToolButton::InstantPopup);
     m_printoutButton->setToolButtonStyle(Qt::ToolButtonTextOnly);

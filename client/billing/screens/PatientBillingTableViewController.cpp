@@ -17,6 +17,7 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/MenuToolButton.h"
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/KRDataToString.h"
 
@@ -102,7 +103,7 @@ void PatientBillingTableViewController::loadView()
 
     // The print button: the receipt and the invoice templates, each a
     // submenu filled from the office's templates of its kind.
-    m_printoutButton = new QToolButton(view());
+    m_printoutButton = new MenuToolButton(view());
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
     m_printoutButton->setPopupMode(QToolButton::InstantPopup);
     m_printoutButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
