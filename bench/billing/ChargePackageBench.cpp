@@ -5,8 +5,17 @@
 // change asks for, which leave the rest of the window as it was); `read_ms`,
 // the package's items read alone through the same data layer and the same
 // statement, which brings their products' names as the rows need them
-// (`add_vs_read`, target at most 2). Needs the server that scripts/bench
-// starts.
+// (`add_vs_read`, target at most 2).
+//
+// Beside them, what drawing alone costs, so that the figure can be read:
+// `listed_ms`, the same add until the list holds the rows and the total (its
+// table laid out; the window's layout and drawing still to come);
+// `repaint_ms`, the same table drawn once more with nothing changed, and
+// `floor_vs_read`, the read and that one drawing against the read: the least
+// any list that draws these rows could reach; `stock_ms`, the toolkit's own
+// table over a plain model of the same rows' texts (no data layer, no money)
+// in a window of the same size, from inserting the rows until drawn. Needs
+// the server that scripts/bench starts.
 
 #include "BenchDatabase.h"
 #include "LiveLatency.h"
@@ -21,11 +30,15 @@
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
+#include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QSet>
+#include <QTableView>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +96,67 @@ private:
     Clock::duration m_asking {};
 };
 
+// The rows' texts in a plain model, inserted at once.
+class TextRows : public QAbstractTableModel
+{
+public:
+    void insert(const QList<QStringList> &rows)
+    {
+        beginInsertRows({}, 0, int(rows.size()) - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_rows[index.row()][index.column()]) : QVariant();
+    }
+
+private:
+    QList<QStringList> m_rows;
+};
+
+// Processes events until the widgets have been drawn (complete: from the
+// start); false after 30 s.
+bool waitUntilDrawn(const PaintWatch &drawn)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(30000);
+    while (!drawn.allPainted() && deadline.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return drawn.allPainted();
+}
+
+// The stock table showing the rows' texts, from their insertion until drawn.
+double stockTableMilliseconds(const QList<QStringList> &rows, int rowHeight)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *table = new QTableView(&window);
+    TextRows model;
+    table->setModel(&model);
+    table->setWordWrap(true);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    table->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table);
+    window.resize(800, 500);
+    window.show();
+    QCoreApplication::processEvents();
+    PaintWatch drawn({table->viewport()}, [] { return true; });
+    const Clock::time_point began = Clock::now();
+    model.insert(rows);
+    const bool done = waitUntilDrawn(drawn);
+    const double elapsed = ms(Clock::now() - began);
+    table->setModel(nullptr);
+    return done ? elapsed : -1;
+}
+
 class ChargingRights : public BillingScreensHost
 {
 public:
@@ -130,7 +204,7 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
     }
     const qint32 patientID = db.scalar(QStringLiteral("SELECT max(row_id) FROM person")).toInt();
 
-    std::vector<double> added, read, ratios;
+    std::vector<double> added, listed, read, ratios, repainted, floors, stock;
     for (auto _ : state) {
         std::unique_ptr<BillingChargeEntryTableViewController> charges(
             create<BillingChargeEntryTableViewController>());
@@ -150,17 +224,22 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
 
         const Clock::time_point began = Clock::now();
         charges->addPriceListItemsAssociatedWithPackage(package);
+        listed.push_back(ms(Clock::now() - began));
         // Until the rows and the total have been drawn, complete.
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.start(30000);
-        while (!drawn.allPainted() && deadline.isActive())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (!drawn.allPainted()) {
+        if (!waitUntilDrawn(drawn)) {
             state.SkipWithError("the package's rows were not drawn");
             break;
         }
         added.push_back(ms(Clock::now() - began - drawn.asking()));
+
+        PaintWatch again({charges->tableView()->viewport()}, [] { return true; });
+        const Clock::time_point repainting = Clock::now();
+        charges->tableView()->viewport()->update();
+        if (!waitUntilDrawn(again)) {
+            state.SkipWithError("the rows were not drawn again");
+            break;
+        }
+        repainted.push_back(ms(Clock::now() - repainting));
 
         const Clock::time_point reading = Clock::now();
         QDError readError;
@@ -173,9 +252,19 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
             break;
         }
         ratios.push_back(added.back() / read.back());
+        floors.push_back((read.back() + repainted.back()) / read.back());
         state.SetIterationTime(added.back() / 1000);
+
+        QList<QStringList> texts;
+        for (const auto &row : charges->chargeRows())
+            texts << QStringList {row->productNameString(),
+                                  row->valueForKey(QStringLiteral("multilineChargesString")).toString(),
+                                  row->multilineUnitsAndTotalString().value_or(QString()),
+                                  row->multilineCommentString().value_or(QString())};
+        const int rowHeight = charges->tableView()->verticalHeader()->defaultSectionSize();
         charges.reset();
         QCoreApplication::processEvents();
+        stock.push_back(stockTableMilliseconds(texts, rowHeight));
     }
     BillingScreensHost::setShared(nullptr);
     Globals::sharedInstance().setLoginManager(nullptr);
@@ -184,11 +273,15 @@ void PackageOfAHundredItemsAddedToTheCharges(benchmark::State &state)
     state.counters["add_ms"] = median(added);
     state.counters["read_ms"] = median(read);
     state.counters["add_vs_read"] = median(ratios);
+    state.counters["listed_ms"] = median(listed);
+    state.counters["repaint_ms"] = median(repainted);
+    state.counters["floor_vs_read"] = median(floors);
+    state.counters["stock_ms"] = median(stock);
 }
 
 BENCHMARK(PackageOfAHundredItemsAddedToTheCharges)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(9);
+    ->Iterations(21);
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "uilists/ListActionRow.h"
 #include "uistrings/KRDataToString.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -423,10 +424,18 @@ void ChargeList::rowsChanged()
             std::all_of(total.runs().cbegin(), total.runs().cend(),
                         [](const AttributedString::Run &run) { return run.format.propertyCount() == 0; });
         m_grandTotalLabel->setTextFormat(plain ? Qt::PlainText : Qt::RichText);
+        // The label is sized by hand (rich text does not widen a label by
+        // itself) and fixed, with room for a few digits more than the
+        // widest total so far: a new total then redraws the label alone
+        // instead of laying the whole window out again, as each added row
+        // and unit step would.
+        const QFontMetrics metrics = m_grandTotalLabel->fontMetrics();
+        const int needed = metrics.horizontalAdvance(total.string()) + 12;
+        if (m_grandTotalLabel->minimumWidth() < needed)
+            m_grandTotalLabel->setFixedSize(
+                needed + metrics.horizontalAdvance(QStringLiteral("000,000")),
+                std::max(m_grandTotalLabel->sizeHint().height(), metrics.height()));
         m_grandTotalLabel->setText(plain ? total.string() : total.toHtml());
-        // Rich text does not widen the label by itself.
-        m_grandTotalLabel->setMinimumWidth(m_grandTotalLabel->fontMetrics().horizontalAdvance(total.string())
-                                           + 12);
     }
     const std::shared_ptr<ChargeRow> only = cast(onlySelectedDataObject());
     const BillingScreensHost::Rights rights = BillingScreensHost::shared().rights();
