@@ -217,6 +217,13 @@ void KRTableView::wheelEvent(QWheelEvent *event)
     QTableView::wheelEvent(event);
 }
 
+void KRTableView::layOutRowsNow()
+{
+    doItemsLayout();
+    // Setting the policy again lays the scroll bars out at once.
+    setVerticalScrollBarPolicy(verticalScrollBarPolicy());
+}
+
 int KRTableView::yPositionPastLastRow() const
 {
     const int rows = model() ? model()->rowCount(rootIndex()) : 0;

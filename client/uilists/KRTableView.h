@@ -40,6 +40,12 @@ public:
     // none.
     int rowOfView(const QWidget *view) const;
     void scrollRowToVisible(int row, bool animate, bool flashScrollers);
+    // Lays the rows out now rather than at the table's next turn, the
+    // vertical scroll bar shown or hidden as they need: rows changed just
+    // before a scroll or a paint are in it (the scroll range reaches their
+    // end; rows added while the table shows are drawn once, not again when
+    // the scroll bar then narrows them).
+    void layOutRowsNow();
     // The bottom edge of the last row in the table's own coordinates (the
     // top of its content is 0); 0 without rows.
     int yPositionPastLastRow() const;

@@ -20,12 +20,18 @@
 namespace EngineTest {
 
 // Runs the main event loop until the condition holds or the time is up.
+// The answer is the one the loop stopped on: a condition read from the
+// server (runs under way, say) is not asked again, since it may have moved
+// on between two looks.
 inline bool processEventsUntil(const std::function<bool()> &condition, int milliseconds = 10000)
 {
     QDeadlineTimer deadline(milliseconds);
-    while (!condition() && !deadline.hasExpired())
+    bool holds = condition();
+    while (!holds && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
+        holds = condition();
+    }
+    return holds;
 }
 
 // Runs the main event loop for a while (to show that nothing more arrives).

@@ -403,14 +403,9 @@ void ChargeList::showInventoryChecker()
 
 void ChargeList::settleTable()
 {
-    KRTableView *table = tableView();
-    if (!table || !table->isVisible())
-        return;
-    // The table takes its new rows' geometry and shows or hides its scroll
-    // bar now rather than a turn later, so that rows added while it shows
-    // are drawn once, not again when the scroll bar makes the rows narrower.
-    table->doItemsLayout();
-    table->setVerticalScrollBarPolicy(table->verticalScrollBarPolicy());
+    // Rows added while the table shows are laid out before they are drawn.
+    if (KRTableView *table = tableView(); table && table->isVisible())
+        table->layOutRowsNow();
 }
 
 void ChargeList::rowsChanged()
