@@ -485,15 +485,12 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
     };
     // The statuses and phone types are a handful of codes shared by hundreds
     // of rows: each is looked up in the catalogue once per sheet.
-    QHash<std::pair<int, qint64>, std::optional<QString>> codeNames;
-    const auto codeName = [&](int category, qint64 tag) -> const std::optional<QString> & {
-        const std::pair<int, qint64> key(category, tag);
+    QHash<std::pair<QString, qint64>, std::optional<QString>> codeNames;
+    const auto codeName = [&](const QString &category, qint64 tag) -> const std::optional<QString> & {
+        const std::pair<QString, qint64> key(category, tag);
         auto found = codeNames.find(key);
         if (found == codeNames.end())
-            found = codeNames.insert(key, environment.codeTableName(category == 0
-                                                                        ? CorvanStrings_PhoneType
-                                                                        : CorvanStrings_AppointmentStatus,
-                                                                    tag, languageCode));
+            found = codeNames.insert(key, environment.codeTableName(category, tag, languageCode));
         return *found;
     };
     for (const CorvanDaySheetAppointmentRowResult *row : rows) {
@@ -533,7 +530,7 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
                 bool isNumber = false;
                 const int tag = phone.type.toInt(&isNumber);
                 if (type.isEmpty() && isNumber)
-                    type = codeName(0, tag).value_or(QString());
+                    type = codeName(CorvanStrings_PhoneType, tag).value_or(QString());
                 phones.append(QStringLiteral("%1: %2").arg(type, phone.number));
             }
             cells.append(phones.join(u'\n'));
@@ -561,7 +558,8 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
         if (options.showAppointmentStatus) {
             QString status;
             if (appointment.status) {
-                const std::optional<QString> &name = codeName(1, *appointment.status);
+                const std::optional<QString> &name =
+                    codeName(CorvanStrings_AppointmentStatus, *appointment.status);
                 if (name)
                     status = *name;
                 else
