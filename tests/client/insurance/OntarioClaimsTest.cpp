@@ -2,26 +2,19 @@
 // to a local HTTPS server with a throwaway authority (never a real
 // endpoint), every kind of reply and failure ending the wait once, nothing
 // secret in the logs; and the office screen that opens the service's
-// sign-in page.
+// sign-in page (in the program's own browser: tests/client/app).
 
 #include "LocalHttpsServer.h"
+#include "OntarioScreen.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 
 #include "insurance/CabMDClaim.h"
 #include "insurance/CabMDSubmission.h"
-#include "insurance/InsuranceHost.h"
-#ifdef CORVAN_WEB_ENGINE
-#include "LocalWebEngine.h"
-#include "insurance/InsuranceWebEngineView.h"
-#endif
-#include "insurance/OfficeOHIPInsuranceViewController.h"
 #include "insurance/OntarioClaimServiceSettingsPanelController.h"
-#include "text/LocalizedStrings.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -30,11 +23,8 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -507,65 +497,12 @@ TEST_F(OntarioClaims, noCredentialCardOrBodyReachesTheLog)
     }
 }
 
-// The screen's browser: the pages it was asked to open.
-#ifdef CORVAN_WEB_ENGINE
-// Waits in a turning event loop (the engine's tasks need one) until the
-// browser shows dark ink on its white page, for at most ten seconds.
-bool whenPainted(QWidget *browser)
+TEST_F(OntarioScreen, opensOnlyAnHttpsSignInPageWhileTheModuleIsOn)
 {
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
-    tick.start(25);
-    while (clock.elapsed() < 10000) {
-        const QImage picture = browser->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (qGray(picture.pixel(x, y)) < 64)
-                    return true;
-        loop.exec();
-    }
-    return false;
-}
-#endif
+    setSignInPage(QStringLiteral("https://claims.example.test/sign-in"));
 
-// The Ontario screen, made as the toolbar makes it and shown.
-std::unique_ptr<OfficeOHIPInsuranceViewController> shownScreen()
-{
-    auto screen =
-        std::unique_ptr<OfficeOHIPInsuranceViewController>(create<OfficeOHIPInsuranceViewController>());
-    screen->view()->resize(900, 600);
-    screen->view()->show();
-    return screen;
-}
-
-class RecordingHost : public InsuranceHost
-{
-public:
-    bool openWebPage(const QUrl &page) override
-    {
-        opened.append(page);
-        return true;
-    }
-    QList<QUrl> opened;
-};
-
-TEST(OntarioScreen, opensOnlyAnHttpsSignInPageWhileTheModuleIsOn)
-{
-    QTemporaryDir home;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-    RecordingHost host;
-    InsuranceHost::setShared(&host);
-    QSettings stored(QStringLiteral("Corvan"), QStringLiteral("OntarioClaims"));
-    stored.setValue(QStringLiteral("SignInURL"), QStringLiteral("https://claims.example.test/sign-in"));
-    stored.sync();
-
-    auto screen = shownScreen();
-    QWidget *window = screen->view();
-    auto *stack = window->findChild<QStackedWidget *>();
+    showScreen();
+    auto *stack = window()->findChild<QStackedWidget *>();
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->currentWidget(), screen->moduleDisabledView());
     bool asked = false;
@@ -573,7 +510,7 @@ TEST(OntarioScreen, opensOnlyAnHttpsSignInPageWhileTheModuleIsOn)
                      [&] { asked = true; });
     screen->enableModuleButton()->click();
     EXPECT_TRUE(asked);
-    Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceOff"));
+    Screenshots::saveLightAndDark(window(), QStringLiteral("OfficeOHIPInsuranceOff"));
     screen->setInsuranceModuleEnabled(true);
     EXPECT_EQ(stack->currentWidget(), screen->moduleEnabledView());
     // The address stands on a line of its own, whole.
@@ -582,146 +519,37 @@ TEST(OntarioScreen, opensOnlyAnHttpsSignInPageWhileTheModuleIsOn)
     EXPECT_TRUE(screen->signInPageAddressLabel()->isVisible());
     screen->openSignInPageButton()->click();
     EXPECT_EQ(host.opened, QList<QUrl>({QUrl(QStringLiteral("https://claims.example.test/sign-in"))}));
-    Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceOn"));
+    Screenshots::saveLightAndDark(window(), QStringLiteral("OfficeOHIPInsuranceOn"));
 
     // Another scheme, or none set, opens nothing and says why.
     for (const QString &address :
          {QStringLiteral("http://claims.example.test/"), QStringLiteral("file:///etc/passwd"), QString()}) {
-        stored.setValue(QStringLiteral("SignInURL"), address);
-        stored.sync();
+        setSignInPage(address);
         screen->reloadSignInPage();
         EXPECT_FALSE(screen->openSignInPageButton()->isEnabled()) << qPrintable(address);
         EXPECT_FALSE(screen->openSignInPage());
         EXPECT_FALSE(screen->signInPageLabel()->text().contains(QStringLiteral("claims.example")));
         EXPECT_FALSE(screen->signInPageAddressLabel()->isVisible()) << qPrintable(address);
     }
-    Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceNoAddress"));
+    Screenshots::saveLightAndDark(window(), QStringLiteral("OfficeOHIPInsuranceNoAddress"));
     EXPECT_EQ(host.opened.size(), 1);
-    InsuranceHost::setShared(nullptr);
-    screen.reset();
 }
-
-#ifdef CORVAN_WEB_ENGINE
-// With the program's own browser the screen shows the sign-in page itself
-// (here a page of a local server, never the network), asks for it only while
-// the module is on and once per address, and shows no page whose
-// certificate nobody trusts.
-TEST(OntarioScreen, showsTheSignInPageInItsOwnBrowserOnlyWhileTheModuleIsOn)
-{
-    QTemporaryDir home;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-    RecordingHost host;
-    InsuranceHost::setShared(&host);
-    LocalHttpsServer server;
-    ASSERT_TRUE(server.isReady());
-    server.setReply({200,
-                     "<html><head><title>Claim Service Sign-In</title></head>"
-                     "<body><h1>Sign in</h1><form><input name=user></form></body></html>",
-                     false, "text/html; charset=utf-8"});
-    letWebEngineTrustLocalServer(server);
-    InsuranceWebEngineView::install();
-    QSettings stored(QStringLiteral("Corvan"), QStringLiteral("OntarioClaims"));
-    const auto setSignInPage = [&](const QString &address) {
-        stored.setValue(QStringLiteral("SignInURL"), address);
-        stored.sync();
-    };
-    // The engine also asks for the site's icon.
-    const auto pagesAsked = [](const LocalHttpsServer &at) {
-        QList<QByteArray> paths;
-        for (const LocalHttpsServer::Request &request : at.requests())
-            if (request.path != "/favicon.ico")
-                paths.append(request.method + ' ' + request.path);
-        return paths;
-    };
-    setSignInPage(server.baseURL() + QStringLiteral("/sign-in"));
-
-    auto screen = shownScreen();
-    QWidget *window = screen->view();
-    auto *stack = window->findChild<QStackedWidget *>();
-    ASSERT_TRUE(stack);
-    EXPECT_EQ(stack->currentWidget(), screen->moduleDisabledView());
-    EXPECT_EQ(screen->webView(), nullptr) << "a browser was made while the module is off";
-
-    screen->setInsuranceModuleEnabled(true);
-    EXPECT_EQ(stack->currentWidget(), screen->moduleEnabledView());
-    ASSERT_NE(screen->webView(), nullptr);
-    EXPECT_TRUE(screen->webView()->isVisible());
-    EXPECT_FALSE(screen->openSignInPageButton()->isVisible());
-    // The engine's tasks run in a turning event loop: a wait on its signal,
-    // not a polling one.
-    QSignalSpy loads(screen->webView(), &InsuranceWebView::loadFinished);
-    const auto waitForLoad = [&loads] { return !loads.isEmpty() || loads.wait(20000); };
-    ASSERT_TRUE(waitForLoad());
-    EXPECT_TRUE(loads.first().first().toBool());
-    EXPECT_EQ(screen->webView()->title(), QStringLiteral("Claim Service Sign-In"));
-    // The page is drawn in the screen: its heading's ink shows up.
-    EXPECT_TRUE(whenPainted(screen->webView())) << "the page was never drawn";
-    EXPECT_EQ(screen->signInPageAddressLabel()->text(), server.baseURL() + QStringLiteral("/sign-in"));
-    EXPECT_TRUE(screen->claimServiceSettingsButton()->isVisible());
-    Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceBrowser"));
-
-    // Off and on again keeps what the browser shows; no https address shows
-    // the card that says so; a new address is asked for once.
-    loads.clear();
-    screen->setInsuranceModuleEnabled(false);
-    EXPECT_EQ(stack->currentWidget(), screen->moduleDisabledView());
-    screen->setInsuranceModuleEnabled(true);
-    setSignInPage(QStringLiteral("http://127.0.0.1:%1/sign-in").arg(server.port()));
-    screen->reloadSignInPage();
-    EXPECT_FALSE(screen->browserPage()->isVisible());
-    EXPECT_TRUE(screen->signInPageLabel()->isVisible());
-    EXPECT_TRUE(screen->claimServiceSettingsButton()->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceBrowserNoAddress"));
-    setSignInPage(server.baseURL() + QStringLiteral("/office/sign-in"));
-    screen->reloadSignInPage();
-    EXPECT_TRUE(screen->browserPage()->isVisible());
-    ASSERT_TRUE(waitForLoad());
-    EXPECT_EQ(loads.size(), 1);
-    EXPECT_TRUE(loads.first().first().toBool());
-    EXPECT_EQ(pagesAsked(server), QList<QByteArray>({"GET /sign-in", "GET /office/sign-in"}));
-
-    // A server whose key was not let pass is refused: no page is shown.
-    LocalHttpsServer stranger;
-    ASSERT_TRUE(stranger.isReady());
-    stranger.setReply({200, "<html><head><title>Stranger</title></head></html>", false, "text/html"});
-    loads.clear();
-    setSignInPage(stranger.baseURL() + QStringLiteral("/sign-in"));
-    screen->reloadSignInPage();
-    ASSERT_TRUE(waitForLoad());
-    EXPECT_FALSE(loads.first().first().toBool());
-    EXPECT_NE(screen->webView()->title(), QStringLiteral("Stranger"));
-    EXPECT_TRUE(pagesAsked(stranger).isEmpty());
-    EXPECT_TRUE(host.opened.isEmpty()) << "the desktop's browser was asked";
-
-    InsuranceWebView::setMaker({});
-    InsuranceHost::setShared(nullptr);
-    screen.reset();
-}
-#endif
 
 // The claim service's settings, a sheet the screen opens: https addresses
 // only, the password kept in the password store alone (here its 0600 file:
 // the test runs without a session bus) and never shown back; what is saved
 // there is what the screen opens and what the client posts with.
-TEST(OntarioScreen, claimServiceSettingsTakeHttpsAddressesAndKeepThePasswordOutOfSight)
+TEST_F(OntarioScreen, claimServiceSettingsTakeHttpsAddressesAndKeepThePasswordOutOfSight)
 {
-    QTemporaryDir home;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
-    RecordingHost host;
-    InsuranceHost::setShared(&host);
     LocalHttpsServer server;
     ASSERT_TRUE(server.isReady());
     const QString secret = QStringLiteral("s3cret-Password");
     const QString page =
         QStringLiteral("https://claims.example.test/ontario/office/sign-in?from=workstation-one");
 
-    auto screen = shownScreen();
-    QWidget *window = screen->view();
+    showScreen();
     screen->setInsuranceModuleEnabled(true);
     EXPECT_FALSE(screen->openSignInPageButton()->isEnabled());
     ASSERT_TRUE(screen->claimServiceSettingsButton()->isVisible());
@@ -802,7 +630,7 @@ TEST(OntarioScreen, claimServiceSettingsTakeHttpsAddressesAndKeepThePasswordOutO
     EXPECT_TRUE(address->text() == page || address->toolTip() == page) << qPrintable(address->text());
     screen->openSignInPageButton()->click();
     EXPECT_EQ(host.opened, QList<QUrl>({QUrl(page)}));
-    Screenshots::saveLightAndDark(window, QStringLiteral("OfficeOHIPInsuranceSettingsSaved"));
+    Screenshots::saveLightAndDark(window(), QStringLiteral("OfficeOHIPInsuranceSettingsSaved"));
 
     // Shown again, the password is only said to be kept; a new key takes it
     // along.
@@ -839,8 +667,6 @@ TEST(OntarioScreen, claimServiceSettingsTakeHttpsAddressesAndKeepThePasswordOutO
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].headers.value("authorization"),
               "Basic " + QStringLiteral("second-key:%1").arg(secret).toUtf8().toBase64());
-    InsuranceHost::setShared(nullptr);
-    screen.reset();
 }
 
 } // namespace
