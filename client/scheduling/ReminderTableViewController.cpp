@@ -797,7 +797,7 @@ void RemindersList::scrollToNote(const std::shared_ptr<KRDataObject> &object)
         applyRowHeights(inView, target - 1);
         // The table takes new row heights into its scroll range only at its
         // next layout: the scroll would stop at the old end.
-        table->layOutRowsNow();
+        table->doItemsLayout();
     }
     scrollToDataObject(object, true);
 }
