@@ -68,7 +68,6 @@ void PriceListPackageTableViewController::loadView()
     actions.addStretch();
     m_printoutButton = new MenuToolButton(view());
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
-    m_printoutButton->setPopupMode(QToolButton::InstantPopup);
     m_printoutMenu = new QMenu(m_printoutButton);
     m_printoutButton->setMenu(m_printoutMenu);
     actions.addWidget(m_printoutButton);

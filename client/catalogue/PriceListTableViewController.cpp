@@ -99,7 +99,6 @@ void PriceListTableViewController::loadView()
     m_duplicateButton->setObjectName(QStringLiteral("duplicatePriceListButton"));
     m_printoutButton = new MenuToolButton(view());
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
-    m_printoutButton->setPopupMode(QToolButton::InstantPopup);
     m_printoutMenu = new QMenu(m_printoutButton);
     m_printoutButton->setMenu(m_printoutMenu);
     if (bottom) {

@@ -119,7 +119,6 @@ void USInsuranceClaimTableViewController::loadView()
     actions->setContentsMargins(6, 2, 6, 4);
     m_printoutButton = new MenuToolButton(root);
     m_printoutButton->setObjectName(QStringLiteral("claimPrintoutButton"));
-    m_printoutButton->setPopupMode(QToolButton::InstantPopup);
     m_printoutButton->setMenu(new QMenu(m_printoutButton));
     actions->addStretch(1);
     actions->addWidget(m_printoutButton);

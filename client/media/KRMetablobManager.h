@@ -510,7 +510,7 @@ public:
     std::optional<CorvanMetablob> deleteEditedDataForMetablob(const std::optional<CorvanMetablob> &metablob);
     // Asks whether the item goes back to its original version (Cancel first)
     // and drops its edited version when the user agrees; a revert that then
-    // fails is said in an alert and answers false.
+    // fails is said in an alert.
     void confirmAndDeleteEditedDataForMetablob(const CorvanMetablob &metablob, LocalizedStrings &strings);
     // A new media item naming the same four blobs, with the event date,
     // transcription, diagnoses and products. No transaction of its own: the

@@ -25,8 +25,6 @@ QuotePrintout::QuotePrintout(QWidget *parent, QObject *owner, SelectedQuote sele
 {
     m_button = new MenuToolButton(parent);
     m_button->setObjectName(QStringLiteral("printoutButton"));
-    m_button->setPopupMode(QToolButton::InstantPopup);
-    m_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_button->setMenu(new QMenu(m_button));
     m_printout =
         create<TemplatePrintout>(OfficeFilesTemplatesManager::QuoteTemplates, m_button->menu(), this);

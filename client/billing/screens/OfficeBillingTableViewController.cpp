@@ -106,8 +106,6 @@ void OfficeBillingTableViewController::loadView()
     m_editButton->setEnabled(false);
     m_printoutButton = new MenuToolButton(root);
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
-    m_printoutButton->setPopupMode(QToolButton::InstantPopup);
-    m_printoutButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // The menu's export item first (the bar has no room for a button of
     // its own), then the office's ledger templates.
     auto *printoutMenu = new QMenu(m_printoutButton);

@@ -143,11 +143,8 @@ void OfficeSummaryViewController::showDatePicker(QWidget *sender, bool start)
         if (!self || code == 0)
             return;
         const QDateTime chosen = self->m_datePopover->selectedDate();
-        DateRangeList *list = self->dateRangeList();
-        if (list && start)
-            list->setStartDate(chosen);
-        else if (list)
-            list->setEndDate(chosen);
+        if (DateRangeList *list = self->dateRangeList())
+            start ? list->setStartDate(chosen) : list->setEndDate(chosen);
         self->refreshHeader();
     });
 }

@@ -105,8 +105,6 @@ void PatientBillingTableViewController::loadView()
     // submenu filled from the office's templates of its kind.
     m_printoutButton = new MenuToolButton(view());
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
-    m_printoutButton->setPopupMode(QToolButton::InstantPopup);
-    m_printoutButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_printoutMenu = new QMenu(m_printoutButton);
     m_printoutButton->setMenu(m_printoutMenu);
     m_transactionMenu = m_printoutMenu->addMenu(QString());
