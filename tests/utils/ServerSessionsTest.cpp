@@ -106,18 +106,36 @@ TEST_F(ServerSessions, blobUnlinkLockKeepsUnlinkersOutAndWaitsForThemOnlySoLong)
     // Given back when the object goes.
     EXPECT_EQ(unlinkElsewhere(), "true");
 
-    // A transaction that unlinked and then stopped (a workstation gone
-    // quiet, or a staff login at a plain SQL client) holds its share of
-    // the gate; the wait for it ends.
+    // A transaction that unlinked and then stays open (a workstation gone
+    // quiet, or a staff login at a plain SQL client with its idle limit
+    // switched off) holds nothing the backup waits for: the gate is taken
+    // at once, and the unlinker's commit meanwhile keeps its files.
     std::unique_ptr<QDSession> idle = newSession();
+    ASSERT_TRUE(idle->executeQuerySQL("SET idle_in_transaction_session_timeout = 0").succeeded());
     ASSERT_TRUE(idle->executeQuerySQL("BEGIN").succeeded());
-    ASSERT_TRUE(idle->executeQuerySQL("SELECT fslo_unlink(2000000000)").succeeded());
-    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(idle->objectValueFromExecutingSimpleQuerySQL("SELECT fslo_unlink(2000000000)::text").toString(),
+              "true");
+    auto start = std::chrono::steady_clock::now();
+    {
+        BlobUnlinkLock taken(newSession(), 5);
+        EXPECT_TRUE(taken.held());
+        EXPECT_FALSE(taken.timedOut());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_TRUE(idle->executeQuerySQL("COMMIT").succeeded());
+    }
+
+    // Only a holder of the gate itself (the owner's own sessions) makes the
+    // backup wait, and the wait ends.
+    std::unique_ptr<QDSession> holder = newSession();
+    ASSERT_TRUE(holder->executeQuerySQL("BEGIN").succeeded());
+    ASSERT_TRUE(
+        holder->executeQuerySQL("LOCK TABLE corvan_internal.blob_unlink_gate IN SHARE MODE").succeeded());
+    start = std::chrono::steady_clock::now();
     BlobUnlinkLock waited(newSession(), 1);
     EXPECT_FALSE(waited.held());
     EXPECT_TRUE(waited.timedOut());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    ASSERT_TRUE(idle->executeQuerySQL("ROLLBACK").succeeded());
+    ASSERT_TRUE(holder->executeQuerySQL("ROLLBACK").succeeded());
     BlobUnlinkLock taken(newSession(), 1);
     EXPECT_TRUE(taken.held());
     EXPECT_FALSE(taken.timedOut());
