@@ -296,10 +296,11 @@ CREATE TRIGGER guard_finished_blob BEFORE UPDATE ON blob
 -- loses or swaps a blob only as the client does it for every staff member:
 -- a blob put where there was none, a blob of the caller's own upload put in
 -- (a new version of the file, an edited version, new thumbnails), or the
--- edited version and the thumbnails taken out while the original file stays
--- (the revert to the original). Anything else, above all the original file
--- taken out or swapped for a blob someone else uploaded, needs the
--- permission to delete the media item.
+-- edited version and the thumbnails taken out beside an original file (the
+-- revert to the original, or a new version that replaces the edited one).
+-- Anything else, above all the original file taken out or swapped for a
+-- blob someone else uploaded, needs the permission to delete the media
+-- item.
 CREATE FUNCTION corvan_guard_document_blobs() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
