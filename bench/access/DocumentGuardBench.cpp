@@ -7,6 +7,7 @@
 // server that scripts/bench (or scripts/test) starts.
 
 #include "BenchDatabase.h"
+#include "GuardStatements.h"
 
 #include <QRandomGenerator>
 #include <QString>
@@ -21,28 +22,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 using CorvanBench::database;
+using CorvanBench::succeeded;
+using CorvanBench::valueOf;
 
 constexpr int RowCount = 1000;
-
-bool succeeded(PGconn *connection, const QString &sql)
-{
-    PGresult *result = PQexec(connection, sql.toUtf8().constData());
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        fprintf(stderr, "bench: %s: %s", qPrintable(sql), PQresultErrorMessage(result));
-    PQclear(result);
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-QString valueOf(PGconn *connection, const QString &sql)
-{
-    PGresult *result = PQexec(connection, sql.toUtf8().constData());
-    const QString value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
-                              ? QString::fromUtf8(PQgetvalue(result, 0, 0))
-                              : QString();
-    PQclear(result);
-    return value;
-}
 
 void EditThousandPatientDocuments(benchmark::State &state)
 {
@@ -76,14 +59,8 @@ void EditThousandPatientDocuments(benchmark::State &state)
         state.SkipWithError("the clerk was not made");
         return;
     }
-    const CorvanTest::TestServer &server = database().server();
-    const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password='bench secret'")
-                                .arg(server.host)
-                                .arg(server.port)
-                                .arg(database().name(), login)
-                                .toUtf8();
-    CorvanTest::Connection staff(PQconnectdb(info.constData()));
-    if (PQstatus(staff.get()) != CONNECTION_OK) {
+    CorvanTest::Connection staff = CorvanBench::staffConnection(login);
+    if (!staff) {
         state.SkipWithError("the clerk could not log in");
         return;
     }
@@ -121,29 +98,9 @@ void EditThousandPatientDocuments(benchmark::State &state)
         return all;
     };
 
-    Clock::duration guarded {}, unguarded {};
-    int n = 0;
-    for (auto _ : state) {
-        bool ok = timedEdit(&guarded);
-        ok = ok
-             && succeeded(installer.get(),
-                          QStringLiteral("ALTER TABLE metablob DISABLE TRIGGER guard_document_blobs"));
-        ok = ok && timedEdit(&unguarded);
-        ok = ok
-             && succeeded(installer.get(),
-                          QStringLiteral("ALTER TABLE metablob ENABLE TRIGGER guard_document_blobs"));
-        if (!ok) {
-            state.SkipWithError("an edit did not change every media item");
-            return;
-        }
-        ++n;
-    }
-    const double guardedMs = std::chrono::duration<double, std::milli>(guarded).count() / n;
-    const double unguardedMs = std::chrono::duration<double, std::milli>(unguarded).count() / n;
-    state.counters["guarded_ms"] = guardedMs;
-    state.counters["unguarded_ms"] = unguardedMs;
-    state.counters["per_row_us"] = (guardedMs - unguardedMs) * 1000.0 / RowCount;
-    state.counters["ratio"] = guardedMs / unguardedMs;
+    CorvanBench::compareWithTriggerDisabled(state, installer.get(), QStringLiteral("metablob"),
+                                            QStringLiteral("guard_document_blobs"), RowCount, timedEdit,
+                                            "an edit did not change every media item");
 
     staff.reset();
     succeeded(installer.get(), QStringLiteral("DROP ROLE %1").arg(login));
