@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,6 +361,18 @@ protected:
             return QStringLiteral("error: ") + PgRows::errorOf(connection, result);
         return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
     }
+    // Roles are the cluster's: the test's logins go when it ends.
+    static void dropLogins(std::initializer_list<QString> roles)
+    {
+        CorvanTest::Connection installer = database().connect();
+        for (const QString &role : roles) {
+            PgRows::Result drop =
+                PgRows::exec(installer.get(), QStringLiteral("SELECT format('DROP ROLE %I', $1::text)"),
+                             {{role, TypeOid::Text}});
+            ASSERT_TRUE(PgRows::succeeded(drop));
+            exec(QString::fromUtf8(PQgetvalue(drop.get(), 0, 0)));
+        }
+    }
     // A staff member with a person row and a login; with the administrator
     // permission when asked.
     static void staffMember(const QString &user, const QString &password, bool administrator)
@@ -432,14 +446,7 @@ TEST_F(StaffLoginsTest, onlyTheAdministratorManagesLoginsAndEveryoneSetsTheirOwn
 
     asClerk.reset();
     asAdmin.reset();
-    CorvanTest::Connection installer = database().connect();
-    for (const QString &role : {admin, clerk, other, odd}) {
-        PgRows::Result drop =
-            PgRows::exec(installer.get(), QStringLiteral("SELECT format('DROP ROLE %I', $1::text)"),
-                         {{role, TypeOid::Text}});
-        ASSERT_TRUE(PgRows::succeeded(drop));
-        exec(QString::fromUtf8(PQgetvalue(drop.get(), 0, 0)));
-    }
+    dropLogins({admin, clerk, other, odd});
 }
 
 // The office's strong-password rule holds on the server too: a staff login
@@ -509,14 +516,7 @@ TEST_F(StaffLoginsTest, theOfficesStrongPasswordRuleHoldsWhileItIsOn)
     asClerk.reset();
     asAdmin.reset();
     exec(QStringLiteral("DELETE FROM integer_default WHERE name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE'"));
-    CorvanTest::Connection installer = database().connect();
-    for (const QString &role : {admin, clerk}) {
-        PgRows::Result drop =
-            PgRows::exec(installer.get(), QStringLiteral("SELECT format('DROP ROLE %I', $1::text)"),
-                         {{role, TypeOid::Text}});
-        ASSERT_TRUE(PgRows::succeeded(drop));
-        exec(QString::fromUtf8(PQgetvalue(drop.get(), 0, 0)));
-    }
+    dropLogins({admin, clerk});
 }
 
 } // namespace
