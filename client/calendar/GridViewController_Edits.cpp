@@ -339,6 +339,10 @@ void GridViewController::newAppointment()
     CorvanAppointment copy = *selected->appointment();
     copy.rowID.reset();
     copy.trash.reset();
+    // A new booking for the same patient, not a second record of the visit
+    // under way: it starts unconfirmed like every new appointment (a copy of
+    // "In Progress" or "Completed" would count a visit that never was).
+    copy.status = 1;
     auto object = std::make_shared<GridObject>();
     object->loadWithAppointment(copy);
     object->setGridColumn(selected->gridColumn());

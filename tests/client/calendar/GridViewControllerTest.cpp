@@ -871,6 +871,68 @@ TEST_F(GridViewControllerTest, aConnectionLostDuringTheSwitchToTheWeekIsToldAsSu
                   QStringLiteral("commandCouldNotBeCompletedBecauseOfNoConnection")));
 }
 
+TEST_F(GridViewControllerTest, aNewAppointmentFromTheStatusMenuIsBookedUnconfirmedAndLeavesNoBoxBehind)
+{
+    const int patient = number(
+        QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ida', 'Moss') RETURNING row_id"));
+    const int treated = appointment(monday, 600, columns[0]);
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE appointment SET status = 3, patient_id = %1, reason = "
+                                       "'Filling', staff_id = (SELECT row_id FROM staff WHERE user_name = "
+                                       "'kim') WHERE row_id = %2")
+                            .arg(patient)
+                            .arg(treated)));
+    auto *sheet = KRWindowController::sharedInstance<AppointmentInsertPanelController>();
+    follow(sheet);
+    follow(sheet->window());
+    GridViewController &controller = makeGrid(monday, false);
+    GridView &gridView = *controller.gridView();
+    CorvanAppointment key;
+    key.rowID = treated;
+    // The boxes on the grid: "row ID:status", an unsaved one as "new".
+    const auto boxes = [&] {
+        QStringList shown;
+        for (const auto &object : gridView.gridObjects())
+            shown.append(object->appointment() && object->appointment()->rowID
+                             ? QStringLiteral("%1:%2")
+                                   .arg(*object->appointment()->rowID)
+                                   .arg(object->appointment()->status.value_or(0))
+                             : QStringLiteral("new"));
+        shown.sort();
+        return shown;
+    };
+    for (const int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        gridView.setSelectedObject(gridView.gridObjectWithAppointment(key));
+        std::unique_ptr<QMenu> menu(
+            controller.gridViewStatusMenuForGridObject(&gridView, gridView.gridObjectWithAppointment(key)));
+        ASSERT_TRUE(menu);
+        menu->actions().constLast()->trigger();
+        ASSERT_TRUE(sheet->window()->isVisible());
+        ASSERT_TRUE(sheet->appointment());
+        EXPECT_EQ(sheet->appointment()->status, 1);
+        EXPECT_EQ(sheet->appointment()->patientID, patient);
+        EXPECT_EQ(sheet->appointment()->reason, QStringLiteral("Filling"));
+        if (code == 0) {
+            sheet->closeWithCode(0);
+        } else {
+            CORVAN_TRY_VERIFY(sheet->acceptButton()->isEnabled());
+            sheet->acceptButton()->click();
+        }
+        EXPECT_FALSE(sheet->window()->isVisible());
+        settle(controller);
+    }
+    const QString booked = database().scalar(
+        QStringLiteral("SELECT row_id FROM appointment WHERE row_id <> %1 AND patient_id = %2 AND status = 1")
+            .arg(treated)
+            .arg(patient));
+    ASSERT_FALSE(booked.isEmpty());
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT status FROM appointment WHERE row_id = %1").arg(treated)),
+        QStringLiteral("3"));
+    EXPECT_EQ(boxes(), (QStringList {QStringLiteral("%1:3").arg(treated), booked + QStringLiteral(":1")}));
+}
+
 // The patient shown in the main window, as the program lends it.
 class ShownPatient : public InstalledHost<CalendarHost>
 {
