@@ -561,8 +561,10 @@ void GridObject::drawBodyText(QPainter &painter, const QRectF &rect, const QStri
         QTextLayout &layout = cache.layout;
         layout.setText(lines);
         layout.setFont(font);
+        // Wrapped at words only: a word wider than a narrow box is cut at
+        // the box's edge, never broken into a letter a line.
         QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(option);
         if (nameLength > 0) {
             QTextLayout::FormatRange range;
