@@ -66,6 +66,17 @@ CorvanSummarizedAppointmentRowResult summaryRow(qint32 status)
     return row;
 }
 
+// The box painted in the rectangle of an image of that size, on white.
+QImage painted(GridObject &box, const QSizeF &size, const QRectF &rect)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    box.drawWithFrame(painter, rect);
+    painter.end();
+    return image;
+}
+
 } // namespace
 
 TEST(GridHeader, HeightsWithNotesAndTwoLineLabels)
@@ -336,14 +347,7 @@ TEST(GridBox, RepaintFollowsEveryChange)
              box.loadWithSummarizedAppointmentRowResult(row);
          }},
     };
-    const auto paint = [&](GridObject &box, const QRectF &rect) {
-        QImage image(frame.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        box.drawWithFrame(painter, rect);
-        painter.end();
-        return image;
-    };
+    const auto paint = [&](GridObject &box, const QRectF &rect) { return painted(box, frame.size(), rect); };
     const auto made = [](GridView &grid) {
         CorvanSummarizedAppointmentRowResult row = summaryRow(2);
         row.appointment.reason = QStringLiteral("Cleaning");
@@ -408,12 +412,7 @@ TEST(GridBox, AnAppointmentWithoutAPatientStartsWithItsReason)
         box.setStartTime(540);
         box.setDuration(60);
         box.willDrawInGridView(&grid);
-        QImage image(frame.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        box.drawWithFrame(painter, frame);
-        painter.end();
-        return image;
+        return painted(box, frame.size(), frame);
     };
     GridObject withEmptyPerson, withoutPerson;
     withEmptyPerson.loadWithSummarizedAppointmentRowResult(row);
@@ -448,12 +447,7 @@ TEST(GridBox, TheButtonsLookSentOnlyAfterAConfirmation)
         const QRectF sms = box.smsRectWithFrame(frame, 0, box.statusString(), 3);
         ASSERT_FALSE(email.isEmpty());
         ASSERT_FALSE(sms.isEmpty());
-        QImage image(frame.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            box.drawWithFrame(painter, frame);
-        }
+        const QImage image = painted(box, frame.size(), frame);
         const auto greenIn = [&](const QRectF &area) {
             int count = 0;
             for (int x = int(area.left()); x < int(area.right()); ++x)
