@@ -12,6 +12,7 @@
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "access/CorvanQueries.h"
 
 #include "calendar/GridViewController.h"
 #include "calendar/LocationListView.h"
