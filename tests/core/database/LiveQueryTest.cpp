@@ -2,6 +2,7 @@
 #include "support/TypeOid.h"
 
 #include "database/QDSession.h"
+#include "support/TypeOid.h"
 
 #include <QSet>
 #include <QStringList>
