@@ -12,7 +12,6 @@
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
-#include "access/CorvanQueries.h"
 
 #include "access/CorvanQueries.h"
 #include "calendar/GridViewController.h"

@@ -1,5 +1,4 @@
 #include "EngineTestSupport.h"
-#include "support/TypeOid.h"
 
 #include "database/QDSession.h"
 #include "support/TypeOid.h"
