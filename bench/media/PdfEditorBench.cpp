@@ -4,6 +4,12 @@
 // `qpdf --rotate=+90` reading and writing the same file, in the same run.
 //
 // Counters: ratio (ours / baseline, goal <= 2), baseline_ms, ours_ms.
+//
+// SaveLongDocument/N: the save of documents of 1,000 to 30,000 one-line
+// pages, already open as in the editor, with the page order reversed and
+// every page turned: its cost per page stays the same as the pages grow
+// (per_page_us), beside `qpdf --rotate=+90` on the same file.
+// Counters: save_ms, per_page_us, baseline_ms, ratio.
 
 #include "MediaBench.h"
 #include "media/MediaPDFDocument.h"
@@ -11,6 +17,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +68,74 @@ void SaveHundredTurnedPages(benchmark::State &state)
     state.counters["ours_ms"] = median(ours);
     state.counters["ratio"] = median(ours) / median(baseline);
 }
+
+// A document of short letter pages, one line of text each, written once per
+// page count.
+QString shortPagesPDF(int pages)
+{
+    const QString path =
+        QDir(CorvanBench::workFolder().path()).filePath(QStringLiteral("short-%1.pdf").arg(pages));
+    if (QFile::exists(path))
+        return path;
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.drawText(QPoint(72, 72), QStringLiteral("Scanned page %1").arg(page + 1));
+    }
+    painter.end();
+    return path;
+}
+
+void SaveLongDocument(benchmark::State &state)
+{
+    const int pages = int(state.range(0));
+    const QString pdf = shortPagesPDF(pages);
+    const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(pdf);
+    if (!document || document->pageCount() != pages) {
+        state.SkipWithError("the document could not be read");
+        return;
+    }
+    QList<MediaPDFDocument::PageTurn> order;
+    for (int page = pages - 1; page >= 0; --page)
+        order.append({page, 1});
+    const QString turned = QDir(CorvanBench::workFolder().path()).filePath(QStringLiteral("turned.pdf"));
+    std::vector<double> baseline, ours;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray saved = document->rearranged(order);
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        if (saved.isEmpty()) {
+            state.SkipWithError("the document could not be written");
+            return;
+        }
+        ours.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        clock.restart();
+        if (!CorvanBench::runTool(QStringLiteral("qpdf"), {QStringLiteral("--rotate=+90"), pdf, turned})) {
+            state.SkipWithError("qpdf failed");
+            return;
+        }
+        baseline.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    state.counters["save_ms"] = median(ours);
+    state.counters["per_page_us"] = median(ours) * 1000 / pages;
+    state.counters["baseline_ms"] = median(baseline);
+    state.counters["ratio"] = median(ours) / median(baseline);
+}
+
+BENCHMARK(SaveLongDocument)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(SaveHundredTurnedPages)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
