@@ -23,11 +23,43 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace {
 
 using CorvanBench::median;
 
 const int Pages = 100;
+
+// Times the save each iteration and `qpdf --rotate=+90` on the file after
+// it; false, with the benchmark skipped, when either fails.
+bool timeSavesAgainstQpdf(benchmark::State &state, const QString &pdf,
+                          const std::function<QByteArray()> &save, std::vector<double> &ours,
+                          std::vector<double> &baseline)
+{
+    const QString turned = QDir(CorvanBench::workFolder().path()).filePath(QStringLiteral("turned.pdf"));
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray saved = save();
+        const double elapsed = clock.nsecsElapsed() / 1e6;
+        if (saved.isEmpty()) {
+            state.SkipWithError("the document could not be written");
+            return false;
+        }
+        ours.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        clock.restart();
+        if (!CorvanBench::runTool(QStringLiteral("qpdf"), {QStringLiteral("--rotate=+90"), pdf, turned})) {
+            state.SkipWithError("qpdf failed");
+            return false;
+        }
+        baseline.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return true;
+}
 
 void SaveHundredTurnedPages(benchmark::State &state)
 {
@@ -43,27 +75,13 @@ void SaveHundredTurnedPages(benchmark::State &state)
     QList<MediaPDFDocument::PageTurn> order;
     for (int page = 0; page < Pages; ++page)
         order.append({page, 1});
-    const QString turned = QDir(CorvanBench::workFolder().path()).filePath(QStringLiteral("turned.pdf"));
     std::vector<double> baseline, ours;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
+    const auto save = [&] {
         const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromData(bytes);
-        const QByteArray saved = document ? document->rearranged(order) : QByteArray();
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        if (saved.isEmpty()) {
-            state.SkipWithError("the document could not be written");
-            return;
-        }
-        ours.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
-        clock.restart();
-        if (!CorvanBench::runTool(QStringLiteral("qpdf"), {QStringLiteral("--rotate=+90"), pdf, turned})) {
-            state.SkipWithError("qpdf failed");
-            return;
-        }
-        baseline.push_back(clock.nsecsElapsed() / 1e6);
-    }
+        return document ? document->rearranged(order) : QByteArray();
+    };
+    if (!timeSavesAgainstQpdf(state, pdf, save, ours, baseline))
+        return;
     state.counters["baseline_ms"] = median(baseline);
     state.counters["ours_ms"] = median(ours);
     state.counters["ratio"] = median(ours) / median(baseline);
@@ -102,26 +120,10 @@ void SaveLongDocument(benchmark::State &state)
     QList<MediaPDFDocument::PageTurn> order;
     for (int page = pages - 1; page >= 0; --page)
         order.append({page, 1});
-    const QString turned = QDir(CorvanBench::workFolder().path()).filePath(QStringLiteral("turned.pdf"));
     std::vector<double> baseline, ours;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        const QByteArray saved = document->rearranged(order);
-        const double elapsed = clock.nsecsElapsed() / 1e6;
-        if (saved.isEmpty()) {
-            state.SkipWithError("the document could not be written");
-            return;
-        }
-        ours.push_back(elapsed);
-        state.SetIterationTime(elapsed / 1000);
-        clock.restart();
-        if (!CorvanBench::runTool(QStringLiteral("qpdf"), {QStringLiteral("--rotate=+90"), pdf, turned})) {
-            state.SkipWithError("qpdf failed");
-            return;
-        }
-        baseline.push_back(clock.nsecsElapsed() / 1e6);
-    }
+    if (!timeSavesAgainstQpdf(
+            state, pdf, [&] { return document->rearranged(order); }, ours, baseline))
+        return;
     state.counters["save_ms"] = median(ours);
     state.counters["per_page_us"] = median(ours) * 1000 / pages;
     state.counters["baseline_ms"] = median(baseline);
