@@ -137,6 +137,8 @@ const QSet<QString> &ownersFunctions()
         QStringLiteral("corvan_is_staff_login(text)"),
         QStringLiteral("corvan_caller_has_permission(integer)"),
         QStringLiteral("corvan_is_password_verifier(text)"),
+        QStringLiteral("corvan_password_is_strong(text)"),
+        QStringLiteral("corvan_office_enforces_strong_passwords()"),
     };
     return functions;
 }
