@@ -51,7 +51,10 @@ template<> struct ContactDetailFamily<CorvanPhone>
     static void loadTypeItems(KRPopUpButton &button) { button.loadPhoneTypeItems(); }
     static QStringList fields() { return {QStringLiteral("number")}; }
     static QStringList placeholders() { return {contactCatalogueText("phoneNumberLabel")}; }
-    static bool hasValidData(const CorvanPhone &phone) { return phone.type && ContactDetailFamilies::hasText(phone.number); }
+    static bool hasValidData(const CorvanPhone &phone)
+    {
+        return phone.type && ContactDetailFamilies::hasText(phone.number);
+    }
     static std::optional<QString> value(const CorvanPhone &phone, const QString &) { return phone.number; }
     static void setValue(CorvanPhone &phone, const QString &, const QString &text)
     {
@@ -68,7 +71,10 @@ template<> struct ContactDetailFamily<CorvanEmail>
     static void loadTypeItems(KRPopUpButton &button) { button.loadEmailTypeItems(); }
     static QStringList fields() { return {QStringLiteral("email")}; }
     static QStringList placeholders() { return {contactCatalogueText("emailNotSet")}; }
-    static bool hasValidData(const CorvanEmail &email) { return email.type && ContactDetailFamilies::hasText(email.email); }
+    static bool hasValidData(const CorvanEmail &email)
+    {
+        return email.type && ContactDetailFamilies::hasText(email.email);
+    }
     static std::optional<QString> value(const CorvanEmail &email, const QString &) { return email.email; }
     static void setValue(CorvanEmail &email, const QString &, const QString &text)
     {
@@ -85,7 +91,10 @@ template<> struct ContactDetailFamily<CorvanWebsite>
     static void loadTypeItems(KRPopUpButton &button) { button.loadWebsiteTypeItems(); }
     static QStringList fields() { return {QStringLiteral("URL")}; }
     static QStringList placeholders() { return {contactCatalogueText("websiteNotSet")}; }
-    static bool hasValidData(const CorvanWebsite &website) { return website.type && ContactDetailFamilies::hasText(website.URL); }
+    static bool hasValidData(const CorvanWebsite &website)
+    {
+        return website.type && ContactDetailFamilies::hasText(website.URL);
+    }
     static std::optional<QString> value(const CorvanWebsite &website, const QString &) { return website.URL; }
     static void setValue(CorvanWebsite &website, const QString &, const QString &text)
     {
@@ -115,8 +124,11 @@ template<> struct ContactDetailFamily<CorvanAddress>
     static bool hasValidData(const CorvanAddress &address)
     {
         return address.type
-               && (ContactDetailFamilies::hasText(address.street) || ContactDetailFamilies::hasText(address.city) || ContactDetailFamilies::hasText(address.state)
-                   || ContactDetailFamilies::hasText(address.postalCode) || ContactDetailFamilies::hasText(address.country));
+               && (ContactDetailFamilies::hasText(address.street)
+                   || ContactDetailFamilies::hasText(address.city)
+                   || ContactDetailFamilies::hasText(address.state)
+                   || ContactDetailFamilies::hasText(address.postalCode)
+                   || ContactDetailFamilies::hasText(address.country));
     }
     static std::optional<QString> value(const CorvanAddress &address, const QString &field)
     {
