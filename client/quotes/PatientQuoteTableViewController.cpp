@@ -605,24 +605,9 @@ bool QuoteList::confirmAndPermanentlyDeleteCorvanQuotes(const QList<CorvanQuote>
 
 bool QuoteList::permanentlyDeleteCorvanQuotes(const QList<CorvanQuote> &quotes)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || quotes.isEmpty() || !QuoteScreensHost::shared().mayDeleteQuotes())
-        return false;
-    QDTransactionScope scope(*queries);
-    for (const CorvanQuote &quote : quotes) {
-        // A quote's charges are part of it: they go with it, read inside
-        // the same transaction.
-        const std::optional<QList<CorvanQuoteCharge>> charges =
-            CorvanQueryAdditions(*queries).corvanQuoteChargeRowsWithQuoteID(quote.rowID);
-        if (!charges)
-            return false;
-        for (const CorvanQuoteCharge &charge : *charges)
-            if (!queries->deleteRowForQuoteCharge(charge))
-                return false;
-        if (!queries->deleteRowForQuote(quote))
-            return false;
-    }
-    return scope.commit();
+    // Attachment rows hold a quote back: the schema refuses it while it has
+    // any, and the user is told so.
+    return QuoteChargeDeletion::permanentlyDeleteCorvanQuotes(queriesInstance(), quotes, false);
 }
 
 void QuoteList::makeDuplicateOfOnlySelectedQuote()
