@@ -111,6 +111,8 @@ private:
     void updateNotOnPriceListQuery();
     void ownConditionsChanged();
     void retitleButtons();
+    // The pictures of the rows in view and a few around them.
+    void updateVisiblePictures();
 
     QDTypedQuery<CorvanPriceListItemTableViewDataResult> m_priceListItems;
     // The priced items of each product, sorted by price-list name.
@@ -128,4 +130,5 @@ private:
     QPushButton *m_editButton = nullptr;
     ProductEditorPopoverController *m_editor = nullptr;
     PriceListItemInsertPopoverController *m_priceListItemInsert = nullptr;
+    PersonPictureLoader *m_pictures = nullptr;
 };
