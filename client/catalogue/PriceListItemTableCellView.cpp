@@ -285,8 +285,12 @@ void PriceListItemTableCellView::paint(QPainter *painter, const QStyleOptionView
         if (text.boldFirstLine) {
             const QString first = text.text.section(QLatin1Char('\n'), 0, 0);
             painter->setFont(m_boldFont);
+            // A product without a name reads "name not set", dimmed.
+            const QColor dimmed = column == 0 && !selected ? row->productNameFontColor() : QColor();
+            painter->setPen(dimmed.isValid() ? dimmed : textColor);
             QRect used;
             painter->drawText(rect, int(text.alignment) | Qt::AlignTop | Qt::TextWordWrap, first, &used);
+            painter->setPen(textColor);
             rect.setTop(used.bottom() + 1);
             rest = text.text.section(QLatin1Char('\n'), 1);
         }

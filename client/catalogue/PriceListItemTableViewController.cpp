@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/CatalogueRowFilters.h"
+#include "catalogue/CatalogueRowTexts.h"
 #include "catalogue/PriceListDataSource.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
@@ -98,6 +99,11 @@ bool PriceListItemTableViewController_DataObject::productHasName() const
 QString PriceListItemTableViewController_DataObject::productName() const
 {
     return productHasName() ? *result()->product.name : text("nameNotSet");
+}
+
+QColor PriceListItemTableViewController_DataObject::productNameFontColor() const
+{
+    return CatalogueRowTexts::dimmedUnless(productHasName());
 }
 
 QString PriceListItemTableViewController_DataObject::priceListName() const

@@ -12,6 +12,7 @@
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewControllerOf.h"
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -47,6 +48,8 @@ public:
 
     QString productName() const;
     bool productHasName() const;
+    // The disabled text colour for "name not set"; none for a name.
+    QColor productNameFontColor() const;
     QString priceListName() const;
     std::optional<QString> durationString() const;
     // "Unit Charge: 100.00"; the tax lines name the office's tax and give the

@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -382,6 +383,32 @@ TEST_F(PriceListTest, itemRowsCountATaxOnlyWhenItsStatusIsNotZero)
     CORVAN_TRY_VERIFY(!PriceListItemTableViewController::cast(items->items().first())->productHasName());
     EXPECT_EQ(PriceListItemTableViewController::cast(items->items().first())->productName(),
               QStringLiteral("name not set"));
+    // ... drawn in the disabled text colour, where a name is drawn in the
+    // text's own.
+    items->selectItemsWithRowIDs({}, false);
+    QWidget window;
+    items->view()->setParent(&window);
+    window.resize(760, 360);
+    items->view()->resize(760, 360);
+    window.show();
+    KRTableView *table = items->tableView();
+    // The darkest ink of the name's line (the duration below it is plain
+    // text): text black, dimmed grey.
+    const auto darkestInk = [&] {
+        const QRect cell = table->visualRect(table->model()->index(0, 0));
+        const QImage shown = table->viewport()->grab().toImage().copy(
+            QRect(cell.left(), cell.top(), table->viewport()->width() / 4, 16));
+        int darkest = 255;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                darkest = std::min(darkest, shown.pixelColor(x, y).lightness());
+        return darkest;
+    };
+    EXPECT_GT(darkestInk(), 120);
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE product SET name = 'Floss' WHERE row_id = %1").arg(p)));
+    CORVAN_TRY_VERIFY(PriceListItemTableViewController::cast(items->items().first())->productHasName());
+    EXPECT_LT(darkestInk(), 80);
 }
 
 TEST_F(PriceListTest, rowsShowTheirPackagesByNameAndFollowAPackageItemAddedElsewhere)
