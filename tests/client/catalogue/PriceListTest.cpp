@@ -616,7 +616,7 @@ TEST_F(PriceListTest, theItemEditorTurnsATotalIntoAUnitChargeAndKeepsOnlyTypedFi
     EXPECT_EQ(editor->editedPriceListItem()->comment, QStringLiteral("second"));
     EXPECT_EQ(editor->editedPriceListItem()->duration, 45);
     EXPECT_EQ(editor->editedPriceListItem()->unitCharge->toString(), QStringLiteral("100.00"));
-    EXPECT_EQ(fields->durationField()->value(), 45);
+    EXPECT_EQ(fields->durationField()->text(), QStringLiteral("45"));
     ASSERT_TRUE(editor->saveChangesToDatabase());
     EXPECT_EQ(database().scalar(
                   QStringLiteral("SELECT unit_charge || '/' || tax1_status || '/' || duration || '/' || "
@@ -771,17 +771,32 @@ TEST_F(PriceListTest, theItemFormTotalsTheSwitchedOnTaxesAndTakesAProductOnlyOnc
         EXPECT_EQ(fields->item().unitCharge, Decimal::fromString(QString::fromLatin1(c.chargeForTypedTotal)));
     }
 
-    // An empty unit charge is not taken, and its label says so; 0 is.
-    fields->unitChargeField()->setFocus();
-    fields->unitChargeField()->selectAll();
-    QTest::keyClick(fields->unitChargeField(), Qt::Key_Backspace);
-    EXPECT_FALSE(fields->item().unitCharge.has_value());
-    EXPECT_FALSE(view->canAccept());
-    QLabel *chargeLabel = fields->labelFor("unitChargeLabel");
-    EXPECT_TRUE(chargeLabel->palette().color(QPalette::WindowText)
-                == CorvanColors::corvanLabelMissingEssentialDataColor(chargeLabel->palette()));
-    QTest::keyClicks(fields->unitChargeField(), QStringLiteral("0"));
-    EXPECT_TRUE(view->canAccept());
+    // An empty unit charge or duration is not taken, and its label says
+    // so; 0 is.
+    const struct
+    {
+        QLineEdit *field;
+        const char *label;
+        std::function<bool()> present;
+    } emptied[] = {
+        {fields->unitChargeField(), "unitChargeLabel", [&] { return fields->item().unitCharge.has_value(); }},
+        {fields->durationField(), "durationLabel", [&] { return fields->item().duration.has_value(); }},
+    };
+    for (const auto &each : emptied) {
+        SCOPED_TRACE(each.label);
+        each.field->setFocus();
+        each.field->selectAll();
+        QTest::keyClick(each.field, Qt::Key_Backspace);
+        EXPECT_FALSE(each.present());
+        EXPECT_FALSE(view->canAccept());
+        QLabel *label = fields->labelFor(each.label);
+        EXPECT_TRUE(label->palette().color(QPalette::WindowText)
+                    == CorvanColors::corvanLabelMissingEssentialDataColor(label->palette()));
+        QTest::keyClicks(each.field, QStringLiteral("0"));
+        EXPECT_TRUE(each.present());
+        EXPECT_TRUE(view->canAccept());
+    }
+    EXPECT_EQ(fields->item().duration, 0);
     Screenshots::saveLightAndDark(sheet->window(), QStringLiteral("PriceListItemInsertForm"));
     sheet->window()->hide();
 }
