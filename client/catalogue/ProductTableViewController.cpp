@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QMetaObject>
 #include <QPushButton>
-#include <QSet>
 #include <QSize>
 #include <QVBoxLayout>
 
@@ -39,23 +38,10 @@ ProductTableViewController::ProductTableViewController(QObject *parent)
     setShowAddButton(false);
     // Decoded at twice the row's icon, for sharp pictures on dense screens.
     m_pictures->setPictureSize(QSize(32, 32));
-    connect(this, &KRTableViewController::visibleItemsChanged, this,
-            &ProductTableViewController::updateVisiblePictures);
-    connect(this, &KRTableViewController::controllerTableViewDidScroll, this,
-            &ProductTableViewController::updateVisiblePictures);
-    // A new picture of a product whose row stays where it is.
-    connect(rowSet(), &LiveRowSetBase::rowResultChanged, this,
-            &ProductTableViewController::updateVisiblePictures);
-    connect(m_pictures, &PersonPictureLoader::pictureChanged, this, [this](qint32 pictureID) {
-        KRDataSourceArrayController *model = dataSource();
-        const KRDataObjectList &rows = visibleItems();
-        for (qsizetype index = 0; model && index < rows.size(); ++index) {
-            const ProductTableViewController_DataObject &row = *cast(rows.at(index));
-            if (row.summarizedProductDataResult()
-                && row.summarizedProductDataResult()->product.imageMetablobID == pictureID)
-                emit model->dataChanged(model->index(int(index), 0),
-                                        model->index(int(index), model->columnCount() - 1));
-        }
+    m_pictures->followRowsInView(this, [](const KRDataObject &row) {
+        const auto *result =
+            static_cast<const ProductTableViewController_DataObject &>(row).summarizedProductDataResult();
+        return result ? result->product.imageMetablobID : std::nullopt;
     });
 }
 
@@ -375,29 +361,6 @@ void ProductTableViewController::applyFlags(ProductTableViewController_DataObjec
     row.setCorvanPriceListItemTableViewDataResults(
         m_showPriceListItems && rowID ? m_itemsByProduct.value(*rowID)
                                       : ProductTableViewController_DataObject::PriceListItems());
-}
-
-void ProductTableViewController::updateVisiblePictures()
-{
-    // A table not laid out yet tells no rows: a screenful is taken.
-    constexpr int Margin = 3;
-    constexpr int Screenful = 12;
-    KRTableView *table = tableView();
-    const KRDataObjectList &rows = visibleItems();
-    QSet<qint32> wanted;
-    if (table && !rows.isEmpty()) {
-        const int shownFirst = table->rowAt(0);
-        const int shownLast = table->rowAt(table->viewport()->height() - 1);
-        const int first = std::max(0, shownFirst - Margin);
-        const int last =
-            std::min(int(rows.size()) - 1,
-                     (shownLast >= 0 ? shownLast : std::max(shownFirst, 0) + Screenful) + Margin);
-        for (int index = first; index <= last; ++index)
-            if (const auto *result = cast(rows.at(index))->summarizedProductDataResult())
-                if (result->product.imageMetablobID)
-                    wanted.insert(*result->product.imageMetablobID);
-    }
-    m_pictures->setWantedMetablobIDs(wanted);
 }
 
 void ProductTableViewController::loadSortButton()

@@ -111,8 +111,6 @@ private:
     void updateNotOnPriceListQuery();
     void ownConditionsChanged();
     void retitleButtons();
-    // The pictures of the rows in view and a few around them.
-    void updateVisiblePictures();
 
     QDTypedQuery<CorvanPriceListItemTableViewDataResult> m_priceListItems;
     // The priced items of each product, sorted by price-list name.
