@@ -34,6 +34,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -392,12 +393,14 @@ TEST_F(PriceListTest, itemRowsCountATaxOnlyWhenItsStatusIsNotZero)
     items->view()->resize(760, 360);
     window.show();
     KRTableView *table = items->tableView();
-    // The darkest ink of the name's line (the duration below it is plain
-    // text): text black, dimmed grey.
+    // The darkest ink of the name's line, right of the product's picture
+    // (the duration below it is plain text): text black, dimmed grey.
+    constexpr int NameLeft = PriceListItemTableCellView::SideMargin + PriceListItemTableCellView::PictureSize
+                             + PriceListItemTableCellView::PictureSpacing;
     const auto darkestInk = [&] {
         const QRect cell = table->visualRect(table->model()->index(0, 0));
         const QImage shown = table->viewport()->grab().toImage().copy(
-            QRect(cell.left(), cell.top(), table->viewport()->width() / 4, 16));
+            QRect(cell.left() + NameLeft, cell.top(), table->viewport()->width() / 5, 16));
         int darkest = 255;
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
@@ -405,6 +408,33 @@ TEST_F(PriceListTest, itemRowsCountATaxOnlyWhenItsStatusIsNotZero)
         return darkest;
     };
     EXPECT_GT(darkestInk(), 120);
+    // The product's mark stands left of the name, where its darkest point
+    // is drawn.
+    {
+        const auto row = PriceListItemTableViewController::cast(items->items().first());
+        const QImage mark = row->productImage();
+        ASSERT_FALSE(mark.isNull());
+        const QImage drawn =
+            mark.scaled(PriceListItemTableCellView::PictureSize, PriceListItemTableCellView::PictureSize,
+                        Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPoint darkest;
+        int darkestLightness = 256;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (const QColor c = drawn.pixelColor(x, y);
+                    c.alpha() > 200 && c.lightness() < darkestLightness) {
+                    darkestLightness = c.lightness();
+                    darkest = QPoint(x, y);
+                }
+        const QRect cell = table->visualRect(table->model()->index(0, 0));
+        const QPoint at(cell.left() + PriceListItemTableCellView::SideMargin
+                            + (PriceListItemTableCellView::PictureSize - drawn.width()) / 2 + darkest.x(),
+                        cell.top() + PriceListItemTableCellView::TopMargin
+                            + (PriceListItemTableCellView::PictureSize - drawn.height()) / 2 + darkest.y());
+        const QColor shown = table->viewport()->grab().toImage().pixelColor(at);
+        EXPECT_LE(std::abs(shown.lightness() - darkestLightness), 40)
+            << "at " << at.x() << "," << at.y() << ": " << shown.name().toStdString();
+    }
     ASSERT_TRUE(
         database().exec(QStringLiteral("UPDATE product SET name = 'Floss' WHERE row_id = %1").arg(p)));
     CORVAN_TRY_VERIFY(PriceListItemTableViewController::cast(items->items().first())->productHasName());
