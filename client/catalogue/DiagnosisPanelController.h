@@ -1,10 +1,9 @@
 #pragma once
 
+#include "catalogue/DiagnosisTableViewController.h"
 #include "ui/KRWindowController.h"
 
 #include <QPointer>
-
-class DiagnosisTableViewController;
 
 // The diagnosis window: the diagnosis list, with its add button for a new
 // diagnosis. Shown from the Tools menu as an ordinary window, and as a sheet

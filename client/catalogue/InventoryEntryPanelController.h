@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/ProductPickerPopoverController.h"
 #include "records/CorvanInventory.h"
 #include "records/CorvanProduct.h"
 #include "records/CorvanSupplier.h"
@@ -10,7 +11,6 @@
 #include <optional>
 
 class ContactPickerPopoverController;
-class ProductPickerPopoverController;
 class QLabel;
 class QLineEdit;
 class QPushButton;

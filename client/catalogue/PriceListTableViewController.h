@@ -2,6 +2,7 @@
 
 #include "access/CorvanPriceListResult.h"
 #include "catalogue/PriceListEditorPopoverController.h"
+#include "catalogue/PriceListItemTableViewController.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewControllerOf.h"
 
@@ -16,7 +17,6 @@ class KRSortTypeAndOrderPopUpButton;
 class QMenu;
 class TemplatePrintout;
 class QToolButton;
-class PriceListItemTableViewController;
 class QLineEdit;
 class QPushButton;
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "catalogue/ProductTableViewController.h"
 #include "ui/KRWindowController.h"
 
 #include <QPointer>
 
 class ProductPriceListItemSummaryTableViewController;
-class ProductTableViewController;
 
 // The product window: the product list with the names per language and the
 // price lists of every product; below it the price-list items of the

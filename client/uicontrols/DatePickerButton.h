@@ -1,11 +1,12 @@
 #pragma once
 
+#include "uicontrols/KRDatePicker.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QPushButton>
 
 class DatePopoverController;
-class KRDatePicker;
 class LocalizedStrings;
 
 // A button that shows its date as its title ("Select Date" without one) and
