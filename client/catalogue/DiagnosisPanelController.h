@@ -17,7 +17,7 @@ public:
     explicit DiagnosisPanelController(QObject *parent = nullptr);
     ~DiagnosisPanelController() override;
 
-    DiagnosisTableViewController *diagnosisTableViewController() const { return m_list; }
+    DiagnosisTableViewController *diagnosisTableViewController() const;
     QWidget *holderView() const { return m_holderView; }
     void setCurrentLanguageCode(const QString &languageCode) override;
 

@@ -62,7 +62,7 @@ public:
     QLineEdit *priceField() const { return m_priceField; }
     QLineEdit *commentField() const { return m_commentField; }
     QSpinBox *unitsField() const { return m_unitsField; }
-    ProductPickerPopoverController *productPicker() const { return m_productPicker; }
+    ProductPickerPopoverController *productPicker() const;
 
 protected:
     void loadWindow() override;

@@ -72,7 +72,7 @@ public:
 
     // The item list whose transfers the copy uses (the shared one unless
     // given).
-    void setItemTableViewController(PriceListItemTableViewController *items) { m_items = items; }
+    void setItemTableViewController(PriceListItemTableViewController *items);
 
     // Printouts through the office's price-list templates: the menu follows
     // the template catalogue; choosing a template prints the price list

@@ -19,7 +19,7 @@ public:
     explicit ProductPanelController(QObject *parent = nullptr);
     ~ProductPanelController() override;
 
-    ProductTableViewController *productTableViewController() const { return m_list; }
+    ProductTableViewController *productTableViewController() const;
     ProductPriceListItemSummaryTableViewController *productPriceListItemSummaryTableViewController() const;
     QWidget *holderView() const { return m_holderView; }
     void setCurrentLanguageCode(const QString &languageCode) override;

@@ -70,6 +70,11 @@ std::optional<QString> savedRowID(const std::optional<CorvanBlob> &blob)
 
 } // namespace
 
+MetablobBrowserViewController *MetablobInfoPanelController::browserViewController() const
+{
+    return m_browser;
+}
+
 MetablobInfoPanelController::MetablobInfoPanelController(QObject *parent)
     : KRWindowController(parent)
 { }

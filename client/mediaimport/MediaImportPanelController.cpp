@@ -213,6 +213,11 @@ private:
 
 // --- The program's entry points -----------------------------------------------------------------
 
+MediaGroupOutlineViewController *MediaImportPanelController::outlineViewController() const
+{
+    return m_groupings;
+}
+
 void MediaImportPanelController::showForPerson(const std::optional<CorvanPerson> &person)
 {
     auto *panel = KRWindowController::sharedInstance<MediaImportPanelController>();

@@ -30,7 +30,7 @@ public:
     // Null for none.
     const QDateTime &dateValue() const { return m_dateValue; }
     void setDateValue(const QDateTime &date);
-    KRDatePicker *datePicker() const { return m_datePicker.data(); }
+    KRDatePicker *datePicker() const;
     void setDatePicker(KRDatePicker *picker);
     // Handed to the popover each time it opens.
     bool canSelectNilValue() const { return m_canSelectNilValue; }

@@ -13,6 +13,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "access/CorvanQueries.h"
 #include "calendar/AppointmentPasteboard.h"
 #include "calendar/AppointmentWell.h"
 #include "calendar/CalendarHost.h"

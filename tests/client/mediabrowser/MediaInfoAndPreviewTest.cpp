@@ -15,6 +15,7 @@
 #include "records/CorvanPatientMedia.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "services/TemporaryItems.h"
+#include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/DatePickerPanelController.h"
 #include "uicontrols/KRDatePicker.h"

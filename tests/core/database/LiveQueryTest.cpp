@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "database/QDSession.h"
+#include "support/TypeOid.h"
 
 #include <QSet>
 #include <QStringList>
