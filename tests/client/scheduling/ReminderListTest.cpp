@@ -11,6 +11,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 #include "ScriptedStaffPicker.h"
+#include "SharedServices.h"
 #include "TestDataLayerSource.h"
 
 #include "blobs/BlobManager.h"
@@ -121,6 +122,7 @@ protected:
         Globals::sharedInstance().setLoginManager(&source());
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        followTestSource(source());
         SchedulingPermissions::setShared(&rights);
         // The tests of one process share the database: each starts without
         // reminders.
