@@ -68,20 +68,17 @@ template<class Condition> bool waitFor(Condition condition, int timeout = 10000)
         return true;
     const QDeadlineTimer deadline(timeout, Qt::PreciseTimer);
     do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        // One pass of the event loop: what is pending now, else the next
+        // event. Something to wait for that is not an event (a value another
+        // thread sets, a file another process writes) ends the wait for an
+        // event after a while, so that the condition is asked again.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(int(std::clamp<qint64>(deadline.remainingTime(), 0, 10)));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (condition())
             return true;
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining <= 0)
-            break;
-        // Something to wait for that is not an event: a value another
-        // thread sets, a file another process writes. The timer ends the
-        // wait for an event after a while, so the condition is asked again.
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(int(std::min<qint64>(10, remaining)));
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } while (!deadline.hasExpired());
     return condition();
 }
