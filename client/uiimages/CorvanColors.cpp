@@ -2,14 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QSet>
 #include <QWidget>
 
 namespace {
+
+// The lightened reds handed out for dark palettes.
+QSet<QRgb> &lightenedReds()
+{
+    static QSet<QRgb> reds;
+    return reds;
+}
+
+std::mutex &lightenedRedsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 // WCAG's relative luminance and contrast ratio.
 double luminance(const QColor &color)
@@ -69,12 +84,15 @@ private:
     }
 
     // The fixed dark red, or one of the lightened reds of its hue that a
-    // dark palette got.
+    // dark palette got: only reds handed out, never a red of the same hue
+    // that a label was given for another reason (plain red among them, which
+    // the lightening starts from).
     static bool isMissingDataRed(const QColor &color)
     {
-        return color == MissingEssentialDataCGColor()
-               || (color.hslHue() == 0 && color.hslSaturation() == 255 && color.alpha() == 255
-                   && color.lightnessF() > 0.5);
+        if (color == MissingEssentialDataCGColor())
+            return true;
+        const std::lock_guard lock(lightenedRedsMutex());
+        return lightenedReds().contains(color.rgba());
     }
 };
 
@@ -106,6 +124,8 @@ QColor CorvanColors::corvanLabelMissingEssentialDataColor(const QPalette &palett
         if (contrast(red, window) >= 4.5)
             break;
     }
+    const std::lock_guard lock(lightenedRedsMutex());
+    lightenedReds().insert(red.rgba());
     return red;
 }
 

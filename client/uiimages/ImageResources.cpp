@@ -96,11 +96,19 @@ QImage drawnImage(const QString &name, qreal devicePixelRatio, const QSizeF &poi
 {
     static QMutex mutex;
     static QHash<QString, QImage> drawn;
+    // Drawn from the folders the search path names now: pictures drawn from
+    // other folders (a test's own) are not these.
+    static QStringList drawnFrom;
+    const QStringList searchPaths = QDir::searchPaths(QString::fromLatin1(SearchPathPrefix));
     const QString key = name + QLatin1Char('@') + QString::number(devicePixelRatio) + QLatin1Char('/')
                         + QString::number(points.width()) + QLatin1Char('x')
                         + QString::number(points.height());
     {
         const QMutexLocker lock(&mutex);
+        if (searchPaths != drawnFrom) {
+            drawn.clear();
+            drawnFrom = searchPaths;
+        }
         const auto found = drawn.constFind(key);
         if (found != drawn.constEnd())
             return *found;

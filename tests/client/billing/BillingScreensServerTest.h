@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenTest.h"
+#include "SharedServices.h"
 #include "billing/screens/BillingScreensHost.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
@@ -38,6 +39,7 @@ protected:
         BillingScreensHost::setShared(&host);
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        followTestSource(source());
         patientID = qint32(insert(QStringLiteral(
             "INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Lind') RETURNING row_id")));
         doctorID = qint32(insert(QStringLiteral(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenTest.h"
+#include "SharedServices.h"
 #include "catalogue/CatalogueHost.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
@@ -32,6 +33,7 @@ protected:
         CatalogueHost::setShared(&host);
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        followTestSource(source());
     }
     void TearDown() override
     {

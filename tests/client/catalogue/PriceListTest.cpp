@@ -97,6 +97,17 @@ protected:
         lists.reset(create<PriceListTableViewController>());
         lists->setItemTableViewController(items.get());
     }
+
+    // The shared sheet on this test's data layer, with the view it embeds,
+    // which is no child of it: made for an earlier test, both follow that
+    // test's data layer until handed this one's.
+    PriceListItemInsertPanelController *itemInsertSheet()
+    {
+        auto *sheet = KRWindowController::sharedInstance<PriceListItemInsertPanelController>();
+        follow(sheet);
+        follow(sheet->priceListItemInsertViewController());
+        return sheet;
+    }
     void TearDown() override
     {
         lists.reset();
@@ -694,8 +705,7 @@ TEST_F(PriceListTest, theItemEditorOfAPackageItemShowsThePackageTotalAfterTheEdi
 TEST_F(PriceListTest, theItemInsertSheetRefusesAProductTheListPricesAndAddsAnother)
 {
     item(standard, p, QStringLiteral("50.00"));
-    auto *sheet = KRWindowController::sharedInstance<PriceListItemInsertPanelController>();
-    follow(sheet);
+    PriceListItemInsertPanelController *sheet = itemInsertSheet();
     sheet->resetPanelWithPriceList(standard);
     PriceListItemInsertViewController *view = sheet->priceListItemInsertViewController();
     EXPECT_FALSE(view->canAccept());
@@ -730,8 +740,7 @@ TEST_F(PriceListTest, theItemInsertSheetRefusesAProductTheListPricesAndAddsAnoth
 TEST_F(PriceListTest, theItemFormTotalsTheSwitchedOnTaxesAndTakesAProductOnlyOnceTheListIsKnown)
 {
     item(standard, p, QStringLiteral("50.00"));
-    auto *sheet = KRWindowController::sharedInstance<PriceListItemInsertPanelController>();
-    follow(sheet);
+    PriceListItemInsertPanelController *sheet = itemInsertSheet();
     sheet->resetPanelWithPriceList(standard);
     PriceListItemInsertViewController *view = sheet->priceListItemInsertViewController();
     PriceListItemFields *fields = view->fields();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChartSharedServices.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
+#include "SharedServices.h"
 #include "text/LocalizedStrings.h"
 
 #include <QStringList>
@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
-        followChartTestSource(source());
+        followTestSource(source());
     }
     void TearDown() override
     {

@@ -3,9 +3,9 @@
 // to a PDF printer, the printouts of a mixed selection, the text split, and
 // the export as original files with its cancel and its write failure.
 
-#include "ChartSharedServices.h"
 #include "HistoryTestSupport.h"
 #include "Screenshots.h"
+#include "SharedServices.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "chart/ChartPreferences.h"
@@ -141,7 +141,7 @@ protected:
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
         source().blobManagerInstance()->setCacheIdentifier(QStringLiteral("com.corvan.WorkstationA"),
                                                            QStringLiteral("I-1"), QStringLiteral("D-1"));
-        followChartTestSource(source());
+        followTestSource(source());
         ChartPreferences::setShared(&preferences);
         other = std::make_unique<OtherWorkstation>(database());
         ASSERT_TRUE(other->isConnected()) << other->errorMessage().toStdString();

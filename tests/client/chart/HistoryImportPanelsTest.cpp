@@ -10,6 +10,7 @@
 #include "PDFFixtures.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
+#include "ScriptedAlertPresenter.h"
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
@@ -511,7 +512,12 @@ TEST_F(HistoryImportPanelsTest, aRecordingGoesOnceItsEntryIsStoredAndStaysWhenIt
         "$$ BEGIN RAISE EXCEPTION 'refused'; END $$; "
         "CREATE TRIGGER refused_import BEFORE INSERT ON patient_event FOR EACH ROW "
         "EXECUTE FUNCTION refuse_import_event()"));
+    // The refused entry is named in an alert.
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
     recordAndAccept(QStringLiteral("Refused dictation"));
+    CORVAN_TRY_COMPARE(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Execution Error"));
     const QString failed = handedOver;
     ASSERT_TRUE(database().exec("DROP TRIGGER refused_import ON patient_event"));
     EXPECT_EQ(count(stored.arg(QFileInfo(failed).fileName())), "0");

@@ -5,11 +5,11 @@
 // by another workstation (PDF pages of known size, some turned, and typed
 // notes, spread over days with several events a day).
 
-#include "ChartSharedServices.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
+#include "SharedServices.h"
 #include "access/CorvanQueries.h"
 #include "chart/ChartPreferences.h"
 
@@ -37,7 +37,7 @@ protected:
         CorvanQueries *queries = source().connectQueries(&error);
         ASSERT_TRUE(queries) << error.toStdString();
         source().publish(queries, nullptr, QStringLiteral("history-test"));
-        followChartTestSource(source());
+        followTestSource(source());
         ChartPreferences::setShared(&preferences);
         other = std::make_unique<OtherWorkstation>(database());
         ASSERT_TRUE(other->isConnected()) << other->errorMessage().toStdString();

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -51,6 +52,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -285,6 +288,15 @@ protected:
     }
     void TearDown() override
     {
+        // A chart still being written (a test that stopped waiting for it)
+        // reads through this test's data layer and answers into this test:
+        // it is stopped, and has ended, before the data layer goes.
+        m_cancelled->store(true);
+        if (m_panel)
+            m_panel->resetPanel();
+        EXPECT_TRUE(
+            CorvanTest::waitFor([] { return !KRChartManager::sharedInstance().isExportingChart(); }, 120000))
+            << "a chart export outlived its test";
         ChartPreferences::setShared(nullptr);
         ScreenTest::TearDown();
     }
@@ -376,6 +388,14 @@ protected:
         return p;
     }
 
+    // The shared export sheet on this test's data layer.
+    ChartExportPanelController *exportPanel()
+    {
+        m_panel = KRWindowController::sharedInstance<ChartExportPanelController>();
+        follow(m_panel);
+        return m_panel;
+    }
+
     // Exports one chart through the chart service and waits for it.
     std::optional<ChartExportResult> exportChart(qint32 rowID, const QString &into,
                                                  bool checkPermissions = false)
@@ -385,13 +405,15 @@ protected:
         const auto rows = source().queriesInstance()->typedPersonWithRowID(rowID, false).execute(nullptr);
         if (rows && !rows->isEmpty() && rows->last()->person())
             chosen = *rows->last()->person();
-        std::optional<ChartExportResult> result;
+        // Shared with the completion: a run that outlasts the wait answers
+        // into it, never into this function's frame.
+        auto result = std::make_shared<std::optional<ChartExportResult>>();
         if (!KRChartManager::sharedInstance().startExportingChartForCorvanPerson(
-                chosen, into, checkPermissions, nullptr,
-                [&](const ChartExportResult &done) { result = done; }))
+                chosen, into, checkPermissions, m_cancelled,
+                [result](const ChartExportResult &done) { *result = done; }))
             return std::nullopt;
-        EXPECT_TRUE(CorvanTest::waitFor([&] { return result.has_value(); }, 60000));
-        return result;
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return result->has_value(); }, 60000));
+        return *result;
     }
 
     // A history event whose document, "tag.pdf", shows the tag.
@@ -415,6 +437,8 @@ protected:
     InMemoryChartPreferences preferences;
     ScriptedAlertPresenter alerts;
     qint32 quoteID = 0, claimID = 0, transactionID = 0;
+    std::shared_ptr<std::atomic_bool> m_cancelled = std::make_shared<std::atomic_bool>(false);
+    QPointer<ChartExportPanelController> m_panel;
 };
 
 TEST_F(ChartExport, AChartWithEveryKindIsWrittenWholeAndReadsBack)
@@ -536,8 +560,7 @@ TEST_F(ChartExport, ThreePatientsIntoAFolderThatHoldsAnExportThroughThePanel)
                  .arg(metablob(onePagePDF(last), last + u".pdf"_qs)));
         persons << chosen;
     }
-    auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();
-    follow(panel);
+    auto *panel = exportPanel();
     Window parent;
     parent.resize(700, 500);
     parent.show();
@@ -596,8 +619,7 @@ TEST_F(ChartExport, FailuresAreListedInTheSummaryAndTheFileAndTheRestIsWritten)
         ASSERT_TRUE(rows && !rows->isEmpty());
         persons << *rows->last()->person();
     }
-    auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();
-    follow(panel);
+    auto *panel = exportPanel();
     panel->setCorvanPersonsArray(persons);
     QSignalSpy finished(panel, &ChartExportPanelController::runFinished);
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
@@ -645,8 +667,7 @@ TEST_F(ChartExport, AHistoryThatCannotBeReadIsReportedAndNoOtherChartsHistoryIsW
     const auto rows = source().queriesInstance()->typedPersonWithRowID(later, false).execute(nullptr);
     ASSERT_TRUE(rows && !rows->isEmpty());
 
-    auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();
-    follow(panel);
+    auto *panel = exportPanel();
     panel->setCorvanPersonsArray({*rows->last()->person()});
     QSignalSpy finished(panel, &ChartExportPanelController::runFinished);
     const QString run = QDir(out).filePath(u"Corvan Export"_qs);
@@ -756,8 +777,7 @@ TEST_F(ChartExport, CancellingStopsTheRunAfterTheChartUnderWayAndSaysSo)
         chosen.nameFirst = u"Pat"_qs;
         persons << chosen;
     }
-    auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();
-    follow(panel);
+    auto *panel = exportPanel();
     panel->setCorvanPersonsArray(persons);
     QSignalSpy finished(panel, &ChartExportPanelController::runFinished);
     const QString run = QDir(out).filePath(u"Corvan Export"_qs);
@@ -787,8 +807,7 @@ TEST_F(ChartExport, ARunStartedWhileACancelledChartIsWrittenWaitsForItAndWritesE
         chosen.nameFirst = u"Pat"_qs;
         persons << chosen;
     }
-    auto *panel = KRWindowController::sharedInstance<ChartExportPanelController>();
-    follow(panel);
+    auto *panel = exportPanel();
     QSignalSpy finished(panel, &ChartExportPanelController::runFinished);
     const QString cancelled = QDir(out).filePath(u"Cancelled"_qs);
     const QString again = QDir(out).filePath(u"Again"_qs);

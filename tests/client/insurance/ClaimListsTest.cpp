@@ -11,6 +11,7 @@
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "SharedServices.h"
 
 #include "contacts/PersonSearchHost.h"
 #include "insurance/InsuranceClaimChargeTableViewController_DataObject.h"
@@ -71,6 +72,7 @@ protected:
         Globals::sharedInstance().setLoginManager(&source());
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        followTestSource(source());
         // Claims dated by the test, not by the server's clock.
         ASSERT_TRUE(database().exec("ALTER TABLE insurance_claim DISABLE TRIGGER fill_server_columns"));
         patient =

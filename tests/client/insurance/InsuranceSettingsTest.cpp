@@ -826,6 +826,8 @@ class ClaimEntry : public InsuranceSettings
 protected:
     void SetUp() override
     {
+        // Each test adds the same product code and location.
+        renewDatabaseWhenUsed();
         InsuranceSettings::SetUp();
         if (HasFatalFailure())
             return;

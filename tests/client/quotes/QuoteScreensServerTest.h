@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenTest.h"
+#include "SharedServices.h"
 #include "quotes/QuoteScreensHost.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
@@ -41,6 +42,7 @@ protected:
         QuoteScreensHost::setShared(&host);
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        followTestSource(source());
         doctorID = qint32(insert(QStringLiteral(
             "INSERT INTO person (name_first, name_last) VALUES ('Bo', 'Berg') RETURNING row_id")));
         ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active, "

@@ -11,6 +11,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 #include "ScriptedStaffPicker.h"
+#include "SharedServices.h"
 #include "TestDataLayerSource.h"
 
 #include "blobs/BlobManager.h"
@@ -121,6 +122,7 @@ protected:
         Globals::sharedInstance().setLoginManager(&source());
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        followTestSource(source());
         SchedulingPermissions::setShared(&rights);
         // The tests of one process share the database: each starts without
         // reminders.
@@ -547,6 +549,10 @@ TEST_F(Reminders, theEntrySheetsPatientIsPickedFromThePersonPicker)
     PersonPickerTableViewController *people = picker->personPickerTableViewController();
     people->setSearchString(QStringLiteral("Ki"));
     auto *sheet = KRWindowController::sharedInstance<ReminderEntryPanelController>();
+    // Shared with the suite's earlier tests, and made for one of them.
+    for (QObject *shared :
+         {static_cast<QObject *>(picker), static_cast<QObject *>(people), static_cast<QObject *>(sheet)})
+        follow(shared);
     list->showReminderEntryPanel();
     CORVAN_TRY_VERIFY(sheet->isSheet() && sheet->window()->isVisible());
     EXPECT_EQ(sheet->personButton()->text(), QStringLiteral("Select Patient"));
@@ -1074,6 +1080,9 @@ TEST_F(Reminders, chartMediaAreCopiedAllOrNoneAndTheChartKeepsItsOwn)
         "SELECT coalesce(string_agg(m.transcription, ',' ORDER BY m.transcription), '') FROM "
         "reminder_attachment a JOIN metablob m ON m.row_id = a.metablob_id WHERE a.reminder_id = %1");
 
+    // The suite's tests share the database: the media items of earlier
+    // tests are there too.
+    const int mediaBefore = value(media).toInt();
     for (const bool refused : {true, false}) {
         SCOPED_TRACE(refused ? "the second copy refused" : "both copied");
         if (!refused) {
@@ -1096,7 +1105,7 @@ TEST_F(Reminders, chartMediaAreCopiedAllOrNoneAndTheChartKeepsItsOwn)
         picker->acceptButton()->click();
         CORVAN_TRY_VERIFY(!picker->window()->isVisible());
         EXPECT_EQ(value(attached.arg(id)), refused ? QString() : QStringLiteral("shade A2,x-ray"));
-        EXPECT_EQ(value(media), refused ? "2" : "4");
+        EXPECT_EQ(value(media).toInt(), refused ? mediaBefore : mediaBefore + 2);
         EXPECT_EQ(value(chart.arg(patient)), QStringLiteral("shade A2,x-ray"));
     }
     // The copies are media items of their own.

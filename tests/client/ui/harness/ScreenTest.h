@@ -4,11 +4,16 @@
 #include "TestDataLayerSource.h"
 #include "TestDatabase.h"
 #include "ui/ConnectionAware.h"
+#include "ui/MobileViewController.h"
+#include "ui/MobileWindowController.h"
+#include "ui/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -36,8 +41,27 @@ protected:
     {
         QList<QObject *> objects = object->findChildren<QObject *>();
         objects.prepend(object);
-        for (QObject *each : std::as_const(objects)) {
-            auto *aware = dynamic_cast<ConnectionAware *>(each);
+        // A controller's window or view is no QObject child of it; the
+        // buttons and lists in it that read the data layer themselves
+        // follow it too.
+        QWidget *widgets = nullptr;
+        if (auto *windowController = qobject_cast<MobileWindowController *>(object))
+            widgets = windowController->window();
+        else if (auto *viewController = qobject_cast<MobileViewController *>(object))
+            widgets = viewController->view();
+        if (widgets) {
+            objects << widgets;
+            objects << widgets->findChildren<QObject *>();
+        }
+        // An object that follows may rebuild what it shows, and delete some
+        // of the objects found after it.
+        QList<QPointer<QObject>> found;
+        for (QObject *each : std::as_const(objects))
+            found << each;
+        for (const QPointer<QObject> &each : std::as_const(found)) {
+            if (!each)
+                continue;
+            auto *aware = dynamic_cast<ConnectionAware *>(each.data());
             if (aware && aware->loginManager() != &source())
                 aware->setLoginManager(&source());
         }

@@ -16,7 +16,7 @@
 // source of whichever earlier test first touched them, long gone. Each test
 // hands them its own source, the way they follow the login manager from one
 // data layer to the next.
-inline void followChartTestSource(DataLayerSource &source)
+inline void followTestSource(DataLayerSource &source)
 {
     const QList<QObject *> services {&KRBlobManager::sharedInstance(), &KRMetablobManager::sharedInstance(),
                                      &Globals::sharedInstance()};
