@@ -5,17 +5,31 @@
 #include "shell/MainToolbarController.h"
 #include "shell/PrintoutMergeContext.h"
 #include "shell/StaffEditorPanelController.h"
+#include "shell/StaffEditorViewController.h"
 
 ShellInsuranceHost::ShellInsuranceHost(CorvanAppDelegate &delegate)
     : m_delegate(delegate)
 { }
 
-void ShellInsuranceHost::showStaffEditor(QWidget *window, const CorvanStaff &staff)
+void ShellInsuranceHost::showStaffEditor(QWidget *window, const CorvanStaff &staff, StaffValue value)
 {
     auto *panel = KRWindowController::sharedInstance<StaffEditorPanelController>();
     panel->resetPanel();
     panel->setCurrentStaff(staff);
     panel->runSheetForWindow(window, [](int) {});
+    switch (value) {
+    case StaffValue::None:
+        break;
+    case StaffValue::SocialSecurityNumber:
+        panel->staffEditorViewController()->focusField(StaffEditorViewController::SocialSecurityNumber);
+        break;
+    case StaffValue::EINumber:
+        panel->staffEditorViewController()->focusField(StaffEditorViewController::EINumber);
+        break;
+    case StaffValue::Npi:
+        panel->staffEditorViewController()->focusField(StaffEditorViewController::Npi);
+        break;
+    }
 }
 
 MergeEnvironment ShellInsuranceHost::mergeEnvironment() const

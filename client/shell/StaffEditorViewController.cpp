@@ -1,6 +1,7 @@
 #include "shell/StaffEditorViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "database/QDTransactionScope.h"
 #include "shell/FieldForm.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -12,7 +13,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
 
 StaffEditorViewController::StaffEditorViewController(QObject *parent)
     : KRViewController(parent)
@@ -40,10 +45,22 @@ const std::optional<QString> &StaffEditorViewController::column(const CorvanStaf
     case Grp:
         return staff.grp;
     case Npi:
+    case SocialSecurityNumber:
+    case EINumber:
     case FieldCount:
         break;
     }
     return staff.npi;
+}
+
+std::optional<QString> &StaffEditorViewController::column(CorvanPerson &person, Field field)
+{
+    return const_cast<std::optional<QString> &>(column(std::as_const(person), field));
+}
+
+const std::optional<QString> &StaffEditorViewController::column(const CorvanPerson &person, Field field)
+{
+    return field == EINumber ? person.eiNumber : person.socialInsuranceNumber;
 }
 
 void StaffEditorViewController::loadView()
@@ -100,6 +117,8 @@ void StaffEditorViewController::setCurrentStaff(const std::optional<CorvanStaff>
     if (changed) {
         m_fetchedStaff.reset();
         m_editedStaff.reset();
+        m_fetchedPerson.reset();
+        m_editedPerson.reset();
     }
     CorvanQueries *queries = queriesInstance();
     if (staff && staff->rowID && queries) {
@@ -107,8 +126,14 @@ void StaffEditorViewController::setCurrentStaff(const std::optional<CorvanStaff>
         m_viewQuery.onUpdate(this,
                              [this](const auto &rows, const QDError &error) { rowsDelivered(rows, error); });
         m_viewQuery.start();
+        // A staff member and his person row share the row ID.
+        m_personQuery = queries->typedPersonWithRowID(staff->rowID, false);
+        m_personQuery.onUpdate(
+            this, [this](const auto &rows, const QDError &error) { personDelivered(rows, error); });
+        m_personQuery.start();
     } else {
         m_viewQuery = QDTypedQuery<CorvanStaffResult>();
+        m_personQuery = QDTypedQuery<CorvanPersonResult>();
     }
     if (changed)
         emit editedStaffChanged();
@@ -133,6 +158,8 @@ void StaffEditorViewController::rowsDelivered(const QDTypedQuery<CorvanStaffResu
         // that, so that a column he never touched shows (and saves as) the
         // other workstation's value.
         for (int field = 0; field < FieldCount; ++field) {
+            if (isPersonField(Field(field)))
+                continue;
             const std::optional<QString> &pending = column(*m_editedStaff, Field(field));
             if (pending != column(*m_fetchedStaff, Field(field)))
                 column(edited, Field(field)) = pending;
@@ -145,13 +172,42 @@ void StaffEditorViewController::rowsDelivered(const QDTypedQuery<CorvanStaffResu
         focus->setFocus();
 }
 
+void StaffEditorViewController::personDelivered(const QDTypedQuery<CorvanPersonResult>::Rows &rows,
+                                                const QDError &error)
+{
+    if (!error.isNull())
+        return;
+    if (rows.size() != 1 || !rows.first()->person()) {
+        m_fetchedPerson.reset();
+        m_editedPerson.reset();
+        emit editedStaffChanged();
+        return;
+    }
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    const CorvanPerson fresh = *rows.first()->person();
+    CorvanPerson edited = fresh;
+    if (m_fetchedPerson && m_editedPerson) {
+        for (const Field field : {SocialSecurityNumber, EINumber}) {
+            const std::optional<QString> &pending = column(*m_editedPerson, field);
+            if (pending != column(*m_fetchedPerson, field))
+                column(edited, field) = pending;
+        }
+    }
+    m_fetchedPerson = fresh;
+    m_editedPerson = edited;
+    emit editedStaffChanged();
+    if (focus && view() && view()->window() && view()->window()->isAncestorOf(focus))
+        focus->setFocus();
+}
+
 void StaffEditorViewController::setEditedValue(Field field, const QString &value)
 {
-    if (!m_editedStaff)
+    if (isPersonField(field) ? !m_editedPerson : !m_editedStaff)
         return;
     // Trimmed, blank as none: what the staff row's rules would make of it.
     const std::optional<QString> normalized = CorvanStringAdditions::corvanNomalizedStringFromString(value);
-    std::optional<QString> &stored = column(*m_editedStaff, field);
+    std::optional<QString> &stored =
+        isPersonField(field) ? column(*m_editedPerson, field) : column(*m_editedStaff, field);
     if (stored == normalized)
         return;
     stored = normalized;
@@ -160,7 +216,15 @@ void StaffEditorViewController::setEditedValue(Field field, const QString &value
 
 std::optional<QString> StaffEditorViewController::editedValue(Field field) const
 {
+    if (isPersonField(field))
+        return m_editedPerson ? column(*m_editedPerson, field) : std::nullopt;
     return m_editedStaff ? column(*m_editedStaff, field) : std::nullopt;
+}
+
+void StaffEditorViewController::focusField(Field field)
+{
+    if (field >= 0 && field < FieldCount && m_fields[field])
+        m_fields[field]->setFocus(Qt::OtherFocusReason);
 }
 
 QString StaffEditorViewController::currentStaffString() const
@@ -183,11 +247,20 @@ bool StaffEditorViewController::saveChangesToDatabase()
         return false;
     if (!RecordValidation::validate(*m_editedStaff))
         return false;
-    if (*m_editedStaff == *m_fetchedStaff)
+    const bool staffChanged = *m_editedStaff != *m_fetchedStaff;
+    const bool personChanged = m_editedPerson && m_fetchedPerson && *m_editedPerson != *m_fetchedPerson;
+    if (!staffChanged && !personChanged)
         return true;
     CorvanQueries *queries = queriesInstance();
-    if (queries && queries->updateExistingStaff(*m_fetchedStaff, *m_editedStaff))
-        return true;
+    if (queries) {
+        // Both rows or neither: the scope undoes the staff row when the
+        // person row is refused.
+        QDTransactionScope scope(*queries);
+        if ((!staffChanged || queries->updateExistingStaff(*m_fetchedStaff, *m_editedStaff))
+            && (!personChanged || queries->updateExistingPerson(*m_fetchedPerson, *m_editedPerson))
+            && scope.commit())
+            return true;
+    }
     ExecutionErrorAlert::run();
     return false;
 }
@@ -208,6 +281,8 @@ void StaffEditorViewController::retranslate()
     m_labels[Upin]->setText(strings->upinLabel());
     m_labels[Grp]->setText(strings->groupLabel());
     m_labels[Npi]->setText(strings->npiLabel());
+    m_labels[SocialSecurityNumber]->setText(strings->SSNumberLabel());
+    m_labels[EINumber]->setText(strings->eiNumberLabel());
     m_acceptButton->setText(strings->ok());
     m_cancelButton->setText(strings->cancel());
     updateFields();
@@ -222,7 +297,8 @@ void StaffEditorViewController::updateFields()
     m_titleLabel->setText(title.isEmpty() && strings ? strings->noStaffSelectedLabel() : title);
     for (int field = 0; field < FieldCount; ++field) {
         QLineEdit *edit = m_fields[field];
-        edit->setEnabled(m_editedStaff.has_value());
+        edit->setEnabled(isPersonField(Field(field)) ? m_editedPerson.has_value()
+                                                     : m_editedStaff.has_value());
         const QString shown = editedValue(Field(field)).value_or(QString());
         // The field the user types in keeps its own text (blanks included)
         // while it means the same value.

@@ -14,9 +14,11 @@
 #include "ScriptedAlertPresenter.h"
 #include "ScriptedStaffPicker.h"
 
+#include "contacts/ABPersonView.h"
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactPickerButton.h"
 #include "contacts/ContactPickerPopoverController.h"
+#include "contacts/KRPersonViewController.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "insurance/InsuranceClaimChargeEntryTableViewController.h"
 #include "insurance/InsuranceClaimEditorViewController.h"
@@ -47,6 +49,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -598,12 +601,45 @@ TEST(InsurancePolicyRow, textsOfAPolicyRow)
               QString());
 }
 
-// The staff editor the check opens, as a test sees it.
+// The staff editor the check opens, as a test sees it, with the field it
+// puts the caret in.
 struct StaffEditorRecorder : InstalledHost<InsuranceHost>
 {
-    void showStaffEditor(QWidget *, const CorvanStaff &staff) override { shown << staff.rowID.value_or(0); }
+    void showStaffEditor(QWidget *, const CorvanStaff &staff, StaffValue value) override
+    {
+        shown << staff.rowID.value_or(0);
+        const char *names[] = {"", "ssn", "ein", "npi"};
+        field = QString::fromLatin1(names[int(value)]);
+    }
     QList<qint32> shown;
+    QString field;
 };
+
+// Where the caret of the contact card is: "<label>/<placeholder>" in a
+// detail's field (the placeholder names an address's part), "birthday",
+// "signature" or "npi"; empty elsewhere.
+QString cardCaret(KRPersonViewPanelController *card)
+{
+    QWidget *focus = card->window()->focusWidget();
+    KRPersonViewController *contact = card->personViewController();
+    if (!focus)
+        return {};
+    if (focus == contact->personView()->birthdayField()
+        || contact->personView()->birthdayField()->isAncestorOf(focus))
+        return QStringLiteral("birthday");
+    if (focus == contact->signatureOnFileButton())
+        return QStringLiteral("signature");
+    auto *field = qobject_cast<QLineEdit *>(focus);
+    if (!field)
+        return {};
+    if (contact->auxiliaryKindView() && contact->auxiliaryKindView()->isAncestorOf(field))
+        return QStringLiteral("npi");
+    const QList<QLineEdit *> row =
+        field->parentWidget()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
+    if (!contact->personView()->isAncestorOf(field) || row.size() < 2 || row.first() == field)
+        return {};
+    return row.first()->text() + QLatin1Char('/') + field->placeholderText();
+}
 
 TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffersItsEditor)
 {
@@ -643,6 +679,7 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
         const char *text;
         bool offersEdit;
         Editor editor;
+        const char *caret = ""; // the field the editor opens on (cardCaret, or the staff editor's)
     };
     const QList<Case> cases = {
         {"complete", QString(), nullptr, nullptr, false, None},
@@ -655,36 +692,41 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
         {"no doctor", patientSet("doctor_id = NULL"), "Missing Doctor Selection",
          "You must select a doctor to make a valid insurance claim.", false, None},
         {"doctor SSN", onRow("UPDATE person SET social_insurance_number = NULL WHERE row_id = %1", doctorID),
-         "Missing Doctor SSN", "missing Social Security Number", true, Doctor},
+         "Missing Doctor SSN", "missing Social Security Number", true, Staff, "ssn"},
         {"doctor EIN", onRow("UPDATE person SET ei_number = NULL WHERE row_id = %1", doctorID),
-         "Missing Doctor EIN", "missing Employment Insurance Number", true, Doctor},
+         "Missing Doctor EIN", "missing Employment Insurance Number", true, Staff, "ein"},
         {"doctor's work address only a home one",
          onRow("UPDATE person_address SET type = 2 WHERE person_id = %1", doctorID),
-         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor},
+         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor,
+         "work/Street"},
         {"doctor's postal code",
          onRow("UPDATE person_address SET postal_code = NULL WHERE person_id = %1", doctorID),
-         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor},
+         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor,
+         "work/Postal Code"},
         {"doctor's state of three",
          onRow("UPDATE person_address SET state = 'NYC' WHERE person_id = %1", doctorID),
-         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor},
+         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor,
+         "work/State"},
         {"doctor's state with a digit",
          onRow("UPDATE person_address SET state = 'N1' WHERE person_id = %1", doctorID),
-         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor},
+         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor,
+         "work/State"},
         {"doctor's phone number",
          onRow("UPDATE person_phone SET number = NULL WHERE person_id = %1", doctorID),
-         "Phone Information Incomplete", "missing Work Phone", true, Doctor},
+         "Phone Information Incomplete", "missing Work Phone", true, Doctor, "work/"},
         {"doctor's NPI", onRow("UPDATE staff SET npi = NULL WHERE row_id = %1", doctorID), "Missing NPI",
-         "doctor you have selected is missing a NPI", true, Staff},
+         "doctor you have selected is missing a NPI", true, Staff, "npi"},
         {"marital status", patientSet("marital_status = NULL"), "Missing Marital Status Information",
          "marital status", false, None},
         {"patient's birth date", patientSet("date_of_birth = NULL"), "Missing Date Of Birth",
-         "The patient must have Date Of Birth", false, Patient},
+         "The patient must have Date Of Birth", false, Patient, "birthday"},
         {"patient's address", onRow("DELETE FROM person_address WHERE person_id = %1", patientID),
-         "Address Information Incomplete", "patient you have selected is missing Address", true, Patient},
+         "Address Information Incomplete", "patient you have selected is missing Address", true, Patient,
+         "home/Street"},
         {"patient's state of one",
          onRow("UPDATE person_address SET state = 'N' WHERE person_id = %1", patientID),
          "Address Information Incomplete", "the patient you have selected has an invalid State", true,
-         Patient},
+         Patient, "home/State"},
         {"patient's signature", patientSet("signature_on_file = NULL"), "Missing Signature On File",
          "The patient must have a signature", false, None},
         {"relation", patientSet("relation_to_guarantor = NULL"), "Missing Guarantor Information",
@@ -700,42 +742,45 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
          onRow("UPDATE insurance_company_address SET street = NULL WHERE insurance_company_id = %1",
                companyID),
          "Address Information Incomplete", "insurance company of the guarantor insurance policy", true,
-         Company},
+         Company, "work/Street"},
         {"company's state",
          onRow("UPDATE insurance_company_address SET state = 'C' WHERE insurance_company_id = %1", companyID),
          "Address Information Incomplete", "insurance company of the guarantor insurance policy you", true,
-         Company},
+         Company, "work/State"},
         {"guarantor", patientSet("guarantor_id = NULL"), "Missing Guarantor Information",
          "The guarantor must be selected", false, None},
         {"guarantor's birth date",
          onRow("UPDATE person SET date_of_birth = NULL WHERE row_id = %1", guarantorID),
-         "Missing Date Of Birth", "The guarantor must have Date Of Birth", false, Guarantor},
+         "Missing Date Of Birth", "The guarantor must have Date Of Birth", false, Guarantor, "birthday"},
         {"guarantor's city", onRow("UPDATE person_address SET city = NULL WHERE person_id = %1", guarantorID),
-         "Address Information Incomplete", "guarantor you have selected is missing Address", true, Guarantor},
+         "Address Information Incomplete", "guarantor you have selected is missing Address", true, Guarantor,
+         "home/City"},
         {"guarantor's state",
          onRow("UPDATE person_address SET state = 'NEW' WHERE person_id = %1", guarantorID),
          "Address Information Incomplete", "the guarantor you have selected has an invalid State", true,
-         Guarantor},
+         Guarantor, "home/State"},
         {"guarantor's signature",
          onRow("UPDATE person SET signature_on_file = NULL WHERE row_id = %1", guarantorID),
-         "Missing Signature On File", "The guarantor must have a signature", true, Guarantor},
+         "Missing Signature On File", "The guarantor must have a signature", true, Guarantor, "signature"},
         {"secondary complete", secondary, nullptr, nullptr, false, None},
         {"secondary policy type", secondary + patientSet("other_guarantor_policy_type = NULL"),
          "Missing Secondary Guarantor Information", "secondary guarantor insurance policy type", false, None},
         {"secondary guarantor's signature",
          secondary + onRow("UPDATE person SET signature_on_file = NULL WHERE row_id = %1", strangerID),
-         "Missing Signature On File", "secondary guarantor must have a signature", true, Stranger},
+         "Missing Signature On File", "secondary guarantor must have a signature", true, Stranger,
+         "signature"},
         {"referrer's address", onRow("DELETE FROM referrer_address WHERE referrer_id = %1", referrerID),
          "Address Information Incomplete", "referrer you have selected is missing Work Address", true,
-         Referrer},
+         Referrer, "work/Street"},
         {"referrer's state",
          onRow("UPDATE referrer_address SET state = '' WHERE referrer_id = %1", referrerID),
          "Address Information Incomplete", "the referrer you have selected has an invalid State", true,
-         Referrer},
+         Referrer, "work/State"},
         {"referrer's phone", onRow("DELETE FROM referrer_phone WHERE referrer_id = %1", referrerID),
-         "Phone Information Incomplete", "referrer you have selected is missing Work Phone", true, Referrer},
+         "Phone Information Incomplete", "referrer you have selected is missing Work Phone", true, Referrer,
+         "work/"},
         {"referrer's NPI", onRow("UPDATE referrer SET npi = NULL WHERE row_id = %1", referrerID),
-         "Missing NPI", "referrer you have selected is missing a NPI", true, Referrer},
+         "Missing NPI", "referrer you have selected is missing a NPI", true, Referrer, "npi"},
         {"no referrer",
          patientSet("referrer_id = NULL") + QStringLiteral(";")
              + onRow("UPDATE referrer SET npi = NULL WHERE row_id = %1", referrerID),
@@ -808,6 +853,12 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
             break;
         }
         EXPECT_EQ(staffEditor.shown, c.editor == Staff ? QList<qint32> {doctorID} : QList<qint32> {});
+        // Edit leads to the very field the alert names.
+        if (c.editor == Staff)
+            EXPECT_EQ(staffEditor.field.toStdString(), c.caret);
+        else if (c.editor != None)
+            CORVAN_TRY_COMPARE(cardCaret(static_cast<KRPersonViewPanelController *>(card)).toStdString(),
+                               std::string(c.caret));
         if (card->window()->isVisible())
             card->closeWithCode(0);
         CORVAN_TRY_VERIFY(!card->window()->isVisible());
