@@ -570,9 +570,13 @@ X12Value ClaimSetWriter::loop1000A()
     Fields fields;
     const std::optional<qint32> rowID = submitter.person->rowID;
     const NameValues name = personName(fields, *submitter.person.value, rowID, "person");
-    const X12Value identifier =
-        fields.text(p.senderIdentifier, FieldName {"submitter identifier", nullptr, std::nullopt});
-    // The submitter's identifier is what the payer knows the sender by.
+    // The submitter's identifier is what the payer knows the sender by:
+    // without it the report says whose ETIN to enter.
+    const X12Value identifier = fields.required(
+        fields.text(p.senderIdentifier, FieldName {"submitter identifier", nullptr, std::nullopt}),
+        r.submitterStaff ? r.submitterStaff->etin : std::nullopt,
+        FieldName {"ETIN of the sending staff member", "insurance company",
+                   r.receiver ? r.receiver->rowID : std::nullopt});
     const X12Value nm1 =
         fields.failed() || !identifier
             ? X12Value()
@@ -599,8 +603,9 @@ X12Value ClaimSetWriter::loop1000B()
                            "info could not be found"));
     Fields fields;
     const X12Value name = organisationName(fields, *r.receiver.value, r.receiver->rowID, "insurance company");
-    const X12Value identifier =
-        fields.text(p.receiverIdentifier, FieldName {"receiver identifier", nullptr, std::nullopt});
+    const X12Value identifier = fields.required(
+        fields.text(p.receiverIdentifier, FieldName {"receiver identifier", nullptr, std::nullopt}),
+        r.receiver->npi, FieldName {"NPI", "insurance company", r.receiver->rowID});
     const X12Value nm1 =
         fields.failed() || !identifier
             ? X12Value()
@@ -679,7 +684,10 @@ X12Value ClaimSetWriter::loop2010AA()
     Fields fields;
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
     const ProviderIdentifiers ids = providerIdentifiers(fields);
-    // The billing provider must be identified.
+    // The billing provider must be identified: by his NPI, or else by the
+    // tax number of the claim's tax type.
+    fields.required(ids.identifier, r.doctorStaff->npi,
+                    FieldName {"NPI", "staff member", r.doctorStaff->rowID});
     const X12Value nm1 = fields.failed() || !ids.identifier
                              ? X12Value()
                              : HIPAABase::formatNM1(QStringLiteral("85"), QStringLiteral("1"), name.last,

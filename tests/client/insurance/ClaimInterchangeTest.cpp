@@ -291,7 +291,9 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
          100,
          true,
          false,
-         {"HIPAA Loop 1000A NM1,N2 String could not be generated",
+         {"The ETIN of the sending staff member of insurance company 10 is missing, and a claim file "
+          "cannot be written without it.",
+          "HIPAA Loop 1000A NM1,N2 String could not be generated",
           "HIPAA Loop 1000A String could not be generated for claim 100"},
          {}},
         {"no contact number of the submitter",
@@ -307,7 +309,8 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
          100,
          true,
          false,
-         {"HIPAA Loop 1000B NM1,N2 String could not be generated",
+         {"The NPI of insurance company 10 is missing, and a claim file cannot be written without it.",
+          "HIPAA Loop 1000B NM1,N2 String could not be generated",
           "HIPAA Loop 1000B String could not be generated for claim 100"},
          {}},
         {"no doctor",
@@ -323,7 +326,8 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
          100,
          true,
          false,
-         {"HIPAA Loop 2010AA NM1, N2 String could not be generated",
+         {"The NPI of staff member 1 is missing, and a claim file cannot be written without it.",
+          "HIPAA Loop 2010AA NM1, N2 String could not be generated",
           "HIPAA Loop 2010AA String could not be generated for claim 100"},
          {}},
         {"no subscriber number",
@@ -523,7 +527,7 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
             for (const QString &segment : c.absent)
                 EXPECT_FALSE(result.interchange->contains(segment)) << segment.toStdString();
         }
-        EXPECT_EQ(lines(), expected);
+        EXPECT_EQ(lines().join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
     resetPractice();
 }
