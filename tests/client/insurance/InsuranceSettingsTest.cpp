@@ -14,12 +14,18 @@
 #include "ScriptedAlertPresenter.h"
 #include "ScriptedStaffPicker.h"
 
+#include "catalogue/DiagnosisPickerPopoverController.h"
+#include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/ProductPickerPopoverController.h"
+#include "catalogue/ProductPickerViewController.h"
+#include "catalogue/ProductTableViewController.h"
 #include "contacts/ABPersonView.h"
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactPickerButton.h"
 #include "contacts/ContactPickerPopoverController.h"
 #include "contacts/KRPersonViewController.h"
 #include "contacts/KRPersonViewPanelController.h"
+#include "insurance/HIPAAGenerator.h"
 #include "insurance/InsuranceClaimChargeEntryTableViewController.h"
 #include "insurance/InsuranceClaimEditorViewController.h"
 #include "insurance/InsuranceClaimEntryPanelController.h"
@@ -32,12 +38,14 @@
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/PatientInsurancePolicyPanelController.h"
 #include "insurance/PersonGuarantorViewController.h"
+#include "insurance/USInsuranceBatchExport.h"
 #include "records/CorvanInsuranceClaimCharge.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanQuote.h"
 #include "records/CorvanReferrer.h"
 #include "text/LocalizedStrings.h"
+#include "ui/MessageCollector.h"
 #include "ui/ResizingPopover.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
@@ -899,6 +907,42 @@ protected:
                         .scalar(QStringLiteral("INSERT INTO product (code, name, type) VALUES ('D0150', "
                                                "'Exam', 1) RETURNING row_id"))
                         .toInt();
+        cariesID = database()
+                       .scalar(QStringLiteral("INSERT INTO diagnosis (code, name) VALUES ('K02.9', 'Caries') "
+                                              "RETURNING row_id"))
+                       .toInt();
+        gingivitisID = database()
+                           .scalar(QStringLiteral("INSERT INTO diagnosis (code, name) VALUES ('K05.1', "
+                                                  "'Gingivitis') RETURNING row_id"))
+                           .toInt();
+    }
+    // Chooses diagnosis `which` (0 to 3) of a line in the catalogue's
+    // picker, as a person does.
+    static void pickDiagnosis(InsuranceClaimChargeEntryTableViewController *charges, int line, int which,
+                              int diagnosisID)
+    {
+        const QString name = which == 0 ? QStringLiteral("diagnosisButton")
+                                        : QStringLiteral("diagnosis%1Button").arg(which + 1);
+        QTest::mouseClick(charges->rowWidget(line)->findChild<QPushButton *>(name), Qt::LeftButton);
+        DiagnosisPickerPopoverController *picker = charges->diagnosisPicker();
+        ASSERT_NE(picker, nullptr);
+        DiagnosisTableViewController *list = picker->diagnosisTableViewController();
+        CORVAN_TRY_VERIFY(list->controllerArrangedObjects().size() >= 2);
+        list->selectItemsWithRowIDs({diagnosisID}, false);
+        picker->closeWithReturnCode(KRPopoverController::Accept);
+    }
+    void pickProcedure(InsuranceClaimChargeEntryTableViewController *charges, int line)
+    {
+        QTest::mouseClick(
+            charges->rowWidget(line)->findChild<QPushButton *>(QStringLiteral("procedureButton")),
+            Qt::LeftButton);
+        ProductPickerPopoverController *picker = charges->productPicker();
+        ASSERT_NE(picker, nullptr);
+        ProductTableViewController *list =
+            picker->productPickerViewController()->productTableViewController();
+        CORVAN_TRY_VERIFY(!list->controllerArrangedObjects().isEmpty());
+        list->selectItemsWithRowIDs({productID}, false);
+        picker->closeWithReturnCode(KRPopoverController::Accept);
     }
     void TearDown() override
     {
@@ -970,11 +1014,9 @@ protected:
             QWidget *widget = charges->rowWidget(i);
             row->setServicePlaceNumber(11);
             if (!row->insuranceClaimCharge()->diagnosisCode1)
-                QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("diagnosisField")),
-                                 QStringLiteral("K02.9"));
+                pickDiagnosis(charges, i, 0, cariesID);
             if (!row->insuranceClaimCharge()->interventionCode)
-                QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")),
-                                 QStringLiteral("D0150"));
+                pickProcedure(charges, i);
             if (!row->insuranceClaimCharge()->charge)
                 QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("unitChargeField")),
                                  QStringLiteral("85.50"));
@@ -983,6 +1025,8 @@ protected:
 
     int locationID = 0;
     int productID = 0;
+    int cariesID = 0;
+    int gingivitisID = 0;
 };
 
 TEST_F(ClaimEntry, aClaimIsSavedWithItsChargesOrNothingIsAndTheWindowStays)
@@ -1252,6 +1296,55 @@ TEST_F(ClaimEntry, theReadinessCheckKeepsTheWindowAtTheSettingsAndTheDetailsNeed
     EXPECT_EQ(panel()->currentViewIndex(), 0);
 }
 
+TEST_F(ClaimEntry, aLineCarriesItsOtherValuesIntoTheSavedClaimAndItsServiceLine)
+{
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+    walkToTheCharges();
+    InsuranceClaimChargeEntryTableViewController *charges =
+        panel()->insuranceClaimChargeEntryTableViewController();
+    ASSERT_EQ(charges->rows().size(), 1u);
+    QWidget *widget = charges->rowWidget(0);
+    pickDiagnosis(charges, 0, 1, gingivitisID);
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("modifier1Field")), QStringLiteral("AB"));
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("modifier2Field")), QStringLiteral("CDE"));
+    QTest::mouseClick(widget->findChild<QCheckBox *>(QStringLiteral("emgCheckbox")), Qt::LeftButton);
+    Screenshots::save(panel()->window(), QStringLiteral("ClaimEntryChargeLine"));
+    CORVAN_TRY_VERIFY(panel()->acceptButton()->isEnabled());
+    QTest::mouseClick(panel()->acceptButton(), Qt::LeftButton);
+    ASSERT_FALSE(panel()->window()->isVisible());
+    const int claimID = database().scalar(QStringLiteral("SELECT max(row_id) FROM insurance_claim")).toInt();
+    // A modifier is two characters: the third is never typed in.
+    EXPECT_EQ(
+        database().scalar(
+            QStringLiteral(
+                "SELECT diagnosis_code_1 || ' ' || diagnosis_code_2 || ' ' || intervention_modifier_1 || ' ' "
+                "|| "
+                "intervention_modifier_2 || ' ' || emg || ' ' || coalesce(family_plan::text, '-') || ' ' || "
+                "coalesce(cob::text, '-') FROM insurance_claim_charge WHERE insurance_claim_id = %1")
+                .arg(claimID)),
+        QStringLiteral("K02.9 K05.1 AB CD 1 - -"));
+
+    // The payer's file carries them on the service line.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE insurance_company SET npi = '1234567893';"
+                       "UPDATE insurance_policy SET guarantor_number = 'M-100';"
+                       "INSERT INTO insurance_company_staff (insurance_company_id, staff_id, etin)"
+                       " SELECT row_id, %1, 'ETIN-1' FROM insurance_company")
+            .arg(doctorID)));
+    MessageCollector::sharedMessageCollector()->resetMessages();
+    const ClaimRecords records =
+        HIPAAGenerator::fetchClaimRecords(*source().queriesInstance(), claimID, std::nullopt, companyID);
+    const X12Value set = USInsuranceBatchExport::setForClaim(records, QStringLiteral("1234567893"), 1,
+                                                             QDateTime::currentDateTime());
+    ASSERT_TRUE(set) << MessageCollector::sharedMessageCollector()->messages().join(u'\n').toStdString();
+    const qsizetype sv1 = set->indexOf(QStringLiteral("~SV1*"));
+    ASSERT_GE(sv1, 0);
+    EXPECT_EQ(set->mid(sv1 + 1, set->indexOf(u'~', sv1 + 1) - sv1 - 1),
+              QStringLiteral("SV1*HC:D0150:AB:CD*85.50*UN*1*11**1:2**Y"));
+}
+
 TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
 {
     CorvanPerson patient;
@@ -1267,14 +1360,16 @@ TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
     QWidget *widget = charges->rowWidget(0);
     EXPECT_FALSE(widget->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(widget));
     charges->rows().front()->setServicePlaceNumber(11);
-    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("diagnosisField")),
-                     QStringLiteral("K02.9"));
-    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")), QStringLiteral("   "));
+    pickDiagnosis(charges, 0, 0, cariesID);
     QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("unitChargeField")), QStringLiteral("10"));
-    // A procedure of blanks is missing.
+    // Without a procedure the line is incomplete; the button asks for one.
     EXPECT_FALSE(charges->canAcceptForInsuranceClaim());
-    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")),
-                     QStringLiteral("D0150"));
+    EXPECT_EQ(widget->findChild<QPushButton *>(QStringLiteral("procedureButton"))->text(),
+              QStringLiteral("Select Goods/Service"));
+    EXPECT_EQ(widget->findChild<QPushButton *>(QStringLiteral("diagnosisButton"))->text(),
+              QStringLiteral("K02.9"));
+    pickProcedure(charges, 0);
+    EXPECT_EQ(charges->rows().front()->insuranceClaimCharge()->interventionCode, QStringLiteral("D0150"));
     EXPECT_TRUE(charges->canAcceptForInsuranceClaim());
     EXPECT_TRUE(widget->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(widget));
     while (charges->addRow()) { }
