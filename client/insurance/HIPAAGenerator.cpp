@@ -1268,7 +1268,9 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     const X12Value sv1Segment = fields.failed() ? X12Value() : HIPAABase::formatSV1(sv1);
     if (!sv1Segment)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge SV1 String could not be generated"));
-    const X12Value dtp = HIPAA::formatDTP(QStringLiteral("472"), charge.serviceStart);
+    // A service over several days is sent as its period: the start alone
+    // would tell the payer of a one-day service.
+    const X12Value dtp = HIPAA::formatDTP(QStringLiteral("472"), charge.serviceStart, charge.serviceEnd);
     if (!dtp)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge DPT 472 String could not be generated"));
     const X12Value ref = HIPAABase::formatREF(

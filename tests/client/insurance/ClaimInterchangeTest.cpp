@@ -241,6 +241,34 @@ TEST_F(ClaimInterchangeTest, namesInOtherScriptsAndStreetsOnTwoLinesAreWrittenRe
     resetPractice();
 }
 
+TEST_F(ClaimInterchangeTest, aServiceOverSeveralDaysIsSentAsItsPeriod)
+{
+    struct Case
+    {
+        const char *end;
+        const char *date;
+    } cases[] = {
+        {"NULL", "DTP*472*D8*20260302"},
+        {"'2026-03-02'", "DTP*472*D8*20260302"},
+        {"'2026-03-04'", "DTP*472*RD8*20260302-20260304"},
+        // An end before the start is no period: the start alone, as ever.
+        {"'2026-03-01'", "DTP*472*D8*20260302"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.end);
+        resetPractice();
+        exec(QStringLiteral("UPDATE insurance_claim_charge SET service_end = %1 WHERE row_id = 1000")
+                 .arg(QLatin1String(c.end)));
+        MessageCollector::sharedMessageCollector()->resetMessages();
+        const ClaimBatchInterchange result = exportBatch(1, {100});
+        ASSERT_EQ(result.sets.size(), 1) << lines().join(u'\n').toStdString();
+        const QStringList dates = segments(result.sets[0].second).filter(QStringLiteral("DTP*472*"));
+        ASSERT_EQ(dates.size(), 2);
+        EXPECT_TRUE(dates.contains(QString::fromLatin1(c.date))) << dates.join(u' ').toStdString();
+    }
+    resetPractice();
+}
+
 TEST_F(ClaimInterchangeTest, aFailedClaimLeavesTheBatchWithoutUsingUpASetNumber)
 {
     const ClaimBatchInterchange result = exportBatch(42, {101, 999, 103});
