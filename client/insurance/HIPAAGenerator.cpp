@@ -123,6 +123,16 @@ struct FieldName
     }
 };
 
+// Han characters have no one reading in Latin letters: 山田 is YAMADA on
+// the patient's card, where a transliteration would write SHAN TIAN and
+// no payer would find the patient.
+bool containsHan(const QString &text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return std::any_of(characters.begin(), characters.end(),
+                       [](uint c) { return QChar::script(char32_t(c)) == QChar::Script_Han; });
+}
+
 class Fields
 {
 public:
@@ -130,6 +140,15 @@ public:
     {
         if (!raw)
             return std::nullopt;
+        // Refused rather than guessed: the user enters the value in Latin
+        // letters as the payer has it.
+        if (containsHan(*raw)) {
+            if (!m_failed)
+                HIPAABase::report(QStringLiteral("The %1 (\"%2\") has no letter a claim file can carry.")
+                                      .arg(field.text(), raw->trimmed()));
+            m_failed = true;
+            return std::nullopt;
+        }
         const QString value = HIPAABase::basicCharacterSetString(raw->trimmed());
         if (value.isEmpty())
             return std::nullopt;

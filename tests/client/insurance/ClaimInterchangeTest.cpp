@@ -238,6 +238,37 @@ TEST_F(ClaimInterchangeTest, namesInOtherScriptsAndStreetsOnTwoLinesAreWrittenRe
         << lines().join(u'\n').toStdString();
     EXPECT_TRUE(lines().contains(
         QStringLiteral("Claim Number 114 could not be generated and will be removed from the batch.")));
+
+    // Han characters have no one reading: the claim is refused with the
+    // field named, never sent under a guessed one. Kana, which have one,
+    // are still written in Latin letters.
+    const struct
+    {
+        const char *change;
+        const char *line; // null: the claim is written
+    } han[] = {
+        {"UPDATE person SET name_last = '山田', name_first = '美咲' WHERE row_id = 9",
+         "The last name of person 9 (\"山田\") has no letter a claim file can carry."},
+        {"UPDATE person_address SET street = '千代田1-1' WHERE person_id = 9",
+         "The street of person 9 (\"千代田1-1\") has no letter a claim file can carry."},
+        {"UPDATE person SET name_last = 'ヤマダ', name_first = 'ミサキ' WHERE row_id = 9", nullptr},
+    };
+    for (const auto &c : han) {
+        SCOPED_TRACE(c.change);
+        resetPractice();
+        exec(QString::fromUtf8(c.change));
+        MessageCollector::sharedMessageCollector()->resetMessages();
+        const ClaimBatchInterchange result = exportBatch(113, {113});
+        if (!c.line) {
+            ASSERT_EQ(result.sets.size(), 1) << lines().join(u'\n').toStdString();
+            EXPECT_TRUE(segments(result.sets[0].second)
+                            .contains(QStringLiteral("NM1*IL*1*YAMADA*MISAKI****MI*MEM900")))
+                << result.sets[0].second.toStdString();
+            continue;
+        }
+        EXPECT_EQ(result.droppedClaimIDs, QList<qint32> {113});
+        EXPECT_TRUE(lines().contains(QString::fromUtf8(c.line))) << lines().join(u'\n').toStdString();
+    }
     resetPractice();
 }
 
