@@ -42,6 +42,11 @@ using namespace DateAdditions;
 
 namespace {
 
+// The kinds of document a claim form printout is: merged from a template,
+// saved by an office program or printed to PDF.
+const QStringList PrintoutFileTypes = {QStringLiteral("pages"), QStringLiteral("docx"), QStringLiteral("odt"),
+                                       QStringLiteral("rtf"), QStringLiteral("pdf")};
+
 // The claim list's table model: drags carry the selected claims no batch
 // holds; drops between rows go to the list's batch.
 class ClaimRowsDataSource : public RowDropDataSourceOf<USInsuranceClaimTableViewController>
@@ -391,10 +396,13 @@ void USInsuranceClaimTableViewController::importPrintoutToSelectedClaim()
         return;
     OpenPanelPresenter::Request request;
     request.title = localizedText(sharedLocalizedStrings(), "importPrintoutTitle", currentLanguageCode());
+    // The documents a claim form printout is made as.
+    request.allowedFileTypes = PrintoutFileTypes;
     const QStringList chosen =
         OpenPanelPresenter::shared().runModal(request, view() ? view()->window() : nullptr);
     if (chosen.isEmpty())
         return;
+
     KRMetablobManager::sharedInstance().importCMS1500PrintoutFile(QUrl::fromLocalFile(chosen.last()), *claim,
                                                                   false, nullptr);
 }
@@ -437,12 +445,14 @@ void USInsuranceClaimTableViewController::importMergedPrintout(const CorvanInsur
 {
     if (mergedPath.isEmpty())
         return;
-    // The form opens once, whether it became the claim's printout or the
-    // user kept the old one.
+    // The form opens once it is the claim's printout: after a failed or
+    // declined import it would show a form the claim does not hold.
     const QUrl merged = QUrl::fromLocalFile(mergedPath);
     KRMetablobManager::sharedInstance().importCMS1500PrintoutFile(
-        merged, claim, false,
-        [merged](const MediaImportResult &) { PreviewPanel::openFileWithDefaultApplication(merged); });
+        merged, claim, false, [merged](const MediaImportResult &result) {
+            if (result.success)
+                PreviewPanel::openFileWithDefaultApplication(merged);
+        });
 }
 
 bool USInsuranceClaimTableViewController::deleteSelectedClaims()

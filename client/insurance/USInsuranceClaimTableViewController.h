@@ -94,6 +94,9 @@ public:
     // Asks for a file and makes it the printout of the only selected claim
     // (the current one goes to the attachments first, after asking).
     void importPrintoutToSelectedClaim();
+    // The merged form becomes the claim's printout, then opens; a failed or
+    // declined import opens nothing.
+    void importMergedPrintout(const CorvanInsuranceClaim &claim, const QString &mergedPath);
     // The claim form templates are offered while a claim is selected; a
     // printout is made only for exactly one.
     bool canMergeClaimFile() const { return !selectedInsuranceClaims().isEmpty(); }
@@ -147,8 +150,6 @@ private:
     void updatePrintoutButton();
     // The merge of the claim chosen now (none unless exactly one).
     std::function<QString(const QString &, const QString &)> claimPrintoutMerge() const;
-    // The merged form becomes the claim's printout, then opens.
-    void importMergedPrintout(const CorvanInsuranceClaim &claim, const QString &mergedPath);
     quint32 m_controllerMode = NoClaims;
     quint32 m_targetedClaimType = AllClaims;
     std::optional<CorvanPerson> m_currentPerson;

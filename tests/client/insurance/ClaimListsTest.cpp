@@ -31,6 +31,7 @@
 #include "uicontrols/KRDatePicker.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QApplication>
 #include <QCborMap>
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -1168,12 +1170,14 @@ struct ChosenPrintoutFile : OpenPanelPresenter
 {
     ChosenPrintoutFile() { OpenPanelPresenter::setShared(this); }
     ~ChosenPrintoutFile() override { OpenPanelPresenter::setShared(nullptr); }
-    QStringList runModal(const Request &, QWidget *) override
+    QStringList runModal(const Request &request, QWidget *) override
     {
         ++asked;
+        types = request.allowedFileTypes;
         return answer;
     }
     QStringList answer;
+    QStringList types;
     int asked = 0;
 };
 
@@ -1260,6 +1264,29 @@ TEST_F(ClaimLists, thePrintMenuOffersPrintoutActionsOnlyForOnePrintedClaimAndImp
             QStringLiteral("SELECT count(*) FROM insurance_claim_attachment WHERE insurance_claim_id = %1")
                 .arg(printed)),
         QStringLiteral("1"));
+    // The panel offers the documents a printout is.
+    EXPECT_EQ(chooser.types,
+              (QStringList {QStringLiteral("pages"), QStringLiteral("docx"), QStringLiteral("odt"),
+                            QStringLiteral("rtf"), QStringLiteral("pdf")}));
+
+    // A merged form opens once it is the claim's printout, never after the
+    // user kept the old one or the import failed.
+    QStringList opened;
+    PreviewPanel::setFileOpener([&opened](const QUrl &url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    CorvanInsuranceClaim other;
+    other.rowID = printedToo;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // keep the current printout
+    list->importMergedPrintout(other, file);
+    EXPECT_EQ(alerts.alerts().size(), 3);
+    CorvanInsuranceClaim gone;
+    gone.rowID = 999999;
+    list->importMergedPrintout(gone, file);
+    QTest::qWait(200);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    PreviewPanel::setFileOpener({});
 }
 
 } // namespace
