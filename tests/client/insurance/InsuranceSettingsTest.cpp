@@ -60,6 +60,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
@@ -1343,6 +1344,23 @@ TEST_F(ClaimEntry, aLineCarriesItsOtherValuesIntoTheSavedClaimAndItsServiceLine)
     ASSERT_GE(sv1, 0);
     EXPECT_EQ(set->mid(sv1 + 1, set->indexOf(u'~', sv1 + 1) - sv1 - 1),
               QStringLiteral("SV1*HC:D0150:AB:CD*85.50*UN*1*11**1:2**Y"));
+}
+
+TEST_F(ClaimEntry, theWindowStaysInFrontOfTheProgramsMainWindow)
+{
+    QMainWindow program;
+    program.show();
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+    // Owned by the main window yet a window of its own, and not modal.
+    EXPECT_EQ(panel()->window()->parentWidget(), &program);
+    EXPECT_TRUE(panel()->window()->isWindow());
+    EXPECT_TRUE(panel()->window()->isVisible());
+    EXPECT_EQ(panel()->window()->windowModality(), Qt::NonModal);
+    panel()->closeWithCode(0);
+    // The window must not go with the main window it was lent to.
+    panel()->window()->setParent(nullptr, panel()->window()->windowFlags());
 }
 
 TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
