@@ -17,17 +17,18 @@ void ShellInsuranceHost::showStaffEditor(QWidget *window, const CorvanStaff &sta
     panel->resetPanel();
     panel->setCurrentStaff(staff);
     panel->runSheetForWindow(window, [](int) {});
+    StaffEditorViewController *editor = panel->staffEditorViewController();
     switch (value) {
     case StaffValue::None:
         break;
     case StaffValue::SocialSecurityNumber:
-        panel->staffEditorViewController()->focusField(StaffEditorViewController::SocialSecurityNumber);
+        editor->focusField(StaffEditorViewController::SocialSecurityNumber);
         break;
     case StaffValue::EINumber:
-        panel->staffEditorViewController()->focusField(StaffEditorViewController::EINumber);
+        editor->focusField(StaffEditorViewController::EINumber);
         break;
     case StaffValue::Npi:
-        panel->staffEditorViewController()->focusField(StaffEditorViewController::Npi);
+        editor->focusField(StaffEditorViewController::Npi);
         break;
     }
 }

@@ -119,6 +119,7 @@ void StaffEditorViewController::setCurrentStaff(const std::optional<CorvanStaff>
         m_editedStaff.reset();
         m_fetchedPerson.reset();
         m_editedPerson.reset();
+        m_pendingFocus = FieldCount;
     }
     CorvanQueries *queries = queriesInstance();
     if (staff && staff->rowID && queries) {
@@ -167,8 +168,11 @@ void StaffEditorViewController::rowsDelivered(const QDTypedQuery<CorvanStaffResu
     }
     m_fetchedStaff = fresh;
     m_editedStaff = edited;
+    const bool focusWaited = m_pendingFocus != FieldCount;
     emit editedStaffChanged();
-    if (focus && view() && view()->window() && view()->window()->isAncestorOf(focus))
+    // The field the caret waited for keeps it.
+    const bool focusPlaced = focusWaited && m_pendingFocus == FieldCount;
+    if (!focusPlaced && focus && view() && view()->window() && view()->window()->isAncestorOf(focus))
         focus->setFocus();
 }
 
@@ -195,8 +199,10 @@ void StaffEditorViewController::personDelivered(const QDTypedQuery<CorvanPersonR
     }
     m_fetchedPerson = fresh;
     m_editedPerson = edited;
+    const bool focusWaited = m_pendingFocus != FieldCount;
     emit editedStaffChanged();
-    if (focus && view() && view()->window() && view()->window()->isAncestorOf(focus))
+    const bool focusPlaced = focusWaited && m_pendingFocus == FieldCount;
+    if (!focusPlaced && focus && view() && view()->window() && view()->window()->isAncestorOf(focus))
         focus->setFocus();
 }
 
@@ -223,8 +229,11 @@ std::optional<QString> StaffEditorViewController::editedValue(Field field) const
 
 void StaffEditorViewController::focusField(Field field)
 {
-    if (field >= 0 && field < FieldCount && m_fields[field])
-        m_fields[field]->setFocus(Qt::OtherFocusReason);
+    if (field < 0 || field >= FieldCount)
+        return;
+    // A field is enabled once its row has arrived: the caret waits for it.
+    m_pendingFocus = field;
+    updateFields();
 }
 
 QString StaffEditorViewController::currentStaffString() const
@@ -310,4 +319,8 @@ void StaffEditorViewController::updateFields()
         }
     }
     m_acceptButton->setEnabled(canAccept());
+    if (m_pendingFocus != FieldCount && m_fields[m_pendingFocus]->isEnabled()) {
+        m_fields[m_pendingFocus]->setFocus(Qt::OtherFocusReason);
+        m_pendingFocus = FieldCount;
+    }
 }

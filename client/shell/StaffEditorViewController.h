@@ -56,7 +56,8 @@ public:
     // The edited row has a label.
     bool canAccept() const override;
 
-    // Puts the caret in the field (the panel opened to mend that value).
+    // Puts the caret in the field (the panel opened to mend that value), as
+    // soon as the field is enabled.
     void focusField(Field field);
 
     // Validates and writes the changed columns; true when the edit is
@@ -95,6 +96,7 @@ private:
     std::optional<CorvanPerson> m_fetchedPerson;
     std::optional<CorvanPerson> m_editedPerson;
     QDTypedQuery<CorvanPersonResult> m_personQuery;
+    Field m_pendingFocus = FieldCount;
 
     QLabel *m_titleLabel = nullptr;
     QLabel *m_labels[FieldCount] = {};

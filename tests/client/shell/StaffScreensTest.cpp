@@ -593,6 +593,20 @@ TEST_F(StaffEditor, keepsOnlyTheUsersChangesWhenAnotherWorkstationEditsTheRow)
         "123-45-6789 12-3456789");
 }
 
+TEST_F(StaffEditor, aFieldAskedForTakesTheCaretOnceItsRowHasArrived)
+{
+    logInAs(administrator);
+    int closedWith = -1;
+    StaffEditorPanelController *panel = openEditor(administrator, &closedWith);
+    StaffEditorViewController *editor = panel->staffEditorViewController();
+    // Asked at once, while the person row is still on its way.
+    editor->focusField(StaffEditorViewController::SocialSecurityNumber);
+    ASSERT_TRUE(waitFor([&] { return editor->fetchedPerson() && editor->fetchedStaff(); }));
+    CORVAN_TRY_COMPARE(panel->window()->focusWidget(), static_cast<QWidget *>(editor->field(
+                                                           StaffEditorViewController::SocialSecurityNumber)));
+    panel->closeWithCode(0);
+}
+
 TEST_F(StaffEditor, writesNothingWithoutChangesAndNeedsALabel)
 {
     logInAs(administrator);
