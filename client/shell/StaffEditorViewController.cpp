@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <type_traits>
 #include <utility>
 
 StaffEditorViewController::StaffEditorViewController(QObject *parent)
@@ -140,34 +141,36 @@ void StaffEditorViewController::setCurrentStaff(const std::optional<CorvanStaff>
         emit editedStaffChanged();
 }
 
-void StaffEditorViewController::rowsDelivered(const QDTypedQuery<CorvanStaffResult>::Rows &rows,
-                                              const QDError &error)
+template<class Record, class Rows>
+void StaffEditorViewController::takeDelivered(const Rows &rows, const QDError &error,
+                                              std::optional<Record> &fetched, std::optional<Record> &edited)
 {
     if (!error.isNull())
         return; // a failed run keeps the row as shown; the next good one brings it
-    if (rows.size() != 1 || !rows.first()->staff()) {
-        m_fetchedStaff.reset();
-        m_editedStaff.reset();
+    if (rows.size() != 1 || !rows.first()->record()) {
+        fetched.reset();
+        edited.reset();
         emit editedStaffChanged();
         return;
     }
     QPointer<QWidget> focus = QApplication::focusWidget();
-    const CorvanStaff fresh = *rows.first()->staff();
-    CorvanStaff edited = fresh;
-    if (m_fetchedStaff && m_editedStaff) {
+    const Record fresh = *rows.first()->record();
+    Record kept = fresh;
+    if (fetched && edited) {
         // A refresh while editing: keep what the user changed, and only
         // that, so that a column he never touched shows (and saves as) the
         // other workstation's value.
+        constexpr bool personRow = std::is_same_v<Record, CorvanPerson>;
         for (int field = 0; field < FieldCount; ++field) {
-            if (isPersonField(Field(field)))
+            if (isPersonField(Field(field)) != personRow)
                 continue;
-            const std::optional<QString> &pending = column(*m_editedStaff, Field(field));
-            if (pending != column(*m_fetchedStaff, Field(field)))
-                column(edited, Field(field)) = pending;
+            const std::optional<QString> &pending = column(*edited, Field(field));
+            if (pending != column(*fetched, Field(field)))
+                column(kept, Field(field)) = pending;
         }
     }
-    m_fetchedStaff = fresh;
-    m_editedStaff = edited;
+    fetched = fresh;
+    edited = kept;
     const bool focusWaited = m_pendingFocus != FieldCount;
     emit editedStaffChanged();
     // The field the caret waited for keeps it.
@@ -176,34 +179,16 @@ void StaffEditorViewController::rowsDelivered(const QDTypedQuery<CorvanStaffResu
         focus->setFocus();
 }
 
+void StaffEditorViewController::rowsDelivered(const QDTypedQuery<CorvanStaffResult>::Rows &rows,
+                                              const QDError &error)
+{
+    takeDelivered(rows, error, m_fetchedStaff, m_editedStaff);
+}
+
 void StaffEditorViewController::personDelivered(const QDTypedQuery<CorvanPersonResult>::Rows &rows,
                                                 const QDError &error)
 {
-    if (!error.isNull())
-        return;
-    if (rows.size() != 1 || !rows.first()->person()) {
-        m_fetchedPerson.reset();
-        m_editedPerson.reset();
-        emit editedStaffChanged();
-        return;
-    }
-    QPointer<QWidget> focus = QApplication::focusWidget();
-    const CorvanPerson fresh = *rows.first()->person();
-    CorvanPerson edited = fresh;
-    if (m_fetchedPerson && m_editedPerson) {
-        for (const Field field : {SocialSecurityNumber, EINumber}) {
-            const std::optional<QString> &pending = column(*m_editedPerson, field);
-            if (pending != column(*m_fetchedPerson, field))
-                column(edited, field) = pending;
-        }
-    }
-    m_fetchedPerson = fresh;
-    m_editedPerson = edited;
-    const bool focusWaited = m_pendingFocus != FieldCount;
-    emit editedStaffChanged();
-    const bool focusPlaced = focusWaited && m_pendingFocus == FieldCount;
-    if (!focusPlaced && focus && view() && view()->window() && view()->window()->isAncestorOf(focus))
-        focus->setFocus();
+    takeDelivered(rows, error, m_fetchedPerson, m_editedPerson);
 }
 
 void StaffEditorViewController::setEditedValue(Field field, const QString &value)

@@ -85,6 +85,11 @@ private:
     static const std::optional<QString> &column(const CorvanPerson &person, Field field);
     void rowsDelivered(const QDTypedQuery<CorvanStaffResult>::Rows &rows, const QDError &error);
     void personDelivered(const QDTypedQuery<CorvanPersonResult>::Rows &rows, const QDError &error);
+    // A delivery of the staff or the person row: the new row, with the
+    // user's pending changes to its own fields kept.
+    template<class Record, class Rows>
+    void takeDelivered(const Rows &rows, const QDError &error, std::optional<Record> &fetched,
+                       std::optional<Record> &edited);
     void retranslate();
     void updateFields();
 
