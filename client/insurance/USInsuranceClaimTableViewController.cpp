@@ -1,4 +1,5 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
+#include "insurance/ClaimPrintoutPreviewItems.h"
 
 #include "insurance/InsuranceClaimEntryPanelController.h"
 #include "insurance/InsuranceCompanyStaffPanelController.h"
@@ -101,9 +102,22 @@ Predicate claimTypePredicate(quint32 type)
 
 USInsuranceClaimTableViewController::USInsuranceClaimTableViewController(QObject *parent)
     : DateRangeListOf(parent)
-{ }
+    , m_printouts(std::make_unique<ClaimPrintoutPreviewItems>())
+{
+    // As in the printout strip: the space bar previews the selected claims'
+    // printouts, the delete key deletes the claims after asking.
+    connect(this, &KRTableViewController::controllerTableViewSpacebarPressed, this,
+            &KRTableViewController::togglePreviewPanel);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            [this] { deleteSelectedClaims(); });
+}
 
 USInsuranceClaimTableViewController::~USInsuranceClaimTableViewController() = default;
+
+QList<std::shared_ptr<PreviewItem>> USInsuranceClaimTableViewController::selectedQuicklookItems() const
+{
+    return m_printouts->itemsForClaims(selectedInsuranceClaims());
+}
 
 KRDataSourceArrayController *USInsuranceClaimTableViewController::createDataSource()
 {

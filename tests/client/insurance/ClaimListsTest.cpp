@@ -1221,6 +1221,11 @@ TEST_F(ClaimLists, thePrintMenuOffersPrintoutActionsOnlyForOnePrintedClaimAndImp
         EXPECT_EQ(titles.mid(titles.size() - 4), actions);
         EXPECT_EQ(enabledTitles(), c.offered ? actions : QStringList());
         EXPECT_EQ(list->canMergeClaimFile(), !c.selected.isEmpty());
+        // The space bar previews the printouts of the selected claims.
+        qsizetype printouts = 0;
+        for (qint64 rowID : c.selected)
+            printouts += rowID != unprinted;
+        EXPECT_EQ(list->selectedQuicklookItems().size(), printouts);
     }
 
     // Import: the current printout goes to the attachments when the user
@@ -1286,6 +1291,16 @@ TEST_F(ClaimLists, thePrintMenuOffersPrintoutActionsOnlyForOnePrintedClaimAndImp
     list->importMergedPrintout(gone, file);
     QTest::qWait(200);
     EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+
+    // The delete key deletes the selected claim, after asking.
+    list->selectItemsWithRowIDs({unprinted}, false);
+    CORVAN_TRY_COMPARE(list->selectedInsuranceClaims().size(), qsizetype(1));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Delete
+    QTest::keyClick(list->tableView(), Qt::Key_Delete);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Irreversible File Deletion"));
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT count(*) FROM insurance_claim WHERE row_id = %1").arg(unprinted)),
+              QStringLiteral("0"));
     PreviewPanel::setFileOpener({});
 }
 
