@@ -13,6 +13,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "access/CorvanQueries.h"
 #include "calendar/GridViewController.h"
 #include "calendar/LocationListView.h"
 #include "calendar/MonthView.h"

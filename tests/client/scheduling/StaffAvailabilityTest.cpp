@@ -11,6 +11,7 @@
 #include "ScriptedAlertPresenter.h"
 
 #include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
 #include "scheduling/AppointmentRepeatTableView_DataObject.h"
 #include "scheduling/StaffAvailability.h"
 #include "scheduling/StaffHolidayTableViewController_DataObject.h"
