@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -144,15 +145,16 @@ void ABPersonView::retranslate()
     // The birthday as the interface language writes dates.
     m_birthday->setDisplayFormat(
         KRDatePicker::dateOnlyDisplayFormat(LocalizedStrings::sharedInstance()->currentLanguageCode()));
-    for (int kind = 0; kind < SectionCount; ++kind) {
-        if (kind != Addresses)
-            continue;
-        const char *fieldKeys[] = {"streetLabel", "cityLabel", "stateLabel", "postalCodeLabel",
-                                   "countryLabel"};
-        for (const std::unique_ptr<Row> &row : m_sections[kind]->items)
-            for (int i = 0; i < row->fields.size(); ++i)
-                row->fields[i]->setPlaceholderText(contactCatalogueText(fieldKeys[i]));
-    }
+    for (const std::unique_ptr<Row> &row : m_sections[Addresses]->items)
+        nameAddressFields(*row);
+}
+
+void ABPersonView::nameAddressFields(Row &row)
+{
+    // An address's five fields look alike: each says what it holds.
+    const char *fieldKeys[] = {"streetLabel", "cityLabel", "stateLabel", "postalCodeLabel", "countryLabel"};
+    for (int i = 0; i < row.fields.size() && i < int(std::size(fieldKeys)); ++i)
+        row.fields[i]->setPlaceholderText(contactCatalogueText(fieldKeys[i]));
 }
 
 int ABPersonView::fieldCount(SectionKind kind)
@@ -267,17 +269,54 @@ void ABPersonView::addRow(SectionKind kind, const QString &label, const QStringL
         fields->addWidget(field, gridRow, gridColumn, 1, span);
     }
     line->addLayout(fields, 1);
+    if (kind == Addresses)
+        nameAddressFields(*row);
     row->remove = new QPushButton(QStringLiteral("−"), row->widget);
     row->remove->setFixedWidth(28);
     Row *raw = row.get();
     connect(row->remove, &QPushButton::clicked, this, [this, raw] { removeRow(raw); });
     line->addWidget(row->remove);
     section.rows->addWidget(row->widget);
+    // Shown now, not when the layout gets to it: a new row takes the caret
+    // at once.
+    row->widget->show();
     section.items.push_back(std::move(row));
     applyEditingState();
     updateTabOrder();
     if (sourceIndex < 0 && !raw->fields.isEmpty())
         raw->fields.first()->setFocus();
+}
+
+QLineEdit *ABPersonView::focusDetail(SectionKind kind, const QString &label, bool firstStandsIn,
+                                     int addressField)
+{
+    if (!m_editing || !m_person || kind < 0 || kind >= SectionCount)
+        return nullptr;
+    Section &section = *m_sections[kind];
+    const auto withLabel =
+        std::find_if(section.items.begin(), section.items.end(), [&label](const auto &row) {
+            return row->label->text().trimmed().compare(label, Qt::CaseInsensitive) == 0;
+        });
+    Row *row = withLabel != section.items.end() ? withLabel->get() : nullptr;
+    if (!row && firstStandsIn && !section.items.empty())
+        row = section.items.front().get();
+    if (!row) {
+        addRow(kind, label, QStringList(), -1);
+        row = section.items.back().get();
+    }
+    int field = 0;
+    if (kind == Addresses) {
+        field = addressField;
+        for (int part = 0; field < 0 && part < 4; ++part) {
+            if (row->fields[part]->text().trimmed().isEmpty())
+                field = part;
+        }
+        field = std::clamp(field, 0, int(row->fields.size()) - 1);
+    }
+    QLineEdit *edit = row->fields[field];
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return edit;
 }
 
 void ABPersonView::removeRow(Row *row)

@@ -32,6 +32,9 @@ public:
     explicit ABPersonView(QWidget *parent = nullptr);
     ~ABPersonView() override;
 
+    // The kinds of detail the card lists, in its order.
+    enum SectionKind { Phones, Addresses, Emails, Urls, SectionCount };
+
     // The person shown (none: an empty card). Setting drops any edit.
     void setPerson(const std::optional<ABPerson> &person);
     std::optional<ABPerson> person() const;
@@ -48,17 +51,29 @@ public:
     // The card's first field, the first name.
     QLineEdit *firstField() const { return m_firstName; }
 
+    // The birthday field.
+    QDateEdit *birthdayField() const { return m_birthday; }
+
+    // While editing, puts the caret where a detail needs mending and
+    // answers that field (null when not editing): the first row of the kind
+    // whose label is the given one or, when firstStandsIn, the first row of
+    // any label when none has it; without such a row, a new one with that
+    // label. In an address, addressField (0 street, 1 city, 2 state, 3
+    // postal code, 4 country), or with -1 the first of street, city, state
+    // and postal code left empty.
+    QLineEdit *focusDetail(SectionKind kind, const QString &label, bool firstStandsIn, int addressField);
+
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     struct Row;
     struct Section;
-    enum SectionKind { Phones, Addresses, Emails, Urls, SectionCount };
 
     void rebuild();
     void addRow(SectionKind kind, const QString &label, const QStringList &values, int sourceIndex);
     void removeRow(Row *row);
+    static void nameAddressFields(Row &row);
     void applyEditingState();
     void updateTabOrder();
     static int fieldCount(SectionKind kind);

@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <typeinfo>
 
 namespace {
@@ -433,6 +435,42 @@ void KRPersonViewController::setSelectedSegmentTag(int tag)
         m_segmentedControl->button(tag)->setChecked(true);
     updateSelectedView();
     emit selectedSegmentTagChanged();
+}
+
+QWidget *KRPersonViewController::focusOn(const ContactCardFocus &focus)
+{
+    if (!m_editing || !m_fetchedContact || !m_personView)
+        return nullptr;
+    QWidget *field = nullptr;
+    switch (focus.target) {
+    case ContactCardFocus::FirstField:
+    case ContactCardFocus::Birthday:
+    case ContactCardFocus::Address:
+    case ContactCardFocus::Phone:
+        setSelectedSegmentTag(0);
+        if (focus.target == ContactCardFocus::Address || focus.target == ContactCardFocus::Phone)
+            return m_personView->focusDetail(
+                focus.target == ContactCardFocus::Address ? ABPersonView::Addresses : ABPersonView::Phones,
+                focus.label, focus.firstStandsIn, focus.addressField);
+        field = focus.target == ContactCardFocus::Birthday
+                    ? static_cast<QWidget *>(m_personView->birthdayField())
+                    : m_personView->firstField();
+        break;
+    case ContactCardFocus::Npi:
+    case ContactCardFocus::SignatureOnFile: {
+        setSelectedSegmentTag(1);
+        const quint32 kind = contactType();
+        field = focus.target == ContactCardFocus::SignatureOnFile
+                    ? static_cast<QWidget *>(m_signatureOnFileButton)
+                : kind < std::size(m_npiFields) ? m_npiFields[kind]
+                                                : nullptr;
+        break;
+    }
+    }
+    if (!field || !field->isVisibleTo(view()))
+        return nullptr;
+    field->setFocus(Qt::OtherFocusReason);
+    return field;
 }
 
 QWidget *KRPersonViewController::selectedPage() const

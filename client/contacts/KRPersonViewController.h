@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contacts/ContactCardFocus.h"
 #include "interchange/ABPerson.h"
 #include "records/CorvanContact.h"
 #include "records/CorvanInsuranceCompany.h"
@@ -120,6 +121,10 @@ public:
     bool saveAllChangesToDatabase();
     // Drops every unsaved change: the contact is fetched again and shown.
     void discardEditing();
+
+    // While editing, shows the page of the value and puts the caret in its
+    // field; answers that field (null when the card cannot show it).
+    QWidget *focusOn(const ContactCardFocus &focus);
 
     // Opens the flag panel on the fetched contact (nothing without one).
     void showContactFlagPanel();

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -54,6 +55,8 @@ void KRPersonViewPanelController::loadWindow()
     connect(
         m_personViewController, &KRPersonViewController::fetchedContactChanged, this,
         [this] {
+            if (applyFocus())
+                return;
             QWidget *first = m_personViewController->personView()->firstField();
             QWidget *focus = window()->focusWidget();
             const bool typing = focus && m_personViewController->personView()->isAncestorOf(focus)
@@ -88,19 +91,39 @@ void KRPersonViewPanelController::setEditing(bool editing)
 }
 
 void KRPersonViewPanelController::runEditingSheet(QWidget *window, const CorvanContact *contact,
-                                                  CompletionBlock block)
+                                                  CompletionBlock block, const ContactCardFocus &focus)
 {
     auto *card = sharedInstance<KRPersonViewPanelController>();
     card->window();
     card->resetPanel();
     card->setCurrentContact(contact);
     card->setEditing(true);
+    card->m_focus = focus;
     card->runSheetForWindow(window, std::move(block));
+    // A contact shown already (read before the sheet opened) sends no
+    // delivery to wait for.
+    card->applyFocus();
+}
+
+bool KRPersonViewPanelController::applyFocus()
+{
+    if (m_focus.target == ContactCardFocus::FirstField)
+        return false;
+    // Placed once and still there: the user's caret is his own. A new
+    // delivery that rebuilt the card took the field away: place it again.
+    if (m_focusedField)
+        return true;
+    if (!window()->isVisible() || !m_personViewController->fetchedContact())
+        return true; // the contact is on its way
+    m_focusedField = m_personViewController->focusOn(m_focus);
+    return m_focusedField;
 }
 
 void KRPersonViewPanelController::resetPanel()
 {
     KRWindowController::resetPanel();
+    m_focus = ContactCardFocus();
+    m_focusedField = nullptr;
     if (!m_personViewController)
         return;
     m_personViewController->setCurrentContact(nullptr);

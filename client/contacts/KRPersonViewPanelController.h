@@ -1,6 +1,10 @@
 #pragma once
 
+#include "contacts/ContactCardFocus.h"
 #include "ui/KRWindowController.h"
+
+#include <QPointer>
+#include <QWidget>
 
 #include <memory>
 
@@ -39,8 +43,11 @@ public:
     KRPersonViewController *personViewController() const { return m_personViewController; }
 
     // The shared card, opened on "Contact Info" for editing the contact, as
-    // a sheet on the window; the block hears how it closed.
-    static void runEditingSheet(QWidget *window, const CorvanContact *contact, CompletionBlock block);
+    // a sheet on the window; the block hears how it closed. Once the
+    // contact shows, the caret goes where the focus says (the page of the
+    // value and its field).
+    static void runEditingSheet(QWidget *window, const CorvanContact *contact, CompletionBlock block,
+                                const ContactCardFocus &focus = {});
 
     // Opens on "Contact Info" without a contact.
     void resetPanel() override;
@@ -55,7 +62,14 @@ protected:
 
 private:
     void closeAfterSaving(int code);
+    // Puts the caret where m_focus says once the contact shows; false
+    // when the first field's rule applies instead.
+    bool applyFocus();
 
     bool m_editing = false;
+    // Where the caret goes once the contact shows (until the next reset),
+    // and the field it went to.
+    ContactCardFocus m_focus;
+    QPointer<QWidget> m_focusedField;
     KRPersonViewController *m_personViewController = nullptr;
 };

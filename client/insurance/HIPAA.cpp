@@ -225,6 +225,17 @@ X12Value HIPAA::formatDTP(const QString &qualifier, const std::optional<QDate> &
     return HIPAABase::formatDTP(qualifier, QStringLiteral("D8"), text);
 }
 
+X12Value HIPAA::formatDTP(const QString &qualifier, const std::optional<QDate> &start,
+                          const std::optional<QDate> &end)
+{
+    if (!start || !end || *end <= *start)
+        return formatDTP(qualifier, start);
+    const X12Value from = dateString(start), to = dateString(end);
+    if (!from || !to)
+        return std::nullopt;
+    return HIPAABase::formatDTP(qualifier, QStringLiteral("RD8"), *from + u'-' + *to);
+}
+
 X12Value HIPAA::formatDMG(const std::optional<QDate> &birthdate, std::optional<qint32> gender)
 {
     const X12Value text = dateString(birthdate);

@@ -123,6 +123,16 @@ struct FieldName
     }
 };
 
+// Han characters have no one reading in Latin letters: 山田 is YAMADA on
+// the patient's card, where a transliteration would write SHAN TIAN and
+// no payer would find the patient.
+bool containsHan(const QString &text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return std::any_of(characters.begin(), characters.end(),
+                       [](uint c) { return QChar::script(char32_t(c)) == QChar::Script_Han; });
+}
+
 class Fields
 {
 public:
@@ -130,6 +140,15 @@ public:
     {
         if (!raw)
             return std::nullopt;
+        // Refused rather than guessed: the user enters the value in Latin
+        // letters as the payer has it.
+        if (containsHan(*raw)) {
+            if (!m_failed)
+                HIPAABase::report(QStringLiteral("The %1 (\"%2\") has no letter a claim file can carry.")
+                                      .arg(field.text(), raw->trimmed()));
+            m_failed = true;
+            return std::nullopt;
+        }
         const QString value = HIPAABase::basicCharacterSetString(raw->trimmed());
         if (value.isEmpty())
             return std::nullopt;
@@ -570,9 +589,13 @@ X12Value ClaimSetWriter::loop1000A()
     Fields fields;
     const std::optional<qint32> rowID = submitter.person->rowID;
     const NameValues name = personName(fields, *submitter.person.value, rowID, "person");
-    const X12Value identifier =
-        fields.text(p.senderIdentifier, FieldName {"submitter identifier", nullptr, std::nullopt});
-    // The submitter's identifier is what the payer knows the sender by.
+    // The submitter's identifier is what the payer knows the sender by:
+    // without it the report says whose ETIN to enter.
+    const X12Value identifier = fields.required(
+        fields.text(p.senderIdentifier, FieldName {"submitter identifier", nullptr, std::nullopt}),
+        r.submitterStaff ? r.submitterStaff->etin : std::nullopt,
+        FieldName {"ETIN of the sending staff member", "insurance company",
+                   r.receiver ? r.receiver->rowID : std::nullopt});
     const X12Value nm1 =
         fields.failed() || !identifier
             ? X12Value()
@@ -599,8 +622,9 @@ X12Value ClaimSetWriter::loop1000B()
                            "info could not be found"));
     Fields fields;
     const X12Value name = organisationName(fields, *r.receiver.value, r.receiver->rowID, "insurance company");
-    const X12Value identifier =
-        fields.text(p.receiverIdentifier, FieldName {"receiver identifier", nullptr, std::nullopt});
+    const X12Value identifier = fields.required(
+        fields.text(p.receiverIdentifier, FieldName {"receiver identifier", nullptr, std::nullopt}),
+        r.receiver->npi, FieldName {"NPI", "insurance company", r.receiver->rowID});
     const X12Value nm1 =
         fields.failed() || !identifier
             ? X12Value()
@@ -679,7 +703,10 @@ X12Value ClaimSetWriter::loop2010AA()
     Fields fields;
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
     const ProviderIdentifiers ids = providerIdentifiers(fields);
-    // The billing provider must be identified.
+    // The billing provider must be identified: by his NPI, or else by the
+    // tax number of the claim's tax type.
+    fields.required(ids.identifier, r.doctorStaff->npi,
+                    FieldName {"NPI", "staff member", r.doctorStaff->rowID});
     const X12Value nm1 = fields.failed() || !ids.identifier
                              ? X12Value()
                              : HIPAABase::formatNM1(QStringLiteral("85"), QStringLiteral("1"), name.last,
@@ -1260,7 +1287,9 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     const X12Value sv1Segment = fields.failed() ? X12Value() : HIPAABase::formatSV1(sv1);
     if (!sv1Segment)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge SV1 String could not be generated"));
-    const X12Value dtp = HIPAA::formatDTP(QStringLiteral("472"), charge.serviceStart);
+    // A service over several days is sent as its period: the start alone
+    // would tell the payer of a one-day service.
+    const X12Value dtp = HIPAA::formatDTP(QStringLiteral("472"), charge.serviceStart, charge.serviceEnd);
     if (!dtp)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge DPT 472 String could not be generated"));
     const X12Value ref = HIPAABase::formatREF(

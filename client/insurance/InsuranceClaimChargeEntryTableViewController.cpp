@@ -1,6 +1,8 @@
 #include "insurance/InsuranceClaimChargeEntryTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "catalogue/DiagnosisPickerPopoverController.h"
+#include "catalogue/ProductPickerPopoverController.h"
 #include "insurance/InsuranceListTexts.h"
 #include "records/CorvanProduct.h"
 #include "records/CorvanQuoteCharge.h"
@@ -12,6 +14,7 @@
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +24,9 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 using InsuranceListTexts::text;
 
@@ -35,6 +41,21 @@ QString chargeEntryShownText(const std::optional<QString> &text)
 {
     return text.value_or(QString());
 }
+
+// The columns a picker fills: the four diagnoses and the procedure.
+using CodeColumn = std::optional<QString> CorvanInsuranceClaimCharge::*;
+constexpr std::array<CodeColumn, 4> DiagnosisColumns = {
+    &CorvanInsuranceClaimCharge::diagnosisCode1, &CorvanInsuranceClaimCharge::diagnosisCode2,
+    &CorvanInsuranceClaimCharge::diagnosisCode3, &CorvanInsuranceClaimCharge::diagnosisCode4};
+constexpr std::array<CodeColumn, 4> ModifierColumns = {
+    &CorvanInsuranceClaimCharge::interventionModifier1, &CorvanInsuranceClaimCharge::interventionModifier2,
+    &CorvanInsuranceClaimCharge::interventionModifier3, &CorvanInsuranceClaimCharge::interventionModifier4};
+using FlagColumn = std::optional<qint32> CorvanInsuranceClaimCharge::*;
+const std::array<std::pair<const char *, FlagColumn>, 3> FlagColumns = {{
+    {"familyPlan", &CorvanInsuranceClaimCharge::familyPlan},
+    {"emg", &CorvanInsuranceClaimCharge::emg},
+    {"cob", &CorvanInsuranceClaimCharge::cob},
+}};
 
 QDateTime chargeEntryButtonDate(const std::optional<QDate> &date)
 {
@@ -368,18 +389,58 @@ QWidget *InsuranceClaimChargeEntryTableViewController::makeRowWidget(Row *row)
         field->setObjectName(name);
         return field;
     };
-    QLineEdit *diagnosis = lineEdit(QStringLiteral("diagnosisField"), charge.diagnosisCode1);
-    QLineEdit *procedure = lineEdit(QStringLiteral("procedureField"), charge.interventionCode);
+    // Diagnoses and the procedure come from the catalogue, so that a line
+    // carries codes the office knows.
+    const auto pickerButton = [widget](const QString &name) {
+        auto *button = new QPushButton(widget);
+        button->setObjectName(name);
+        return button;
+    };
+    std::array<QPushButton *, 4> diagnoses = {};
+    for (int which = 0; which < 4; ++which) {
+        diagnoses[size_t(which)] =
+            pickerButton(which == 0 ? QStringLiteral("diagnosisButton")
+                                    : QStringLiteral("diagnosis%1Button").arg(which + 1));
+        QPushButton *button = diagnoses[size_t(which)];
+        connect(button, &QPushButton::clicked, this,
+                [this, row, which, button] { showDiagnosisPopoverForRow(row, which, button); });
+    }
+    QPushButton *procedure = pickerButton(QStringLiteral("procedureButton"));
+    connect(procedure, &QPushButton::clicked, this,
+            [this, row, procedure] { showProcedurePopoverForRow(row, procedure); });
+    QLineEdit *serviceType = lineEdit(QStringLiteral("serviceTypeField"), charge.serviceType);
+    // A type of service code is two characters in the claim file.
+    serviceType->setMaxLength(2);
+    connect(serviceType, &QLineEdit::textEdited, this, [edit](const QString &value) {
+        edit([&](CorvanInsuranceClaimCharge &c) { c.serviceType = chargeEntryFieldText(value); });
+    });
+    std::array<QLineEdit *, 4> modifiers = {};
+    for (int which = 0; which < 4; ++which) {
+        const CodeColumn column = ModifierColumns[size_t(which)];
+        QLineEdit *field = lineEdit(QStringLiteral("modifier%1Field").arg(which + 1), charge.*column);
+        field->setMaxLength(2);
+        connect(field, &QLineEdit::textEdited, this, [edit, column](const QString &value) {
+            edit([&](CorvanInsuranceClaimCharge &c) { c.*column = chargeEntryFieldText(value); });
+        });
+        modifiers[size_t(which)] = field;
+    }
+    QList<QCheckBox *> flags;
+    for (const auto &[name, column] : FlagColumns) {
+        auto *box = new QCheckBox(widget);
+        box->setObjectName(QStringLiteral("%1Checkbox").arg(QLatin1String(name)));
+        box->setChecked((charge.*column).value_or(0) != 0);
+        const FlagColumn flag = column;
+        connect(box, &QCheckBox::toggled, this, [edit, flag](bool on) {
+            edit([&](CorvanInsuranceClaimCharge &c) {
+                c.*flag = on ? std::optional<qint32>(1) : std::nullopt;
+            });
+        });
+        flags << box;
+    }
     QLineEdit *unitCharge =
         lineEdit(QStringLiteral("unitChargeField"),
                  charge.charge ? std::optional<QString>(charge.charge->toString()) : std::nullopt);
     unitCharge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(diagnosis, &QLineEdit::textEdited, this, [edit](const QString &value) {
-        edit([&](CorvanInsuranceClaimCharge &c) { c.diagnosisCode1 = chargeEntryFieldText(value); });
-    });
-    connect(procedure, &QLineEdit::textEdited, this, [edit](const QString &value) {
-        edit([&](CorvanInsuranceClaimCharge &c) { c.interventionCode = chargeEntryFieldText(value); });
-    });
     // Only a whole decimal number is a unit charge; anything else leaves
     // the charge missing.
     connect(unitCharge, &QLineEdit::textEdited, this, [edit](const QString &value) {
@@ -408,7 +469,7 @@ QWidget *InsuranceClaimChargeEntryTableViewController::makeRowWidget(Row *row)
     const QList<std::pair<QString, QWidget *>> cells = {{QStringLiteral("startDateLabel"), start},
                                                         {QStringLiteral("endDateLabel"), end},
                                                         {QStringLiteral("placeOfServiceLabel"), place},
-                                                        {QStringLiteral("diagnosisICDLabel"), diagnosis},
+                                                        {QStringLiteral("diagnosisICDLabel"), diagnoses[0]},
                                                         {QStringLiteral("procedureCPTLabel"), procedure},
                                                         {QStringLiteral("unitChargeLabel"), unitCharge},
                                                         {QStringLiteral("unitsLabel"), units}};
@@ -418,6 +479,24 @@ QWidget *InsuranceClaimChargeEntryTableViewController::makeRowWidget(Row *row)
     }
     grid->addWidget(remove, 1, int(cells.size()));
     grid->addWidget(add, 1, int(cells.size()) + 1);
+    // What a line may carry besides: below its essentials.
+    const QList<std::pair<QString, QWidget *>> more = {{QStringLiteral("typeOfServiceLabel"), serviceType},
+                                                       {QStringLiteral("diagnosis2Label"), diagnoses[1]},
+                                                       {QStringLiteral("diagnosis3Label"), diagnoses[2]},
+                                                       {QStringLiteral("diagnosis4Label"), diagnoses[3]},
+                                                       {QStringLiteral("modifier1Label"), modifiers[0]},
+                                                       {QStringLiteral("modifier2Label"), modifiers[1]},
+                                                       {QStringLiteral("modifier3Label"), modifiers[2]},
+                                                       {QStringLiteral("modifier4Label"), modifiers[3]}};
+    for (int column = 0; column < more.size(); ++column) {
+        grid->addWidget(label(more[column].first), 2, column);
+        grid->addWidget(more[column].second, 3, column);
+    }
+    auto *flagLine = new QHBoxLayout;
+    for (QCheckBox *box : std::as_const(flags))
+        flagLine->addWidget(box);
+    flagLine->addStretch(1);
+    grid->addLayout(flagLine, 4, 0, 1, int(more.size()));
     return widget;
 }
 
@@ -441,6 +520,30 @@ void InsuranceClaimChargeEntryTableViewController::refreshRowStates()
             label->setText(row->valueForKey(QString::fromLatin1(name)).toString());
             CorvanColors::markMissingEssentialData(label, color.has_value());
         }
+        for (const char *name :
+             {"typeOfServiceLabel", "diagnosis2Label", "diagnosis3Label", "diagnosis4Label", "modifier1Label",
+              "modifier2Label", "modifier3Label", "modifier4Label"}) {
+            if (auto *label = widget->findChild<QLabel *>(QString::fromLatin1(name)))
+                label->setText(row->valueForKey(QString::fromLatin1(name)).toString());
+        }
+        for (const auto &[name, column] : FlagColumns) {
+            if (auto *box =
+                    widget->findChild<QCheckBox *>(QStringLiteral("%1Checkbox").arg(QLatin1String(name))))
+                box->setText(row->valueForKey(QStringLiteral("%1Label").arg(QLatin1String(name))).toString());
+        }
+        // The pickers' buttons show the chosen code, or what to choose.
+        const CorvanInsuranceClaimCharge charge =
+            row->insuranceClaimCharge().value_or(CorvanInsuranceClaimCharge());
+        const auto showCode = [widget](const QString &name, const std::optional<QString> &code,
+                                       const QString &prompt) {
+            if (auto *button = widget->findChild<QPushButton *>(name))
+                button->setText(code.value_or(prompt));
+        };
+        for (int which = 0; which < 4; ++which)
+            showCode(which == 0 ? QStringLiteral("diagnosisButton")
+                                : QStringLiteral("diagnosis%1Button").arg(which + 1),
+                     charge.*DiagnosisColumns[size_t(which)], text("selectDiagnosisTitle"));
+        showCode(QStringLiteral("procedureButton"), charge.interventionCode, text("selectProductTitle"));
         if (auto *add = widget->findChild<QPushButton *>(QStringLiteral("addRowButton")))
             add->setVisible(row->showAddButton() && m_rows.size() < size_t(MaximumChargeLines));
     }
@@ -450,4 +553,45 @@ void InsuranceClaimChargeEntryTableViewController::setCurrentLanguageCode(const 
 {
     KRViewController::setCurrentLanguageCode(languageCode);
     refreshRowStates();
+}
+
+void InsuranceClaimChargeEntryTableViewController::showDiagnosisPopoverForRow(Row *row, int which,
+                                                                              QWidget *sender)
+{
+    if (!sender || which < 0 || which >= int(DiagnosisColumns.size()) || !row || !row->insuranceClaimCharge())
+        return;
+    if (!m_diagnosisPicker)
+        m_diagnosisPicker = new DiagnosisPickerPopoverController(this);
+    const CodeColumn column = DiagnosisColumns[size_t(which)];
+    m_diagnosisPicker->popInAttachedToCenterOfView(sender, [this, row, column](int code) {
+        if (code == 0 || !hasRow(row))
+            return;
+        const std::optional<CorvanDiagnosis> diagnosis = m_diagnosisPicker->selectedDiagnosis();
+        row->editInsuranceClaimCharge(
+            [&](CorvanInsuranceClaimCharge &c) { c.*column = diagnosis ? diagnosis->code : std::nullopt; });
+        refreshRowStates();
+    });
+}
+
+void InsuranceClaimChargeEntryTableViewController::showProcedurePopoverForRow(Row *row, QWidget *sender)
+{
+    if (!sender || !row || !row->insuranceClaimCharge())
+        return;
+    if (!m_productPicker)
+        m_productPicker = new ProductPickerPopoverController(this);
+    m_productPicker->popInAttachedToCenterOfView(sender, [this, row](int code) {
+        if (code == 0 || !hasRow(row))
+            return;
+        const std::optional<CorvanProduct> product = m_productPicker->selectedProduct();
+        row->editInsuranceClaimCharge([&](CorvanInsuranceClaimCharge &c) {
+            c.interventionCode = product ? product->code : std::nullopt;
+        });
+        refreshRowStates();
+    });
+}
+
+bool InsuranceClaimChargeEntryTableViewController::hasRow(const Row *row) const
+{
+    // A line deleted while its picker was open takes nothing.
+    return std::any_of(m_rows.begin(), m_rows.end(), [row](const auto &held) { return held.get() == row; });
 }

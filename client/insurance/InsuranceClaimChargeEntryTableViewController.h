@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class DiagnosisPickerPopoverController;
+class ProductPickerPopoverController;
 class QScrollArea;
 class QVBoxLayout;
 class QWidget;
@@ -62,6 +64,14 @@ public:
     // The row of controls of line `index`.
     QWidget *rowWidget(int index) const;
 
+    // The catalogue's pickers at the sender: a diagnosis for diagnosis
+    // `which` (0 to 3) of the line, a product's code for its procedure. An
+    // accepted choice is stored; nothing selected empties the column.
+    void showDiagnosisPopoverForRow(Row *row, int which, QWidget *sender);
+    void showProcedurePopoverForRow(Row *row, QWidget *sender);
+    DiagnosisPickerPopoverController *diagnosisPicker() const { return m_diagnosisPicker; }
+    ProductPickerPopoverController *productPicker() const { return m_productPicker; }
+
 signals:
     void canAcceptForInsuranceClaimChanged();
 
@@ -75,10 +85,13 @@ private:
     void rebuildRowWidgets();
     void refreshRowStates();
     QWidget *makeRowWidget(Row *row);
+    bool hasRow(const Row *row) const;
 
     std::vector<std::unique_ptr<Row>> m_rows;
     QList<QWidget *> m_rowWidgets;
     QVBoxLayout *m_rowsLayout = nullptr;
     QScrollArea *m_scroll = nullptr;
     bool m_canAccept = true;
+    DiagnosisPickerPopoverController *m_diagnosisPicker = nullptr;
+    ProductPickerPopoverController *m_productPicker = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "ui/PlainLabels.h"
 #include "ui/SheetButtons.h"
 #include "uicontrols/DatePickerButton.h"
+#include "uicontrols/KRDatePicker.h"
 #include "uistrings/KRDataToString.h"
 #include "validation/RecordValidation.h"
 

@@ -15,13 +15,17 @@
 #include "uistrings/CorvanQueryAdditions.h"
 #include "validation/RecordValidation.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +50,7 @@ InsuranceClaimEntryPanelController::showNewClaim(const std::optional<CorvanPerso
         onlyRowID->rowID = patient->rowID;
     }
     panel->setCurrentPerson(onlyRowID);
+    panel->keepAboveTheProgramWindow();
     panel->showWindow();
     return panel;
 }
@@ -55,8 +60,25 @@ InsuranceClaimEntryPanelController::showDuplicateOfClaim(const CorvanInsuranceCl
 {
     auto *panel = sharedInstance<InsuranceClaimEntryPanelController>();
     panel->loadWithValuesFromInsuranceClaim(claim);
+    panel->keepAboveTheProgramWindow();
     panel->showWindow();
     return panel;
+}
+
+void InsuranceClaimEntryPanelController::keepAboveTheProgramWindow()
+{
+    // Not modal, but owned by the program's main window: a click there
+    // leaves the wizard, and the sheets it opened, in front of it, never
+    // behind with no way back but the window list.
+    Window *panel = window();
+    if (panel->isVisible() || isSheet())
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto main = std::find_if(windows.begin(), windows.end(), [panel](QWidget *widget) {
+        return widget != panel && widget->isVisible() && qobject_cast<QMainWindow *>(widget);
+    });
+    if (main != windows.end() && panel->parentWidget() != *main)
+        panel->setParent(*main, panel->windowFlags() | Qt::Window);
 }
 
 InsuranceClaimEntryPanelController *

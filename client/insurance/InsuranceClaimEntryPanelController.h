@@ -87,6 +87,8 @@ protected:
     void loadWindow() override;
 
 private:
+    // Parents the window to the program's main window while it is hidden.
+    void keepAboveTheProgramWindow();
     // What every loader does first: the window cleared, for the patient
     // (when there is one).
     void startForPatient(const std::optional<qint32> &patientID);

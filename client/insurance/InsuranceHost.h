@@ -18,11 +18,17 @@ class InsuranceHost : public SharedHost<InsuranceHost>
 public:
     virtual ~InsuranceHost();
 
-    // Opens the staff editor on the staff member as a sheet on the window.
-    virtual void showStaffEditor(QWidget *window, const CorvanStaff &staff)
+    // The values of the staff editor a check may send the user to.
+    enum class StaffValue { None, SocialSecurityNumber, EINumber, Npi };
+
+    // Opens the staff editor on the staff member as a sheet on the window,
+    // with the caret in the value's field.
+    virtual void showStaffEditor(QWidget *window, const CorvanStaff &staff,
+                                 StaffValue value = StaffValue::None)
     {
         Q_UNUSED(window);
         Q_UNUSED(staff);
+        Q_UNUSED(value);
     }
     // Read on the main thread when a printout starts.
     virtual MergeEnvironment mergeEnvironment() const { return {}; }

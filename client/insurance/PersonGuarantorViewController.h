@@ -1,5 +1,7 @@
 #pragma once
 
+#include "contacts/ContactCardFocus.h"
+#include "insurance/InsuranceHost.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
 #include "ui/KRViewController.h"
@@ -132,9 +134,11 @@ public:
     // fetch or a linked row not found ends it with false and no alert.
     bool verifyEditedLinkedDataIsValidForMakingInsuranceClaim();
     // The contact card (person, insurance company or referrer) for editing,
-    // and the staff editor, as sheets on the view's window; nothing for none.
-    void showContactEditorPanelForContact(const CorvanContact *contact);
-    void showStaffEditorPanelFor(const std::optional<CorvanStaff> &staff);
+    // and the staff editor, as sheets on the view's window, with the caret
+    // in the field of the value to mend; nothing for none.
+    void showContactEditorPanelForContact(const CorvanContact *contact, const ContactCardFocus &focus = {});
+    void showStaffEditorPanelFor(const std::optional<CorvanStaff> &staff,
+                                 InsuranceHost::StaffValue value = InsuranceHost::StaffValue::None);
 
     // The pickers; each acts only for a widget sender and an edited patient
     // (the policy pickers: a guarantor).

@@ -9,6 +9,7 @@
 #include "access/CorvanStaffResult.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "database/QDTypedQuery.h"
+#include "interchange/ABPerson.h"
 #include "records/CorvanAddress.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanInsuranceCompanyAddress.h"
@@ -80,19 +81,41 @@ constexpr GuarantorAlertKeys SecondaryGuarantorAlerts = {
 
 constexpr const char *IncompleteAddressTitle = "addressInformationIncompleteTitle";
 
+// The card's field of a value the check found missing.
+ContactCardFocus cardField(ContactCardFocus::Target target)
+{
+    ContactCardFocus focus;
+    focus.target = target;
+    return focus;
+}
+
+// The address or phone of a type: the work one (doctor, companies,
+// referrer), or the home one, for which the first address stands in as the
+// check reads it (patient, guarantors).
+ContactCardFocus detailField(ContactCardFocus::Target target, qint64 type)
+{
+    ContactCardFocus focus = cardField(target);
+    focus.label = type == WorkDetail ? kABWorkLabel : kABHomeLabel;
+    focus.firstStandsIn = type == HomeDetail;
+    return focus;
+}
+
 } // namespace
 
-void PersonGuarantorViewController::showContactEditorPanelForContact(const CorvanContact *contact)
+void PersonGuarantorViewController::showContactEditorPanelForContact(const CorvanContact *contact,
+                                                                     const ContactCardFocus &focus)
 {
     if (!contact)
         return;
-    KRPersonViewPanelController::runEditingSheet(view() ? view()->window() : nullptr, contact, [](int) {});
+    KRPersonViewPanelController::runEditingSheet(
+        view() ? view()->window() : nullptr, contact, [](int) {}, focus);
 }
 
-void PersonGuarantorViewController::showStaffEditorPanelFor(const std::optional<CorvanStaff> &staff)
+void PersonGuarantorViewController::showStaffEditorPanelFor(const std::optional<CorvanStaff> &staff,
+                                                            InsuranceHost::StaffValue value)
 {
     if (staff)
-        InsuranceHost::shared().showStaffEditor(view() ? view()->window() : nullptr, *staff);
+        InsuranceHost::shared().showStaffEditor(view() ? view()->window() : nullptr, *staff, value);
 }
 
 bool PersonGuarantorViewController::readinessAlert(const char *titleKey, const char *textKey, bool offerEdit)
@@ -116,19 +139,32 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
     // An alert with Edit and Cancel; Edit opens the record's editor. The
     // answer is false either way: the user fixes the record and moves on
     // again, which runs the whole check anew.
-    auto editContact = [this](const char *title, const char *textKey, const CorvanContact &contact) {
+    // Edit puts the caret in the field of the value the alert names.
+    auto editContact = [this](const char *title, const char *textKey, const CorvanContact &contact,
+                              const ContactCardFocus &focus) {
         if (readinessAlert(title, textKey, true))
-            showContactEditorPanelForContact(&contact);
+            showContactEditorPanelForContact(&contact, focus);
+        return false;
+    };
+    auto editStaff = [this](const char *title, const char *textKey, const std::optional<CorvanStaff> &staff,
+                            InsuranceHost::StaffValue value) {
+        if (readinessAlert(title, textKey, true))
+            showStaffEditorPanelFor(staff, value);
         return false;
     };
     // An address with all its parts and a state code passes; else the
     // alert of its gap (incomplete, or the state) with Edit ends the check.
-    auto addressReady = [&editContact](const CorvanAddress *address, const char *incompleteKey,
+    // Edit opens the address of that type (a new one when there is none)
+    // on its first missing part, or on its state.
+    auto addressReady = [&editContact](const CorvanAddress *address, qint64 type, const char *incompleteKey,
                                        const char *stateKey, const CorvanContact &contact) {
+        ContactCardFocus focus = detailField(ContactCardFocus::Address, type);
         if (readinessAddressIncomplete(address))
-            return editContact(IncompleteAddressTitle, incompleteKey, contact);
-        if (!HIPAABase::isStateCode(*address->state))
-            return editContact(IncompleteAddressTitle, stateKey, contact);
+            return editContact(IncompleteAddressTitle, incompleteKey, contact, focus);
+        if (!HIPAABase::isStateCode(*address->state)) {
+            focus.addressField = 2;
+            return editContact(IncompleteAddressTitle, stateKey, contact, focus);
+        }
         return true;
     };
     auto tell = [this](const char *title, const char *textKey) {
@@ -162,20 +198,24 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
         fetch.personPhoneOfType(WorkDetail, person.doctorID, false, &error);
     if (failed(error))
         return false;
+    // The doctor's tax numbers are edited with his claim identifiers, in
+    // the staff editor: the contact card has no field for them.
     if (!doctor->socialInsuranceNumber)
-        return editContact("missingDoctorSSNTitle", "missingDoctorSSNForClaimAlert", *doctor);
+        return editStaff("missingDoctorSSNTitle", "missingDoctorSSNForClaimAlert", staff,
+                         InsuranceHost::StaffValue::SocialSecurityNumber);
     if (!doctor->eiNumber)
-        return editContact("missingDoctorEINTitle", "missingDoctorEINForClaimAlert", *doctor);
-    if (!addressReady(doctorAddress ? &*doctorAddress : nullptr, "incompleteDoctorAddressForClaimAlert",
-                      "invalidDoctorAddressStateFormatForClaimAlert", *doctor))
+        return editStaff("missingDoctorEINTitle", "missingDoctorEINForClaimAlert", staff,
+                         InsuranceHost::StaffValue::EINumber);
+    if (!addressReady(doctorAddress ? &*doctorAddress : nullptr, WorkDetail,
+                      "incompleteDoctorAddressForClaimAlert", "invalidDoctorAddressStateFormatForClaimAlert",
+                      *doctor))
         return false;
     if (!doctorPhone || !doctorPhone->number)
-        return editContact("phoneInformationIncompleteTitle", "incompleteDoctorPhoneForClaimAlert", *doctor);
-    if (!staff->npi) {
-        if (readinessAlert("missingNPITitle", "missingDoctorNPIForClaimAlert", true))
-            showStaffEditorPanelFor(staff);
-        return false;
-    }
+        return editContact("phoneInformationIncompleteTitle", "incompleteDoctorPhoneForClaimAlert", *doctor,
+                           detailField(ContactCardFocus::Phone, WorkDetail));
+    if (!staff->npi)
+        return editStaff("missingNPITitle", "missingDoctorNPIForClaimAlert", staff,
+                         InsuranceHost::StaffValue::Npi);
 
     // The patient, as edited here.
     if (!m_currentPerson || !m_currentPerson->rowID)
@@ -185,14 +225,15 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
                     "missingPatientMaritalStatusInformationForClaimAlert");
     if (!person.dateOfBirth) {
         tell("missingDateOfBirthTitle", "missingPatientDateOfBirthForClaimAlert");
-        showContactEditorPanelForContact(&person);
+        showContactEditorPanelForContact(&person, cardField(ContactCardFocus::Birthday));
         return false;
     }
     const std::optional<CorvanPersonAddress> patientAddress =
         fetch.personAddressOfType(HomeDetail, person.rowID, true, &error);
     if (failed(error))
         return false;
-    if (!addressReady(patientAddress ? &*patientAddress : nullptr, "incompletePatientAddressForClaimAlert",
+    if (!addressReady(patientAddress ? &*patientAddress : nullptr, HomeDetail,
+                      "incompletePatientAddressForClaimAlert",
                       "invalidPatientAddressStateFormatForClaimAlert", person))
         return false;
     if (!person.signatureOnFile)
@@ -220,8 +261,8 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
             fetch.insuranceCompanyAddressOfType(WorkDetail, company->rowID, true, &fetchError);
         if (failed(fetchError))
             return false;
-        if (!addressReady(companyAddress ? &*companyAddress : nullptr, keys.companyAddress, keys.companyState,
-                          *company))
+        if (!addressReady(companyAddress ? &*companyAddress : nullptr, WorkDetail, keys.companyAddress,
+                          keys.companyState, *company))
             return false;
         if (!(person.*columns.guarantor))
             return tell(keys.title, keys.guarantor);
@@ -230,18 +271,19 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
             return false;
         if (!guarantor->dateOfBirth) {
             tell("missingDateOfBirthTitle", keys.dateOfBirth);
-            showContactEditorPanelForContact(&*guarantor);
+            showContactEditorPanelForContact(&*guarantor, cardField(ContactCardFocus::Birthday));
             return false;
         }
         const std::optional<CorvanPersonAddress> guarantorAddress =
             fetch.personAddressOfType(HomeDetail, guarantor->rowID, true, &fetchError);
         if (failed(fetchError))
             return false;
-        if (!addressReady(guarantorAddress ? &*guarantorAddress : nullptr, keys.address, keys.state,
-                          *guarantor))
+        if (!addressReady(guarantorAddress ? &*guarantorAddress : nullptr, HomeDetail, keys.address,
+                          keys.state, *guarantor))
             return false;
         if (!guarantor->signatureOnFile)
-            return editContact("missingSignatureOnFileTitle", keys.signature, *guarantor);
+            return editContact("missingSignatureOnFileTitle", keys.signature, *guarantor,
+                               cardField(ContactCardFocus::SignatureOnFile));
         return true;
     };
     if (!guarantorReady(PrimaryColumns, PrimaryGuarantorAlerts))
@@ -263,13 +305,14 @@ bool PersonGuarantorViewController::verifyEditedLinkedDataIsValidForMakingInsura
         fetch.phoneOfType(WorkDetail, *referrer, false, &error);
     if (failed(error))
         return false;
-    if (!addressReady(referrerAddress.get(), "incompleteReferrerAddressForClaimAlert",
+    if (!addressReady(referrerAddress.get(), WorkDetail, "incompleteReferrerAddressForClaimAlert",
                       "invalidReferrerAddressStateFormatForClaimAlert", *referrer))
         return false;
     if (!referrerPhone || !referrerPhone->number)
         return editContact("phoneInformationIncompleteTitle", "incompleteReferrerPhoneForClaimAlert",
-                           *referrer);
+                           *referrer, detailField(ContactCardFocus::Phone, WorkDetail));
     if (!referrer->npi)
-        return editContact("missingNPITitle", "missingReferrerNPIForClaimAlert", *referrer);
+        return editContact("missingNPITitle", "missingReferrerNPIForClaimAlert", *referrer,
+                           cardField(ContactCardFocus::Npi));
     return true;
 }

@@ -30,11 +30,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -290,7 +293,10 @@ QStringList USInsuranceBatchExportPanelController::missingIdentifiers() const
     Fetched<CorvanInsuranceCompany> company;
     company.value = receiver;
     if (const X12Value npi = USInsuranceBatchExport::receiverIdentifier(company); !npi || npi->isEmpty())
-        missing << text("npiNotSet");
+        // The receiving company's NPI, not the sender's: named after it.
+        missing << PlaceholderFormatter::format(
+            QStringLiteral("%@: %@"),
+            {receiver->nameCompany.value_or(text("insuranceCompanyLabel")), text("npiNotSet")});
     return missing;
 }
 
@@ -433,7 +439,11 @@ bool USInsuranceBatchExportPanelController::processCurrentBatch()
 
 QString USInsuranceBatchExportPanelController::reportText() const
 {
-    QString report = MessageCollector::sharedMessageCollector()->messages().join(QStringLiteral("\n"));
+    return maskedText(MessageCollector::sharedMessageCollector()->messages().join(QStringLiteral("\n")));
+}
+
+QString USInsuranceBatchExportPanelController::maskedText(QString report) const
+{
     const auto mask = [](const QString &value) {
         QString masked = value;
         for (int i = 0; i < masked.size() - 4; ++i)
@@ -477,7 +487,30 @@ void USInsuranceBatchExportPanelController::offerReport()
         }
     }
     if (!opened)
-        AlertPresenter::shared().runModal({text("failed"), text("failedToLoadReportAlert"), {}});
+        showReportWindow();
+}
+
+void USInsuranceBatchExportPanelController::showReportWindow()
+{
+    // No desktop program took the report: the program shows it itself, so
+    // the reasons are never out of reach.
+    if (!m_reportWindow) {
+        m_reportWindow = new QDialog(window());
+        m_reportWindow->setObjectName(QStringLiteral("USInsuranceBatchExportReport"));
+        m_reportWindow->resize(640, 480);
+        auto *layout = new QVBoxLayout(m_reportWindow);
+        auto *report = new QPlainTextEdit(m_reportWindow);
+        report->setReadOnly(true);
+        report->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        layout->addWidget(report);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, m_reportWindow);
+        connect(buttons, &QDialogButtonBox::rejected, m_reportWindow, &QDialog::close);
+        layout->addWidget(buttons);
+    }
+    m_reportWindow->setWindowTitle(text("viewReportTitle"));
+    m_reportWindow->findChild<QPlainTextEdit *>()->setPlainText(reportText());
+    m_reportWindow->show();
+    m_reportWindow->raise();
 }
 
 QString USInsuranceBatchExportPanelController::chooseFileForBatch(qint32 batchID) const
@@ -634,6 +667,7 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
         addSecrets(m_secrets, records.subscriber);
         addSecrets(m_secrets, records.patient);
         addSecrets(m_secrets, records.otherSubscriber);
+        const qsizetype linesBefore = collector->messages().size();
         claim.set = USInsuranceBatchExport::setForClaim(records, receiverID, made + 1, now);
         if (claim.set) {
             collector->addMessage(line("claimNumberWasSuccessfullyMadeAlert", claimText));
@@ -641,8 +675,14 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
             sets += *claim.set;
         } else {
             const QString message = line("claimNumberCouldNotBeMadeWillBeRemovedFromBatchAlert", claimText);
+            // The writer's lines for this claim name the value that stopped
+            // it: the user learns what to mend without opening the report.
+            const QStringList why = collector->messages().mid(linesBefore);
             collector->addMessage(message);
-            alert(text("executionErrorTitle"), message);
+            alert(text("executionErrorTitle"),
+                  why.isEmpty()
+                      ? message
+                      : message + QStringLiteral("\n\n") + maskedText(why.join(QStringLiteral("\n"))));
         }
         processed << claim;
     }

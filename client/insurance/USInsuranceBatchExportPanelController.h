@@ -8,7 +8,9 @@
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QStringList>
 
 #include <optional>
@@ -80,6 +82,8 @@ public:
     // The collector's lines as the report file holds them: social security
     // and employer identification numbers masked.
     QString reportText() const;
+    // The window that shows the report when no desktop program opens it.
+    QDialog *reportWindow() const { return m_reportWindow; }
 
     QPushButton *staffButton() const { return m_staffButton; }
     QPushButton *insuranceCompanyButton() const { return m_companyButton; }
@@ -108,6 +112,9 @@ private:
     // The file's path from the save panel; empty when cancelled.
     QString chooseFileForBatch(qint32 batchID) const;
     void offerReport();
+    void showReportWindow();
+    // The text with the secrets read for the export masked.
+    QString maskedText(QString text) const;
 
     std::optional<CorvanBatch> m_currentBatch;
     std::optional<CorvanStaff> m_currentSender;
@@ -122,6 +129,7 @@ private:
     QElapsedTimer m_paintClock;
     // Numbers read while processing that the report must not show.
     QStringList m_secrets;
+    QPointer<QDialog> m_reportWindow;
 
     QLabel *m_titleLabel = nullptr;
     QLabel *m_staffLabel = nullptr;

@@ -1,4 +1,5 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
+#include "insurance/ClaimPrintoutPreviewItems.h"
 
 #include "insurance/InsuranceClaimEntryPanelController.h"
 #include "insurance/InsuranceCompanyStaffPanelController.h"
@@ -41,6 +42,11 @@
 using namespace DateAdditions;
 
 namespace {
+
+// The kinds of document a claim form printout is: merged from a template,
+// saved by an office program or printed to PDF.
+const QStringList PrintoutFileTypes = {QStringLiteral("pages"), QStringLiteral("docx"), QStringLiteral("odt"),
+                                       QStringLiteral("rtf"), QStringLiteral("pdf")};
 
 // The claim list's table model: drags carry the selected claims no batch
 // holds; drops between rows go to the list's batch.
@@ -96,9 +102,22 @@ Predicate claimTypePredicate(quint32 type)
 
 USInsuranceClaimTableViewController::USInsuranceClaimTableViewController(QObject *parent)
     : DateRangeListOf(parent)
-{ }
+    , m_printouts(std::make_unique<ClaimPrintoutPreviewItems>())
+{
+    // As in the printout strip: the space bar previews the selected claims'
+    // printouts, the delete key deletes the claims after asking.
+    connect(this, &KRTableViewController::controllerTableViewSpacebarPressed, this,
+            &KRTableViewController::togglePreviewPanel);
+    connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
+            [this] { deleteSelectedClaims(); });
+}
 
 USInsuranceClaimTableViewController::~USInsuranceClaimTableViewController() = default;
+
+QList<std::shared_ptr<PreviewItem>> USInsuranceClaimTableViewController::selectedQuicklookItems() const
+{
+    return m_printouts->itemsForClaims(selectedInsuranceClaims());
+}
 
 KRDataSourceArrayController *USInsuranceClaimTableViewController::createDataSource()
 {
@@ -391,10 +410,13 @@ void USInsuranceClaimTableViewController::importPrintoutToSelectedClaim()
         return;
     OpenPanelPresenter::Request request;
     request.title = localizedText(sharedLocalizedStrings(), "importPrintoutTitle", currentLanguageCode());
+    // The documents a claim form printout is made as.
+    request.allowedFileTypes = PrintoutFileTypes;
     const QStringList chosen =
         OpenPanelPresenter::shared().runModal(request, view() ? view()->window() : nullptr);
     if (chosen.isEmpty())
         return;
+
     KRMetablobManager::sharedInstance().importCMS1500PrintoutFile(QUrl::fromLocalFile(chosen.last()), *claim,
                                                                   false, nullptr);
 }
@@ -437,12 +459,14 @@ void USInsuranceClaimTableViewController::importMergedPrintout(const CorvanInsur
 {
     if (mergedPath.isEmpty())
         return;
-    // The form opens once, whether it became the claim's printout or the
-    // user kept the old one.
+    // The form opens once it is the claim's printout: after a failed or
+    // declined import it would show a form the claim does not hold.
     const QUrl merged = QUrl::fromLocalFile(mergedPath);
     KRMetablobManager::sharedInstance().importCMS1500PrintoutFile(
-        merged, claim, false,
-        [merged](const MediaImportResult &) { PreviewPanel::openFileWithDefaultApplication(merged); });
+        merged, claim, false, [merged](const MediaImportResult &result) {
+            if (result.success)
+                PreviewPanel::openFileWithDefaultApplication(merged);
+        });
 }
 
 bool USInsuranceClaimTableViewController::deleteSelectedClaims()

@@ -15,8 +15,10 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class ClaimPrintoutPreviewItems;
 class CorvanEarliestUSInsuranceClaimDateResult;
 class CorvanLatestUSInsuranceClaimDateResult;
 class KRSortTypeAndOrderPopUpButton;
@@ -49,6 +51,9 @@ public:
 
     explicit USInsuranceClaimTableViewController(QObject *parent = nullptr);
     ~USInsuranceClaimTableViewController() override;
+
+    // The printouts of the selected claims with one, for the preview panel.
+    QList<std::shared_ptr<PreviewItem>> selectedQuicklookItems() const override;
 
     quint32 controllerMode() const { return m_controllerMode; }
     // Shows every state again and clears the search text.
@@ -94,6 +99,9 @@ public:
     // Asks for a file and makes it the printout of the only selected claim
     // (the current one goes to the attachments first, after asking).
     void importPrintoutToSelectedClaim();
+    // The merged form becomes the claim's printout, then opens; a failed or
+    // declined import opens nothing.
+    void importMergedPrintout(const CorvanInsuranceClaim &claim, const QString &mergedPath);
     // The claim form templates are offered while a claim is selected; a
     // printout is made only for exactly one.
     bool canMergeClaimFile() const { return !selectedInsuranceClaims().isEmpty(); }
@@ -147,8 +155,7 @@ private:
     void updatePrintoutButton();
     // The merge of the claim chosen now (none unless exactly one).
     std::function<QString(const QString &, const QString &)> claimPrintoutMerge() const;
-    // The merged form becomes the claim's printout, then opens.
-    void importMergedPrintout(const CorvanInsuranceClaim &claim, const QString &mergedPath);
+    std::unique_ptr<ClaimPrintoutPreviewItems> m_printouts;
     quint32 m_controllerMode = NoClaims;
     quint32 m_targetedClaimType = AllClaims;
     std::optional<CorvanPerson> m_currentPerson;

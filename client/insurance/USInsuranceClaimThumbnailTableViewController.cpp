@@ -1,37 +1,17 @@
 #include "insurance/USInsuranceClaimThumbnailTableViewController.h"
 
+#include "insurance/ClaimPrintoutPreviewItems.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController_DataObject.h"
-#include "media/MetablobDataObject.h"
-#include "ui/ConnectionAware.h"
 #include "uilists/KRTableView.h"
 
 #include <QHeaderView>
-#include <QSet>
 
 using Strip = USInsuranceClaimThumbnailTableViewController;
 
-// A claim's printout as the preview panel sees it: the media item's own
-// view model, which fetches the file and hands the panel a private copy of
-// it once it is there.
-class Strip::PrintoutPreviewItem : public PreviewItem
-{
-public:
-    explicit PrintoutPreviewItem(qint32 metablobRowID)
-        : m_printout(create<MetablobDataObject>(), [](MetablobDataObject *object) { object->deleteLater(); })
-    {
-        m_printout->loadWithMetablobRowID(metablobRowID);
-    }
-    QUrl previewItemURL() override { return m_printout->previewItemURL(); }
-    QString previewItemTitle() override { return m_printout->previewItemTitle(); }
-    MetablobDataObject *printout() const { return m_printout.get(); }
-
-private:
-    std::shared_ptr<MetablobDataObject> m_printout;
-};
-
 Strip::USInsuranceClaimThumbnailTableViewController(QObject *parent)
     : KRThumbnailTableViewController(parent)
+    , m_printouts(std::make_unique<ClaimPrintoutPreviewItems>())
 {
     connect(this, &KRTableViewController::controllerTableViewSpacebarPressed, this,
             &KRTableViewController::togglePreviewPanel);
@@ -73,23 +53,13 @@ QList<CorvanInsuranceClaim> Strip::selectedInsuranceClaims() const
 
 QList<std::shared_ptr<PreviewItem>> Strip::selectedQuicklookItems() const
 {
-    QList<std::shared_ptr<PreviewItem>> items;
-    QSet<qint32> kept;
+    QList<CorvanInsuranceClaim> claims;
     for (const std::shared_ptr<KRDataObject> &object : selectedDataObjects()) {
         const auto &row = static_cast<const USInsuranceClaimTableViewController_DataObject &>(*object);
-        const std::optional<CorvanInsuranceClaim> claim = row.insuranceClaim();
-        if (!claim || !claim->cms1500PrintoutMetablobID)
-            continue;
-        const qint32 printout = *claim->cms1500PrintoutMetablobID;
-        std::shared_ptr<PrintoutPreviewItem> &item = m_printoutItems[printout];
-        if (!item)
-            item = std::make_shared<PrintoutPreviewItem>(printout);
-        kept.insert(printout);
-        items << item;
+        if (const std::optional<CorvanInsuranceClaim> claim = row.insuranceClaim())
+            claims << *claim;
     }
-    // Printouts no longer selected stop being fetched.
-    m_printoutItems.removeIf([&](const auto &entry) { return !kept.contains(entry.key()); });
-    return items;
+    return m_printouts->itemsForClaims(claims);
 }
 
 void Strip::deleteInController()

@@ -3,11 +3,11 @@
 #include "records/CorvanInsuranceClaim.h"
 #include "uilists/KRThumbnailTableViewController.h"
 
-#include <QHash>
 #include <QList>
 
 #include <memory>
 
+class ClaimPrintoutPreviewItems;
 class USInsuranceClaimTableViewController;
 
 // The narrow list beside a patient's claims: the claims the claim list
@@ -38,7 +38,5 @@ protected:
     void deleteInController() override;
 
 private:
-    class PrintoutPreviewItem;
-    // By the printout's media item row ID.
-    mutable QHash<qint32, std::shared_ptr<PrintoutPreviewItem>> m_printoutItems;
+    std::unique_ptr<ClaimPrintoutPreviewItems> m_printouts;
 };

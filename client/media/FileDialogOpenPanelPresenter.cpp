@@ -14,6 +14,12 @@ QStringList FileDialogOpenPanelPresenter::runModal(const Request &request, QWidg
                                                            : QFileDialog::ExistingFile);
     }
     dialog.setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
+    if (!request.allowedFileTypes.isEmpty()) {
+        QStringList patterns;
+        for (const QString &type : request.allowedFileTypes)
+            patterns << QStringLiteral("*.") + type;
+        dialog.setNameFilter(patterns.join(u' '));
+    }
     if (!request.prompt.isEmpty())
         dialog.setLabelText(QFileDialog::Accept, request.prompt);
     if (window)

@@ -24,6 +24,8 @@ public:
         bool canChooseDirectories = false;
         bool allowsMultipleSelection = false;
         bool canCreateDirectories = false;
+        // Extensions without the dot; empty: every file.
+        QStringList allowedFileTypes;
     };
 
     virtual ~OpenPanelPresenter();

@@ -503,18 +503,20 @@ void MainToolbarController::createScreens()
                 connect(insurance, &OfficeUSInsuranceViewController::enableModuleRequested, defaults,
                         [defaults] { defaults->setEnableUSInsurancePreference(true); });
             }
-            // A claim's double click opens its patient's tab on that claim.
-            connect(insurance->insuranceClaimTableViewController(),
-                    &USInsuranceClaimTableViewController::patientClaimRequested, this,
-                    [this](const CorvanPerson &person, qint32 claimRowID) {
-                        auto *tab = qobject_cast<PatientUSInsuranceViewController *>(
-                            viewController(PatientUSInsuranceViewControllerKey));
-                        if (!tab)
-                            return;
-                        showPatientUSInsuranceView(nullptr);
-                        tab->setCurrentPerson(person);
-                        tab->selectClaim(claimRowID);
-                    });
+            // A claim's double click, in the office's list or in a batch's,
+            // opens its patient's tab on that claim.
+            for (USInsuranceClaimTableViewController *claims :
+                 {insurance->insuranceClaimTableViewController(), insurance->batchClaimTableViewController()})
+                connect(claims, &USInsuranceClaimTableViewController::patientClaimRequested, this,
+                        [this](const CorvanPerson &person, qint32 claimRowID) {
+                            auto *tab = qobject_cast<PatientUSInsuranceViewController *>(
+                                viewController(PatientUSInsuranceViewControllerKey));
+                            if (!tab)
+                                return;
+                            showPatientUSInsuranceView(nullptr);
+                            tab->setCurrentPerson(person);
+                            tab->selectClaim(claimRowID);
+                        });
             continue;
         }
         // The office's Ontario insurance screen, switched by its own

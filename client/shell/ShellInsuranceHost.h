@@ -12,7 +12,7 @@ class ShellInsuranceHost : public InsuranceHost
 public:
     explicit ShellInsuranceHost(CorvanAppDelegate &delegate);
 
-    void showStaffEditor(QWidget *window, const CorvanStaff &staff) override;
+    void showStaffEditor(QWidget *window, const CorvanStaff &staff, StaffValue value) override;
     MergeEnvironment mergeEnvironment() const override;
     void customizeToolbar(QObject *sender) override;
 

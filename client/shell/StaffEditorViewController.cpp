@@ -1,6 +1,7 @@
 #include "shell/StaffEditorViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "database/QDTransactionScope.h"
 #include "shell/FieldForm.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -12,8 +13,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <type_traits>
+#include <utility>
 
 StaffEditorViewController::StaffEditorViewController(QObject *parent)
     : KRViewController(parent)
@@ -41,10 +46,22 @@ const std::optional<QString> &StaffEditorViewController::column(const CorvanStaf
     case Grp:
         return staff.grp;
     case Npi:
+    case SocialSecurityNumber:
+    case EINumber:
     case FieldCount:
         break;
     }
     return staff.npi;
+}
+
+std::optional<QString> &StaffEditorViewController::column(CorvanPerson &person, Field field)
+{
+    return const_cast<std::optional<QString> &>(column(std::as_const(person), field));
+}
+
+const std::optional<QString> &StaffEditorViewController::column(const CorvanPerson &person, Field field)
+{
+    return field == EINumber ? person.eiNumber : person.socialInsuranceNumber;
 }
 
 void StaffEditorViewController::loadView()
@@ -101,6 +118,9 @@ void StaffEditorViewController::setCurrentStaff(const std::optional<CorvanStaff>
     if (changed) {
         m_fetchedStaff.reset();
         m_editedStaff.reset();
+        m_fetchedPerson.reset();
+        m_editedPerson.reset();
+        m_pendingFocus = FieldCount;
     }
     CorvanQueries *queries = queriesInstance();
     if (staff && staff->rowID && queries) {
@@ -108,51 +128,77 @@ void StaffEditorViewController::setCurrentStaff(const std::optional<CorvanStaff>
         m_viewQuery.onUpdate(this,
                              [this](const auto &rows, const QDError &error) { rowsDelivered(rows, error); });
         m_viewQuery.start();
+        // A staff member and his person row share the row ID.
+        m_personQuery = queries->typedPersonWithRowID(staff->rowID, false);
+        m_personQuery.onUpdate(
+            this, [this](const auto &rows, const QDError &error) { personDelivered(rows, error); });
+        m_personQuery.start();
     } else {
         m_viewQuery = QDTypedQuery<CorvanStaffResult>();
+        m_personQuery = QDTypedQuery<CorvanPersonResult>();
     }
     if (changed)
         emit editedStaffChanged();
 }
 
-void StaffEditorViewController::rowsDelivered(const QDTypedQuery<CorvanStaffResult>::Rows &rows,
-                                              const QDError &error)
+template<class Record, class Rows>
+void StaffEditorViewController::takeDelivered(const Rows &rows, const QDError &error,
+                                              std::optional<Record> &fetched, std::optional<Record> &edited)
 {
     if (!error.isNull())
         return; // a failed run keeps the row as shown; the next good one brings it
-    if (rows.size() != 1 || !rows.first()->staff()) {
-        m_fetchedStaff.reset();
-        m_editedStaff.reset();
+    if (rows.size() != 1 || !rows.first()->record()) {
+        fetched.reset();
+        edited.reset();
         emit editedStaffChanged();
         return;
     }
     QPointer<QWidget> focus = QApplication::focusWidget();
-    const CorvanStaff fresh = *rows.first()->staff();
-    CorvanStaff edited = fresh;
-    if (m_fetchedStaff && m_editedStaff) {
+    const Record fresh = *rows.first()->record();
+    Record kept = fresh;
+    if (fetched && edited) {
         // A refresh while editing: keep what the user changed, and only
         // that, so that a column he never touched shows (and saves as) the
         // other workstation's value.
+        constexpr bool personRow = std::is_same_v<Record, CorvanPerson>;
         for (int field = 0; field < FieldCount; ++field) {
-            const std::optional<QString> &pending = column(*m_editedStaff, Field(field));
-            if (pending != column(*m_fetchedStaff, Field(field)))
-                column(edited, Field(field)) = pending;
+            if (isPersonField(Field(field)) != personRow)
+                continue;
+            const std::optional<QString> &pending = column(*edited, Field(field));
+            if (pending != column(*fetched, Field(field)))
+                column(kept, Field(field)) = pending;
         }
     }
-    m_fetchedStaff = fresh;
-    m_editedStaff = edited;
+    fetched = fresh;
+    edited = kept;
+    const bool focusWaited = m_pendingFocus != FieldCount;
     emit editedStaffChanged();
-    if (focus && view() && view()->window() && view()->window()->isAncestorOf(focus))
+    // The field the caret waited for keeps it.
+    const bool focusPlaced = focusWaited && m_pendingFocus == FieldCount;
+    if (!focusPlaced && focus && view() && view()->window() && view()->window()->isAncestorOf(focus))
         focus->setFocus();
+}
+
+void StaffEditorViewController::rowsDelivered(const QDTypedQuery<CorvanStaffResult>::Rows &rows,
+                                              const QDError &error)
+{
+    takeDelivered(rows, error, m_fetchedStaff, m_editedStaff);
+}
+
+void StaffEditorViewController::personDelivered(const QDTypedQuery<CorvanPersonResult>::Rows &rows,
+                                                const QDError &error)
+{
+    takeDelivered(rows, error, m_fetchedPerson, m_editedPerson);
 }
 
 void StaffEditorViewController::setEditedValue(Field field, const QString &value)
 {
-    if (!m_editedStaff)
+    if (isPersonField(field) ? !m_editedPerson : !m_editedStaff)
         return;
     // Trimmed, blank as none: what the staff row's rules would make of it.
     const std::optional<QString> normalized = CorvanStringAdditions::corvanNomalizedStringFromString(value);
-    std::optional<QString> &stored = column(*m_editedStaff, field);
+    std::optional<QString> &stored =
+        isPersonField(field) ? column(*m_editedPerson, field) : column(*m_editedStaff, field);
     if (stored == normalized)
         return;
     stored = normalized;
@@ -161,7 +207,18 @@ void StaffEditorViewController::setEditedValue(Field field, const QString &value
 
 std::optional<QString> StaffEditorViewController::editedValue(Field field) const
 {
+    if (isPersonField(field))
+        return m_editedPerson ? column(*m_editedPerson, field) : std::nullopt;
     return m_editedStaff ? column(*m_editedStaff, field) : std::nullopt;
+}
+
+void StaffEditorViewController::focusField(Field field)
+{
+    if (field < 0 || field >= FieldCount)
+        return;
+    // A field is enabled once its row has arrived: the caret waits for it.
+    m_pendingFocus = field;
+    updateFields();
 }
 
 QString StaffEditorViewController::currentStaffString() const
@@ -184,11 +241,20 @@ bool StaffEditorViewController::saveChangesToDatabase()
         return false;
     if (!RecordValidation::validate(*m_editedStaff))
         return false;
-    if (*m_editedStaff == *m_fetchedStaff)
+    const bool staffChanged = *m_editedStaff != *m_fetchedStaff;
+    const bool personChanged = m_editedPerson && m_fetchedPerson && *m_editedPerson != *m_fetchedPerson;
+    if (!staffChanged && !personChanged)
         return true;
     CorvanQueries *queries = queriesInstance();
-    if (queries && queries->updateExistingStaff(*m_fetchedStaff, *m_editedStaff))
-        return true;
+    if (queries) {
+        // Both rows or neither: the scope undoes the staff row when the
+        // person row is refused.
+        QDTransactionScope scope(*queries);
+        if ((!staffChanged || queries->updateExistingStaff(*m_fetchedStaff, *m_editedStaff))
+            && (!personChanged || queries->updateExistingPerson(*m_fetchedPerson, *m_editedPerson))
+            && scope.commit())
+            return true;
+    }
     ExecutionErrorAlert::run();
     return false;
 }
@@ -209,6 +275,8 @@ void StaffEditorViewController::retranslate()
     m_labels[Upin]->setText(strings->upinLabel());
     m_labels[Grp]->setText(strings->groupLabel());
     m_labels[Npi]->setText(strings->npiLabel());
+    m_labels[SocialSecurityNumber]->setText(strings->SSNumberLabel());
+    m_labels[EINumber]->setText(strings->eiNumberLabel());
     m_acceptButton->setText(strings->ok());
     m_cancelButton->setText(strings->cancel());
     updateFields();
@@ -223,7 +291,8 @@ void StaffEditorViewController::updateFields()
     m_titleLabel->setText(title.isEmpty() && strings ? strings->noStaffSelectedLabel() : title);
     for (int field = 0; field < FieldCount; ++field) {
         QLineEdit *edit = m_fields[field];
-        edit->setEnabled(m_editedStaff.has_value());
+        edit->setEnabled(isPersonField(Field(field)) ? m_editedPerson.has_value()
+                                                     : m_editedStaff.has_value());
         const QString shown = editedValue(Field(field)).value_or(QString());
         // The field the user types in keeps its own text (blanks included)
         // while it means the same value.
@@ -235,4 +304,8 @@ void StaffEditorViewController::updateFields()
         }
     }
     m_acceptButton->setEnabled(canAccept());
+    if (m_pendingFocus != FieldCount && m_fields[m_pendingFocus]->isEnabled()) {
+        m_fields[m_pendingFocus]->setFocus(Qt::OtherFocusReason);
+        m_pendingFocus = FieldCount;
+    }
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "access/CorvanPersonResult.h"
 #include "access/CorvanStaffResult.h"
 #include "database/QDTypedQuery.h"
+#include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
 #include "ui/KRViewController.h"
 
@@ -14,7 +16,9 @@ class QLineEdit;
 class QPushButton;
 
 // Edits one staff row: its label and the identifiers insurance claims carry
-// (specialty code, UPIN, group, NPI). The row is read live; when another
+// (specialty code, UPIN, group, NPI), with the two tax numbers a claim sends
+// for its doctor, which the staff member's person row holds (social
+// security number, employer identification number). The rows are read live; when another
 // workstation changes it while it is edited, the editor shows the new row
 // and keeps what the user has changed (only that), and a save writes only
 // the changed columns, guarded by the values read, so nothing another
@@ -26,7 +30,7 @@ class StaffEditorViewController : public KRViewController
 
 public:
     // The edited columns, in the order of the form.
-    enum Field { Label, SpecialtyCode, Upin, Grp, Npi, FieldCount };
+    enum Field { Label, SpecialtyCode, Upin, Grp, Npi, SocialSecurityNumber, EINumber, FieldCount };
 
     explicit StaffEditorViewController(QObject *parent = nullptr);
     ~StaffEditorViewController() override;
@@ -42,6 +46,7 @@ public:
     void setCurrentStaff(const std::optional<CorvanStaff> &staff);
     const std::optional<CorvanStaff> &fetchedStaff() const { return m_fetchedStaff; }
     const std::optional<CorvanStaff> &editedStaff() const { return m_editedStaff; }
+    const std::optional<CorvanPerson> &fetchedPerson() const { return m_fetchedPerson; }
     // Sets one column of the edited row (blank text counts as none).
     void setEditedValue(Field field, const QString &value);
     std::optional<QString> editedValue(Field field) const;
@@ -50,6 +55,10 @@ public:
     QString currentStaffString() const;
     // The edited row has a label.
     bool canAccept() const override;
+
+    // Puts the caret in the field (the panel opened to mend that value), as
+    // soon as the field is enabled.
+    void focusField(Field field);
 
     // Validates and writes the changed columns; true when the edit is
     // stored (or nothing changed). A refusal is told to the user.
@@ -69,9 +78,18 @@ protected:
     void loadView() override;
 
 private:
+    static bool isPersonField(Field field) { return field == SocialSecurityNumber || field == EINumber; }
     static std::optional<QString> &column(CorvanStaff &staff, Field field);
     static const std::optional<QString> &column(const CorvanStaff &staff, Field field);
+    static std::optional<QString> &column(CorvanPerson &person, Field field);
+    static const std::optional<QString> &column(const CorvanPerson &person, Field field);
     void rowsDelivered(const QDTypedQuery<CorvanStaffResult>::Rows &rows, const QDError &error);
+    void personDelivered(const QDTypedQuery<CorvanPersonResult>::Rows &rows, const QDError &error);
+    // A delivery of the staff or the person row: the new row, with the
+    // user's pending changes to its own fields kept.
+    template<class Record, class Rows>
+    void takeDelivered(const Rows &rows, const QDError &error, std::optional<Record> &fetched,
+                       std::optional<Record> &edited);
     void retranslate();
     void updateFields();
 
@@ -79,6 +97,11 @@ private:
     std::optional<CorvanStaff> m_fetchedStaff;
     std::optional<CorvanStaff> m_editedStaff;
     QDTypedQuery<CorvanStaffResult> m_viewQuery;
+    // The staff member's person row, for the two tax numbers.
+    std::optional<CorvanPerson> m_fetchedPerson;
+    std::optional<CorvanPerson> m_editedPerson;
+    QDTypedQuery<CorvanPersonResult> m_personQuery;
+    Field m_pendingFocus = FieldCount;
 
     QLabel *m_titleLabel = nullptr;
     QLabel *m_labels[FieldCount] = {};

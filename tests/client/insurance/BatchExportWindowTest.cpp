@@ -18,9 +18,11 @@
 #include "uilists/SavePanelPresenter.h"
 #include "uipreview/PreviewPanel.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -305,6 +307,43 @@ TEST_F(BatchExportWindow, aBatchWithoutAClaimOrChangedMeanwhileStoresNothing)
     }
 }
 
+TEST_F(BatchExportWindow, aClaimThatCannotBeMadeNamesTheValueThatStoppedItInTheAlertAndTheReport)
+{
+    // Dr. Hu without an NPI or a tax number: no claim can name its billing
+    // provider. The desktop takes no report, so the program shows it.
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "UPDATE staff SET npi = NULL WHERE row_id = 1;"
+        "UPDATE person SET ei_number = NULL, social_insurance_number = NULL WHERE row_id = 1")));
+    PreviewPanel::setFileOpener([](const QUrl &) { return false; });
+    ScriptedAlertPresenter alerts;
+    open();
+    const QString before = state();
+    for (int answer : {First, First, First, First})
+        alerts.answerNext(answer); // claims 100, 102 and 103 leave the batch; not created
+    alerts.answerNext(First + 1); // the report
+    EXPECT_FALSE(panel()->processCurrentBatch());
+    ASSERT_GE(alerts.alerts().size(), 4);
+    const QString missing = QStringLiteral(
+        "The NPI of staff member 1 is missing, and a claim file cannot be written without it.");
+    for (int claim : {0, 1}) {
+        const QString text = alerts.alerts()[claim].informativeText;
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("Claim Number %1 could not be generated").arg(claim ? 102 : 100)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(missing)) << text.toStdString();
+    }
+    EXPECT_EQ(alerts.alerts()[3].informativeText, QStringLiteral("Batch Number 12 was not created."));
+    EXPECT_EQ(state(), before);
+    ASSERT_TRUE(panel()->reportWindow());
+    EXPECT_TRUE(panel()->reportWindow()->isVisible());
+    const auto *report = panel()->reportWindow()->findChild<QPlainTextEdit *>();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->toPlainText(), panel()->reportText());
+    EXPECT_TRUE(report->toPlainText().contains(missing));
+    Screenshots::save(panel()->reportWindow(), QStringLiteral("BatchExportReport"));
+    panel()->reportWindow()->close();
+}
+
 TEST_F(BatchExportWindow, acceptNeedsTheSendersETINAndTheReceiversNPINamingTheMissingOne)
 {
     ASSERT_TRUE(database().exec(QStringLiteral(
@@ -317,7 +356,7 @@ TEST_F(BatchExportWindow, acceptNeedsTheSendersETINAndTheReceiversNPINamingTheMi
     } cases[] = {
         {10, {}},
         {11, {QStringLiteral("ETIN: Not Found")}},
-        {12, {QStringLiteral("NPI not set")}},
+        {12, {QStringLiteral("Gamma: NPI not set")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.receiver);

@@ -238,6 +238,65 @@ TEST_F(ClaimInterchangeTest, namesInOtherScriptsAndStreetsOnTwoLinesAreWrittenRe
         << lines().join(u'\n').toStdString();
     EXPECT_TRUE(lines().contains(
         QStringLiteral("Claim Number 114 could not be generated and will be removed from the batch.")));
+
+    // Han characters have no one reading: the claim is refused with the
+    // field named, never sent under a guessed one. Kana, which have one,
+    // are still written in Latin letters.
+    const struct
+    {
+        const char *change;
+        const char *line; // null: the claim is written
+    } han[] = {
+        {"UPDATE person SET name_last = '山田', name_first = '美咲' WHERE row_id = 9",
+         "The last name of person 9 (\"山田\") has no letter a claim file can carry."},
+        {"UPDATE person_address SET street = '千代田1-1' WHERE person_id = 9",
+         "The street of person 9 (\"千代田1-1\") has no letter a claim file can carry."},
+        {"UPDATE person SET name_last = 'ヤマダ', name_first = 'ミサキ' WHERE row_id = 9", nullptr},
+    };
+    for (const auto &c : han) {
+        SCOPED_TRACE(c.change);
+        resetPractice();
+        exec(QString::fromUtf8(c.change));
+        MessageCollector::sharedMessageCollector()->resetMessages();
+        const ClaimBatchInterchange result = exportBatch(113, {113});
+        if (!c.line) {
+            ASSERT_EQ(result.sets.size(), 1) << lines().join(u'\n').toStdString();
+            EXPECT_TRUE(segments(result.sets[0].second)
+                            .contains(QStringLiteral("NM1*IL*1*YAMADA*MISAKI****MI*MEM900")))
+                << result.sets[0].second.toStdString();
+            continue;
+        }
+        EXPECT_EQ(result.droppedClaimIDs, QList<qint32> {113});
+        EXPECT_TRUE(lines().contains(QString::fromUtf8(c.line))) << lines().join(u'\n').toStdString();
+    }
+    resetPractice();
+}
+
+TEST_F(ClaimInterchangeTest, aServiceOverSeveralDaysIsSentAsItsPeriod)
+{
+    struct Case
+    {
+        const char *end;
+        const char *date;
+    } cases[] = {
+        {"NULL", "DTP*472*D8*20260302"},
+        {"'2026-03-02'", "DTP*472*D8*20260302"},
+        {"'2026-03-04'", "DTP*472*RD8*20260302-20260304"},
+        // An end before the start is no period: the start alone, as ever.
+        {"'2026-03-01'", "DTP*472*D8*20260302"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.end);
+        resetPractice();
+        exec(QStringLiteral("UPDATE insurance_claim_charge SET service_end = %1 WHERE row_id = 1000")
+                 .arg(QLatin1String(c.end)));
+        MessageCollector::sharedMessageCollector()->resetMessages();
+        const ClaimBatchInterchange result = exportBatch(1, {100});
+        ASSERT_EQ(result.sets.size(), 1) << lines().join(u'\n').toStdString();
+        const QStringList dates = segments(result.sets[0].second).filter(QStringLiteral("DTP*472*"));
+        ASSERT_EQ(dates.size(), 2);
+        EXPECT_TRUE(dates.contains(QString::fromLatin1(c.date))) << dates.join(u' ').toStdString();
+    }
     resetPractice();
 }
 
@@ -291,7 +350,9 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
          100,
          true,
          false,
-         {"HIPAA Loop 1000A NM1,N2 String could not be generated",
+         {"The ETIN of the sending staff member of insurance company 10 is missing, and a claim file "
+          "cannot be written without it.",
+          "HIPAA Loop 1000A NM1,N2 String could not be generated",
           "HIPAA Loop 1000A String could not be generated for claim 100"},
          {}},
         {"no contact number of the submitter",
@@ -307,7 +368,8 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
          100,
          true,
          false,
-         {"HIPAA Loop 1000B NM1,N2 String could not be generated",
+         {"The NPI of insurance company 10 is missing, and a claim file cannot be written without it.",
+          "HIPAA Loop 1000B NM1,N2 String could not be generated",
           "HIPAA Loop 1000B String could not be generated for claim 100"},
          {}},
         {"no doctor",
@@ -323,7 +385,8 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
          100,
          true,
          false,
-         {"HIPAA Loop 2010AA NM1, N2 String could not be generated",
+         {"The NPI of staff member 1 is missing, and a claim file cannot be written without it.",
+          "HIPAA Loop 2010AA NM1, N2 String could not be generated",
           "HIPAA Loop 2010AA String could not be generated for claim 100"},
          {}},
         {"no subscriber number",
@@ -523,7 +586,7 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
             for (const QString &segment : c.absent)
                 EXPECT_FALSE(result.interchange->contains(segment)) << segment.toStdString();
         }
-        EXPECT_EQ(lines(), expected);
+        EXPECT_EQ(lines().join(u'\n').toStdString(), expected.join(u'\n').toStdString());
     }
     resetPractice();
 }

@@ -32,6 +32,7 @@
 #include "uicontrols/KRDatePicker.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QApplication>
 #include <QCborMap>
@@ -43,6 +44,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -1170,12 +1172,14 @@ struct ChosenPrintoutFile : OpenPanelPresenter
 {
     ChosenPrintoutFile() { OpenPanelPresenter::setShared(this); }
     ~ChosenPrintoutFile() override { OpenPanelPresenter::setShared(nullptr); }
-    QStringList runModal(const Request &, QWidget *) override
+    QStringList runModal(const Request &request, QWidget *) override
     {
         ++asked;
+        types = request.allowedFileTypes;
         return answer;
     }
     QStringList answer;
+    QStringList types;
     int asked = 0;
 };
 
@@ -1219,6 +1223,11 @@ TEST_F(ClaimLists, thePrintMenuOffersPrintoutActionsOnlyForOnePrintedClaimAndImp
         EXPECT_EQ(titles.mid(titles.size() - 4), actions);
         EXPECT_EQ(enabledTitles(), c.offered ? actions : QStringList());
         EXPECT_EQ(list->canMergeClaimFile(), !c.selected.isEmpty());
+        // The space bar previews the printouts of the selected claims.
+        qsizetype printouts = 0;
+        for (qint64 rowID : c.selected)
+            printouts += rowID != unprinted;
+        EXPECT_EQ(list->selectedQuicklookItems().size(), printouts);
     }
 
     // Import: the current printout goes to the attachments when the user
@@ -1262,6 +1271,39 @@ TEST_F(ClaimLists, thePrintMenuOffersPrintoutActionsOnlyForOnePrintedClaimAndImp
             QStringLiteral("SELECT count(*) FROM insurance_claim_attachment WHERE insurance_claim_id = %1")
                 .arg(printed)),
         QStringLiteral("1"));
+    // The panel offers the documents a printout is.
+    EXPECT_EQ(chooser.types,
+              (QStringList {QStringLiteral("pages"), QStringLiteral("docx"), QStringLiteral("odt"),
+                            QStringLiteral("rtf"), QStringLiteral("pdf")}));
+
+    // A merged form opens once it is the claim's printout, never after the
+    // user kept the old one or the import failed.
+    QStringList opened;
+    PreviewPanel::setFileOpener([&opened](const QUrl &url) {
+        opened << url.toLocalFile();
+        return true;
+    });
+    CorvanInsuranceClaim other;
+    other.rowID = printedToo;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // keep the current printout
+    list->importMergedPrintout(other, file);
+    EXPECT_EQ(alerts.alerts().size(), 3);
+    CorvanInsuranceClaim gone;
+    gone.rowID = 999999;
+    list->importMergedPrintout(gone, file);
+    QTest::qWait(200);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+
+    // The delete key deletes the selected claim, after asking.
+    list->selectItemsWithRowIDs({unprinted}, false);
+    CORVAN_TRY_COMPARE(list->selectedInsuranceClaims().size(), qsizetype(1));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Delete
+    QTest::keyClick(list->tableView(), Qt::Key_Delete);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Irreversible File Deletion"));
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT count(*) FROM insurance_claim WHERE row_id = %1").arg(unprinted)),
+              QStringLiteral("0"));
+    PreviewPanel::setFileOpener({});
 }
 
 } // namespace

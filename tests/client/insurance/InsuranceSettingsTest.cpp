@@ -14,10 +14,18 @@
 #include "ScriptedAlertPresenter.h"
 #include "ScriptedStaffPicker.h"
 
+#include "catalogue/DiagnosisPickerPopoverController.h"
+#include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/ProductPickerPopoverController.h"
+#include "catalogue/ProductPickerViewController.h"
+#include "catalogue/ProductTableViewController.h"
+#include "contacts/ABPersonView.h"
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactPickerButton.h"
 #include "contacts/ContactPickerPopoverController.h"
+#include "contacts/KRPersonViewController.h"
 #include "contacts/KRPersonViewPanelController.h"
+#include "insurance/HIPAAGenerator.h"
 #include "insurance/InsuranceClaimChargeEntryTableViewController.h"
 #include "insurance/InsuranceClaimEditorViewController.h"
 #include "insurance/InsuranceClaimEntryPanelController.h"
@@ -30,12 +38,14 @@
 #include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/PatientInsurancePolicyPanelController.h"
 #include "insurance/PersonGuarantorViewController.h"
+#include "insurance/USInsuranceBatchExport.h"
 #include "records/CorvanInsuranceClaimCharge.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanQuote.h"
 #include "records/CorvanReferrer.h"
 #include "text/LocalizedStrings.h"
+#include "ui/MessageCollector.h"
 #include "ui/ResizingPopover.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
@@ -47,8 +57,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
@@ -598,12 +610,45 @@ TEST(InsurancePolicyRow, textsOfAPolicyRow)
               QString());
 }
 
-// The staff editor the check opens, as a test sees it.
+// The staff editor the check opens, as a test sees it, with the field it
+// puts the caret in.
 struct StaffEditorRecorder : InstalledHost<InsuranceHost>
 {
-    void showStaffEditor(QWidget *, const CorvanStaff &staff) override { shown << staff.rowID.value_or(0); }
+    void showStaffEditor(QWidget *, const CorvanStaff &staff, StaffValue value) override
+    {
+        shown << staff.rowID.value_or(0);
+        const char *names[] = {"", "ssn", "ein", "npi"};
+        field = QString::fromLatin1(names[int(value)]);
+    }
     QList<qint32> shown;
+    QString field;
 };
+
+// Where the caret of the contact card is: "<label>/<placeholder>" in a
+// detail's field (the placeholder names an address's part), "birthday",
+// "signature" or "npi"; empty elsewhere.
+QString cardCaret(KRPersonViewPanelController *card)
+{
+    QWidget *focus = card->window()->focusWidget();
+    KRPersonViewController *contact = card->personViewController();
+    if (!focus)
+        return {};
+    if (focus == contact->personView()->birthdayField()
+        || contact->personView()->birthdayField()->isAncestorOf(focus))
+        return QStringLiteral("birthday");
+    if (focus == contact->signatureOnFileButton())
+        return QStringLiteral("signature");
+    auto *field = qobject_cast<QLineEdit *>(focus);
+    if (!field)
+        return {};
+    if (contact->auxiliaryKindView() && contact->auxiliaryKindView()->isAncestorOf(field))
+        return QStringLiteral("npi");
+    const QList<QLineEdit *> row =
+        field->parentWidget()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
+    if (!contact->personView()->isAncestorOf(field) || row.size() < 2 || row.first() == field)
+        return {};
+    return row.first()->text() + QLatin1Char('/') + field->placeholderText();
+}
 
 TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffersItsEditor)
 {
@@ -643,6 +688,7 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
         const char *text;
         bool offersEdit;
         Editor editor;
+        const char *caret = ""; // the field the editor opens on (cardCaret, or the staff editor's)
     };
     const QList<Case> cases = {
         {"complete", QString(), nullptr, nullptr, false, None},
@@ -655,36 +701,41 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
         {"no doctor", patientSet("doctor_id = NULL"), "Missing Doctor Selection",
          "You must select a doctor to make a valid insurance claim.", false, None},
         {"doctor SSN", onRow("UPDATE person SET social_insurance_number = NULL WHERE row_id = %1", doctorID),
-         "Missing Doctor SSN", "missing Social Security Number", true, Doctor},
+         "Missing Doctor SSN", "missing Social Security Number", true, Staff, "ssn"},
         {"doctor EIN", onRow("UPDATE person SET ei_number = NULL WHERE row_id = %1", doctorID),
-         "Missing Doctor EIN", "missing Employment Insurance Number", true, Doctor},
+         "Missing Doctor EIN", "missing Employment Insurance Number", true, Staff, "ein"},
         {"doctor's work address only a home one",
          onRow("UPDATE person_address SET type = 2 WHERE person_id = %1", doctorID),
-         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor},
+         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor,
+         "work/Street"},
         {"doctor's postal code",
          onRow("UPDATE person_address SET postal_code = NULL WHERE person_id = %1", doctorID),
-         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor},
+         "Address Information Incomplete", "doctor you have selected is missing Work Address", true, Doctor,
+         "work/Postal Code"},
         {"doctor's state of three",
          onRow("UPDATE person_address SET state = 'NYC' WHERE person_id = %1", doctorID),
-         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor},
+         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor,
+         "work/State"},
         {"doctor's state with a digit",
          onRow("UPDATE person_address SET state = 'N1' WHERE person_id = %1", doctorID),
-         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor},
+         "Address Information Incomplete", "the doctor you have selected has an invalid State", true, Doctor,
+         "work/State"},
         {"doctor's phone number",
          onRow("UPDATE person_phone SET number = NULL WHERE person_id = %1", doctorID),
-         "Phone Information Incomplete", "missing Work Phone", true, Doctor},
+         "Phone Information Incomplete", "missing Work Phone", true, Doctor, "work/"},
         {"doctor's NPI", onRow("UPDATE staff SET npi = NULL WHERE row_id = %1", doctorID), "Missing NPI",
-         "doctor you have selected is missing a NPI", true, Staff},
+         "doctor you have selected is missing a NPI", true, Staff, "npi"},
         {"marital status", patientSet("marital_status = NULL"), "Missing Marital Status Information",
          "marital status", false, None},
         {"patient's birth date", patientSet("date_of_birth = NULL"), "Missing Date Of Birth",
-         "The patient must have Date Of Birth", false, Patient},
+         "The patient must have Date Of Birth", false, Patient, "birthday"},
         {"patient's address", onRow("DELETE FROM person_address WHERE person_id = %1", patientID),
-         "Address Information Incomplete", "patient you have selected is missing Address", true, Patient},
+         "Address Information Incomplete", "patient you have selected is missing Address", true, Patient,
+         "home/Street"},
         {"patient's state of one",
          onRow("UPDATE person_address SET state = 'N' WHERE person_id = %1", patientID),
          "Address Information Incomplete", "the patient you have selected has an invalid State", true,
-         Patient},
+         Patient, "home/State"},
         {"patient's signature", patientSet("signature_on_file = NULL"), "Missing Signature On File",
          "The patient must have a signature", false, None},
         {"relation", patientSet("relation_to_guarantor = NULL"), "Missing Guarantor Information",
@@ -700,42 +751,45 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
          onRow("UPDATE insurance_company_address SET street = NULL WHERE insurance_company_id = %1",
                companyID),
          "Address Information Incomplete", "insurance company of the guarantor insurance policy", true,
-         Company},
+         Company, "work/Street"},
         {"company's state",
          onRow("UPDATE insurance_company_address SET state = 'C' WHERE insurance_company_id = %1", companyID),
          "Address Information Incomplete", "insurance company of the guarantor insurance policy you", true,
-         Company},
+         Company, "work/State"},
         {"guarantor", patientSet("guarantor_id = NULL"), "Missing Guarantor Information",
          "The guarantor must be selected", false, None},
         {"guarantor's birth date",
          onRow("UPDATE person SET date_of_birth = NULL WHERE row_id = %1", guarantorID),
-         "Missing Date Of Birth", "The guarantor must have Date Of Birth", false, Guarantor},
+         "Missing Date Of Birth", "The guarantor must have Date Of Birth", false, Guarantor, "birthday"},
         {"guarantor's city", onRow("UPDATE person_address SET city = NULL WHERE person_id = %1", guarantorID),
-         "Address Information Incomplete", "guarantor you have selected is missing Address", true, Guarantor},
+         "Address Information Incomplete", "guarantor you have selected is missing Address", true, Guarantor,
+         "home/City"},
         {"guarantor's state",
          onRow("UPDATE person_address SET state = 'NEW' WHERE person_id = %1", guarantorID),
          "Address Information Incomplete", "the guarantor you have selected has an invalid State", true,
-         Guarantor},
+         Guarantor, "home/State"},
         {"guarantor's signature",
          onRow("UPDATE person SET signature_on_file = NULL WHERE row_id = %1", guarantorID),
-         "Missing Signature On File", "The guarantor must have a signature", true, Guarantor},
+         "Missing Signature On File", "The guarantor must have a signature", true, Guarantor, "signature"},
         {"secondary complete", secondary, nullptr, nullptr, false, None},
         {"secondary policy type", secondary + patientSet("other_guarantor_policy_type = NULL"),
          "Missing Secondary Guarantor Information", "secondary guarantor insurance policy type", false, None},
         {"secondary guarantor's signature",
          secondary + onRow("UPDATE person SET signature_on_file = NULL WHERE row_id = %1", strangerID),
-         "Missing Signature On File", "secondary guarantor must have a signature", true, Stranger},
+         "Missing Signature On File", "secondary guarantor must have a signature", true, Stranger,
+         "signature"},
         {"referrer's address", onRow("DELETE FROM referrer_address WHERE referrer_id = %1", referrerID),
          "Address Information Incomplete", "referrer you have selected is missing Work Address", true,
-         Referrer},
+         Referrer, "work/Street"},
         {"referrer's state",
          onRow("UPDATE referrer_address SET state = '' WHERE referrer_id = %1", referrerID),
          "Address Information Incomplete", "the referrer you have selected has an invalid State", true,
-         Referrer},
+         Referrer, "work/State"},
         {"referrer's phone", onRow("DELETE FROM referrer_phone WHERE referrer_id = %1", referrerID),
-         "Phone Information Incomplete", "referrer you have selected is missing Work Phone", true, Referrer},
+         "Phone Information Incomplete", "referrer you have selected is missing Work Phone", true, Referrer,
+         "work/"},
         {"referrer's NPI", onRow("UPDATE referrer SET npi = NULL WHERE row_id = %1", referrerID),
-         "Missing NPI", "referrer you have selected is missing a NPI", true, Referrer},
+         "Missing NPI", "referrer you have selected is missing a NPI", true, Referrer, "npi"},
         {"no referrer",
          patientSet("referrer_id = NULL") + QStringLiteral(";")
              + onRow("UPDATE referrer SET npi = NULL WHERE row_id = %1", referrerID),
@@ -808,6 +862,12 @@ TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffe
             break;
         }
         EXPECT_EQ(staffEditor.shown, c.editor == Staff ? QList<qint32> {doctorID} : QList<qint32> {});
+        // Edit leads to the very field the alert names.
+        if (c.editor == Staff)
+            EXPECT_EQ(staffEditor.field.toStdString(), c.caret);
+        else if (c.editor != None)
+            CORVAN_TRY_COMPARE(cardCaret(static_cast<KRPersonViewPanelController *>(card)).toStdString(),
+                               std::string(c.caret));
         if (card->window()->isVisible())
             card->closeWithCode(0);
         CORVAN_TRY_VERIFY(!card->window()->isVisible());
@@ -850,6 +910,42 @@ protected:
                         .scalar(QStringLiteral("INSERT INTO product (code, name, type) VALUES ('D0150', "
                                                "'Exam', 1) RETURNING row_id"))
                         .toInt();
+        cariesID = database()
+                       .scalar(QStringLiteral("INSERT INTO diagnosis (code, name) VALUES ('K02.9', 'Caries') "
+                                              "RETURNING row_id"))
+                       .toInt();
+        gingivitisID = database()
+                           .scalar(QStringLiteral("INSERT INTO diagnosis (code, name) VALUES ('K05.1', "
+                                                  "'Gingivitis') RETURNING row_id"))
+                           .toInt();
+    }
+    // Chooses diagnosis `which` (0 to 3) of a line in the catalogue's
+    // picker, as a person does.
+    static void pickDiagnosis(InsuranceClaimChargeEntryTableViewController *charges, int line, int which,
+                              int diagnosisID)
+    {
+        const QString name = which == 0 ? QStringLiteral("diagnosisButton")
+                                        : QStringLiteral("diagnosis%1Button").arg(which + 1);
+        QTest::mouseClick(charges->rowWidget(line)->findChild<QPushButton *>(name), Qt::LeftButton);
+        DiagnosisPickerPopoverController *picker = charges->diagnosisPicker();
+        ASSERT_NE(picker, nullptr);
+        DiagnosisTableViewController *list = picker->diagnosisTableViewController();
+        CORVAN_TRY_VERIFY(list->controllerArrangedObjects().size() >= 2);
+        list->selectItemsWithRowIDs({diagnosisID}, false);
+        picker->closeWithReturnCode(KRPopoverController::Accept);
+    }
+    void pickProcedure(InsuranceClaimChargeEntryTableViewController *charges, int line)
+    {
+        QTest::mouseClick(
+            charges->rowWidget(line)->findChild<QPushButton *>(QStringLiteral("procedureButton")),
+            Qt::LeftButton);
+        ProductPickerPopoverController *picker = charges->productPicker();
+        ASSERT_NE(picker, nullptr);
+        ProductTableViewController *list =
+            picker->productPickerViewController()->productTableViewController();
+        CORVAN_TRY_VERIFY(!list->controllerArrangedObjects().isEmpty());
+        list->selectItemsWithRowIDs({productID}, false);
+        picker->closeWithReturnCode(KRPopoverController::Accept);
     }
     void TearDown() override
     {
@@ -921,11 +1017,9 @@ protected:
             QWidget *widget = charges->rowWidget(i);
             row->setServicePlaceNumber(11);
             if (!row->insuranceClaimCharge()->diagnosisCode1)
-                QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("diagnosisField")),
-                                 QStringLiteral("K02.9"));
+                pickDiagnosis(charges, i, 0, cariesID);
             if (!row->insuranceClaimCharge()->interventionCode)
-                QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")),
-                                 QStringLiteral("D0150"));
+                pickProcedure(charges, i);
             if (!row->insuranceClaimCharge()->charge)
                 QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("unitChargeField")),
                                  QStringLiteral("85.50"));
@@ -934,6 +1028,8 @@ protected:
 
     int locationID = 0;
     int productID = 0;
+    int cariesID = 0;
+    int gingivitisID = 0;
 };
 
 TEST_F(ClaimEntry, aClaimIsSavedWithItsChargesOrNothingIsAndTheWindowStays)
@@ -1203,6 +1299,72 @@ TEST_F(ClaimEntry, theReadinessCheckKeepsTheWindowAtTheSettingsAndTheDetailsNeed
     EXPECT_EQ(panel()->currentViewIndex(), 0);
 }
 
+TEST_F(ClaimEntry, aLineCarriesItsOtherValuesIntoTheSavedClaimAndItsServiceLine)
+{
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+    walkToTheCharges();
+    InsuranceClaimChargeEntryTableViewController *charges =
+        panel()->insuranceClaimChargeEntryTableViewController();
+    ASSERT_EQ(charges->rows().size(), 1u);
+    QWidget *widget = charges->rowWidget(0);
+    pickDiagnosis(charges, 0, 1, gingivitisID);
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("modifier1Field")), QStringLiteral("AB"));
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("modifier2Field")), QStringLiteral("CDE"));
+    QTest::mouseClick(widget->findChild<QCheckBox *>(QStringLiteral("emgCheckbox")), Qt::LeftButton);
+    Screenshots::save(panel()->window(), QStringLiteral("ClaimEntryChargeLine"));
+    CORVAN_TRY_VERIFY(panel()->acceptButton()->isEnabled());
+    QTest::mouseClick(panel()->acceptButton(), Qt::LeftButton);
+    ASSERT_FALSE(panel()->window()->isVisible());
+    const int claimID = database().scalar(QStringLiteral("SELECT max(row_id) FROM insurance_claim")).toInt();
+    // A modifier is two characters: the third is never typed in.
+    EXPECT_EQ(
+        database().scalar(
+            QStringLiteral(
+                "SELECT diagnosis_code_1 || ' ' || diagnosis_code_2 || ' ' || intervention_modifier_1 || ' ' "
+                "|| "
+                "intervention_modifier_2 || ' ' || emg || ' ' || coalesce(family_plan::text, '-') || ' ' || "
+                "coalesce(cob::text, '-') FROM insurance_claim_charge WHERE insurance_claim_id = %1")
+                .arg(claimID)),
+        QStringLiteral("K02.9 K05.1 AB CD 1 - -"));
+
+    // The payer's file carries them on the service line.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE insurance_company SET npi = '1234567893';"
+                       "UPDATE insurance_policy SET guarantor_number = 'M-100';"
+                       "INSERT INTO insurance_company_staff (insurance_company_id, staff_id, etin)"
+                       " SELECT row_id, %1, 'ETIN-1' FROM insurance_company")
+            .arg(doctorID)));
+    MessageCollector::sharedMessageCollector()->resetMessages();
+    const ClaimRecords records =
+        HIPAAGenerator::fetchClaimRecords(*source().queriesInstance(), claimID, std::nullopt, companyID);
+    const X12Value set = USInsuranceBatchExport::setForClaim(records, QStringLiteral("1234567893"), 1,
+                                                             QDateTime::currentDateTime());
+    ASSERT_TRUE(set) << MessageCollector::sharedMessageCollector()->messages().join(u'\n').toStdString();
+    const qsizetype sv1 = set->indexOf(QStringLiteral("~SV1*"));
+    ASSERT_GE(sv1, 0);
+    EXPECT_EQ(set->mid(sv1 + 1, set->indexOf(u'~', sv1 + 1) - sv1 - 1),
+              QStringLiteral("SV1*HC:D0150:AB:CD*85.50*UN*1*11**1:2**Y"));
+}
+
+TEST_F(ClaimEntry, theWindowStaysInFrontOfTheProgramsMainWindow)
+{
+    QMainWindow program;
+    program.show();
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+    // Owned by the main window yet a window of its own, and not modal.
+    EXPECT_EQ(panel()->window()->parentWidget(), &program);
+    EXPECT_TRUE(panel()->window()->isWindow());
+    EXPECT_TRUE(panel()->window()->isVisible());
+    EXPECT_EQ(panel()->window()->windowModality(), Qt::NonModal);
+    panel()->closeWithCode(0);
+    // The window must not go with the main window it was lent to.
+    panel()->window()->setParent(nullptr, panel()->window()->windowFlags());
+}
+
 TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
 {
     CorvanPerson patient;
@@ -1218,14 +1380,16 @@ TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
     QWidget *widget = charges->rowWidget(0);
     EXPECT_FALSE(widget->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(widget));
     charges->rows().front()->setServicePlaceNumber(11);
-    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("diagnosisField")),
-                     QStringLiteral("K02.9"));
-    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")), QStringLiteral("   "));
+    pickDiagnosis(charges, 0, 0, cariesID);
     QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("unitChargeField")), QStringLiteral("10"));
-    // A procedure of blanks is missing.
+    // Without a procedure the line is incomplete; the button asks for one.
     EXPECT_FALSE(charges->canAcceptForInsuranceClaim());
-    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("procedureField")),
-                     QStringLiteral("D0150"));
+    EXPECT_EQ(widget->findChild<QPushButton *>(QStringLiteral("procedureButton"))->text(),
+              QStringLiteral("Select Goods/Service"));
+    EXPECT_EQ(widget->findChild<QPushButton *>(QStringLiteral("diagnosisButton"))->text(),
+              QStringLiteral("K02.9"));
+    pickProcedure(charges, 0);
+    EXPECT_EQ(charges->rows().front()->insuranceClaimCharge()->interventionCode, QStringLiteral("D0150"));
     EXPECT_TRUE(charges->canAcceptForInsuranceClaim());
     EXPECT_TRUE(widget->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(widget));
     while (charges->addRow()) { }

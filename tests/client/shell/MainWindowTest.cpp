@@ -20,6 +20,9 @@
 #include "contacts/NewPersonPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
+#include "insurance/OfficeUSInsuranceViewController.h"
+#include "insurance/PatientUSInsuranceViewController.h"
+#include "insurance/USInsuranceClaimTableViewController.h"
 #include "media/BlobActivityTableViewController.h"
 #include "media/KRBlobManager.h"
 #include "shell/CorvanVersions.h"
@@ -748,6 +751,34 @@ TEST_F(MainWindow, theContactAndChartScreensTakeTheirPlacesAndFollowTheChosenPer
 // the new patient (then his card, then the list finds and selects him), a
 // row's flag panel from its flag mark, and a person's card from the row's
 // menu.
+TEST_F(MainWindow, aClaimsDoubleClickInTheOfficeOrABatchListOpensItsPatientsInsuranceTab)
+{
+    const qint32 patientID =
+        database()
+            .scalar(QStringLiteral("INSERT INTO person (type, name_first, name_last) VALUES (0, 'Cleo', "
+                                   "'Quillfeather') RETURNING row_id"))
+            .toInt();
+    logInAs(administrator);
+    openWindow();
+    auto *office = qobject_cast<OfficeUSInsuranceViewController *>(
+        controller()->viewController(C::OfficeUSInsuranceViewControllerKey));
+    auto *tab = qobject_cast<PatientUSInsuranceViewController *>(
+        controller()->viewController(C::PatientUSInsuranceViewControllerKey));
+    ASSERT_TRUE(office && tab);
+    for (USInsuranceClaimTableViewController *list :
+         {office->insuranceClaimTableViewController(), office->batchClaimTableViewController()}) {
+        SCOPED_TRACE(list == office->batchClaimTableViewController() ? "batch" : "office");
+        controller()->setSelectedToolbarItemIdentifier(C::OfficeUSInsuranceItemIdentifier);
+        tab->setCurrentPerson(std::nullopt);
+        CorvanPerson patient;
+        patient.rowID = patientID;
+        emit list->patientClaimRequested(patient, 1);
+        EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::PatientUSInsuranceItemIdentifier);
+        ASSERT_TRUE(tab->currentPerson());
+        EXPECT_EQ(tab->currentPerson()->rowID, std::optional<qint32>(patientID));
+    }
+}
+
 TEST_F(MainWindow, theSearchListsButtonsOpenTheirPanels)
 {
     ASSERT_TRUE(database().exec(QStringLiteral(

@@ -557,11 +557,19 @@ TEST_F(StaffEditor, keepsOnlyTheUsersChangesWhenAnotherWorkstationEditsTheRow)
     editor->field(StaffEditorViewController::Upin)->setFocus();
     const bool focused = editor->field(StaffEditorViewController::Upin)->hasFocus();
     editor->setEditedValue(StaffEditorViewController::Upin, "U2");
+    // The tax numbers a claim sends for the doctor are his person row's.
+    ASSERT_TRUE(waitFor([&] { return editor->fetchedPerson().has_value(); }));
+    EXPECT_TRUE(editor->field(StaffEditorViewController::SocialSecurityNumber)->isEnabled());
+    editor->setEditedValue(StaffEditorViewController::SocialSecurityNumber, " 123-45-6789 ");
 
     OtherWorkstation other(database());
-    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE staff SET npi = 'N9', label = 'Dr Dora' WHERE row_id = %1")
+    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE staff SET npi = 'N9', label = 'Dr Dora' WHERE row_id = %1;"
+                                          "UPDATE person SET ei_number = '12-3456789' WHERE row_id = %1")
                                .arg(doctor.rowID)));
     ASSERT_TRUE(waitFor([&] { return editor->fetchedStaff()->npi == QStringLiteral("N9"); }));
+    ASSERT_TRUE(waitFor([&] { return editor->fetchedPerson()->eiNumber == QStringLiteral("12-3456789"); }));
+    EXPECT_EQ(editor->editedValue(StaffEditorViewController::SocialSecurityNumber), "123-45-6789");
+    EXPECT_EQ(editor->field(StaffEditorViewController::EINumber)->text(), "12-3456789");
     // The other workstation's values show, the user's pending one stays, and
     // so does the focus.
     EXPECT_EQ(editor->editedValue(StaffEditorViewController::Npi), "N9");
@@ -578,6 +586,25 @@ TEST_F(StaffEditor, keepsOnlyTheUsersChangesWhenAnotherWorkstationEditsTheRow)
     EXPECT_EQ(column(doctor, "npi"), "N9");
     EXPECT_EQ(column(doctor, "label"), "Dr Dora");
     EXPECT_EQ(column(doctor, "grp"), "G1");
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT social_insurance_number || ' ' || ei_number FROM person"
+                                         " WHERE row_id = %1")
+                              .arg(doctor.rowID)),
+        "123-45-6789 12-3456789");
+}
+
+TEST_F(StaffEditor, aFieldAskedForTakesTheCaretOnceItsRowHasArrived)
+{
+    logInAs(administrator);
+    int closedWith = -1;
+    StaffEditorPanelController *panel = openEditor(administrator, &closedWith);
+    StaffEditorViewController *editor = panel->staffEditorViewController();
+    // Asked at once, while the person row is still on its way.
+    editor->focusField(StaffEditorViewController::SocialSecurityNumber);
+    ASSERT_TRUE(waitFor([&] { return editor->fetchedPerson() && editor->fetchedStaff(); }));
+    CORVAN_TRY_COMPARE(panel->window()->focusWidget(), static_cast<QWidget *>(editor->field(
+                                                           StaffEditorViewController::SocialSecurityNumber)));
+    panel->closeWithCode(0);
 }
 
 TEST_F(StaffEditor, writesNothingWithoutChangesAndNeedsALabel)
