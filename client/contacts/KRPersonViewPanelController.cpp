@@ -1,6 +1,6 @@
 #include "contacts/KRPersonViewPanelController.h"
 
-#include "contacts/ABPersonView.h"
+#include "contacts/ContactEditorViewController.h"
 #include "contacts/KRPersonViewController.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
@@ -52,11 +52,12 @@ void KRPersonViewPanelController::loadWindow()
     // typing in one of its fields (a button that took the focus meanwhile
     // does not count).
     connect(
-        m_personViewController, &KRPersonViewController::fetchedContactChanged, this,
+        m_personViewController->contactEditorViewController(),
+        &ContactEditorViewController::fetchedContactChanged, this,
         [this] {
-            QWidget *first = m_personViewController->personView()->firstField();
+            QWidget *first = m_personViewController->firstEditingField();
             QWidget *focus = window()->focusWidget();
-            const bool typing = focus && m_personViewController->personView()->isAncestorOf(focus)
+            const bool typing = focus && m_personViewController->view()->isAncestorOf(focus)
                                 && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
                                     || qobject_cast<QPlainTextEdit *>(focus));
             if (window()->isVisible() && m_personViewController->editing() && first->isVisible() && !typing)
@@ -80,7 +81,7 @@ void KRPersonViewPanelController::setEditing(bool editing)
     m_personViewController->setEditing(editing);
     const bool now = m_personViewController->editing();
     // Opened for editing, the card takes what is typed in its first field.
-    window()->setInitialFocusWidget(now ? m_personViewController->personView()->firstField() : nullptr);
+    window()->setInitialFocusWidget(now ? m_personViewController->firstEditingField() : nullptr);
     if (now == m_editing)
         return;
     m_editing = now;
