@@ -523,6 +523,13 @@ protected:
         // server utility gives it.
         ASSERT_TRUE(m_database.exec(QStringLiteral("UPDATE practice_data SET installation_uuid = "
                                                    "upper(gen_random_uuid()::text)")));
+        // The catalogue's and the calendar's visits make the price lists,
+        // packages, recalls and reminders they show, and count on finding
+        // only those.
+        ASSERT_TRUE(m_database.exec(
+            QStringLiteral("DELETE FROM price_list_package_item; DELETE FROM price_list_package; "
+                           "DELETE FROM price_list_package_group; DELETE FROM price_list_item; "
+                           "DELETE FROM price_list; DELETE FROM appointment_recall; DELETE FROM reminder")));
     }
 
     // The program as main() starts it, with the login manager told that
@@ -2318,8 +2325,10 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         PriceListTableViewController *lists = KRWindowController::sharedInstance<PriceListPanelController>()
                                                   ->priceListBrowserViewController()
                                                   ->priceListTableViewController();
-        CORVAN_TRY_VERIFY(!lists->items().isEmpty());
-        lists->selectItemsWithRowIDs({priceListID.toLongLong()}, false);
+        // The sample's own lists are there at once; the new one once its
+        // delivery has arrived.
+        CORVAN_TRY_VERIFY((lists->selectItemsWithRowIDs({priceListID.toLongLong()}, false),
+                           lists->selectedRowIDs() == QList<qint64> {priceListID.toLongLong()}));
         ASSERT_TRUE(lists->printoutButton()->isVisible() && lists->printoutButton()->isEnabled());
         EXPECT_EQ(lists->printoutButton()->menu(), lists->printoutMenu());
         visit(priceLists, QStringLiteral("price-list-printout"));
