@@ -57,6 +57,9 @@ void NewPersonPanelController::loadWindow()
     m_titleLabel = form.titleLabel;
     m_nameFirstField = new QLineEdit(panel);
     m_nameLastField = new QLineEdit(panel);
+    // Made in the order of the form, which Tab follows: the typed date of
+    // birth before its calendar button.
+    m_dateOfBirthField = new QLineEdit(panel);
     m_datePickerButton = new DatePickerButton(panel);
     m_doctorPopUp = create<KRPopUpButton>(panel);
     m_referrerPopUp = create<KRPopUpButton>(panel);
@@ -68,7 +71,6 @@ void NewPersonPanelController::loadWindow()
     // The date is typed into the field (as the interface language writes
     // dates, or as 1980-02-29) or picked from the button's calendar; each
     // shows the other's. An empty field is no date.
-    m_dateOfBirthField = new QLineEdit(panel);
     m_dateOfBirthField->setClearButtonEnabled(true);
     auto *dateOfBirthRow = new QWidget(panel);
     auto *dateOfBirthLayout = new QHBoxLayout(dateOfBirthRow);

@@ -25,6 +25,7 @@ class KRPopUpButton;
 class KRDatePicker;
 class KRSortTypeAndOrderPopUpButton;
 class PersonPictureLoader;
+class QFocusFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -217,6 +218,7 @@ signals:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     KRDataSourceArrayController *createDataSource() override;
     bool rowPassesFilter(const KRDataObject &row) const override;
     void filterPassBegins() override;
@@ -284,6 +286,7 @@ private:
     QStackedWidget *m_searchViewSpace = nullptr;
     QList<QWidget *> m_searchViews;
     QLineEdit *m_filterField = nullptr;
+    QFocusFrame *m_focusFrame = nullptr;
     QPushButton *m_staffButton = nullptr;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QLabel *m_fetchMessageLabel = nullptr;

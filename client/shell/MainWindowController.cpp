@@ -101,6 +101,10 @@ MainWindowController::~MainWindowController()
 QString MainWindowController::windowTitle(const QString &bundleName, const QString &shortVersion,
                                           const QString &version)
 {
+    // The build number in brackets only when there is one beside the
+    // version: "Corvan 0.1.0 (0.1.0)" says the same thing twice.
+    if (version.isEmpty() || version == shortVersion)
+        return PlaceholderFormatter::format(QStringLiteral("%@ %@"), {bundleName, shortVersion});
     return PlaceholderFormatter::format(QStringLiteral("%@ %@ (%@)"), {bundleName, shortVersion, version});
 }
 

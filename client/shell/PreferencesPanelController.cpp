@@ -749,7 +749,12 @@ void PreferencesPanelController::updateControls()
     m_languageButton->setText(languageButtonTitle());
     m_languageButton->setEnabled(canChangeLanguage());
     m_quoteMonths->setValue(int(std::min<quint64>(defaults->defaultQuoteExpiryMonthsInterval(), 120)));
-    m_quoteDurationLabel->setText(quoteDurationString());
+    // The spin box shows the number: the words beside it give the unit
+    // alone, so the row reads "Expires 3 months" with the number once.
+    if (LocalizedStrings *strings = sharedLocalizedStrings())
+        m_quoteDurationLabel->setText(defaults->defaultQuoteExpiryMonthsInterval() > 1 ? strings->months()
+                                                                                       : strings->month());
+    m_quoteMonths->setAccessibleDescription(quoteDurationString());
     m_birthdayDays->setValue(int(std::min<quint64>(defaults->defaultBirthdayDayRangeIndicator(), 365)));
     m_birthdayRangeLabel->setText(birthdayRangeString());
     m_birthdayRangeTitleLabel->setText(birthdayRangeTitle());

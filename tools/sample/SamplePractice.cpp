@@ -9,7 +9,10 @@
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanAppointment.h"
+#include "records/CorvanAppointmentRecall.h"
 #include "records/CorvanAppointmentTemplate.h"
+#include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanInsuranceCompanyPhone.h"
 #include "records/CorvanLocation.h"
 #include "records/CorvanLocationAddress.h"
 #include "records/CorvanLocationPhone.h"
@@ -22,9 +25,15 @@
 #include "records/CorvanPersonAddress.h"
 #include "records/CorvanPersonEmail.h"
 #include "records/CorvanPersonPhone.h"
+#include "records/CorvanPriceList.h"
+#include "records/CorvanPriceListItem.h"
+#include "records/CorvanPriceListPackage.h"
+#include "records/CorvanPriceListPackageGroup.h"
+#include "records/CorvanPriceListPackageItem.h"
 #include "records/CorvanProduct.h"
 #include "records/CorvanQuote.h"
 #include "records/CorvanQuoteCharge.h"
+#include "records/CorvanReminder.h"
 #include "records/CorvanScheduleColumn.h"
 #include "records/CorvanScheduleColumnStaff.h"
 #include "records/CorvanStaff.h"
@@ -35,6 +44,8 @@
 #include "support/Timestamp.h"
 
 #include <QDateTime>
+
+#include <iterator>
 
 namespace {
 
@@ -175,7 +186,8 @@ bool SamplePractice::fill(QString *error)
     QDTransactionScope scope(m_queries);
     bool filled = scope.isActive() || failed(scope.beginError().description());
     filled = filled && addLocations() && addStaff() && addSchedule() && addProducts() && addPatients()
-             && addAppointments() && addQuotes() && addChartHistory();
+             && addAppointments() && addRecalls() && addReminders() && addPriceLists()
+             && addInsuranceCompanies() && addQuotes() && addChartHistory();
     QDError commitError;
     if (filled && !scope.commit(&commitError))
         filled = failed(QStringLiteral("the rows were not stored: %1").arg(commitError.description()));
@@ -410,51 +422,216 @@ bool SamplePractice::addAppointments()
 {
     QDError error;
     SampleRandom &random = *m_random;
-    const QDate first = m_options.today.addDays(-(m_options.days / 2));
-    for (int day = 0; day < m_options.days; ++day) {
-        const QDate date = first.addDays(day);
+    // One day per chair: the sample-data mode moves every appointment to
+    // the day it runs, so a single day is what keeps each column a real day
+    // without overlaps.
+    const QDate today = m_options.today;
+    const int now = 11 * 60;
+    for (const Column &column : m_columns) {
+        const Staff &staff = m_staff[column.staffIndex];
+        int minutes = DayStart + 15 * random.below(3);
+        while (true) {
+            // Hygiene books cleanings and check-ups; the doctors everything.
+            const Template &kind = staff.isDoctor ? m_templates[random.below(int(m_templates.size()))]
+                                                  : m_templates[random.below(2)];
+            if (minutes < LunchEnd && minutes + kind.duration > LunchStart)
+                minutes = LunchEnd;
+            if (minutes + kind.duration > DayEnd)
+                break;
+            if (random.percent(85)) {
+                const int patient = random.below(int(m_patientIDs.size()));
+                // The morning's first visits are over; the rest of the day
+                // is booked, mostly confirmed.
+                int status = random.percent(70) ? StatusConfirmed : StatusUnconfirmed;
+                if (minutes + kind.duration <= now) {
+                    const int roll = random.below(100);
+                    status = roll < 85 ? StatusCompleted : StatusMissed;
+                }
+                CorvanAppointment appointment;
+                appointment.date = today;
+                appointment.startTime = minutes;
+                appointment.duration = kind.duration;
+                appointment.patientID = m_patientIDs[patient];
+                appointment.staffID = staff.rowID;
+                appointment.scheduleColumnID = column.rowID;
+                appointment.appointmentTemplateID = kind.rowID;
+                appointment.reason = kind.reason;
+                appointment.status = status;
+                if (!m_queries.insertRowForAppointment(appointment, &error))
+                    return failed(QStringLiteral("appointment: %1").arg(error.description()));
+                const Staff &doctor = staff.isDoctor ? staff : m_staff.first();
+                if (status == StatusCompleted
+                    && !addLedger(m_patientIDs[patient], today, minutes, kind, doctor))
+                    return false;
+            }
+            minutes += kind.duration + 15 * random.below(2);
+        }
+    }
+    return addPastVisits();
+}
+
+bool SamplePractice::addPastVisits()
+{
+    // The visits of the working days before today live on in the ledgers
+    // (and in the charts); their appointments are not kept, since the
+    // sample-data mode would put them on today too.
+    SampleRandom &random = *m_random;
+    for (int day = m_options.days; day >= 1; --day) {
+        const QDate date = m_options.today.addDays(-day);
         if (date.dayOfWeek() > 5)
             continue;
         for (const Column &column : m_columns) {
             const Staff &staff = m_staff[column.staffIndex];
-            int minutes = DayStart + 15 * random.below(3);
-            while (true) {
-                // Hygiene books cleanings and check-ups; the doctors everything.
+            const Staff &doctor = staff.isDoctor ? staff : m_staff.first();
+            const int visits = random.between(4, 8);
+            int minutes = DayStart;
+            for (int visit = 0; visit < visits && minutes < DayEnd; ++visit) {
                 const Template &kind = staff.isDoctor ? m_templates[random.below(int(m_templates.size()))]
                                                       : m_templates[random.below(2)];
-                if (minutes < LunchEnd && minutes + kind.duration > LunchStart)
-                    minutes = LunchEnd;
-                if (minutes + kind.duration > DayEnd)
-                    break;
-                if (random.percent(80)) {
-                    const int patient = random.below(int(m_patientIDs.size()));
-                    int status = StatusUnconfirmed;
-                    if (date < m_options.today) {
-                        const int roll = random.below(100);
-                        status = roll < 85 ? StatusCompleted : roll < 93 ? StatusMissed : StatusCancelled;
-                    } else if (date == m_options.today || random.percent(60)) {
-                        status = StatusConfirmed;
-                    }
-                    CorvanAppointment appointment;
-                    appointment.date = date;
-                    appointment.startTime = minutes;
-                    appointment.duration = kind.duration;
-                    appointment.patientID = m_patientIDs[patient];
-                    appointment.staffID = staff.rowID;
-                    appointment.scheduleColumnID = column.rowID;
-                    appointment.appointmentTemplateID = kind.rowID;
-                    appointment.reason = kind.reason;
-                    appointment.status = status;
-                    if (!m_queries.insertRowForAppointment(appointment, &error))
-                        return failed(QStringLiteral("appointment: %1").arg(error.description()));
-                    const Staff &doctor = staff.isDoctor ? staff : m_staff.first();
-                    if (status == StatusCompleted
-                        && !addLedger(m_patientIDs[patient], date, minutes, kind, doctor))
-                        return false;
-                }
-                minutes += kind.duration + 15 * random.below(2);
+                if (random.percent(90)
+                    && !addLedger(m_patientIDs[random.below(int(m_patientIDs.size()))], date, minutes, kind,
+                                  doctor))
+                    return false;
+                minutes += kind.duration + 15 * random.below(3);
             }
         }
+    }
+    return true;
+}
+
+bool SamplePractice::addRecalls()
+{
+    // Patients due back for a check-up or a cleaning over the coming weeks.
+    QDError error;
+    SampleRandom &random = *m_random;
+    const int count = qMax(1, int(m_patientIDs.size()) / 10);
+    for (int i = 0; i < count; ++i) {
+        const Template &kind = m_templates[random.below(2)];
+        CorvanAppointmentRecall recall;
+        recall.patientID = m_patientIDs[random.below(int(m_patientIDs.size()))];
+        recall.staffID = m_staff[random.below(int(m_columns.size()))].rowID;
+        recall.reason = kind.reason;
+        recall.duration = kind.duration;
+        recall.recallDate = at(m_options.today.addDays(random.between(1, 60)), 9 * 60);
+        recall.notes = QStringLiteral("Six-month recall");
+        if (!m_queries.insertRowForAppointmentRecall(recall, &error))
+            return failed(QStringLiteral("recall: %1").arg(error.description()));
+    }
+    return true;
+}
+
+bool SamplePractice::addReminders()
+{
+    // The front desk's notes to the staff, some about a patient.
+    static const char *const texts[] = {
+        "Call the lab about the crown for this patient.", "Order more bitewing film.",
+        "Confirm tomorrow's first appointments.",         "Send the treatment plan to this patient.",
+        "Check the sterilizer's maintenance date.",       "Ask this patient for the insurance card.",
+    };
+    QDError error;
+    SampleRandom &random = *m_random;
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        CorvanReminder reminder;
+        reminder.note = QString::fromLatin1(texts[i]);
+        reminder.remindOn = at(m_options.today.addDays(random.between(-2, 14)), 9 * 60);
+        reminder.remindStaffID = m_staff[random.below(int(m_staff.size()))].rowID;
+        reminder.isPrivate = false;
+        if (QString::fromLatin1(texts[i]).contains(QLatin1String("patient")))
+            reminder.personID = m_patientIDs[random.below(int(m_patientIDs.size()))];
+        if (!m_queries.insertRowForReminder(reminder, &error))
+            return failed(QStringLiteral("reminder: %1").arg(error.description()));
+    }
+    return true;
+}
+
+bool SamplePractice::addPriceLists()
+{
+    // The office's fees, and the seniors' at ten per cent off; a package of
+    // what a new patient's first visit holds.
+    QDError error;
+    struct ListSeed
+    {
+        const char *name;
+        int percent;
+    };
+    static constexpr ListSeed lists[] = {{"Standard fees", 100}, {"Seniors", 90}};
+    QList<qint32> standardItems;
+    for (const ListSeed &seed : lists) {
+        CorvanPriceList list;
+        list.name = QString::fromLatin1(seed.name);
+        const std::optional<CorvanPriceList> stored = m_queries.insertRowForPriceList(list, &error);
+        if (!stored)
+            return failed(QStringLiteral("price list: %1").arg(error.description()));
+        for (int index = 0; index < m_products.size(); ++index) {
+            const Product &product = m_products[index];
+            CorvanPriceListItem item;
+            item.priceListID = stored->rowID;
+            item.productID = product.rowID;
+            item.transactionType = productSeeds[index].type == ProductGood ? FeeItem : FeeService;
+            item.unitCharge = money(product.cents * seed.percent / 100);
+            item.toCollect = 1;
+            item.tax1Status = 0;
+            item.tax2Status = 0;
+            const std::optional<CorvanPriceListItem> storedItem =
+                m_queries.insertRowForPriceListItem(item, &error);
+            if (!storedItem)
+                return failed(QStringLiteral("price list item: %1").arg(error.description()));
+            if (standardItems.size() < m_products.size())
+                standardItems.append(*storedItem->rowID);
+        }
+    }
+    CorvanPriceListPackageGroup group;
+    group.name = QStringLiteral("Examinations");
+    const std::optional<CorvanPriceListPackageGroup> storedGroup =
+        m_queries.insertRowForPriceListPackageGroup(group, &error);
+    if (!storedGroup)
+        return failed(QStringLiteral("package group: %1").arg(error.description()));
+    CorvanPriceListPackage package;
+    package.name = QStringLiteral("New patient visit");
+    package.priceListPackageGroupID = storedGroup->rowID;
+    const std::optional<CorvanPriceListPackage> storedPackage =
+        m_queries.insertRowForPriceListPackage(package, &error);
+    if (!storedPackage)
+        return failed(QStringLiteral("package: %1").arg(error.description()));
+    // Examination, radiographs and a cleaning.
+    for (const int productIndex : {0, 2, 1}) {
+        CorvanPriceListPackageItem item;
+        item.priceListPackageID = storedPackage->rowID;
+        item.priceListItemID = standardItems[productIndex];
+        item.units = 1;
+        if (!m_queries.insertRowForPriceListPackageItem(item, &error))
+            return failed(QStringLiteral("package item: %1").arg(error.description()));
+    }
+    return true;
+}
+
+bool SamplePractice::addInsuranceCompanies()
+{
+    struct CompanySeed
+    {
+        const char *name;
+        const char *phone;
+    };
+    static constexpr CompanySeed seeds[] = {
+        {"Assurances Laurentides", "(514) 555-0140"},
+        {"Northern Mutual Dental", "(416) 555-0175"},
+        {"Prairie Health Benefits", "(204) 555-0190"},
+    };
+    QDError error;
+    for (const CompanySeed &seed : seeds) {
+        CorvanInsuranceCompany company;
+        company.nameCompany = QString::fromUtf8(seed.name);
+        company.type = 1;
+        const std::optional<CorvanInsuranceCompany> stored =
+            m_queries.insertRowForInsuranceCompany(company, &error);
+        if (!stored)
+            return failed(QStringLiteral("insurance company: %1").arg(error.description()));
+        CorvanInsuranceCompanyPhone phone;
+        phone.insuranceCompanyID = stored->rowID;
+        phone.type = PhoneWork;
+        phone.number = QString::fromLatin1(seed.phone);
+        if (!m_queries.insertRowForInsuranceCompanyPhone(phone, &error))
+            return failed(QStringLiteral("insurance company phone: %1").arg(error.description()));
     }
     return true;
 }
@@ -518,7 +695,9 @@ bool SamplePractice::addQuotes()
         CorvanQuote quote;
         quote.patientID = m_patientIDs[random.below(int(m_patientIDs.size()))];
         quote.staffID = m_staff[random.below(2)].rowID;
-        quote.expires = m_options.today.addDays(random.between(-20, 90));
+        // The server dates a quote the day it is stored, which is the day
+        // the sample is made: each expires some weeks later.
+        quote.expires = m_options.today.addDays(random.between(14, 90));
         quote.comment = QStringLiteral("Treatment plan");
         const std::optional<CorvanQuote> stored = m_queries.insertRowForQuote(quote, &error);
         if (!stored)

@@ -17,7 +17,8 @@ struct SampleName;
 struct SamplePracticeOptions
 {
     int patients = 300;
-    // Appointments on the working days of this many days around `today`.
+    // Past visits (their ledgers) on the working days of this many days
+    // before `today`; the appointments are those of `today` alone.
     int days = 30;
     // Patients whose chart gets a generated letter (PDF) and a photograph.
     int documents = 12;
@@ -29,11 +30,13 @@ struct SamplePracticeOptions
 };
 
 // Fills an empty practice database with a plausible practice: staff and
-// locations, schedule columns, appointment templates and products, patients
-// with phones, addresses and e-mail addresses, the appointments of the days
-// around `today`, the ledgers of the appointments that took place, quotes,
-// and chart history (typed notes, letters as PDF pages, photographs). The
-// same seed and day give the same practice.
+// locations, schedule columns, appointment templates, products, price lists
+// and a package, insurance companies, patients with phones, addresses and
+// e-mail addresses, one day of appointments per chair on `today` (the
+// sample-data mode moves every appointment to the day it runs), the ledgers
+// of the visits that took place on it and on the days before, recalls,
+// reminders, quotes, and chart history (typed notes, letters as PDF pages,
+// photographs). The same seed and day give the same practice.
 //
 // Everything goes through the data layer's row access and named queries;
 // the rows are written in one transaction of the main session, the blobs
@@ -82,6 +85,11 @@ private:
     bool addProducts();
     bool addPatients();
     bool addAppointments();
+    bool addPastVisits();
+    bool addRecalls();
+    bool addReminders();
+    bool addPriceLists();
+    bool addInsuranceCompanies();
     bool addLedger(qint32 patientID, const QDate &date, int minutes, const Template &kind,
                    const Staff &doctor);
     bool addQuotes();

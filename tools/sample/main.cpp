@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     const QCommandLineOption patients(QStringLiteral("patients"), QStringLiteral("Patients (default 300)."),
                                       QStringLiteral("count"), QStringLiteral("300"));
     const QCommandLineOption days(QStringLiteral("days"),
-                                  QStringLiteral("Days of appointments (default 30)."),
+                                  QStringLiteral("Days of past visits before the day (default 30)."),
                                   QStringLiteral("count"), QStringLiteral("30"));
     const QCommandLineOption documents(QStringLiteral("documents"),
                                        QStringLiteral("Charts with a letter and a photograph (default 12)."),

@@ -376,6 +376,14 @@ TEST_F(NewContactPanel, opensWithTheCaretInItsFirstField)
 TEST_F(NewPersonPanel, theDateOfBirthIsTypedOrPicked)
 {
     EXPECT_TRUE(waitFor([&] { return panel->window()->focusWidget() == panel->nameFirstField(); }));
+    // Tab goes down the form: the names, the typed date, then its calendar
+    // button.
+    QList<QWidget *> reached;
+    for (QWidget *widget = panel->nameFirstField(); reached.size() < 4; widget = widget->nextInFocusChain())
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(panel->window()))
+            reached << widget;
+    EXPECT_EQ(reached, (QList<QWidget *> {panel->nameFirstField(), panel->nameLastField(),
+                                          panel->dateOfBirthField(), panel->datePickerButton()}));
     QLineEdit *field = panel->dateOfBirthField();
     ASSERT_TRUE(field);
     EXPECT_EQ(panel->dateOfBirth(), std::nullopt);

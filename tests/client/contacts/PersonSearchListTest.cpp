@@ -22,6 +22,7 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 
+#include <QFocusFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -714,6 +716,55 @@ TEST_F(PersonSearchListTest, aPatientRenamedOutOfTheSearchIsNamedAsHeLeaves)
     list->setArgumentString(QStringLiteral("x"));
     ASSERT_TRUE(waitForRows(list, {}));
     EXPECT_TRUE(list->leftSearchNotice().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Reached by the keyboard, the list shows a focus mark, and with nothing
+// selected the arrows select its first or last row, also when it has one.
+TEST_F(PersonSearchListTest, theArrowsStartFromTheEndsAndTheFocusShows)
+{
+    const qint64 first = insertPerson("'Arrowby', 'Ann', NULL, NULL, NULL");
+    const qint64 second = insertPerson("'Arrowby', 'Ben', NULL, NULL, NULL");
+    const qint64 third = insertPerson("'Arrowby', 'Cid', NULL, NULL, NULL");
+    const qint64 only = insertPerson("'Arrowsmith', 'Dee', NULL, NULL, NULL");
+    List *list = makeList();
+    list->setSearchCategorySelection(32);
+    KRTableView *table = list->tableView();
+    const auto focusFrameShown = [table] {
+        const QList<QFocusFrame *> frames = table->parentWidget()->findChildren<QFocusFrame *>();
+        return std::any_of(frames.begin(), frames.end(), [table](QFocusFrame *frame) {
+            return frame->widget() == table && frame->isVisible();
+        });
+    };
+    const struct
+    {
+        const char *search;
+        QList<qint64> rows;
+        Qt::Key key;
+        qint64 selected;
+    } cases[] = {
+        {"Arrowby", {first, second, third}, Qt::Key_Down, first},
+        {"Arrowby", {first, second, third}, Qt::Key_Up, third},
+        {"Arrowsmith", {only}, Qt::Key_Down, only},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.search);
+        list->setArgumentString(QString::fromLatin1(c.search));
+        ASSERT_TRUE(waitForRows(list, c.rows));
+        table->clearSelection();
+        CORVAN_TRY_VERIFY(list->selectedRowIDs().isEmpty());
+        table->setFocus(Qt::TabFocusReason);
+        CORVAN_TRY_VERIFY(table->hasFocus());
+        EXPECT_TRUE(focusFrameShown());
+        QTest::keyClick(table, c.key);
+        EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {c.selected});
+    }
+    list->argumentField()->setFocus();
+    CORVAN_TRY_VERIFY(!table->hasFocus());
+    EXPECT_FALSE(focusFrameShown());
 }
 
 } // namespace

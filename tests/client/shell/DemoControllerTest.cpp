@@ -300,7 +300,7 @@ TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQ
     // Nor are there preferences to change.
     EXPECT_FALSE(delegate.mainMenu()->item(QStringLiteral("app_preferencesMenuItem"))->isEnabled());
 
-    // The notice, and every appointment of the sample (five days of it) on today.
+    // The notice, and every appointment of the sample on today.
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().messageText,
               LocalizedStrings::sharedInstance()->runningCorvanDemoTitle());

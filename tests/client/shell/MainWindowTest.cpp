@@ -187,6 +187,9 @@ TEST_F(MainWindow, everyActionShowsItsContainerAndScreens)
                                                 QCoreApplication::applicationVersion()));
     EXPECT_EQ(MainWindowController::windowTitle("Corvan", "2.4", "2417"),
               QStringLiteral("Corvan 2.4 (2417)"));
+    // A build that carries no number of its own names its version once.
+    EXPECT_EQ(MainWindowController::windowTitle("Corvan", "0.1.0", "0.1.0"), QStringLiteral("Corvan 0.1.0"));
+    EXPECT_EQ(MainWindowController::windowTitle("Corvan", "0.1.0", ""), QStringLiteral("Corvan 0.1.0"));
 
     // Every screen is made once, at set-up, under its name; the set-up ends
     // with Patient Info.

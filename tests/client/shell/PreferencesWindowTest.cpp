@@ -87,6 +87,15 @@ TEST_F(PreferencesWindow, rangesAreWrittenInWords)
         }));
         EXPECT_EQ(panel->quoteDurationString(), c.quote);
         EXPECT_EQ(panel->birthdayRangeString(), c.birthday);
+        // Beside its spin box the quote's duration names the unit, not the
+        // number again.
+        const QString unit = c.quote.section(QLatin1Char(' '), 1);
+        bool unitShown = false;
+        for (const QLabel *label : panel->window()->findChildren<QLabel *>()) {
+            EXPECT_NE(label->text(), c.quote);
+            unitShown = unitShown || label->text() == unit;
+        }
+        EXPECT_TRUE(unitShown) << qPrintable(unit);
     }
     EXPECT_EQ(panel->birthdayRangeTitle(), "+/- Days");
     EXPECT_EQ(panel->passwordInfoCriterion(1), "1 - Needs at least 8 characters");

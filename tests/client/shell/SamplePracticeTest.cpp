@@ -26,6 +26,12 @@ constexpr char summarySql[] = R"(SELECT concat_ws(E'\n',
   (SELECT string_agg(concat_ws(' ', patient_id, expires), ';' ORDER BY row_id) FROM quote),
   (SELECT string_agg(concat_ws(' ', quote_id, product_id, units, unit_charge), ';' ORDER BY row_id)
      FROM quote_charge),
+  (SELECT string_agg(concat_ws(' ', patient_id, staff_id, recall_date, reason), ';' ORDER BY row_id)
+     FROM appointment_recall),
+  (SELECT string_agg(concat_ws(' ', note, remind_on, remind_staff_id, person_id), ';' ORDER BY row_id)
+     FROM reminder),
+  (SELECT string_agg(concat_ws(' ', price_list_id, product_id, unit_charge), ';' ORDER BY row_id)
+     FROM price_list_item),
   (SELECT string_agg(concat_ws(' ', event_date, transcription), ';' ORDER BY row_id) FROM metablob),
   (SELECT string_agg(concat_ws(' ', file_name, is_image), ';' ORDER BY row_id) FROM blob)))";
 
@@ -71,12 +77,26 @@ TEST_F(SamplePracticeTest, sameSeedAndDayGiveTheSamePracticeWithWhatTheSampleMod
                           QStringLiteral("SELECT count(*) FROM person WHERE name_last ~ '[Ͱ-\\U0010FFFF]' "
                                          "AND name_last !~ '[À-ɏ]'")),
                       QStringLiteral("0"));
-            // The appointments lie on the working days around the day given.
+            // One day of appointments per chair, on the day given (the
+            // sample-data mode moves them all to its own day): none overlaps
+            // another of its column.
+            EXPECT_EQ(database.scalar(QStringLiteral("SELECT min(date) || ' ' || max(date) || ' ' || "
+                                                     "count(DISTINCT schedule_column_id) FROM appointment")),
+                      QStringLiteral("2026-03-04 2026-03-04 3"));
+            EXPECT_EQ(database.scalar(QStringLiteral(
+                          "SELECT count(*) FROM appointment a JOIN appointment b ON a.row_id < b.row_id "
+                          "AND a.schedule_column_id = b.schedule_column_id AND a.date = b.date "
+                          "AND a.start_time < b.start_time + b.duration "
+                          "AND b.start_time < a.start_time + a.duration")),
+                      QStringLiteral("0"));
+            // The ledgers reach back over the days before it.
+            EXPECT_EQ(database.scalar(QStringLiteral(
+                          "SELECT min(date)::date || ' ' || max(date)::date FROM patient_transaction")),
+                      QStringLiteral("2026-02-23 2026-03-04"));
+            // A quote expires after the day it was made.
             EXPECT_EQ(
-                database.scalar(QStringLiteral(
-                    "SELECT min(date) || ' ' || max(date) || ' ' || bool_and(extract(isodow FROM date) < 6) "
-                    "FROM appointment")),
-                QStringLiteral("2026-02-27 2026-03-06 true"));
+                database.scalar(QStringLiteral("SELECT count(*) FROM quote WHERE expires <= '2026-03-04'")),
+                QStringLiteral("0"));
             // The login of the sample-data mode is an administrator's.
             EXPECT_EQ(
                 database.scalar(QStringLiteral("SELECT count(*) FROM staff s JOIN staff_permission sp ON "
@@ -85,8 +105,11 @@ TEST_F(SamplePracticeTest, sameSeedAndDayGiveTheSamePracticeWithWhatTheSampleMod
                                     .arg(sampleUser)),
                 QStringLiteral("1"));
             // Ledgers, quotes, notes, two letters and two pictures with thumbnails.
-            for (const char *table :
-                 {"patient_transaction", "quote_charge", "patient_event", "patient_media"})
+            // Recalls, reminders, price lists with a package, and insurers
+            // for the pickers.
+            for (const char *table : {"patient_transaction", "quote_charge", "patient_event", "patient_media",
+                                      "appointment_recall", "reminder", "price_list_item",
+                                      "price_list_package_item", "insurance_company_phone"})
                 EXPECT_NE(
                     database.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))),
                     QStringLiteral("0"))
