@@ -1,10 +1,16 @@
 #include "mediabrowser/MetablobDatePicker.h"
 
+#include "access/CorvanQueries.h"
+#include "database/QDTransactionScope.h"
 #include "media/KRMetablobManager.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPatientEvent.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "uicontrols/KRDatePicker.h"
+#include "uistrings/KRDataToString.h"
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -60,22 +66,78 @@ bool MetablobDatePicker::carriesDatedRecords(const QMimeData *data)
 
 bool MetablobDatePicker::performDrop(const QMimeData *data)
 {
-    if (!data)
+    if (!carriesDatedRecords(data))
         return false;
+    const QDate day = selectedDate();
+    // A scan or a picture records something that has happened: a day after
+    // today is a slip of the hand, said so and nothing changed.
+    if (day > QDate::currentDate()) {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        AlertPresenter::Alert refusal;
+        refusal.messageText = strings->textForKey(QStringLiteral("eventDateAfterTodayTitle"));
+        refusal.informativeText =
+            PlaceholderFormatter::format(strings->textForKey(QStringLiteral("eventDateAfterTodayAlert")),
+                                         {KRDataToString::mediumStyleDateStringForDate(
+                                             QDateTime(day, QTime(12, 0)), strings->currentLanguageCode())});
+        AlertPresenter::shared().runModal(refusal);
+        return false;
+    }
     KRMetablobManager &manager = KRMetablobManager::sharedInstance();
-    const Timestamp date = Timestamp::fromDateTime(dateValue());
     if (data->hasFormat(MetablobBrowserViewController::MetablobArchivedArrayPboardType)) {
         const std::optional<QList<CorvanMetablob>> metablobs = CorvanMetablob::unarchiveArray(
             data->data(MetablobBrowserViewController::MetablobArchivedArrayPboardType));
-        if (metablobs && manager.updateEventDateOfCorvanMetablobs(*metablobs, date))
+        if (metablobs && reDateKeepingTimesOfDay(*metablobs, day))
             return true;
     }
     if (data->hasFormat(MetablobBrowserViewController::PatientEventArchivedArrayPboardType)) {
         const std::optional<QList<CorvanPatientEvent>> events = CorvanPatientEvent::unarchiveArray(
             data->data(MetablobBrowserViewController::PatientEventArchivedArrayPboardType));
-        if (events && manager.updateDateOfCorvanPatientEvents(*events, date))
-            return true;
+        if (!events || events->isEmpty())
+            return false;
+        // An event's date is its note's: the note keeps its time of day.
+        QDTransactionScope scope(manager.queriesInstance());
+        bool ok = scope.isActive();
+        for (const CorvanPatientEvent &event : *events) {
+            const std::optional<CorvanMetablob> note =
+                manager.fetchMetablobWithRowID(event.noteMetablobID, false);
+            ok = ok && note && manager.updateDateOfCorvanPatientEvents({event}, onDayKeepingTime(day, *note));
+            if (!ok)
+                break;
+        }
+        if (ok)
+            return scope.commit();
+        scope.rollback();
     }
+    return false;
+}
+
+Timestamp MetablobDatePicker::onDayKeepingTime(QDate day, const CorvanMetablob &stored)
+{
+    // An item never dated takes the day at noon, as every calendar date does.
+    return stored.eventDate ? Timestamp(day, stored.eventDate->microsecondsOfDay())
+                            : Timestamp(day, QTime(12, 0));
+}
+
+bool MetablobDatePicker::reDateKeepingTimesOfDay(const QList<CorvanMetablob> &metablobs, QDate day)
+{
+    KRMetablobManager &manager = KRMetablobManager::sharedInstance();
+    if (metablobs.isEmpty())
+        return false;
+    // Each item keeps its own time of day, so each goes through the manager
+    // alone, all of them in one transaction: one that cannot be written
+    // leaves every other as it was.
+    QDTransactionScope scope(manager.queriesInstance());
+    bool ok = scope.isActive();
+    for (const CorvanMetablob &metablob : metablobs) {
+        const std::optional<CorvanMetablob> stored = manager.fetchMetablobWithRowID(metablob.rowID, false);
+        ok = ok && stored
+             && manager.updateEventDateOfCorvanMetablobs({*stored}, onDayKeepingTime(day, *stored));
+        if (!ok)
+            break;
+    }
+    if (ok)
+        return scope.commit();
+    scope.rollback();
     return false;
 }
 

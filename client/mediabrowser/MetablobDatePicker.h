@@ -1,15 +1,20 @@
 #pragma once
 
+#include "support/Timestamp.h"
+
 #include <QCalendarWidget>
 #include <QDateTime>
+#include <QList>
 #include <QTime>
 
+class CorvanMetablob;
 class QMimeData;
 
 // A small calendar that re-dates what is dropped on it: media items dragged
 // out of a media browser, or history events. Each dropped record takes the
-// day chosen in the calendar (not the day under the pointer), all of one
-// drop in one transaction or none. While a drop hovers, the calendar is
+// day chosen in the calendar (not the day under the pointer) and keeps its
+// own time of day, all of one drop in one transaction or none; a day after
+// today is refused with a word. While a drop hovers, the calendar is
 // tinted.
 class MetablobDatePicker : public QCalendarWidget
 {
@@ -37,6 +42,8 @@ protected:
 
 private:
     void setHighlighted(bool highlighted);
+    static bool reDateKeepingTimesOfDay(const QList<CorvanMetablob> &metablobs, QDate day);
+    static Timestamp onDayKeepingTime(QDate day, const CorvanMetablob &stored);
 
     QWidget *m_tint = nullptr;
     // The time of day of the date value: the moment the calendar was made.
