@@ -277,6 +277,31 @@ TEST_F(OfficeFilesListTest, aDeleteNeedsTheRightAndSaysWhenItFails)
         EXPECT_EQ(alerts.alerts().last().messageText, c.lastAlert);
         EXPECT_EQ(scalar(count), c.countAfter);
     }
+
+    // A built-in folder, alone or among others, is not offered for deletion:
+    // the key beeps, nothing is asked, nothing is deleted.
+    host.granted.deleteOfficeFiles = true;
+    const qint32 templates = folderID(QStringLiteral("$Templates$"));
+    const qint32 invoices = folderID(QStringLiteral("$Invoice_Templates$"));
+    ASSERT_GT(templates, 0);
+    fileNode(templates, QStringLiteral("own.docx"));
+    list->setCurrentParentNode(node(templates));
+    CORVAN_TRY_VERIFY(rowNamed(QStringLiteral("own.docx")) != nullptr
+                      && list->controllerArrangedObjects().size() > 1);
+    list->selectItemsWithRowIDs({*rowNamed(QStringLiteral("own.docx"))->rowID()}, false);
+    EXPECT_TRUE(list->canDeleteSelectedNodes());
+    list->selectItemsWithRowIDs({*rowNamed(QStringLiteral("own.docx"))->rowID(), invoices}, false);
+    ASSERT_EQ(list->selectedOfficeFileNodes().size(), 2);
+    EXPECT_FALSE(list->canDeleteSelectedNodes());
+    const qsizetype alertsBefore = alerts.alerts().size();
+    const int beepsBefore = beeper.beeps();
+    list->deleteSelectedOfficeFileNodes();
+    EXPECT_EQ(alerts.alerts().size(), alertsBefore);
+    EXPECT_EQ(beeper.beeps(), beepsBefore + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM office_file_node WHERE row_id = %1").arg(invoices)),
+              QStringLiteral("1"));
+    exec(
+        QStringLiteral("DELETE FROM office_file_node WHERE row_id = %1").arg(*rowNamed("own.docx")->rowID()));
 }
 
 TEST_F(OfficeFilesListTest, dragsCarryNodesAndPersonsAndDropsKeepTheTreeWhole)
@@ -529,8 +554,19 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     // Columns: the root's folder opens one, its subfolder another.
     choose(root, QStringLiteral("Corvan"));
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Templates"}));
+    // A built-in folder is neither deleted nor exported.
+    EXPECT_FALSE(browser->deleteButton()->isEnabled());
+    EXPECT_FALSE(browser->exportButton()->isEnabled());
     choose(root, QStringLiteral("Office"));
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Budget.xlsx+Letters"}));
+    // A folder of the office's own is deleted, and exports nothing.
+    choose(browser->viewControllers().at(0), QStringLiteral("Letters"));
+    CORVAN_TRY_VERIFY(browser->deleteButton()->isEnabled());
+    EXPECT_FALSE(browser->exportButton()->isEnabled());
+    // A file is exported.
+    choose(browser->viewControllers().at(0), QStringLiteral("Budget.xlsx"));
+    CORVAN_TRY_VERIFY(browser->exportButton()->isEnabled());
+    EXPECT_TRUE(browser->deleteButton()->isEnabled());
     choose(browser->viewControllers().at(0), QStringLiteral("Letters"));
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls"}));
     choose(browser->viewControllers().at(1), QStringLiteral("Recalls"));
