@@ -222,6 +222,20 @@ KRDataSourceArrayController *OfficeFilesTableViewController::createDataSource()
     return new OfficeFilesDataSource(this);
 }
 
+void OfficeFilesTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    // The table takes what is dropped on it (files from the desktop, nodes,
+    // persons): onto a folder row, or anywhere else for the folder shown.
+    KRTableView *table = tableView();
+    table->setAcceptDrops(true);
+    table->viewport()->setAcceptDrops(true);
+    table->setDropIndicatorShown(true);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
+    table->setDefaultDropAction(Qt::CopyAction);
+    table->setDragEnabled(m_allowsDragging);
+}
+
 void OfficeFilesTableViewController::setCurrentParentNode(const std::optional<CorvanOfficeFileNode> &node)
 {
     m_currentParentNode = node;

@@ -112,6 +112,7 @@ signals:
 
 protected:
     KRDataSourceArrayController *createDataSource() override;
+    void loadView() override;
 
 private:
     void updateViewQuery();

@@ -20,7 +20,10 @@
 #include "uilists/KRTableView.h"
 
 #include <QCborArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -456,6 +459,56 @@ TEST_F(OfficeFilesListTest, dragsOutWriteFilesPrivatelyAndDroppedFilesAreImporte
             .arg(letters);
     CORVAN_TRY_COMPARE(scalar(imported), "page.txt=two single.txt=one");
     EXPECT_EQ(list->selectedRowIDs(), QList<qint64>({letters})) << "the folder dropped on is chosen";
+}
+
+TEST_F(OfficeFilesListTest, aTemplateDroppedFromTheDesktopOnTheShownListIsImported)
+{
+    // The office's own invoice template, dropped on the table as the desktop
+    // drops it: onto the template folder's row, then into the folder shown.
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    const auto write = [&](const QString &name) {
+        QFile file(desktop.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK template");
+        return file.fileName();
+    };
+    const qint32 invoices = folderID(QStringLiteral("$Invoice_Templates$"));
+    makeList(folderID(QStringLiteral("$Templates$")));
+    CORVAN_TRY_VERIFY(rowIndex(QStringLiteral("Invoice")) >= 0);
+    KRTableView *table = list->tableView();
+    QWidget *viewport = table->viewport();
+    const auto dropAt = [viewport](const QString &path, const QPoint &at) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    };
+    const auto filesIn = [this](qint32 folder) {
+        return scalar(
+            QStringLiteral("SELECT string_agg(b.file_name, ' ' ORDER BY b.file_name) FROM "
+                           "office_file_node n JOIN metablob m ON m.row_id = n.metablob_id JOIN blob b "
+                           "ON b.row_id = m.file_data_blob_id WHERE n.parent_node_id = %1")
+                .arg(folder));
+    };
+    // The desktop delivers a drop only to a widget that takes drops.
+    EXPECT_TRUE(viewport->acceptDrops());
+    const QRect invoiceRow = table->visualRect(table->model()->index(rowIndex(QStringLiteral("Invoice")), 0));
+    EXPECT_TRUE(dropAt(write(QStringLiteral("Our Invoice.docx")), invoiceRow.center()));
+    CORVAN_TRY_COMPARE(filesIn(invoices), QStringLiteral("Our Invoice.docx"));
+
+    list->setCurrentParentNode(node(invoices));
+    CORVAN_TRY_VERIFY(rowIndex(QStringLiteral("Our Invoice.docx")) >= 0);
+    EXPECT_TRUE(dropAt(write(QStringLiteral("Second Invoice.docx")), QPoint(10, viewport->height() - 4)));
+    CORVAN_TRY_COMPARE(filesIn(invoices), QStringLiteral("Our Invoice.docx Second Invoice.docx"));
+    exec(QStringLiteral("DELETE FROM office_file_node WHERE parent_node_id = %1").arg(invoices));
 }
 
 TEST_F(OfficeFilesListTest, anExportWritesTheSelectedFilesIntoTheChosenFolder)
