@@ -7,6 +7,7 @@
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPatientEvent.h"
 #include "support/PlaceholderFormatter.h"
+#include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uicontrols/KRDatePicker.h"
@@ -32,6 +33,35 @@ protected:
         painter.fillRect(rect(), QColor::fromRgbF(56 / 255.0, 117 / 255.0, 215 / 255.0, 0.3));
     }
 };
+
+// Each record's media item keeps its own time of day on the new day (one
+// never dated takes the day at noon, as every calendar date does), so each
+// goes through the manager alone, all of them in one transaction: one that
+// cannot be written leaves every other as it was.
+template<class Record, class MediaItemID, class Write>
+bool reDateEach(const QList<Record> &records, QDate day, MediaItemID mediaItemID, Write write)
+{
+    KRMetablobManager &manager = KRMetablobManager::sharedInstance();
+    if (records.isEmpty())
+        return false;
+    QDTransactionScope scope(manager.queriesInstance());
+    bool ok = scope.isActive();
+    for (const Record &record : records) {
+        const std::optional<CorvanMetablob> stored =
+            manager.fetchMetablobWithRowID(mediaItemID(record), false);
+        if (!stored)
+            ok = false;
+        else if (ok)
+            ok = write(record, stored->eventDate ? Timestamp(day, stored->eventDate->microsecondsOfDay())
+                                                 : Timestamp(day, QTime(12, 0)));
+        if (!ok)
+            break;
+    }
+    if (ok)
+        return scope.commit();
+    scope.rollback();
+    return false;
+}
 
 } // namespace
 
@@ -86,58 +116,26 @@ bool MetablobDatePicker::performDrop(const QMimeData *data)
     if (data->hasFormat(MetablobBrowserViewController::MetablobArchivedArrayPboardType)) {
         const std::optional<QList<CorvanMetablob>> metablobs = CorvanMetablob::unarchiveArray(
             data->data(MetablobBrowserViewController::MetablobArchivedArrayPboardType));
-        if (metablobs && reDateKeepingTimesOfDay(*metablobs, day))
+        if (metablobs
+            && reDateEach(
+                *metablobs, day, [](const CorvanMetablob &metablob) { return metablob.rowID; },
+                [&manager](const CorvanMetablob &metablob, const Timestamp &date) {
+                    return manager.updateEventDateOfCorvanMetablobs({metablob}, date);
+                }))
             return true;
     }
     if (data->hasFormat(MetablobBrowserViewController::PatientEventArchivedArrayPboardType)) {
         const std::optional<QList<CorvanPatientEvent>> events = CorvanPatientEvent::unarchiveArray(
             data->data(MetablobBrowserViewController::PatientEventArchivedArrayPboardType));
-        if (!events || events->isEmpty())
-            return false;
         // An event's date is its note's: the note keeps its time of day.
-        QDTransactionScope scope(manager.queriesInstance());
-        bool ok = scope.isActive();
-        for (const CorvanPatientEvent &event : *events) {
-            const std::optional<CorvanMetablob> note =
-                manager.fetchMetablobWithRowID(event.noteMetablobID, false);
-            ok = ok && note && manager.updateDateOfCorvanPatientEvents({event}, onDayKeepingTime(day, *note));
-            if (!ok)
-                break;
-        }
-        if (ok)
-            return scope.commit();
-        scope.rollback();
+        if (events
+            && reDateEach(
+                *events, day, [](const CorvanPatientEvent &event) { return event.noteMetablobID; },
+                [&manager](const CorvanPatientEvent &event, const Timestamp &date) {
+                    return manager.updateDateOfCorvanPatientEvents({event}, date);
+                }))
+            return true;
     }
-    return false;
-}
-
-Timestamp MetablobDatePicker::onDayKeepingTime(QDate day, const CorvanMetablob &stored)
-{
-    // An item never dated takes the day at noon, as every calendar date does.
-    return stored.eventDate ? Timestamp(day, stored.eventDate->microsecondsOfDay())
-                            : Timestamp(day, QTime(12, 0));
-}
-
-bool MetablobDatePicker::reDateKeepingTimesOfDay(const QList<CorvanMetablob> &metablobs, QDate day)
-{
-    KRMetablobManager &manager = KRMetablobManager::sharedInstance();
-    if (metablobs.isEmpty())
-        return false;
-    // Each item keeps its own time of day, so each goes through the manager
-    // alone, all of them in one transaction: one that cannot be written
-    // leaves every other as it was.
-    QDTransactionScope scope(manager.queriesInstance());
-    bool ok = scope.isActive();
-    for (const CorvanMetablob &metablob : metablobs) {
-        const std::optional<CorvanMetablob> stored = manager.fetchMetablobWithRowID(metablob.rowID, false);
-        ok = ok && stored
-             && manager.updateEventDateOfCorvanMetablobs({*stored}, onDayKeepingTime(day, *stored));
-        if (!ok)
-            break;
-    }
-    if (ok)
-        return scope.commit();
-    scope.rollback();
     return false;
 }
 

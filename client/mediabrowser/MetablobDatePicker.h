@@ -1,13 +1,9 @@
 #pragma once
 
-#include "support/Timestamp.h"
-
 #include <QCalendarWidget>
 #include <QDateTime>
-#include <QList>
 #include <QTime>
 
-class CorvanMetablob;
 class QMimeData;
 
 // A small calendar that re-dates what is dropped on it: media items dragged
@@ -42,8 +38,6 @@ protected:
 
 private:
     void setHighlighted(bool highlighted);
-    static bool reDateKeepingTimesOfDay(const QList<CorvanMetablob> &metablobs, QDate day);
-    static Timestamp onDayKeepingTime(QDate day, const CorvanMetablob &stored);
 
     QWidget *m_tint = nullptr;
     // The time of day of the date value: the moment the calendar was made.
