@@ -126,7 +126,9 @@ private:
             problem(kind, name, m_texts.fileNotWritten);
     }
 
-    // The media item's original document, under its stored name.
+    // The media item's original document, under its stored name, and its
+    // edited version (what the media tab shows: a turned, cropped or marked
+    // picture) beside it, so the chart handed over holds both.
     void exportDocument(const QString &kind, const CorvanMetablob &metablob, const QString &folder)
     {
         if (!goOn(kind))
@@ -134,14 +136,27 @@ private:
         // A typed note has no document: its text is in the history PDF.
         if (!metablob.fileDataBlobID)
             return;
+        const QString original = exportBlob(kind, metablob, metablob.fileDataBlobID, folder, QString());
+        if (metablob.editedDataBlobID && !original.isEmpty())
+            exportBlob(kind, metablob, metablob.editedDataBlobID, folder, m_texts.edited);
+    }
+
+    // One blob of the media item into the folder under its stored name, with
+    // " (suffix)" before the extension when a suffix is given; the name
+    // written, empty (reported) when it could not be.
+    QString exportBlob(const QString &kind, const CorvanMetablob &metablob, std::optional<qint32> blobID,
+                       const QString &folder, const QString &suffix)
+    {
         const QString fallback = QStringLiteral("#%1").arg(metablob.rowID.value_or(0));
-        const auto rows = m_queries.typedBlobWithRowID(metablob.fileDataBlobID, false).execute(nullptr);
+        const auto rows = m_queries.typedBlobWithRowID(blobID, false).execute(nullptr);
         if (!rows || rows->isEmpty() || !rows->last()->blob()) {
             problem(kind, fallback, m_texts.documentNotCopied);
-            return;
+            return QString();
         }
         const CorvanBlob &blob = *rows->last()->blob();
-        const QString name = ChartExportFiles::safeName(blob.fileName.value_or(QString()));
+        QString name = ChartExportFiles::safeName(blob.fileName.value_or(QString()));
+        if (!suffix.isEmpty())
+            name = ChartExportFiles::safeName(nameWithSuffix(name, suffix));
         QUrl cached;
         if (m_request.blobManager) {
             QDSession *session = m_queries.availableSession();
@@ -152,14 +167,28 @@ private:
         }
         if (cached.isEmpty()) {
             problem(kind, name, m_texts.documentNotCopied);
-            return;
+            return QString();
         }
         const std::optional<Timestamp> date = blob.fileDateCreated ? blob.fileDateCreated : blob.dateCreated;
         QString error;
         if (ChartExportFiles::copyItem(cached.toLocalFile(), folder, name,
                                        date ? date->toLocalDateTime() : QDateTime(), &error)
-                .isEmpty())
+                .isEmpty()) {
             problem(kind, name, m_texts.fileNotWritten);
+            return QString();
+        }
+        return name;
+    }
+
+    // "scan.png" and "Edited" give "scan (Edited).png"; a name without an
+    // extension takes the suffix at its end.
+    static QString nameWithSuffix(const QString &name, const QString &suffix)
+    {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const QString tail = QStringLiteral(" (%1)").arg(suffix);
+        if (dot <= 0)
+            return name + tail;
+        return name.left(dot) + tail + name.mid(dot);
     }
 
     void exportDocuments(const QString &kind, const Files &files, const QString &folder)

@@ -18,6 +18,7 @@ struct ChartExportTexts
 {
     QString calendar, media, quote, usInsurance, billing, contactInfo, history, files;
     QString appointment, quoteTitle, claimTitle, transaction;
+    QString edited; // added to the name of an item's edited version (a turned or marked picture)
     QString folderNotMade, recordsNotRead, documentNotCopied, fileNotWritten, cancelled;
     QString problemLineFormat; // "%1$@: %2$@": where (chart/kind/item), why
 };

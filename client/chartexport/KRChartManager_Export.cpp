@@ -53,6 +53,7 @@ ChartExportTexts exportTexts()
     texts.appointment = text("appointmentHeaderTitle");
     texts.quoteTitle = text("quote");
     texts.claimTitle = text("insuranceClaimTitle");
+    texts.edited = text("edited");
     texts.transaction = text("transaction");
     texts.folderNotMade = text("chartExportFolderNotMade");
     texts.recordsNotRead = text("chartExportRecordsNotRead");

@@ -1,10 +1,17 @@
 #include "mediabrowser/MetablobDatePicker.h"
 
+#include "access/CorvanQueries.h"
+#include "database/QDTransactionScope.h"
 #include "media/KRMetablobManager.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPatientEvent.h"
+#include "support/PlaceholderFormatter.h"
+#include "support/Timestamp.h"
+#include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "uicontrols/KRDatePicker.h"
+#include "uistrings/KRDataToString.h"
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -26,6 +33,35 @@ protected:
         painter.fillRect(rect(), QColor::fromRgbF(56 / 255.0, 117 / 255.0, 215 / 255.0, 0.3));
     }
 };
+
+// Each record's media item keeps its own time of day on the new day (one
+// never dated takes the day at noon, as every calendar date does), so each
+// goes through the manager alone, all of them in one transaction: one that
+// cannot be written leaves every other as it was.
+template<class Record, class MediaItemID, class Write>
+bool reDateEach(const QList<Record> &records, QDate day, MediaItemID mediaItemID, Write write)
+{
+    KRMetablobManager &manager = KRMetablobManager::sharedInstance();
+    if (records.isEmpty())
+        return false;
+    QDTransactionScope scope(manager.queriesInstance());
+    bool ok = scope.isActive();
+    for (const Record &record : records) {
+        const std::optional<CorvanMetablob> stored =
+            manager.fetchMetablobWithRowID(mediaItemID(record), false);
+        if (!stored)
+            ok = false;
+        else if (ok)
+            ok = write(record, stored->eventDate ? Timestamp(day, stored->eventDate->microsecondsOfDay())
+                                                 : Timestamp(day, QTime(12, 0)));
+        if (!ok)
+            break;
+    }
+    if (ok)
+        return scope.commit();
+    scope.rollback();
+    return false;
+}
 
 } // namespace
 
@@ -60,20 +96,44 @@ bool MetablobDatePicker::carriesDatedRecords(const QMimeData *data)
 
 bool MetablobDatePicker::performDrop(const QMimeData *data)
 {
-    if (!data)
+    if (!carriesDatedRecords(data))
         return false;
+    const QDate day = selectedDate();
+    // A scan or a picture records something that has happened: a day after
+    // today is a slip of the hand, said so and nothing changed.
+    if (day > QDate::currentDate()) {
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        AlertPresenter::Alert refusal;
+        refusal.messageText = strings->textForKey(QStringLiteral("eventDateAfterTodayTitle"));
+        refusal.informativeText =
+            PlaceholderFormatter::format(strings->textForKey(QStringLiteral("eventDateAfterTodayAlert")),
+                                         {KRDataToString::mediumStyleDateStringForDate(
+                                             QDateTime(day, QTime(12, 0)), strings->currentLanguageCode())});
+        AlertPresenter::shared().runModal(refusal);
+        return false;
+    }
     KRMetablobManager &manager = KRMetablobManager::sharedInstance();
-    const Timestamp date = Timestamp::fromDateTime(dateValue());
     if (data->hasFormat(MetablobBrowserViewController::MetablobArchivedArrayPboardType)) {
         const std::optional<QList<CorvanMetablob>> metablobs = CorvanMetablob::unarchiveArray(
             data->data(MetablobBrowserViewController::MetablobArchivedArrayPboardType));
-        if (metablobs && manager.updateEventDateOfCorvanMetablobs(*metablobs, date))
+        if (metablobs
+            && reDateEach(
+                *metablobs, day, [](const CorvanMetablob &metablob) { return metablob.rowID; },
+                [&manager](const CorvanMetablob &metablob, const Timestamp &date) {
+                    return manager.updateEventDateOfCorvanMetablobs({metablob}, date);
+                }))
             return true;
     }
     if (data->hasFormat(MetablobBrowserViewController::PatientEventArchivedArrayPboardType)) {
         const std::optional<QList<CorvanPatientEvent>> events = CorvanPatientEvent::unarchiveArray(
             data->data(MetablobBrowserViewController::PatientEventArchivedArrayPboardType));
-        if (events && manager.updateDateOfCorvanPatientEvents(*events, date))
+        // An event's date is its note's: the note keeps its time of day.
+        if (events
+            && reDateEach(
+                *events, day, [](const CorvanPatientEvent &event) { return event.noteMetablobID; },
+                [&manager](const CorvanPatientEvent &event, const Timestamp &date) {
+                    return manager.updateDateOfCorvanPatientEvents({event}, date);
+                }))
             return true;
     }
     return false;

@@ -8,8 +8,9 @@ class QMimeData;
 
 // A small calendar that re-dates what is dropped on it: media items dragged
 // out of a media browser, or history events. Each dropped record takes the
-// day chosen in the calendar (not the day under the pointer), all of one
-// drop in one transaction or none. While a drop hovers, the calendar is
+// day chosen in the calendar (not the day under the pointer) and keeps its
+// own time of day, all of one drop in one transaction or none; a day after
+// today is refused with a word. While a drop hovers, the calendar is
 // tinted.
 class MetablobDatePicker : public QCalendarWidget
 {

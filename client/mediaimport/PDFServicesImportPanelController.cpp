@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtDebug>
@@ -222,8 +224,13 @@ void PDFServicesImportPanelController::loadWindow()
     connect(m_transcriptionButton, &QPushButton::clicked, this,
             &PDFServicesImportPanelController::showTranscriptionPanel);
     connect(m_mediaCheckBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (!m_updating)
-            setMediaEnabled(on);
+        if (m_updating)
+            return;
+        setMediaEnabled(on);
+        if (on) {
+            m_mediaFileNameField->setFocus(Qt::OtherFocusReason);
+            m_mediaFileNameField->selectAll();
+        }
     });
     connect(m_eventCheckBox, &QCheckBox::toggled, this, [this](bool on) {
         if (!m_updating)
@@ -231,6 +238,10 @@ void PDFServicesImportPanelController::loadWindow()
     });
     connect(m_mediaFileNameField, &QLineEdit::textEdited, this,
             [this](const QString &name) { m_mediaFileName = name; });
+    // The proposed name is real text, not a hint: it is selected whenever the
+    // field takes the focus while it still holds the proposal, so what the
+    // person types replaces it instead of being added to it.
+    m_mediaFileNameField->installEventFilter(this);
     connect(m_mediaFileDateField, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
         if (!m_updating)
             m_mediaFileDate = date;
@@ -399,6 +410,7 @@ void PDFServicesImportPanelController::setCurrentDocument(const std::shared_ptr<
     m_pages.clear();
     const QFileInfo file(m_fileURL.toLocalFile());
     m_mediaFileName = m_fileURL.isEmpty() ? QString() : proposedMediaFileName(file.fileName());
+    m_proposedMediaFileName = m_mediaFileName;
     const QDateTime created = m_fileURL.isEmpty() ? QDateTime() : file.birthTime();
     m_mediaFileDate = created.isValid() ? created : QDateTime::currentDateTime();
     if (document) {
@@ -535,6 +547,16 @@ void PDFServicesImportPanelController::updateControls()
     if (m_eventOutline)
         m_eventOutline->setEnabled(m_eventEnabled);
     m_updating = false;
+}
+
+bool PDFServicesImportPanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mediaFileNameField && event->type() == QEvent::FocusIn
+        && m_mediaFileNameField->text() == m_proposedMediaFileName) {
+        // After the click that gave the focus has placed the cursor.
+        QTimer::singleShot(0, m_mediaFileNameField, [field = m_mediaFileNameField] { field->selectAll(); });
+    }
+    return KRWindowController::eventFilter(watched, event);
 }
 
 // --- Page actions ---------------------------------------------------------------------------------

@@ -158,6 +158,7 @@ signals:
 
 protected:
     void loadWindow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setCurrentDocument(const std::shared_ptr<MediaPDFDocument> &document);
@@ -195,6 +196,8 @@ private:
     QCheckBox *m_mediaCheckBox = nullptr;
     QLabel *m_mediaFileNameLabel = nullptr;
     QLineEdit *m_mediaFileNameField = nullptr;
+    // The name the sheet proposed for the current document.
+    QString m_proposedMediaFileName;
     QLabel *m_mediaFileDateLabel = nullptr;
     QDateTimeEdit *m_mediaFileDateField = nullptr;
     QCheckBox *m_eventCheckBox = nullptr;

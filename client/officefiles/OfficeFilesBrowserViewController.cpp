@@ -237,8 +237,8 @@ void OfficeFilesBrowserViewController::updateDetail()
     OfficeFilesTableViewController *selecting = lastTableViewControllerWithSelectedRows();
     const auto only = selecting ? selecting->onlySelectedRow() : nullptr;
     m_renameButton->setEnabled(only && only->canEditNodeLabel());
-    m_exportButton->setEnabled(selecting != nullptr);
-    m_deleteButton->setEnabled(selecting != nullptr);
+    m_exportButton->setEnabled(selecting && selecting->canExportSelectedNodes());
+    m_deleteButton->setEnabled(selecting && selecting->canDeleteSelectedNodes());
     m_newFolderButton->setEnabled(lastTableViewController()->canAddNode());
 }
 

@@ -51,6 +51,7 @@ public:
     OfficeFilesLeafViewController *leafController() const { return m_leaf; }
     QSplitter *splitView() const { return m_splitter; }
     QPushButton *exportButton() const { return m_exportButton; }
+    QPushButton *deleteButton() const { return m_deleteButton; }
     QScrollArea *scrollView() const { return m_scrollArea; }
 
     void refreshInterface() override;

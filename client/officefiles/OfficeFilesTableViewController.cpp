@@ -32,6 +32,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+
 OfficeFilesHost::~OfficeFilesHost()
 {
     forget(this);
@@ -220,6 +222,20 @@ KRDataSourceArrayController *OfficeFilesTableViewController::createDataSource()
     return new OfficeFilesDataSource(this);
 }
 
+void OfficeFilesTableViewController::loadView()
+{
+    KRTableViewControllerOf::loadView();
+    // The table takes what is dropped on it (files from the desktop, nodes,
+    // persons): onto a folder row, or anywhere else for the folder shown.
+    KRTableView *table = tableView();
+    table->setAcceptDrops(true);
+    table->viewport()->setAcceptDrops(true);
+    table->setDropIndicatorShown(true);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
+    table->setDefaultDropAction(Qt::CopyAction);
+    table->setDragEnabled(m_allowsDragging);
+}
+
 void OfficeFilesTableViewController::setCurrentParentNode(const std::optional<CorvanOfficeFileNode> &node)
 {
     m_currentParentNode = node;
@@ -326,6 +342,27 @@ QList<CorvanOfficeFileNode> OfficeFilesTableViewController::selectedOfficeFileNo
     return nodes;
 }
 
+bool OfficeFilesTableViewController::canDeleteSelectedNodes() const
+{
+    const QList<std::shared_ptr<KRDataObject>> objects = selectedDataObjects();
+    if (objects.isEmpty())
+        return false;
+    return std::none_of(objects.begin(), objects.end(), [](const std::shared_ptr<KRDataObject> &object) {
+        const auto row = std::dynamic_pointer_cast<Row>(object);
+        return !row || row->isSystemNode();
+    });
+}
+
+bool OfficeFilesTableViewController::canExportSelectedNodes() const
+{
+    const QList<std::shared_ptr<KRDataObject>> objects = selectedDataObjects();
+    return std::any_of(objects.begin(), objects.end(), [](const std::shared_ptr<KRDataObject> &object) {
+        const auto row = std::dynamic_pointer_cast<Row>(object);
+        const std::optional<CorvanOfficeFileNode> node = row ? row->officeFileNode() : std::nullopt;
+        return node && node->metablobID;
+    });
+}
+
 // --- Actions ---------------------------------------------------------------------------------------
 
 void OfficeFilesTableViewController::showOfficeFileNodeInsertPanel(QWidget *sender)
@@ -425,6 +462,12 @@ void OfficeFilesTableViewController::deleteSelectedOfficeFileNodes()
     const QList<CorvanOfficeFileNode> nodes = selectedOfficeFileNodes();
     if (nodes.isEmpty())
         return;
+    // A built-in folder is never deleted: not asked about, and no failure
+    // reported afterwards.
+    if (!canDeleteSelectedNodes()) {
+        Beeper::shared().beep();
+        return;
+    }
     const int answer = AlertPresenter::shared().runModal({listText("deleteSelectionTitle"),
                                                           listText("deleteSelectionConfirmation"),
                                                           {listText("cancel"), listText("ok")}});

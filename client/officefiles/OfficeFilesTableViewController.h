@@ -61,6 +61,11 @@ public:
     std::optional<CorvanOfficeFileNode> onlySelectedOfficeFileNode() const;
     std::optional<CorvanOfficeFileNode> selectedOfficeFileNode() const;
     QList<CorvanOfficeFileNode> selectedOfficeFileNodes() const;
+    // A selection without system folder: the built-in folders are never
+    // deleted, so Delete is not offered for them.
+    bool canDeleteSelectedNodes() const;
+    // Some selected row holds a stored file: folders alone export nothing.
+    bool canExportSelectedNodes() const;
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -107,6 +112,7 @@ signals:
 
 protected:
     KRDataSourceArrayController *createDataSource() override;
+    void loadView() override;
 
 private:
     void updateViewQuery();

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,6 +34,12 @@ void TemplateDownloadPickerPanelController::loadWindow()
     m_searchField->setObjectName(QStringLiteral("templateSearchField"));
     m_searchField->setClearButtonEnabled(true);
     layout->addWidget(m_searchField);
+
+    m_catalogueNotice = new QLabel(panel);
+    m_catalogueNotice->setObjectName(QStringLiteral("catalogueNotice"));
+    m_catalogueNotice->setTextFormat(Qt::PlainText);
+    m_catalogueNotice->setWordWrap(true);
+    layout->addWidget(m_catalogueNotice);
 
     m_tableViewSpace = new QWidget(panel);
     m_tableViewSpace->setObjectName(QStringLiteral("tableViewSpace"));
@@ -84,6 +91,11 @@ void TemplateDownloadPickerPanelController::updateDownloadButton()
         m_lists->templateDownloadPickerTableViewController()->onlySelectedDataObject());
     m_downloadButton->setText(row ? row->downloadButtonTitle() : pickerText("download"));
     m_downloadButton->setEnabled(row && row->canDownload());
+    // An empty list says why, instead of looking like a catalogue without
+    // templates.
+    const QString notice = m_lists->templateDownloadPickerTableViewController()->catalogueNotice();
+    m_catalogueNotice->setText(notice);
+    m_catalogueNotice->setVisible(!notice.isEmpty());
 }
 
 void TemplateDownloadPickerPanelController::setCurrentLanguageCode(const QString &languageCode)

@@ -18,6 +18,7 @@
 #include <optional>
 
 class OfficeFilesTemplatesManager;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -34,6 +35,7 @@ public:
     TemplateDownloadViewController *templateDownloadViewController() const { return m_lists; }
     QWidget *tableViewSpace() const { return m_tableViewSpace; }
     QPushButton *downloadButton() const { return m_downloadButton; }
+    QLabel *catalogueNotice() const { return m_catalogueNotice; }
     QLineEdit *searchField() const { return m_searchField; }
 
     // Selects the folder alone in the view's folder list.
@@ -51,4 +53,5 @@ private:
     QLineEdit *m_searchField = nullptr;
     QPushButton *m_downloadButton = nullptr;
     QPushButton *m_closeButton = nullptr;
+    QLabel *m_catalogueNotice = nullptr;
 };

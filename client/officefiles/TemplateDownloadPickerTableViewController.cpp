@@ -83,6 +83,8 @@ void TemplateDownloadPickerTableViewController::followManager()
     m_managerConnections << connect(manager,
                                     &OfficeFilesTemplatesManager::templateDownloadBlobOperationsChanged, this,
                                     [this] { downloadStatesMayHaveChanged(); });
+    m_managerConnections << connect(manager, &OfficeFilesTemplatesManager::processingChanged, this,
+                                    [this] { emit downloadStatesChanged(); });
     rebuild();
 }
 
@@ -112,6 +114,17 @@ void TemplateDownloadPickerTableViewController::setDownloadableTemplatesPListMet
     }
     setItems(rows);
     downloadStatesMayHaveChanged();
+}
+
+QString TemplateDownloadPickerTableViewController::catalogueNotice() const
+{
+    OfficeFilesTemplatesManager &manager = templatesManager();
+    if (manager.allTemplatesPListMetadata())
+        return QString();
+    if (manager.isProcessing())
+        return manager.processString();
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    return strings ? strings->textForKey(QStringLiteral("templateCatalogueNotReceivedLabel")) : QString();
 }
 
 void TemplateDownloadPickerTableViewController::downloadStatesMayHaveChanged()

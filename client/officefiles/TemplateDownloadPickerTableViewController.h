@@ -43,6 +43,10 @@ public:
     // cannot be downloaded); whether it started.
     bool downloadTemplateFromRow(const std::shared_ptr<Row> &row);
     bool downloadSelectedTemplate();
+    // What the sheet says instead of templates: empty while there is a
+    // stored catalogue; the manager's progress while it downloads one; else
+    // that the template server has not been reached.
+    QString catalogueNotice() const;
 
     void setUp() override;
     void loadSortButton() override;

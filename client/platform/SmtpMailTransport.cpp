@@ -8,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -125,21 +126,19 @@ SmtpMailTransport::SmtpMailTransport(SmtpSettings settings)
 
 SmtpMailTransport::~SmtpMailTransport() = default;
 
-QByteArray SmtpMailTransport::encodedWords(const QString &text)
+namespace {
+
+// Words of at most 42 bytes of UTF-8 (56 in base64), never splitting a
+// character, folded onto lines of their own: with a header's name each line
+// stays within 78 characters.
+QByteArray base64Words(const QString &text)
 {
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    if (ascii && !text.contains(QLatin1String("=?")))
-        return text.toLatin1();
-    // Words of at most 45 bytes of UTF-8 (60 in base64), never splitting a
-    // character, folded onto lines of their own.
     QList<QByteArray> words;
     QByteArray chunk;
     for (qsizetype i = 0; i < text.size();) {
         const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QByteArray character = text.mid(i, length).toUtf8();
-        if (chunk.size() + character.size() > 45) {
+        if (chunk.size() + character.size() > 42) {
             words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
             chunk.clear();
         }
@@ -151,6 +150,111 @@ QByteArray SmtpMailTransport::encodedWords(const QString &text)
     return words.join("\r\n ");
 }
 
+} // namespace
+
+QByteArray SmtpMailTransport::encodedWords(const QString &text)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (ascii && !text.contains(QLatin1String("=?")))
+        return text.toLatin1();
+    return base64Words(text);
+}
+
+QByteArray SmtpMailTransport::foldedText(const QString &text, qsizetype nameLength)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (!ascii || text.contains(QLatin1String("=?")))
+        return encodedWords(text);
+    const QByteArray plain = text.toLatin1();
+    QByteArray folded;
+    // Where the current line starts in folded (the first line holds the
+    // header's name and ": " before it) and its last space.
+    qsizetype lineStart = -(nameLength + 2);
+    qsizetype lastSpace = -1;
+    for (const char c : plain) {
+        if (c == ' ')
+            lastSpace = folded.size();
+        folded += c;
+        // A fold goes before a space, never leaving a line of white space.
+        if (folded.size() - lineStart > 78 && lastSpace > std::max<qsizetype>(lineStart, 0)) {
+            folded.insert(lastSpace, "\r\n");
+            lineStart = lastSpace + 2;
+            lastSpace = -1;
+        }
+    }
+    // A word too long for any line: encoded words, which fold anywhere.
+    if (folded.size() - lineStart > 998)
+        return base64Words(text);
+    for (qsizetype start = 0, end; (end = folded.indexOf("\r\n", start)) >= 0; start = end + 2) {
+        if (end - start + (start == 0 ? nameLength + 2 : 0) > 998)
+            return base64Words(text);
+    }
+    return folded;
+}
+
+QList<QByteArray> SmtpMailTransport::attachmentHeaderLines(const QByteArray &type, const QString &fileName)
+{
+    bool ascii = true;
+    for (const QChar c : fileName)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    const auto quoted = [](QByteArray value) {
+        value.replace('\\', "\\\\").replace('"', "\\\"");
+        return '"' + value + '"';
+    };
+    // The ASCII form: accents dropped, any white space a space, anything
+    // else outside ASCII an underscore.
+    QByteArray fallback;
+    for (const QChar c : fileName.normalized(QString::NormalizationForm_D)) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        if (c.isSpace())
+            fallback += ' ';
+        else if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            fallback += char(c.unicode());
+        else
+            fallback += '_';
+    }
+    QList<QByteArray> lines {"Content-Type: " + type + ";\r\n name=" + quoted(fallback)};
+    if (ascii) {
+        lines << "Content-Disposition: attachment;\r\n filename=" + quoted(fallback);
+        return lines;
+    }
+    // RFC 2231: UTF-8, percent-encoded but for its attribute characters, in
+    // pieces short enough for a line each, none splitting an escape.
+    const QByteArray encoded = fileName.toUtf8().toPercentEncoding("!#$&+^`|~");
+    QList<QByteArray> pieces;
+    for (qsizetype start = 0; start < encoded.size();) {
+        qsizetype length = std::min<qsizetype>(50, encoded.size() - start);
+        while (start + length < encoded.size()
+               && (encoded.at(start + length - 1) == '%' || encoded.at(start + length - 2) == '%'))
+            --length;
+        pieces << encoded.mid(start, length);
+        start += length;
+    }
+    QByteArray disposition = "Content-Disposition: attachment";
+    if (pieces.size() == 1) {
+        disposition += ";\r\n filename*=UTF-8''" + pieces.first();
+    } else {
+        for (qsizetype i = 0; i < pieces.size(); ++i)
+            disposition +=
+                ";\r\n filename*" + QByteArray::number(i) + "*=" + (i == 0 ? "UTF-8''" : "") + pieces.at(i);
+    }
+    lines << disposition;
+    return lines;
+}
+
+QByteArray SmtpMailTransport::crlfText(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace("\r\n", "\n").replace('\r', '\n');
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
 QList<QByteArray> SmtpMailTransport::headerLines(const MailMessage &message)
 {
     const QByteArray messageID = '<' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@'
@@ -159,7 +263,7 @@ QList<QByteArray> SmtpMailTransport::headerLines(const MailMessage &message)
         "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1(),
         "From: " + mailbox(message.fromName, message.fromAddress),
         "To: " + mailbox(message.toName, message.toAddress),
-        "Subject: " + encodedWords(message.subject),
+        "Subject: " + foldedText(message.subject, 7),
         "Message-ID: " + messageID,
         "MIME-Version: 1.0",
     };
@@ -237,7 +341,7 @@ MailSendResult SmtpMailTransport::send(const MailMessage &message)
     curl_mimepart *text = mime.mime ? curl_mime_addpart(mime.mime) : nullptr;
     built = built && text;
     if (text) {
-        const QByteArray body = message.text.toUtf8();
+        const QByteArray body = crlfText(message.text);
         curl_mime_data(text, body.constData(), static_cast<size_t>(body.size()));
         curl_mime_type(text, "text/plain; charset=UTF-8");
         curl_mime_encoder(text, "quoted-printable");
@@ -250,12 +354,21 @@ MailSendResult SmtpMailTransport::send(const MailMessage &message)
         const QString name =
             attachment.fileName.isEmpty() ? QFileInfo(attachment.path).fileName() : attachment.fileName;
         QByteArray type = MailHeaders::attachmentMimeType(attachment);
+        // A calendar without METHOD is a plain calendar file, so its part
+        // names no iTIP method either.
         if (type == "text/calendar")
-            type += "; charset=UTF-8; method=PUBLISH";
+            type += "; charset=UTF-8";
+        // The part's type and name are written here, not by the library,
+        // which would put the name into the header as raw UTF-8.
+        SList partHeaders;
+        for (const QByteArray &line : attachmentHeaderLines(type, name))
+            built = built && partHeaders.append(line);
         built = built && curl_mime_filedata(part, QFile::encodeName(attachment.path).constData()) == CURLE_OK
-                && curl_mime_filename(part, name.toUtf8().constData()) == CURLE_OK
-                && curl_mime_type(part, type.constData()) == CURLE_OK
-                && curl_mime_encoder(part, "base64") == CURLE_OK;
+                && curl_mime_filename(part, nullptr) == CURLE_OK
+                && curl_mime_encoder(part, "base64") == CURLE_OK
+                && curl_mime_headers(part, partHeaders.list, 1) == CURLE_OK;
+        if (built)
+            partHeaders.list = nullptr; // the part owns them now
     }
     if (!built) {
         result.description = QStringLiteral("the message could not be built");

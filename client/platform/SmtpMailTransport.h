@@ -33,6 +33,18 @@ public:
     static QList<QByteArray> headerLines(const MailMessage &message);
     // A header's text in RFC 2047 form when it is not plain ASCII.
     static QByteArray encodedWords(const QString &text);
+    // An unstructured header's text (after a name of nameLength bytes and
+    // ": "): plain ASCII folded at its spaces onto lines of at most 78
+    // characters where the words allow it, never over 998; else encoded
+    // words, which fold anywhere.
+    static QByteArray foldedText(const QString &text, qsizetype nameLength);
+    // An attachment part's Content-Type and Content-Disposition lines: the
+    // name in RFC 2231 form (filename*, in continuations on lines of their
+    // own when long) when it is not plain ASCII, with an ASCII form of it as
+    // the type's name for readers that know no RFC 2231.
+    static QList<QByteArray> attachmentHeaderLines(const QByteArray &type, const QString &fileName);
+    // Line breaks of any kind as CRLF, as the mail format wants them.
+    static QByteArray crlfText(const QString &text);
 
 private:
     struct Handle;

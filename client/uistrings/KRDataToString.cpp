@@ -197,7 +197,9 @@ QString KRDataToString::moneyStringWithPrefix(const QString &prefix, const std::
 QString KRDataToString::unitsStringWithPrefix(const QString &prefix, const std::optional<Decimal> &value,
                                               const QLocale &locale)
 {
-    return value ? prefix + formatDecimal(*value, locale, UNUM_DECIMAL) : prefix;
+    // Halves to even, as the screens show units: a document and the screen
+    // it was printed from read the same.
+    return value ? prefix + formatDecimal(*value, locale, UNUM_DECIMAL, UNUM_ROUND_HALFEVEN) : prefix;
 }
 
 AttributedString KRDataToString::moneyStringWithPrefix(const QString &prefix,

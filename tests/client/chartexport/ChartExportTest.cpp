@@ -346,10 +346,16 @@ protected:
             "%2, 30, '%3' FROM schedule_column"_qs.arg(id)
                 .arg(540)
                 .arg(u"First visit"_qs));
+        // The x-ray was turned in the media tab: an edited version beside
+        // its original.
+        const qint32 xray = metablob("xray", u"x-ray.png"_qs);
+        exec(u"UPDATE metablob SET edited_data_blob_id = %1 WHERE row_id = %2"_qs
+                 .arg(storedBlob("xray turned", u"x-ray.png"_qs))
+                 .arg(xray));
         exec(
             u"INSERT INTO patient_media (patient_id, metablob_id, trash) VALUES (%1, %2, false), (%1, %3, true)"_qs
                 .arg(id)
-                .arg(metablob("xray", u"x-ray.png"_qs))
+                .arg(xray)
                 .arg(metablob("old", u"old scan.jpg"_qs)));
         quoteID = insert(u"INSERT INTO quote (patient_id) VALUES (%1)"_qs.arg(id));
         exec(u"INSERT INTO quote_attachment (quote_id, metablob_id) VALUES (%1, %2)"_qs.arg(quoteID).arg(
@@ -469,6 +475,7 @@ TEST_F(ChartExport, AChartWithEveryKindIsWrittenWholeAndReadsBack)
         chart + u"/History/Patient History Export (Smith_Jo, Ann).pdf 600"_qs,
         chart + u"/Media/ 700"_qs,
         chart + u"/Media/old scan.jpg 600"_qs,
+        chart + u"/Media/x-ray (Edited).png 600"_qs,
         chart + u"/Media/x-ray.png 600"_qs,
         chart + u"/Quote/ 700"_qs,
         chart + u"/"_qs + quote + u"/ 700"_qs,
@@ -483,6 +490,7 @@ TEST_F(ChartExport, AChartWithEveryKindIsWrittenWholeAndReadsBack)
     EXPECT_EQ(listing(out), sortedExpected);
     const QDir dir(QDir(out).filePath(chart));
     EXPECT_EQ(readAll(dir.filePath(u"Media/x-ray.png"_qs)), "xray");
+    EXPECT_EQ(readAll(dir.filePath(u"Media/x-ray (Edited).png"_qs)), "xray turned");
 
     // Each appointment's iCalendar file, read by libical, in time order.
     const QStringList reasons {u"First visit"_qs, u"Later visit"_qs};

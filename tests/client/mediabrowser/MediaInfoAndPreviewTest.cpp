@@ -323,7 +323,24 @@ TEST_F(MediaInfo, theCalendarReDatesWhatIsDroppedOnItAllOrNone)
     EXPECT_FALSE(enterText.isAccepted());
     EXPECT_FALSE(picker->highlighted());
 
-    // Three media items: all take the calendar's day, in one transaction.
+    // Three media items: all take the calendar's day, in one transaction,
+    // each keeping its own time of day to the microsecond.
+    const auto when = [this](qint32 id) {
+        return scalar(QStringLiteral("SELECT to_char(event_date, 'YYYY-MM-DD HH24:MI:SS.US') FROM metablob "
+                                     "WHERE row_id = %1")
+                          .arg(id));
+    };
+    QString timesError;
+    ASSERT_TRUE(other->exec(QStringLiteral("UPDATE metablob SET event_date = '2020-01-01 08:15:30.123456' "
+                                           "WHERE row_id = %1; "
+                                           "UPDATE metablob SET event_date = '2020-06-30 23:59:59.000001' "
+                                           "WHERE row_id = %2; "
+                                           "UPDATE metablob SET event_date = NULL WHERE row_id = %3")
+                                .arg(first)
+                                .arg(second)
+                                .arg(third),
+                            &timesError))
+        << qPrintable(timesError);
     const std::unique_ptr<QMimeData> three(drag({first, second, third}));
     QDragEnterEvent enter(centre, Qt::CopyAction, three.get(), Qt::LeftButton, {});
     QCoreApplication::sendEvent(picker, &enter);
@@ -335,6 +352,19 @@ TEST_F(MediaInfo, theCalendarReDatesWhatIsDroppedOnItAllOrNone)
     EXPECT_FALSE(picker->highlighted());
     for (qint32 id : {first, second, third})
         EXPECT_EQ(day(id), QStringLiteral("2022-03-04")) << id;
+    EXPECT_EQ(when(first), QStringLiteral("2022-03-04 08:15:30.123456"));
+    EXPECT_EQ(when(second), QStringLiteral("2022-03-04 23:59:59.000001"));
+    EXPECT_EQ(when(third), QStringLiteral("2022-03-04 12:00:00.000000")); // never dated: noon
+
+    // A day after today re-dates nothing and says so.
+    calendar->setDateValue(QDateTime(QDate::currentDate().addDays(1), QTime(10, 0)));
+    const qsizetype alertsBefore = alerts->alerts().size();
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    const std::unique_ptr<QMimeData> tomorrow(drag({first}));
+    EXPECT_FALSE(picker->performDrop(tomorrow.get()));
+    ASSERT_EQ(alerts->alerts().size(), alertsBefore + 1);
+    EXPECT_EQ(alerts->alerts().last().messageText, QStringLiteral("Date After Today"));
+    EXPECT_EQ(when(first), QStringLiteral("2022-03-04 08:15:30.123456"));
 
     // One of them gone on another workstation: none is re-dated.
     calendar->setDateValue(QDateTime(QDate(2021, 7, 8), QTime(10, 0)));

@@ -6,6 +6,7 @@
 
 #include "MediaBrowserTestSupport.h"
 #include "PDFFixtures.h"
+#include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "contacts/PersonSmallContactViewController.h"
@@ -15,11 +16,14 @@
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -283,4 +287,37 @@ TEST_F(PDFServicesImport, filesThatAreNoPDFAreRefusedAndANameWithoutAChartCannot
     sheet->mediaCheckBox()->click();
     EXPECT_FALSE(sheet->canAccept());
     EXPECT_EQ(sheet->pageCounterLabel()->text(), QString());
+}
+
+TEST_F(PDFServicesImport, theProposedNameIsReplacedByWhatIsTypedNotAddedTo)
+{
+    // A page layout saved to the chart arrives as "New File.pdf".
+    const CorvanPerson ann = storePerson("Ann", "Layout");
+    showThreePages(ann, "New File.pdf");
+    QLineEdit *field = sheet->mediaFileNameField();
+    EXPECT_EQ(field->text(), QStringLiteral("New File"));
+    sheet->window()->activateWindow();
+    QApplication::setActiveWindow(sheet->window());
+
+    // Ticking the media option puts the cursor into the name, selected.
+    sheet->mediaCheckBox()->click();
+    QTest::keyClicks(field, QStringLiteral("Mise en page"));
+    EXPECT_EQ(sheet->mediaFileName(), QStringLiteral("Mise en page"));
+
+    // Back to the proposal, then a click into the field: still replaced.
+    field->setText(QStringLiteral("New File"));
+    sheet->eventCheckBox()->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
+    CORVAN_TRY_VERIFY(field->hasSelectedText());
+    QTest::keyClicks(field, QStringLiteral("Plan"));
+    EXPECT_EQ(sheet->mediaFileName(), QStringLiteral("Plan"));
+
+    // Text of the person's own is left as it is: a click places the cursor
+    // (a click apart from the last, not a double click).
+    sheet->eventCheckBox()->setFocus(Qt::TabFocusReason);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 4, field->height() / 2));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(field, QStringLiteral(" B"));
+    EXPECT_EQ(sheet->mediaFileName(), QStringLiteral("Plan B"));
 }

@@ -20,7 +20,10 @@
 #include "uilists/KRTableView.h"
 
 #include <QCborArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -277,6 +280,31 @@ TEST_F(OfficeFilesListTest, aDeleteNeedsTheRightAndSaysWhenItFails)
         EXPECT_EQ(alerts.alerts().last().messageText, c.lastAlert);
         EXPECT_EQ(scalar(count), c.countAfter);
     }
+
+    // A built-in folder, alone or among others, is not offered for deletion:
+    // the key beeps, nothing is asked, nothing is deleted.
+    host.granted.deleteOfficeFiles = true;
+    const qint32 templates = folderID(QStringLiteral("$Templates$"));
+    const qint32 invoices = folderID(QStringLiteral("$Invoice_Templates$"));
+    ASSERT_GT(templates, 0);
+    fileNode(templates, QStringLiteral("own.docx"));
+    list->setCurrentParentNode(node(templates));
+    CORVAN_TRY_VERIFY(rowNamed(QStringLiteral("own.docx")) != nullptr
+                      && list->controllerArrangedObjects().size() > 1);
+    list->selectItemsWithRowIDs({*rowNamed(QStringLiteral("own.docx"))->rowID()}, false);
+    EXPECT_TRUE(list->canDeleteSelectedNodes());
+    list->selectItemsWithRowIDs({*rowNamed(QStringLiteral("own.docx"))->rowID(), invoices}, false);
+    ASSERT_EQ(list->selectedOfficeFileNodes().size(), 2);
+    EXPECT_FALSE(list->canDeleteSelectedNodes());
+    const qsizetype alertsBefore = alerts.alerts().size();
+    const int beepsBefore = beeper.beeps();
+    list->deleteSelectedOfficeFileNodes();
+    EXPECT_EQ(alerts.alerts().size(), alertsBefore);
+    EXPECT_EQ(beeper.beeps(), beepsBefore + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM office_file_node WHERE row_id = %1").arg(invoices)),
+              QStringLiteral("1"));
+    exec(
+        QStringLiteral("DELETE FROM office_file_node WHERE row_id = %1").arg(*rowNamed("own.docx")->rowID()));
 }
 
 TEST_F(OfficeFilesListTest, dragsCarryNodesAndPersonsAndDropsKeepTheTreeWhole)
@@ -433,6 +461,56 @@ TEST_F(OfficeFilesListTest, dragsOutWriteFilesPrivatelyAndDroppedFilesAreImporte
     EXPECT_EQ(list->selectedRowIDs(), QList<qint64>({letters})) << "the folder dropped on is chosen";
 }
 
+TEST_F(OfficeFilesListTest, aTemplateDroppedFromTheDesktopOnTheShownListIsImported)
+{
+    // The office's own invoice template, dropped on the table as the desktop
+    // drops it: onto the template folder's row, then into the folder shown.
+    QTemporaryDir desktop;
+    ASSERT_TRUE(desktop.isValid());
+    const auto write = [&](const QString &name) {
+        QFile file(desktop.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK template");
+        return file.fileName();
+    };
+    const qint32 invoices = folderID(QStringLiteral("$Invoice_Templates$"));
+    makeList(folderID(QStringLiteral("$Templates$")));
+    CORVAN_TRY_VERIFY(rowIndex(QStringLiteral("Invoice")) >= 0);
+    KRTableView *table = list->tableView();
+    QWidget *viewport = table->viewport();
+    const auto dropAt = [viewport](const QString &path, const QPoint &at) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    };
+    const auto filesIn = [this](qint32 folder) {
+        return scalar(
+            QStringLiteral("SELECT string_agg(b.file_name, ' ' ORDER BY b.file_name) FROM "
+                           "office_file_node n JOIN metablob m ON m.row_id = n.metablob_id JOIN blob b "
+                           "ON b.row_id = m.file_data_blob_id WHERE n.parent_node_id = %1")
+                .arg(folder));
+    };
+    // The desktop delivers a drop only to a widget that takes drops.
+    EXPECT_TRUE(viewport->acceptDrops());
+    const QRect invoiceRow = table->visualRect(table->model()->index(rowIndex(QStringLiteral("Invoice")), 0));
+    EXPECT_TRUE(dropAt(write(QStringLiteral("Our Invoice.docx")), invoiceRow.center()));
+    CORVAN_TRY_COMPARE(filesIn(invoices), QStringLiteral("Our Invoice.docx"));
+
+    list->setCurrentParentNode(node(invoices));
+    CORVAN_TRY_VERIFY(rowIndex(QStringLiteral("Our Invoice.docx")) >= 0);
+    EXPECT_TRUE(dropAt(write(QStringLiteral("Second Invoice.docx")), QPoint(10, viewport->height() - 4)));
+    CORVAN_TRY_COMPARE(filesIn(invoices), QStringLiteral("Our Invoice.docx Second Invoice.docx"));
+    exec(QStringLiteral("DELETE FROM office_file_node WHERE parent_node_id = %1").arg(invoices));
+}
+
 TEST_F(OfficeFilesListTest, anExportWritesTheSelectedFilesIntoTheChosenFolder)
 {
     struct Destination : InstalledHost<OpenPanelPresenter>
@@ -529,8 +607,19 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     // Columns: the root's folder opens one, its subfolder another.
     choose(root, QStringLiteral("Corvan"));
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Templates"}));
+    // A built-in folder is neither deleted nor exported.
+    EXPECT_FALSE(browser->deleteButton()->isEnabled());
+    EXPECT_FALSE(browser->exportButton()->isEnabled());
     choose(root, QStringLiteral("Office"));
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Budget.xlsx+Letters"}));
+    // A folder of the office's own is deleted, and exports nothing.
+    choose(browser->viewControllers().at(0), QStringLiteral("Letters"));
+    CORVAN_TRY_VERIFY(browser->deleteButton()->isEnabled());
+    EXPECT_FALSE(browser->exportButton()->isEnabled());
+    // A file is exported.
+    choose(browser->viewControllers().at(0), QStringLiteral("Budget.xlsx"));
+    CORVAN_TRY_VERIFY(browser->exportButton()->isEnabled());
+    EXPECT_TRUE(browser->deleteButton()->isEnabled());
     choose(browser->viewControllers().at(0), QStringLiteral("Letters"));
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls"}));
     choose(browser->viewControllers().at(1), QStringLiteral("Recalls"));

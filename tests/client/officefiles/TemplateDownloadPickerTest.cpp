@@ -13,6 +13,7 @@
 #include "officefiles/TemplateDownloadViewController.h"
 #include "ui/Window.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -214,6 +215,18 @@ TEST_F(TemplateDownloadPickerTest, aTemplateFolderOpensThePickerOnItAndOtherNode
     EXPECT_TRUE(picker->downloadButton()->isEnabled());
     EXPECT_EQ(picker->downloadButton()->text(), "Download");
     Screenshots::saveLightAndDark(picker->window(), QStringLiteral("template_download_picker"));
+    EXPECT_FALSE(picker->catalogueNotice()->isVisible());
+    // Without a catalogue (the template server never reached), the empty
+    // list says so.
+    ASSERT_TRUE(manager->flushPracticeDataTemplatesPlist());
+    CORVAN_TRY_COMPARE(offered->controllerArrangedObjects().size(), qsizetype(0));
+    CORVAN_TRY_COMPARE(
+        picker->catalogueNotice()->text(),
+        QStringLiteral("The list of templates could not be read from the template server. Check "
+                       "the connection to the internet, then choose Refresh Templates in Office "
+                       "Files."));
+    EXPECT_TRUE(picker->catalogueNotice()->isVisible());
+    Screenshots::saveLightAndDark(picker->window(), QStringLiteral("template_download_picker_no_catalogue"));
     // No window was active: the picker came on the office files window,
     // shown first, and closing that window closes the picker with it.
     ASSERT_TRUE(panel->window()->isVisible());

@@ -22,6 +22,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace MailTransportTests {
 
 using Status = MailSendResult::Status;
@@ -84,9 +86,14 @@ TEST_F(MailTransportTest, AMessageArrivesWithItsHeadersTextAndAttachmentsAndPars
     for (int i = 0; i < 70000; ++i)
         binary.append(char(i * 7 % 256));
     MailMessage message = sampleMessage();
-    message.attachments = {
-        {writeFile(QStringLiteral("a.ics"), calendar), QStringLiteral("mardi 14 h 30.ics"), {}},
-        {writeFile(QStringLiteral("scan.pdf"), binary), QString(), {}}};
+    // Names as peers must read them: a confirmation's calendar named with a
+    // time holding a narrow no-break space, a long name in French.
+    const QString calendarName = QStringLiteral("Appointment 10:00\u202fAM.ics");
+    const QString longName = QStringLiteral("Compte rendu détaillé de l’examen de contrôle — ")
+                             + QString(40, u'é') + QStringLiteral(".pdf");
+    message.attachments = {{writeFile(QStringLiteral("a.ics"), calendar), calendarName, {}},
+                           {writeFile(QStringLiteral("scan.pdf"), binary), QString(), {}},
+                           {writeFile(QStringLiteral("report.pdf"), "report"), longName, {}}};
 
     TraceCapture log;
     SmtpMailTransport transport(settingsFor(server));
@@ -111,19 +118,84 @@ TEST_F(MailTransportTest, AMessageArrivesWithItsHeadersTextAndAttachmentsAndPars
     for (const char *header : {"date", "from", "to", "subject", "message-id", "mime-version"})
         EXPECT_EQ(names.count(QLatin1String(header)), 1) << header;
 
+    // The whole message is 7-bit, every line ends in CRLF, none is too long
+    // for a server and the attachments' names fit on lines of the usual
+    // length.
+    const QByteArray raw = parsed.value("raw").toString().toUtf8();
+    EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](char c) { return uchar(c) < 0x80; }))
+        << raw.toStdString();
+    qsizetype longest = 0;
+    for (qsizetype at = 0, start = 0; at < raw.size(); ++at) {
+        if (raw.at(at) != '\n')
+            continue;
+        EXPECT_TRUE(at > 0 && raw.at(at - 1) == '\r') << "bare line feed at " << at;
+        longest = std::max(longest, at - 1 - start);
+        const QByteArray line = raw.mid(start, at - 1 - start);
+        // (The ASCII form is one quoted string, which cannot be folded.)
+        if (line.contains("filename")) {
+            EXPECT_LE(line.size(), 78) << line.toStdString();
+        }
+        start = at + 1;
+    }
+    EXPECT_LE(longest, 998);
+
     const QJsonArray parts = parsed.value("parts").toArray();
-    ASSERT_EQ(parts.size(), 3);
+    ASSERT_EQ(parts.size(), 4);
     EXPECT_EQ(parts[0].toObject().value("type").toString(), QStringLiteral("text/plain"));
-    EXPECT_EQ(parts[0].toObject().value("text").toString(), message.text);
+    // Its lines end as the mail format wants, in CRLF.
+    EXPECT_EQ(parts[0].toObject().value("text").toString(),
+              QString(message.text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
     EXPECT_EQ(parts[1].toObject().value("type").toString(), QStringLiteral("text/calendar"));
-    EXPECT_EQ(parts[1].toObject().value("filename").toString(), QStringLiteral("mardi 14 h 30.ics"));
+    EXPECT_EQ(parts[1].toObject().value("filename").toString(), calendarName);
+    EXPECT_EQ(parts[1].toObject().value("params").toObject().value("name").toString(),
+              QStringLiteral("Appointment 10:00 AM.ics"))
+        << "the ASCII form for readers without RFC 2231";
+    // The calendar has no METHOD: its part names none.
+    EXPECT_FALSE(parts[1].toObject().value("params").toObject().contains("method"));
     EXPECT_EQ(parts[1].toObject().value("text").toString().toUtf8(), calendar);
     EXPECT_EQ(parts[2].toObject().value("type").toString(), QStringLiteral("application/pdf"));
     EXPECT_EQ(parts[2].toObject().value("filename").toString(), QStringLiteral("scan.pdf"));
     EXPECT_EQ(parts[2].toObject().value("size").toInt(), binary.size());
+    EXPECT_EQ(parts[3].toObject().value("filename").toString(), longName);
 
     EXPECT_FALSE(logged.contains(QLatin1String(FakeSmtpServer::Password))) << logged.toStdString();
     EXPECT_FALSE(logged.contains(QLatin1String("Bonjour"))) << logged.toStdString();
+}
+
+TEST_F(MailTransportTest, ALongSubjectIsFoldedAndArrivesWhole)
+{
+    // About a thousand characters in plain ASCII: folded at its spaces; one
+    // word longer than a line can hold goes as encoded words.
+    QStringList words;
+    for (int i = 0; i < 120; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    const struct
+    {
+        const char *name;
+        QString subject;
+    } cases[] = {
+        {"words", words.join(u' ') + QStringLiteral("  two  spaces kept")},
+        {"one long word", QString(1000, u'x')},
+    };
+    SmtpMailTransport transport(settingsFor(server));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MailMessage message = sampleMessage();
+        message.subject = c.subject;
+        const MailSendResult result = transport.send(message);
+        ASSERT_TRUE(result.sent()) << result.description.toStdString();
+        const QJsonObject parsed = FakeSmtpServer::inspect(server.messageFiles().last());
+        EXPECT_EQ(parsed.value("subject").toString(), c.subject);
+        EXPECT_EQ(parsed.value("defects").toArray(), QJsonArray());
+        // The subject's lines are of the usual length, every line within
+        // what a server takes.
+        const QByteArray raw = parsed.value("raw").toString().toUtf8();
+        bool inSubject = false;
+        for (const QByteArray &line : raw.split('\n')) {
+            inSubject = line.startsWith("Subject:") || (inSubject && line.startsWith(' '));
+            EXPECT_LE(line.size(), inSubject ? 79 : 999) << line.toStdString();
+        }
+    }
 }
 
 TEST_F(MailTransportTest, ARunOfMessagesUsesOneConnection)

@@ -80,6 +80,11 @@ TEST_F(AttributedDisplayStrings, MoneyIsRedBelowZeroAndRightAligned)
             strings.unitsStringWithPrefix(QString(), Decimal::fromString(QString::fromLatin1(units)));
         EXPECT_EQ(quantity.string(), QString::fromLatin1(shown));
         EXPECT_EQ(colorAt(quantity, 0).has_value(), units[0] == '-') << units;
+        // The plain text that documents print reads the same.
+        EXPECT_EQ(KRDataToString::unitsStringWithPrefix(
+                      QString(), Decimal::fromString(QString::fromLatin1(units)), QLocale::c()),
+                  QString::fromLatin1(shown))
+            << units;
     }
 
     // Realigning drops the colour and every font.
