@@ -4,6 +4,7 @@
 #include "contacts/ContactAlerts.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/EmailSenderPopoverController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "records/RecordMerge.h"
 #include "scheduling/AppointmentConfirmation.h"

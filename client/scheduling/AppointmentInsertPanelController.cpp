@@ -5,6 +5,7 @@
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/NewPersonPanelController.h"
 #include "contacts/PersonSearchHost.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
 #include "scheduling/AppointmentFormRows.h"

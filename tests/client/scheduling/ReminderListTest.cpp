@@ -12,6 +12,8 @@
 #include "ScriptedAlertPresenter.h"
 #include "ScriptedStaffPicker.h"
 #include "TestDataLayerSource.h"
+#include "ui/Window.h"
+#include <QLineEdit>
 
 #include "blobs/BlobManager.h"
 #include "chart/EventMetadataSelectorPanelController.h"
