@@ -833,7 +833,8 @@ TEST_F(Reminders, attachmentsFollowTheOneSelectedReminderAndNeedTheRightToGo)
     EXPECT_TRUE(attachments->addFromChartButton()->isEnabled());
     list->selectItemsWithRowIDs({qint64(without)}, false);
     CORVAN_TRY_VERIFY(!attachments->hasFiles());
-    EXPECT_FALSE(attachments->addFromChartButton()->isEnabled());
+    // Without a patient the chart shown in the main window offers its media.
+    EXPECT_TRUE(attachments->addFromChartButton()->isEnabled());
     list->selectItemsWithRowIDs({qint64(withPatient), qint64(without)}, false);
     CORVAN_TRY_VERIFY(!attachments->currentReminder().has_value());
     EXPECT_FALSE(attachments->addFilesButton()->isEnabled());
