@@ -150,6 +150,19 @@ protected:
         QApplication::processEvents();
     }
 
+    // The patient's list of appointments, open on the first patient.
+    AppointmentListSummaryPatientPanelController *openPatientPanel()
+    {
+        auto *panel = KRWindowController::sharedInstance<AppointmentListSummaryPatientPanelController>();
+        follow(panel);
+        follow(panel->window());
+        CorvanPerson person;
+        person.rowID = patientID;
+        panel->setCurrentPerson(person);
+        panel->showWindow();
+        return panel;
+    }
+
     int patientID = 0, otherPatientID = 0, staffA = 0, staffB = 0, locationID = 0, columnID = 0;
     QDate first;
 };
@@ -402,13 +415,7 @@ TEST_F(AppointmentLists, PatientListFollowsThePerson)
 {
     const int mine = appointment(patientID, staffA, first, 540);
     appointment(otherPatientID, staffA, first, 600);
-    auto *patientPanel = KRWindowController::sharedInstance<AppointmentListSummaryPatientPanelController>();
-    follow(patientPanel);
-    follow(patientPanel->window());
-    CorvanPerson person;
-    person.rowID = patientID;
-    patientPanel->setCurrentPerson(person);
-    patientPanel->showWindow();
+    auto *patientPanel = openPatientPanel();
     AppointmentListSummaryPatientTableViewController *patientList =
         patientPanel->appointmentListSummaryPatientTableViewController();
     CORVAN_TRY_COMPARE(int(patientList->visibleItems().size()), 1);
@@ -424,13 +431,7 @@ TEST_F(AppointmentLists, PatientListSortsByTheChosenKey)
 {
     const int later = appointment(patientID, staffA, first.addDays(1), 540);
     const int earlier = appointment(patientID, staffA, first, 600);
-    auto *patientPanel = KRWindowController::sharedInstance<AppointmentListSummaryPatientPanelController>();
-    follow(patientPanel);
-    follow(patientPanel->window());
-    CorvanPerson person;
-    person.rowID = patientID;
-    patientPanel->setCurrentPerson(person);
-    patientPanel->showWindow();
+    auto *patientPanel = openPatientPanel();
     AppointmentListSummaryPatientTableViewController *patientList =
         patientPanel->appointmentListSummaryPatientTableViewController();
     ASSERT_NE(patientList->sortButton(), nullptr);

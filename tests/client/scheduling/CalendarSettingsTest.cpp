@@ -124,6 +124,19 @@ protected:
         panel()->runModalSheetForWindow(parent.get());
         CORVAN_TRY_VERIFY(panel()->window()->isVisible());
     }
+    // Tuesdays open 09:00 to 17:00; the window open on the Tuesday, both
+    // pages showing their rows.
+    void openTuesdaysBothPages()
+    {
+        ASSERT_TRUE(
+            database().exec(QStringLiteral("DELETE FROM schedule_template; INSERT INTO schedule_template "
+                                           "(day_of_week, open_time, close_time, is_closed) VALUES "
+                                           "(3, 540, 1020, false)")));
+        open(tuesday);
+        weekdays()->setCurrentDayOfWeek(3);
+        CORVAN_TRY_VERIFY(oneDate()->scheduleDateInfo().has_value() && weekdays()->scheduleTemplate()
+                          && weekdays()->scheduleTemplate()->dayOfWeek == 3);
+    }
     QString weekdayRow(int dayOfWeek)
     {
         return database().scalar(
@@ -377,13 +390,7 @@ TEST_F(CalendarSettings, aDateIsStoredOnItsFirstShowingAndEachChangeKeepsTheOthe
 // guarded by the value it shows, is stored rather than refused.
 TEST_F(CalendarSettings, aDeliveryComputedBeforeTheViewsOwnWriteDoesNotUndoIt)
 {
-    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM schedule_template; INSERT INTO schedule_template "
-                                               "(day_of_week, open_time, close_time, is_closed) VALUES "
-                                               "(3, 540, 1020, false)")));
-    open(tuesday);
-    weekdays()->setCurrentDayOfWeek(3);
-    CORVAN_TRY_VERIFY(oneDate()->scheduleDateInfo().has_value() && weekdays()->scheduleTemplate()
-                      && weekdays()->scheduleTemplate()->dayOfWeek == 3);
+    openTuesdaysBothPages();
     struct Case
     {
         const char *view;
@@ -428,13 +435,7 @@ TEST_F(CalendarSettings, aDeliveryComputedBeforeTheViewsOwnWriteDoesNotUndoIt)
 // what it shows, is stored rather than refused.
 TEST_F(CalendarSettings, rePickingTheShownValueWritesNothingAndTheNextChangeIsStored)
 {
-    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM schedule_template; INSERT INTO schedule_template "
-                                               "(day_of_week, open_time, close_time, is_closed) VALUES "
-                                               "(3, 540, 1020, false)")));
-    open(tuesday);
-    weekdays()->setCurrentDayOfWeek(3);
-    CORVAN_TRY_VERIFY(oneDate()->scheduleDateInfo().has_value() && weekdays()->scheduleTemplate()
-                      && weekdays()->scheduleTemplate()->dayOfWeek == 3);
+    openTuesdaysBothPages();
     const QString weekdayVersion =
         QStringLiteral("SELECT xmin::text FROM schedule_template WHERE day_of_week = 3");
     const QString dateVersion = QStringLiteral("SELECT xmin::text FROM schedule_date_info WHERE date = '%1'")
