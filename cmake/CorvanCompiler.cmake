@@ -58,7 +58,8 @@ function(_corvan_qt_pch_if_worth target)
 endfunction()
 
 # Debug information multiplies what the compiler writes and the linker
-# reads; CI builds go without it (scripts/test turns it off when CI is set).
+# reads; CI and the README commands build without it (scripts/configure.sh
+# turns it off unless CORVAN_DEV_BUILD=1).
 option(CORVAN_DEBUG_INFO "Compile with debug information" ON)
 if(NOT CORVAN_DEBUG_INFO)
   foreach(lang C CXX)
@@ -68,9 +69,10 @@ if(NOT CORVAN_DEBUG_INFO)
   endforeach()
 endif()
 
-# CI builds optimise at -O1 (scripts/test sets this when CI is set): the
-# tests check behaviour, not speed, and the passes -O2 adds take about a fifth
-# of the compile time of the generated code. Benchmarks build with -O2.
+# CI and the README commands optimise at -O1 (scripts/configure.sh, unless
+# CORVAN_DEV_BUILD=1): the tests check behaviour, not speed, and the passes
+# -O2 adds take about a fifth of the compile time of the generated code.
+# Benchmarks build with -O2.
 option(CORVAN_LIGHT_OPTIMIZATION "Optimise at -O1 instead of -O2" OFF)
 if(CORVAN_LIGHT_OPTIMIZATION)
   foreach(lang C CXX)
@@ -82,9 +84,10 @@ endif()
 
 # A unity build compiles each target's files in batches, one translation unit
 # per batch: headers are parsed, and the templates that many files share are
-# instantiated, once per batch instead of once per file. CI builds use it
-# (scripts/test turns it on when CI is set); day-to-day builds keep one unit
-# per file, so that a missing include still shows. Batches of 32: on a
+# instantiated, once per batch instead of once per file. CI and the README
+# commands use it (scripts/configure.sh); day-to-day builds
+# (CORVAN_DEV_BUILD=1) keep one unit per file, so that a missing include
+# still shows (.ci/standalone checks that in CI). Batches of 32: on a
 # two-core machine the headers each batch parses again (about 11 s) cost
 # more than the parallel batches a smaller size allows.
 option(CORVAN_UNITY_BUILD "Compile each target's files in batches" OFF)

@@ -4,6 +4,7 @@
 #include "SnapshotMethods.h"
 #include "SnapshotsModel.h"
 #include "backup/BackupPackage.h"
+#include "platform/ServerDiscovery.h"
 
 #include "services/FileOperations.h"
 #include "services/MessageHandler.h"
@@ -28,6 +29,7 @@
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QStringListModel>
+#include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -64,6 +66,7 @@ AppDelegate::AppDelegate(const QString &bundlePath, const QString &executableFol
     , m_snapshotsModel(new SnapshotsModel(m_texts, this))
     , m_snapshotsSelection(new QItemSelectionModel(m_snapshotsModel, this))
     , m_doctorsModel(new QStringListModel(this))
+    , m_serviceBrowser(new ServerDiscovery({}, this))
     , m_rebootCommand {QStringLiteral("/usr/bin/systemctl"), QStringLiteral("reboot")}
     , m_serverApplicationPath(QStringLiteral("/usr/bin/corvan-server"))
 {
@@ -98,8 +101,60 @@ QString AppDelegate::bundlePathForExecutableFolder(const QString &executableFold
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    connect(m_serviceBrowser, &ServerDiscovery::servicesChanged, this, &AppDelegate::servicesChanged,
+            Qt::UniqueConnection);
+    connect(m_serviceBrowser, &ServerDiscovery::serviceResolved, this,
+            &AppDelegate::netServiceDidResolveAddress, Qt::UniqueConnection);
+    m_serviceBrowser->start();
     m_sharedLocalizedStrings = &LocalizedStrings::sharedInstance();
     localizeMainMenuItemTitles();
+}
+
+QString AppDelegate::localHostName() const
+{
+    // The name the discovery daemon announces this machine under; before it
+    // is known, the machine's own host name, which it normally is.
+    const QString announced = m_serviceBrowser->localHostName();
+    return announced.isEmpty() ? computerName().section(QLatin1Char('.'), 0, 0) : announced;
+}
+
+QString AppDelegate::computerName()
+{
+    return QSysInfo::machineHostName();
+}
+
+void AppDelegate::servicesChanged()
+{
+    // Each service newly found is resolved (ServerDiscovery gives up after
+    // five seconds); one that does not resolve is never warned of.
+    const QList<NetService> found = m_serviceBrowser->services();
+    for (const NetService &service : found) {
+        if (!m_services.contains(service))
+            m_serviceBrowser->resolve(service);
+    }
+    m_services = found;
+}
+
+void AppDelegate::netServiceDidResolveAddress(const NetService &service)
+{
+    if (snapshots().isEmpty() || m_beganRestoring || m_prompting)
+        return;
+    // This machine's own server, announced by its name or from its host.
+    if (service.name == computerName())
+        return;
+    const QString hostName = m_serviceBrowser->hostNameOfService(service);
+    if (hostName.compare(localHostName() + QStringLiteral(".local."), Qt::CaseInsensitive) == 0)
+        return;
+
+    m_prompting = true;
+    const int answer =
+        runAlert(m_texts->existingDatabaseDetectedTitle(),
+                 PlaceholderFormatter::format(m_texts->existingDatabaseDetectedContinueRestoreFormatAlert(),
+                                              {service.name}),
+                 {m_texts->quitTitle(), m_texts->continueTitle()});
+    m_prompting = false;
+    if (answer == 1000)
+        terminate();
 }
 
 QString AppDelegate::pathwrightPath() const

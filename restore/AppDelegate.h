@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ServiceBrowser.h"
 #include "services/PrivilegedLaunch.h"
 
 #include <QByteArray>
@@ -25,6 +26,7 @@ class QSocketNotifier;
 class QStringListModel;
 class QTableView;
 class QVBoxLayout;
+class ServerDiscovery;
 class SnapshotsModel;
 class TableView;
 
@@ -32,6 +34,9 @@ class TableView;
 // windows, restores the chosen one by running that snapshot's own
 // corvan_utility with administrator rights, follows its status reports in a
 // sheet, and ends with the outcome's alerts.
+//
+// While the user decides, it browses the local network for database servers
+// and warns of one announced by another computer: an office runs one.
 //
 // Quitting goes through applicationShouldTerminate(), which the program
 // turns into the end of its event loop with exit status 0.
@@ -55,7 +60,8 @@ public:
     // executable's folder otherwise.
     static QString bundlePathForExecutableFolder(const QString &executableFolder);
 
-    // Attaches the shared text catalogue and titles the menus.
+    // Starts the search for database servers on the network, attaches the
+    // shared text catalogue and titles the menus.
     void applicationDidFinishLaunching();
 
     // Reads the package's snapshots again and shows the window that fits.
@@ -80,6 +86,13 @@ public:
     bool ignoreErrors() const { return m_ignoreErrors; }
     qint64 lastStatusCode() const { return m_lastStatusCode; }
     bool beganRestoring() const { return m_beganRestoring; }
+    // The warning of another database server is on screen.
+    bool prompting() const { return m_prompting; }
+    ServerDiscovery *serviceBrowser() const { return m_serviceBrowser; }
+    // This computer as the network knows it: the host name it announces
+    // itself under (without ".local."), and its name.
+    QString localHostName() const;
+    static QString computerName();
     // A utility's output is being read.
     bool isRunning() const { return m_restoreStream >= 0; }
 
@@ -123,6 +136,9 @@ private:
     void refreshSingleSnapshotBox();
     QMainWindow *mainWindow() const;
 
+    void servicesChanged();
+    void netServiceDidResolveAddress(const NetService &service);
+
     void setStatus(const QString &message, const QString &detail, bool processing);
     void readRestoreOutput();
     void finishRun();
@@ -155,6 +171,10 @@ private:
     qint64 m_lastStatusCode = 0;
     Authorization m_authorization;
     bool m_beganRestoring = false;
+    bool m_prompting = false;
+    ServerDiscovery *m_serviceBrowser;
+    // The services found so far; each newly found one is resolved once.
+    QList<NetService> m_services;
 
     QStringList m_rebootCommand;
     QString m_serverApplicationPath;

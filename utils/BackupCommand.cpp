@@ -277,14 +277,18 @@ bool BackupRun::installRestoreApplication()
 
 bool BackupRun::lockBlobTable()
 {
-    // A transaction left open at a workstation (an upload's, say) keeps the
-    // backup out only so long.
-    if (CorvanCommand(QStringLiteral("BEGIN"))
-        && CorvanCommand(
-            QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(BlobUnlinkLock::DefaultWaitSeconds))
-        && CorvanCommand(QStringLiteral("LOCK TABLE blob IN EXCLUSIVE MODE")))
+    // A transaction left open at a workstation (an upload's, say, or a staff
+    // login's at a plain SQL client) keeps the backup out only so long; then
+    // its session is ended.
+    int ended = 0;
+    const bool locked =
+        LockBlobTableEndingStaffHolders(MainSession(), BlobUnlinkLock::DefaultWaitSeconds, &ended);
+    if (ended > 0)
+        report(StatusClassWarning,
+               "Ended %d database sessions that kept the blob table locked for %d seconds", ended,
+               BlobUnlinkLock::DefaultWaitSeconds);
+    if (locked)
         return true;
-    CorvanCommand(QStringLiteral("ROLLBACK"));
     return fail("Could not lock the blob table within %d seconds", BlobUnlinkLock::DefaultWaitSeconds);
 }
 

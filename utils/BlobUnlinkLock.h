@@ -5,13 +5,12 @@
 class QDSession;
 
 // The unlink gate (the table corvan_internal.blob_unlink_gate) in exclusive
-// mode. The server's functions that unlink blob files take it in share mode
-// first, so while a backup holds it no blob file disappears between the copy
-// of the blob table and the copy of the files. Only the database's owner can
-// lock that table, so no staff login can keep a backup from taking it for
-// longer than one of those functions runs, and the wait is bounded anyway
-// (a staff transaction that called one of them and then stopped keeps its
-// share until it ends).
+// mode. A transaction that unlinks blob files takes it in share mode while
+// it commits (and keeps its files when it cannot), so while a backup holds
+// it no blob file disappears between the copy of the blob table and the copy
+// of the files. Only the database's owner can lock that table, and a staff
+// transaction holds its share only for the moment of its commit, so no staff
+// login can keep a backup from taking it; the wait is bounded anyway.
 //
 // The lock is held by a transaction of a session of its own, which the
 // object owns, so the main session's transactions (the blob table's lock

@@ -165,6 +165,47 @@ QVariant SingleValueForQuery(const QString &sql, const QList<QDSession_ParamObje
     return SingleValueForQuery(mainSession.get(), sql, parameters);
 }
 
+namespace {
+
+bool lockBlobTable(QDSession *session, int waitSeconds)
+{
+    if (runOn(session, QStringLiteral("BEGIN"))
+        && runOn(session, QStringLiteral("SET LOCAL lock_timeout = '%1s'").arg(qMax(1, waitSeconds)))
+        && runOn(session, QStringLiteral("LOCK TABLE public.blob IN EXCLUSIVE MODE")))
+        return true;
+    // Sent whatever the failure: the session counts itself unusable after a
+    // failed statement until the next one succeeds.
+    if (session)
+        session->rollbackTransaction();
+    return false;
+}
+
+} // namespace
+
+bool LockBlobTableEndingStaffHolders(QDSession *session, int waitSeconds, int *endedSessions)
+{
+    if (endedSessions)
+        *endedSessions = 0;
+    if (lockBlobTable(session, waitSeconds))
+        return true;
+    // Every lock but a reader's keeps EXCLUSIVE mode out. The server's own
+    // superusers (this utility among them) are never ended.
+    const QVariant ended = SingleValueForQuery(
+        session, QStringLiteral("SELECT count(*) FILTER (WHERE pg_catalog.pg_terminate_backend(h.pid, 10000))"
+                                " FROM (SELECT DISTINCT l.pid FROM pg_catalog.pg_locks l"
+                                " JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid"
+                                " JOIN pg_catalog.pg_roles r ON r.oid = a.usesysid"
+                                " WHERE l.locktype = 'relation' AND l.granted"
+                                " AND l.database = (SELECT oid FROM pg_catalog.pg_database"
+                                "                   WHERE datname = pg_catalog.current_database())"
+                                " AND l.relation = 'public.blob'::regclass"
+                                " AND l.mode <> 'AccessShareLock'"
+                                " AND l.pid <> pg_catalog.pg_backend_pid() AND NOT r.rolsuper) h"));
+    if (endedSessions)
+        *endedSessions = ended.toInt();
+    return ended.toInt() > 0 && lockBlobTable(session, waitSeconds);
+}
+
 bool ColumnExists(QDSession *session, const QString &columnName, const QString &tableName)
 {
     return SingleValueForQuery(

@@ -63,5 +63,15 @@ bool ColumnExists(const QString &columnName, const QString &tableName);
 bool FunctionExists(QDSession *session, const QString &functionName);
 bool FunctionExists(const QString &functionName);
 
+// Begins a transaction on the session and locks the table blob in EXCLUSIVE
+// mode, waiting at most waitSeconds. A transaction left open at a
+// workstation (or at a plain SQL client, its idle limit switched off) keeps
+// the lock only so long: when the wait runs out, the sessions of logins
+// that are no superusers and still hold a lock on the table that keeps it
+// out are ended, and the lock is tried once more for as long. The number of
+// sessions ended goes to endedSessions. False, and no transaction, when the
+// table stays locked by others.
+bool LockBlobTableEndingStaffHolders(QDSession *session, int waitSeconds, int *endedSessions = nullptr);
+
 // The server's answer to "SHOW data_directory" on the main session.
 QString DataDirectoryFromServer();

@@ -7,6 +7,7 @@
 // starts.
 
 #include "BenchDatabase.h"
+#include "GuardStatements.h"
 
 #include <QRandomGenerator>
 #include <QString>
@@ -21,28 +22,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 using CorvanBench::database;
+using CorvanBench::succeeded;
+using CorvanBench::valueOf;
 
 constexpr int RowCount = 1000;
-
-bool succeeded(PGconn *connection, const QString &sql)
-{
-    PGresult *result = PQexec(connection, sql.toUtf8().constData());
-    const ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-        fprintf(stderr, "bench: %s: %s", qPrintable(sql), PQresultErrorMessage(result));
-    PQclear(result);
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-QString valueOf(PGconn *connection, const QString &sql)
-{
-    PGresult *result = PQexec(connection, sql.toUtf8().constData());
-    const QString value = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1
-                              ? QString::fromUtf8(PQgetvalue(result, 0, 0))
-                              : QString();
-    PQclear(result);
-    return value;
-}
 
 void DeleteThousandAppointments(benchmark::State &state)
 {
@@ -70,14 +53,8 @@ void DeleteThousandAppointments(benchmark::State &state)
         state.SkipWithError("the administrator was not made");
         return;
     }
-    const CorvanTest::TestServer &server = database().server();
-    const QByteArray info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password='bench secret'")
-                                .arg(server.host)
-                                .arg(server.port)
-                                .arg(database().name(), login)
-                                .toUtf8();
-    CorvanTest::Connection staff(PQconnectdb(info.constData()));
-    if (PQstatus(staff.get()) != CONNECTION_OK) {
+    CorvanTest::Connection staff = CorvanBench::staffConnection(login);
+    if (!staff) {
         state.SkipWithError("the administrator could not log in");
         return;
     }
@@ -101,29 +78,9 @@ void DeleteThousandAppointments(benchmark::State &state)
         return all;
     };
 
-    Clock::duration guarded {}, unguarded {};
-    int n = 0;
-    for (auto _ : state) {
-        bool ok = timedDeletion(&guarded);
-        ok = ok
-             && succeeded(installer.get(),
-                          QStringLiteral("ALTER TABLE appointment DISABLE TRIGGER guard_deletion"));
-        ok = ok && timedDeletion(&unguarded);
-        ok = ok
-             && succeeded(installer.get(),
-                          QStringLiteral("ALTER TABLE appointment ENABLE TRIGGER guard_deletion"));
-        if (!ok) {
-            state.SkipWithError("a deletion did not delete every row");
-            return;
-        }
-        ++n;
-    }
-    const double guardedMs = std::chrono::duration<double, std::milli>(guarded).count() / n;
-    const double unguardedMs = std::chrono::duration<double, std::milli>(unguarded).count() / n;
-    state.counters["guarded_ms"] = guardedMs;
-    state.counters["unguarded_ms"] = unguardedMs;
-    state.counters["per_row_us"] = (guardedMs - unguardedMs) * 1000.0 / RowCount;
-    state.counters["ratio"] = guardedMs / unguardedMs;
+    CorvanBench::compareWithTriggerDisabled(state, installer.get(), QStringLiteral("appointment"),
+                                            QStringLiteral("guard_deletion"), RowCount, timedDeletion,
+                                            "a deletion did not delete every row");
 
     staff.reset();
     succeeded(installer.get(),

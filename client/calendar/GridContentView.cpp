@@ -335,6 +335,8 @@ void GridContentView::setSelectedObject(GridObject *object)
         m_animation->stop();
         m_animatedRect = object->frame();
     }
+    // The selected box is painted inside its frame: its strips follow.
+    rebuildCursorRects();
     if (GridViewDelegate *delegate = m_gridView->delegate())
         delegate->selectedGridObjectDidChangeForGridView(m_gridView);
 }
@@ -380,7 +382,32 @@ void GridContentView::getResizeRects(QRectF *startRect, QRectF *endRect, const Q
     }
 }
 
+void GridContentView::getResizeRectsOfBox(QRectF *startRect, QRectF *endRect, const GridObject &object,
+                                          bool selected)
+{
+    const QRectF frame = object.frame();
+    const QRectF drawn = GridObject::drawnRect(frame, selected);
+    if (drawn.height() <= 0) {
+        getResizeRects(startRect, endRect, frame);
+        return;
+    }
+    QRectF start, end;
+    getResizeRects(&start, &end, drawn);
+    if (startRect)
+        *startRect = QRectF(frame.left(), frame.top(), frame.width(), start.bottom() - frame.top());
+    if (endRect)
+        *endRect = end.height() > 0
+                       ? QRectF(frame.left(), end.top(), frame.width(), frame.bottom() - end.top())
+                       : QRectF(frame.left(), frame.bottom(), frame.width(), 0);
+}
+
 void GridContentView::resetCursorStuff()
+{
+    rebuildCursorRects();
+    senderPopoverFollowsItsAppointment();
+}
+
+void GridContentView::rebuildCursorRects()
 {
     m_cursorRects.clear();
     const QRectF visible(QPointF(m_gridView->scrollOffset()), QSizeF(size()));
@@ -388,7 +415,7 @@ void GridContentView::resetCursorStuff()
         if (!object->frame().intersects(visible))
             continue;
         QRectF startStrip, endStrip;
-        getResizeRects(&startStrip, &endStrip, object->frame());
+        getResizeRectsOfBox(&startStrip, &endStrip, *object, object.get() == m_selectedObject);
         const QRectF startVisible = startStrip.intersected(visible);
         if (!startVisible.isEmpty())
             m_cursorRects.append({startVisible, Qt::SizeVerCursor});
@@ -397,7 +424,6 @@ void GridContentView::resetCursorStuff()
             m_cursorRects.append({endVisible, Qt::SizeVerCursor});
     }
     updateCursorAt(QPointF(mapFromGlobal(QCursor::pos())) + QPointF(m_gridView->scrollOffset()));
-    senderPopoverFollowsItsAppointment();
 }
 
 void GridContentView::updateCursorAt(const QPointF &contentPoint)

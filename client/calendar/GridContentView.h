@@ -110,6 +110,11 @@ public:
     // The resize strips of a rectangle: its top and bottom 5 points.
     static constexpr double resizeRegionHeight = 5.0;
     static void getResizeRects(QRectF *startRect, QRectF *endRect, const QRectF &rect);
+    // The resize strips of a box at its edges as painted, selected or not
+    // (a selected box is painted inside its frame): the strips of the
+    // painted rectangle, each reaching out to the frame's edge beyond it.
+    static void getResizeRectsOfBox(QRectF *startRect, QRectF *endRect, const GridObject &object,
+                                    bool selected);
     // The visible strips of every box, each with its cursor; rebuilt after a
     // relayout moved a box.
     void resetCursorStuff();
@@ -221,6 +226,7 @@ public:
     // After the boxes were rebuilt or moved: an open sender popover moves to
     // the box that now shows its appointment, and closes when there is none.
     void senderPopoverFollowsItsAppointment();
+    void rebuildCursorRects();
 
     // The preview of the selected box's patient.
     bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
@@ -284,6 +290,9 @@ private:
     std::unique_ptr<QMouseEvent> m_downEvent;
     QPointF m_downPoint, m_downOffset, m_lastPoint;
     qint64 m_downStartTime = 0; // of the selected box at the press
+    // The press fell on the box that was already selected, so painted
+    // inside its frame: its strips are where the person saw its edges.
+    bool m_downOnSelectedBox = false;
     QPointF m_lastViewportPoint;
     quint64 m_lastTimestamp = 0;
     QElapsedTimer m_sinceLastEvent; // for the drag timer's steps only

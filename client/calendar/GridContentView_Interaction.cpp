@@ -97,7 +97,9 @@ void GridContentView::mouseDown(const QMouseEvent *event)
     // The context key (Meta; Qt's name for the Control key of a Mac) asks
     // for the status menu; Ctrl is the key that drags an appointment out.
     bool showMenu = event->modifiers() & Qt::MetaModifier;
-    if (GridObject *hit = gridObjectAtPoint(point)) {
+    GridObject *hit = gridObjectAtPoint(point);
+    m_downOnSelectedBox = hit && hit == m_selectedObject;
+    if (hit) {
         if (hit->statusRect().contains(point))
             showMenu = true;
         if (hit->emailRect().contains(point))
@@ -218,7 +220,7 @@ void GridContentView::mouseDragged(const QMouseEvent *event)
                 return;
             }
             QRectF startStrip, endStrip;
-            getResizeRects(&startStrip, &endStrip, frame);
+            getResizeRectsOfBox(&startStrip, &endStrip, *selected, m_downOnSelectedBox);
             if (startStrip.contains(m_downPoint)) {
                 m_state = StateResizingStart;
             } else if (endStrip.contains(m_downPoint)) {

@@ -307,7 +307,9 @@ const QString &GridObject::bodyText(int *nameLength) const
         int length = 0;
         if (m_appointment) {
             const QString name = m_showsPatientNames ? patientName() : patientHiddenName();
-            if (m_patient) {
+            // An appointment without a patient carries an all-empty person:
+            // no name line while names are shown; hidden, the not-set form.
+            if (m_patient && !name.isEmpty()) {
                 text = name + QLatin1Char('\n');
                 length = int(name.size());
             }
@@ -559,8 +561,10 @@ void GridObject::drawBodyText(QPainter &painter, const QRectF &rect, const QStri
         QTextLayout &layout = cache.layout;
         layout.setText(lines);
         layout.setFont(font);
+        // Wrapped at words only: a word wider than a narrow box is cut at
+        // the box's edge, never broken into a letter a line.
         QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(QTextOption::WordWrap);
         layout.setTextOption(option);
         if (nameLength > 0) {
             QTextLayout::FormatRange range;
@@ -608,9 +612,7 @@ void GridObject::drawBodyText(QPainter &painter, const QRectF &rect, const QStri
 
 void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool moving)
 {
-    QRectF rect = frame;
-    if (m_selected)
-        rect.adjust(6, 6, -6, -6);
+    const QRectF rect = drawnRect(frame, m_selected);
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     painter.save();
@@ -758,8 +760,10 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
             fill.setAlphaF(0.65f);
         return fill;
     };
-    const auto symbolColour = [&](bool highlighted) {
-        QColor symbol = textColor == QColor(Qt::black) ? Email_sent_image::symbolColorDefault() : textColor;
+    // The symbol takes the sent icon's own colour only on a sent button with
+    // black text: an unsent one in that colour would read as sent.
+    const auto symbolColour = [&](bool highlighted, const QColor &sentColour) {
+        QColor symbol = sent && textColor == QColor(Qt::black) ? sentColour : textColor;
         if (!highlighted)
             symbol.setAlphaF(0.65f);
         return symbol;
@@ -768,17 +772,20 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
     // the text area the bubble to send; with one, both their sent forms.
     if (!email.isEmpty()) {
         if (sent)
-            Email_sent_image::drawImageWithFrame(painter, email, 0, symbolColour(m_highlightEmailArea),
-                                                 buttonColour(m_highlightEmailArea), color);
+            Email_sent_image::drawImageWithFrame(
+                painter, email, 0, symbolColour(m_highlightEmailArea, Email_sent_image::symbolColorDefault()),
+                buttonColour(m_highlightEmailArea), color);
         else
-            Email_send_image::drawImageWithFrame(painter, email, 0, symbolColour(m_highlightEmailArea),
-                                                 buttonColour(m_highlightEmailArea), color);
+            Email_send_image::drawImageWithFrame(
+                painter, email, 0, symbolColour(m_highlightEmailArea, Email_sent_image::symbolColorDefault()),
+                buttonColour(m_highlightEmailArea), color);
     }
     const QRectF sms = smsRectWithFrame(rect, minimumX, buttonStatus, 3);
     if (!sms.isEmpty()) {
         if (sent)
-            Sms_sent_image::drawImageWithFrame(painter, sms, 0, symbolColour(m_highlightSMSArea),
-                                               buttonColour(m_highlightSMSArea), color);
+            Sms_sent_image::drawImageWithFrame(
+                painter, sms, 0, symbolColour(m_highlightSMSArea, Sms_sent_image::symbolColorDefault()),
+                buttonColour(m_highlightSMSArea), color);
         else
             Sms_send_image::drawImageWithFrame(painter, sms, 0, buttonColour(m_highlightSMSArea), color);
     }

@@ -120,6 +120,14 @@ public:
     void setDuration(qint64 duration) { m_duration = duration; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected) { m_selected = selected; }
+    // The rectangle a box is painted in within the rectangle given: a
+    // selected box stands this far inside it, room for its shadow.
+    static constexpr double selectedInset = 6;
+    static QRectF drawnRect(const QRectF &frame, bool selected)
+    {
+        return selected ? frame.adjusted(selectedInset, selectedInset, -selectedInset, -selectedInset)
+                        : frame;
+    }
     bool highlightStatusArea() const { return m_highlightStatusArea; }
     void setHighlightStatusArea(bool on) { m_highlightStatusArea = on; }
     bool highlightEmailArea() const { return m_highlightEmailArea; }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionHeader>
 
@@ -15,6 +16,15 @@
 #include <cmath>
 
 namespace {
+
+// Each line of the text cut to the width with an ellipsis at its end.
+QString elidedLines(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = metrics.elidedText(line, Qt::ElideRight, width);
+    return lines.join(QLatin1Char('\n'));
+}
 
 // Lines of a label: one per "\n".
 int gridRulerLineCount(const QString &text)
@@ -107,7 +117,9 @@ void GridTopView::drawHeader(QPainter &painter, const QRectF &dirty)
             QStyleOptionHeader option;
             option.initFrom(this);
             option.rect = labelRect.toAlignedRect();
-            option.text = group.label;
+            // A date wider than its group (a week in a small window) keeps
+            // its start.
+            option.text = elidedLines(group.label, QFontMetricsF(labelFont), width - 6);
             option.textAlignment = Qt::AlignCenter;
             option.position = QStyleOptionHeader::Middle;
             option.fontMetrics = QFontMetrics(labelFont);
@@ -131,11 +143,8 @@ void GridTopView::drawHeader(QPainter &painter, const QRectF &dirty)
                 }
                 painter.setPen(color);
                 const QRectF inner = notesRect.adjusted(2, 1, -2, -1);
-                QStringList lines = text.split(QLatin1Char('\n'));
-                const QFontMetricsF metrics(notesFont());
-                for (QString &line : lines)
-                    line = metrics.elidedText(line, Qt::ElideRight, inner.width());
-                painter.drawText(inner, Qt::AlignHCenter | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+                painter.drawText(inner, Qt::AlignHCenter | Qt::AlignTop,
+                                 elidedLines(text, QFontMetricsF(notesFont()), inner.width()));
             }
             const double y = std::floor(labelHeight - 1 + notesHeight);
             painter.fillRect(QRectF(std::floor(x), y, std::floor(x + width + 1) - std::floor(x), 1),
@@ -148,8 +157,12 @@ void GridTopView::drawHeader(QPainter &painter, const QRectF &dirty)
         for (qsizetype i = 0; i < group.gridColumns.size(); ++i) {
             const QRectF columnRect(x + double(i) * columnWidth, labelHeight + notesHeight, columnWidth,
                                     height - labelHeight);
+            // A line wider than a narrow column (a week's) keeps its start
+            // and ends in an ellipsis rather than being cut at both sides.
             if (columnRect.intersects(dirty))
-                painter.drawText(columnRect, Qt::AlignHCenter | Qt::AlignTop, group.gridColumns[i]->label);
+                painter.drawText(columnRect, Qt::AlignHCenter | Qt::AlignTop,
+                                 elidedLines(group.gridColumns[i]->label, QFontMetricsF(labelFont),
+                                             columnRect.width() - 2));
         }
 
         // The group's left line: the 2-point line between two dates, or the

@@ -14,10 +14,12 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMargins>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <unordered_set>
@@ -220,14 +222,24 @@ double GridView::gridSideViewYAtTime(qint64 time) const
     return yAtTime(time) + gridSideViewOffset();
 }
 
+double GridView::clampedColumnWidth(double width) const
+{
+    return std::min(std::max(width, m_minColumnWidth), m_maxColumnWidth);
+}
+
+double GridView::clampedHourHeight(double height) const
+{
+    return std::min(std::max(height, m_minHourHeight), m_maxHourHeight);
+}
+
 void GridView::setColumnWidth(double width)
 {
-    m_columnWidth = std::min(std::max(width, m_minColumnWidth), m_maxColumnWidth);
+    m_columnWidth = clampedColumnWidth(width);
 }
 
 void GridView::setHourHeight(double height)
 {
-    m_hourHeight = std::min(std::max(height, m_minHourHeight), m_maxHourHeight);
+    m_hourHeight = clampedHourHeight(height);
 }
 
 double GridView::calculateVisibleHours() const
@@ -248,15 +260,19 @@ void GridView::resizeDocument()
         m_delegate->gridViewDidResizeDocument(this);
 }
 
-void GridView::resizeDocumentNow()
+QSizeF GridView::documentSizeFor(double columnWidth, double hourHeight) const
 {
     double width = 0;
     for (const std::shared_ptr<GridColumnGroup> &group : m_groups)
-        width += groupWidth(*group);
+        width += std::max(double(group->gridColumns.size()) * columnWidth, group->minimumWidth);
     if (!m_groups.isEmpty())
         width += GridViewColors::gridViewGroupSpacing * double(m_groups.size() - 1);
-    const double height = double(m_endTime - m_startTime) / 60.0 * m_hourHeight;
-    m_documentSize = QSizeF(width, height);
+    return QSizeF(width, double(m_endTime - m_startTime) / 60.0 * hourHeight);
+}
+
+void GridView::resizeDocumentNow()
+{
+    m_documentSize = documentSizeFor(m_columnWidth, m_hourHeight);
     m_headerHeight = int(std::ceil(m_topView->preferredHeight()));
     m_rulerWidth = int(std::ceil(m_sideView->preferredWidth()));
     m_contentView->didAdjustGrid();
@@ -267,16 +283,15 @@ void GridView::resizeDocumentNow()
     emit documentResized();
 }
 
-void GridView::sizeToFit()
+GridView::Fit GridView::fitFor(const QSizeF &area) const
 {
-    tile();
-    const double clipWidth = viewport()->width();
+    Fit fit;
     qsizetype columns = 0;
     for (const std::shared_ptr<GridColumnGroup> &group : m_groups)
         columns += group->gridColumns.size();
-    bool computedWidth = false;
+    double columnWidth = m_columnWidth;
     if (!m_groups.isEmpty() && columns > 0) {
-        double width = std::floor(clipWidth / double(columns));
+        double width = std::floor(area.width() / double(columns));
         double excess = 0;
         for (const std::shared_ptr<GridColumnGroup> &group : m_groups) {
             const double natural = double(group->gridColumns.size()) * width;
@@ -284,16 +299,73 @@ void GridView::sizeToFit()
                 excess = std::max(excess, group->minimumWidth - natural);
         }
         if (excess > 0)
-            width = std::floor((clipWidth - excess) / double(columns));
-        setColumnWidth(width);
-        computedWidth = true;
+            width = std::floor((area.width() - excess) / double(columns));
+        columnWidth = clampedColumnWidth(width);
+        fit.columnWidth = columnWidth;
     }
-    const double clipHeight = viewport()->height();
     const double hours =
         m_visibleHours != 0 ? m_visibleHours : std::nearbyint(double(m_endTime - m_startTime) / 60.0);
-    setHourHeight(hours == 0 ? m_maxHourHeight : std::floor(clipHeight / hours));
-    resizeDocumentNow();
-    if (computedWidth && m_delegate)
+    fit.hourHeight = clampedHourHeight(hours == 0 ? m_maxHourHeight : std::floor(area.height() / hours));
+    fit.document = documentSizeFor(columnWidth, fit.hourHeight);
+    return fit;
+}
+
+GridView::Fit GridView::fitWithItsScrollBars() const
+{
+    // The room the content has with no scroll bar shown; each bar shown
+    // takes its breadth from it, unless the style lays it over the content.
+    const QMargins margins = viewportMargins();
+    const QSize open = contentsRect().size().shrunkBy(margins);
+    const auto breadth = [](const QScrollBar *bar, Qt::Orientation orientation) {
+        if (bar->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar))
+            return 0;
+        return orientation == Qt::Horizontal ? bar->sizeHint().height() : bar->sizeHint().width();
+    };
+    const int horizontalBreadth = breadth(horizontalScrollBar(), Qt::Horizontal);
+    const int verticalBreadth = breadth(verticalScrollBar(), Qt::Vertical);
+    const auto shown = [](Qt::ScrollBarPolicy policy, bool overflows) {
+        return policy == Qt::ScrollBarAlwaysOn || (policy == Qt::ScrollBarAsNeeded && overflows);
+    };
+    // The fit that needs exactly the scroll bars it was made with: the
+    // viewport then keeps the size the fit was made for.
+    Fit fit;
+    for (int bars = 0; bars < 4; ++bars) {
+        const bool horizontal = bars & 2, vertical = bars & 1;
+        const QSizeF area(std::max(0, open.width() - (vertical ? verticalBreadth : 0)),
+                          std::max(0, open.height() - (horizontal ? horizontalBreadth : 0)));
+        fit = fitFor(area);
+        fit.area = area;
+        if (shown(horizontalScrollBarPolicy(), std::ceil(fit.document.width()) > area.width()) == horizontal
+            && shown(verticalScrollBarPolicy(), std::ceil(fit.document.height()) > area.height()) == vertical)
+            break;
+    }
+    // No such fit (a bar needed only while the other is shown): the fit for
+    // the least room, which leaves a strip of the grid's background.
+    return fit;
+}
+
+void GridView::sizeToFit()
+{
+    tile();
+    // The header's height and the ruler's width follow the sizes (labels
+    // wrap in narrow columns) and take their room from the content: a fit
+    // is made again while they change, a few times at most.
+    Fit fit;
+    for (int round = 0; round < 3; ++round) {
+        const QMargins margins = viewportMargins();
+        fit = fitWithItsScrollBars();
+        if (fit.columnWidth)
+            setColumnWidth(*fit.columnWidth);
+        setHourHeight(fit.hourHeight);
+        // The scroll area shows a bar as needed by the range it has when it
+        // lays out: the ranges for the room the fit was made for come first,
+        // so that it shows the bars the fit chose.
+        updateScrollBars(fit.document, fit.area.toSize());
+        resizeDocumentNow();
+        if (viewportMargins() == margins)
+            break;
+    }
+    if (fit.columnWidth && m_delegate)
         m_delegate->gridViewDidSizeToFit(this);
     if (m_delegate)
         m_delegate->gridViewDidResizeDocument(this);
@@ -388,24 +460,34 @@ void GridView::tile()
     const int rulerWidth = m_sideView ? m_rulerWidth + 1 : 0;
     const int headerHeight = m_topView ? m_headerHeight + 1 : 0;
     setViewportMargins(rulerWidth, headerHeight, 0, 0);
+    placeHeaderAndRuler();
+}
+
+void GridView::placeHeaderAndRuler()
+{
     updateScrollBars();
     const QRect content = viewport()->geometry();
+    const QMargins margins = viewportMargins();
     if (m_sideView)
-        m_sideView->setGeometry(0, 0, rulerWidth, content.bottom() + 1);
+        m_sideView->setGeometry(0, 0, margins.left(), content.bottom() + 1);
     if (m_topView)
-        m_topView->setGeometry(content.left(), 0, content.width(), headerHeight);
+        m_topView->setGeometry(content.left(), 0, content.width(), margins.top());
     update();
 }
 
 void GridView::updateScrollBars()
 {
-    const QSize page = viewport()->size();
+    updateScrollBars(m_documentSize, viewport()->size());
+}
+
+void GridView::updateScrollBars(const QSizeF &document, const QSize &page)
+{
     horizontalScrollBar()->setPageStep(page.width());
     verticalScrollBar()->setPageStep(page.height());
     horizontalScrollBar()->setSingleStep(std::max(1, int(m_columnWidth / 4)));
     verticalScrollBar()->setSingleStep(std::max(1, int(m_hourHeight / 4)));
-    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_documentSize.width())) - page.width()));
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(m_documentSize.height())) - page.height()));
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(document.width())) - page.width()));
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(document.height())) - page.height()));
 }
 
 void GridView::scrollContentsBy(int dx, int dy)
@@ -424,10 +506,14 @@ void GridView::scrollContentsBy(int dx, int dy)
 
 void GridView::resizeEvent(QResizeEvent *event)
 {
+    // The viewport's resize (the scroll area hands it here): the header and
+    // the ruler follow it. It never fits the grid again: a fit changes the
+    // document, the document the scroll bars and the scroll bars the
+    // viewport, and a fit in answer to that would fit without end. The fit
+    // answers the grid view's own frame (event) and chooses its scroll
+    // bars itself.
     QAbstractScrollArea::resizeEvent(event);
-    tile();
-    if (m_autoresizes)
-        sizeToFit();
+    placeHeaderAndRuler();
 }
 
 void GridView::paintEvent(QPaintEvent *event)
@@ -488,8 +574,10 @@ void GridView::mouseReleaseEvent(QMouseEvent *event)
 
 void GridView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // Every press arrives as a press; the content view counts the clicks.
-    event->accept();
+    // A window system sends the second press of a double click as this
+    // event instead of a press: it is a press like any other, and the
+    // content view counts the clicks from the presses' times and places.
+    mousePressEvent(event);
 }
 
 bool GridView::event(QEvent *event)
@@ -503,6 +591,14 @@ bool GridView::event(QEvent *event)
             return true;
         }
         break;
+    }
+    case QEvent::Resize: {
+        // The grid view's own frame: the scroll area lays out its viewport
+        // and bars, then size to fit fits the grid to the new room.
+        const bool handled = QAbstractScrollArea::event(event);
+        if (m_autoresizes)
+            sizeToFit();
+        return handled;
     }
     case QEvent::StyleChange:
     case QEvent::PaletteChange:

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDate>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 
@@ -194,9 +195,25 @@ protected:
 
 private:
     friend class GridContentView;
+    // What size to fit gives for an area: the column width (none without
+    // columns), the hour height and the document they make.
+    struct Fit
+    {
+        std::optional<double> columnWidth;
+        double hourHeight = 0;
+        QSizeF document;
+        QSizeF area; // the room it was made for
+    };
+    Fit fitFor(const QSizeF &area) const;
+    QSizeF documentSizeFor(double columnWidth, double hourHeight) const;
+    Fit fitWithItsScrollBars() const;
+    double clampedColumnWidth(double width) const;
+    double clampedHourHeight(double height) const;
     void tile();
+    void placeHeaderAndRuler();
     void resizeDocumentNow();
     void updateScrollBars();
+    void updateScrollBars(const QSizeF &document, const QSize &page);
 
     GridTopView *m_topView = nullptr;
     GridSideView *m_sideView = nullptr;

@@ -721,6 +721,8 @@ bool GridViewController::updateGridViewSynchronously()
         appointments = queries->typedSummarizedAppointmentRowWithDates(text).execute(&error);
     if (!error.isNull() || !created || !columns || !dateInfos || !columnDates || !appointments) {
         // Say what failed: a missing connection only when it is gone.
+        if (!error.isNull())
+            error = CorvanQueryAdditions::failureOnConnection(error, *queries);
         if (error.isNull() && isConnected())
             error = QDError(QStringLiteral("GridViewController"), 1,
                             QStringLiteral("The schedules of the shown dates could not be stored."));
@@ -1233,10 +1235,15 @@ void GridViewController::gridViewDidHandleMouseUp(GridView *, QMouseEvent *)
 
 void GridViewController::gridViewColumnHeaderDoubleClicked(GridView *, GridColumn *column)
 {
-    std::optional<QDate> date = m_currentDate;
-    if (column && column->userInfo.value(QStringLiteral("date")).toDate().isValid())
-        date = column->userInfo.value(QStringLiteral("date")).toDate();
-    CalendarHost::shared().showCalendarSettingsForDate(date);
+    // The day view's settings are those of its day; the week's those of the
+    // column's date, and between the columns there is none to open.
+    if (!m_showAsWeek) {
+        CalendarHost::shared().showCalendarSettingsForDate(m_currentDate);
+        return;
+    }
+    const QDate date = column ? column->userInfo.value(QStringLiteral("date")).toDate() : QDate();
+    if (date.isValid())
+        CalendarHost::shared().showCalendarSettingsForDate(date);
 }
 
 std::shared_ptr<GridObject> GridViewController::gridViewGridObjectForDrop(GridView *gridView,

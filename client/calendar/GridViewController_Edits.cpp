@@ -12,6 +12,7 @@
 #include "calendar/GridContentView.h"
 #include "calendar/GridObject.h"
 #include "contacts/ContactAlerts.h"
+#include "contacts/PersonSearchHost.h"
 #include "media/KRMetablobManager.h"
 #include "records/CorvanQuote.h"
 #include "scheduling/AppointmentEditorPanelController.h"
@@ -223,6 +224,9 @@ void GridViewController::gridViewInspectGridObject(GridView *, GridObject *objec
     setIsBusyEditing(true);
     panel->window();
     panel->setCurrentAppointment(object->appointment());
+    // The main window follows to the appointment's patient.
+    if (object->patient() && object->patient()->rowID)
+        PersonSearchHost::shared().updateMainViewPersonSelectionTo(object->patient());
     // A sheet that cannot open (its panel already on screen) drops its
     // block without calling it: the grid must not wait for it. The block's
     // last copy going unanswered clears the busy state just the same.
@@ -335,6 +339,10 @@ void GridViewController::newAppointment()
     CorvanAppointment copy = *selected->appointment();
     copy.rowID.reset();
     copy.trash.reset();
+    // A new booking for the same patient, not a second record of the visit
+    // under way: it starts unconfirmed like every new appointment (a copy of
+    // "In Progress" or "Completed" would count a visit that never was).
+    copy.status = 1;
     auto object = std::make_shared<GridObject>();
     object->loadWithAppointment(copy);
     object->setGridColumn(selected->gridColumn());
@@ -440,9 +448,9 @@ void GridViewController::addAndShowEntryPanelNewAppointment(
     if (!column)
         return refuse("No scheduleColumn was found");
     if (!additions.setScheduleColumn(*column, true, placed.date, &error)) {
-        if (!error.isNull()
-            && CorvanQueryAdditions::fetchFailureOfError(error)
-                   == CorvanQueryAdditions::FetchFailure::ConnectionMissing) {
+        // Any failure of the switch is told as the missing connection; only
+        // a switch the server answered with no row is a beep.
+        if (!error.isNull()) {
             CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
             return;
         }

@@ -40,6 +40,11 @@ constexpr double PrintPageInset = 18;
 
 } // namespace
 
+LocationListView *MonthViewPrinter::locationListView() const
+{
+    return m_locationListView;
+}
+
 MonthViewPrinter::MonthViewPrinter(QObject *parent)
     : QObject(parent)
 {

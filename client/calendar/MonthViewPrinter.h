@@ -45,7 +45,7 @@ public:
     // "Printed <date and time> by <logged-in staff>", "Staff Unknown" for a
     // member without label.
     QString printedByString(const QDateTime &now = QDateTime::currentDateTime()) const;
-    LocationListView *locationListView() const { return m_locationListView; }
+    LocationListView *locationListView() const;
 
     // The margins that make the printable area the paper's imageable area.
     static QMarginsF imageableMargins(const QSizeF &paper, const QRectF &imageable);

@@ -6,6 +6,11 @@
 
 #include <QVBoxLayout>
 
+DiagnosisTableViewController *DiagnosisPanelController::diagnosisTableViewController() const
+{
+    return m_list;
+}
+
 DiagnosisPanelController::DiagnosisPanelController(QObject *parent)
     : KRWindowController(parent)
 { }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "catalogue/DiagnosisTableViewController.h"
 #include "ui/KRWindowController.h"
 
 #include <QPointer>
-
-class DiagnosisTableViewController;
 
 // The diagnosis window: the diagnosis list, with its add button for a new
 // diagnosis. Shown from the Tools menu as an ordinary window, and as a sheet
@@ -17,7 +16,7 @@ public:
     explicit DiagnosisPanelController(QObject *parent = nullptr);
     ~DiagnosisPanelController() override;
 
-    DiagnosisTableViewController *diagnosisTableViewController() const { return m_list; }
+    DiagnosisTableViewController *diagnosisTableViewController() const;
     QWidget *holderView() const { return m_holderView; }
     void setCurrentLanguageCode(const QString &languageCode) override;
 

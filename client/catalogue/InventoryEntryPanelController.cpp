@@ -26,6 +26,11 @@ InventoryEntryPanelController::InventoryEntryPanelController(QObject *parent)
 
 InventoryEntryPanelController::~InventoryEntryPanelController() = default;
 
+ProductPickerPopoverController *InventoryEntryPanelController::productPicker() const
+{
+    return m_productPicker;
+}
+
 void InventoryEntryPanelController::loadWindow()
 {
     Window *panel = window();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/ProductPickerPopoverController.h"
 #include "records/CorvanInventory.h"
 #include "records/CorvanProduct.h"
 #include "records/CorvanSupplier.h"
@@ -10,7 +11,6 @@
 #include <optional>
 
 class ContactPickerPopoverController;
-class ProductPickerPopoverController;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,7 +62,7 @@ public:
     QLineEdit *priceField() const { return m_priceField; }
     QLineEdit *commentField() const { return m_commentField; }
     QSpinBox *unitsField() const { return m_unitsField; }
-    ProductPickerPopoverController *productPicker() const { return m_productPicker; }
+    ProductPickerPopoverController *productPicker() const;
 
 protected:
     void loadWindow() override;

@@ -10,9 +10,9 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
 
 namespace {
 
@@ -109,16 +109,19 @@ PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
             });
     }
 
-    m_durationField = new QSpinBox(this);
+    // Whole minutes, or nothing: an emptied duration is missing (the form
+    // says so), not silently 0.
+    m_durationField = new QLineEdit(this);
     m_durationField->setObjectName(QStringLiteral("durationField"));
-    m_durationField->setRange(0, 1440);
-    m_durationField->setSingleStep(5);
-    m_durationField->setMinimumWidth(90);
+    m_durationField->setValidator(new QIntValidator(0, 1440, m_durationField));
+    m_durationField->setMaximumWidth(90);
     form->addRow(label("durationLabel"), m_durationField);
-    connect(m_durationField, &QSpinBox::valueChanged, this, [this](int minutes) {
+    connect(m_durationField, &QLineEdit::textEdited, this, [this](const QString &typed) {
         if (m_showing)
             return;
-        m_item.duration = minutes;
+        bool whole = false;
+        const int minutes = typed.trimmed().toInt(&whole);
+        m_item.duration = whole ? std::optional<qint32>(minutes) : std::nullopt;
         edited();
     });
 
@@ -213,7 +216,9 @@ void PriceListItemFields::showValues()
     m_tax2Amount->setText(tax2 ? plain(money.tax2ValueForAmount(m_item.unitCharge)) : QString());
     if (m_totalField)
         m_totalField->setText(plain(money.totalAmountValueForUnitCharge(m_item.unitCharge, tax1, tax2, 1)));
-    m_durationField->setValue(m_item.duration.value_or(0));
+    if (const QString shown = m_item.duration ? QString::number(*m_item.duration) : QString();
+        m_durationField->text() != shown)
+        m_durationField->setText(shown);
     m_toCollectSwitch->setChecked(m_item.toCollect.value_or(0) != 0);
     if (m_commentField->text() != m_item.comment.value_or(QString()))
         m_commentField->setText(m_item.comment.value_or(QString()));

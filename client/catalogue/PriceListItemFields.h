@@ -10,7 +10,6 @@ class QCheckBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
-class QSpinBox;
 
 // The fields of one price-list item, shared by the item editor and the
 // insert view: the product, the unit charge (and, when shown, the total of
@@ -57,7 +56,7 @@ public:
     QCheckBox *tax2Switch() const { return m_tax2Switch; }
     QLabel *tax1AmountLabel() const { return m_tax1Amount; }
     QLabel *tax2AmountLabel() const { return m_tax2Amount; }
-    QSpinBox *durationField() const { return m_durationField; }
+    QLineEdit *durationField() const { return m_durationField; }
     QCheckBox *toCollectSwitch() const { return m_toCollectSwitch; }
     QLineEdit *commentField() const { return m_commentField; }
 
@@ -81,7 +80,7 @@ private:
     QCheckBox *m_tax2Switch = nullptr;
     QLabel *m_tax1Amount = nullptr;
     QLabel *m_tax2Amount = nullptr;
-    QSpinBox *m_durationField = nullptr;
+    QLineEdit *m_durationField = nullptr;
     QCheckBox *m_toCollectSwitch = nullptr;
     QLineEdit *m_commentField = nullptr;
     QList<QLabel *> m_labels;

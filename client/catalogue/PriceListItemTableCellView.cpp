@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -108,7 +109,11 @@ QList<QRect> PriceListItemTableCellView::columnRects(const QRect &header) const
         // The last column ends at the header's edge, whatever the rounding.
         const int width = column + 1 == columnCount ? std::max(0, header.right() + 1 - left)
                                                     : shared * ColumnParts[column] / AllParts;
-        rects << QRect(left, header.top(), width, header.height());
+        QRect rect(left, header.top(), width, header.height());
+        // The product's name stands right of its picture.
+        if (column == 0)
+            rect.setLeft(std::min(rect.right(), rect.left() + PictureSize + PictureSpacing));
+        rects << rect;
         left += width + ColumnSpacing;
     }
     return rects;
@@ -138,7 +143,7 @@ int PriceListItemTableCellView::headerHeight(const Row &row, int cellWidth) cons
     const QRect header(SideMargin, TopMargin, std::max(1, cellWidth - 2 * SideMargin), 0);
     const QList<QRect> rects = columnRects(header);
     const QList<Column> texts = columns(row);
-    int height = QFontMetrics(m_font).height();
+    int height = std::max(QFontMetrics(m_font).height(), PictureSize);
     for (int column = 0; column < texts.size(); ++column)
         height = std::max(height, columnHeight(texts.at(column), rects.at(column).width()));
     return TopMargin + height;
@@ -277,6 +282,13 @@ void PriceListItemTableCellView::paint(QPainter *painter, const QStyleOptionView
                        headerHeight(*row, option.rect.width()) - TopMargin);
     const QList<QRect> rects = columnRects(header);
     const QList<Column> texts = columns(*row);
+    if (const QImage picture = row->productImage(); !picture.isNull()) {
+        const QSize shown = picture.size().scaled(PictureSize, PictureSize, Qt::KeepAspectRatio);
+        const QRect place(header.left() + (PictureSize - shown.width()) / 2,
+                          header.top() + (PictureSize - shown.height()) / 2, shown.width(), shown.height());
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawImage(place, picture);
+    }
     painter->setPen(textColor);
     for (int column = 0; column < texts.size(); ++column) {
         const Column &text = texts.at(column);
@@ -285,8 +297,12 @@ void PriceListItemTableCellView::paint(QPainter *painter, const QStyleOptionView
         if (text.boldFirstLine) {
             const QString first = text.text.section(QLatin1Char('\n'), 0, 0);
             painter->setFont(m_boldFont);
+            // A product without a name reads "name not set", dimmed.
+            const QColor dimmed = column == 0 && !selected ? row->productNameFontColor() : QColor();
+            painter->setPen(dimmed.isValid() ? dimmed : textColor);
             QRect used;
             painter->drawText(rect, int(text.alignment) | Qt::AlignTop | Qt::TextWordWrap, first, &used);
+            painter->setPen(textColor);
             rect.setTop(used.bottom() + 1);
             rest = text.text.section(QLatin1Char('\n'), 1);
         }

@@ -33,6 +33,9 @@ public:
 
     // Inside the row's rectangle.
     static constexpr int SideMargin = 6;
+    // The product's picture, left of its name.
+    static constexpr int PictureSize = 32;
+    static constexpr int PictureSpacing = 6;
     static constexpr int TopMargin = 4;
     static constexpr int ColumnSpacing = 10;
     // Between the header and the package area, and under the last area.

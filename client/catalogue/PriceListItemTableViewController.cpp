@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueAlerts.h"
 #include "catalogue/CatalogueHost.h"
 #include "catalogue/CatalogueRowFilters.h"
+#include "catalogue/CatalogueRowTexts.h"
 #include "catalogue/PriceListDataSource.h"
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
@@ -20,6 +21,7 @@
 #include "ui/AlertPresenter.h"
 #include "ui/PermissionRefusal.h"
 #include "ui/RowHeights.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 #include "uilists/MeasuredRowHeights.h"
@@ -35,6 +37,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QSize>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -98,6 +101,24 @@ bool PriceListItemTableViewController_DataObject::productHasName() const
 QString PriceListItemTableViewController_DataObject::productName() const
 {
     return productHasName() ? *result()->product.name : text("nameNotSet");
+}
+
+QColor PriceListItemTableViewController_DataObject::productNameFontColor() const
+{
+    return CatalogueRowTexts::dimmedUnless(productHasName());
+}
+
+std::optional<qint32> PriceListItemTableViewController_DataObject::productImageMetablobID() const
+{
+    return result() ? result()->product.imageMetablobID : std::nullopt;
+}
+
+QImage PriceListItemTableViewController_DataObject::productImage() const
+{
+    if (const std::optional<qint32> pictureID = productImageMetablobID(); pictureID && m_pictures)
+        if (const QImage picture = m_pictures->picture(*pictureID); !picture.isNull())
+            return picture;
+    return KRDataToImage::defaultThumbnailForCorvanProduct(result() ? &result()->product : nullptr);
 }
 
 QString PriceListItemTableViewController_DataObject::priceListName() const
@@ -267,7 +288,21 @@ std::optional<QStringList> PriceListItemTableViewController_DataObject::csvFrien
 
 PriceListItemTableViewController::PriceListItemTableViewController(QObject *parent)
     : KRTableViewControllerOf<PriceListItemTableViewController_DataObject>(parent)
-{ }
+    , m_pictures(new PersonPictureLoader(this))
+{
+    m_pictures->setPictureSize(
+        QSize(PriceListItemTableCellView::PictureSize, PriceListItemTableCellView::PictureSize) * 2);
+    m_pictures->followRowsInView(this, [](const KRDataObject &row) {
+        return static_cast<const PriceListItemTableViewController_DataObject &>(row).productImageMetablobID();
+    });
+}
+
+std::shared_ptr<KRDataObject> PriceListItemTableViewController::dataObjectInstance() const
+{
+    auto row = std::make_shared<PriceListItemTableViewController_DataObject>();
+    row->setPictureSource(m_pictures);
+    return row;
+}
 
 PriceListItemTableViewController::~PriceListItemTableViewController() = default;
 
@@ -512,6 +547,7 @@ bool PriceListItemTableViewController::eventFilter(QObject *watched, QEvent *eve
 void PriceListItemTableViewController::refreshInterface()
 {
     KRTableViewControllerOf<PriceListItemTableViewController_DataObject>::refreshInterface();
+    m_pictures->setDataLayer(queriesInstance(), blobManagerInstance());
     startPackageItemQuery();
     setCurrentPriceList(m_currentPriceList);
 }
@@ -519,6 +555,7 @@ void PriceListItemTableViewController::refreshInterface()
 void PriceListItemTableViewController::resetPanel()
 {
     KRTableViewControllerOf<PriceListItemTableViewController_DataObject>::resetPanel();
+    m_pictures->setDataLayer(queriesInstance(), blobManagerInstance());
     startPackageItemQuery();
     setCurrentPriceList(std::nullopt);
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/PriceListItemEditorPopoverController.h"
 #include "catalogue/PriceListPackagePickerPopoverController.h"
+#include "contacts/PersonPictureLoader.h"
 #include "records/CorvanPriceList.h"
 #include "records/CorvanPriceListItem.h"
 #include "records/CorvanPriceListPackage.h"
@@ -12,7 +13,9 @@
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewControllerOf.h"
 
+#include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPointer>
 
@@ -47,6 +50,14 @@ public:
 
     QString productName() const;
     bool productHasName() const;
+    // The disabled text colour for "name not set"; none for a name.
+    QColor productNameFontColor() const;
+    // The product's own picture once its list has it, else the mark of the
+    // product's type.
+    QImage productImage() const;
+    std::optional<qint32> productImageMetablobID() const;
+    // Where the row finds the decoded pictures of its list (none: the marks).
+    void setPictureSource(const PersonPictureLoader *pictures) { m_pictures = pictures; }
     QString priceListName() const;
     std::optional<QString> durationString() const;
     // "Unit Charge: 100.00"; the tax lines name the office's tax and give the
@@ -88,6 +99,7 @@ private:
     QString text(const char *key) const;
     QString money(const QString &prefix, const std::optional<Decimal> &value) const;
 
+    QPointer<const PersonPictureLoader> m_pictures;
     QList<PackageItemResult> m_packageItems;
     bool m_showPackages = false;
     quint64 m_packagesStamp = 0;
@@ -196,6 +208,7 @@ signals:
     void showSummarizedPriceListPackageItemDataChanged();
 
 protected:
+    std::shared_ptr<KRDataObject> dataObjectInstance() const override;
     KRDataSourceArrayController *createDataSource() override;
     void loadView() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -233,6 +246,7 @@ private:
     QPushButton *m_showPackagesButton = nullptr;
     QPushButton *m_putInPackageButton = nullptr;
     PriceListItemTableCellView *m_cell = nullptr;
+    PersonPictureLoader *m_pictures = nullptr;
     RowHeightCache m_heights;
     int m_measuredWidth = -1;
 };

@@ -11,11 +11,14 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ResizingPopover.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QToolButton>
 
 PriceListPackageGroupTableViewController::PriceListPackageGroupTableViewController(QObject *parent)
@@ -77,7 +80,18 @@ void PriceListPackageGroupTableViewController::showPriceListPackageGroupInsertPa
     auto *panel = KRWindowController::sharedInstance<PriceListPackageGroupInsertPanelController>();
     panel->window();
     panel->resetPanel();
-    panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+    // Inside the group picker the sheet goes on the window beneath, with the
+    // picker out of its way until the sheet ends.
+    const QPointer<ResizingPopover> picker = ResizingPopover::holding(view());
+    if (!picker) {
+        panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+        return;
+    }
+    picker->suspend();
+    panel->runSheetForWindow(picker->hostWindow(), [picker](int) {
+        if (picker)
+            picker->resume();
+    });
 }
 
 void PriceListPackageGroupTableViewController::showPriceListPackageGroupEditorPopover(QWidget *sender)
@@ -111,6 +125,15 @@ void PriceListPackageGroupTableViewController::deleteSelectedPriceListPackageGro
     const std::optional<CorvanPriceListPackageGroup> group = selectedPriceListPackageGroup();
     if (!group || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
+    // The question, and any failure, where the user can answer them: the
+    // group picker steps aside meanwhile.
+    const QPointer<ResizingPopover> picker = ResizingPopover::holding(view());
+    if (picker)
+        picker->suspend();
+    const auto back = qScopeGuard([picker] {
+        if (picker)
+            picker->resume();
+    });
     if (!CatalogueAlerts::confirmWithOK(PriceListText::text, "deleteSelectionTitle",
                                         "deleteSelectionConfirmation"))
         return;

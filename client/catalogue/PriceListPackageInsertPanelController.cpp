@@ -20,6 +20,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+PriceListPackageGroupPickerPopoverController *
+PriceListPackageInsertPanelController::groupPickerPopoverController() const
+{
+    return m_groupPopover;
+}
+
 PriceListPackageInsertPanelController::PriceListPackageInsertPanelController(QObject *parent)
     : KRWindowController(parent)
 { }

@@ -51,10 +51,7 @@ public:
     // Shows the group picker on the sender (the grouping button); its
     // choice becomes the package's group after an accept.
     void showPriceListPackageGroupingPickerPopover(QWidget *sender);
-    PriceListPackageGroupPickerPopoverController *groupPickerPopoverController() const
-    {
-        return m_groupPopover;
-    }
+    PriceListPackageGroupPickerPopoverController *groupPickerPopoverController() const;
     // Validates and inserts the package; false (after the alert) when it
     // could not be written.
     bool saveToDatabase();

@@ -220,7 +220,7 @@ void PriceListPackageTableViewController::loadSortButton()
 {
     CatalogueSortChoices::fill(this, m_sortButton,
                                {{"nameLabel", "unaccentedCorvanPriceListPackageName"},
-                                {"selectGroupingTitle", "unaccentedPriceListPackageGroupNameString"},
+                                {"groupLabel", "unaccentedPriceListPackageGroupNameString"},
                                 {"rowIDLabel", "rowID"}});
 }
 

@@ -75,6 +75,11 @@ std::optional<QStringList> PriceListTableViewController_DataObject::csvFriendlyS
 
 // List.
 
+void PriceListTableViewController::setItemTableViewController(PriceListItemTableViewController *items)
+{
+    m_items = items;
+}
+
 PriceListTableViewController::PriceListTableViewController(QObject *parent)
     : KRTableViewControllerOf<PriceListTableViewController_DataObject>(parent)
 { }

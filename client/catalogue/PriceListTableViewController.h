@@ -2,6 +2,7 @@
 
 #include "access/CorvanPriceListResult.h"
 #include "catalogue/PriceListEditorPopoverController.h"
+#include "catalogue/PriceListItemTableViewController.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableViewControllerOf.h"
 
@@ -16,7 +17,6 @@ class KRSortTypeAndOrderPopUpButton;
 class QMenu;
 class TemplatePrintout;
 class QToolButton;
-class PriceListItemTableViewController;
 class QLineEdit;
 class QPushButton;
 
@@ -72,7 +72,7 @@ public:
 
     // The item list whose transfers the copy uses (the shared one unless
     // given).
-    void setItemTableViewController(PriceListItemTableViewController *items) { m_items = items; }
+    void setItemTableViewController(PriceListItemTableViewController *items);
 
     // Printouts through the office's price-list templates: the menu follows
     // the template catalogue; choosing a template prints the price list

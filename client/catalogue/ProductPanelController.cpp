@@ -8,6 +8,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+ProductTableViewController *ProductPanelController::productTableViewController() const
+{
+    return m_list;
+}
+
 ProductPanelController::ProductPanelController(QObject *parent)
     : KRWindowController(parent)
 { }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "catalogue/ProductTableViewController.h"
 #include "ui/KRWindowController.h"
 
 #include <QPointer>
 
 class ProductPriceListItemSummaryTableViewController;
-class ProductTableViewController;
 
 // The product window: the product list with the names per language and the
 // price lists of every product; below it the price-list items of the
@@ -19,7 +19,7 @@ public:
     explicit ProductPanelController(QObject *parent = nullptr);
     ~ProductPanelController() override;
 
-    ProductTableViewController *productTableViewController() const { return m_list; }
+    ProductTableViewController *productTableViewController() const;
     ProductPriceListItemSummaryTableViewController *productPriceListItemSummaryTableViewController() const;
     QWidget *holderView() const { return m_holderView; }
     void setCurrentLanguageCode(const QString &languageCode) override;

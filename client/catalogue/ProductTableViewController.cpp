@@ -16,22 +16,33 @@
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/LiveRowSetBase.h"
 
 #include <QCollator>
 #include <QHBoxLayout>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QSize>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 ProductTableViewController::ProductTableViewController(QObject *parent)
     : CatalogueListOf(parent)
+    , m_pictures(new PersonPictureLoader(this))
 {
     // Products are added through the catalogue's product list.
     setShowAddButton(false);
+    // Decoded at twice the row's icon, for sharp pictures on dense screens.
+    m_pictures->setPictureSize(QSize(32, 32));
+    m_pictures->followRowsInView(this, [](const KRDataObject &row) {
+        const auto *result =
+            static_cast<const ProductTableViewController_DataObject &>(row).summarizedProductDataResult();
+        return result ? result->product.imageMetablobID : std::nullopt;
+    });
 }
 
 ProductTableViewController::~ProductTableViewController() = default;
@@ -39,6 +50,7 @@ ProductTableViewController::~ProductTableViewController() = default;
 void ProductTableViewController::refreshInterface()
 {
     CatalogueListOf::refreshInterface();
+    m_pictures->setDataLayer(queriesInstance(), blobManagerInstance());
     CorvanQueries *queries = queriesInstance();
     if (!queries) {
         setViewQuery(std::shared_ptr<QDQuery>());
@@ -343,6 +355,7 @@ void ProductTableViewController::priceListItemsChanged()
 void ProductTableViewController::applyFlags(ProductTableViewController_DataObject &row) const
 {
     CatalogueListOf::applyFlags(row);
+    row.setPictureSource(m_pictures);
     row.setShowProductPriceListItemTableViewData(m_showPriceListItems);
     const std::optional<qint64> rowID = row.rowID();
     row.setCorvanPriceListItemTableViewDataResults(

@@ -128,4 +128,5 @@ private:
     QPushButton *m_editButton = nullptr;
     ProductEditorPopoverController *m_editor = nullptr;
     PriceListItemInsertPopoverController *m_priceListItemInsert = nullptr;
+    PersonPictureLoader *m_pictures = nullptr;
 };

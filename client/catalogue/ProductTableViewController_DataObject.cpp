@@ -15,7 +15,12 @@ std::optional<CorvanProduct> ProductTableViewController_DataObject::corvanProduc
 
 QImage ProductTableViewController_DataObject::productImage() const
 {
-    return result() ? KRDataToImage::defaultThumbnailForCorvanProduct(&result()->product) : QImage();
+    if (!result())
+        return QImage();
+    if (const std::optional<qint32> &pictureID = result()->product.imageMetablobID; pictureID && m_pictures)
+        if (const QImage picture = m_pictures->picture(*pictureID); !picture.isNull())
+            return picture;
+    return KRDataToImage::defaultThumbnailForCorvanProduct(&result()->product);
 }
 
 QString ProductTableViewController_DataObject::priceListsString() const

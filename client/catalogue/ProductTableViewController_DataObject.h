@@ -1,11 +1,13 @@
 #pragma once
 
 #include "catalogue/CatalogueNamedRowOf.h"
+#include "contacts/PersonPictureLoader.h"
 #include "results/CorvanPriceListItemTableViewDataResult.h"
 #include "results/CorvanSummarizedProductDataResult.h"
 
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -37,9 +39,12 @@ public:
     const CorvanSummarizedProductDataResult *summarizedProductDataResult() const { return result(); }
     std::optional<CorvanProduct> corvanProduct() const;
 
-    // The goods mark for type 1, the service mark for any other type; null
-    // without a product.
+    // The product's own picture once its list has it; until then, and for a
+    // product without one, the goods mark for type 1, the service mark for
+    // any other type; null without a product.
     QImage productImage() const;
+    // Where the row finds the decoded pictures of its list (none: the marks).
+    void setPictureSource(const PersonPictureLoader *pictures) { m_pictures = pictures; }
     std::optional<QString> localizedProductString() const { return localizedString(); }
 
     bool showProductPriceListItemTableViewData() const { return m_showPriceListItems; }
@@ -54,6 +59,7 @@ public:
     QVariant valueForKey(const QString &key) const override;
 
 private:
+    QPointer<const PersonPictureLoader> m_pictures;
     PriceListItems m_priceListItems;
     bool m_showPriceListItems = false;
 };

@@ -8,6 +8,16 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+ChargeEditorViewController *ChargeEditorPanelController::chargeEditorViewController() const
+{
+    return m_editor;
+}
+
+QWidget *ChargeEditorPanelController::editorViewSpace() const
+{
+    return m_editorViewSpace;
+}
+
 ChargeEditorPanelController::ChargeEditorPanelController(QObject *parent)
     : KRWindowController(parent)
 { }

@@ -18,8 +18,8 @@ class ChargeEditorPanelController : public KRWindowController
 public:
     ~ChargeEditorPanelController() override;
 
-    ChargeEditorViewController *chargeEditorViewController() const { return m_editor; }
-    QWidget *editorViewSpace() const { return m_editorViewSpace; }
+    ChargeEditorViewController *chargeEditorViewController() const;
+    QWidget *editorViewSpace() const;
 
 protected:
     explicit ChargeEditorPanelController(QObject *parent = nullptr);

@@ -5,11 +5,14 @@
 #include "mediabrowser/MetablobPickerPanelController.h"
 #include "mediabrowser/MetablobPickerViewController.h"
 #include "records/CorvanPerson.h"
+#include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "ui/ViewSpace.h"
 
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPushButton>
@@ -157,13 +160,28 @@ bool Attachments::hasSelectedFiles() const
 
 bool Attachments::canImportFilesAtPaths(const QStringList &paths) const
 {
-    return canImportFilesFromFileSystem() && !paths.isEmpty();
+    return hasRecord() && !paths.isEmpty();
 }
 
 bool Attachments::importFilesAtPaths(const QStringList &paths, bool deleteSourceFilesAfterCompletion)
 {
     if (!canImportFilesAtPaths(paths))
         return false;
+    if (!hasStoredRecord()) {
+        // The media store takes no file for a record without a row ID; the
+        // user hears which files did not go, as after a failed upload.
+        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+        for (const QString &path : paths) {
+            AlertPresenter::Alert failure;
+            failure.messageText =
+                strings ? strings->textForKey(QStringLiteral("executionErrorTitle")) : QString();
+            failure.informativeText = PlaceholderFormatter::format(
+                strings ? strings->textForKey(QStringLiteral("fileUploadFailedAlert")) : QString(),
+                {QFileInfo(path).fileName()});
+            AlertPresenter::shared().runModal(failure);
+        }
+        return true;
+    }
     // Each file that fails to upload is named by the media store's own
     // alert; another here would say it twice.
     importFiles(paths, [deleteSourceFilesAfterCompletion](bool success, const QString &path) {

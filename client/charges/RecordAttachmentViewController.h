@@ -64,6 +64,9 @@ protected:
     // attachments, and the media store's imports, open panel and copies
     // for it. Called only while the record is stored.
     virtual bool hasStoredRecord() const = 0;
+    // A record is shown, stored or not: files dropped on one not yet stored
+    // are taken and each reported as failed, since nothing can hold them.
+    virtual bool hasRecord() const { return hasStoredRecord(); }
     virtual std::optional<qint32> recordPatientID() const = 0;
     virtual std::shared_ptr<QDQuery> makeAttachmentQuery() const = 0;
     virtual void importFiles(const QStringList &paths, std::function<void(bool, const QString &)> done) = 0;

@@ -20,6 +20,11 @@
 
 #include <algorithm>
 
+PersonSmallContactViewController *FileImportPanelController::personSmallContactViewController() const
+{
+    return m_pane;
+}
+
 FileImportPanelController::FileImportPanelController(QObject *parent)
     : KRWindowController(parent)
 {

@@ -57,7 +57,7 @@ public:
     QImage thumbnailForItem(MediaFileItem *item) const { return m_thumbnails.value(item); }
     // Stored files still being fetched.
     bool blobsAreLoading() const { return !m_fetches.isEmpty(); }
-    PersonSmallContactViewController *personSmallContactViewController() const { return m_pane; }
+    PersonSmallContactViewController *personSmallContactViewController() const;
 
     // Files replace the items listed (those on their way stay); false,
     // showing nothing, when no path or URL names a file.

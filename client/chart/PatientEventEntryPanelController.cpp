@@ -34,6 +34,11 @@ LocalizedStrings *entryPanelStrings()
 
 } // namespace
 
+MediaFileItem *PatientEventEntryPanelController::mediaFileItem() const
+{
+    return m_item;
+}
+
 PatientEventEntryPanelController::PatientEventEntryPanelController(QObject *parent)
     : KRWindowController(parent)
 {

@@ -43,7 +43,7 @@ public:
     // opens on it at once, filled with the note.
     void runSheetForWindow(QWidget *parent, CompletionBlock block) override;
 
-    MediaFileItem *mediaFileItem() const { return m_item; }
+    MediaFileItem *mediaFileItem() const;
     // Hands the item over (the caller becomes its owner); a new one is made
     // at the next reset.
     MediaFileItem *takeMediaFileItem();

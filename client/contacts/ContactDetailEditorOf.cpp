@@ -1,4 +1,5 @@
 #include "contacts/ContactDetailEditorOf.h"
+#include "contacts/ContactDetailFamily.h"
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactPermissions.h"
@@ -357,11 +358,11 @@ template<class Detail> void ContactDetailEditorOf<Detail>::typeSelectionChangedI
     if (index < 0 || std::size_t(index) >= m_items.size())
         return;
     const std::shared_ptr<Row> row = m_items[std::size_t(index)];
-    if (tag <= LastVocabularyTag) {
+    if (tag <= ContactDetailFamilies::LastVocabularyTag) {
         row->edited->type = qint32(tag);
         row->edited->typeCustomName.reset();
         row->typeValue = tag;
-    } else if (tag == CustomTag) {
+    } else if (tag == ContactDetailFamilies::CustomTag) {
         CustomNamePanelController *panel = CustomNamePanelController::sharedInstance();
         panel->resetPanel();
         QPointer<ContactDetailEditorViewController> self(this);

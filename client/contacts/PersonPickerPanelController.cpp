@@ -11,6 +11,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+QWidget *PersonPickerPanelController::pickerHolder() const
+{
+    return m_pickerHolder;
+}
+
 PersonPickerPanelController::PersonPickerPanelController(QObject *parent)
     : KRWindowController(parent)
 { }

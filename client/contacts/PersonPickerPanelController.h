@@ -38,7 +38,7 @@ public:
 
     static QString windowNibIdentifier() { return QStringLiteral("PersonPickerPanelController"); }
 
-    QWidget *pickerHolder() const { return m_pickerHolder; }
+    QWidget *pickerHolder() const;
     PersonPickerTableViewController *personPickerTableViewController() const;
 
     // The list's selected person.

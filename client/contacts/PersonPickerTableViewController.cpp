@@ -149,20 +149,8 @@ PersonPickerTableViewController::PersonPickerTableViewController(QObject *parent
     , m_pictureLoader(new PersonPictureLoader(this))
 {
     m_pictureLoader->setPictureSize(QSize(ImageSize, ImageSize) * 2);
-    connect(this, &KRTableViewController::visibleItemsChanged, this,
-            &PersonPickerTableViewController::updateVisiblePictures);
-    connect(this, &KRTableViewController::controllerTableViewDidScroll, this,
-            &PersonPickerTableViewController::updateVisiblePictures);
-    // A person's new picture in a row that stays where it is.
-    connect(rowSet(), &LiveRowSetBase::rowResultChanged, this,
-            &PersonPickerTableViewController::updateVisiblePictures);
-    connect(m_pictureLoader, &PersonPictureLoader::pictureChanged, this, [this](qint32 metablobID) {
-        KRDataSourceArrayController *model = dataSource();
-        const KRDataObjectList &rows = visibleItems();
-        for (qsizetype index = 0; model && index < rows.size(); ++index) {
-            if (cast(rows.at(index))->imageMetablobID() == metablobID)
-                emit model->dataChanged(model->index(int(index), 0), model->index(int(index), 0));
-        }
+    m_pictureLoader->followRowsInView(this, [](const KRDataObject &row) {
+        return static_cast<const PersonPickerTableViewController_DataObject &>(row).imageMetablobID();
     });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
         const std::optional<CorvanPerson> person = selectedPerson();
@@ -295,30 +283,6 @@ void PersonPickerTableViewController::showPersonInfoPopover(const std::shared_pt
         m_contactInfoPopoverController = new ContactInfoPopoverController(this);
     m_contactInfoPopoverController->setCurrentContact(person);
     m_contactInfoPopoverController->popInAttachedRelativeToRect(rect, table->viewport());
-}
-
-void PersonPickerTableViewController::updateVisiblePictures()
-{
-    // The rows in view and a few around them; the others let theirs go.
-    constexpr int Margin = 3;
-    KRTableView *table = tableView();
-    const KRDataObjectList &rows = visibleItems();
-    QSet<qint32> wanted;
-    if (table && !rows.isEmpty()) {
-        // A table not laid out yet tells no rows: take a screenful.
-        constexpr int Screenful = 12;
-        const int shownFirst = table->rowAt(0);
-        const int shownLast = table->rowAt(table->viewport()->height() - 1);
-        const int first = std::max(0, shownFirst - Margin);
-        const int last =
-            std::min(int(rows.size()) - 1,
-                     (shownLast >= 0 ? shownLast : std::max(shownFirst, 0) + Screenful) + Margin);
-        for (int index = first; index <= last; ++index) {
-            if (const std::optional<qint32> metablobID = cast(rows.at(index))->imageMetablobID())
-                wanted.insert(*metablobID);
-        }
-    }
-    m_pictureLoader->setWantedMetablobIDs(wanted);
 }
 
 void PersonPickerTableViewController::loadSortButton()

@@ -84,7 +84,6 @@ protected:
 private:
     void applySearchString();
     void retitle();
-    void updateVisiblePictures();
 
     QString m_searchString;
     // The persons shown instead of a search, as their brace list of row IDs.

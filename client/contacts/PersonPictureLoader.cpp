@@ -3,6 +3,10 @@
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
+#include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRTableView.h"
+#include "uilists/KRTableViewController.h"
+#include "uilists/LiveRowSetBase.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
@@ -184,4 +188,40 @@ QImage PersonPictureLoader::picture(qint32 metablobID) const
 {
     const auto it = m_entries.constFind(metablobID);
     return it == m_entries.constEnd() ? QImage() : it->image;
+}
+
+void PersonPictureLoader::followRowsInView(KRTableViewController *list, PictureOfRow pictureOf)
+{
+    const auto wantRowsInView = [this, list, pictureOf] {
+        // A table not laid out yet tells no rows: a screenful is taken.
+        constexpr int Margin = 3;
+        constexpr int Screenful = 12;
+        KRTableView *table = list->tableView();
+        const KRDataObjectList &rows = list->visibleItems();
+        QSet<qint32> wanted;
+        if (table && !rows.isEmpty()) {
+            const int shownFirst = table->rowAt(0);
+            const int shownLast = table->rowAt(table->viewport()->height() - 1);
+            const int first = std::max(0, shownFirst - Margin);
+            const int last =
+                std::min(int(rows.size()) - 1,
+                         (shownLast >= 0 ? shownLast : std::max(shownFirst, 0) + Screenful) + Margin);
+            for (int index = first; index <= last; ++index)
+                if (const std::optional<qint32> metablobID = pictureOf(*rows.at(index)))
+                    wanted.insert(*metablobID);
+        }
+        setWantedMetablobIDs(wanted);
+    };
+    connect(list, &KRTableViewController::visibleItemsChanged, this, wantRowsInView);
+    connect(list, &KRTableViewController::controllerTableViewDidScroll, this, wantRowsInView);
+    // A new picture in a row that stays where it is.
+    connect(list->rowSet(), &LiveRowSetBase::rowResultChanged, this, wantRowsInView);
+    connect(this, &PersonPictureLoader::pictureChanged, list, [list, pictureOf](qint32 metablobID) {
+        KRDataSourceArrayController *model = list->dataSource();
+        const KRDataObjectList &rows = list->visibleItems();
+        for (qsizetype index = 0; model && index < rows.size(); ++index)
+            if (pictureOf(*rows.at(index)) == metablobID)
+                emit model->dataChanged(model->index(int(index), 0),
+                                        model->index(int(index), model->columnCount() - 1));
+    });
 }

@@ -11,11 +11,15 @@
 #include <QSet>
 #include <QSize>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Blob;
 class BlobManager;
 class CorvanQueries;
+class KRDataObject;
+class KRTableViewController;
 class QDQuery;
 
 // The pictures of the rows a list paints. The list names the media items
@@ -40,6 +44,11 @@ public:
     void setPictureSize(const QSize &size) { m_pictureSize = size; }
 
     void setWantedMetablobIDs(const QSet<qint32> &metablobIDs);
+    // Wants the pictures of the list's rows in view and a few around them,
+    // as the rows change and scroll (pictureOf names a row's media item),
+    // and redraws a row when its picture arrives.
+    using PictureOfRow = std::function<std::optional<qint32>(const KRDataObject &row)>;
+    void followRowsInView(KRTableViewController *list, PictureOfRow pictureOf);
     const QSet<qint32> &wantedMetablobIDs() const { return m_wanted; }
     // The decoded picture of a wanted media item; null until it has arrived.
     QImage picture(qint32 metablobID) const;

@@ -18,6 +18,7 @@
 #include "ui/AlertPresenter.h"
 #include "ui/PermissionRefusal.h"
 #include "ui/PlainLabels.h"
+#include "ui/PlainToolTip.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/DragAndDropDataSourceOf.h"
@@ -107,7 +108,7 @@ public:
         case Qt::DisplayRole:
             return row->bigNameString();
         case Qt::ToolTipRole:
-            return row->infoString() ? QVariant(*row->infoString()) : QVariant();
+            return row->infoString() ? QVariant(plainToolTip(*row->infoString())) : QVariant();
         case Qt::ForegroundRole: {
             const QColor color = row->hasChartDataColor();
             return color.isValid() ? QVariant(color) : QVariant();

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+PersonSmallContactViewController *SmallContactPane::controller() const
+{
+    return m_controller;
+}
+
 SmallContactPane::SmallContactPane(QObject *owner)
     : m_controller(create<PersonSmallContactViewController>(owner))
 {

@@ -17,7 +17,7 @@ public:
     QWidget *view() override;
     void showPerson(const std::optional<CorvanPerson> &person) override;
 
-    PersonSmallContactViewController *controller() const { return m_controller; }
+    PersonSmallContactViewController *controller() const;
 
 private:
     QPointer<PersonSmallContactViewController> m_controller;

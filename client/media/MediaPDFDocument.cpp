@@ -12,6 +12,9 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
 
 struct MediaPDFDocument::Private
 {
@@ -111,9 +114,12 @@ QImage MediaPDFDocument::renderPage(int index, double dotsPerInch) const
     return page ? page->renderToImage(dotsPerInch, dotsPerInch) : QImage();
 }
 
-QByteArray MediaPDFDocument::rearranged(const QList<PageTurn> &order) const
+QByteArray MediaPDFDocument::rearranged(const QList<PageTurn> &order,
+                                        const std::function<void(int percent)> &progress) const
 {
-    QMutexLocker lock(&d->mutex);
+    // Reads only what never changes after the document was read (its bytes
+    // and page count), so no lock: a long save on a thread of its own must
+    // not hold up the pages drawn on the main thread meanwhile.
     const int count = int(d->pages.size());
     if (order.size() != count)
         return {};
@@ -130,19 +136,34 @@ QByteArray MediaPDFDocument::rearranged(const QList<PageTurn> &order) const
         pdf.setSuppressWarnings(true);
         pdf.processMemoryFile("document.pdf", d->bytes.constData(), size_t(d->bytes.size()));
         QPDFPageDocumentHelper helper(pdf);
+        // Each page carries what it inherited, so that it can hang straight
+        // from the root of the page tree.
         helper.pushInheritedAttributesToPage();
         const std::vector<QPDFPageObjectHelper> pages = helper.getAllPages();
-        for (const QPDFPageObjectHelper &page : pages)
-            helper.removePage(page);
+        if (int(pages.size()) != count)
+            return {};
+        // The new order in one pass: one flat list of kids under the root.
+        // Taking the pages out and putting them back one at a time costs a
+        // walk of the whole list for each page.
+        QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+        std::vector<QPDFObjectHandle> kids;
+        kids.reserve(pages.size());
         for (const PageTurn &turn : order) {
             QPDFPageObjectHelper page = pages[size_t(turn.index)];
             const int quarters = ((turn.quarterTurns % 4) + 4) % 4;
             if (quarters != 0)
                 page.rotatePage(90 * quarters, true);
-            helper.addPage(page, false);
+            QPDFObjectHandle object = page.getObjectHandle();
+            object.replaceKey("/Parent", root);
+            kids.push_back(object);
         }
+        root.replaceKey("/Kids", QPDFObjectHandle::newArray(kids));
+        root.replaceKey("/Count", QPDFObjectHandle::newInteger(count));
+        pdf.updateAllPagesCache();
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
+        if (progress)
+            writer.registerProgressReporter(std::make_shared<QPDFWriter::FunctionProgressReporter>(progress));
         writer.write();
         const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
         return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));

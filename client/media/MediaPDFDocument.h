@@ -6,6 +6,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,8 +20,8 @@ struct MediaPDFPage
 
 // A PDF document read for an import into the history, one event per page.
 // The pages are written out as one-page documents (qpdf) and their text is
-// read with Poppler. Not for concurrent use: one thread at a time, which may
-// be a background thread.
+// read with Poppler. Calls from several threads take turns (a lock), but
+// rearranged needs none and runs beside the others.
 class MediaPDFDocument
 {
 public:
@@ -50,13 +51,16 @@ public:
     // pages in this order, each turned clockwise by its quarter turns on
     // top of its own rotation; everything else in the file is kept. Empty
     // when the order is not each page once or the document cannot be
-    // written.
+    // written. Its cost grows with the pages, no faster; progress, when
+    // given, hears the writing's percentages (0 to 100) on the calling
+    // thread. Safe on another thread while the document is drawn.
     struct PageTurn
     {
         int index = 0;
         int quarterTurns = 0;
     };
-    QByteArray rearranged(const QList<PageTurn> &order) const;
+    QByteArray rearranged(const QList<PageTurn> &order,
+                          const std::function<void(int percent)> &progress = {}) const;
 
 private:
     struct Private;

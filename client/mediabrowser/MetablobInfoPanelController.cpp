@@ -11,6 +11,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/KRViewController.h"
+#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/Globals.h"
@@ -70,6 +71,11 @@ std::optional<QString> savedRowID(const std::optional<CorvanBlob> &blob)
 
 } // namespace
 
+MetablobBrowserViewController *MetablobInfoPanelController::browserViewController() const
+{
+    return m_browser;
+}
+
 MetablobInfoPanelController::MetablobInfoPanelController(QObject *parent)
     : KRWindowController(parent)
 { }
@@ -118,7 +124,8 @@ void MetablobInfoPanelController::loadWindow()
     m_datePicker->setCanSelectTimeValue(true);
     details->addWidget(m_datePicker);
     for (int index = 0; index < 10; ++index) {
-        auto *label = new QLabel(panel);
+        // File names and names of the item's people and places.
+        QLabel *label = plainLabel(panel);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_rows << label;
         details->addWidget(label);

@@ -37,7 +37,7 @@ public:
 
     static QString windowNibIdentifier() { return QStringLiteral("MetablobInfoPanelController"); }
 
-    MetablobBrowserViewController *browserViewController() const { return m_browser; }
+    MetablobBrowserViewController *browserViewController() const;
     DatePickerButton *datePickerButton() const { return m_datePicker; }
     QLineEdit *fileNameField() const { return m_nameField; }
     QPushButton *discardButton() const { return m_discardButton; }

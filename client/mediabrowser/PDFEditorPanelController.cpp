@@ -13,11 +13,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPromise>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -132,6 +136,13 @@ void PDFEditorPanelController::loadWindow()
     m_saveButton->setObjectName(QStringLiteral("saveEditButton"));
     actions->addWidget(m_rotateSelectedButton);
     actions->addStretch(1);
+    m_saveProgress = new QProgressBar(panel);
+    m_saveProgress->setObjectName(QStringLiteral("saveProgressIndicator"));
+    m_saveProgress->setRange(0, 100);
+    m_saveProgress->setTextVisible(false);
+    m_saveProgress->setFixedWidth(160);
+    m_saveProgress->hide();
+    actions->addWidget(m_saveProgress);
     actions->addWidget(m_openButton);
     actions->addWidget(m_saveButton);
     layout->addLayout(actions);
@@ -140,6 +151,11 @@ void PDFEditorPanelController::loadWindow()
             &PDFEditorPanelController::rotateSelectedPagesBy90Degrees);
     connect(m_openButton, &QAbstractButton::clicked, this, &PDFEditorPanelController::openFileInDefaultApp);
     connect(m_saveButton, &QAbstractButton::clicked, this, &PDFEditorPanelController::saveEdit);
+    m_saveWatcher = new QFutureWatcher<QByteArray>(this);
+    connect(m_saveWatcher, &QFutureWatcher<QByteArray>::progressValueChanged, m_saveProgress,
+            &QProgressBar::setValue);
+    connect(m_saveWatcher, &QFutureWatcher<QByteArray>::finished, this,
+            &PDFEditorPanelController::saveDidWrite);
     connect(m_thumbnails, &PDFEditorThumbnailViiew::pagesMoved, this, [this] {
         setHasChanged(true);
         showCurrentPage();
@@ -472,7 +488,9 @@ void PDFEditorPanelController::setHasChanged(bool changed)
 
 bool PDFEditorPanelController::canAccept() const
 {
-    return m_hasChanged && m_document && m_selected && m_selected->fileDataBlob()
+    // One save at a time: the uploads go in the order of their saves, and a
+    // later save must not be overtaken by an earlier one still writing.
+    return m_hasChanged && !isSaving() && m_document && m_selected && m_selected->fileDataBlob()
            && m_selected->fileDataBlob()->cachedURL().isLocalFile();
 }
 
@@ -482,11 +500,57 @@ void PDFEditorPanelController::saveEdit()
     if (!canAccept() || !metablob)
         return;
     QList<MediaPDFDocument::PageTurn> order;
+    order.reserve(pageCount());
     for (int row = 0; row < pageCount(); ++row)
         order.append({pageIndexAt(row), quarterTurnsAt(row)});
-    const QByteArray data = m_document->rearranged(order);
+    setHasChanged(false);
+    // Writing a long document takes seconds: it runs on a thread of its own
+    // from the document and the page order as they are now, and the window
+    // goes on answering (and may be edited again) meanwhile.
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    promise->setProgressRange(0, 100);
+    m_saveWatcher->setFuture(promise->future());
+    m_saveGeneration = m_generation;
+    m_saveFileName = m_selected->fileNameString();
+    m_saveMetablob = metablob;
+    m_isSaving = true;
+    m_saveProgress->setValue(0);
+    m_saveProgress->show();
+    updateControls();
+    const std::shared_ptr<const MediaPDFDocument> document = m_document;
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, document, order] {
+        promise->addResult(
+            document->rearranged(order, [&promise](int percent) { promise->setProgressValue(percent); }));
+        promise->finish();
+    });
+}
+
+bool PDFEditorPanelController::isSaving() const
+{
+    return m_isSaving;
+}
+
+void PDFEditorPanelController::saveDidWrite()
+{
+    // Only the end of the save being written counts (see below).
+    if (!m_isSaving || !m_saveWatcher->isFinished() || m_saveWatcher->isCanceled())
+        return;
+    m_isSaving = false;
+    m_saveProgress->hide();
+    updateControls();
+    const QByteArray data =
+        m_saveWatcher->future().resultCount() > 0 ? m_saveWatcher->result() : QByteArray();
+    // The document goes with the watcher's future; the empty one that
+    // takes its place reports itself finished (and cancelled), which the
+    // guard above ignores.
+    m_saveWatcher->setFuture(QFuture<QByteArray>());
+    // Changes come back only to the document they were made in.
+    const bool sameDocument = m_saveGeneration == m_generation;
     if (data.isEmpty()) {
         // Nothing written, nothing uploaded: said, the changes kept.
+        if (sameDocument)
+            setHasChanged(true);
         LocalizedStrings *strings = LocalizedStrings::sharedInstance();
         AlertPresenter::Alert alert;
         alert.messageText = strings->fileCouldNotBeSavedTitle();
@@ -495,14 +559,14 @@ void PDFEditorPanelController::saveEdit()
         emit editSaved(false);
         return;
     }
-    setHasChanged(false);
     QPointer<PDFEditorPanelController> self(this);
+    const quint64 generation = m_saveGeneration;
     // Under the item's own name; the media store reports a failure itself.
     KRMetablobManager::sharedInstance().uploadReplacementFileData(
-        data, m_selected->fileNameString(), metablob, [self](const MediaImportResult &result) {
+        data, m_saveFileName, m_saveMetablob, [self, generation](const MediaImportResult &result) {
             if (!self)
                 return;
-            if (!result.success)
+            if (!result.success && self->m_generation == generation)
                 self->setHasChanged(true);
             emit self->editSaved(result.success);
         });

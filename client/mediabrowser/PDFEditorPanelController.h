@@ -12,11 +12,14 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class MediaPDFDocument;
 class PDFEditorThumbnailViiew;
 class QAbstractButton;
 class QLabel;
+class QProgressBar;
+template<typename T> class QFutureWatcher;
 class QScrollArea;
 class QStandardItemModel;
 class QToolButton;
@@ -75,9 +78,12 @@ public:
     // out, 6, 7 and 8 turn the current page by one, two and three quarters.
     void pageControlSelectionChanged(int segment);
 
-    // Writes and uploads the document as it stands; a failure is said and
-    // leaves the changes to save again.
+    // Writes the document as it stands on a thread of its own, with
+    // progress, then uploads it; a failure is said and leaves the changes to
+    // save again.
     void saveEdit();
+    // A save is being written.
+    bool isSaving() const;
     // The stored file (not the unsaved changes) in the desktop's program for
     // PDFs; the window closes once it is open.
     void openFileInDefaultApp();
@@ -104,6 +110,7 @@ private:
     void showCurrentPage();
     void fitPage();
     void updateControls();
+    void saveDidWrite();
 
     QPointer<MetablobBrowserViewController> m_browser;
     FollowedMetablobItem m_selected;
@@ -124,4 +131,11 @@ private:
     QAbstractButton *m_rotateSelectedButton = nullptr;
     QAbstractButton *m_openButton = nullptr;
     QAbstractButton *m_saveButton = nullptr;
+    QProgressBar *m_saveProgress = nullptr;
+    // The save being written: what it was made from and where it goes.
+    QFutureWatcher<QByteArray> *m_saveWatcher = nullptr;
+    bool m_isSaving = false;
+    quint64 m_saveGeneration = 0;
+    QString m_saveFileName;
+    std::optional<CorvanMetablob> m_saveMetablob;
 };

@@ -19,6 +19,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainToolTip.h"
 #include "ui/Window.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -120,7 +121,7 @@ protected:
         case KRImageBrowserView::ImageSubtitleRole:
             return m_panel->statusTextForItem(item);
         case Qt::ToolTipRole:
-            return item->fileURL().toLocalFile();
+            return plainToolTip(item->fileURL().toLocalFile());
         case Qt::ForegroundRole:
             if (m_panel->stateOfItem(item) == MediaImportPanelController::ItemState::Failed)
                 return QColor(Qt::red);
@@ -212,6 +213,11 @@ private:
 } // namespace
 
 // --- The program's entry points -----------------------------------------------------------------
+
+MediaGroupOutlineViewController *MediaImportPanelController::outlineViewController() const
+{
+    return m_groupings;
+}
 
 void MediaImportPanelController::showForPerson(const std::optional<CorvanPerson> &person)
 {

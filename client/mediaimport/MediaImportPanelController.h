@@ -95,7 +95,7 @@ public:
     bool canAccept() const override;
     // The groupings chosen in the chart's list.
     QList<CorvanGrouping> selectedCorvanGroupings() const;
-    MediaGroupOutlineViewController *outlineViewController() const { return m_groupings; }
+    MediaGroupOutlineViewController *outlineViewController() const;
 
     enum class ItemState { Listed, Uploading, Failed };
     ItemState stateOfItem(MediaFileItem *item) const { return m_states.value(item, ItemState::Listed); }

@@ -10,6 +10,7 @@
 #include "records/CorvanMetablob.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/PlainLabels.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/LanguagePickerPopoverController.h"
 #include "uiimages/ImageBadge.h"
@@ -119,7 +120,8 @@ void OfficeFilesLeafViewController::loadView()
     m_imageLabel = new QLabel(m_dataView);
     m_imageLabel->setAlignment(Qt::AlignCenter);
     m_imageLabel->setMinimumHeight(LeafImageSide);
-    m_titleLabel = new QLabel(m_dataView);
+    // The node's and its file's names.
+    m_titleLabel = plainLabel(m_dataView);
     m_titleLabel->setObjectName(QStringLiteral("officeFilesLeafTitle"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setWordWrap(true);
@@ -133,7 +135,7 @@ void OfficeFilesLeafViewController::loadView()
     m_infoPrefixLabel->setObjectName(QStringLiteral("officeFilesLeafCaptions"));
     m_infoPrefixLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_infoPrefixLabel->setEnabled(false);
-    m_infoLabel = new QLabel(m_dataView);
+    m_infoLabel = plainLabel(m_dataView);
     m_infoLabel->setObjectName(QStringLiteral("officeFilesLeafValues"));
     m_infoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_infoLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -4,6 +4,7 @@
 #include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 #include "uiimages/ImageBadge.h"
 #include "uilists/KRTableView.h"
@@ -60,7 +61,8 @@ void OfficeFilesNavigationViewController::loadView()
     m_backButton->setIcon(QApplication::style()->standardIcon(QStyle::SP_ArrowBack));
     connect(m_backButton, &QPushButton::clicked, this, [this] { backButtonPressed(); });
     m_titleImage = new QLabel(navigation);
-    m_titleLabel = new QLabel(navigation);
+    // The folder's name.
+    m_titleLabel = plainLabel(navigation);
     m_titleLabel->setObjectName(QStringLiteral("officeFilesNavigationTitle"));
     QFont bold = m_titleLabel->font();
     bold.setBold(true);

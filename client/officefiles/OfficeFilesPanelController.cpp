@@ -9,6 +9,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+OfficeFilesBrowserViewController *OfficeFilesPanelController::officeFilesBrowserViewController() const
+{
+    return m_browser;
+}
+
 OfficeFilesPanelController::OfficeFilesPanelController(QObject *parent)
     : KRWindowController(parent)
 {

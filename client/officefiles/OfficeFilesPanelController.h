@@ -19,7 +19,7 @@ public:
     explicit OfficeFilesPanelController(QObject *parent = nullptr);
     ~OfficeFilesPanelController() override;
 
-    OfficeFilesBrowserViewController *officeFilesBrowserViewController() const { return m_browser; }
+    OfficeFilesBrowserViewController *officeFilesBrowserViewController() const;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     // The template menus' "Download Template File": the download picker

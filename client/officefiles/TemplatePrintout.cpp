@@ -15,6 +15,11 @@
 #include <algorithm>
 #include <utility>
 
+QMenu *TemplatePrintout::menu() const
+{
+    return m_menu.data();
+}
+
 TemplatePrintout::TemplatePrintout(OfficeFilesTemplatesManager::TemplateKind kind, QMenu *menu,
                                    QObject *parent, OfficeFilesTemplatesManager *templates)
     : MobileObject(parent)

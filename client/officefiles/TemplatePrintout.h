@@ -62,7 +62,7 @@ public:
     ~TemplatePrintout() override;
 
     OfficeFilesTemplatesManager::TemplateKind kind() const { return m_kind; }
-    QMenu *menu() const { return m_menu.data(); }
+    QMenu *menu() const;
     OfficeFilesTemplatesManager &templates() const;
 
     void setSnapshot(Snapshot snapshot) { m_snapshot = std::move(snapshot); }

@@ -143,13 +143,21 @@ void QuoteList::loadView()
     m_printout = new QuotePrintout(
         root, this, [this] { return onlySelectedQuote(); }, [this] { return queriesInstance(); },
         [this] { return view() ? view()->window() : nullptr; });
-    auto *actions = new QHBoxLayout;
+    // Two rows, the quote's own changes above, where it goes below: in one
+    // row the buttons alone are wider than a laptop's screen.
+    auto *actions = new QVBoxLayout;
     actions->setContentsMargins(6, 2, 6, 4);
-    for (QPushButton *each : {m_newButton, m_chargesButton, m_expiryButton, m_staffButton, m_duplicateButton,
-                              m_appointmentButton, m_billingButton, m_claimButton, m_depositButton})
-        actions->addWidget(each);
-    actions->addWidget(m_printout->button());
-    actions->addStretch(1);
+    actions->setSpacing(2);
+    const QList<QList<QWidget *>> rows {
+        {m_newButton, m_chargesButton, m_expiryButton, m_staffButton, m_duplicateButton},
+        {m_appointmentButton, m_billingButton, m_claimButton, m_depositButton, m_printout->button()}};
+    for (const QList<QWidget *> &row : rows) {
+        auto *line = new QHBoxLayout;
+        for (QWidget *each : row)
+            line->addWidget(each);
+        line->addStretch(1);
+        actions->addLayout(line);
+    }
     if (auto *layout = qobject_cast<QBoxLayout *>(root->layout()))
         layout->addLayout(actions);
     connect(m_newButton, &QPushButton::clicked, this, &QuoteList::showQuoteEntryPanel);
@@ -605,24 +613,9 @@ bool QuoteList::confirmAndPermanentlyDeleteCorvanQuotes(const QList<CorvanQuote>
 
 bool QuoteList::permanentlyDeleteCorvanQuotes(const QList<CorvanQuote> &quotes)
 {
-    CorvanQueries *queries = queriesInstance();
-    if (!queries || quotes.isEmpty() || !QuoteScreensHost::shared().mayDeleteQuotes())
-        return false;
-    QDTransactionScope scope(*queries);
-    for (const CorvanQuote &quote : quotes) {
-        // A quote's charges are part of it: they go with it, read inside
-        // the same transaction.
-        const std::optional<QList<CorvanQuoteCharge>> charges =
-            CorvanQueryAdditions(*queries).corvanQuoteChargeRowsWithQuoteID(quote.rowID);
-        if (!charges)
-            return false;
-        for (const CorvanQuoteCharge &charge : *charges)
-            if (!queries->deleteRowForQuoteCharge(charge))
-                return false;
-        if (!queries->deleteRowForQuote(quote))
-            return false;
-    }
-    return scope.commit();
+    // Attachment rows hold a quote back: the schema refuses it while it has
+    // any, and the user is told so.
+    return QuoteChargeDeletion::permanentlyDeleteCorvanQuotes(queriesInstance(), quotes, false);
 }
 
 void QuoteList::makeDuplicateOfOnlySelectedQuote()

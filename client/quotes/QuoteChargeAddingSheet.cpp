@@ -10,6 +10,7 @@
 #include "quotes/QuoteChargeListController.h"
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
+#include "ui/Window.h"
 
 #include <QBoxLayout>
 #include <QHBoxLayout>

@@ -1,13 +1,16 @@
 #include "quotes/QuoteChargeDeletion.h"
 
 #include "access/CorvanQueries.h"
+#include "access/CorvanQuoteAttachmentResult.h"
 #include "database/QDTransactionScope.h"
+#include "database/QDTypedQuery.h"
 #include "quotes/QuoteChargeTableViewController_DataObject.h"
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRTableViewController.h"
+#include "uistrings/CorvanQueryAdditions.h"
 
 #include <QDebug>
 #include <QWidget>
@@ -68,6 +71,40 @@ bool permanentlyDeleteCorvanQuoteCharges(CorvanQueries *queries, const QList<Cor
     for (const CorvanQuoteCharge &charge : charges)
         if (!queries->deleteRowForQuoteCharge(charge))
             return false;
+    return scope.commit();
+}
+
+bool permanentlyDeleteCorvanQuotes(CorvanQueries *queries, const QList<CorvanQuote> &quotes,
+                                   bool withAttachmentRows)
+{
+    if (!queries || quotes.isEmpty() || !QuoteScreensHost::shared().mayDeleteQuotes())
+        return false;
+    QDTransactionScope scope(*queries);
+    if (!scope.isActive())
+        return false;
+    for (const CorvanQuote &quote : quotes) {
+        // A quote's charges are part of it: they go with it, read inside
+        // the same transaction.
+        const std::optional<QList<CorvanQuoteCharge>> charges =
+            CorvanQueryAdditions(*queries).corvanQuoteChargeRowsWithQuoteID(quote.rowID);
+        if (!charges)
+            return false;
+        for (const CorvanQuoteCharge &charge : *charges)
+            if (!queries->deleteRowForQuoteCharge(charge))
+                return false;
+        if (withAttachmentRows && quote.rowID) {
+            QDError error;
+            const auto attachments = queries->typedQuoteAttachmentWithQuoteID(quote.rowID).execute(&error);
+            if (!attachments)
+                return false;
+            for (const auto &row : *attachments)
+                if (const std::optional<CorvanQuoteAttachment> attachment = row->quoteAttachment();
+                    attachment && !queries->deleteRowForQuoteAttachment(*attachment))
+                    return false;
+        }
+        if (!queries->deleteRowForQuote(quote))
+            return false;
+    }
     return scope.commit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/CorvanQuote.h"
 #include "records/CorvanQuoteCharge.h"
 
 #include <QList>
@@ -27,6 +28,12 @@ bool confirmAndPermanentlyDeleteCorvanQuoteCharges(CorvanQueries *queries,
 // Deletes without asking, in one transaction (a savepoint inside someone
 // else's): every charge or none. Refused without the right.
 bool permanentlyDeleteCorvanQuoteCharges(CorvanQueries *queries, const QList<CorvanQuoteCharge> &charges);
+// Deletes quotes without asking, each with its charges (and, with
+// withAttachmentRows, its attachment rows, whose media items stay), in one
+// transaction (a savepoint inside someone else's): every quote or none.
+// Refused without the right.
+bool permanentlyDeleteCorvanQuotes(CorvanQueries *queries, const QList<CorvanQuote> &quotes,
+                                   bool withAttachmentRows);
 // The stored charge of the row whose view holds sender (the row's delete
 // button), deleted once confirmed; a sender of no such row is logged under
 // the list's name.

@@ -48,6 +48,12 @@ QString fullDate(const QDate &date)
 
 } // namespace
 
+ContactPickerPopoverController *
+AppointmentListSummaryTableViewController::locationPickerPopoverController() const
+{
+    return m_locationPopover;
+}
+
 AppointmentListSummaryTableViewController::AppointmentListSummaryTableViewController(QObject *parent)
     : AppointmentListTableViewControllerBase(parent)
 {

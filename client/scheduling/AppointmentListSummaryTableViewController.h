@@ -105,7 +105,7 @@ public:
     QToolButton *staffButton() const { return m_staffButton; }
     QToolButton *locationButton() const { return m_locationButton; }
     QLabel *dateRangeLabel() const { return m_dateRangeLabel; }
-    ContactPickerPopoverController *locationPickerPopoverController() const { return m_locationPopover; }
+    ContactPickerPopoverController *locationPickerPopoverController() const;
 
 signals:
     void datesToFetchChanged();

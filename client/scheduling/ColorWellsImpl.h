@@ -2,6 +2,7 @@
 
 // The template of ColorWells.h.
 
+#include "scheduling/ColorWells.h"
 #include "ui/CalendarColors.h"
 
 namespace ColorWells {

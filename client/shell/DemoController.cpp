@@ -21,9 +21,12 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <arpa/inet.h>
 #include <cerrno>
+#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,7 +38,10 @@ struct DemoState
 {
     QString demoDBPath;
     QString directory;
+    // The port the sample server listens on, and the one a start asks for
+    // first.
     int port = DemoController::DemonstrationServerPort;
+    int preferredPort = DemoController::DemonstrationServerPort;
     QString sessionPassword;
     // The restore's worker while it runs, and the number of the latest start
     // or stop: a worker's report for a start stopped since is dropped.
@@ -89,6 +95,50 @@ QString libraryDirectoryOf(const QString &directory)
     return directory.isNull() ? QString() : QDir(directory).filePath(QStringLiteral("Library/Corvan"));
 }
 
+// A socket of ours bound to the loopback port, or -1 when the port is taken
+// (another sample server listens there, of another account or another
+// program of ours). Port 0 binds a free port. Reusable addresses, as the
+// server binds them: a port whose last connections are still closing is
+// free.
+int bindLoopbackPort(int port)
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return -1;
+    const int on = 1;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(quint16(port));
+    if (::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0
+        || ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return -1;
+    }
+    return socket;
+}
+
+// The port for a new sample server: the one asked for while it is free,
+// else one the system has free; 0 when there is none.
+int portForSampleServer(int preferred)
+{
+    int socket = bindLoopbackPort(preferred);
+    if (socket >= 0) {
+        ::close(socket);
+        return preferred;
+    }
+    socket = bindLoopbackPort(0);
+    if (socket < 0)
+        return 0;
+    sockaddr_in address {};
+    socklen_t length = sizeof address;
+    const int port = ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0
+                         ? int(ntohs(address.sin_port))
+                         : 0;
+    ::close(socket);
+    return port;
+}
+
 ProcessEnvironment utilityEnvironmentFor(const QString &directory)
 {
     ProcessEnvironment environment {
@@ -96,7 +146,8 @@ ProcessEnvironment utilityEnvironmentFor(const QString &directory)
         {QStringLiteral("CORVAN_DEMO"), QStringLiteral("YES")},
         {QStringLiteral("CORVAN_LIBRARY_PATH"), libraryDirectoryOf(directory)},
     };
-    // Another port only where 5439 is taken (tests, a second account).
+    // Another port only where 5439 is taken (a second sample on this
+    // computer, tests).
     if (demoState().port != DemoController::DemonstrationServerPort)
         environment.insert(QStringLiteral("CORVAN_TEST_PORT"), QString::number(demoState().port));
     return environment;
@@ -179,8 +230,11 @@ bool secureSampleLogin(const QString &socketDirectory, int port, const QString &
         return false;
     while (session.continuePollingConnection())
         QThread::msleep(10);
-    if (!session.connected())
+    if (!session.connected()) {
+        qWarning("Corvan Error: could not log in to the sample server over its socket in %s",
+                 qUtf8Printable(socketDirectory));
         return false;
+    }
     QDError error;
     const std::optional<QDResultList> results = setPassword->executeWithSession(&session, &error);
     const auto *answer =
@@ -259,6 +313,7 @@ int DemoController::serverPort()
 void DemoController::setServerPort(int port)
 {
     demoState().port = port;
+    demoState().preferredPort = port;
 }
 
 QString DemoController::serverAddress()
@@ -294,7 +349,24 @@ void DemoController::startDemoWithProgressSheet(bool useSheet, std::function<voi
                          true, true);
 
     const QString utilityInPackage = QStringLiteral("Contents/Snapshots/1/corvan_utility");
-    if (!QFileInfo(QDir(demoDBPath()).filePath(utilityInPackage)).isFile() || !makeDemoDirectory()) {
+    if (!QFileInfo(QDir(demoDBPath()).filePath(utilityInPackage)).isFile()) {
+        qWarning("Corvan Error: the sample package has no corvan_utility in its first snapshot");
+        finishStart(false);
+        return;
+    }
+    // Another sample server (someone else's on this computer, or one of
+    // ours) may hold the port: the new one takes a free port of its own,
+    // which the login and the re-dating of the sample then use.
+    const int port = portForSampleServer(demoState().preferredPort);
+    if (port == 0) {
+        qWarning("Corvan Error: no free port on 127.0.0.1 for the sample server");
+        finishStart(false);
+        return;
+    }
+    demoState().port = port;
+    if (!makeDemoDirectory()) {
+        qWarning("Corvan Error: could not make a folder for the sample server in %s",
+                 qUtf8Printable(QDir::tempPath()));
         finishStart(false);
         return;
     }
@@ -307,7 +379,6 @@ void DemoController::startDemoWithProgressSheet(bool useSheet, std::function<voi
     const QString restoredPackage =
         account->switchUser ? QDir(corvanDemoDirectory()).filePath(QLatin1String(PackageCopyName)) : package;
     const QString socketDirectory = QDir(corvanDemoLibraryDirectory()).filePath(QStringLiteral("run"));
-    const int port = serverPort();
     const QString packagePassword =
         QSettings().value(QStringLiteral("Demo/SamplePassword"), QStringLiteral("tesmir")).toString();
     const QString password = newPassword();
@@ -317,12 +388,19 @@ void DemoController::startDemoWithProgressSheet(bool useSheet, std::function<voi
     QPointer<DemoController> controller(this);
     const quint64 generation = ++demoState().generation;
     QThread *thread = QThread::create([=] {
-        const bool started =
-            (restoredPackage == package || copyFolderForAccount(package, restoredPackage, *account))
+        const bool copied =
+            restoredPackage == package || copyFolderForAccount(package, restoredPackage, *account);
+        const bool restored =
+            copied
             && runUtilityAs(account, QDir(restoredPackage).filePath(utilityInPackage),
                             {QStringLiteral("restore"), QStringLiteral("--path"), restoredPackage},
-                            environment)
-            && secureSampleLogin(socketDirectory, port, packagePassword, setPassword);
+                            environment);
+        if (copied && !restored)
+            qWarning("Corvan Error: the sample package's corvan_utility could not restore it and start its "
+                     "server on 127.0.0.1:%d (run with CORVAN_DEBUG set to see its report)",
+                     port);
+        const bool started =
+            restored && secureSampleLogin(socketDirectory, port, packagePassword, setPassword);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [controller, started, password, generation] {

@@ -15,7 +15,7 @@ class ProgressPanelController;
 // backup package of the sample practice, as the server utility writes it)
 // restores it with the package's own corvan_utility into a sample
 // installation of its own, without administrator rights, starts the sample
-// database server on 127.0.0.1 (port 5439 unless set), logs in as the sample
+// database server on 127.0.0.1 (port 5439 while it is free), logs in as the sample
 // staff member, and stops the server and removes the installation again when
 // the program ends.
 //
@@ -75,11 +75,13 @@ public:
     // The whole environment of every utility run.
     ProcessEnvironment corvanUtilityEnvironment() const;
 
-    // The loopback port of the sample server (process-wide; tests pick a
-    // free one).
+    // The loopback port of the sample server (process-wide). A start asks
+    // for the port set here (5439 unless a test sets another) and takes a
+    // free one instead while another server holds it.
     static int serverPort();
     static void setServerPort(int port);
-    // The server as the login manager is given it: "127.0.0.1:5439".
+    // The server as the login manager is given it: "127.0.0.1:5439", or the
+    // port the sample server took.
     static QString serverAddress();
     // The password of the sample login made by the last successful start;
     // empty before one and after the stop.

@@ -21,6 +21,11 @@ constexpr int PaneWidth = 520;
 
 } // namespace
 
+KRUserDefaultsManager *FileSizeToleranceViewController::sharedDefaultsManager() const
+{
+    return m_defaults.data();
+}
+
 FileSizeToleranceViewController *FileSizeToleranceViewController::sharedInstance()
 {
     return KRViewController::sharedInstance<FileSizeToleranceViewController>();

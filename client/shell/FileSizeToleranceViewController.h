@@ -28,7 +28,7 @@ public:
     void setUp() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
-    KRUserDefaultsManager *sharedDefaultsManager() const { return m_defaults.data(); }
+    KRUserDefaultsManager *sharedDefaultsManager() const;
     // Another store (tests); sharedInstance's by default.
     void setSharedDefaultsManager(KRUserDefaultsManager *defaults);
 

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -100,12 +101,46 @@ void LanguageListTableViewController::loadView()
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &LanguageListTableViewController::selectedLanguageCodeChanged);
 
-    // The rows are fixed for the life of the list; the count only ranks them.
+    loadRows();
+}
+
+void LanguageListTableViewController::loadRows()
+{
+    // The rows stay as long as the choice of languages does; the count only
+    // ranks them.
+    QStringList codes = languageCodesForList(preferredLanguages(), applicationLocalizations());
+    if (m_offersEveryLanguage)
+        codes += everyLanguageCodeBesides(codes);
     KRDataObjectList rows;
-    const QStringList codes = languageCodesForList(preferredLanguages(), applicationLocalizations());
     for (qsizetype i = 0; i < codes.size(); ++i)
         rows.append(std::make_shared<LanguageListTableViewController_DataObject>(codes[i], i + 1));
     setItems(rows);
+}
+
+void LanguageListTableViewController::setOffersEveryLanguage(bool offers)
+{
+    if (offers == m_offersEveryLanguage)
+        return;
+    m_offersEveryLanguage = offers;
+    if (view())
+        loadRows();
+}
+
+QStringList LanguageListTableViewController::everyLanguageCodeBesides(const QStringList &codes)
+{
+    QSet<QLocale::Language> listed;
+    for (const QString &code : codes)
+        listed.insert(QLocale(code).language());
+    QStringList added;
+    for (int each = QLocale::C + 1; each <= QLocale::LastLanguage; ++each) {
+        const auto language = QLocale::Language(each);
+        const QString code = QLocale::languageToCode(language, QLocale::ISO639Part1);
+        if (code.isEmpty() || listed.contains(language))
+            continue;
+        listed.insert(language);
+        added.append(code);
+    }
+    return added;
 }
 
 QStringList LanguageListTableViewController::preferredLanguages() const

@@ -84,6 +84,16 @@ public:
     // Hides the rows of these codes; an empty list shows every row.
     void setLanguageCodesToHide(const QStringList &codes);
 
+    // Besides those, every language a name can be written in: a practice
+    // keeps French or German names of its products although the program
+    // itself speaks English only. Off for the program's own language.
+    bool offersEveryLanguage() const { return m_offersEveryLanguage; }
+    void setOffersEveryLanguage(bool offers);
+    // Each language the locale data knows by a two-letter code, a code per
+    // language not already among codes (by language, so "fr" is not added
+    // beside "fr-CA"), in the order of the codes.
+    static QStringList everyLanguageCodeBesides(const QStringList &codes);
+
     LanguageListTableViewController_DataObject *rowForLanguageCode(const QString &code) const;
     KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
 
@@ -101,4 +111,7 @@ private:
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     std::shared_ptr<QDQuery> m_languageCountQuery;
     QStringList m_languageCodesToHide;
+    bool m_offersEveryLanguage = false;
+
+    void loadRows();
 };

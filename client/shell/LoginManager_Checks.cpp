@@ -223,7 +223,8 @@ bool LoginManager::passwordIsStrong(const QString &password)
     bool lower = false, upper = false, digit = false, punctuation = false;
     for (const char32_t c : password.toUcs4()) {
         lower = lower || QChar::isLower(c);
-        upper = upper || QChar::isUpper(c);
+        // Titlecase letters (the "Dz" digraph) count as uppercase ones.
+        upper = upper || QChar::isUpper(c) || QChar::category(c) == QChar::Letter_Titlecase;
         digit = digit || QChar::category(c) == QChar::Number_DecimalDigit;
         punctuation = punctuation || QChar::isPunct(c);
     }

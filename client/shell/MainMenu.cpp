@@ -11,6 +11,7 @@
 #include "scheduling/AppointmentHoleSearchPanelController.h"
 #include "scheduling/OfficeCalendarHost.h"
 #include "text/LocalizedStrings.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -182,7 +183,7 @@ MainMenu::MainMenu(CorvanAppDelegate &delegate, QObject *parent)
     connect(&m_delegate, &CorvanAppDelegate::canLogoutChanged, this, &MainMenu::updateItemStates);
     connect(&m_delegate, &CorvanAppDelegate::debuggingStateChanged, this, [this] {
         if (QAction *debugging = item(QStringLiteral("help_toggleDebuggingMenuItem"))) {
-            debugging->setText(m_delegate.debuggingMenuTitle());
+            debugging->setText(CorvanStringAdditions::menuTitleFromString(m_delegate.debuggingMenuTitle()));
             ::assignAccessKeys(menu(QStringLiteral("helpMenu"))->actions());
         }
     });
@@ -466,13 +467,18 @@ void MainMenu::buildMenus()
 
 void MainMenu::localizeMainMenuItemTitles()
 {
+    // A title's own ampersand ("Products (Goods & Services)") is doubled, so
+    // that it is shown and not taken for the mark of an access key.
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const auto setTitle = [](QAction *action, const QString &title) {
+        action->setText(CorvanStringAdditions::menuTitleFromString(title));
+    };
     for (auto each = m_titleKeys.cbegin(); each != m_titleKeys.cend(); ++each)
         if (QAction *action = m_items.value(each.key()))
-            action->setText(strings->textForKey(*each));
+            setTitle(action, strings->textForKey(*each));
     if (m_delegate.isDemo())
-        item(QStringLiteral("appMenu"))->setText(strings->textForKey(QStringLiteral("corvanDemoTitle")));
-    item(QStringLiteral("help_toggleDebuggingMenuItem"))->setText(m_delegate.debuggingMenuTitle());
+        setTitle(item(QStringLiteral("appMenu")), strings->textForKey(QStringLiteral("corvanDemoTitle")));
+    setTitle(item(QStringLiteral("help_toggleDebuggingMenuItem")), m_delegate.debuggingMenuTitle());
     assignAccessKeys();
 }
 

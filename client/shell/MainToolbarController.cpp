@@ -54,6 +54,16 @@
 #include <algorithm>
 #include <limits>
 
+QWidget *MainToolbarController::noPermissionsView() const
+{
+    return m_noPermissionsView.data();
+}
+
+QWidget *MainToolbarController::loadingView() const
+{
+    return m_loadingView.data();
+}
+
 #define ITEM_IDENTIFIER(name) const QString MainToolbarController::name = QStringLiteral(#name);
 ITEM_IDENTIFIER(OfficeCalendarItemIdentifier)
 ITEM_IDENTIFIER(PatientInfoItemIdentifier)

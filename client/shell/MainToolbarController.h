@@ -158,8 +158,8 @@ public:
 
     CustomizableToolbar *toolbar() const { return m_toolbar.data(); }
     QMainWindow *mainWindow() const;
-    QWidget *noPermissionsView() const { return m_noPermissionsView.data(); }
-    QWidget *loadingView() const { return m_loadingView.data(); }
+    QWidget *noPermissionsView() const;
+    QWidget *loadingView() const;
     QAction *patientUSInsuranceItem() const;
     QAction *officeUSInsuranceItem() const;
     SearchWindowViewController *searchWindowViewController() const { return m_searchWindowViewController; }

@@ -54,6 +54,26 @@ QStyle::StandardPixmap itemPixmap(const QString &identifier)
 
 } // namespace
 
+MainToolbarController *MainWindowController::toolbarController() const
+{
+    return m_toolbarController.data();
+}
+
+CustomizableToolbar *MainWindowController::toolbar() const
+{
+    return m_toolbar.data();
+}
+
+QWidget *MainWindowController::noPermissionsView() const
+{
+    return m_noPermissionsView.data();
+}
+
+QWidget *MainWindowController::loadingView() const
+{
+    return m_loadingView.data();
+}
+
 // The style's icons come in several sizes, some only small: every item shows
 // its picture at the toolbar's one size.
 QIcon MainWindowController::toolbarItemIcon(const QString &identifier)

@@ -31,11 +31,11 @@ public:
 
     // The toolbar controller exists from the start (the application delegate
     // and tests reach it before the window); it is set up with the window.
-    MainToolbarController *toolbarController() const { return m_toolbarController.data(); }
+    MainToolbarController *toolbarController() const;
     // Null until the window is built.
-    CustomizableToolbar *toolbar() const { return m_toolbar.data(); }
-    QWidget *noPermissionsView() const { return m_noPermissionsView.data(); }
-    QWidget *loadingView() const { return m_loadingView.data(); }
+    CustomizableToolbar *toolbar() const;
+    QWidget *noPermissionsView() const;
+    QWidget *loadingView() const;
 
     // The window title for the application's name, short version and
     // version.

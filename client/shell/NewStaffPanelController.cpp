@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 NewStaffPanelController::NewStaffPanelController(QObject *parent)
     : KRWindowController(parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "billing/screens/OfficeQuoteViewController.h"
+#include "records/CorvanQuote.h"
 
 #include <memory>
 

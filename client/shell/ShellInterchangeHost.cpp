@@ -1,5 +1,6 @@
 #include "shell/ShellInterchangeHost.h"
 
+#include "contacts/ContactPermissions.h"
 #include "shell/KRPermissionsManager.h"
 
 bool ShellInterchangeHost::mayMergeCharts() const

@@ -6,6 +6,8 @@
 #include "shell/MainToolbarController.h"
 #include "shell/MainWindowController.h"
 
+#include <QMainWindow>
+
 ShellOfficeCalendarHost::ShellOfficeCalendarHost(CorvanAppDelegate &delegate)
     : m_delegate(&delegate)
 { }

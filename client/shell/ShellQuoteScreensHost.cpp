@@ -1,22 +1,54 @@
 #include "shell/ShellQuoteScreensHost.h"
 
 #include "access/CorvanQueries.h"
+#include "billing/screens/BillingChargeEntryPanelController.h"
+#include "billing/screens/BillingPaymentEntryPanelController.h"
 #include "billing/screens/PatientBillingTableViewController.h"
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "insurance/InsuranceClaimEntryPanelController.h"
+#include "quotes/QuoteChargeDeletion.h"
 #include "scheduling/AppointmentHoleSearchPanelController.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/MainToolbarController.h"
 #include "ui/DataLayerSource.h"
+#include "ui/KRWindowController.h"
 #include "uistrings/CorvanQueryAdditions.h"
+
+#include <QWidget>
 
 ShellQuoteScreensHost::ShellQuoteScreensHost(CorvanAppDelegate &delegate)
     : m_delegate(delegate)
 {
     showPriceListPanel = [this] { m_delegate.showPriceListPanel(); };
+    // The quote's charges to collect in the charge entry window, as a sheet
+    // on the list's window; once they are saved the window offers to delete
+    // the quote, whose attachments then live on with the charges.
+    copyToBilling = [](const CorvanQuote &quote, QWidget *sender) {
+        auto *panel = KRWindowController::sharedInstance<BillingChargeEntryPanelController>();
+        panel->window();
+        panel->loadWithQuote(quote);
+        panel->runSheetForWindow(sender ? sender->window() : nullptr, {});
+    };
+    BillingChargeEntryPanelController::setQuoteDeletion([](const CorvanQuote &quote) {
+        CorvanQueries *queries = DataLayerSource::sharedInstance()
+                                     ? DataLayerSource::sharedInstance()->queriesInstance()
+                                     : nullptr;
+        return QuoteChargeDeletion::permanentlyDeleteCorvanQuotes(queries, {quote}, true);
+    });
+    // A deposit is an entry of the patient's ledger, not of the quote.
+    enterDeposit = [](const CorvanPerson &patient, QWidget *sender) {
+        if (!patient.rowID)
+            return;
+        auto *panel = KRWindowController::sharedInstance<BillingPaymentEntryPanelController>();
+        panel->window();
+        panel->resetPanel();
+        panel->setCurrentPaymentEntryPanelMode(BillingPaymentEntryPanelController::PaymentMode);
+        panel->setCurrentPerson(patient);
+        panel->runModalSheetForWindow(sender ? sender->window() : nullptr);
+    };
     // A claim of the quote's or the ledger rows' charges, as a sheet on the
     // list's window.
     copyToInsuranceClaim = [](const CorvanQuote &quote, QWidget *sender) {
@@ -54,6 +86,11 @@ ShellQuoteScreensHost::ShellQuoteScreensHost(CorvanAppDelegate &delegate)
         search->setCurrentQuote(quote);
         search->showWindow();
     };
+}
+
+ShellQuoteScreensHost::~ShellQuoteScreensHost()
+{
+    BillingChargeEntryPanelController::setQuoteDeletion({});
 }
 
 QuoteScreensHost::Rights ShellQuoteScreensHost::rights() const

@@ -1,6 +1,7 @@
 #include "shell/ShellUiHost.h"
 
 #include "shell/KRPermissionsManager.h"
+#include "shell/LanguageListTableViewController.h"
 #include "shell/LanguagePickerViewController.h"
 #include "shell/StaffPickerPopoverController.h"
 #include "shell/StaffPickerViewController.h"
@@ -44,5 +45,9 @@ void ShellUiHost::pickStaff(QWidget *anchor, std::optional<qint64> selectedRowID
 
 KRViewController *ShellUiHost::makeLanguagePicker()
 {
-    return create<LanguagePickerViewController>();
+    // The screens' pickers choose the language of a name or a file, which
+    // may be any; the program's own language has a picker of its own.
+    auto *picker = create<LanguagePickerViewController>();
+    picker->languageListTableViewController()->setOffersEveryLanguage(true);
+    return picker;
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 StaffEditorViewController::StaffEditorViewController(QObject *parent)
     : KRViewController(parent)

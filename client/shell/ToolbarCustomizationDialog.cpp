@@ -24,6 +24,11 @@ bool isLayoutItem(const QString &identifier)
 
 } // namespace
 
+CustomizableToolbar *ToolbarCustomizationDialog::toolbar() const
+{
+    return m_toolbar.data();
+}
+
 ToolbarCustomizationDialog::ToolbarCustomizationDialog(CustomizableToolbar *toolbar, QWidget *parent)
     : QDialog(parent)
     , m_toolbar(toolbar)

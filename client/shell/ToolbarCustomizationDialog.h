@@ -23,7 +23,7 @@ public:
     explicit ToolbarCustomizationDialog(CustomizableToolbar *toolbar, QWidget *parent = nullptr);
     ~ToolbarCustomizationDialog() override;
 
-    CustomizableToolbar *toolbar() const { return m_toolbar.data(); }
+    CustomizableToolbar *toolbar() const;
     QListWidget *availableList() const { return m_available; }
     QListWidget *shownList() const { return m_shown; }
     QComboBox *displayModePopUp() const { return m_displayMode; }

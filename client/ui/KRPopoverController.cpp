@@ -16,6 +16,16 @@ QSize currentSize(const QWidget *view)
 
 } // namespace
 
+MobileViewController *KRPopoverController::popoverViewController() const
+{
+    return m_popoverViewController;
+}
+
+MobileViewController *KRPopoverController::detachedWindowViewController() const
+{
+    return m_detachedWindowViewController;
+}
+
 KRPopoverController::KRPopoverController(QObject *parent)
     : QObject(parent)
 { }

@@ -46,13 +46,13 @@ public:
     // The content. Installing it fixes the content view at its current size
     // (which resizing never goes below) and makes this controller the
     // content's delegate.
-    MobileViewController *popoverViewController() const { return m_popoverViewController; }
+    MobileViewController *popoverViewController() const;
     void setPopoverViewController(MobileViewController *controller);
     // The content when it is a (non-list) view controller.
     KRViewController *popoverNormalViewController() const;
     // The content of the torn-off window; none when the popover cannot be
     // torn off.
-    MobileViewController *detachedWindowViewController() const { return m_detachedWindowViewController; }
+    MobileViewController *detachedWindowViewController() const;
     void setDetachedWindowViewController(MobileViewController *controller);
     KRViewController *detachedWindowNormalViewController() const;
     // The window the popover tears off into, when there is one.

@@ -11,6 +11,11 @@ QPointer<MainWindowViewController> &mainContentController()
 }
 } // namespace
 
+QWidget *MainWindowViewController::view() const
+{
+    return m_view.data();
+}
+
 MainWindowViewController::MainWindowViewController(QObject *parent)
     : QObject(parent)
     , m_view(new QWidget)

@@ -19,7 +19,7 @@ public:
 
     // Sized with the main window (put it into the window's layout or make it
     // the central widget).
-    QWidget *view() const { return m_view.data(); }
+    QWidget *view() const;
 
     // Makes the view the only one shown, filling the controller's view. The
     // view already shown stays as it is; a view shown elsewhere moves here.

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -16,6 +17,13 @@ QMessageBox *messageBoxFor(const AlertPresenter::Alert &alert, QWidget *parent)
     box->setTextFormat(Qt::PlainText);
     box->setText(alert.messageText);
     box->setInformativeText(alert.informativeText);
+    // Both texts carry names and file names from records. The box's text
+    // format reaches only its main label (Qt 6.4): the informative one would
+    // render HTML found in a name and hand a link in it to the desktop.
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
     switch (alert.style) {
     case AlertPresenter::Style::Warning:
         box->setIcon(QMessageBox::Warning);

@@ -112,6 +112,8 @@ QWidget *ResizingPopover::takeContentWidget()
 
 void ResizingPopover::showRelativeToRect(const QRect &rect, QWidget *view)
 {
+    m_hostWindow = view->window();
+    m_suspended = false;
     const QRect anchor(view->mapToGlobal(rect.topLeft()), rect.size());
     const QScreen *screen = view->screen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
@@ -146,6 +148,33 @@ void ResizingPopover::closePopover()
     m_closingByOwner = true;
     close();
     m_closingByOwner = false;
+}
+
+void ResizingPopover::suspend()
+{
+    if (m_suspended || !isVisible())
+        return;
+    m_suspended = true;
+    hide();
+}
+
+void ResizingPopover::resume()
+{
+    if (!m_suspended)
+        return;
+    m_suspended = false;
+    // Its host may have gone meanwhile: then nothing was chosen.
+    if (m_hostWindow.isNull() || !m_hostWindow->isVisible()) {
+        if (ResizingPopoverDelegate *owner = delegate())
+            owner->popoverCancelPressed(this);
+        return;
+    }
+    show();
+}
+
+ResizingPopover *ResizingPopover::holding(const QWidget *widget)
+{
+    return widget ? qobject_cast<ResizingPopover *>(widget->window()) : nullptr;
 }
 
 QRectF ResizingPopover::contentFrameOnScreen() const
@@ -294,6 +323,8 @@ void ResizingPopover::hideEvent(QHideEvent *event)
     m_isResizing = false;
     m_mayTearOff = false;
     m_startingDragRect = QRectF();
+    if (m_suspended)
+        return;
     if (ResizingPopoverDelegate *owner = delegate())
         owner->popoverDidClose(this);
 }

@@ -41,6 +41,18 @@ public:
     // A close of the owner's own making: the delegate is not asked.
     void closePopover();
 
+    // Steps aside while its content runs a sheet or an alert: a popup stays
+    // above every other window and keeps the keyboard and the mouse, so
+    // neither could be reached. Hidden without a word to the delegate (the
+    // popover is not closed); resume() shows it again where it was.
+    void suspend();
+    void resume();
+    bool isSuspended() const { return m_suspended; }
+    // The window the popover was shown over, where its content's sheets go.
+    QWidget *hostWindow() const { return m_hostWindow; }
+    // The popover that shows widget, if one does.
+    static ResizingPopover *holding(const QWidget *widget);
+
     bool isResizing() const { return m_isResizing; }
     QRectF startingDragRect() const { return m_startingDragRect; }
     Edge resizeEdge() const { return m_resizeEdge; }
@@ -68,6 +80,8 @@ private:
     QRectF m_startingDragRect;
     Edge m_resizeEdge = NoEdge;
     bool m_closingByOwner = false;
+    bool m_suspended = false;
+    QPointer<QWidget> m_hostWindow;
     // A press on the background (not on an edge) that may become a tear-off.
     bool m_mayTearOff = false;
     QPoint m_pressPosition;

@@ -36,6 +36,11 @@ void DatePickerButton::setDateValue(const QDateTime &date)
     emit buttonInfoStringChanged();
 }
 
+KRDatePicker *DatePickerButton::datePicker() const
+{
+    return m_datePicker.data();
+}
+
 void DatePickerButton::setDatePicker(KRDatePicker *picker)
 {
     Bindings::unbind(this, DateValueBinding);

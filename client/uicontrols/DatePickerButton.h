@@ -1,11 +1,12 @@
 #pragma once
 
+#include "uicontrols/KRDatePicker.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QPushButton>
 
 class DatePopoverController;
-class KRDatePicker;
 class LocalizedStrings;
 
 // A button that shows its date as its title ("Select Date" without one) and
@@ -30,7 +31,7 @@ public:
     // Null for none.
     const QDateTime &dateValue() const { return m_dateValue; }
     void setDateValue(const QDateTime &date);
-    KRDatePicker *datePicker() const { return m_datePicker.data(); }
+    KRDatePicker *datePicker() const;
     void setDatePicker(KRDatePicker *picker);
     // Handed to the popover each time it opens.
     bool canSelectNilValue() const { return m_canSelectNilValue; }

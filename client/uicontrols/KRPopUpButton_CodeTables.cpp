@@ -267,11 +267,13 @@ void KRPopUpButton::loadAllTransactionTypeItems()
     };
     appendGroup(transactionTypeFeeTags(), true);
     appendSeparator(AddItemSeparatorTag);
-    appendGroup(transactionTypePaymentTags(), false);
+    // Money in (payments and credits), deposits, and the rest, money taken
+    // back among them: every type a ledger row can have.
+    appendGroup(transactionTypePaymentTags() + transactionTypeCreditTags(), false);
     appendSeparator(SecondGroupSeparatorTag);
     appendGroup(transactionTypeDepositTags(), false);
     appendSeparator(ThirdGroupSeparatorTag);
-    appendGroup(transactionTypeOtherTags(), false);
+    appendGroup(transactionTypeOtherTags() + transactionTypeMoneyReimbursementTags(), false);
     addNullMenuItem();
     selectItemWithTag(NullItemTag);
     m_action = Action::RemoveNullMenuItemIfNotSelected;

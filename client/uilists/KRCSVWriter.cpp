@@ -2,6 +2,7 @@
 
 #include "uilists/KeyPathValueSource.h"
 #include "uistrings/CorvanStringAdditions.h"
+#include "uistrings/MoneyFormatter.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -48,7 +49,14 @@ bool mayStartFormula(const QString &field)
     }
     // A plain number with a sign stays a number.
     static const QRegularExpression number(QStringLiteral("\\A[+-]?(?:[0-9]+(?:[.,][0-9]+)*|[.,][0-9]+)\\z"));
-    return !number.match(field).hasMatch();
+    if (number.match(field).hasMatch())
+        return false;
+    if (field.front() != u'-')
+        return true;
+    // The lists write a missing amount as a lone dash and a negative amount
+    // as money in the workstation's form ("-$10.00"); a spreadsheet reads
+    // both as what they are. Anything else after a dash stays guarded.
+    return field.size() > 1 && !MoneyFormatter().getObjectValue(nullptr, field);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "uilists/KRDataSourceArrayController.h"
 
+#include "ui/PlainToolTip.h"
 #include "uilists/KRDataObject.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewController.h"
@@ -168,7 +169,11 @@ QVariant KRDataSourceArrayController::data(const QModelIndex &index, int role) c
         if (index.column() >= columns.size())
             return row->prefixedRowIDString().value_or(QString());
         const QVariant value = row->valueForKeyPath(columns[index.column()].keyPath);
-        return value.isValid() ? QVariant(value.toString()) : QVariant();
+        if (!value.isValid())
+            return {};
+        // A cell draws its text as written; a tool tip would read HTML in
+        // a name as markup.
+        return role == Qt::ToolTipRole ? plainToolTip(value.toString()) : value.toString();
     }
     case Qt::FontRole:
         if (row->isSelected()) {

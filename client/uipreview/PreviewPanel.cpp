@@ -391,12 +391,22 @@ bool PreviewPanel::isRunnableFile(const QString &path)
         QStringLiteral("application/x-bat"),
         QStringLiteral("application/vnd.flatpak.ref"),
     };
+    // Scripts of other systems that the MIME database may not know by name;
+    // a desktop with a compatibility layer would still run them.
+    static const QStringList runnableSuffixes {
+        QStringLiteral("bat"), QStringLiteral("cmd"), QStringLiteral("ps1"),
+        QStringLiteral("vbs"), QStringLiteral("hta"), QStringLiteral("run"),
+    };
     const QMimeDatabase mimeTypes;
     // A link is judged by its own name and by its target's name and content.
     QStringList names {path};
     const QString target = QFileInfo(path).canonicalFilePath();
     if (!target.isEmpty() && target != path)
         names << target;
+    for (const QString &name : std::as_const(names)) {
+        if (runnableSuffixes.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive))
+            return true;
+    }
     QList<QMimeType> types;
     for (const QString &name : std::as_const(names))
         types << mimeTypes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);

@@ -157,15 +157,19 @@ std::optional<QDResultList> CorvanQueryAdditions::run(const std::shared_ptr<QDQu
         return std::nullopt;
     QDError failure;
     std::optional<QDResultList> results = query->executeWithAvailableSessionUsingError(&failure);
+    if (error)
+        *error = results ? failure : failureOnConnection(failure, m_queries);
+    return results;
+}
+
+QDError CorvanQueryAdditions::failureOnConnection(const QDError &failure, CorvanQueries &queries)
+{
     // A statement that failed because the connection broke under it is a
     // missing connection, not a refused statement.
-    if (!results && failure.domain() == QLatin1String("QDSession") && onMainThread() && m_queries.session()
-        && PQstatus(m_queries.session()->connection()) != CONNECTION_OK)
-        failure =
-            QDError(failure.domain(), failure.code(), failure.description(), {{connectionLostKey, true}});
-    if (error)
-        *error = failure;
-    return results;
+    if (failure.domain() == QLatin1String("QDSession") && onMainThread() && queries.session()
+        && PQstatus(queries.session()->connection()) != CONNECTION_OK)
+        return QDError(failure.domain(), failure.code(), failure.description(), {{connectionLostKey, true}});
+    return failure;
 }
 
 CorvanQueryAdditions::FetchFailure CorvanQueryAdditions::fetchFailureOfError(const QDError &error)

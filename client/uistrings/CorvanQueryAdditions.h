@@ -392,6 +392,11 @@ public:
     // or the server refused the statement.
     enum class FetchFailure { None, ConnectionMissing, StatementFailed };
     static FetchFailure fetchFailureOfError(const QDError &error);
+    // The failure of a statement run at once on the main thread, marked as
+    // a missing connection when the connection broke under it: a screen
+    // that runs a query itself hands its failure through this before it
+    // asks fetchFailureOfError or runs runFetchError.
+    static QDError failureOnConnection(const QDError &failure, CorvanQueries &queries);
     // The alert of a failed fetch: "Execution Error", saying that the
     // connection was absent.
     static void runNoConnectionError(AlertPresenter &presenter);

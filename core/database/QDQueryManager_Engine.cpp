@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <thread>
@@ -455,6 +456,23 @@ DeliveredRun *deliveredRunOf(QDQuery &query)
         return nullptr;
     }
     return &found->second;
+}
+
+// Set by the engine thread while it re-runs the queries one change of the
+// tables concerns (a QList of the manager's outcomes): their outcomes go to
+// the main thread together when the pass ends. A screen built from several
+// of these queries then hears them all in one turn of its event loop and
+// never shows some of them new and the others old.
+thread_local void *t_heldOutcomes = nullptr;
+
+// Appends outcomes to the queue for the main thread; true when the queue
+// was empty, so that a call to drain it is due.
+template<class Outcomes> bool appendOutcomes(std::mutex &mutex, Outcomes &queue, Outcomes &&more)
+{
+    std::lock_guard lock(mutex);
+    const bool first = queue.isEmpty();
+    queue.append(std::move(more));
+    return first && !queue.isEmpty();
 }
 
 // A row ID in the text of a cell; none for NULL or anything else.
@@ -1160,6 +1178,8 @@ void QDQueryManager::backgroundThreadMain()
                     collected.push_back(std::move(query));
             }
             live.clear();
+            QList<Outcome> passOutcomes;
+            t_heldOutcomes = &passOutcomes;
             for (std::shared_ptr<QDQuery> &query : collected) {
                 if (query.use_count() > 1) {
                     // A keyed query fetches the changed rows alone when its
@@ -1181,6 +1201,9 @@ void QDQueryManager::backgroundThreadMain()
                 }
                 query.reset();
             }
+            t_heldOutcomes = nullptr;
+            if (appendOutcomes(m_outcomesMutex, m_outcomes, std::move(passOutcomes)))
+                QMetaObject::invokeMethod(this, "deliverOutcomes", Qt::QueuedConnection);
             std::erase_if(delivered, [](const auto &entry) { return entry.second.query.expired(); });
         }
         if (endAfterPass)
@@ -1380,15 +1403,15 @@ void QDQueryManager::processQuery(std::shared_ptr<QDQuery> held, bool startedRun
 
 void QDQueryManager::postOutcome(Outcome outcome)
 {
-    bool first;
-    {
-        std::lock_guard lock(m_outcomesMutex);
-        first = m_outcomes.isEmpty();
-        m_outcomes.append(std::move(outcome));
+    if (t_heldOutcomes) {
+        static_cast<QList<Outcome> *>(t_heldOutcomes)->append(std::move(outcome));
+        return;
     }
+    QList<Outcome> one;
+    one.append(std::move(outcome));
     // One queued call drains everything waiting; it is made inside Qt
     // (invoked by name), so it carries nothing of ours across threads.
-    if (first)
+    if (appendOutcomes(m_outcomesMutex, m_outcomes, std::move(one)))
         QMetaObject::invokeMethod(this, "deliverOutcomes", Qt::QueuedConnection);
 }
 

@@ -333,12 +333,16 @@ TEST_F(BackupRestore, aDamagedPracticeComesBackWholeAndAFailedRestoreChangesNoth
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), server->pw_uid, server->pw_gid), 0);
 
     // The first backup, while a staff login holds the advisory lock that
-    // backups once waited for.
+    // backups once waited for, and stays in a transaction that asked for a
+    // blob file's removal, with its idle limit switched off.
     {
         QByteArray refusal;
         Connection holder {connect(tcpParameters("bk_staff", "require", "'staff secret'"), &refusal)};
         ASSERT_NE(holder.pg, nullptr) << refusal.constData();
         sql(holder.pg, "SELECT pg_advisory_lock(1001)");
+        sql(holder.pg, "SET idle_in_transaction_session_timeout = 0");
+        sql(holder.pg, "BEGIN");
+        EXPECT_EQ(sql(holder.pg, "SELECT fslo_unlink(999999)"), "t");
         result = run({"backup", "--path", m_package, "--type", "manual", "--message"});
     }
     ASSERT_EQ(result.exitCode, 0) << describe(reportsOf(result.out)).toStdString() << result.err.constData();

@@ -4,6 +4,8 @@
 #include "database/QDSession.h"
 #include "support/TypeOid.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 #include "QtPrinting.h"
@@ -106,22 +108,90 @@ TEST_F(ServerSessions, blobUnlinkLockKeepsUnlinkersOutAndWaitsForThemOnlySoLong)
     // Given back when the object goes.
     EXPECT_EQ(unlinkElsewhere(), "true");
 
-    // A transaction that unlinked and then stopped (a workstation gone
-    // quiet, or a staff login at a plain SQL client) holds its share of
-    // the gate; the wait for it ends.
+    // A transaction that unlinked and then stays open (a workstation gone
+    // quiet, or a staff login at a plain SQL client with its idle limit
+    // switched off) holds nothing the backup waits for: the gate is taken
+    // at once, and the unlinker's commit meanwhile keeps its files.
     std::unique_ptr<QDSession> idle = newSession();
+    ASSERT_TRUE(idle->executeQuerySQL("SET idle_in_transaction_session_timeout = 0").succeeded());
     ASSERT_TRUE(idle->executeQuerySQL("BEGIN").succeeded());
-    ASSERT_TRUE(idle->executeQuerySQL("SELECT fslo_unlink(2000000000)").succeeded());
-    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(idle->objectValueFromExecutingSimpleQuerySQL("SELECT fslo_unlink(2000000000)::text").toString(),
+              "true");
+    auto start = std::chrono::steady_clock::now();
+    {
+        BlobUnlinkLock taken(newSession(), 5);
+        EXPECT_TRUE(taken.held());
+        EXPECT_FALSE(taken.timedOut());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_TRUE(idle->executeQuerySQL("COMMIT").succeeded());
+    }
+
+    // Only a holder of the gate itself (the owner's own sessions) makes the
+    // backup wait, and the wait ends.
+    std::unique_ptr<QDSession> holder = newSession();
+    ASSERT_TRUE(holder->executeQuerySQL("BEGIN").succeeded());
+    ASSERT_TRUE(
+        holder->executeQuerySQL("LOCK TABLE corvan_internal.blob_unlink_gate IN SHARE MODE").succeeded());
+    start = std::chrono::steady_clock::now();
     BlobUnlinkLock waited(newSession(), 1);
     EXPECT_FALSE(waited.held());
     EXPECT_TRUE(waited.timedOut());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    ASSERT_TRUE(idle->executeQuerySQL("ROLLBACK").succeeded());
+    ASSERT_TRUE(holder->executeQuerySQL("ROLLBACK").succeeded());
     BlobUnlinkLock taken(newSession(), 1);
     EXPECT_TRUE(taken.held());
     EXPECT_FALSE(taken.timedOut());
 
     EXPECT_FALSE(BlobUnlinkLock(std::make_unique<QDSession>()).held());
     EXPECT_FALSE(BlobUnlinkLock(nullptr).held());
+}
+
+// A staff login at a plain SQL client, its idle limit switched off, stays in
+// a transaction that deleted a blob row and asked for its file: the backup's
+// lock of the blob table ends its session once the wait has run out. A
+// superuser's session is never ended.
+TEST_F(ServerSessions, blobTableLockEndsStaffSessionsThatKeepItPastTheWait)
+{
+    const QString role =
+        QStringLiteral("corvan_test_holder_%1").arg(QRandomGenerator::global()->generate() & 0xffffff);
+    ASSERT_TRUE(m_session
+                    .executeQuerySQL(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'staff secret' IN ROLE "
+                                                    "corvan_staff")
+                                         .arg(role))
+                    .succeeded());
+    const CorvanTest::TestServer &server = database().server();
+    auto staff = std::make_unique<QDSession>();
+    if (staff->startConnectionToHost(server.hostAndPort(), database().name(), role, "staff secret"))
+        while (staff->continuePollingConnection())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(staff->connected());
+    const QString staffPid =
+        staff->objectValueFromExecutingSimpleQuerySQL("SELECT pg_backend_pid()").toString();
+    for (const char *step : {"SET idle_in_transaction_session_timeout = 0", "BEGIN",
+                             "DELETE FROM blob WHERE row_id = 999999", "SELECT fslo_unlink(999999)"})
+        ASSERT_TRUE(staff->executeQuerySQL(QLatin1String(step)).succeeded()) << step;
+    std::unique_ptr<QDSession> owner = newSession();
+    ASSERT_TRUE(owner->executeQuerySQL("BEGIN").succeeded());
+    ASSERT_TRUE(owner->executeQuerySQL("LOCK TABLE blob IN ROW EXCLUSIVE MODE").succeeded());
+
+    std::unique_ptr<QDSession> backup = newSession();
+    int ended = -1;
+    EXPECT_FALSE(LockBlobTableEndingStaffHolders(backup.get(), 1, &ended));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(SingleValueForQuery(&m_session, "SELECT count(*) FROM pg_stat_activity WHERE pid = $1::integer",
+                                  {{staffPid, TypeOid::Text}})
+                  .toInt(),
+              0);
+    EXPECT_FALSE(backup->transactionInProgress());
+    ASSERT_TRUE(owner->executeQuerySQL("ROLLBACK").succeeded());
+
+    EXPECT_TRUE(LockBlobTableEndingStaffHolders(backup.get(), 1, &ended));
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(backup->executeQuerySQL("COMMIT").succeeded());
+    staff.reset();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (m_session.executeQuerySQL(QStringLiteral("DROP ROLE %1").arg(role)).succeeded())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }

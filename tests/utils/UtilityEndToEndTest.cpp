@@ -36,6 +36,12 @@ void UtilityEndToEnd::checkServerAndCluster()
     EXPECT_EQ(scalar(connection, "SELECT unlink_orphaned_fslos()"), "0");
     // A staff login as the client's new-staff panel makes one.
     EXPECT_EQ(scalar(connection, "SELECT create_user('e2e_staff', 'staff secret')"), "t");
+    // A document of the office's chart, for the staff login to go at.
+    scalar(connection, "INSERT INTO blob (row_id, file_size, file_md5, archive_type) "
+                       "VALUES (900001, 0, 'd41d8cd98f00b204e9800998ecf8427e', 0)");
+    scalar(connection,
+           "WITH m AS (INSERT INTO metablob (file_data_blob_id) VALUES (900001) RETURNING row_id) "
+           "INSERT INTO patient_media (patient_id, metablob_id) SELECT 1, row_id FROM m");
     PQfinish(connection);
 
     // The cluster's own key, for the service account's eyes only.
@@ -75,9 +81,12 @@ void UtilityEndToEnd::checkServerAndCluster()
     // backup's lock is out of reach (an advisory lock holds nobody up).
     EXPECT_EQ(scalar(connection, "SHOW idle_in_transaction_session_timeout"), "30min");
     EXPECT_EQ(scalar(connection, "SELECT pg_advisory_lock(1001)::text"), "");
-    for (const char *refused : {"LOCK TABLE person IN ACCESS EXCLUSIVE MODE",
-                                "LOCK TABLE corvan_internal.blob_unlink_gate IN SHARE MODE",
-                                "ALTER ROLE e2e_staff PASSWORD 'md50123456789abcdef0123456789abcdef'"}) {
+    for (const char *refused :
+         {"LOCK TABLE person IN ACCESS EXCLUSIVE MODE",
+          "LOCK TABLE corvan_internal.blob_unlink_gate IN SHARE MODE",
+          "ALTER ROLE e2e_staff PASSWORD 'md50123456789abcdef0123456789abcdef'",
+          "UPDATE metablob SET file_data_blob_id = NULL WHERE file_data_blob_id = 900001",
+          "UPDATE blob SET file_md5 = NULL WHERE row_id = 900001"}) {
         scalar(connection, "BEGIN");
         PGresult *result = PQexec(connection, refused);
         EXPECT_EQ(PQresultStatus(result), PGRES_FATAL_ERROR) << refused;

@@ -76,6 +76,10 @@ void ChargeList::loadView()
     table->setWordWrap(true);
     // Two lines of money and units per row, with room above and below.
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().lineSpacing() * 3 + 6);
+    // A visit bills several charges: the window keeps three rows in view
+    // whatever else it shows.
+    table->setMinimumHeight(table->horizontalHeader()->sizeHint().height()
+                            + 3 * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth());
     table->horizontalHeader()->setStretchLastSection(true);
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
             [this] { showBillingChargeEditorPopover(tableView()); });

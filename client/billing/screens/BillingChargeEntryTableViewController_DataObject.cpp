@@ -6,6 +6,7 @@
 #include "access/CorvanStaffResult.h"
 #include "billing/screens/BillingScreensHost.h"
 #include "database/QDQuery.h"
+#include "database/QDTypedQuery.h"
 #include "media/MetablobDataObject.h"
 #include "money/DecimalAdditions.h"
 #include "money/MoneyCalculator.h"

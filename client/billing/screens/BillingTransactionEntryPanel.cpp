@@ -2,6 +2,7 @@
 
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRPopUpButton.h"
+#include "uicontrols/StaffPickerButton.h"
 #include "validation/RecordValidation.h"
 
 #include <QLineEdit>

@@ -4,6 +4,7 @@
 #include "access/CorvanQueries.h"
 #include "billing/screens/BillingChargeEntryTableViewController_DataObject.h"
 #include "database/QDQuery.h"
+#include "database/QDTypedQuery.h"
 
 #include <QTimer>
 

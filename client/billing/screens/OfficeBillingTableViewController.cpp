@@ -157,8 +157,15 @@ void OfficeBillingTableViewController::loadView()
     connect(m_typeButton, &KRPopUpButton::itemPicked, this, [this](qint64 tag) { setTransactionType(tag); });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             [this] { m_editButton->setEnabled(onlySelectedPatientTransaction().has_value()); });
-    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
-        const std::optional<CorvanPatientTransaction> transaction = onlySelectedPatientTransaction();
+    // The row double-clicked, as the view found it under the pointer: on a
+    // window system the list's selection may not have followed the first
+    // click yet.
+    connect(table, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        const KRDataObjectList &rows = visibleItems();
+        if (!index.isValid() || index.row() >= rows.size())
+            return;
+        const std::optional<CorvanPatientTransaction> transaction =
+            cast(rows.at(index.row()))->patientTransaction();
         if (transaction && transaction->rowID && transaction->patientID)
             emit patientTransactionOpened(*transaction);
     });

@@ -13,6 +13,17 @@
 
 #include <functional>
 
+namespace {
+
+// Product reimbursements are stored negated, against the fee; what the
+// office took back reads as the amount it was.
+std::optional<Decimal> reimbursedAmount(const std::optional<Decimal> &total)
+{
+    return total ? std::optional(DecimalAdditions::corvanAbsoluteValue(*total)) : std::nullopt;
+}
+
+} // namespace
+
 std::optional<qint64> PatientBillingTableViewController_DataObject::rowIDForResult(
     const CorvanPatientBillingTableViewDataResult &result)
 {
@@ -139,7 +150,7 @@ std::optional<QString> PatientBillingTableViewController_DataObject::reimburseme
     return PlaceholderFormatter::format(QStringLiteral("%@: "), {text("reimbursedTitle")})
            + strings.unitsStringWithPrefix(QString(), LedgerRowText::decimalOf(units)).string()
            + PlaceholderFormatter::format(QStringLiteral(" %@ / "), {text(*units == 1 ? "unit" : "units")})
-           + strings.moneyStringWithPrefix(QString(), total).string();
+           + strings.moneyStringWithPrefix(QString(), reimbursedAmount(total)).string();
 }
 
 std::optional<QString> PatientBillingTableViewController_DataObject::reimburseString() const
@@ -318,7 +329,7 @@ std::optional<Decimal> PatientBillingTableViewController_DataObject::totalAlread
 std::optional<AttributedString>
 PatientBillingTableViewController_DataObject::totalAlreadyReimbursedAttrString() const
 {
-    return LedgerRowText::moneyOrNone(QString(), totalAlreadyReimbursed());
+    return LedgerRowText::moneyOrNone(QString(), reimbursedAmount(totalAlreadyReimbursed()));
 }
 
 std::optional<AttributedString>

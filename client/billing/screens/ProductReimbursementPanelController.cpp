@@ -12,6 +12,7 @@
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
 #include "uicontrols/KRPopUpButton.h"
+#include "uicontrols/StaffPickerButton.h"
 
 #include <QDebug>
 #include <QFormLayout>

@@ -21,6 +21,7 @@ public:
 
 protected:
     bool hasStoredRecord() const override { return m_current && m_current->rowID; }
+    bool hasRecord() const override { return m_current.has_value(); }
     std::optional<qint32> recordPatientID() const override;
     std::shared_ptr<QDQuery> makeAttachmentQuery() const override;
     void importFiles(const QStringList &paths, std::function<void(bool, const QString &)> done) override;

@@ -1,13 +1,14 @@
 #include "billing/stats/BarChartViewController.h"
 
 #include "billing/stats/StatsChartView.h"
+#include "uistrings/IntAxisValueFormatter.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QLegend>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -81,11 +82,16 @@ void BarChartViewController::updateDataWithSearchResults(const KRDataObjectList 
     xAxis->setLabelsAngle(-40);
     chart->addAxis(xAxis, Qt::AlignBottom);
     m_series->attachAxis(xAxis);
-    auto *yAxis = new QValueAxis;
-    // 15% room above the top value for the value labels; whole numbers.
-    yAxis->setRange(0, top > 0 ? top * 1.15 : 1);
-    yAxis->setLabelFormat(QStringLiteral("%.0f"));
-    yAxis->setTickCount(8);
+    // 15% room above the top value for the value labels; counts are whole,
+    // so the lines stand at whole steps, labelled as whole numbers.
+    const double maximum = top > 0 ? top * 1.15 : 1;
+    const double step = std::max(1.0, std::ceil(maximum / 7));
+    auto *yAxis = new QCategoryAxis;
+    yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    yAxis->setStartValue(-step);
+    for (double value = 0; value <= maximum; value += step)
+        yAxis->append(IntAxisValueFormatter::stringForValue(value), value);
+    yAxis->setRange(0, maximum);
     chart->addAxis(yAxis, Qt::AlignLeft);
     m_series->attachAxis(yAxis);
     chartView()->applyPaletteToChart();

@@ -69,7 +69,9 @@ void PieChartViewController::updateDataWithSearchResults(const KRDataObjectList 
     for (const Point &point : points)
         drawn += point.value;
     m_series = new QPieSeries;
-    m_series->setHoleSize(0.58);
+    // A ring wide enough to read the slices by.
+    m_series->setPieSize(0.9);
+    m_series->setHoleSize(0.35);
     for (qsizetype i = 0; i < points.size(); ++i) {
         const double share = drawn != 0 ? points[i].value * 100 / drawn : 0;
         auto *slice =

@@ -30,16 +30,20 @@
  *   committed state (whatever the caller's snapshot) and no other session
  *   holds its upload lock, only when the transaction that asked for it
  *   commits, and never while a backup holds the unlink gate (the backup
- *   copies the files after it has listed the rows).
+ *   copies the files after it has listed the rows): a file that cannot go
+ *   at the commit is left for the orphan clean-up.
  * - A session that ends, however it ends, removes the files it created for
  *   uploads whose rows are not finished in the latest committed state
  *   (unless a backup holds the unlink gate: the orphan clean-up then takes
  *   them).
  *
  * The unlink gate is the table corvan_internal.blob_unlink_gate, which only
- * the database's owner may reach: the functions here take it in share mode
- * (never waiting) before they remove a file, the backup in exclusive mode.
- * No staff login can take or hold it any other way, unlike an advisory lock.
+ * the database's owner may reach: the backup takes it in exclusive mode, and
+ * a transaction that removes files takes it in share mode (never waiting)
+ * only while it commits, when no statement of the caller's can run any
+ * more. A staff session that asked for a removal and then stays in its
+ * transaction therefore holds nothing a backup waits for; no staff login can
+ * take or hold the gate any other way, unlike an advisory lock.
  *
  * The library is loaded into every session (session_preload_libraries) for
  * two more rules: only a table's owner may LOCK it in a mode stronger than
@@ -265,6 +269,13 @@ static bool readable_blob(int32 blob_id)
     return access == BLOB_FINISHED || access == BLOB_OWN_UPLOAD;
 }
 
+static Oid unlink_gate(void)
+{
+    Oid schema = get_namespace_oid(FSLO_GATE_SCHEMA, true);
+
+    return OidIsValid(schema) ? get_relname_relid(FSLO_GATE_TABLE, schema) : InvalidOid;
+}
+
 /*
  * Takes the unlink gate in share mode for the rest of the transaction,
  * without waiting; false while a backup holds it (or waits for it), and in a
@@ -272,10 +283,24 @@ static bool readable_blob(int32 blob_id)
  */
 static bool try_unlink_lock(void)
 {
-    Oid schema = get_namespace_oid(FSLO_GATE_SCHEMA, true);
-    Oid gate = OidIsValid(schema) ? get_relname_relid(FSLO_GATE_TABLE, schema) : InvalidOid;
+    Oid gate = unlink_gate();
 
     return OidIsValid(gate) && ConditionalLockRelationOid(gate, ShareLock);
+}
+
+/*
+ * Whether the unlink gate is open now, without keeping it: a removal asked
+ * for now will most likely happen at the commit (unless a backup starts
+ * meanwhile). A share the transaction holds already stays.
+ */
+static bool unlink_gate_open(void)
+{
+    Oid gate = unlink_gate();
+
+    if (!OidIsValid(gate) || !ConditionalLockRelationOid(gate, ShareLock))
+        return false;
+    UnlockRelationOid(gate, ShareLock);
+    return true;
 }
 
 static bool try_upload_xact_lock(int32 blob_id)
@@ -496,9 +521,32 @@ static void forget_unlinks(bool perform)
     }
 }
 
+/*
+ * Just before the commit (after every trigger and statement of the caller's)
+ * the files asked for take the unlink gate, without waiting. While a backup
+ * holds it they stay, for the orphan clean-up: their rows are gone, and the
+ * backup has listed the rows already or will list them without these.
+ */
+static void take_gate_for_unlinks(void)
+{
+    int count = 0;
+    PendingUnlink *entry;
+
+    if (pending_unlinks == NULL || try_unlink_lock())
+        return;
+    for (entry = pending_unlinks; entry != NULL; entry = entry->next)
+        count++;
+    ereport(LOG_SERVER_ONLY,
+            (errmsg("a backup runs: %d blob files are left for the orphan clean-up", count)));
+    forget_unlinks(false);
+}
+
 static void fslo_xact_callback(XactEvent event, void *arg)
 {
     switch (event) {
+    case XACT_EVENT_PRE_COMMIT:
+        take_gate_for_unlinks();
+        break;
     case XACT_EVENT_COMMIT:
     case XACT_EVENT_PARALLEL_COMMIT:
         forget_unlinks(true);
@@ -823,8 +871,10 @@ Datum fslo_size(PG_FUNCTION_ARGS)
  * latest committed state or in the caller's own changes, whatever the
  * caller's snapshot; while another session holds the blob's upload lock (an
  * upload whose row the caller cannot see yet); and while a backup holds its
- * lock (the file is then left for unlink_orphaned_fslos). The caller never
- * waits. The caller's own upload lock goes with its file.
+ * lock. A backup that takes its lock before the commit keeps the file too
+ * (true was said, but the file is left for unlink_orphaned_fslos). The
+ * caller never waits, and holds nothing a backup waits for. The caller's own
+ * upload lock goes with its file.
  */
 Datum fslo_unlink(PG_FUNCTION_ARGS)
 {
@@ -832,7 +882,7 @@ Datum fslo_unlink(PG_FUNCTION_ARGS)
     char path[MAXPGPATH];
     OwnUpload *upload;
 
-    if (!valid_blob_id(blob_id) || !try_unlink_lock() || !try_upload_xact_lock(blob_id)
+    if (!valid_blob_id(blob_id) || !unlink_gate_open() || !try_upload_xact_lock(blob_id)
         || blob_row(blob_id, true).access != BLOB_NO_ROW)
         PG_RETURN_BOOL(false);
     blob_path(blob_id, path);

@@ -1,7 +1,7 @@
 -- Also run by the upgrade of an earlier database: every statement may run again.
--- The unlink gate: the blob functions take it in share mode before they
--- remove a file, the server utility's backup in exclusive mode while it
--- lists the rows and copies the files. It lies in a schema of its own, which
+-- The unlink gate: a transaction that removes blob files takes it in share
+-- mode while it commits, the server utility's backup in exclusive mode while
+-- it lists the rows and copies the files. It lies in a schema of its own, which
 -- only the owner may use, so no staff login can lock it, hold it, or see it
 -- among the practice tables.
 -- A database installed by an earlier build gets it from the upgrade, so that

@@ -66,7 +66,8 @@ AS 'corvan_fslo', 'fslo_size' LANGUAGE C VOLATILE STRICT;
 
 -- Removes the file of a blob whose row is gone, when the transaction commits;
 -- false (and the file left for unlink_orphaned_fslos) while a backup holds
--- the unlink gate.
+-- the unlink gate. The gate is taken only while the transaction commits, so
+-- a transaction that stays open after the call holds up no backup.
 CREATE FUNCTION fslo_unlink(integer) RETURNS boolean
 AS 'corvan_fslo', 'fslo_unlink' LANGUAGE C VOLATILE STRICT;
 

@@ -78,21 +78,8 @@ EXCEPTION WHEN OTHERS THEN
 END
 $$;
 
-CREATE FUNCTION set_user_password(user_name text, password text) RETURNS boolean
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-    IF user_name IS NULL OR password IS NULL OR length(password) = 0
-       OR public.corvan_is_password_verifier(password)
-       OR NOT public.corvan_is_staff_login(user_name)
-       OR NOT (user_name = session_user OR public.corvan_caller_is_superuser()) THEN
-        RETURN false;
-    END IF;
-    EXECUTE format('ALTER ROLE %I PASSWORD %L', user_name, password);
-    RETURN true;
-EXCEPTION WHEN OTHERS THEN
-    RETURN false;
-END
-$$;
+-- set_user_password, which also applies the office's password rule: in
+-- 306-user-password.sql, which the upgrade also runs.
 
 CREATE FUNCTION set_user_is_active(user_name text, is_active boolean) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$

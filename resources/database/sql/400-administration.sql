@@ -234,3 +234,116 @@ $$;
 
 CREATE TRIGGER guard_administrator_staff_row BEFORE UPDATE ON staff
     FOR EACH ROW EXECUTE FUNCTION corvan_guard_administrator_staff_row();
+
+-- A patient's stored documents are kept by the rule of the deletion of their
+-- media items. The guard of patient_media alone leaves a way around it: take
+-- the blob out of its media item, then delete the blob's row and its file.
+-- So these three keep a document's file where the client would keep it.
+--
+-- A blob's row is deleted only by a login that may delete media items, but
+-- for the caller's own unfinished uploads (a workstation taking back an
+-- upload that failed). Rows that nobody refers to any more are otherwise
+-- the orphan clean-up's, which the server utility runs as the owner.
+CREATE FUNCTION corvan_guard_blob_deletion() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM deleted_rows d
+               WHERE (d.created_by = session_user
+                      AND (d.file_md5 IS NULL OR d.locked_by_pid IS NOT NULL)) IS NOT TRUE)
+       AND NOT public.corvan_caller_has_permission(1) THEN
+        RAISE EXCEPTION 'deleting stored documents needs a permission this login does not hold'
+            USING ERRCODE = 'insufficient_privilege',
+                  HINT = 'Ask a staff member with the Administrator permission.';
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER guard_deletion AFTER DELETE ON blob
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_blob_deletion();
+
+-- A finished blob (its digest there, no upload lock) keeps the file that was
+-- uploaded: its row keeps its ID, digest, size and archive type and never
+-- becomes an upload again. A row made unfinished would hand its file to the
+-- orphan clean-up, a row given another ID would leave the file without a
+-- row, and a changed digest, size or archive type would spoil every
+-- download. The other columns (name, picture size, page rotation) stay
+-- open, and so does an upload until it is finished. The database's own
+-- superusers stand outside the rule.
+CREATE FUNCTION corvan_guard_finished_blob() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF (NEW.row_id IS DISTINCT FROM OLD.row_id
+        OR (OLD.file_md5 IS NOT NULL AND OLD.locked_by_pid IS NULL
+            AND (NEW.file_md5 IS DISTINCT FROM OLD.file_md5
+                 OR NEW.file_size IS DISTINCT FROM OLD.file_size
+                 OR NEW.archive_type IS DISTINCT FROM OLD.archive_type
+                 OR NEW.locked_by_pid IS NOT NULL)))
+       AND NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = session_user AND rolsuper) THEN
+        RAISE EXCEPTION 'the file of a stored document cannot change'
+            USING ERRCODE = 'insufficient_privilege',
+                  HINT = 'Store the changed file as a new document version.';
+    END IF;
+    RETURN NEW;
+END
+$$;
+
+CREATE TRIGGER guard_finished_blob BEFORE UPDATE ON blob
+    FOR EACH ROW EXECUTE FUNCTION corvan_guard_finished_blob();
+
+-- The media item of a patient's media entry, history event or attachment
+-- loses or swaps a blob only as the client does it for every staff member:
+-- a blob put where there was none, a blob of the caller's own upload put in
+-- (a new version of the file, an edited version, new thumbnails), or the
+-- edited version and the thumbnails taken out beside an original file (the
+-- revert to the original, or a new version that replaces the edited one).
+-- Anything else, above all the original file taken out or swapped for a
+-- blob someone else uploaded, needs the permission to delete the media
+-- item.
+CREATE FUNCTION corvan_guard_document_blobs() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    old_ids integer[] := ARRAY[OLD.file_data_blob_id, OLD.file_thumbnail_blob_id,
+                               OLD.edited_data_blob_id, OLD.edited_thumbnail_blob_id];
+    new_ids integer[] := ARRAY[NEW.file_data_blob_id, NEW.file_thumbnail_blob_id,
+                               NEW.edited_data_blob_id, NEW.edited_thumbnail_blob_id];
+    slot integer;
+    allowed boolean := true;
+BEGIN
+    FOR slot IN 1..4 LOOP
+        CONTINUE WHEN old_ids[slot] IS NULL OR old_ids[slot] IS NOT DISTINCT FROM new_ids[slot];
+        IF new_ids[slot] IS NULL THEN
+            -- The original file (slot 1) is never taken out, the others
+            -- only beside an original (the one there, or the caller's new
+            -- version of it, which slot 1 checks).
+            allowed := allowed AND slot <> 1 AND NEW.file_data_blob_id IS NOT NULL;
+        ELSE
+            allowed := allowed AND EXISTS (SELECT 1 FROM public.blob b
+                                           WHERE b.row_id = new_ids[slot] AND b.created_by = session_user);
+        END IF;
+    END LOOP;
+    IF allowed
+       OR NOT (EXISTS (SELECT 1 FROM public.patient_media WHERE metablob_id = OLD.row_id)
+               OR EXISTS (SELECT 1 FROM public.patient_event WHERE note_metablob_id = OLD.row_id)
+               OR EXISTS (SELECT 1 FROM public.patient_event_attachment WHERE metablob_id = OLD.row_id)
+               OR EXISTS (SELECT 1 FROM public.patient_transaction_attachment WHERE metablob_id = OLD.row_id)
+               OR EXISTS (SELECT 1 FROM public.quote_attachment WHERE metablob_id = OLD.row_id)
+               OR EXISTS (SELECT 1 FROM public.insurance_claim_attachment WHERE metablob_id = OLD.row_id)
+               OR EXISTS (SELECT 1 FROM public.reminder_attachment WHERE metablob_id = OLD.row_id))
+       OR public.corvan_caller_has_permission(1) THEN
+        RETURN NEW;
+    END IF;
+    RAISE EXCEPTION 'taking a stored document out of a patient''s media item needs a permission this login does not hold'
+        USING ERRCODE = 'insufficient_privilege',
+              HINT = 'Ask a staff member with the Administrator permission.';
+END
+$$;
+
+CREATE TRIGGER guard_document_blobs BEFORE UPDATE ON metablob
+    FOR EACH ROW
+    WHEN (NEW.file_data_blob_id IS DISTINCT FROM OLD.file_data_blob_id
+          OR NEW.file_thumbnail_blob_id IS DISTINCT FROM OLD.file_thumbnail_blob_id
+          OR NEW.edited_data_blob_id IS DISTINCT FROM OLD.edited_data_blob_id
+          OR NEW.edited_thumbnail_blob_id IS DISTINCT FROM OLD.edited_thumbnail_blob_id)
+    EXECUTE FUNCTION corvan_guard_document_blobs();

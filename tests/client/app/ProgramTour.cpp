@@ -3242,6 +3242,98 @@ TEST_F(ProgramTour, aSpawnedServiceRequestAttachesAFileToTheOneSelectedLedgerRow
             .arg(patientID)));
 }
 
+TEST_F(ProgramTour, aQuoteCopiedToBillingIsChargedWithItsAttachmentsAndDeletedWhenTheUserSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(logIn(false));
+    const QString patientID = m_database.scalar(QStringLiteral(
+        "INSERT INTO person (name_first, name_last, doctor_id) VALUES ('Tour', 'Billquote', (SELECT "
+        "min(row_id) FROM staff)) RETURNING row_id"));
+    const QString productID = m_database.scalar(
+        QStringLiteral("INSERT INTO product (name, type) VALUES ('Tour Inlay', 2) RETURNING row_id"));
+    const QString quoteID = m_database.scalar(
+        QStringLiteral("INSERT INTO quote (patient_id, staff_id, expires) VALUES (%1, (SELECT min(row_id) "
+                       "FROM staff), current_date + 90) RETURNING row_id")
+            .arg(patientID));
+    // One charge to collect, one the office does not collect.
+    ASSERT_TRUE(m_database.exec(
+        QStringLiteral("INSERT INTO quote_charge (quote_id, product_id, unit_charge, unit_rebate, units, "
+                       "to_collect, transaction_type) VALUES (%1, %2, 300, 25, 2, 1, 2), (%1, %2, 80, 0, 1, "
+                       "0, 2)")
+            .arg(quoteID, productID)));
+    const QString mediaID =
+        m_database.scalar(QStringLiteral("INSERT INTO metablob DEFAULT VALUES RETURNING row_id"));
+    ASSERT_TRUE(
+        m_database.exec(QStringLiteral("INSERT INTO quote_attachment (quote_id, metablob_id) VALUES (%1, %2)")
+                            .arg(quoteID, mediaID)));
+    clickToolbarItem(C::PatientInfoItemIdentifier);
+    ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("Billquote")));
+    ASSERT_NO_FATAL_FAILURE(clickRow(0));
+    clickToolbarItem(C::PatientQuoteItemIdentifier);
+    auto *tab = qobject_cast<PatientQuoteViewController *>(toolbar()->patientQuoteViewController());
+    ASSERT_NE(tab, nullptr);
+    PatientQuoteTableViewController *quotes = tab->patientQuoteTableViewController();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(quotes->visibleItems().size(), qsizetype(1), 15000);
+    quotes->selectFirstRow();
+    CORVAN_TRY_COMPARE(quotes->onlySelectedQuote().value_or(CorvanQuote()).rowID, quoteID.toInt());
+    // The program offers both on the list and on the quote's card.
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!quotes->visibleCells().isEmpty(), 15000);
+    QuoteTableCellView *card = quotes->visibleCells().first();
+    EXPECT_TRUE(card->copyToBillingButton()->isVisible());
+    EXPECT_TRUE(card->enterDepositButton()->isVisible());
+    ASSERT_TRUE(quotes->copyToBillingButton()->isVisible());
+    ASSERT_TRUE(quotes->depositButton()->isVisible());
+
+    // A deposit is a payment on the patient's ledger.
+    QWidget *deposit = opened([&] { QTest::mouseClick(quotes->depositButton(), Qt::LeftButton); });
+    ASSERT_NE(deposit, nullptr) << "the deposit button opened no window";
+    auto *payment = KRWindowController::sharedInstance<BillingPaymentEntryPanelController>();
+    EXPECT_EQ(payment->currentPaymentEntryPanelMode(), int(BillingPaymentEntryPanelController::PaymentMode));
+    EXPECT_EQ(payment->currentPerson().value_or(CorvanPerson()).rowID, patientID.toInt());
+    closeWindow(deposit, QStringLiteral("deposit"));
+
+    // The charge to collect, less its rebate, for the quote's patient and
+    // staff member.
+    QWidget *entry = opened([&] { QTest::mouseClick(quotes->copyToBillingButton(), Qt::LeftButton); });
+    ASSERT_NE(entry, nullptr) << "Copy To Billing opened no window";
+    auto *charges = KRWindowController::sharedInstance<BillingChargeEntryPanelController>();
+    EXPECT_EQ(charges->window(), entry);
+    ASSERT_EQ(charges->billingChargeEntryTableViewController()->chargeRows().size(), 1);
+    EXPECT_EQ(charges->currentStaffID(),
+              m_database.scalar(QStringLiteral("SELECT min(row_id) FROM staff")).toInt());
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(charges->quoteAttachments().size(), qsizetype(1), 15000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(charges->canAccept(), 15000);
+    const qsizetype alertsBefore = m_alerts->alerts().size();
+    m_alerts->answerNext(AlertPresenter::FirstButtonReturn); // Delete
+    QTest::mouseClick(charges->acceptButton(), Qt::LeftButton);
+    CORVAN_TRY_VERIFY(!entry->isVisible());
+    ASSERT_EQ(m_alerts->alerts().size(), alertsBefore + 1);
+    EXPECT_EQ(m_alerts->alerts().last().messageText, QStringLiteral("Quote Transferred To Billing"));
+    EXPECT_EQ(
+        m_database.scalar(
+            QStringLiteral(
+                "SELECT string_agg(concat_ws(' ', round(t.amount, 2), t.units, (SELECT count(*) FROM "
+                "patient_transaction_attachment a WHERE a.patient_transaction_id = t.row_id)), ', ') FROM "
+                "patient_transaction t WHERE t.patient_id = %1")
+                .arg(patientID)),
+        QStringLiteral("275.00 2 1"));
+    // The quote and its own rows are gone; its picture lives on with the
+    // charge.
+    EXPECT_EQ(m_database.scalar(QStringLiteral("SELECT (SELECT count(*) FROM quote WHERE row_id = %1) + "
+                                               "(SELECT count(*) FROM quote_charge WHERE quote_id = %1) + "
+                                               "(SELECT count(*) FROM quote_attachment WHERE quote_id = %1)")
+                                    .arg(quoteID)),
+              QStringLiteral("0"));
+    CORVAN_TRY_VERIFY(quotes->visibleItems().isEmpty());
+    clickToolbarItem(C::PatientInfoItemIdentifier);
+    ASSERT_TRUE(m_database.exec(
+        QStringLiteral(
+            "DELETE FROM patient_transaction_attachment WHERE patient_transaction_id IN (SELECT "
+            "row_id FROM patient_transaction WHERE patient_id = %1); DELETE FROM patient_transaction "
+            "WHERE patient_id = %1")
+            .arg(patientID)));
+}
+
 TEST_F(ProgramTour, aPatientIsFoundAndHisCardLeftUnchangedByKeyboardAlone)
 {
     ASSERT_NO_FATAL_FAILURE(launch());

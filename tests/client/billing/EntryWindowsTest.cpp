@@ -19,7 +19,9 @@
 #include "billing/screens/ProductReimbursementPanelController.h"
 #include "records/CorvanInventory.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -138,6 +140,22 @@ TEST_F(ChargeEntryTest, aChargeSavedBeforeItsProductArrivedKeepsTheProductsName)
                               .arg(patientID)
                               .arg(productID)),
         QStringLiteral("Crown"));
+}
+
+TEST_F(ChargeEntryTest, threeChargesShowAtOnceAtTheWindowsOpeningSize)
+{
+    for (const char *charge : {"30", "40", "50"})
+        list()->addPriceListItem(item(charge), 1);
+    ASSERT_EQ(list()->chargeRows().size(), 3);
+    QWidget *window = panel->window();
+    window->resize(window->minimumSizeHint().expandedTo(window->minimumSize()));
+    QApplication::processEvents();
+    KRTableView *table = list()->tableView();
+    CORVAN_TRY_VERIFY(table->isVisible());
+    EXPECT_LE(table->rowViewportPosition(2) + table->rowHeight(2), table->viewport()->height())
+        << "rows end at " << table->rowViewportPosition(2) + table->rowHeight(2) << " in "
+        << table->viewport()->height();
+    Screenshots::save(window, QStringLiteral("BillingChargeEntryPanel_threeCharges"));
 }
 
 TEST_F(ChargeEntryTest, theChargesAndThePaymentAreStoredTogetherWithTheBalanceTheyLeave)

@@ -132,12 +132,13 @@ TEST_F(LedgerRowsTest, aChargeCanBeReimbursedUntilItsUnitsOrItsTotalAreTakenBack
         const char *reimbursements; // rows reimbursing the charge: units, amount
         bool canReimburse;
         const char *reimbursed;
+        const char *amount; // taken back, as it reads after the slash
     };
     const Case cases[] = {
-        {"", true, "<none>"},
-        {"1:-20.00", true, "Reimbursed: 1 Unit / "},
-        {"3:-20.00", false, "Reimbursed: 3 Units / "},
-        {"1:-60.00", false, "Reimbursed: 1 Unit / "},
+        {"", true, "<none>", ""},
+        {"1:-20.00", true, "Reimbursed: 1 Unit / ", "20.00"},
+        {"3:-20.00", false, "Reimbursed: 3 Units / ", "60.00"},
+        {"1:-60.00", false, "Reimbursed: 1 Unit / ", "60.00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reimbursements);
@@ -155,6 +156,16 @@ TEST_F(LedgerRowsTest, aChargeCanBeReimbursedUntilItsUnitsOrItsTotalAreTakenBack
         EXPECT_EQ(row(charge)->canReimburseProduct(), c.canReimburse);
         const QString text = row(charge)->reimbursementString().value_or(QStringLiteral("<none>"));
         EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.reimbursed))) << text.toStdString();
+        if (*c.amount) {
+            // Stored negated against the fee, but read as what was taken back.
+            const QString already = plain(row(charge)->alreadyReimbursedAttrString());
+            for (const QString &shown : {text, already}) {
+                EXPECT_TRUE(shown.endsWith(QLatin1String(c.amount))) << shown.toStdString();
+                EXPECT_FALSE(shown.contains(QLatin1Char('-')) || shown.contains(QLatin1Char('(')))
+                    << shown.toStdString();
+            }
+            EXPECT_TRUE(already.startsWith(QStringLiteral("Already Reimbursed: "))) << already.toStdString();
+        }
         for (qsizetype i = 1; i < ids.size(); ++i) {
             EXPECT_FALSE(row(ids[i])->canReimburseProduct());
             EXPECT_EQ(row(ids[i])->reimburseString(),

@@ -125,12 +125,24 @@ TEST_F(TransactionAttachmentsTest, withoutAStoredTransactionNothingIsTaken)
     const QString letter = file(QStringLiteral("letter.txt"));
     const std::optional<CorvanPatientTransaction> shown[] = {std::nullopt, CorvanPatientTransaction()};
     for (const auto &transaction : shown) {
+        SCOPED_TRACE(transaction ? "unsaved" : "none");
         attachments->setCurrentPatientTransaction(transaction);
         EXPECT_FALSE(attachments->canImportFilesFromFileSystem());
         EXPECT_FALSE(attachments->addFilesButton()->isEnabled());
         EXPECT_FALSE(attachments->importFilesFromFileSystem());
-        EXPECT_FALSE(drop({letter}));
+        // Dropped on a transaction not yet stored, the file is taken and
+        // named as not uploaded; with none shown the drop is refused.
+        ScriptedAlertPresenter alerts;
+        if (transaction)
+            alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        EXPECT_EQ(drop({letter}), transaction.has_value());
+        ASSERT_EQ(alerts.alerts().size(), transaction ? 1 : 0);
+        if (transaction) {
+            EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Execution Error"));
+            EXPECT_TRUE(alerts.alerts().first().informativeText.contains(QStringLiteral("'letter.txt'")));
+        }
         EXPECT_FALSE(attachments->hasFiles());
+        EXPECT_TRUE(QFile::exists(letter));
     }
     // A stored one takes no drop without a file.
     const qint32 id = transaction(QStringLiteral("'2024-05-02', 80.00, 0, 0, 1, 1, NULL, NULL, NULL, NULL"));

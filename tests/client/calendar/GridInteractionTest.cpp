@@ -114,6 +114,13 @@ struct Gestures
         now += after;
         send(QEvent::MouseButtonPress, point, button, button, modifiers, now);
     }
+    // The second press of a double click, as a window system sends it: a
+    // double-click event in place of the press.
+    void doublePress(QPointF point, quint64 after = 100)
+    {
+        now += after;
+        send(QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton, {}, now);
+    }
     void drag(QPointF point, quint64 after, Qt::KeyboardModifiers modifiers = {})
     {
         now += after;
@@ -278,8 +285,54 @@ TEST(GridGestures, DrawingANewBoxFollowsAtOnceAndNeverOverlaps)
     EXPECT_EQ(box->startTime(), 480);
 }
 
+TEST(GridGestures, ABoxResizesAtItsEdgesAsPainted)
+{
+    // The 8:00-9:00 box's frame spans y 59 to 120; selected, it is painted
+    // 6 points inside that. A press at an edge as painted resizes at that
+    // edge; the margin outside a selected box's painted edge belongs to the
+    // edge; only its body moves it.
+    struct Case
+    {
+        const char *name;
+        bool selectedFirst;
+        double y; // of the press, dragged 30 points (minutes) down
+        qint64 start, duration;
+    };
+    const Case cases[] = {
+        {"selected, painted bottom edge", true, 112, 480, 85},
+        {"selected, below its painted bottom edge", true, 118, 480, 90},
+        {"selected, painted top edge", true, 67, 515, 25},
+        {"selected, above its painted top edge", true, 60, 510, 30},
+        {"selected, body", true, 90, 510, 60},
+        {"unselected, bottom edge", false, 118, 480, 90},
+        {"unselected, top edge", false, 61, 510, 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Gestures g;
+        auto box = g.f.add(g.f.columns[0][0], 480, 60, 1);
+        ASSERT_EQ(box->frame().top(), 59);
+        ASSERT_EQ(box->frame().bottom(), 120);
+        const double x = g.at(0, 0, 480).x();
+        if (c.selectedFirst) {
+            g.press(QPointF(x, 90));
+            g.release(QPointF(x, 90));
+            ASSERT_EQ(g.content()->selectedObject(), box.get());
+        }
+        g.press(QPointF(x, c.y));
+        g.drag(QPointF(x, c.y + 1), 200);
+        g.drag(QPointF(x, c.y + 30), 10);
+        g.release(QPointF(x, c.y + 30));
+        ASSERT_EQ(g.delegate.edited.size(), 1u);
+        EXPECT_EQ(g.delegate.edited[0].start, c.start);
+        EXPECT_EQ(g.delegate.edited[0].duration, c.duration);
+    }
+}
+
 TEST(GridGestures, DoubleClicks)
 {
+    // Each double click arrives as a window system sends it: press, release,
+    // double-click, release.
     Gestures g;
     auto first = g.f.add(g.f.columns[0][0], 480, 60, 1);
     auto second = g.f.add(g.f.columns[0][1], 480, 60, 2);
@@ -287,7 +340,7 @@ TEST(GridGestures, DoubleClicks)
     // On one box: inspected, and no gesture follows.
     g.press(g.at(0, 0, 500));
     g.release(g.at(0, 0, 500));
-    g.press(g.at(0, 0, 500), 100);
+    g.doublePress(g.at(0, 0, 500));
     EXPECT_EQ(g.content()->clickCount(), 2);
     EXPECT_FALSE(g.content()->isBusy());
     g.release(g.at(0, 0, 500));
@@ -298,7 +351,7 @@ TEST(GridGestures, DoubleClicks)
     // but not inspected.
     g.press(g.at(0, 0, 500, 98));
     g.release(g.at(0, 0, 500, 98));
-    g.press(g.at(0, 1, 500, 1), 100);
+    g.doublePress(g.at(0, 1, 500, 1));
     g.release(g.at(0, 1, 500, 1));
     EXPECT_EQ(g.delegate.inspected.size(), 1u);
 
@@ -312,7 +365,7 @@ TEST(GridGestures, DoubleClicks)
     // In empty space: a box of the step at the snapped time, handed over.
     g.press(g.at(1, 0, 722));
     g.release(g.at(1, 0, 722));
-    g.press(g.at(1, 0, 722), 100);
+    g.doublePress(g.at(1, 0, 722));
     g.release(g.at(1, 0, 722) + QPointF(4, 1)); // the time is the release's
     ASSERT_EQ(g.delegate.edited.size(), 1u);
     EXPECT_EQ(g.delegate.edited[0].start, 720);
@@ -322,7 +375,7 @@ TEST(GridGestures, DoubleClicks)
     // Released further than the step in points from the press: nothing.
     g.press(g.at(1, 1, 800));
     g.release(g.at(1, 1, 800));
-    g.press(g.at(1, 1, 800), 100);
+    g.doublePress(g.at(1, 1, 800));
     g.release(g.at(1, 1, 800) + QPointF(10, 10));
     EXPECT_EQ(g.delegate.edited.size(), 1u);
     EXPECT_EQ(second->startTime(), 480);

@@ -150,6 +150,36 @@ TEST(GridGeometry, SizeToFitAndPinch)
     EXPECT_EQ(empty.delegate.resized, 1);
 }
 
+TEST(GridGeometry, SizeToFitSettlesAtEverySizeOfTheWindow)
+{
+    // A week of three columns a day fitted to its window while the window
+    // grows to a maximized size and shrinks again, with the scroll bars as
+    // needed: each fit chooses the bars it needs, so the viewport keeps the
+    // room the fit was made for (a fit that answered the viewport's own
+    // resize would toggle a bar, fit again and never end).
+    for (const double visibleHours : {0.0, 8.0}) {
+        SCOPED_TRACE(visibleHours);
+        GridFixture f({3, 3, 3, 3, 3, 3, 3}, 420, 1140);
+        f.grid.setMinColumnWidth(30);
+        f.grid.setVisibleHours(visibleHours);
+        f.grid.setAutoresizes(true);
+        f.grid.show();
+        std::vector<QSize> sizes;
+        for (int width = 1000; width <= 1700; width += 3)
+            sizes.emplace_back(width, 600 + (width - 1000) * 431 / 700);
+        sizes.emplace_back(1680, 1031);
+        sizes.emplace_back(1200, 780);
+        for (const QSize &size : sizes) {
+            f.grid.resize(size);
+            QApplication::processEvents(); // the scroll bars' own layout
+            const QSize viewport = f.grid.viewport()->size();
+            const double hours = visibleHours != 0 ? visibleHours : 12;
+            ASSERT_EQ(f.grid.columnWidth(), std::floor(viewport.width() / 21.0)) << size.width();
+            ASSERT_EQ(f.grid.hourHeight(), std::floor(viewport.height() / hours)) << size.width();
+        }
+    }
+}
+
 TEST(GridGeometry, PinchAndControlWheelMagnify)
 {
     // A pinch gesture, and Ctrl+wheel as a mouse's pinch (one notch: 10 %).

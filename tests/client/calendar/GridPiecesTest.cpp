@@ -12,6 +12,8 @@
 #include "scheduling/GridViewColors.h"
 #include "text/LocalizedStrings.h"
 #include "ui/CalendarColors.h"
+#include "uiimages/Email_sent_image.h"
+#include "uiimages/Sms_sent_image.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -62,6 +64,17 @@ CorvanSummarizedAppointmentRowResult summaryRow(qint32 status)
     row.patientEmailAddressCount = 1;
     row.patientSmsPhoneNumberCount = 1;
     return row;
+}
+
+// The box painted in the rectangle of an image of that size, on white.
+QImage painted(GridObject &box, const QSizeF &size, const QRectF &rect)
+{
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    box.drawWithFrame(painter, rect);
+    painter.end();
+    return image;
 }
 
 } // namespace
@@ -334,14 +347,7 @@ TEST(GridBox, RepaintFollowsEveryChange)
              box.loadWithSummarizedAppointmentRowResult(row);
          }},
     };
-    const auto paint = [&](GridObject &box, const QRectF &rect) {
-        QImage image(frame.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        box.drawWithFrame(painter, rect);
-        painter.end();
-        return image;
-    };
+    const auto paint = [&](GridObject &box, const QRectF &rect) { return painted(box, frame.size(), rect); };
     const auto made = [](GridView &grid) {
         CorvanSummarizedAppointmentRowResult row = summaryRow(2);
         row.appointment.reason = QStringLiteral("Cleaning");
@@ -389,6 +395,71 @@ TEST(GridBox, NamesHiddenAndInactive)
     box.setStartTime(570);
     box.setDuration(45);
     EXPECT_EQ(box.timeLabel().count(QLatin1Char('-')), 1);
+}
+
+TEST(GridBox, AnAppointmentWithoutAPatientStartsWithItsReason)
+{
+    // Its summary row carries a person whose columns are all null. With names
+    // shown it paints as a box that has no person at all; with names hidden
+    // its first line is the not-set form of a patient's name.
+    const QRectF frame(0, 0, 200, 120);
+    CorvanSummarizedAppointmentRowResult row = summaryRow(99);
+    row.person = CorvanPerson();
+    row.appointment.reason = QStringLiteral("Cleaning");
+    const auto paint = [&](GridObject &box, bool names) {
+        GridView grid;
+        grid.setShowsPatientNames(names);
+        box.setStartTime(540);
+        box.setDuration(60);
+        box.willDrawInGridView(&grid);
+        return painted(box, frame.size(), frame);
+    };
+    GridObject withEmptyPerson, withoutPerson;
+    withEmptyPerson.loadWithSummarizedAppointmentRowResult(row);
+    withoutPerson.loadWithAppointment(row.appointment); // no patient ID: no person
+    ASSERT_FALSE(withoutPerson.patient());
+    EXPECT_EQ(paint(withEmptyPerson, true), paint(withoutPerson, true));
+    EXPECT_NE(paint(withEmptyPerson, false), paint(withoutPerson, false));
+    EXPECT_TRUE(withEmptyPerson.patientHiddenName().contains(QStringLiteral("name not set")));
+}
+
+TEST(GridBox, TheButtonsLookSentOnlyAfterAConfirmation)
+{
+    // On a box with black text the sent icons draw their symbol in their own
+    // green; a box without a recorded confirmation has no green at all.
+    const QRectF frame(0, 0, 200, 160);
+    const QColor green = Email_sent_image::symbolColorDefault();
+    ASSERT_EQ(green, Sms_sent_image::symbolColorDefault());
+    for (const int confirmations : {0, 1}) {
+        SCOPED_TRACE(confirmations);
+        CorvanSummarizedAppointmentRowResult row = summaryRow(2);
+        SetColorForStaff(QColor::fromRgbF(1, 1, 0.6f), &row.staff); // light: black text
+        row.appointmentEmailCount = confirmations;
+        GridView grid;
+        grid.setShowsEmailButton(true);
+        grid.setShowsSMSButton(true);
+        GridObject box;
+        box.loadWithSummarizedAppointmentRowResult(row);
+        box.setStartTime(540);
+        box.setDuration(60);
+        box.willDrawInGridView(&grid);
+        const QRectF email = box.emailRectWithFrame(frame, 0, box.statusString(), 3);
+        const QRectF sms = box.smsRectWithFrame(frame, 0, box.statusString(), 3);
+        ASSERT_FALSE(email.isEmpty());
+        ASSERT_FALSE(sms.isEmpty());
+        const QImage image = painted(box, frame.size(), frame);
+        const auto greenIn = [&](const QRectF &area) {
+            int count = 0;
+            for (int x = int(area.left()); x < int(area.right()); ++x)
+                for (int y = int(area.top()); y < int(area.bottom()); ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.green() > c.red() + 40 && c.green() > c.blue() + 40 ? 1 : 0;
+                }
+            return count;
+        };
+        EXPECT_EQ(greenIn(email) > 0, confirmations > 0);
+        EXPECT_EQ(greenIn(sms) > 0, confirmations > 0);
+    }
 }
 
 TEST(TextLabel, ColoursAndDoubleClick)

@@ -13,6 +13,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "access/CorvanQueries.h"
 #include "calendar/AppointmentPasteboard.h"
 #include "calendar/AppointmentWell.h"
 #include "calendar/CalendarHost.h"
@@ -22,6 +23,9 @@
 #include "calendar/OfficeCalendarViewController.h"
 #include "calendar/TextLabelView.h"
 #include "chart/ChartHost.h"
+#include "contacts/PersonSearchHost.h"
+#include "database/QDSession.h"
+#include "records/CorvanAppointment.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentInsertPanelController.h"
 #include "scheduling/InMemorySchedulingPreferences.h"
@@ -54,6 +58,8 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+
+#include <libpq-fe.h>
 
 #include <chrono>
 #include <memory>
@@ -524,12 +530,13 @@ struct Pointer
     {
         send(QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, modifiers, 10);
     }
-    // Two presses 0.1 s apart: the grid counts clicks by the timestamps.
+    // A double click as a window system sends it: press, release, then the
+    // second press 0.1 s later as a double-click event, release.
     void doubleClick(QPointF point)
     {
         press(point);
         release(point);
-        send(QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton, {}, 100);
+        send(QEvent::MouseButtonDblClick, point, Qt::LeftButton, Qt::LeftButton, {}, 100);
         release(point);
     }
     // The point at the given minute in the middle of the date's column.
@@ -731,10 +738,26 @@ TEST_F(GridViewControllerTest, statusesCycleOrComeFromTheMenuAndDeletionAsksBefo
     EXPECT_EQ(database().scalar(unbooked).toInt(), unbookedBefore + 1);
 }
 
+// The main window's person selection, as the program lends it.
+class FollowedPatient : public InstalledHost<PersonSearchHost>
+{
+public:
+    QList<qint64> selected;
+    void updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person) override
+    {
+        selected.append(person ? person->rowID.value_or(0) : 0);
+    }
+};
+
 TEST_F(GridViewControllerTest, theWellHoldsTheSelectionAndTheEditorSheetHoldsRebuildsUntilItCloses)
 {
     const int first = appointment(monday, 540, columns[0]);
     const int second = appointment(monday, 600, columns[1]);
+    const int patient = number(
+        QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ida', 'Moss') RETURNING row_id"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE appointment SET patient_id = %1 WHERE row_id = %2").arg(patient).arg(second)));
+    FollowedPatient mainWindow;
     GridViewController &controller = makeGrid(monday, false);
     GridView &gridView = *controller.gridView();
     AppointmentWell *well = controller.appointmentWell();
@@ -767,6 +790,8 @@ TEST_F(GridViewControllerTest, theWellHoldsTheSelectionAndTheEditorSheetHoldsReb
     EXPECT_TRUE(controller.isBusyEditing());
     ASSERT_TRUE(editor->currentAppointment());
     EXPECT_EQ(editor->currentAppointment()->rowID, second);
+    // The main window follows to the appointment's patient.
+    EXPECT_EQ(mainWindow.selected, QList<qint64>({patient}));
     OtherWorkstation workstation(database());
     const quint64 before = controller.rebuildCount();
     ASSERT_TRUE(workstation.exec(
@@ -801,6 +826,111 @@ TEST_F(GridViewControllerTest, showingAnAppointmentGoesToItsDateAndATrashedOneTu
     EXPECT_EQ(controller.currentDate(), wednesday);
     EXPECT_TRUE(controller.showTrashedAppointments());
     EXPECT_NE(controller.gridView()->gridObjectWithAppointment(shown), nullptr);
+}
+
+// The calendar settings the program was asked to open, by date.
+class SettingsOpened : public InstalledHost<CalendarHost>
+{
+public:
+    QList<std::optional<QDate>> dates;
+    void showCalendarSettingsForDate(const std::optional<QDate> &date) override { dates.append(date); }
+};
+
+TEST_F(GridViewControllerTest, aDoubleClickOnTheHeaderOpensTheSettingsOfItsDateOnlyOverAColumn)
+{
+    SettingsOpened program;
+    GridViewController &controller = makeGrid(wednesday, true);
+    GridView &gridView = *controller.gridView();
+    GridColumn *tuesday = gridView.gridColumnWithDate(monday.addDays(1), columns[0]);
+    ASSERT_NE(tuesday, nullptr);
+    controller.gridViewColumnHeaderDoubleClicked(&gridView, tuesday);
+    controller.gridViewColumnHeaderDoubleClicked(&gridView, nullptr); // between columns: nothing
+    EXPECT_EQ(program.dates, (QList<std::optional<QDate>> {monday.addDays(1)}));
+    // The day view's settings are its day's, wherever the click fell.
+    controller.setShowAsWeek(false);
+    settle(controller);
+    controller.gridViewColumnHeaderDoubleClicked(&gridView, nullptr);
+    EXPECT_EQ(program.dates, (QList<std::optional<QDate>> {monday.addDays(1), wednesday}));
+}
+
+TEST_F(GridViewControllerTest, aConnectionLostDuringTheSwitchToTheWeekIsToldAsSuch)
+{
+    ScriptedAlertPresenter alerts;
+    GridViewController &controller = makeGrid(monday, false);
+    OtherWorkstation other(database());
+    ASSERT_TRUE(other.isConnected()) << qPrintable(other.errorMessage());
+    CorvanQueries *queries = source().queriesInstance();
+    ASSERT_NE(queries, nullptr);
+    const QString backend = QString::number(PQbackendPID(queries->session()->connection()));
+    ASSERT_TRUE(other.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend)));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    controller.setShowAsWeek(true);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().at(0).informativeText,
+              LocalizedStrings::sharedInstance()->textForKey(
+                  QStringLiteral("commandCouldNotBeCompletedBecauseOfNoConnection")));
+}
+
+TEST_F(GridViewControllerTest, aNewAppointmentFromTheStatusMenuIsBookedUnconfirmedAndLeavesNoBoxBehind)
+{
+    const int patient = number(
+        QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ida', 'Moss') RETURNING row_id"));
+    const int treated = appointment(monday, 600, columns[0]);
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE appointment SET status = 3, patient_id = %1, reason = "
+                                       "'Filling', staff_id = (SELECT row_id FROM staff WHERE user_name = "
+                                       "'kim') WHERE row_id = %2")
+                            .arg(patient)
+                            .arg(treated)));
+    auto *sheet = KRWindowController::sharedInstance<AppointmentInsertPanelController>();
+    follow(sheet);
+    follow(sheet->window());
+    GridViewController &controller = makeGrid(monday, false);
+    GridView &gridView = *controller.gridView();
+    CorvanAppointment key;
+    key.rowID = treated;
+    // The boxes on the grid: "row ID:status", an unsaved one as "new".
+    const auto boxes = [&] {
+        QStringList shown;
+        for (const auto &object : gridView.gridObjects())
+            shown.append(object->appointment() && object->appointment()->rowID
+                             ? QStringLiteral("%1:%2")
+                                   .arg(*object->appointment()->rowID)
+                                   .arg(object->appointment()->status.value_or(0))
+                             : QStringLiteral("new"));
+        shown.sort();
+        return shown;
+    };
+    for (const int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        gridView.setSelectedObject(gridView.gridObjectWithAppointment(key));
+        std::unique_ptr<QMenu> menu(
+            controller.gridViewStatusMenuForGridObject(&gridView, gridView.gridObjectWithAppointment(key)));
+        ASSERT_TRUE(menu);
+        menu->actions().constLast()->trigger();
+        ASSERT_TRUE(sheet->window()->isVisible());
+        ASSERT_TRUE(sheet->appointment());
+        EXPECT_EQ(sheet->appointment()->status, 1);
+        EXPECT_EQ(sheet->appointment()->patientID, patient);
+        EXPECT_EQ(sheet->appointment()->reason, QStringLiteral("Filling"));
+        if (code == 0) {
+            sheet->closeWithCode(0);
+        } else {
+            CORVAN_TRY_VERIFY(sheet->acceptButton()->isEnabled());
+            sheet->acceptButton()->click();
+        }
+        EXPECT_FALSE(sheet->window()->isVisible());
+        settle(controller);
+    }
+    const QString booked = database().scalar(
+        QStringLiteral("SELECT row_id FROM appointment WHERE row_id <> %1 AND patient_id = %2 AND status = 1")
+            .arg(treated)
+            .arg(patient));
+    ASSERT_FALSE(booked.isEmpty());
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT status FROM appointment WHERE row_id = %1").arg(treated)),
+        QStringLiteral("3"));
+    EXPECT_EQ(boxes(), (QStringList {QStringLiteral("%1:3").arg(treated), booked + QStringLiteral(":1")}));
 }
 
 // The patient shown in the main window, as the program lends it.

@@ -14,6 +14,7 @@
 #include "ScriptedAlertPresenter.h"
 #include "access/CorvanQueries.h"
 
+#include "access/CorvanQueries.h"
 #include "calendar/GridViewController.h"
 #include "calendar/LocationListView.h"
 #include "calendar/MonthView.h"

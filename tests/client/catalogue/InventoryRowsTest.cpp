@@ -6,6 +6,7 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/InventoryListTableViewController_DataObject.h"
 #include "catalogue/InventoryTableViewController_DataObject.h"
+#include "database/QDQuery.h"
 #include "results/CorvanAvailableInventoryCountResult.h"
 #include "uistrings/KRDataToString.h"
 

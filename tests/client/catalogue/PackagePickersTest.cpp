@@ -12,6 +12,7 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/PriceListPackageBrowserPickerViewController.h"
 #include "catalogue/PriceListPackageBrowserViewController.h"
+#include "catalogue/PriceListPackageGroupInsertPanelController.h"
 #include "catalogue/PriceListPackageGroupPickerPopoverController.h"
 #include "catalogue/PriceListPackageGroupPickerViewController.h"
 #include "catalogue/PriceListPackageGroupTableViewController.h"
@@ -23,8 +24,10 @@
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
 #include "uiimages/CorvanColors.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,6 +119,70 @@ TEST_F(PackagePickersTest, groupPickerAnswersNoneCancelAndDoubleClicks)
     picker->setCanCancelValue(true);
     EXPECT_FALSE(picker->nilValueView()->isHidden());
     EXPECT_FALSE(picker->cancelView()->isHidden());
+}
+
+// Notes whether a popup still held the screen when each alert came.
+class PopupWatchingAlerts : public ScriptedAlertPresenter
+{
+public:
+    QList<bool> popupShown;
+
+protected:
+    int answer(const Alert &alert) override
+    {
+        popupShown << (QApplication::activePopupWidget() != nullptr);
+        return ScriptedAlertPresenter::answer(alert);
+    }
+};
+
+TEST_F(PackagePickersTest, theGroupPickersSheetAndQuestionAreTypedIntoWhileItsChoiceWaits)
+{
+    auto popover = std::make_unique<PriceListPackageGroupPickerPopoverController>();
+    PriceListPackageGroupPickerViewController *picker = popover->priceListPackageGroupPickerViewController();
+    PriceListPackageGroupTableViewController *list = picker->priceListPackageGroupTableViewController();
+    QList<int> codes;
+    popover->popInAttachedToCenterOfView(&anchor, [&](int code) { codes << code; });
+    CORVAN_TRY_VERIFY(picker->view()->isVisible() && list->visibleItems().size() == 2);
+
+    // The name sheet takes the keyboard: the picker is out of its way, on
+    // the window beneath.
+    auto *sheet = KRWindowController::sharedInstance<PriceListPackageGroupInsertPanelController>();
+    list->addButton()->click();
+    CORVAN_TRY_VERIFY(sheet->window()->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(sheet->window()->parentWidget(), anchor.window());
+    sheet->window()->activateWindow();
+    CORVAN_TRY_VERIFY(sheet->window()->isActiveWindow());
+    sheet->nameField()->setFocus();
+    sheet->nameField()->selectAll();
+    for (const char key : QByteArray("Ortho"))
+        QTest::keyClick(sheet->window()->windowHandle(), key);
+    QTest::keyClick(sheet->window()->windowHandle(), Qt::Key_Return);
+    CORVAN_TRY_VERIFY(!sheet->window()->isVisible());
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT string_agg(name, ',' ORDER BY name) FROM "
+                                               "price_list_package_group")),
+              QStringLiteral("Hygiene,Ortho,Surgery"));
+    // Back where it was, still waiting for a choice.
+    CORVAN_TRY_VERIFY(picker->view()->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), picker->view()->window());
+    CORVAN_TRY_COMPARE(list->visibleItems().size(), qsizetype(3));
+    EXPECT_TRUE(codes.isEmpty());
+
+    // The delete question too, answered both ways.
+    PopupWatchingAlerts alerts;
+    list->selectItemsWithRowIDs({8}, false);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    list->deleteButton()->click();
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    list->deleteButton()->click();
+    EXPECT_EQ(alerts.popupShown, (QList<bool> {false, false}));
+    EXPECT_EQ(database().scalar(QStringLiteral("SELECT string_agg(name, ',' ORDER BY name) FROM "
+                                               "price_list_package_group")),
+              QStringLiteral("Ortho,Surgery"));
+    CORVAN_TRY_VERIFY(picker->view()->isVisible());
+    EXPECT_TRUE(codes.isEmpty());
+    picker->cancelButton()->click();
+    EXPECT_EVENTUALLY_EQ(codes, (QList<int> {0}));
 }
 
 TEST_F(PackagePickersTest, packageBrowserPickerChainsItsListsAndAnswers)
@@ -308,6 +375,12 @@ TEST_F(PackagePickersTest, packagesWindowAddsThroughTheSheetAndPickersOnlyPick)
     CORVAN_TRY_COMPARE(list->items().size(), 2);
     ASSERT_TRUE(list->addButton()->isVisible());
     ASSERT_TRUE(list->addButton()->isEnabled());
+    // Sorted by group, the button names the column, not the picker's prompt.
+    auto *sort = list->view()->findChild<KRSortTypeAndOrderPopUpButton *>();
+    ASSERT_NE(sort, nullptr);
+    sort->selectItemWithSortingKey(QStringLiteral("unaccentedPriceListPackageGroupNameString"));
+    ASSERT_TRUE(sort->selectedSortingTitleAndKey());
+    EXPECT_EQ(sort->selectedSortingTitleAndKey()->title, QStringLiteral("Group"));
 
     auto *sheet = KRWindowController::sharedInstance<PriceListPackageInsertPanelController>();
     follow(sheet);

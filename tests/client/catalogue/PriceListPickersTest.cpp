@@ -15,6 +15,7 @@
 #include "catalogue/PriceListPickerPopoverController.h"
 #include "catalogue/PriceListPickerViewController.h"
 #include "catalogue/PriceListTableViewController.h"
+#include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
 #include <QPushButton>

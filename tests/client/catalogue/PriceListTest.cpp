@@ -33,6 +33,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -382,6 +384,61 @@ TEST_F(PriceListTest, itemRowsCountATaxOnlyWhenItsStatusIsNotZero)
     CORVAN_TRY_VERIFY(!PriceListItemTableViewController::cast(items->items().first())->productHasName());
     EXPECT_EQ(PriceListItemTableViewController::cast(items->items().first())->productName(),
               QStringLiteral("name not set"));
+    // ... drawn in the disabled text colour, where a name is drawn in the
+    // text's own.
+    items->selectItemsWithRowIDs({}, false);
+    QWidget window;
+    items->view()->setParent(&window);
+    window.resize(760, 360);
+    items->view()->resize(760, 360);
+    window.show();
+    KRTableView *table = items->tableView();
+    // The darkest ink of the name's line, right of the product's picture
+    // (the duration below it is plain text): text black, dimmed grey.
+    constexpr int NameLeft = PriceListItemTableCellView::SideMargin + PriceListItemTableCellView::PictureSize
+                             + PriceListItemTableCellView::PictureSpacing;
+    const auto darkestInk = [&] {
+        const QRect cell = table->visualRect(table->model()->index(0, 0));
+        const QImage shown = table->viewport()->grab().toImage().copy(
+            QRect(cell.left() + NameLeft, cell.top(), table->viewport()->width() / 5, 16));
+        int darkest = 255;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                darkest = std::min(darkest, shown.pixelColor(x, y).lightness());
+        return darkest;
+    };
+    EXPECT_GT(darkestInk(), 120);
+    // The product's mark stands left of the name, where its darkest point
+    // is drawn.
+    {
+        const auto row = PriceListItemTableViewController::cast(items->items().first());
+        const QImage mark = row->productImage();
+        ASSERT_FALSE(mark.isNull());
+        const QImage drawn =
+            mark.scaled(PriceListItemTableCellView::PictureSize, PriceListItemTableCellView::PictureSize,
+                        Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPoint darkest;
+        int darkestLightness = 256;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (const QColor c = drawn.pixelColor(x, y);
+                    c.alpha() > 200 && c.lightness() < darkestLightness) {
+                    darkestLightness = c.lightness();
+                    darkest = QPoint(x, y);
+                }
+        const QRect cell = table->visualRect(table->model()->index(0, 0));
+        const QPoint at(cell.left() + PriceListItemTableCellView::SideMargin
+                            + (PriceListItemTableCellView::PictureSize - drawn.width()) / 2 + darkest.x(),
+                        cell.top() + PriceListItemTableCellView::TopMargin
+                            + (PriceListItemTableCellView::PictureSize - drawn.height()) / 2 + darkest.y());
+        const QColor shown = table->viewport()->grab().toImage().pixelColor(at);
+        EXPECT_LE(std::abs(shown.lightness() - darkestLightness), 40)
+            << "at " << at.x() << "," << at.y() << ": " << shown.name().toStdString();
+    }
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE product SET name = 'Floss' WHERE row_id = %1").arg(p)));
+    CORVAN_TRY_VERIFY(PriceListItemTableViewController::cast(items->items().first())->productHasName());
+    EXPECT_LT(darkestInk(), 80);
 }
 
 TEST_F(PriceListTest, rowsShowTheirPackagesByNameAndFollowAPackageItemAddedElsewhere)
@@ -589,7 +646,7 @@ TEST_F(PriceListTest, theItemEditorTurnsATotalIntoAUnitChargeAndKeepsOnlyTypedFi
     EXPECT_EQ(editor->editedPriceListItem()->comment, QStringLiteral("second"));
     EXPECT_EQ(editor->editedPriceListItem()->duration, 45);
     EXPECT_EQ(editor->editedPriceListItem()->unitCharge->toString(), QStringLiteral("100.00"));
-    EXPECT_EQ(fields->durationField()->value(), 45);
+    EXPECT_EQ(fields->durationField()->text(), QStringLiteral("45"));
     ASSERT_TRUE(editor->saveChangesToDatabase());
     EXPECT_EQ(database().scalar(
                   QStringLiteral("SELECT unit_charge || '/' || tax1_status || '/' || duration || '/' || "
@@ -744,17 +801,32 @@ TEST_F(PriceListTest, theItemFormTotalsTheSwitchedOnTaxesAndTakesAProductOnlyOnc
         EXPECT_EQ(fields->item().unitCharge, Decimal::fromString(QString::fromLatin1(c.chargeForTypedTotal)));
     }
 
-    // An empty unit charge is not taken, and its label says so; 0 is.
-    fields->unitChargeField()->setFocus();
-    fields->unitChargeField()->selectAll();
-    QTest::keyClick(fields->unitChargeField(), Qt::Key_Backspace);
-    EXPECT_FALSE(fields->item().unitCharge.has_value());
-    EXPECT_FALSE(view->canAccept());
-    QLabel *chargeLabel = fields->labelFor("unitChargeLabel");
-    EXPECT_TRUE(chargeLabel->palette().color(QPalette::WindowText)
-                == CorvanColors::corvanLabelMissingEssentialDataColor(chargeLabel->palette()));
-    QTest::keyClicks(fields->unitChargeField(), QStringLiteral("0"));
-    EXPECT_TRUE(view->canAccept());
+    // An empty unit charge or duration is not taken, and its label says
+    // so; 0 is.
+    const struct
+    {
+        QLineEdit *field;
+        const char *label;
+        std::function<bool()> present;
+    } emptied[] = {
+        {fields->unitChargeField(), "unitChargeLabel", [&] { return fields->item().unitCharge.has_value(); }},
+        {fields->durationField(), "durationLabel", [&] { return fields->item().duration.has_value(); }},
+    };
+    for (const auto &each : emptied) {
+        SCOPED_TRACE(each.label);
+        each.field->setFocus();
+        each.field->selectAll();
+        QTest::keyClick(each.field, Qt::Key_Backspace);
+        EXPECT_FALSE(each.present());
+        EXPECT_FALSE(view->canAccept());
+        QLabel *label = fields->labelFor(each.label);
+        EXPECT_TRUE(label->palette().color(QPalette::WindowText)
+                    == CorvanColors::corvanLabelMissingEssentialDataColor(label->palette()));
+        QTest::keyClicks(each.field, QStringLiteral("0"));
+        EXPECT_TRUE(each.present());
+        EXPECT_TRUE(view->canAccept());
+    }
+    EXPECT_EQ(fields->item().duration, 0);
     Screenshots::saveLightAndDark(sheet->window(), QStringLiteral("PriceListItemInsertForm"));
     sheet->window()->hide();
 }

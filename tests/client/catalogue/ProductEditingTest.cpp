@@ -218,6 +218,29 @@ TEST_F(ProductEditingTest, APictureAloneIsUploadedWithoutWritingTheRowAndRemovin
     EXPECT_TRUE(view->fields()->deletePictureButton()->isEnabled());
     EXPECT_TRUE(alerts.alerts().isEmpty());
 
+    // The product list shows the product's own picture in its row, the
+    // others keep their type's mark.
+    ProductTableViewController *list = openList();
+    ASSERT_TRUE(list);
+    products->window()->show();
+    const auto rowPicture = [&](qint64 rowID) {
+        for (const auto &row : list->controllerArrangedObjects())
+            if (row->rowID() == rowID)
+                return std::static_pointer_cast<ProductTableViewController_DataObject>(row)->productImage();
+        return QImage();
+    };
+    EXPECT_TRUE(waitFor([&] {
+        const QImage shown = rowPicture(gauze);
+        return !shown.isNull()
+               && shown.pixelColor(shown.width() / 2, shown.height() / 2).name()
+                      == picture.pixelColor(0, 0).name();
+    }));
+    for (const auto &row : list->controllerArrangedObjects()) {
+        if (row->rowID() != gauze) {
+            EXPECT_FALSE(rowPicture(*row->rowID()).isNull());
+        }
+    }
+
     // Removed with the editor's button, then saved: the link goes, the
     // row's other columns stay, and the type's default picture shows again.
     QTest::mouseClick(view->fields()->deletePictureButton(), Qt::LeftButton);

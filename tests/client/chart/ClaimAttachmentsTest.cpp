@@ -10,6 +10,7 @@
 #include "access/CorvanInsuranceClaimResult.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
+#include "chart/ChartHost.h"
 #include "chart/InsuranceClaimAttachmentViewController.h"
 
 #include <QFile>

@@ -35,6 +35,7 @@
 #include "ui/KRImageView.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
+#include "uilists/KRTableView.h"
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/CorvanStringAdditions.h"
 

@@ -12,6 +12,7 @@
 #include "insurance/CabMDClaim.h"
 #include "insurance/CabMDSubmission.h"
 #include "insurance/OntarioClaimServiceSettingsPanelController.h"
+#include "ui/Window.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -26,6 +26,7 @@
 #include "uicontrols/Globals.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uiimages/CorvanColors.h"
+#include "uilists/KRTableView.h"
 
 #include <QLabel>
 #include <QLineEdit>

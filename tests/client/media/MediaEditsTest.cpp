@@ -7,9 +7,14 @@
 #include "MediaTestSupport.h"
 
 #include "database/QDTransactionScope.h"
+#include "records/CorvanPatientMedia.h"
+#include "support/QDError.h"
 #include "support/Timestamp.h"
 
+#include <QColor>
 #include <QFileInfo>
+#include <QImage>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -169,6 +174,104 @@ TEST_F(MediaEdits, reDatingAndRevertingChangeEveryMediaItemOrNone)
     EXPECT_EQ(scalar("SELECT count(*) FROM blob"), "6");
     EXPECT_FALSE(manager->updateEventDateOfCorvanMetablobs(items, std::nullopt));
     EXPECT_FALSE(manager->updateEventDateOfCorvanMetablobs({}, date));
+}
+
+// A staff member who is no administrator, in an office that has one, works
+// on a patient's document as the client lets every staff member: edited
+// versions and their thumbnails, the revert, a new version of the original
+// (the PDF editor's save) and a rename. The server's guard of patients'
+// documents lets each through, and refuses to take the original out.
+TEST_F(MediaEdits, aStaffMemberWhoIsNoAdministratorStillEditsAPatientsDocument)
+{
+    const QString suffix = QString::number(QRandomGenerator::global()->bounded(1u << 30));
+    const QString admin = QStringLiteral("media_admin_") + suffix,
+                  clerk = QStringLiteral("media_clerk_") + suffix;
+    for (const QString &login : {admin, clerk}) {
+        ASSERT_EQ(scalar(QStringLiteral("SELECT create_user('%1', 'pw of %1')").arg(login)), "t");
+        const QString person = scalar(
+            QStringLiteral("INSERT INTO person (name_last) VALUES ('%1') RETURNING row_id").arg(login));
+        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) "
+                                                   "VALUES (%1, '%2', '%2', true)")
+                                        .arg(person, login)));
+    }
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff_permission (staff_id, permission_id) "
+                                               "SELECT s.row_id, p.row_id FROM staff s, permission p "
+                                               "WHERE s.user_name = '%1' AND p.tag = 1")
+                                    .arg(admin)));
+    const QString patient = scalar("INSERT INTO person (name_last) VALUES ('Doe') RETURNING row_id");
+    source().setUser(clerk);
+    reconnect();
+    EXPECT_NE(scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = '%1'").arg(clerk)),
+              "0");
+
+    CorvanPatientMedia entry;
+    entry.patientID = patient.toInt();
+    std::optional<MediaImportResult> result;
+    manager->importCorvanMetablobUsingData(png(40, 30), QStringLiteral("xray.png"), std::nullopt,
+                                           std::nullopt, std::nullopt, entry, QStringLiteral("metablobID"),
+                                           {}, {}, {}, std::nullopt, true,
+                                           [&](const MediaImportResult &r) { result = r; });
+    CORVAN_TRY_VERIFY(result.has_value());
+    ASSERT_TRUE(result->success && result->updatedMetablob);
+    const CorvanMetablob item = *result->updatedMetablob;
+    ASSERT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM patient_media WHERE metablob_id = %1").arg(*item.rowID)),
+        "1");
+    CORVAN_TRY_VERIFY(stored(item)->fileThumbnailBlobID.has_value());
+
+    // Two edited versions, each with its thumbnail, then the revert.
+    for (const QColor &colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        const std::optional<qint32> thumbnailBefore = stored(item)->editedThumbnailBlobID;
+        ASSERT_TRUE(waitFor([&](MediaImportCompletion done) {
+                        manager->uploadEditedFileData(png(40, 30, colour), "xray-edit.png", *stored(item),
+                                                      done);
+                    }).success);
+        CORVAN_TRY_VERIFY(stored(item)->editedThumbnailBlobID.has_value()
+                          && stored(item)->editedThumbnailBlobID != thumbnailBefore);
+    }
+    ASSERT_TRUE(manager->deleteEditedDataForMetablob(stored(item)));
+    EXPECT_FALSE(stored(item)->editedDataBlobID || stored(item)->editedThumbnailBlobID);
+
+    // A new version of the original, and a rename, which stores it again;
+    // each makes its thumbnail anew.
+    const std::optional<qint32> original = stored(item)->fileDataBlobID;
+    std::optional<qint32> thumbnail = stored(item)->fileThumbnailBlobID;
+    const auto newThumbnail = [&] {
+        CORVAN_TRY_VERIFY(stored(item)->fileThumbnailBlobID != thumbnail);
+        thumbnail = stored(item)->fileThumbnailBlobID;
+    };
+    ASSERT_TRUE(waitFor([&](MediaImportCompletion done) {
+                    manager->uploadReplacementFileData(png(40, 30, Qt::green), "xray.png", *stored(item),
+                                                       done);
+                }).success);
+    EXPECT_NE(stored(item)->fileDataBlobID, original);
+    newThumbnail();
+    ASSERT_TRUE(waitFor([&](MediaImportCompletion done) {
+                    manager->updateFilenameOf(*stored(item), "xray-2.png", done);
+                }).success);
+    newThumbnail();
+    const CorvanMetablob now = *stored(item);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT file_name FROM blob WHERE row_id = %1").arg(*now.fileDataBlobID)),
+              "xray-2.png");
+
+    // Taking the original out is an administrator's.
+    CorvanMetablob emptied = now;
+    emptied.fileDataBlobID.reset();
+    QDError refusal;
+    EXPECT_FALSE(queries().updateExistingMetablob(now, emptied, &refusal));
+    EXPECT_TRUE(refusal.description().contains(QStringLiteral("needs a permission this login does not hold")))
+        << refusal.description().toStdString();
+    EXPECT_EQ(stored(item)->fileDataBlobID, now.fileDataBlobID);
+    const std::optional<QString> path = manager->exportMetablob(now, folder("kept"));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(QImage(*path).pixelColor(5, 5), QColor(Qt::green));
+
+    source().setUser(QString());
+    reconnect();
+    for (const QString &login : {admin, clerk})
+        for (int attempt = 0; attempt < 100 && !database().exec(QStringLiteral("DROP ROLE %1").arg(login));
+             ++attempt)
+            QTest::qWait(50);
 }
 
 TEST_F(MediaEdits, aCopySharesTheBlobsAndTagsAndIsStoredWholeOrNotAtAll)

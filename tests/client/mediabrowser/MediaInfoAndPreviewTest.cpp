@@ -15,6 +15,7 @@
 #include "records/CorvanPatientMedia.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "services/TemporaryItems.h"
+#include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/DatePickerPanelController.h"
 #include "uicontrols/KRDatePicker.h"
@@ -27,6 +28,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -130,6 +132,16 @@ TEST_F(MediaInfo, commandIShowsTheChosenItemsWithTheFirstDescribed)
     EXPECT_EQ(rows.mid(7), QStringList({QStringLiteral("Edited:  - "), QStringLiteral("Edited By:  - "),
                                         QStringLiteral("Corvan ID:  - ")}));
     EXPECT_FALSE(panel->discardButton()->isEnabled());
+    // The rows carry names of files and people from records: never read as
+    // markup.
+    int rowLabels = 0;
+    for (const QLabel *label : panel->window()->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty() && rows.contains(label->text())) {
+            ++rowLabels;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << qPrintable(label->text());
+        }
+    }
+    EXPECT_EQ(rowLabels, 10);
 
     // Pictured with its thumbnails drawn.
     KRImageBrowserView *grid = panel->browserViewController()->browserView();

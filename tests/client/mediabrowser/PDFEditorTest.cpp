@@ -8,6 +8,7 @@
 #include "PDFFixtures.h"
 #include "Screenshots.h"
 #include "media/KRMetablobManager.h"
+#include "media/MediaPDFDocument.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/PDFEditorPanelController.h"
@@ -21,11 +22,15 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -166,10 +171,27 @@ TEST_F(PDFEditor, aTurnedAndAMovedPageAreStoredInTheItemsOwnDocumentUnderItsName
     Screenshots::saveLightAndDark(panel->window(), "pdf_editor");
 
     QSignalSpy saved(panel, &PDFEditorPanelController::editSaved);
+    auto *progress = panel->window()->findChild<QProgressBar *>("saveProgressIndicator");
+    ASSERT_TRUE(progress);
+    EXPECT_FALSE(progress->isVisible());
+    QSignalSpy progressed(progress, &QProgressBar::valueChanged);
     panel->saveEdit();
+    // Written on a thread of its own, with progress: the window answers
+    // meanwhile, and a second save waits for the first.
+    EXPECT_TRUE(panel->isSaving());
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_FALSE(panel->canAccept());
+    EXPECT_FALSE(panel->window()->findChild<QPushButton *>("saveEditButton")->isEnabled());
+    panel->setCurrentPage(1);
+    EXPECT_EQ(panel->currentPage(), 1);
     ASSERT_TRUE(saved.wait(20000));
     ASSERT_TRUE(saved.first().first().toBool());
     EXPECT_FALSE(panel->hasChanged());
+    EXPECT_FALSE(panel->isSaving());
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(std::any_of(progressed.cbegin(), progressed.cend(),
+                            [](const QList<QVariant> &value) { return value.first().toInt() == 100; }));
     // The item's own document, stored anew under its name: the moved page
     // first, the turned pages turned (the quarter to the left is 270).
     EXPECT_NE(column(scan, "b.row_id"), storedBlob);
@@ -203,6 +225,75 @@ TEST_F(PDFEditor, aTurnedAndAMovedPageAreStoredInTheItemsOwnDocumentUnderItsName
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened.first().toLocalFile()).fileName(), QStringLiteral("other.pdf"));
     PreviewPanel::setFileOpener({});
+}
+
+// A PDF written by hand, its pages in a tree of two levels: the first two
+// inherit a quarter turn and a wide page from their branch, all three their
+// font from the root.
+QByteArray treeOfPagesPDF()
+{
+    const auto stream = [](const char *text) {
+        const QByteArray content = QByteArray("BT /F1 12 Tf 10 20 Td (") + text + ") Tj ET";
+        return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    };
+    const QList<QByteArray> objects {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 3 /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 7 0 R] /Count 2 /Rotate 90 /MediaBox [0 0 200 100] >>",
+        "<< /Type /Pages /Parent 2 0 R /Kids [8 0 R] /Count 1 /MediaBox [0 0 300 300] >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Type /Page /Parent 3 0 R /Contents 9 0 R >>",
+        "<< /Type /Page /Parent 3 0 R /Contents 10 0 R >>",
+        "<< /Type /Page /Parent 4 0 R /Contents 11 0 R >>",
+        stream("Alpha"),
+        stream("Beta"),
+        stream("Gamma"),
+    };
+    QByteArray pdf("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    for (qsizetype k = 0; k < objects.size(); ++k) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(k + 1) + " 0 obj\n" + objects.at(k) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// Saving builds the new page order in one pass under the root of the page
+// tree: each page keeps what it inherited from the branch it left, its turn
+// is added to its own, and each page is there once.
+TEST(PDFEditorDocument, pagesLeavingATreeOfPagesKeepWhatTheyInherited)
+{
+    const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromData(treeOfPagesPDF());
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->pageCount(), 3);
+    EXPECT_EQ(document->pageSize(0), QSizeF(100, 200));
+    QList<int> percents;
+    const std::shared_ptr<MediaPDFDocument> saved = MediaPDFDocument::fromData(
+        document->rearranged({{2, 1}, {0, 0}, {1, 3}}, [&](int percent) { percents << percent; }));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->pageCount(), 3);
+    struct Page
+    {
+        QString text;
+        QSizeF shown;
+    };
+    const Page expected[] = {{"Gamma", {300, 300}}, {"Alpha", {100, 200}}, {"Beta", {200, 100}}};
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(saved->page(index)->text.simplified(), expected[index].text) << index;
+        EXPECT_EQ(saved->pageSize(index), expected[index].shown) << index;
+    }
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_TRUE(std::is_sorted(percents.cbegin(), percents.cend()));
+    EXPECT_EQ(percents.last(), 100);
+    // Not each page once: nothing written.
+    EXPECT_TRUE(document->rearranged({{0, 0}, {0, 0}, {1, 0}}).isEmpty());
+    EXPECT_TRUE(document->rearranged({{0, 0}, {1, 0}}).isEmpty());
 }
 
 TEST_F(PDFEditor, itemsThatAreNotThereShowNothing)

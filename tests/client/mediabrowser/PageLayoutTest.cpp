@@ -26,6 +26,7 @@
 #include "mediabrowser/StaticImageLayoutPageView.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Window.h"
 
 #include <QAction>
 #include <QDir>

@@ -44,6 +44,7 @@
 #include "scheduling/SchedulingPreferences.h"
 #include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
+#include "ui/Window.h"
 #include "uicontrols/Globals.h"
 #include "uilists/KRTableView.h"
 
@@ -52,6 +53,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPlainTextEdit>

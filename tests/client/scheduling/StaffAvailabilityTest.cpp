@@ -12,6 +12,7 @@
 #include "database/QDQuery.h"
 
 #include "access/CorvanQueries.h"
+#include "database/QDQuery.h"
 #include "scheduling/AppointmentRepeatTableView_DataObject.h"
 #include "scheduling/StaffAvailability.h"
 #include "scheduling/StaffHolidayTableViewController_DataObject.h"

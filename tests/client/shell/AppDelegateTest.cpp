@@ -284,6 +284,7 @@ TEST_F(AppDelegateTest, theMenuBarTitlesEveryItemFromTheCatalogueAndFollowsTheLa
         {"format_text_alignRightMenuItem", "Align Right"},
         {"toolsMenu", "Tools"},
         {"tools_shortcutMenuItem", "Shortcut"},
+        {"tools_productsMenuItem", "Products (Goods & Services)"}, // its ampersand is no access key
         {"calendarMenu", "Calendar"},
         {"calendar_calendarSettingsMenuItem", "Calendar Settings"},
         {"windowMenu", "Window"},

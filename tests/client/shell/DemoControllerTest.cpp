@@ -100,6 +100,18 @@ qint64 endedProcessID()
     return process.processId() ? process.processId() : 999999;
 }
 
+// A package whose first snapshot's utility is the given shell script.
+void standInPackage(const QString &package, const QByteArray &script)
+{
+    const QString snapshot = QDir(package).filePath(QStringLiteral("Contents/Snapshots/1"));
+    ASSERT_TRUE(QDir().mkpath(snapshot));
+    QFile utility(QDir(snapshot).filePath(QStringLiteral("corvan_utility")));
+    ASSERT_TRUE(utility.open(QIODevice::WriteOnly));
+    ASSERT_EQ(utility.write(script), script.size());
+    utility.close();
+    ASSERT_TRUE(utility.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
 class DemoAppointmentsTest : public CorvanTest::DatabaseTest
 {
 protected:
@@ -226,7 +238,12 @@ TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQ
     ASSERT_EQ(make.exitCode(), 0);
 
     DemoController::setDemoDBPath(packagePath);
-    DemoController::setServerPort(freeLoopbackPort());
+    // Another sample server (someone else's on this computer) holds the port
+    // this one asks for: it takes a free one, and the login and the
+    // re-dating below go to its own server there.
+    QTcpServer otherSample;
+    ASSERT_TRUE(otherSample.listen(QHostAddress::LocalHost, 0));
+    DemoController::setServerPort(otherSample.serverPort());
     DemoController &controller = DemoController::sharedInstance();
     ASSERT_TRUE(controller.isDemo());
 
@@ -264,6 +281,7 @@ TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQ
         QDir(controller.corvanDemoLibraryDirectory())
             .filePath(QStringLiteral("run/.s.PGSQL.%1").arg(DemoController::serverPort()))));
 
+    EXPECT_NE(DemoController::serverPort(), otherSample.serverPort());
     // The package's password no longer opens the login; the one made at
     // start does, and the login manager logged in with it.
     const QString password = controller.sessionPassword();
@@ -303,23 +321,51 @@ TEST_F(DemoControllerTest, samplePracticeOpensLoggedInWithTodaysAppointmentsAndQ
     EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation), userCache);
 }
 
+// The port a start asks for is the sample server's while it is free; while
+// another server holds it (a second sample session on this computer), the
+// utility is given a free port, and the sample's address follows it.
+TEST_F(DemoControllerTest, theSampleServerTakesAFreePortWhileTheOneItAsksForIsHeld)
+{
+    QTemporaryDir package;
+    // In place of the utility: one that notes the port it was given.
+    standInPackage(package.path(),
+                   "#!/bin/sh\necho \"${CORVAN_TEST_PORT:-5439}\" >\"$CORVAN_LIBRARY_PATH.port\"\nexit 1\n");
+    DemoController::setDemoDBPath(package.path());
+
+    QTcpServer otherSample;
+    ASSERT_TRUE(otherSample.listen(QHostAddress::LocalHost, 0));
+    const int held = otherSample.serverPort();
+    for (const int asked : {freeLoopbackPort(), held}) {
+        DemoController::setServerPort(asked);
+        DemoController controller;
+        EXPECT_EQ(start(controller), std::optional<bool>(false));
+        QFile noted(controller.corvanDemoLibraryDirectory() + QStringLiteral(".port"));
+        ASSERT_TRUE(noted.open(QIODevice::ReadOnly)) << asked;
+        const int given = noted.readAll().trimmed().toInt();
+        if (asked == held) {
+            EXPECT_GT(given, 0);
+            EXPECT_NE(given, held);
+        } else {
+            EXPECT_EQ(given, asked);
+        }
+        EXPECT_EQ(DemoController::serverPort(), given);
+        EXPECT_EQ(DemoController::serverAddress(), QStringLiteral("127.0.0.1:%1").arg(given));
+        controller.abortDemoWithProgressSheet(false);
+    }
+}
+
 // Quitting while the package is restored: the folder goes only once the
 // restore has ended (a restore still writing would make it again), and the
 // start's completion is not called.
 TEST_F(DemoControllerTest, abortDuringTheRestoreWaitsForItBeforeRemovingTheFolder)
 {
     QTemporaryDir package;
-    const QString snapshot = QDir(package.path()).filePath(QStringLiteral("Contents/Snapshots/1"));
-    ASSERT_TRUE(QDir().mkpath(snapshot));
     // In place of the utility: a restore that says it runs (with its
     // session), then writes into the installation at its end, a second later.
-    QFile utility(QDir(snapshot).filePath(QStringLiteral("corvan_utility")));
-    ASSERT_TRUE(utility.open(QIODevice::WriteOnly));
-    utility.write(
+    standInPackage(
+        package.path(),
         "#!/bin/sh\nset -- $(cat /proc/$$/stat)\necho \"$6\" >\"$CORVAN_LIBRARY_PATH.restoring\"\n"
         "sleep 1\nmkdir -p \"$CORVAN_LIBRARY_PATH\"\ntouch \"$CORVAN_LIBRARY_PATH/restored\"\nexit 1\n");
-    utility.close();
-    ASSERT_TRUE(utility.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     DemoController::setDemoDBPath(package.path());
 
     DemoController controller;

@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 
@@ -197,6 +198,35 @@ TEST_F(LanguageViewsTest, thePickerOffersNoneAndCancelAsAskedAndAcceptsThroughIt
     open();
     picker->cancelButton()->click();
     EXPECT_EVENTUALLY_EQ(codes, (QList<int> {1, 1, 1, 0}));
+}
+
+TEST_F(LanguageViewsTest, theScreensPickersOfferEveryLanguageOnceAndTheProgramsOnlyItsOwn)
+{
+    const QStringList added = LanguageListTableViewController::everyLanguageCodeBesides({"fr-CA", "en"});
+    EXPECT_FALSE(added.contains("fr"));
+    EXPECT_FALSE(added.contains("en"));
+    for (const char *code : {"de", "es", "it", "nl", "pt", "zh"})
+        EXPECT_TRUE(added.contains(QLatin1String(code))) << code;
+    EXPECT_EQ(QSet<QString>(added.cbegin(), added.cend()).size(), added.size());
+
+    ASSERT_TRUE(source().connectAndPublish());
+    InstalledHost<ShellUiHost> host;
+    auto *popover = own(new LanguagePickerPopoverController);
+    auto *picker = dynamic_cast<LanguagePickerViewController *>(popover->languagePickerViewController());
+    ASSERT_NE(picker, nullptr);
+    LanguageListTableViewController *list = picker->languageListTableViewController();
+    // A French name can be added, found by its code or its name.
+    for (const char *typed : {"fr", "French"}) {
+        SCOPED_TRACE(typed);
+        list->setPredicateSearchString(QLatin1String(typed));
+        EXPECT_TRUE(shownCodes(*list).contains("fr")) << shownCodes(*list).join(' ').toStdString();
+    }
+    list->setPredicateSearchString(QString());
+    // The language of the program itself is chosen among its own.
+    auto *programs = create<LanguagePickerViewController>();
+    EXPECT_FALSE(programs->languageListTableViewController()->offersEveryLanguage());
+    EXPECT_EQ(programs->languageListTableViewController()->rowForLanguageCode("de"), nullptr);
+    delete programs;
 }
 
 TEST_F(LanguageViewsTest, theToleranceViewShowsAndWritesTheUsersLimit)

@@ -821,6 +821,7 @@ TEST(LoginManagerPasswordTest, strongPasswordsHoldAllFourClassesInEightCharacter
         {QStringLiteral("Abcdefg1"), false}, // no punctuation
         {QStringLiteral("Abcde1!"), false}, // seven characters
         {QStringLiteral("Ébcdéf٣¿"), true}, // letters, digit and punctuation of other scripts
+        {QStringLiteral("ǅbcdef1!"), true}, // a titlecase letter counts as uppercase
         {QStringLiteral("Abc def1+"), false}, // "+" is a symbol, not punctuation
         {QString(), false},
     };

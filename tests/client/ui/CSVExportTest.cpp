@@ -3,10 +3,12 @@
 
 #include "support/Decimal.h"
 #include "uilists/KRCSVWriter.h"
+#include "uistrings/MoneyFormatter.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,17 +61,44 @@ TEST(KRCSVWriter, FieldsAreQuotedOnlyWhenTheyMustBe)
         {QStringLiteral("\t=1"), "'\t=1"},
         {QStringLiteral("=HYPERLINK(\"http://x\",\"y\")"), "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
         {QStringLiteral("-$A$1"), "'-$A$1"},
-        {QStringLiteral("-"), "'-"},
+        {QStringLiteral("-A1"), "'-A1"},
+        {QStringLiteral("-$10.00+A1"), "'-$10.00+A1"},
+        {QStringLiteral("--1"), "'--1"},
+        {QStringLiteral("+$10.00"), "'+$10.00"},
         // ... while a number in plain form stays a number.
         {QStringLiteral("-12.50"), "-12.50"},
         {QStringLiteral("+3"), "+3"},
         {QStringLiteral("-1,234.50"), "\"-1,234.50\""},
         {QStringLiteral("-.5"), "-.5"},
+        // A missing amount's dash and negative money as the lists write it.
+        {QStringLiteral("-"), "-"},
+        {QStringLiteral("-$10.00"), "-$10.00"},
+        {QStringLiteral("-$1,234.56"), "\"-$1,234.56\""},
         {QStringLiteral("a=b"), "a=b"},
     };
     for (const Case &test : cases)
         EXPECT_EQ(KRCSVWriter::csvField(test.element).toUtf8(), QByteArray(test.expected))
             << KRCSVWriter::csvField(test.element).toStdString();
+}
+
+TEST(KRCSVWriter, NegativeMoneyInTheWorkstationsFormStaysMoney)
+{
+    const QLocale before;
+    for (const char *name : {"en_US", "fr_FR", "de_CH", "nl_NL", "en_IN"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const MoneyFormatter money;
+        for (const char *amount : {"-10", "-0.05", "-1234567.89"}) {
+            const QString text =
+                money.stringForObjectValue(*Decimal::fromString(QString::fromLatin1(amount)));
+            ASSERT_FALSE(text.isEmpty());
+            EXPECT_FALSE(KRCSVWriter::csvField(text).contains(QLatin1Char('\'')))
+                << text.toStdString() << " -> " << KRCSVWriter::csvField(text).toStdString();
+        }
+        // Still guarded in every locale.
+        EXPECT_EQ(KRCSVWriter::csvField(QStringLiteral("-1+cmd")), QStringLiteral("'-1+cmd"));
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(KRCSVWriter, RowsBecomeLinesEachEndedByALineFeed)

@@ -80,7 +80,7 @@ TEST(CodeTableMenus, EveryMenuListsItsEntriesAndSeparatorsInOrder)
         {"adjustments", &KRPopUpButton::loadAdjustmentTransactionTypeItems, "5 *0",
          "Select Transaction Type"},
         {"all transaction types", &KRPopUpButton::loadAllTransactionTypeItems,
-         "1 2 3 30 31 32 33 34 35 36 |100 6 7 8 9 10 11 |101 20 21 22 23 |102 4 5 *0",
+         "1 2 3 30 31 32 33 34 35 36 |100 6 7 8 9 10 11 50 |101 20 21 22 23 |102 4 5 80 81 82 83 84 85 *0",
          "Select Transaction Type"},
     };
     for (const Case &c : cases) {
@@ -103,7 +103,7 @@ TEST(CodeTableMenus, EveryMenuListsItsEntriesAndSeparatorsInOrder)
               CorvanStrings::sharedInstance().stringForKey(CorvanStrings_PhoneType, 20));
     const auto all = newButton();
     all->loadAllTransactionTypeItems();
-    for (const qint64 tag : {1, 6, 20, 4}) {
+    for (const qint64 tag : {1, 6, 50, 20, 4, 83}) {
         EXPECT_EQ(all->itemText(all->indexOfItemWithTag(tag)),
                   CorvanStrings::sharedInstance().stringForKey(CorvanStrings_TransactionType, tag))
             << tag;

@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -342,6 +343,35 @@ TEST_F(ListControllerTest, DirectEditsOfItems)
     list->setViewQuery(std::shared_ptr<QDQuery>());
     EXPECT_TRUE(list->items().isEmpty());
     EXPECT_EQ(list->dataSource()->rowCount(), 0);
+}
+
+// A cell draws its text as written; its tool tip, which reads text that looks
+// like HTML as markup, shows the same characters.
+TEST_F(ListControllerTest, ToolTipsShowHtmlInARecordLiterally)
+{
+    std::unique_ptr<PersonList> list = makeList();
+    const QStringList names {QStringLiteral("<a href=https://evil.example/update>Click here</a>"),
+                             QStringLiteral("<b>Smith</b>"), QStringLiteral("O'Neil & Sons"),
+                             QStringLiteral("Lee")};
+    QDResultList results;
+    for (qsizetype k = 0; k < names.size(); ++k)
+        results.append(person(k + 1, names.at(k)));
+    list->queryDidUpdateWithResults(results);
+    const QAbstractItemModel *model = list->dataSource();
+    ASSERT_EQ(model->rowCount(), names.size());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex last = model->index(row, 1);
+        const QString name = last.data(Qt::DisplayRole).toString();
+        ASSERT_TRUE(names.contains(name)) << qPrintable(name);
+        // As a tool tip label reads it.
+        const QString tip = last.data(Qt::ToolTipRole).toString();
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        EXPECT_EQ(shown.toPlainText().toStdString(), name.toStdString()) << qPrintable(tip);
+    }
 }
 
 TEST_F(ListControllerTest, DraggedRowsCarryTheirRecords)

@@ -12,11 +12,13 @@
 #include "ui/KRObjectController.h"
 #include "ui/KRView.h"
 #include "ui/MainWindowViewController.h"
+#include "ui/MessageBoxAlertPresenter.h"
 #include "ui/ProgressPanelController.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -26,6 +28,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -170,6 +174,63 @@ TEST(SmallBases, AlertsAnswerReturnAndEscape)
         CORVAN_TRY_COMPARE(answer, c.answer);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Alerts name records and files: HTML in a stored name shows as its
+// characters, and no label of the box turns it into a link for the desktop.
+TEST(SmallBases, AlertsShowHtmlInRecordTextLiterally)
+{
+    const QString link = QStringLiteral("<a href=https://evil.example/update>Click here\u2026");
+    const QString name = QStringLiteral("<b>Smith</b>, Anne");
+    QWidget window;
+    window.resize(500, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    MessageBoxAlertPresenter presenter;
+    int answer = 0;
+    presenter.beginSheetModal({name,
+                               QStringLiteral("The file \u201c%1\u201d is a program.").arg(link),
+                               {},
+                               AlertPresenter::Style::Warning},
+                              &window, [&answer](int response) { answer = response; });
+    QMessageBox *box = window.findChild<QMessageBox *>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    const QList<QLabel *> labels = box->findChildren<QLabel *>();
+    QStringList shown;
+    for (QLabel *label : labels) {
+        if (label->text().isEmpty())
+            continue; // the icon
+        shown << label->text();
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << qPrintable(label->text());
+        EXPECT_FALSE(label->openExternalLinks()) << qPrintable(label->text());
+        // What a person sees: the same pixels as a plain label of the text.
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setWordWrap(label->wordWrap());
+        plain.setAlignment(label->alignment());
+        plain.setIndent(label->indent());
+        plain.setMargin(label->margin());
+        plain.setContentsMargins(label->contentsMargins());
+        plain.setTextInteractionFlags(label->textInteractionFlags());
+        plain.setFont(label->font());
+        plain.setPalette(label->palette());
+        plain.setText(label->text());
+        plain.resize(label->size());
+        const auto drawn = [](QWidget *widget) {
+            QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+            return image;
+        };
+        EXPECT_EQ(drawn(&plain), drawn(label)) << qPrintable(label->text());
+    }
+    EXPECT_TRUE(shown.contains(name));
+    EXPECT_TRUE(
+        std::any_of(shown.cbegin(), shown.cend(), [&](const QString &text) { return text.contains(link); }));
+    QTest::keyClick(box, Qt::Key_Return);
+    CORVAN_TRY_COMPARE(answer, AlertPresenter::FirstButtonReturn);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(MainWindowContent, ShowsExactlyOneViewAndMovesViewsIn)

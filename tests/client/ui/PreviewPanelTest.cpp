@@ -328,6 +328,13 @@ TEST_F(PreviewPanelTest, OpeningInTheDefaultApplicationRefusesProgramsByNameAndB
         {"scan.pdf", "#!/bin/sh\nrm -rf ~\n", true},
         {"letter.pdf", elf, true},
         {"entry.txt", "[Desktop Entry]\nType=Application\nExec=sh -c id\n", true},
+        // Scripts of other systems, whatever their content.
+        {"backup.bat", "@echo off\r\ndel /q *\r\n", true},
+        {"Setup.CMD", "echo hi", true},
+        {"update.ps1", "Remove-Item -Recurse ~", true},
+        {"macro.vbs", "MsgBox 1", true},
+        {"invoice.hta", "<html><script>alert(1)</script></html>", true},
+        {"installer.run", "plain words", true},
         {"notes.txt", "Appointment notes", false},
     };
     ScriptedAlertPresenter alerts;

@@ -530,8 +530,9 @@ TEST_F(BlobStaffSessionsTest, nobodyRemovesTheFileOfAnUploadTheyCannotSeeYet)
         EXPECT_EQ(read(back.get(), blobID, 0, bytes.size()), bytes) << blobID;
     }
 
-    // Once the row is gone for everyone, the file goes.
-    value(front.get(), QStringLiteral("DELETE FROM blob WHERE row_id = %1").arg(newer));
+    // Once the row is gone for everyone, the file goes. (A finished blob's
+    // row is deleted by the owner: staff logins need a permission.)
+    value(uploader.get(), QStringLiteral("DELETE FROM blob WHERE row_id = %1").arg(newer));
     EXPECT_EQ(unlink(back.get(), newer), "t");
     EXPECT_FALSE(QFileInfo::exists(filePath(newer)));
 }
@@ -576,13 +577,61 @@ TEST_F(BlobStaffSessionsTest, whileABackupRunsALostUploadsFileWaitsForTheOrphanC
         "1");
 }
 
+// A staff session that asked for a removal and stays in its transaction (its
+// idle limit switched off, as anybody may) holds up no backup; what it
+// commits while the backup runs stays for the orphan clean-up.
+TEST_F(BlobStaffSessionsTest, anUnlinkerThatStaysInItsTransactionHoldsUpNoBackup)
+{
+    const QByteArray bytes = randomBytes(2000);
+    const int blobID = beginUpload(front.get(), bytes);
+    value(front.get(), "SET idle_in_transaction_session_timeout = 0");
+    value(front.get(), "BEGIN");
+    value(front.get(), QStringLiteral("DELETE FROM blob WHERE row_id = %1").arg(blobID));
+    EXPECT_EQ(unlink(front.get(), blobID), "t");
+    EXPECT_EQ(unlink(front.get(), 999999), "t");
+
+    CorvanTest::Connection backup = database().connect();
+    ASSERT_TRUE(backup);
+    value(backup.get(), "SET lock_timeout = '3s'");
+    value(backup.get(), "BEGIN");
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(serverError(backup.get(), GateLock), QString());
+    EXPECT_LT(timer.elapsed(), 2000);
+
+    value(front.get(), "COMMIT");
+    EXPECT_TRUE(QFileInfo::exists(filePath(blobID))) << "removed while the backup held its lock";
+    value(backup.get(), "COMMIT");
+    EXPECT_GE(value(backup.get(), "SELECT unlink_orphaned_fslos()").toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(filePath(blobID)));
+
+    // Without a backup the commit removes the file, as before.
+    const int next = beginUpload(front.get(), bytes);
+    value(front.get(), "BEGIN");
+    value(front.get(), QStringLiteral("DELETE FROM blob WHERE row_id = %1").arg(next));
+    EXPECT_EQ(unlink(front.get(), next), "t");
+    value(front.get(), "COMMIT");
+    EXPECT_FALSE(QFileInfo::exists(filePath(next)));
+}
+
 // A staff login writes its own backend into a finished blob's lock column
 // and asks for the file, in a transaction it rolls back, then goes away.
+// The server refuses the change of a finished blob's row; the file
+// functions refuse it as well, which the part with the refusal switched off
+// shows.
 TEST_F(BlobStaffSessionsTest, aLockColumnWrittenByHandTakesNoFileOver)
 {
     const QByteArray bytes = randomBytes(3000);
     const int finished = beginUpload(front.get(), bytes);
     ASSERT_TRUE(finish(front.get(), finished, bytes));
+    for (const char *change : {"locked_by_pid = pg_backend_pid(), file_md5 = NULL", "file_md5 = NULL",
+                               "locked_by_pid = pg_backend_pid()", "file_size = 1", "archive_type = 1"})
+        EXPECT_TRUE(serverError(back.get(), QStringLiteral("UPDATE blob SET %1 WHERE row_id = %2")
+                                                .arg(QLatin1String(change))
+                                                .arg(finished))
+                        .contains("the file of a stored document cannot change"))
+            << change;
+    value(uploader.get(), "ALTER TABLE blob DISABLE TRIGGER guard_finished_blob");
     // Another session's upload that has not made its file yet.
     const int pending = value(front.get(), "SELECT next_blob_id()").toInt();
     value(
@@ -602,6 +651,7 @@ TEST_F(BlobStaffSessionsTest, aLockColumnWrittenByHandTakesNoFileOver)
     EXPECT_EQ(value(back.get(), QStringLiteral("SELECT fslo_create(%1, '')").arg(pending)), "t");
     value(back.get(), "ROLLBACK");
     loseConnection(back);
+    value(uploader.get(), "ALTER TABLE blob ENABLE TRIGGER guard_finished_blob");
 
     EXPECT_TRUE(QFileInfo::exists(filePath(finished)));
     EXPECT_EQ(read(front.get(), finished, 0, bytes.size()), bytes);

@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 
 #include "database/QDSession.h"
+#include "support/TypeOid.h"
 
 #include <QSet>
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace EngineTest;
@@ -191,6 +193,34 @@ TEST_F(LiveQueryTest, notificationsRunOnlyLiveQueriesOfTheNotifiedTablesAndTellE
     gone.reset();
     notifyChanges({"tb"});
     ASSERT_TRUE(processEventsUntil([&] { return other.calls.size() == 3; }));
+}
+
+TEST_F(LiveQueryTest, theRunsOfOneChangeReachTheMainThreadInTheSameTurn)
+{
+    // A screen built from several queries of one change (the calendar's
+    // schedules and their columns) must not hear one new answer while the
+    // other is still old: the second run here takes 0.3 s.
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    RecordingListener listener;
+    auto quick = countingQuery(manager, "runs_a", {"ta"});
+    auto slow = countingQuery(manager, "runs_b", {"tb"}, ", pg_sleep(0.3)::text AS s");
+    quick->addListener(&listener, &RecordingListener::queryDidUpdate);
+    slow->addListener(&listener, &RecordingListener::queryDidUpdate);
+    quick->start();
+    slow->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 2; }));
+
+    std::optional<QList<QVariantList>> slowWhenQuickChanged;
+    QObject::connect(quick.get(), &QDQuery::resultsChanged, quick.get(), [&] {
+        // The turn of the event loop after the quick answer.
+        QMetaObject::invokeMethod(
+            quick.get(), [&] { slowWhenQuickChanged = valuesOf<NumberResult>(*slow->results()); },
+            Qt::QueuedConnection);
+    });
+    notifyChanges({"ta", "tb"});
+    ASSERT_TRUE(processEventsUntil([&] { return slowWhenQuickChanged.has_value(); }));
+    EXPECT_EQ(*slowWhenQuickChanged, QList<QVariantList>({{2}}));
 }
 
 TEST_F(LiveQueryTest, afterResetNothingRunsAndTheThreadHasEnded)

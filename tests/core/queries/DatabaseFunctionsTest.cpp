@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,6 +361,18 @@ protected:
             return QStringLiteral("error: ") + PgRows::errorOf(connection, result);
         return QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
     }
+    // Roles are the cluster's: the test's logins go when it ends.
+    static void dropLogins(std::initializer_list<QString> roles)
+    {
+        CorvanTest::Connection installer = database().connect();
+        for (const QString &role : roles) {
+            PgRows::Result drop =
+                PgRows::exec(installer.get(), QStringLiteral("SELECT format('DROP ROLE %I', $1::text)"),
+                             {{role, TypeOid::Text}});
+            ASSERT_TRUE(PgRows::succeeded(drop));
+            exec(QString::fromUtf8(PQgetvalue(drop.get(), 0, 0)));
+        }
+    }
     // A staff member with a person row and a login; with the administrator
     // permission when asked.
     static void staffMember(const QString &user, const QString &password, bool administrator)
@@ -432,14 +446,77 @@ TEST_F(StaffLoginsTest, onlyTheAdministratorManagesLoginsAndEveryoneSetsTheirOwn
 
     asClerk.reset();
     asAdmin.reset();
-    CorvanTest::Connection installer = database().connect();
-    for (const QString &role : {admin, clerk, other, odd}) {
-        PgRows::Result drop =
-            PgRows::exec(installer.get(), QStringLiteral("SELECT format('DROP ROLE %I', $1::text)"),
-                         {{role, TypeOid::Text}});
-        ASSERT_TRUE(PgRows::succeeded(drop));
-        exec(QString::fromUtf8(PQgetvalue(drop.get(), 0, 0)));
+    dropLogins({admin, clerk, other, odd});
+}
+
+// The office's strong-password rule holds on the server too: a staff login
+// that calls set_user_password from a plain SQL client gets no weak password
+// while the office enforces strong ones, neither for itself nor, as an
+// administrator, for a colleague.
+TEST_F(StaffLoginsTest, theOfficesStrongPasswordRuleHoldsWhileItIsOn)
+{
+    const QString admin = unique("test_admin"), clerk = unique("test_clerk");
+    staffMember(admin, QStringLiteral("Admin-pw-1"), true);
+    staffMember(clerk, QStringLiteral("Clerk-pw-1"), false);
+    CorvanTest::Connection asClerk = login(clerk, QStringLiteral("Clerk-pw-1"));
+    CorvanTest::Connection asAdmin = login(admin, QStringLiteral("Admin-pw-1"));
+    ASSERT_TRUE(asClerk && asAdmin);
+    const QString policy = QStringLiteral("KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE");
+    const auto enforce = [&](int value) {
+        PgRows::Result set = PgRows::exec(
+            asAdmin.get(),
+            QStringLiteral("INSERT INTO integer_default (name, default_value) VALUES ($1, $2) "
+                           "ON CONFLICT (name) DO UPDATE SET default_value = EXCLUDED.default_value"),
+            {{policy, TypeOid::Text}, {value, TypeOid::Int4}});
+        ASSERT_TRUE(PgRows::succeeded(set)) << qPrintable(PgRows::errorOf(asAdmin.get(), set));
+    };
+
+    // Off: any password will do.
+    EXPECT_EQ(call(asClerk.get(), "set_user_password", clerk, QStringLiteral("a")), QStringLiteral("t"));
+    ASSERT_TRUE(login(clerk, QStringLiteral("a")));
+
+    enforce(1);
+    const struct
+    {
+        QString password;
+        bool accepted;
+    } cases[] = {
+        {QStringLiteral("a"), false},
+        {QStringLiteral("abcdef1!"), false}, // no upper case
+        {QStringLiteral("ABCDEF1!"), false}, // no lower case
+        {QStringLiteral("Abcdefg!"), false}, // no digit
+        {QStringLiteral("Abcdef12"), false}, // no punctuation
+        {QStringLiteral("Abcdef1$+<=>^`|~"), false}, // symbols are no punctuation
+        {QStringLiteral("Abcde1!"), false}, // seven characters
+        {QStringLiteral("Abcde1! "), false}, // seven once the trailing space is gone
+        {QStringLiteral("Abcdef1!"), true},
+        {QStringLiteral("Abcdef1. "), true}, // stored with its space
+        {QStringLiteral("ǅbcdéf٣¿"), true}, // a titlecase letter, a digit and punctuation of other scripts
+        {QStringLiteral("Ab1!\U0001D49C\U0001D49C"), true}, // two letters beyond the BMP count twice each
+    };
+    QString current = QStringLiteral("a");
+    for (const auto &each : cases) {
+        EXPECT_EQ(call(asClerk.get(), "set_user_password", clerk, each.password),
+                  QLatin1String(each.accepted ? "t" : "f"))
+            << qPrintable(each.password);
+        if (each.accepted)
+            current = each.password; // as given, spaces and all
+        EXPECT_TRUE(login(clerk, current)) << "after " << qPrintable(each.password);
     }
+    // The administrator's reset of a colleague obeys the same rule.
+    EXPECT_EQ(call(asAdmin.get(), "set_user_password", clerk, QStringLiteral("reset")), QStringLiteral("f"));
+    EXPECT_EQ(call(asAdmin.get(), "set_user_password", clerk, QStringLiteral("Reset-by-admin-3")),
+              QStringLiteral("t"));
+
+    // Off again (a stored 0): weak passwords are the office's choice.
+    enforce(0);
+    EXPECT_EQ(call(asClerk.get(), "set_user_password", clerk, QStringLiteral("b")), QStringLiteral("t"));
+    EXPECT_TRUE(login(clerk, QStringLiteral("b")));
+
+    asClerk.reset();
+    asAdmin.reset();
+    exec(QStringLiteral("DELETE FROM integer_default WHERE name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE'"));
+    dropLogins({admin, clerk});
 }
 
 } // namespace

@@ -32,14 +32,17 @@
 #include "support/QDError.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -134,6 +137,8 @@ const QSet<QString> &ownersFunctions()
         QStringLiteral("corvan_is_staff_login(text)"),
         QStringLiteral("corvan_caller_has_permission(integer)"),
         QStringLiteral("corvan_is_password_verifier(text)"),
+        QStringLiteral("corvan_password_is_strong(text)"),
+        QStringLiteral("corvan_office_enforces_strong_passwords()"),
     };
     return functions;
 }
@@ -876,6 +881,178 @@ TEST_F(HostileStaffTest, deletesLocksAndSetsPasswordsOnlyAsTheClientLetsIt)
         must(asClerk.get(), QStringLiteral("SELECT set_user_password($1, 'md5 is my favourite')"), {clerk}),
         QStringLiteral("t"));
     EXPECT_TRUE(login(clerk, QStringLiteral("md5 is my favourite")));
+}
+
+// A staff login that may not delete media items takes a patient's document
+// out of its media item (a media entry's, a history event's, an
+// attachment's), deletes the blob's row and asks for its file; or works on
+// the blob's row itself. The document stays. What the client does for every
+// staff member (new versions, an edited version and its revert, new
+// thumbnails, an upload taken back) still works, and an administrator
+// still deletes.
+TEST_F(HostileStaffTest, cannotDestroyAPatientsDocumentAroundTheMediaGuard)
+{
+    const QString admin = staffMember("admin", {1}), clerk = staffMember("clerk", {8, 13, 35});
+    Connection asClerk = login(clerk), asAdmin = login(admin);
+    ASSERT_TRUE(asClerk && asAdmin);
+    QDSession clerkSession;
+    ASSERT_TRUE(clerkSession.startConnectionToHost(database().server().hostAndPort(), database().name(),
+                                                   clerk, password(clerk)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (clerkSession.continuePollingConnection() && std::chrono::steady_clock::now() < deadline)
+        QThread::usleep(500);
+    ASSERT_TRUE(clerkSession.connected());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    int uploads = 0;
+    // A file uploaded by the clerk as the client uploads it.
+    const auto upload = [&](const QByteArray &bytes) {
+        auto up = BlobTransferOperation::uploadOperationWithURL(QUrl(), bytes, QStringLiteral("scan.pdf"),
+                                                                QDateTime(), QDateTime());
+        up->setTransferSubdirectoryPathWithTransferDirectoryPath(folder.filePath(QString::number(++uploads)));
+        up->runWithSession(&clerkSession);
+        EXPECT_TRUE(up->finished()) << up->error().toString().toStdString();
+        return QString::number(up->blobID());
+    };
+    const QString dataDirectory = must(installer(), QStringLiteral("SHOW data_directory"));
+    const QString databaseOid =
+        must(installer(), QStringLiteral("SELECT oid FROM pg_database WHERE datname = current_database()"));
+    const auto fileExists = [&](const QString &blob) {
+        return QFileInfo::exists(QStringLiteral("%1/fslo/%2/%3/%4")
+                                     .arg(dataDirectory, databaseOid)
+                                     .arg(blob.toInt() / 1000 * 1000)
+                                     .arg(blob));
+    };
+
+    // The clerk's own scans of the patient, the worst case: a media entry,
+    // a history event's page and an attachment of that event.
+    const QString person =
+        must(installer(), QStringLiteral("INSERT INTO person (name_last) VALUES ('Doe') RETURNING row_id"));
+    const QString event = must(asClerk.get(),
+                               QStringLiteral("INSERT INTO patient_event (patient_id) VALUES ($1::integer) "
+                                              "RETURNING row_id"),
+                               {person});
+    struct Document
+    {
+        QString metablob, blob;
+    };
+    QList<Document> documents;
+    for (const QString &owner :
+         {QStringLiteral("INSERT INTO patient_media (patient_id, metablob_id) VALUES (%1, $1::integer)")
+              .arg(person),
+          QStringLiteral("UPDATE patient_event SET note_metablob_id = $1::integer WHERE row_id = %1")
+              .arg(event),
+          QStringLiteral("INSERT INTO patient_event_attachment (patient_event_id, metablob_id) "
+                         "VALUES (%1, $1::integer)")
+              .arg(event)}) {
+        const QString blob = upload("page " + QByteArray::number(documents.size()));
+        const QString metablob = must(
+            asClerk.get(),
+            QStringLiteral("INSERT INTO metablob (file_data_blob_id) VALUES ($1::integer) RETURNING row_id"),
+            {blob});
+        must(asClerk.get(), owner, {metablob});
+        documents.append({metablob, blob});
+    }
+    const auto stillThere = [&](const Document &document) {
+        return must(installer(),
+                    QStringLiteral("SELECT file_data_blob_id FROM metablob WHERE row_id = $1::integer"),
+                    {document.metablob})
+                   == document.blob
+               && fileExists(document.blob)
+               && must(installer(), QStringLiteral("SELECT fslo_size($1::integer) > 0"), {document.blob})
+                      == QStringLiteral("t");
+    };
+    const QString othersBlob = must(installer(), QStringLiteral("SELECT next_blob_id()"));
+    must(installer(),
+         QStringLiteral("INSERT INTO blob (row_id, file_size, file_md5, archive_type) "
+                        "VALUES ($1::integer, 0, 'd41d8cd98f00b204e9800998ecf8427e', 0)"),
+         {othersBlob});
+
+    // The sequence around the guard, as one transaction: refused at its
+    // first step.
+    for (const Document &document : documents) {
+        must(asClerk.get(), QStringLiteral("BEGIN"));
+        EXPECT_TRUE(
+            refusal(asClerk.get(),
+                    QStringLiteral("UPDATE metablob SET file_data_blob_id = NULL WHERE row_id = $1::integer"),
+                    {document.metablob})
+                .contains(LacksPermission));
+        run(asClerk.get(), QStringLiteral("DELETE FROM blob WHERE row_id = $1::integer"), {document.blob});
+        run(asClerk.get(), QStringLiteral("SELECT fslo_unlink($1::integer)"), {document.blob});
+        run(asClerk.get(), QStringLiteral("COMMIT"));
+        EXPECT_TRUE(stillThere(document)) << document.metablob.toStdString();
+    }
+
+    // The other ways to the same end, each on its own.
+    const Document &media = documents.first();
+    const QString unlinked = upload("never linked");
+    const QList<std::pair<QString, QStringList>> attacks = {
+        {QStringLiteral("UPDATE metablob SET file_data_blob_id = $2::integer WHERE row_id = $1::integer"),
+         {media.metablob, othersBlob}},
+        {QStringLiteral("UPDATE metablob SET file_data_blob_id = NULL, edited_data_blob_id = $2::integer "
+                        "WHERE row_id = $1::integer"),
+         {media.metablob, unlinked}},
+        {QStringLiteral("DELETE FROM blob WHERE row_id = $1::integer"), {unlinked}},
+        {QStringLiteral("UPDATE blob SET file_md5 = NULL WHERE row_id = $1::integer"), {media.blob}},
+        {QStringLiteral("UPDATE blob SET locked_by_pid = pg_backend_pid() WHERE row_id = $1::integer"),
+         {media.blob}},
+        {QStringLiteral("UPDATE blob SET row_id = 2000000001 WHERE row_id = $1::integer"), {media.blob}},
+        {QStringLiteral("UPDATE blob SET file_size = 1 WHERE row_id = $1::integer"), {media.blob}},
+    };
+    for (const auto &[sql, parameters] : attacks) {
+        const QString message = refusal(asClerk.get(), sql, parameters);
+        EXPECT_TRUE(message.contains(LacksPermission)
+                    || message.contains(QStringLiteral("the file of a stored document cannot change")))
+            << sql.toStdString() << ": " << message.toStdString();
+    }
+    EXPECT_TRUE(stillThere(media));
+    EXPECT_TRUE(fileExists(unlinked));
+
+    // What the client does for every staff member: an edited version, a new
+    // one, new thumbnails, the revert, a new version of the original with
+    // the edited one gone; an upload taken back; and any change of a media
+    // item that is no patient's.
+    const QString edited = upload("edited"), reedited = upload("edited again"), thumbnail = upload("small"),
+                  replacement = upload("new version");
+    const QString update = QStringLiteral("UPDATE metablob SET %1 WHERE row_id = $1::integer");
+    for (const QString &change :
+         {QStringLiteral("edited_data_blob_id = %1, edited_thumbnail_blob_id = %2").arg(edited, thumbnail),
+          QStringLiteral("edited_data_blob_id = %1, file_thumbnail_blob_id = %2").arg(reedited, thumbnail),
+          QStringLiteral("edited_data_blob_id = NULL, edited_thumbnail_blob_id = NULL, "
+                         "file_thumbnail_blob_id = NULL"),
+          QStringLiteral("edited_data_blob_id = %1").arg(edited),
+          QStringLiteral("file_data_blob_id = %1, edited_data_blob_id = NULL").arg(replacement)})
+        must(asClerk.get(), update.arg(change), {media.metablob});
+    EXPECT_EQ(
+        must(installer(),
+             QStringLiteral("SELECT concat_ws(',', file_data_blob_id, edited_data_blob_id) FROM metablob "
+                            "WHERE row_id = $1::integer"),
+             {media.metablob}),
+        replacement);
+    const QString abandoned = must(asClerk.get(), QStringLiteral("SELECT next_blob_id()"));
+    must(asClerk.get(),
+         QStringLiteral("INSERT INTO blob (row_id, file_size, archive_type) VALUES ($1::integer, 0, 0)"),
+         {abandoned});
+    EXPECT_EQ(must(asClerk.get(), QStringLiteral("SELECT lock_blob($1::integer)"), {abandoned}),
+              QStringLiteral("t"));
+    must(asClerk.get(), QStringLiteral("DELETE FROM blob WHERE row_id = $1::integer"), {abandoned});
+    const QString picture =
+        must(asClerk.get(),
+             QStringLiteral("INSERT INTO metablob (file_data_blob_id) VALUES ($1::integer) RETURNING row_id"),
+             {othersBlob});
+    must(asClerk.get(), update.arg(QStringLiteral("file_data_blob_id = NULL")), {picture});
+
+    // The administrator deletes for good.
+    const Document &page = documents[1];
+    must(asAdmin.get(), QStringLiteral("BEGIN"));
+    must(asAdmin.get(),
+         QStringLiteral("UPDATE metablob SET file_data_blob_id = NULL WHERE row_id = $1::integer"),
+         {page.metablob});
+    must(asAdmin.get(), QStringLiteral("DELETE FROM blob WHERE row_id = $1::integer"), {page.blob});
+    EXPECT_EQ(must(asAdmin.get(), QStringLiteral("SELECT fslo_unlink($1::integer)"), {page.blob}),
+              QStringLiteral("t"));
+    must(asAdmin.get(), QStringLiteral("COMMIT"));
+    EXPECT_FALSE(fileExists(page.blob));
 }
 
 // --- The administrator ---------------------------------------------------------

@@ -55,7 +55,7 @@ CorvanQueries *TestDataLayerSource::connectQueries(QString *error)
 {
     auto queries = std::make_unique<CorvanQueries>();
     queries->startConnectionToHost(m_database.server().engineAddress(), m_database.name(),
-                                   m_database.server().user, QString(), 2);
+                                   m_user.isEmpty() ? m_database.server().user : m_user, QString(), 2);
     (void)QTest::qWaitFor([&] { return queries->connectionStatus() != QDQueryManager::Connecting; }, 15000);
     if (queries->connectionStatus() != QDQueryManager::Connected
         || !queries->startListeningForTableChanges()) {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -51,6 +52,11 @@ public:
     // A lost connection: both withdrawn, the flags of a live connection off.
     void loseConnection();
 
+    // The login of the data layers connected from now on; the test server's
+    // superuser unless set. A staff login comes in over the server's local
+    // socket without a password.
+    void setUser(const QString &user) { m_user = user; }
+
     void setServerAndPort(const QString &serverAndPort) { m_serverAndPort = serverAndPort; }
     void setFlag(Flag which, bool value);
 
@@ -67,6 +73,7 @@ private:
     QPointer<CorvanQueries> m_queries;
     QPointer<BlobManager> m_blobManager;
     QString m_serverAndPort;
+    QString m_user;
     QHash<Flag, bool> m_flags;
     std::vector<std::unique_ptr<BlobManager>> m_ownedBlobManagers;
     std::vector<std::unique_ptr<CorvanQueries>> m_ownedQueries;

@@ -27,6 +27,7 @@ public:
     void stop() override;
     void resolve(const NetService &service) override;
     void stopResolving(const NetService &service) override;
+    QString localHostName() const override;
 
     struct Poll;
 

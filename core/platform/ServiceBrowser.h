@@ -18,11 +18,13 @@ struct NetService
 };
 size_t qHash(const NetService &service, size_t seed = 0) noexcept;
 
-// One socket address a service resolved to.
+// One socket address a service resolved to, and the host that announced it
+// ("frontdesk.local."; empty when not known).
 struct SocketAddress
 {
     QHostAddress address;
     quint16 port = 0;
+    QString hostName = {};
 
     bool operator==(const SocketAddress &) const = default;
 };
@@ -50,6 +52,9 @@ public:
     // more than once, as addresses arrive) or serviceDidNotResolve.
     virtual void resolve(const NetService &service) = 0;
     virtual void stopResolving(const NetService &service) = 0;
+    // The name this machine announces itself under on the local network,
+    // without its domain ("frontdesk"); empty while not known.
+    virtual QString localHostName() const { return {}; }
 
 signals:
     void serviceFound(const NetService &service, bool moreComing);

@@ -37,6 +37,12 @@ public:
     const QList<NetService> &services() const { return m_services; }
     // The service's address once it has resolved to a usable one, else null.
     QString addressOfService(const NetService &service) const;
+    // The host that announced the address ("frontdesk.local."), once the
+    // service has resolved; empty when the browser did not tell.
+    QString hostNameOfService(const NetService &service) const;
+    // The name this machine announces itself under ("frontdesk"); empty
+    // while not known.
+    QString localHostName() const;
     // Resolves the service (again); answered by serviceResolved or, after the
     // time-out, serviceDidNotResolve.
     void resolve(const NetService &service);
@@ -65,6 +71,7 @@ private:
     std::unique_ptr<ServiceBrowser> m_browser;
     QList<NetService> m_services;
     QHash<NetService, QString> m_addresses;
+    QHash<NetService, QString> m_hostNames;
     QHash<NetService, QTimer *> m_resolutions;
     int m_resolveTimeoutMs = DefaultResolveTimeoutMs;
 };

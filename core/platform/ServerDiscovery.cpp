@@ -4,6 +4,20 @@
 
 #include <QTimer>
 
+namespace {
+
+// The first IPv4 address other than 0.0.0.0, or none.
+const SocketAddress *usableAddress(const QList<SocketAddress> &addresses)
+{
+    for (const SocketAddress &each : addresses) {
+        if (each.address.protocol() == QAbstractSocket::IPv4Protocol && each.address.toIPv4Address() != 0)
+            return &each;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 ServerDiscovery::ServerDiscovery(std::unique_ptr<ServiceBrowser> browser, QObject *parent)
     : QObject(parent)
     , m_browser(browser ? std::move(browser) : std::make_unique<AvahiServiceBrowser>())
@@ -37,15 +51,23 @@ QString ServerDiscovery::addressOfService(const NetService &service) const
     return m_addresses.value(service);
 }
 
+QString ServerDiscovery::hostNameOfService(const NetService &service) const
+{
+    return m_hostNames.value(service);
+}
+
+QString ServerDiscovery::localHostName() const
+{
+    return m_browser->localHostName();
+}
+
 QString ServerDiscovery::serverAddress(const QList<SocketAddress> &addresses)
 {
-    for (const SocketAddress &each : addresses) {
-        if (each.address.protocol() != QAbstractSocket::IPv4Protocol || each.address.toIPv4Address() == 0)
-            continue;
-        const QString host = each.address.toString();
-        return each.port == DefaultServerPort ? host : host + QLatin1Char(':') + QString::number(each.port);
-    }
-    return {};
+    const SocketAddress *usable = usableAddress(addresses);
+    if (!usable)
+        return {};
+    const QString host = usable->address.toString();
+    return usable->port == DefaultServerPort ? host : host + QLatin1Char(':') + QString::number(usable->port);
 }
 
 void ServerDiscovery::resolve(const NetService &service)
@@ -88,6 +110,7 @@ void ServerDiscovery::removed(const NetService &service, bool moreComing)
 {
     m_services.removeAll(service);
     m_addresses.remove(service);
+    m_hostNames.remove(service);
     stopResolving(service);
     if (!moreComing)
         emit servicesChanged();
@@ -99,10 +122,11 @@ void ServerDiscovery::resolved(const NetService &service, const QList<SocketAddr
     // an address a client can use (an IPv6 address alone does not).
     if (!m_resolutions.contains(service))
         return;
-    const QString address = serverAddress(addresses);
-    if (address.isEmpty())
+    const SocketAddress *usable = usableAddress(addresses);
+    if (!usable)
         return;
-    m_addresses.insert(service, address);
+    m_addresses.insert(service, serverAddress({*usable}));
+    m_hostNames.insert(service, usable->hostName);
     endResolution(service);
     emit serviceResolved(service);
 }

@@ -143,8 +143,8 @@ struct AvahiServiceBrowser::Poll
 
     static void resolveCallback(AvahiServiceResolver *resolver, AvahiIfIndex, AvahiProtocol,
                                 AvahiResolverEvent event, const char *name, const char *, const char *,
-                                const char *, const AvahiAddress *address, uint16_t port, AvahiStringList *,
-                                AvahiLookupResultFlags, void *userData)
+                                const char *hostName, const AvahiAddress *address, uint16_t port,
+                                AvahiStringList *, AvahiLookupResultFlags, void *userData)
     {
         auto *self = static_cast<Poll *>(userData);
         const NetService service = self->serviceNamed(name);
@@ -153,6 +153,12 @@ struct AvahiServiceBrowser::Poll
         if (event == AVAHI_RESOLVER_FOUND && address) {
             SocketAddress socket;
             socket.port = port;
+            // Written fully qualified, as the types and domains are.
+            if (hostName && *hostName) {
+                socket.hostName = QString::fromUtf8(hostName);
+                if (!socket.hostName.endsWith(QLatin1Char('.')))
+                    socket.hostName += QLatin1Char('.');
+            }
             if (address->proto == AVAHI_PROTO_INET)
                 socket.address = QHostAddress(ntohl(address->data.ipv4.address));
             else
@@ -262,4 +268,19 @@ void AvahiServiceBrowser::stopResolving(const NetService &service)
     if (AvahiServiceResolver *resolver = p.resolvers.take(service))
         avahi_service_resolver_free(resolver);
     avahi_threaded_poll_unlock(p.poll);
+}
+
+QString AvahiServiceBrowser::localHostName() const
+{
+    const Poll &p = *m_poll;
+    if (!p.poll)
+        return {};
+    avahi_threaded_poll_lock(p.poll);
+    // Only a client connected to the daemon knows the name the daemon uses.
+    const char *name = p.client && avahi_client_get_state(p.client) == AVAHI_CLIENT_S_RUNNING
+                           ? avahi_client_get_host_name(p.client)
+                           : nullptr;
+    const QString result = name ? QString::fromUtf8(name) : QString();
+    avahi_threaded_poll_unlock(p.poll);
+    return result;
 }

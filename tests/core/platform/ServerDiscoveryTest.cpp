@@ -1,18 +1,12 @@
 #include "platform/ServerDiscovery.h"
 
+#include "AvahiTestDaemon.h"
 #include "HandBrowser.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 namespace {
 
@@ -128,110 +122,21 @@ TEST(ServerDiscovery, resolutionGivesTheAddressOrFailsAfterTheTimeOut)
     EXPECT_TRUE(discovery.addressOfService(server("Other Port")).isNull());
 }
 
-// The real Avahi daemon, with a system bus of its own, in a mount namespace
-// where its run folder and its services folder are private: nothing of the
-// machine's configuration is used or changed. It announces two database
-// servers from service files on the loopback interface.
+// The real Avahi daemon in a namespace of its own, announcing two database
+// servers on the loopback interface.
 class AvahiDaemonTest : public ::testing::Test
 {
 protected:
-    // libdbus reads the bus address once per process: every test of this
-    // program uses the same one, whether a bus runs there or not.
-    static QString busFolder()
-    {
-        static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/corvan-avahi-XXXXXX"));
-        return folder.path();
-    }
+    void SetUp() override { AvahiTestDaemon::useTestBus(); }
 
-    void SetUp() override
-    {
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + QFile::encodeName(busFolder() + "/bus"));
-    }
-
-    void TearDown() override
-    {
-        for (QProcess *process : {&m_avahi, &m_bus}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(5000))
-                    process->kill();
-                process->waitForFinished(2000);
-            }
-        }
-        QFile::remove(busFolder() + "/bus");
-    }
-
-    // Empty when the daemon announces the services; else why it cannot run.
     QString startDaemon()
     {
-        const QString avahiDaemon = QStandardPaths::findExecutable(
-            QStringLiteral("avahi-daemon"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
-        const QString dbusDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
-        if (avahiDaemon.isEmpty() || dbusDaemon.isEmpty() || unshare.isEmpty())
-            return QStringLiteral("avahi-daemon, dbus-daemon or unshare is not installed");
-        if (::geteuid() != 0)
-            return QStringLiteral("a private mount namespace for the daemon needs root");
-        if (!m_folder.isValid() || !QDir(m_folder.path()).mkpath(QStringLiteral("services")))
-            return QStringLiteral("no temporary folder");
-
-        write("bus.conf",
-              "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-              "<busconfig><type>system</type><listen>unix:path="
-                  + QFile::encodeName(busFolder())
-                  + "/bus</listen><auth>EXTERNAL</auth>"
-                    "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
-                    "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>\n");
-        write("avahi-daemon.conf",
-              "[server]\nuse-ipv4=yes\nuse-ipv6=no\nallow-interfaces=lo\nenable-dbus=yes\n"
-              "[wide-area]\nenable-wide-area=no\n[publish]\n[reflector]\n[rlimits]\n");
-        for (const auto &[name, port] :
-             {std::pair {"Corvan Test Default", 5434}, {"Corvan Test Other", 6000}})
-            write(QStringLiteral("services/%1.service").arg(port).toUtf8(),
-                  QStringLiteral("<?xml version=\"1.0\" standalone=\"no\"?>\n"
-                                 "<!DOCTYPE service-group SYSTEM \"avahi-service.dtd\">\n"
-                                 "<service-group><name>%1</name><service><type>_postgresql._tcp</type>"
-                                 "<port>%2</port></service></service-group>\n")
-                      .arg(QLatin1String(name))
-                      .arg(port)
-                      .toUtf8());
-
-        m_bus.start(dbusDaemon,
-                    {QStringLiteral("--nofork"), "--config-file=" + m_folder.filePath("bus.conf")});
-        if (!QTest::qWaitFor([&] { return QFile::exists(busFolder() + "/bus"); }, 5000))
-            return QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(m_bus.readAll());
-
-        m_avahi.setProcessChannelMode(QProcess::MergedChannels);
-        m_avahi.start(
-            unshare,
-            {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
-             QStringLiteral(
-                 "mount -t tmpfs tmpfs /run && mkdir -p /run/avahi-daemon"
-                 " && mount --bind \"$1/services\" /etc/avahi/services"
-                 " && exec \"$2\" --no-drop-root --no-chroot --no-rlimits -f \"$1/avahi-daemon.conf\""),
-             QStringLiteral("sh"), m_folder.path(), avahiDaemon});
-        QByteArray log;
-        const bool started = QTest::qWaitFor(
-            [&] {
-                log += m_avahi.readAll();
-                return log.contains("Server startup complete") || m_avahi.state() == QProcess::NotRunning;
-            },
-            10000);
-        if (!started || !log.contains("Server startup complete"))
-            return QStringLiteral("avahi-daemon did not start: ") + QString::fromLocal8Bit(log);
-        return {};
+        m_daemon.addService({QStringLiteral("Corvan Test Default"), 5434});
+        m_daemon.addService({QStringLiteral("Corvan Test Other"), 6000});
+        return m_daemon.start();
     }
 
-    void write(const QByteArray &name, const QByteArray &text)
-    {
-        QFile file(m_folder.filePath(QString::fromUtf8(name)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
-    }
-
-    QTemporaryDir m_folder;
-    QProcess m_bus;
-    QProcess m_avahi;
+    AvahiTestDaemon m_daemon;
 };
 
 TEST_F(AvahiDaemonTest, findsNothingWithoutADaemon)
@@ -266,9 +171,12 @@ TEST_F(AvahiDaemonTest, findsAndResolvesTheServersADaemonAnnounces)
     EXPECT_EQ(failed.count(), 0);
     EXPECT_EQ(discovery.addressOfService(server("Corvan Test Default")), "127.0.0.1");
     EXPECT_EQ(discovery.addressOfService(server("Corvan Test Other")), "127.0.0.1:6000");
+    // Both come from the daemon's own host, whose name the browser knows.
+    ASSERT_FALSE(discovery.localHostName().isEmpty());
+    EXPECT_EQ(discovery.hostNameOfService(server("Corvan Test Default")),
+              discovery.localHostName() + ".local.");
 
     // The daemon goes: its services go with it.
-    m_avahi.terminate();
-    ASSERT_TRUE(m_avahi.waitForFinished(5000));
+    ASSERT_TRUE(m_daemon.stopDaemon());
     EXPECT_TRUE(QTest::qWaitFor([&] { return discovery.services().isEmpty(); }, 5000));
 }
