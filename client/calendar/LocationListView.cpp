@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double SwatchSpacing = 8;
@@ -110,8 +112,10 @@ void LocationListView::paintLocations(QPainter &painter, const QRectF &bounds,
     for (const CorvanLocation &location : locations) {
         const QString name = KRDataToString::companyNameOrFullNameStringForCorvanContact(location);
         const std::optional<QColor> color = ColorForLocation(&location);
+        // A row gives a name the room left: one that does not fit ends in an
+        // ellipsis rather than being cut at the edge.
         if (horizontal)
-            swatch.setWidth(metrics.horizontalAdvance(name) + 8);
+            swatch.setWidth(std::min(metrics.horizontalAdvance(name) + 8, inner.right() - swatch.x()));
         QColor text = labelColor;
         if (color) {
             painter.setRenderHint(QPainter::Antialiasing, true);
@@ -126,8 +130,7 @@ void LocationListView::paintLocations(QPainter &painter, const QRectF &bounds,
         }
         painter.setPen(text);
         // A column keeps its width: a longer name ends in an ellipsis.
-        const QString shown =
-            horizontal ? name : metrics.elidedText(name, Qt::ElideRight, swatch.width() - 4);
+        const QString shown = metrics.elidedText(name, Qt::ElideRight, swatch.width() - 4);
         painter.drawText(swatch, Qt::AlignCenter | Qt::TextSingleLine, shown);
         if (horizontal)
             swatch.translate(swatch.width() + SwatchSpacing, 0);

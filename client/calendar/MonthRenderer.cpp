@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -365,6 +367,22 @@ void MonthRenderer::paint(QPainter &painter, const Layout &layout, const Style &
     painter.restore();
 }
 
+std::pair<QFont, QString> MonthRenderer::fittedLabel(const QFont &font, const QPaintDevice *device,
+                                                     const QString &label, double width)
+{
+    if (textWidth(font, device, label) <= width)
+        return {font, label};
+    QFont smaller = font;
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 10;
+    for (double factor = 0.9; factor >= 0.74; factor -= 0.05) {
+        smaller.setPointSizeF(points * factor);
+        if (textWidth(smaller, device, label) <= width)
+            return {smaller, label};
+    }
+    const QFontMetricsF metrics = device ? QFontMetricsF(smaller, device) : QFontMetricsF(smaller);
+    return {smaller, metrics.elidedText(label, Qt::ElideRight, width)};
+}
+
 bool MonthRenderer::drawEvents(QPainter &painter, const QList<MonthObject> &events, const QRectF &rect,
                                const Style &style)
 {
@@ -372,7 +390,6 @@ bool MonthRenderer::drawEvents(QPainter &painter, const QList<MonthObject> &even
     QRectF row(rect.x(), rect.y(), rect.width(), height);
     const double bottom = rect.bottom();
     painter.save();
-    painter.setFont(style.eventFont);
     for (const MonthObject &event : events) {
         if (row.y() > bottom) {
             painter.restore();
@@ -398,8 +415,11 @@ bool MonthRenderer::drawEvents(QPainter &painter, const QList<MonthObject> &even
         painter.setPen(text);
         painter.save();
         painter.setClipRect(row);
-        painter.drawText(row.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         event.label);
+        const QRectF textRect = row.adjusted(3, 0, -3, 0);
+        const auto [font, label] =
+            fittedLabel(style.eventFont, painter.device(), event.label, textRect.width());
+        painter.setFont(font);
+        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
         painter.restore();
         row.translate(0, height + MonthRowSpacing);
         if (last) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class QPaintDevice;
 class QPainter;
@@ -128,6 +129,12 @@ public:
     // shortened and ends the list. True when every row was drawn.
     static bool drawEvents(QPainter &painter, const QList<MonthObject> &events, const QRectF &rect,
                            const Style &style);
+    // A row's label as it fits its width on one line: in the event font,
+    // else in a smaller one (down to three quarters of its size), else
+    // elided at its end, so a narrow day shows its times whole or marks what
+    // it leaves out rather than cutting a time in two.
+    static std::pair<QFont, QString> fittedLabel(const QFont &font, const QPaintDevice *device,
+                                                 const QString &label, double width);
 
     // The month's title: its stand-alone name (the nominative that languages
     // inflecting month names use alone) and its calendar year, so the last

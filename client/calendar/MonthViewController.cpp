@@ -568,12 +568,13 @@ bool MonthViewController::writeNotes(const QString &text)
     const std::optional<CorvanScheduleDateInfo> info = selectedDateInfo();
     CorvanQueries *queries = queriesInstance();
     std::optional<CorvanScheduleDateInfo> stored;
-    if (info && queries) {
-        const auto [before, after] = ScheduleTimePicking::singleColumnChange(
+    if (info && queries)
+        stored = ScheduleTimePicking::storeSingleColumn(
             *info, &CorvanScheduleDateInfo::date, &CorvanScheduleDateInfo::notes,
-            CorvanStringAdditions::corvanNomalizedStringFromString(text));
-        stored = queries->updateExistingScheduleDateInfo(before, after, nullptr);
-    }
+            CorvanStringAdditions::corvanNomalizedStringFromString(text),
+            [queries](const CorvanScheduleDateInfo &before, const CorvanScheduleDateInfo &after) {
+                return queries->updateExistingScheduleDateInfo(before, after, nullptr);
+            });
     if (!stored) {
         ScheduleTimePicking::reportNotStored();
         return false;

@@ -116,6 +116,14 @@ void OfficeCalendarViewController::loadView()
     m_gridViewController = create<GridViewController>(this);
     m_mainViews->addWidget(m_gridViewController->view());
     m_auxiliaryViews->addWidget(m_gridViewController->auxiliaryView());
+    // A date set on the grid itself (a booked free slot, an appointment
+    // shown from a list) becomes the calendar's too: the date button, the
+    // month and the arrows would otherwise go on from the date before.
+    connect(m_gridViewController, &GridViewController::currentDateChanged, this, [this] {
+        const std::optional<QDate> &day = m_gridViewController->currentDate();
+        if (day && *day != m_currentDate)
+            setCurrentDate(*day);
+    });
     // 2. The month, fed the same date; its clicks come back here.
     m_monthViewController = create<MonthViewController>(this);
     m_mainViews->addWidget(m_monthViewController->view());

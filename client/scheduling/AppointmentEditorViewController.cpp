@@ -99,8 +99,13 @@ void AppointmentEditorViewController::loadView()
     // The patient: shown only for an appointment that has one; the patient of
     // a stored appointment is not changed here.
     m_contactPane = AppointmentFormRows::addContactHeader(this, root, layout, false, &m_headerViewSpace);
-    connect(m_contactPane, &ContactInfoViewController::bestHeightChanged, m_contactPane->view(),
-            [this] { AppointmentFormRows::fitContactPane(m_contactPane); });
+    connect(m_contactPane, &ContactInfoViewController::bestHeightChanged, m_contactPane->view(), [this] {
+        AppointmentFormRows::fitContactPane(m_contactPane);
+        fitHeightSoon();
+    });
+    // The popover fixes the editor at its first size: the pane has its full
+    // height from the start, before its patient is read.
+    m_contactPane->view()->setFixedHeight(m_contactPane->view()->minimumSizeHint().height() + 8);
     AppointmentFormRows::fitContactPane(m_contactPane);
     connect(m_contactPane, &ContactInfoViewController::contactChanged, this, [this] {
         if (m_emailButton)
@@ -147,8 +152,21 @@ void AppointmentEditorViewController::loadView()
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     connect(this, &KRViewController::canAcceptChanged, this,
             [this] { m_acceptButton->setEnabled(canAccept()); });
-    root->resize(root->sizeHint().expandedTo(QSize(460, 0)));
+    // Wide enough for the patient pane's row of toggles and buttons.
+    root->resize(root->sizeHint().expandedTo(QSize(AppointmentFormRows::ContactPaneFormWidth, 0)));
     showAppointment();
+}
+
+void AppointmentEditorViewController::fitHeightSoon()
+{
+    // Measured once the pane's space has laid out its new height.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_headerViewSpace)
+                AppointmentFormRows::fitHeight(view(), m_headerViewSpace);
+        },
+        Qt::QueuedConnection);
 }
 
 // Queries.
@@ -648,7 +666,10 @@ void AppointmentEditorViewController::showAppointment()
     const CorvanAppointment appointment = m_editedAppointment.value_or(CorvanAppointment());
 
     const bool showPatient = has && appointment.patientID.has_value();
-    m_headerViewSpace->setVisible(showPatient);
+    if (showPatient != m_headerViewSpace->isVisibleTo(view())) {
+        m_headerViewSpace->setVisible(showPatient);
+        fitHeightSoon();
+    }
 
     m_form.showStaffTitle(staffButtonTitle());
     m_form.dateButton->setText(has ? timestampString() : QString());

@@ -165,6 +165,8 @@ private:
     void takeStoredRow();
     void editWorkingCopy(const std::function<void(CorvanAppointment &)> &edit);
     void showAppointment();
+    // The view grown to its form once the patient's pane has laid out.
+    void fitHeightSoon();
     void retranslate();
 
     std::optional<CorvanAppointment> m_currentAppointment;

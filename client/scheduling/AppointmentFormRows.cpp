@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -175,6 +176,9 @@ void AppointmentFormRows::showDuration(const std::optional<qint32> &duration, in
     durationField->setRange(std::min(minDuration(), value), std::max({maximum, value, minDuration()}));
     durationField->setValue(value);
     durationText->setText(text);
+    // Beside a field that names its minutes, the hours and minutes add
+    // something only from an hour on ("35 min" would read twice).
+    durationText->setVisible(!m_minuteSuffix || value >= 60);
 }
 
 void AppointmentFormRows::showReason(const std::optional<QString> &reason)
@@ -290,6 +294,40 @@ void AppointmentFormRows::fitContactPane(PersonSmallContactViewController *pane)
     const int height = int(pane->bestHeight());
     if (height > 0)
         pane->view()->setFixedHeight(qMin(height, pane->view()->minimumSizeHint().height() + 8));
+}
+
+void AppointmentFormRows::fitHeight(QWidget *root, QWidget *headerSpace)
+{
+    // The layout's own answer, its inner layouts run first: a widget's size
+    // hint may still hold a child's height from before its last change.
+    for (QLayout *inner : {headerSpace->layout(), root->layout()}) {
+        inner->invalidate();
+        inner->activate();
+    }
+    const int wanted = std::max(root->layout()->sizeHint().height(), root->layout()->minimumSize().height());
+    const int growth = wanted - root->height();
+    if (growth <= 0)
+        return;
+    // A popover holds the form at a fixed size: a form grown by its
+    // patient's pane is fixed again at its new height, and the popover's
+    // window grows with it.
+    if (root->minimumHeight() == root->maximumHeight())
+        root->setFixedHeight(wanted);
+    else
+        root->resize(root->width(), wanted);
+    QWidget *window = root->window();
+    if (window == root || !window->isVisible())
+        return;
+    QRect frame = window->geometry();
+    frame.setHeight(frame.height() + growth);
+    if (const QScreen *screen = window->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (frame.bottom() > available.bottom())
+            frame.moveBottom(available.bottom());
+        if (frame.top() < available.top())
+            frame.moveTop(available.top());
+    }
+    window->setGeometry(frame);
 }
 
 std::optional<QString> AppointmentFormRows::staffTitle(bool hasRecord,

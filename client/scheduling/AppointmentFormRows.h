@@ -124,6 +124,10 @@ public:
     void enableTemplates();
     const QList<CorvanAppointmentTemplate> &templates() const { return m_templates; }
 
+    // The width of a form with a patient's pane: its row of toggles and
+    // buttons shows whole.
+    static constexpr int ContactPaneFormWidth = 700;
+
     // The form's column of rows on its root, which takes the name.
     static QVBoxLayout *formLayout(QWidget *root, const QString &objectName, int sideMargin);
     // The contact pane of the form's patient (with the person picker or
@@ -134,6 +138,12 @@ public:
                                                               QWidget **space);
     // Holds the pane at its full height.
     static void fitContactPane(PersonSmallContactViewController *pane);
+    // Grows the form's view to the height its layout now asks for (a
+    // patient's pane shown, a pane grown), also when a popover holds it at a
+    // fixed size, and its window with it; a window that would then reach
+    // past the screen's edge is lifted, so its buttons stay in reach. Never
+    // shrinks.
+    static void fitHeight(QWidget *root, QWidget *headerSpace);
 
     // The staff button's title: none without a record, "Select Staff"
     // without a member, "name not set" for a blank label.

@@ -485,6 +485,9 @@ void AppointmentHoleSearchTableViewController::showParameters()
         m_durationField->setValue(m_currentDuration);
     }
     m_durationText->setText(durationString());
+    // Beside the minutes field the hours and minutes add something only
+    // from an hour on ("15 min" would read twice).
+    m_durationText->setVisible(m_currentDuration >= 60);
     m_staffButton->setText(CorvanStringAdditions::menuTitleFromString(staffButtonTitle()));
     // An empty list says why: nobody to search for yet, or no free time.
     if (LocalizedStrings *strings = sharedLocalizedStrings())

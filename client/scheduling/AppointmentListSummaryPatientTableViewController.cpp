@@ -2,7 +2,10 @@
 
 #include "access/CorvanQueries.h"
 #include "text/LocalizedStrings.h"
+#include "uilists/KRSortDescriptor.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/SortButtonBinding.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,9 +31,28 @@ void AppointmentListSummaryPatientTableViewController::loadView()
     m_searchField->setClearButtonEnabled(true);
     barLayout->addWidget(m_searchField, 1);
     setSearchField(m_searchField);
+    m_sortButton = new KRSortTypeAndOrderPopUpButton(bar, sharedLocalizedStrings());
+    m_sortButton->setObjectName(QStringLiteral("sortButton"));
+    barLayout->addWidget(m_sortButton);
     static_cast<QVBoxLayout *>(view()->layout())->insertWidget(0, bar);
     tableView()->setObjectName(QStringLiteral("patientAppointmentListTable"));
     setSortDescriptors({});
+    SortButtonBinding::bind(this, m_sortButton);
+    loadSortButton();
+}
+
+void AppointmentListSummaryPatientTableViewController::loadSortButton()
+{
+    if (!m_sortButton)
+        return;
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings)
+        return;
+    SortButtonBinding::fill(this, m_sortButton,
+                            {{strings->dateLabel(), QStringLiteral("appointmentTimestamp")},
+                             {strings->locationLabel(), QStringLiteral("unaccentedLocationNameString"),
+                              KRSortDescriptor::Comparison::LocalizedStandard},
+                             {strings->rowIDLabel(), QStringLiteral("rowID")}});
 }
 
 void AppointmentListSummaryPatientTableViewController::refreshInterface()
@@ -65,6 +87,7 @@ void AppointmentListSummaryPatientTableViewController::setCurrentLanguageCode(co
     header->resizeSection(StaffColumn, 110);
     header->resizeSection(StatusColumn, 100);
     updateRowHeights(true);
+    loadSortButton();
 }
 
 QList<Predicate> AppointmentListSummaryPatientTableViewController::predicateTemplates() const

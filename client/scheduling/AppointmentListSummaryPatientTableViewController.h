@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class KRSortTypeAndOrderPopUpButton;
 class QLineEdit;
 
 // The appointments of one patient.
@@ -22,6 +23,9 @@ public:
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;
+    // Date, Location or Row ID.
+    void loadSortButton() override;
+    KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
 
     const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
     // The list follows the person's appointments; none (or a person without
@@ -39,4 +43,5 @@ protected:
 private:
     std::optional<CorvanPerson> m_currentPerson;
     QLineEdit *m_searchField = nullptr;
+    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
 };

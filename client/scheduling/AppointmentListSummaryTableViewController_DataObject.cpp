@@ -138,9 +138,15 @@ bool AppointmentListSummaryTableViewController_DataObject::aggregateHasSMSNumber
 
 std::optional<QString> AppointmentListSummaryTableViewController_DataObject::patientPhoneString() const
 {
+    const QString language = languageCode();
+    if (m_phoneText && m_phoneLanguage == language)
+        return *m_phoneText;
+    m_phoneLanguage = language;
     if (!result())
-        return std::nullopt;
-    return phoneLinesFromAggregate(result()->patientPhoneAggString, languageCode());
+        m_phoneText.emplace(std::nullopt);
+    else
+        m_phoneText.emplace(phoneLinesFromAggregate(result()->patientPhoneAggString, language));
+    return *m_phoneText;
 }
 
 QString AppointmentListSummaryTableViewController_DataObject::staffNameString() const
@@ -192,6 +198,7 @@ void AppointmentListSummaryTableViewController_DataObject::setDataResult(
     std::shared_ptr<const QDResult> result)
 {
     m_timestampText.reset();
+    m_phoneText.reset();
     KRDataObjectOf::setDataResult(std::move(result));
 }
 

@@ -90,6 +90,10 @@ private:
     // it is kept until the result or the language changes.
     mutable std::optional<std::optional<QString>> m_timestampText;
     mutable QString m_timestampLanguage;
+    // The phone lines likewise, asked on every paint and every measurement:
+    // each number is parsed and formatted anew otherwise.
+    mutable std::optional<std::optional<QString>> m_phoneText;
+    mutable QString m_phoneLanguage;
 
     bool m_isGroupRow = false;
     QDate m_groupDate;

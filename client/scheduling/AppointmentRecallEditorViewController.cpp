@@ -70,33 +70,16 @@ void AppointmentRecallEditorViewController::loadView()
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     retranslate();
     // Wide enough for the contact pane's row of buttons.
-    root->resize(root->sizeHint().expandedTo(root->minimumSizeHint()).expandedTo(QSize(700, 0)));
+    root->resize(root->sizeHint()
+                     .expandedTo(root->minimumSizeHint())
+                     .expandedTo(QSize(AppointmentFormRows::ContactPaneFormWidth, 0)));
     showRecall();
     fitHeight();
 }
 
 void AppointmentRecallEditorViewController::fitHeight()
 {
-    QWidget *root = view();
-    // The layout's own answer, its inner layouts run first: a widget's size
-    // hint may still hold a child's height from before its last change.
-    for (QLayout *inner : {m_headerViewSpace->layout(), root->layout()}) {
-        inner->invalidate();
-        inner->activate();
-    }
-    const int wanted = std::max(root->layout()->sizeHint().height(), root->layout()->minimumSize().height());
-    const int growth = wanted - root->height();
-    if (growth <= 0)
-        return;
-    // The popover holds the editor at a fixed size: an editor grown by its
-    // patient's pane is fixed again at its new height, and the popover's
-    // window grows with it.
-    if (root->minimumHeight() == root->maximumHeight())
-        root->setFixedHeight(wanted);
-    else
-        root->resize(root->width(), wanted);
-    if (QWidget *window = root->window(); window != root && window->isVisible())
-        window->resize(window->width(), window->height() + growth);
+    AppointmentFormRows::fitHeight(view(), m_headerViewSpace);
 }
 
 void AppointmentRecallEditorViewController::refreshInterface()

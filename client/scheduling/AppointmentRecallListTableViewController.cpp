@@ -301,7 +301,8 @@ void List::loadSortChoices()
                                          {"staffLabel", "unaccentedStaffLabelString", true},
                                          {"rowIDLabel", "rowID", false}});
     if (KRTableView *table = tableView())
-        table->setPlaceholderText(ScheduleSetupForms::text("noneFound"));
+        // An empty list says how a recall is made.
+        table->setPlaceholderText(ScheduleSetupForms::text("dropPatientOrAppointmentForRecallLabel"));
 }
 
 void List::setCurrentLanguageCode(const QString &languageCode)

@@ -10,6 +10,8 @@
 #include "mediabrowser/MetablobPickerPanelController.h"
 #include "mediabrowser/MetablobPickerViewController.h"
 #include "scheduling/ScheduleSetupForms.h"
+#include "scheduling/SchedulingHost.h"
+#include "ui/Beeper.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -129,7 +131,9 @@ void ReminderAttachments::updateButtons()
     const bool can = canImportFilesFromFileSystem();
     m_addFilesButton->setEnabled(can);
     m_addFolderButton->setEnabled(can);
-    m_addFromChartButton->setEnabled(can && m_currentReminder->personID.has_value());
+    // The person shown in the main window may change meanwhile: whose chart
+    // is offered is settled when the button is pressed.
+    m_addFromChartButton->setEnabled(can);
     m_removeButton->setEnabled(hasSelectedFiles());
 }
 
@@ -240,14 +244,19 @@ bool ReminderAttachments::importChosenFromFileSystem(bool folder)
 
 void ReminderAttachments::addAttachmentFromMediaView()
 {
-    if (!canImportFilesFromFileSystem() || !m_currentReminder->personID)
+    if (!canImportFilesFromFileSystem())
         return;
+    const std::optional<qint32> personID = chartPersonID();
+    if (!personID) {
+        Beeper::shared().beep();
+        return;
+    }
     auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
     picker->window();
     // The picker is shared: another screen may have left it to one choice.
     picker->metablobPickerViewController()->setAllowsMultipleSelection(true);
     CorvanPerson patient;
-    patient.rowID = m_currentReminder->personID;
+    patient.rowID = personID;
     picker->setCurrentPerson(patient);
     const CorvanReminder reminder = *m_currentReminder;
     picker->runSheetForWindow(view() ? view()->window() : nullptr, [picker, reminder](int code) {
@@ -255,6 +264,16 @@ void ReminderAttachments::addAttachmentFromMediaView()
         if (code == 1 && !picked.isEmpty())
             KRMetablobManager::sharedInstance().copyCorvanMetablobs(picked, reminder);
     });
+}
+
+std::optional<qint32> ReminderAttachments::chartPersonID() const
+{
+    // The reminder's patient; for a reminder without one, the person the
+    // main window shows.
+    if (m_currentReminder && m_currentReminder->personID)
+        return m_currentReminder->personID;
+    const std::optional<CorvanPerson> shown = SchedulingHost::shared().currentPerson();
+    return shown ? shown->rowID : std::nullopt;
 }
 
 bool ReminderAttachments::removeSelectedAttachments()

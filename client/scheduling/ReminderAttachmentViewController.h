@@ -51,7 +51,8 @@ public:
     bool importFilesFromFileSystem();
     // An open panel for one folder.
     bool importFolderFromFileSystem();
-    // Copies of media items picked from the reminder's patient's chart.
+    // Copies of media items picked from the reminder's patient's chart, or
+    // for a reminder without a patient from the chart the main window shows.
     void addAttachmentFromMediaView();
     // The selected attachments, after the right and the question.
     bool removeSelectedAttachments();
@@ -71,6 +72,9 @@ private:
     // The open panel for files (several) or for one folder, and their import.
     bool importChosenFromFileSystem(bool folder);
     void updateButtons();
+    // Whose chart the media are copied from: the reminder's patient, else
+    // the person the main window shows.
+    std::optional<qint32> chartPersonID() const;
     // The browser's zoom for the largest cells at which every attachment
     // fits the pane.
     void fitCellsToPane();

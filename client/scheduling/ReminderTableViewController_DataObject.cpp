@@ -4,6 +4,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
+#include "uicontrols/Globals.h"
 #include "uistrings/KRDataToString.h"
 
 using ReminderRow = ReminderTableViewController_DataObject;
@@ -124,6 +125,12 @@ QString ReminderRow::noteString() const
     return note ? *note : reminderRowText("noNotesFound");
 }
 
+// The staff whose labels name a row's authors ("By:").
+QList<CorvanStaff> ReminderRow::authors()
+{
+    return Globals::sharedInstance().allStaffRows().value_or(QList<CorvanStaff>());
+}
+
 std::optional<QString> ReminderRow::createdString() const
 {
     if (!result())
@@ -131,7 +138,7 @@ std::optional<QString> ReminderRow::createdString() const
     const std::optional<Timestamp> &created = result()->reminder.dateCreated;
     return KRDataToString::createdOnCreatedByStringForCreationDate(
         created ? created->toLocalDateTime() : QDateTime(), result()->reminder.createdBy, std::nullopt,
-        reminderRowLanguage(), {});
+        reminderRowLanguage(), authors());
 }
 
 std::optional<QString> ReminderRow::modifiedString() const
@@ -141,7 +148,7 @@ std::optional<QString> ReminderRow::modifiedString() const
     const std::optional<Timestamp> &modified = result()->reminder.dateModified;
     return KRDataToString::modifiedOnModifiedByStringForModificationDate(
         modified ? modified->toLocalDateTime() : QDateTime(), result()->reminder.modifiedBy, std::nullopt,
-        reminderRowLanguage(), {});
+        reminderRowLanguage(), authors());
 }
 
 QVariant ReminderRow::valueForKey(const QString &key) const

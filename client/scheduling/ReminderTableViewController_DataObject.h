@@ -1,10 +1,12 @@
 #pragma once
 
+#include "records/CorvanStaff.h"
 #include "results/CorvanReminderTableViewDataResult.h"
 #include "uilists/KRDataObject.h"
 
 #include <QColor>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -62,6 +64,8 @@ public:
     std::optional<QStringList> csvFriendlyStringData() const override;
 
 private:
+    static QList<CorvanStaff> authors();
+
     double m_bestHeight = 0;
     int m_measuredWidth = 0;
 };

@@ -89,8 +89,9 @@ protected:
     }
 
     // A guarded update of one column, unless the times it leaves are
-    // refused; alerts on failure. The controls then show the stored row
-    // again, and the live query brings the other workstation's values.
+    // refused or the row already holds the value (re-picking the time shown
+    // writes nothing); alerts on failure. The controls then show the stored
+    // row again, and the live query brings the other workstation's values.
     template<class Value>
     void update(Value Record::*column, Value value, std::optional<qint32> openTime,
                 std::optional<qint32> closeTime)
@@ -98,9 +99,10 @@ protected:
         if (ScheduleTimePicking::refusesTimes(openTime, closeTime))
             return showRecord();
         CorvanQueries *queries = queriesInstance();
-        const auto [before, after] = ScheduleTimePicking::singleColumnChange(*m_record, Key, column, value);
-        const std::optional<Record> stored =
-            queries ? (queries->*Update)(before, after, nullptr) : std::nullopt;
+        const std::optional<Record> stored = ScheduleTimePicking::storeSingleColumn(
+            *m_record, Key, column, value, [queries](const Record &before, const Record &after) {
+                return queries ? (queries->*Update)(before, after, nullptr) : std::nullopt;
+            });
         if (!stored) {
             ScheduleTimePicking::reportNotStored();
             return showRecord();

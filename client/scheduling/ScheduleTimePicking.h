@@ -65,4 +65,20 @@ std::pair<R, R> singleColumnChange(const R &stored, Key R::*key, Value R::*colum
     return {before, after};
 }
 
+// Stores one column of a stored row through the guarded update (called with
+// the change's before and after), answering the whole row as stored, none
+// when it was not stored. A value the row already holds is not sent: the
+// update of equal records answers the partial record it was given, and a
+// view holding that as its row would guard its next change with columns it
+// no longer has.
+template<class R, class Key, class Value, class Update>
+std::optional<R> storeSingleColumn(const R &stored, Key R::*key, Value R::*column, Value value,
+                                   Update &&update)
+{
+    if (stored.*column == value)
+        return stored;
+    const auto [before, after] = singleColumnChange(stored, key, column, std::move(value));
+    return update(before, after);
+}
+
 } // namespace ScheduleTimePicking

@@ -12,7 +12,7 @@ class AppointmentEditorPanelController;
 
 // What the scheduling screens need of the program above them: the toolbar
 // of the appointment editor panel, which leads from the appointment to the
-// patient's chart in the main window. The shell implements it and installs
+// patient's chart in the main window, and the person that window shows. The shell implements it and installs
 // it at start (setShared); until then a panel has no toolbar. The calendar
 // grid is steered through OfficeCalendarHost.
 class SchedulingHost
@@ -29,6 +29,9 @@ public:
     // thread when the printout starts. Here: the catalogue's texts, the
     // workstation's locale and the office's staff and locations.
     virtual MergeEnvironment daySheetMergeEnvironment() const;
+
+    // The person the main window shows; none here.
+    virtual std::optional<CorvanPerson> currentPerson() const { return std::nullopt; }
 
     // The host of the process; a default one until the program installs its
     // own (not owned; null puts the default back). The panels built so far

@@ -19,3 +19,8 @@ MergeEnvironment ShellSchedulingHost::daySheetMergeEnvironment() const
 {
     return PrintoutMergeContext::current().environment;
 }
+
+std::optional<CorvanPerson> ShellSchedulingHost::currentPerson() const
+{
+    return m_delegate ? m_delegate->currentPerson() : std::nullopt;
+}

@@ -6,7 +6,8 @@
 
 class CorvanAppDelegate;
 
-// The appointment editor panel's way to the patient's chart.
+// The appointment editor panel's way to the patient's chart, and the
+// person the main window shows.
 class ShellSchedulingHost : public SchedulingHost
 {
 public:
@@ -15,6 +16,7 @@ public:
     void addAppointmentPanelToolbar(AppointmentEditorPanelController &panel) override;
     // The printouts' environment, with the office's phone formatting.
     MergeEnvironment daySheetMergeEnvironment() const override;
+    std::optional<CorvanPerson> currentPerson() const override;
 
 private:
     QPointer<CorvanAppDelegate> m_delegate;

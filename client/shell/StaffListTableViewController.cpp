@@ -146,12 +146,16 @@ void StaffListTableViewController::setCurrentLanguageCode(const QString &languag
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings || !tableView())
         return;
-    setColumns({{QStringLiteral("name"), strings->nameLabel(), QStringLiteral("labelString")},
-                {QStringLiteral("user"), strings->usernameLabel(), QStringLiteral("usernameString")}});
-    // The name is as wide as its longest entry needs and the user name takes
-    // the room left: where the two do not fit, a login is cut, never a name.
-    QHeaderView *header = tableView()->horizontalHeader();
-    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    if (m_showsUsernames) {
+        setColumns({{QStringLiteral("name"), strings->nameLabel(), QStringLiteral("labelString")},
+                    {QStringLiteral("user"), strings->usernameLabel(), QStringLiteral("usernameString")}});
+        // The name is as wide as its longest entry needs and the user name
+        // takes the room left: where the two do not fit, a login is cut,
+        // never a name.
+        tableView()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    } else {
+        setColumns({{QStringLiteral("name"), strings->nameLabel(), QStringLiteral("labelString")}});
+    }
     m_addButton->setToolTip(strings->newStaffTitle());
     m_usInsuranceButton->setText(strings->usInsuranceTitle());
     loadSortButton();
@@ -187,6 +191,14 @@ void StaffListTableViewController::setShowOnlyActiveStaff(bool only)
     m_showOnlyActiveStaff = only;
     updateFilter();
     emit filterChanged();
+}
+
+void StaffListTableViewController::setShowsUsernames(bool show)
+{
+    if (m_showsUsernames == show)
+        return;
+    m_showsUsernames = show;
+    setCurrentLanguageCode(currentLanguageCode());
 }
 
 void StaffListTableViewController::setShowAddButton(bool show)

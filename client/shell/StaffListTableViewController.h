@@ -38,6 +38,10 @@ public:
     void setShowOnlyActiveStaff(bool only);
     // Shows or hides the add button (and keeps the list's flag).
     void setShowAddButton(bool show);
+    // Whether the login names have a column (the staff screen's list); a
+    // picker shows the names alone.
+    bool showsUsernames() const { return m_showsUsernames; }
+    void setShowsUsernames(bool show);
 
     // The staff row of the first selected row; none without a selection.
     std::optional<CorvanStaff> selectedStaff() const;
@@ -87,6 +91,7 @@ private:
     QToolButton *m_addButton = nullptr;
     QToolButton *m_usInsuranceButton = nullptr;
     bool m_showOnlyDoctors = false;
+    bool m_showsUsernames = true;
     bool m_showOnlyActiveStaff = false;
     // A staff member just created here, selected as soon as the list has him.
     std::optional<qint64> m_pendingSelection;

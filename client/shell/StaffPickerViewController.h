@@ -9,9 +9,9 @@ class QPushButton;
 class QWidget;
 class StaffListTableViewController;
 
-// Picks one staff member from the staff list, optionally no staff member at
-// all (the none row), optionally with a cancel row. Accepting (a double
-// click, the none row) goes through accept(), which tells the hosting
+// Picks one staff member by name from the staff list, optionally no staff
+// member at all (the none row), optionally with a cancel row. Accepting (a
+// double click, Return, the none row) goes through accept(), which tells the hosting
 // popover; its holder then reads selectedStaff.
 class StaffPickerViewController : public KRListPickerViewController
 {
@@ -34,6 +34,7 @@ public:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     StaffListTableViewController *m_staffList = nullptr;

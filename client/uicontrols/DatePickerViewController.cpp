@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -95,7 +96,10 @@ void DatePickerViewController::setCurrentLanguageCode(const QString &languageCod
     KRDatePicker::applyLanguageToCalendar(m_calendar, languageCode);
     const QLocale locale = KRDatePicker::localeForLanguageCode(languageCode);
     m_timeEdit->setLocale(locale);
-    m_timeEdit->setDisplayFormat(locale.timeFormat(QLocale::ShortFormat));
+    // Times are picked to the minute: the short format of some locales (C,
+    // POSIX) carries seconds, which are left out.
+    static const QRegularExpression seconds(QStringLiteral("[:.]?s{1,2}"));
+    m_timeEdit->setDisplayFormat(locale.timeFormat(QLocale::ShortFormat).remove(seconds).trimmed());
     if (const LocalizedStrings *strings = sharedLocalizedStrings(); strings != nullptr) {
         m_acceptButton->setText(strings->textForKey(QStringLiteral("ok")));
         m_noDateButton->setText(strings->textForKey(QStringLiteral("noDateTitle")));

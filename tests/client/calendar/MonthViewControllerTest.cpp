@@ -12,6 +12,7 @@
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "access/CorvanQueries.h"
 
 #include "access/CorvanQueries.h"
 #include "calendar/GridViewController.h"
@@ -28,6 +29,7 @@
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
 #include "uicontrols/Globals.h"
 
 #include <QAbstractButton>
@@ -389,6 +391,11 @@ TEST_F(MonthViewControllerTest, itsOwnNoteIsKeptUntilARunSentAfterTheWriteDelive
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         EXPECT_EQ(controller.noteLabel()->text(), each.note);
+        // The note shown again: nothing to write, and the date keeps its
+        // whole row (its hours with it).
+        EXPECT_TRUE(controller.writeNotes(each.note));
+        ASSERT_TRUE(controller.selectedDateInfo().has_value());
+        EXPECT_TRUE(controller.selectedDateInfo()->openTime.has_value());
         EXPECT_TRUE(controller.writeNotes(each.nextNote));
         EXPECT_EQ(scalar(storedNote), each.nextNote);
         EXPECT_TRUE(alerts.alerts().isEmpty());
@@ -620,4 +627,24 @@ TEST_F(MonthViewControllerTest, theOfficeCalendarsMonthFollowsClicksAndADoubleCl
     EXPECT_EQ(office->calendarMode(), 1u);
     EXPECT_EQ(office->currentDate(), tuesday);
     EXPECT_EQ(office->currentMainView(), office->gridViewController()->view());
+}
+
+// A date set on the grid itself, as booking a free slot or showing an
+// appointment from a list does: the calendar's date button, its month and
+// its arrows go on from that date, not from the one before.
+TEST_F(MonthViewControllerTest, aDateSetOnTheGridBecomesTheCalendarsDate)
+{
+    office.reset(create<OfficeCalendarViewController>());
+    office->view()->resize(1200, 760);
+    office->view()->show();
+    office->setCalendarMode(OfficeCalendarViewController::DayMode);
+    office->setCurrentDate(tuesday);
+    const QDate wednesday = tuesday.addDays(1);
+    office->gridViewController()->setCurrentDate(wednesday, true);
+    EXPECT_EQ(office->currentDate(), wednesday);
+    EXPECT_EQ(office->dateButton()->dateValue().date(), wednesday);
+    EXPECT_EQ(office->monthViewController()->selectedDate(), std::optional(wednesday));
+    office->stepAhead();
+    EXPECT_EQ(office->currentDate(), wednesday.addDays(1));
+    EXPECT_EQ(office->gridViewController()->currentDate(), std::optional(wednesday.addDays(1)));
 }

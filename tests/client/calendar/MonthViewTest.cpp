@@ -9,6 +9,7 @@
 #include "calendar/MonthView.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -212,6 +213,33 @@ TEST(MonthRendererTest, neighbourDaysAreDimmedAndAFullDayShowsItsCountInRed)
     EXPECT_FALSE(MonthRenderer::drawEvents(painter, rows, QRectF(strip.rect()), style));
     EXPECT_TRUE(MonthRenderer::drawEvents(painter, rows.mid(0, 1), QRectF(strip.rect()), style));
     EXPECT_TRUE(MonthRenderer::drawEvents(painter, {}, QRectF(strip.rect()), style));
+}
+
+// A label wider than a narrow day is drawn smaller to fit, and where even
+// that is too wide it ends in an ellipsis: its last time is never cut in two.
+TEST(MonthRendererTest, aLabelWiderThanTheDayIsDrawnSmallerOrElided)
+{
+    const MonthRenderer::Style style = plainStyle();
+    const QString label = QStringLiteral("8:00 AM - 5:00 PM (432)");
+    QImage device(10, 10, QImage::Format_ARGB32);
+    const double full = QFontMetricsF(style.eventFont, &device).horizontalAdvance(label);
+    const struct
+    {
+        double share;
+        bool whole, smaller;
+    } cases[] = {{1.1, true, false}, {0.9, true, true}, {0.5, false, true}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.share);
+        const double width = full * each.share;
+        const auto [font, shown] = MonthRenderer::fittedLabel(style.eventFont, &device, label, width);
+        EXPECT_LE(QFontMetricsF(font, &device).horizontalAdvance(shown), width);
+        EXPECT_EQ(shown == label, each.whole) << shown.toStdString();
+        if (!each.whole) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        }
+        EXPECT_EQ(font.pointSizeF() < style.eventFont.pointSizeF(), each.smaller);
+        EXPECT_GE(font.pointSizeF(), style.eventFont.pointSizeF() * 0.74);
+    }
 }
 
 TEST(MonthViewTest, pressesAndDragsSelectAndTheReleaseCountsTheClicks)

@@ -52,10 +52,13 @@
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // Stands in for the desktop's mail program: Qt hands it every mailto: link
 // the program opens.
@@ -804,3 +807,53 @@ TEST_F(AppointmentEditor, aDateGetsItsScheduleFromItsWeekdayOnceAndTheEditorBoun
 }
 
 #include "AppointmentEditorTest.moc"
+
+// The patient's pane arrives after the editor was first sized: the popover
+// and the panel grow to the whole form, so no field is pressed flat and the
+// buttons lie below the comment, on the screen.
+TEST_F(AppointmentEditor, theFormGrowsToThePatientsPaneInThePopoverAndThePanel)
+{
+    AppointmentEditorPopoverController popover;
+    AppointmentEditorViewController *inPopover = popover.popoverAppointmentEditorViewController();
+    ASSERT_NE(inPopover, nullptr);
+    follow(inPopover);
+    CorvanAppointment appointment;
+    appointment.rowID = appointmentID;
+    const struct
+    {
+        const char *host;
+        std::function<AppointmentEditorViewController *()> show;
+        std::function<void()> close;
+    } hosts[] = {{"popover",
+                  [&] {
+                      popover.setCurrentAppointment(appointment);
+                      popover.popInAttachedToCenterOfView(parent.get());
+                      return inPopover;
+                  },
+                  [&] { popover.closeWithReturnCode(0); }},
+                 {"panel",
+                  [&] {
+                      open();
+                      return editor();
+                  },
+                  [&] { panel()->closeWithCode(0); }}};
+    for (const auto &each : hosts) {
+        SCOPED_TRACE(each.host);
+        AppointmentEditorViewController *shown = each.show();
+        CORVAN_TRY_VERIFY(shown->editedAppointment().has_value() && shown->headerViewSpace()->isVisible());
+        const auto laidOut = [shown] {
+            const QList<QWidget *> fields = {shown->reasonField(), shown->staffButton(), shown->notesField()};
+            for (QWidget *field : fields)
+                if (field->height() < field->minimumSizeHint().height())
+                    return false;
+            const QWidget *window = shown->view()->window();
+            const QRect accept(shown->acceptButton()->mapTo(window, QPoint()), shown->acceptButton()->size());
+            const QRect notes(shown->notesField()->mapTo(window, QPoint()), shown->notesField()->size());
+            return accept.top() > notes.bottom() && window->rect().contains(accept);
+        };
+        CORVAN_TRY_VERIFY(laidOut());
+        const QWidget *window = shown->view()->window();
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(window->geometry()));
+        each.close();
+    }
+}

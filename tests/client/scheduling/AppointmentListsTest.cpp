@@ -29,6 +29,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/KRDataToString.h"
@@ -44,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,6 +148,19 @@ protected:
             panel()->showWindow();
         CORVAN_TRY_COMPARE(int(list()->items().size()), expectedAppointments);
         QApplication::processEvents();
+    }
+
+    // The patient's list of appointments, open on the first patient.
+    AppointmentListSummaryPatientPanelController *openPatientPanel()
+    {
+        auto *panel = KRWindowController::sharedInstance<AppointmentListSummaryPatientPanelController>();
+        follow(panel);
+        follow(panel->window());
+        CorvanPerson person;
+        person.rowID = patientID;
+        panel->setCurrentPerson(person);
+        panel->showWindow();
+        return panel;
     }
 
     int patientID = 0, otherPatientID = 0, staffA = 0, staffB = 0, locationID = 0, columnID = 0;
@@ -400,13 +415,7 @@ TEST_F(AppointmentLists, PatientListFollowsThePerson)
 {
     const int mine = appointment(patientID, staffA, first, 540);
     appointment(otherPatientID, staffA, first, 600);
-    auto *patientPanel = KRWindowController::sharedInstance<AppointmentListSummaryPatientPanelController>();
-    follow(patientPanel);
-    follow(patientPanel->window());
-    CorvanPerson person;
-    person.rowID = patientID;
-    patientPanel->setCurrentPerson(person);
-    patientPanel->showWindow();
+    auto *patientPanel = openPatientPanel();
     AppointmentListSummaryPatientTableViewController *patientList =
         patientPanel->appointmentListSummaryPatientTableViewController();
     CORVAN_TRY_COMPARE(int(patientList->visibleItems().size()), 1);
@@ -414,6 +423,36 @@ TEST_F(AppointmentLists, PatientListFollowsThePerson)
     Screenshots::saveLightAndDark(patientPanel->window(), QStringLiteral("patient-appointment-list"));
     patientPanel->setCurrentPerson(std::nullopt);
     CORVAN_TRY_COMPARE(int(patientList->visibleItems().size()), 0);
+    patientPanel->closeWithCode(0);
+}
+
+// The patient's list sorts by date, location or row number, as chosen.
+TEST_F(AppointmentLists, PatientListSortsByTheChosenKey)
+{
+    const int later = appointment(patientID, staffA, first.addDays(1), 540);
+    const int earlier = appointment(patientID, staffA, first, 600);
+    auto *patientPanel = openPatientPanel();
+    AppointmentListSummaryPatientTableViewController *patientList =
+        patientPanel->appointmentListSummaryPatientTableViewController();
+    ASSERT_NE(patientList->sortButton(), nullptr);
+    QStringList titles;
+    for (QAction *action : patientList->sortButton()->menu()->actions())
+        if (!action->isSeparator() && action->isCheckable())
+            titles << action->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Date"))) << titles.join(u',').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Location"))) << titles.join(u',').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Row ID"))) << titles.join(u',').toStdString();
+    const auto shownOrder = [patientList] {
+        QList<qint64> rows;
+        for (const auto &item : patientList->visibleItems())
+            rows << item->rowID().value_or(0);
+        return rows;
+    };
+    patientList->sortButton()->selectItemWithSortingKey(QStringLiteral("rowID"));
+    CORVAN_TRY_COMPARE(shownOrder(), (QList<qint64> {later, earlier}));
+    patientList->sortButton()->selectItemWithSortingKey(QStringLiteral("appointmentTimestamp"));
+    CORVAN_TRY_COMPARE(shownOrder(), (QList<qint64> {earlier, later}));
+    patientPanel->setCurrentPerson(std::nullopt);
     patientPanel->closeWithCode(0);
 }
 

@@ -252,6 +252,9 @@ TEST_F(AppointmentRecallList, aDroppedPatientBecomesARecallWithHisDoctorSixMonth
 {
     const int patient = person(QStringLiteral("Quist"), QStringLiteral("Mara"), staffID);
     waitForRows(0);
+    // The empty list says how a recall is made.
+    EXPECT_EQ(list->tableView()->placeholderText(),
+              QStringLiteral("Drop a patient or an appointment here to add a recall"));
     CorvanPerson mara;
     mara.rowID = patient;
     mara.doctorID = staffID;

@@ -124,6 +124,19 @@ protected:
         panel()->runModalSheetForWindow(parent.get());
         CORVAN_TRY_VERIFY(panel()->window()->isVisible());
     }
+    // Tuesdays open 09:00 to 17:00; the window open on the Tuesday, both
+    // pages showing their rows.
+    void openTuesdaysBothPages()
+    {
+        ASSERT_TRUE(
+            database().exec(QStringLiteral("DELETE FROM schedule_template; INSERT INTO schedule_template "
+                                           "(day_of_week, open_time, close_time, is_closed) VALUES "
+                                           "(3, 540, 1020, false)")));
+        open(tuesday);
+        weekdays()->setCurrentDayOfWeek(3);
+        CORVAN_TRY_VERIFY(oneDate()->scheduleDateInfo().has_value() && weekdays()->scheduleTemplate()
+                          && weekdays()->scheduleTemplate()->dayOfWeek == 3);
+    }
     QString weekdayRow(int dayOfWeek)
     {
         return database().scalar(
@@ -377,13 +390,7 @@ TEST_F(CalendarSettings, aDateIsStoredOnItsFirstShowingAndEachChangeKeepsTheOthe
 // guarded by the value it shows, is stored rather than refused.
 TEST_F(CalendarSettings, aDeliveryComputedBeforeTheViewsOwnWriteDoesNotUndoIt)
 {
-    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM schedule_template; INSERT INTO schedule_template "
-                                               "(day_of_week, open_time, close_time, is_closed) VALUES "
-                                               "(3, 540, 1020, false)")));
-    open(tuesday);
-    weekdays()->setCurrentDayOfWeek(3);
-    CORVAN_TRY_VERIFY(oneDate()->scheduleDateInfo().has_value() && weekdays()->scheduleTemplate()
-                      && weekdays()->scheduleTemplate()->dayOfWeek == 3);
+    openTuesdaysBothPages();
     struct Case
     {
         const char *view;
@@ -420,6 +427,50 @@ TEST_F(CalendarSettings, aDeliveryComputedBeforeTheViewsOwnWriteDoesNotUndoIt)
         EXPECT_TRUE(alerts.alerts().isEmpty());
         EXPECT_TRUE(engine.release());
         CORVAN_TRY_VERIFY(!engine.query()->pending());
+    }
+}
+
+// Re-picking what a view shows writes nothing (the row's version stays) and
+// leaves the view holding the whole row, so that its next change, guarded by
+// what it shows, is stored rather than refused.
+TEST_F(CalendarSettings, rePickingTheShownValueWritesNothingAndTheNextChangeIsStored)
+{
+    openTuesdaysBothPages();
+    const QString weekdayVersion =
+        QStringLiteral("SELECT xmin::text FROM schedule_template WHERE day_of_week = 3");
+    const QString dateVersion = QStringLiteral("SELECT xmin::text FROM schedule_date_info WHERE date = '%1'")
+                                    .arg(tuesday.toString(Qt::ISODate));
+    struct Case
+    {
+        const char *view;
+        std::function<void()> rePick, change;
+        QString version;
+        std::function<QString()> stored;
+        QString afterChange;
+    };
+    const Case cases[] = {
+        {"weekday opening", [&] { pick(weekdays()->openTimeBox(), 540); },
+         [&] { pick(weekdays()->openTimeBox(), 600); }, weekdayVersion, [&] { return weekdayRow(3); },
+         QStringLiteral("600-1020-false")},
+        {"weekday closed flag", [&] { weekdays()->setIsClosedValue(false); },
+         [&] { pick(weekdays()->closeTimeBox(), 960); }, weekdayVersion, [&] { return weekdayRow(3); },
+         QStringLiteral("600-960-false")},
+        {"date opening", [&] { pick(oneDate()->openTimeBox(), 540); },
+         [&] { pick(oneDate()->openTimeBox(), 570); }, dateVersion, [&] { return dateRow(tuesday); },
+         QStringLiteral("570-1020-false-null")},
+        {"date notes", [&] { oneDate()->setNotes(QStringLiteral("  ")); },
+         [&] { pick(oneDate()->openTimeBox(), 510); }, dateVersion, [&] { return dateRow(tuesday); },
+         QStringLiteral("510-1020-false-null")},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.view);
+        ScriptedAlertPresenter alerts;
+        const QString version = database().scalar(each.version);
+        each.rePick();
+        EXPECT_EQ(database().scalar(each.version), version);
+        each.change();
+        EXPECT_EQ(each.stored(), each.afterChange);
+        EXPECT_TRUE(alerts.alerts().isEmpty());
     }
 }
 

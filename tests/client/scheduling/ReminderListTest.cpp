@@ -4,6 +4,7 @@
 // all or nothing, attachments going with their reminder; the entry sheet's
 // refusals; the notes' heights; and the reminders screen of the main window.
 
+#include "CountingBeeper.h"
 #include "MediaTestHost.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
@@ -13,6 +14,8 @@
 #include "ScriptedStaffPicker.h"
 #include "SharedServices.h"
 #include "TestDataLayerSource.h"
+#include "ui/Window.h"
+#include <QLineEdit>
 
 #include "blobs/BlobManager.h"
 #include "chart/EventMetadataSelectorPanelController.h"
@@ -37,6 +40,7 @@
 #include "scheduling/ReminderThumbnailTableViewController.h"
 #include "scheduling/ReminderViewController.h"
 #include "scheduling/RemindersNotificationPanelController.h"
+#include "scheduling/SchedulingHost.h"
 #include "scheduling/SchedulingPermissions.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "support/Timestamp.h"
@@ -58,6 +62,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -836,7 +841,8 @@ TEST_F(Reminders, attachmentsFollowTheOneSelectedReminderAndNeedTheRightToGo)
     EXPECT_TRUE(attachments->addFromChartButton()->isEnabled());
     list->selectItemsWithRowIDs({qint64(without)}, false);
     CORVAN_TRY_VERIFY(!attachments->hasFiles());
-    EXPECT_FALSE(attachments->addFromChartButton()->isEnabled());
+    // Without a patient the chart shown in the main window offers its media.
+    EXPECT_TRUE(attachments->addFromChartButton()->isEnabled());
     list->selectItemsWithRowIDs({qint64(withPatient), qint64(without)}, false);
     CORVAN_TRY_VERIFY(!attachments->currentReminder().has_value());
     EXPECT_FALSE(attachments->addFilesButton()->isEnabled());
@@ -1114,6 +1120,60 @@ TEST_F(Reminders, chartMediaAreCopiedAllOrNoneAndTheChartKeepsItsOwn)
                         .arg(xray)),
               "0");
     CORVAN_TRY_COMPARE(int(attachments->browserViewController()->metablobDataObjects().size()), 2);
+}
+
+// A reminder without a patient offers the media of the person the main
+// window shows; with nobody shown the button only beeps.
+TEST_F(Reminders, chartMediaOfAReminderWithoutAPatientComeFromThePersonShown)
+{
+    struct ShownPerson : SchedulingHost
+    {
+        std::optional<CorvanPerson> person;
+        std::optional<CorvanPerson> currentPerson() const override { return person; }
+    } host;
+    SchedulingHost::setShared(&host);
+    const auto restore = qScopeGuard([] { SchedulingHost::setShared(nullptr); });
+    const int id = reminder(QStringLiteral("call the lab"), me);
+    showPane();
+    waitForRows(1);
+    ReminderAttachmentViewController *attachments = attachmentsOf(id);
+    auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
+    CountingBeeper beeper;
+    EXPECT_TRUE(attachments->addFromChartButton()->isEnabled());
+    attachments->addFromChartButton()->click();
+    EXPECT_EQ(beeper.beeps(), 1);
+    EXPECT_FALSE(picker->window()->isVisible());
+
+    CorvanPerson shown;
+    shown.rowID = patient;
+    host.person = shown;
+    attachments->addFromChartButton()->click();
+    CORVAN_TRY_VERIFY(picker->isSheet() && picker->window()->isVisible());
+    EXPECT_EQ(picker->currentPerson()->rowID, std::optional<qint32>(patient));
+    picker->cancelButton()->click();
+    CORVAN_TRY_VERIFY(!picker->window()->isVisible());
+}
+
+// A note names its author by the staff label of the login that wrote it.
+TEST_F(Reminders, aNoteNamesItsAuthorByStaffLabel)
+{
+    // The login of the test's connection, which the database names as the
+    // author, is Dr Author's.
+    const QString login = value(QStringLiteral("SELECT session_user"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE staff SET user_name = NULL WHERE user_name = '%1'").arg(login)));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE staff SET user_name = '%1', label = 'Dr Author' WHERE row_id = %2")
+            .arg(login)
+            .arg(colleague)));
+    const int id = reminder(QStringLiteral("sterilise the trays"), me);
+    showList();
+    waitForRows(1);
+    CORVAN_TRY_VERIFY(Globals::sharedInstance().allStaffRows()
+                      && Globals::sharedInstance().allStaffRows()->size() >= 3);
+    ASSERT_TRUE(rowOf(id));
+    EXPECT_TRUE(rowOf(id)->createdString().value_or(QString()).endsWith(QStringLiteral("By: Dr Author")))
+        << rowOf(id)->createdString().value_or(QString()).toStdString();
 }
 
 // The edits in place start from clicks on the note's parts: the date, the

@@ -10,6 +10,8 @@
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include <QComboBox>
+#include <QLabel>
 
 #include "contacts/ContactPickerButton.h"
 #include "scheduling/AppointmentTemplateEditorPopoverController.h"

@@ -9,6 +9,7 @@
 
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
+#include "database/QDQuery.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"

@@ -11,6 +11,9 @@
 #include "shell/StaffPickerViewController.h"
 #include "ui/ResizingPopover.h"
 #include "uicontrols/StaffPickerButton.h"
+#include "uilists/KRTableView.h"
+
+#include <QAbstractItemModel>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +84,14 @@ TEST_F(StaffPicker, choosesClearsAndCancels)
     picker = open();
     EXPECT_TRUE(picker->nilValueView()->isHidden());
     EXPECT_TRUE(picker->cancelView()->isHidden());
+    picker->cancel();
+}
+
+// A picker lists the names alone: the logins are the staff screen's.
+TEST_F(StaffPicker, showsTheNamesAlone)
+{
+    StaffPickerViewController *picker = open();
+    EXPECT_EQ(picker->staffListTableViewController()->tableView()->model()->columnCount(), 1);
     picker->cancel();
 }
 

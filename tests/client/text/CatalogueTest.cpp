@@ -77,9 +77,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // and its full-screen layout (five), and the Ontario screen's sign-in
     // page and the claim service's settings (eleven), and the messaging composers' views without a way out,
     // the text-message gateways' settings and the bulk e-mail's own texts
-    // (nineteen), and the media browser's edit in the desktop's program (two).
-    EXPECT_EQ(entries.size() + 1, 1790 + 107);
-    EXPECT_EQ(localizedTextCount, 1790 + 107);
+    // (nineteen), and the media browser's edit in the desktop's program (two),
+    // and the empty recall list's hint (one).
+    EXPECT_EQ(entries.size() + 1, 1790 + 108);
+    EXPECT_EQ(localizedTextCount, 1790 + 108);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -119,7 +120,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 107 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 108 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)

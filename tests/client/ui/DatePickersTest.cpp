@@ -135,6 +135,24 @@ TEST_F(DatePickerFixture, ThePopoverAnswersWithHowItClosed)
     EXPECT_TRUE(popover.selectedDate().isValid());
 }
 
+// Times are picked to the minute, also where the language's short time
+// format writes seconds (the C locale of a workstation without a language).
+TEST_F(DatePickerFixture, TheTimeFieldShowsNoSeconds)
+{
+    DatePopoverController popover;
+    popover.setCanSelectTimeValue(true);
+    DatePickerViewController *picker = popover.datePickerViewController();
+    ASSERT_NE(picker, nullptr);
+    for (const char *language : {"C", "en", "de"}) {
+        SCOPED_TRACE(language);
+        picker->setCurrentLanguageCode(QString::fromLatin1(language));
+        EXPECT_FALSE(picker->timeEdit()->displayFormat().contains(QLatin1Char('s')))
+            << picker->timeEdit()->displayFormat().toStdString();
+        EXPECT_TRUE(picker->timeEdit()->displayFormat().contains(QLatin1String("mm")));
+    }
+    picker->setCurrentLanguageCode(QStringLiteral("en"));
+}
+
 TEST_F(DatePickerFixture, ThePopoverIsAsHighAsTheRowsOnShow)
 {
     DatePopoverController popover;
