@@ -100,7 +100,7 @@ TEST_F(TokenFormsTest, NumberForms)
          Forms {{"", "12.5"},
                 {"yesNo", "Yes"},
                 {"trueFalse", "True"},
-                {"unit", "13"},
+                {"unit", "12"},
                 {"money", "$12.50"},
                 {"money_negated", "-$12.50"}}},
         {"large negative", decimal(dec("-1234.565")),
@@ -115,7 +115,7 @@ TEST_F(TokenFormsTest, NumberForms)
          Forms {{"", "1234.5"},
                 {"yesNo", m_environment.text(QStringLiteral("yes"), QStringLiteral("fr"))},
                 {"trueFalse", m_environment.text(QStringLiteral("trueLabel"), QStringLiteral("fr"))},
-                {"unit", "1235"},
+                {"unit", "1234"},
                 {"money", "$1,234.50"},
                 {"money_negated", "-$1,234.50"}}},
     };

@@ -78,9 +78,11 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // page and the claim service's settings (eleven), and the messaging composers' views without a way out,
     // the text-message gateways' settings and the bulk e-mail's own texts
     // (nineteen), and the media browser's edit in the desktop's program (two),
-    // and the empty recall list's hint (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 108);
-    EXPECT_EQ(localizedTextCount, 1790 + 108);
+    // and the empty recall list's hint (one), and the media calendar's
+    // refusal of a later day (two) and the template download sheet without
+    // a catalogue (one).
+    EXPECT_EQ(entries.size() + 1, 1790 + 111);
+    EXPECT_EQ(localizedTextCount, 1790 + 111);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -120,7 +122,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 108 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 111 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
