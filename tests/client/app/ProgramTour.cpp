@@ -1726,7 +1726,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         USInsuranceClaimThumbnailTableViewController *thumbnails =
             tab->insuranceClaimThumbnailTableViewController();
         ASSERT_NE(thumbnails, nullptr) << "no claim thumbnails beside the claim list";
-        EXPECT_TRUE(thumbnails->view()->isVisible());
+        // Shown once the tab's split view has laid itself out, which on a
+        // busy machine can follow the claims' arrival.
+        CORVAN_TRY_VERIFY(thumbnails->view()->isVisible());
         CORVAN_TRY_COMPARE(thumbnails->visibleItems().size(), qsizetype(1));
         CORVAN_TRY_COMPARE(thumbnails->selectedRowIDs(), QList<qint64>({claimID.toLongLong()}));
         // The claim is a card with its charge and comment.
