@@ -16,8 +16,10 @@
 # SERIAL names run alone (ctest's RUN_SERIAL): those that record sound in
 # real time lose their first moments when the machine is starved. A ctest test
 # is a suite (below); the suites named ISOLATED run each test in a process of
-# its own, for tests that leave process-wide state behind (shared panels,
-# caches, fixtures that insert fixed rows) and have not been made to clean up.
+# its own. Every test program must also pass run whole in one process
+# (CORVAN_WHOLE_PROGRAMS in scripts/test): a test that leaves process-wide
+# state behind (shared panels, caches, fixed rows) is mended, not isolated.
+# The tour's long tests are isolated only so that they run side by side.
 
 find_package(GTest REQUIRED)
 

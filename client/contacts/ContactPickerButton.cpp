@@ -90,7 +90,7 @@ void ContactPickerButton::openPicker(QWidget *anchor)
         return;
     }
     if (!m_popover)
-        m_popover = new ContactPickerPopoverController;
+        m_popover = new ContactPickerPopoverController(this);
     m_popover->setContactType(m_contactType);
     ContactPickerViewController *picker = m_popover->contactPickerViewController();
     picker->setCanSelectNilValue(canSelectNilValue());

@@ -44,9 +44,14 @@ public:
         QByteArray contentType = "application/json";
     };
 
-    LocalHttpsServer()
+    // The process's one authority and key pair, or a pair of its own (a
+    // server no client was told to trust).
+    enum class Keys { SharedInProcess, OwnPair };
+
+    explicit LocalHttpsServer(Keys keys = Keys::SharedInProcess)
     {
-        if (!m_folder.isValid() || !makeCertificates())
+        if (!m_folder.isValid()
+            || !(keys == Keys::OwnPair ? makeThrowawayCertificates(m_folder.path()) : makeCertificates()))
             return;
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setLocalCertificate(QSslCertificate(read(QStringLiteral("server.pem"))));
@@ -82,7 +87,21 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    bool makeCertificates() { return makeThrowawayCertificates(m_folder.path()); }
+    // One authority and key pair for every server of the process: the web
+    // engine reads the key it trusts once, when it starts, and the servers
+    // of later tests in the same process must show that key too.
+    bool makeCertificates()
+    {
+        static QTemporaryDir shared;
+        static const bool made = shared.isValid() && makeThrowawayCertificates(shared.path());
+        if (!made)
+            return false;
+        for (const QString &name : {QStringLiteral("ca.pem"), QStringLiteral("ca.key"),
+                                    QStringLiteral("server.pem"), QStringLiteral("server.key")})
+            if (!QFile::copy(shared.filePath(name), m_folder.filePath(name)))
+                return false;
+        return true;
+    }
 
     void accept()
     {

@@ -115,7 +115,7 @@ TEST_F(OntarioScreen, showsTheSignInPageInItsOwnBrowserOnlyWhileTheModuleIsOn)
     EXPECT_EQ(pagesAsked(server), QList<QByteArray>({"GET /sign-in", "GET /office/sign-in"}));
 
     // A server whose key was not let pass is refused: no page is shown.
-    LocalHttpsServer stranger;
+    LocalHttpsServer stranger(LocalHttpsServer::Keys::OwnPair);
     ASSERT_TRUE(stranger.isReady());
     stranger.setReply({200, "<html><head><title>Stranger</title></head></html>", false, "text/html"});
     loads.clear();

@@ -15,6 +15,7 @@
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "SharedServices.h"
 #include "TestDatabase.h"
 
 #include "access/CorvanPracticeDataResult.h"
@@ -461,6 +462,7 @@ protected:
     {
         ApplicationTermination::setHandler(nullptr);
         m_delegate.reset();
+        discardSharedInstances();
         m_alerts.reset();
         m_manager.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -550,6 +552,9 @@ protected:
         KRPermissionsManager::sharedInstance()->setLoginManager(m_manager.get());
         Globals::sharedInstance().setLoginManager(m_manager.get());
         UpdateManager::sharedInstance().setLoginManager(m_manager.get());
+        // Each visit starts the program anew, in a process an earlier visit
+        // may have run: the services it left behind follow this login.
+        followTestSource(*m_manager);
         UpdateManager::sharedInstance().setQuitHandler([] {});
         ApplicationTermination::setHandler([] {});
 

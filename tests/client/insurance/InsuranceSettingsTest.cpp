@@ -13,6 +13,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 #include "ScriptedStaffPicker.h"
+#include "SharedServices.h"
 
 #include "catalogue/DiagnosisPickerPopoverController.h"
 #include "catalogue/DiagnosisTableViewController.h"
@@ -81,6 +82,7 @@ protected:
         ASSERT_TRUE(workstation->isConnected()) << workstation->errorMessage().toStdString();
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
+        followTestSource(source());
         contactsHost.granted = ContactPermissions::Rights {true, true, true};
         // The shared windows outlive a test: they follow this test's data
         // layer, as the program's follow its login.

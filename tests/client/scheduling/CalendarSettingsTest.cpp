@@ -23,6 +23,7 @@
 #include "scheduling/ScheduleTimePicking.h"
 #include "scheduling/SchedulingPreferences.h"
 #include "text/LocalizedStrings.h"
+#include "ui/SharedInstanceRegistry.h"
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
@@ -105,6 +106,10 @@ protected:
     {
         if (panel()->window()->isVisible())
             panel()->closeWithCode(0);
+        // The program keeps one settings window for its life, on the page it
+        // was left on; each test starts from a new one, as a program does.
+        delete takeSharedInstanceForClassName<KRWindowController>(
+            CalendarSettingsPanelController::staticMetaObject.className());
         parent.reset();
         workstation.reset();
         QLocale::setDefault(savedLocale);

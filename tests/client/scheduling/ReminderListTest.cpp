@@ -1078,6 +1078,9 @@ TEST_F(Reminders, chartMediaAreCopiedAllOrNoneAndTheChartKeepsItsOwn)
     waitForRows(1);
     ReminderAttachmentViewController *attachments = attachmentsOf(id);
     auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
+    // Shared with the process's earlier tests, and made for one of them.
+    follow(picker);
+    follow(picker->metablobPickerViewController());
     const QString media = QStringLiteral("SELECT count(*) FROM metablob");
     const QString chart = QStringLiteral("SELECT string_agg(m.transcription, ',' ORDER BY m.transcription) "
                                          "FROM patient_media p JOIN metablob m "
@@ -1138,6 +1141,9 @@ TEST_F(Reminders, chartMediaOfAReminderWithoutAPatientComeFromThePersonShown)
     waitForRows(1);
     ReminderAttachmentViewController *attachments = attachmentsOf(id);
     auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
+    // Shared with the process's earlier tests, and made for one of them.
+    follow(picker);
+    follow(picker->metablobPickerViewController());
     CountingBeeper beeper;
     EXPECT_TRUE(attachments->addFromChartButton()->isEnabled());
     attachments->addFromChartButton()->click();
@@ -1169,11 +1175,10 @@ TEST_F(Reminders, aNoteNamesItsAuthorByStaffLabel)
     const int id = reminder(QStringLiteral("sterilise the trays"), me);
     showList();
     waitForRows(1);
-    CORVAN_TRY_VERIFY(Globals::sharedInstance().allStaffRows()
-                      && Globals::sharedInstance().allStaffRows()->size() >= 3);
+    // The app-wide staff list may hold an earlier test's rows until the
+    // change above reaches it: the wait is for the label itself.
     ASSERT_TRUE(rowOf(id));
-    EXPECT_TRUE(rowOf(id)->createdString().value_or(QString()).endsWith(QStringLiteral("By: Dr Author")))
-        << rowOf(id)->createdString().value_or(QString()).toStdString();
+    CORVAN_TRY_VERIFY(rowOf(id)->createdString().value_or(QString()).endsWith(QStringLiteral("By: Dr Author")));
 }
 
 // The edits in place start from clicks on the note's parts: the date, the

@@ -81,6 +81,7 @@
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "SharedServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,6 +162,8 @@ protected:
         KRUserDefaultsManager::sharedInstance()->setLoginManager(manager.get());
         KRPermissionsManager::sharedInstance()->setLoginManager(manager.get());
         Globals::sharedInstance().setLoginManager(manager.get());
+        followTestSource(*manager);
+        followSourceWithSharedInstances(*manager);
         ApplicationTermination::setHandler([this] { ++terminations; });
 
         alerts = std::make_unique<ScriptedAlertPresenter>();

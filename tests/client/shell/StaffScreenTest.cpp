@@ -1,5 +1,7 @@
 #include "StaffScreenTest.h"
 
+#include "SharedServices.h"
+
 #include "database/QDQuery.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/KRPermissionsManager.h"
@@ -15,6 +17,7 @@ void StaffScreenTest::SetUp()
     host->show();
     follow(KRUserDefaultsManager::sharedInstance());
     follow(KRPermissionsManager::sharedInstance());
+    followTestSource(source());
 }
 
 void StaffScreenTest::TearDown()

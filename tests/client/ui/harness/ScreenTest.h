@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FollowSource.h"
 #include "QtTestWaits.h"
 #include "TestDataLayerSource.h"
 #include "TestDatabase.h"
@@ -37,35 +38,7 @@ protected:
     // Hands this test's source to the object and every connection-aware
     // object it owns: shared windows and services outlive a test, and
     // follow each test's data layer as the program's follow its login.
-    void follow(QObject *object)
-    {
-        QList<QObject *> objects = object->findChildren<QObject *>();
-        objects.prepend(object);
-        // A controller's window or view is no QObject child of it; the
-        // buttons and lists in it that read the data layer themselves
-        // follow it too.
-        QWidget *widgets = nullptr;
-        if (auto *windowController = qobject_cast<MobileWindowController *>(object))
-            widgets = windowController->window();
-        else if (auto *viewController = qobject_cast<MobileViewController *>(object))
-            widgets = viewController->view();
-        if (widgets) {
-            objects << widgets;
-            objects << widgets->findChildren<QObject *>();
-        }
-        // An object that follows may rebuild what it shows, and delete some
-        // of the objects found after it.
-        QList<QPointer<QObject>> found;
-        for (QObject *each : std::as_const(objects))
-            found << each;
-        for (const QPointer<QObject> &each : std::as_const(found)) {
-            if (!each)
-                continue;
-            auto *aware = dynamic_cast<ConnectionAware *>(each.data());
-            if (aware && aware->loginManager() != &source())
-                aware->setLoginManager(&source());
-        }
-    }
+    void follow(QObject *object) { followSource(object, source()); }
 
     // A blob stored by the test through the published connection; 0, and a
     // failed expectation, when it could not be stored.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "FollowSource.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
-#include "ui/ConnectionAware.h"
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
 
@@ -20,13 +20,6 @@ inline void followTestSource(DataLayerSource &source)
 {
     const QList<QObject *> services {&KRBlobManager::sharedInstance(), &KRMetablobManager::sharedInstance(),
                                      &Globals::sharedInstance()};
-    for (QObject *service : services) {
-        QList<QObject *> objects = service->findChildren<QObject *>();
-        objects.prepend(service);
-        for (QObject *each : std::as_const(objects)) {
-            auto *aware = dynamic_cast<ConnectionAware *>(each);
-            if (aware && aware->loginManager() != &source)
-                aware->setLoginManager(&source);
-        }
-    }
+    for (QObject *service : services)
+        followSource(service, source);
 }
