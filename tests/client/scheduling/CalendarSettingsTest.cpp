@@ -548,8 +548,8 @@ TEST_F(CalendarSettings, aPageNarrowerThanThePageButtonsLeavesTheWindowWhereItSt
     panel()->setAppointmentTemplateView(&narrow);
     for (int round = 0; round < 3; ++round) {
         const QRect before = panel()->window()->geometry();
-        for (int mode : {CalendarSettingsPanelController::TemplatesMode,
-                         CalendarSettingsPanelController::ThisDayMode}) {
+        for (int mode :
+             {CalendarSettingsPanelController::TemplatesMode, CalendarSettingsPanelController::ThisDayMode}) {
             panel()->modeButton(mode)->click();
             const QRect after = panel()->window()->geometry();
             EXPECT_EQ(after.top(), before.top()) << round << " " << mode;
