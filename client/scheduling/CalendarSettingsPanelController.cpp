@@ -190,8 +190,13 @@ void CalendarSettingsPanelController::showPage(QWidget *page)
         return;
     }
     // The window grows or shrinks by what the page needs, about its top edge
-    // and its horizontal centre.
-    const QSize size = wanted + (frame.size() - space);
+    // and its horizontal centre. It never gets smaller than its own content
+    // allows (the row of page buttons): centring on a width the window will
+    // not take would walk it sideways at every change of page.
+    const QSize size = (wanted + (frame.size() - space))
+                           .expandedTo(panel->minimumSizeHint())
+                           .expandedTo(panel->minimumSize())
+                           .boundedTo(panel->maximumSize());
     const int x = frame.x() + frame.width() / 2 - size.width() / 2;
     panel->setGeometry(QRect(QPoint(x, frame.y()), size));
 }

@@ -542,6 +542,28 @@ TEST_F(CalendarSettings, theWindowOpensOnThisDayThenKeepsTheLastPageAndFitsEachP
               panel()->appointmentTemplateViewController()->view());
 }
 
+TEST_F(CalendarSettings, aPageNarrowerThanThePageButtonsLeavesTheWindowWhereItStands)
+{
+    open(tuesday);
+    panel()->setCalendarSettingsMode(CalendarSettingsPanelController::ThisDayMode);
+    // Far narrower than the row of five page buttons: the window cannot
+    // take the width the page alone asks for.
+    QWidget narrow;
+    narrow.setFixedSize(40, 200);
+    panel()->setAppointmentTemplateView(&narrow);
+    for (int round = 0; round < 3; ++round) {
+        const QRect before = panel()->window()->geometry();
+        for (int mode :
+             {CalendarSettingsPanelController::TemplatesMode, CalendarSettingsPanelController::ThisDayMode}) {
+            panel()->modeButton(mode)->click();
+            const QRect after = panel()->window()->geometry();
+            EXPECT_EQ(after.top(), before.top()) << round << " " << mode;
+            EXPECT_LE(std::abs(after.center().x() - before.center().x()), 1) << round << " " << mode;
+        }
+    }
+    panel()->setAppointmentTemplateView(panel()->appointmentTemplateViewController()->view());
+}
+
 TEST_F(CalendarSettings, theColumnListsTickEveryColumnOfTheEmptySetAndWriteWhatIsToggled)
 {
     const QString location = database().scalar(
