@@ -231,8 +231,8 @@ void GridViewController::loadView()
     sizes->setContentsMargins(0, 0, 0, 0);
     sizes->setHorizontalSpacing(6);
     sizes->setVerticalSpacing(4);
-    const auto sizeSlider = [this, sizes](QPointer<QLabel> &label, QPointer<QSlider> &slider, const char *name,
-                                          void (GridViewController::*setter)(double)) {
+    const auto sizeSlider = [this, sizes](QPointer<QLabel> &label, QPointer<QSlider> &slider,
+                                          const char *name, void (GridViewController::*setter)(double)) {
         const int row = sizes->rowCount();
         label = new QLabel(m_auxiliaryView);
         slider = new QSlider(Qt::Horizontal, m_auxiliaryView);
@@ -241,7 +241,8 @@ void GridViewController::loadView()
         sizes->addWidget(label, row, 0);
         sizes->addWidget(slider, row, 1);
     };
-    sizeSlider(m_columnWidthLabel, m_columnWidthSlider, "columnWidthSlider", &GridViewController::setColumnWidth);
+    sizeSlider(m_columnWidthLabel, m_columnWidthSlider, "columnWidthSlider",
+               &GridViewController::setColumnWidth);
     sizeSlider(m_hourHeightLabel, m_hourHeightSlider, "hourHeightSlider", &GridViewController::setHourHeight);
     side->addLayout(sizes);
     auto *switches = new QGridLayout;

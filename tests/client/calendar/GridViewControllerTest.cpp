@@ -37,10 +37,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -467,8 +467,10 @@ TEST_F(GridViewControllerTest, theSidePanelsSlidersAndSwitchesSetTheSizesAndTheB
         bool (GridView::*shown)() const;
         QString key;
     } switches[] = {
-        {controller.hideNamesCheckBox(), &GridView::showsPatientNames, GridViewController::ShowsPatientNamesKey},
-        {controller.hideEmailCheckBox(), &GridView::showsEmailButton, GridViewController::ShowsEmailButtonKey},
+        {controller.hideNamesCheckBox(), &GridView::showsPatientNames,
+         GridViewController::ShowsPatientNamesKey},
+        {controller.hideEmailCheckBox(), &GridView::showsEmailButton,
+         GridViewController::ShowsEmailButtonKey},
         {controller.hideSMSCheckBox(), &GridView::showsSMSButton, GridViewController::ShowsSMSButtonKey},
     };
     for (const auto &each : switches) {
