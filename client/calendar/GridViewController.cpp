@@ -320,7 +320,7 @@ void GridViewController::setIsConnected(bool value)
 
 void GridViewController::retitleControls()
 {
-    if (!m_staffButton)
+    if (!m_staffButton || !m_hideSMSCheckBox)
         return;
     m_staffButton->setText(gridText("staffToolbarLabel"));
     m_recallButton->setText(gridText("recallLabel"));
