@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
+#include <QSlider>
 #include <QString>
 #include <QStringList>
 #include <QToolButton>
@@ -29,7 +30,6 @@ class AppointmentEditorPanelController;
 class AppointmentRecallListTableViewController;
 class QAbstractButton;
 class QLabel;
-class QSlider;
 
 // The controller of the day and week calendar. For the day or week shown it
 // keeps four live queries (the schedule columns with the user's order, the
