@@ -27,11 +27,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDebug>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QSettings>
+#include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 const QString GridViewController::SingleDaySizeToFitKey = QStringLiteral("singleDaySizeToFit");
 const QString GridViewController::SingleDayVisibleHoursKey = QStringLiteral("singleDayVisibleHours");
@@ -220,9 +225,46 @@ void GridViewController::loadView()
     m_sizeToFitCheckBox->setObjectName(QStringLiteral("sizeToFitCheckBox"));
     connect(m_sizeToFitCheckBox, &QCheckBox::clicked, this, &GridViewController::setSizeToFit);
     side->addWidget(m_sizeToFitCheckBox);
+    // A size chosen by hand holds for the view shown until size to fit is
+    // ticked again; the sliders show the size the grid has, fitted or not.
+    auto *sizes = new QGridLayout;
+    sizes->setContentsMargins(0, 0, 0, 0);
+    sizes->setHorizontalSpacing(6);
+    sizes->setVerticalSpacing(4);
+    const auto sizeSlider = [this, sizes](QPointer<QLabel> &label, QPointer<QSlider> &slider,
+                                          const char *name, void (GridViewController::*setter)(double)) {
+        const int row = sizes->rowCount();
+        label = new QLabel(m_auxiliaryView);
+        slider = new QSlider(Qt::Horizontal, m_auxiliaryView);
+        slider->setObjectName(QLatin1String(name));
+        connect(slider, &QSlider::valueChanged, this, [this, setter](int value) { (this->*setter)(value); });
+        sizes->addWidget(label, row, 0);
+        sizes->addWidget(slider, row, 1);
+    };
+    sizeSlider(m_columnWidthLabel, m_columnWidthSlider, "columnWidthSlider",
+               &GridViewController::setColumnWidth);
+    sizeSlider(m_hourHeightLabel, m_hourHeightSlider, "hourHeightSlider", &GridViewController::setHourHeight);
+    side->addLayout(sizes);
+    auto *switches = new QGridLayout;
+    switches->setContentsMargins(0, 0, 0, 0);
+    switches->setHorizontalSpacing(6);
+    switches->setVerticalSpacing(4);
+    const auto boxSwitch = [this, switches](QPointer<QCheckBox> &box, const char *name,
+                                            void (GridViewController::*setter)(int)) {
+        const int index = switches->count();
+        box = new QCheckBox(m_auxiliaryView);
+        box->setObjectName(QLatin1String(name));
+        connect(box, &QCheckBox::clicked, this, [this, setter](bool hide) { (this->*setter)(hide ? 1 : 0); });
+        switches->addWidget(box, index / 2, index % 2);
+    };
+    boxSwitch(m_hideNamesCheckBox, "hideNamesCheckBox", &GridViewController::setHidePatientNamesState);
+    boxSwitch(m_hideEmailCheckBox, "hideEmailCheckBox", &GridViewController::setHideEmailButtonState);
+    boxSwitch(m_hideSMSCheckBox, "hideSMSCheckBox", &GridViewController::setHideSMSButtonState);
+    side->addLayout(switches);
     connect(this, &GridViewController::appointmentsChanged, this, &GridViewController::retitleControls);
     connect(this, &GridViewController::sizesChanged, this, &GridViewController::retitleControls);
     connect(this, &GridViewController::displayOptionsChanged, this, &GridViewController::retitleControls);
+    connect(this, &GridViewController::boxSwitchesChanged, this, &GridViewController::retitleControls);
 
     SchedulingPreferences &preferences = SchedulingPreferences::shared();
     connect(&preferences, &SchedulingPreferences::preferencesChanged, this,
@@ -278,7 +320,7 @@ void GridViewController::setIsConnected(bool value)
 
 void GridViewController::retitleControls()
 {
-    if (!m_staffButton)
+    if (!m_staffButton || !m_hideSMSCheckBox)
         return;
     m_staffButton->setText(gridText("staffToolbarLabel"));
     m_recallButton->setText(gridText("recallLabel"));
@@ -292,6 +334,31 @@ void GridViewController::retitleControls()
     }
     m_sizeToFitCheckBox->setText(sizeToFitString());
     m_sizeToFitCheckBox->setChecked(sizeToFit());
+    m_columnWidthLabel->setText(gridText("columnWidthLabel"));
+    m_hourHeightLabel->setText(gridText("rowHeightLabel"));
+    const struct
+    {
+        QSlider *slider;
+        double minimum, maximum, value;
+    } sliders[] = {{m_columnWidthSlider, minColumnWidth(), maxColumnWidth(), columnWidth()},
+                   {m_hourHeightSlider, minHourHeight(), maxHourHeight(), hourHeight()}};
+    for (const auto &each : sliders) {
+        const QSignalBlocker blocker(each.slider);
+        each.slider->setRange(int(std::ceil(each.minimum)), int(std::floor(each.maximum)));
+        each.slider->setValue(int(std::lround(each.value)));
+    }
+    const struct
+    {
+        QCheckBox *box;
+        const char *title;
+        bool hidden;
+    } switches[] = {{m_hideNamesCheckBox, "hideNamesLabel", !showsPatientNames()},
+                    {m_hideEmailCheckBox, "hideEmailLabel", !showsEmailButton()},
+                    {m_hideSMSCheckBox, "hideSMSLabel", !showsSMSButton()}};
+    for (const auto &each : switches) {
+        each.box->setText(gridText(each.title));
+        each.box->setChecked(each.hidden);
+    }
 }
 
 // --- Dates, staff and switches ------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QList>
 #include <QPointer>
+#include <QSlider>
 #include <QString>
 #include <QStringList>
 #include <QToolButton>
@@ -28,6 +29,7 @@
 class AppointmentEditorPanelController;
 class AppointmentRecallListTableViewController;
 class QAbstractButton;
+class QLabel;
 
 // The controller of the day and week calendar. For the day or week shown it
 // keeps four live queries (the schedule columns with the user's order, the
@@ -251,6 +253,13 @@ public:
     // the side panel's recall mode.
     AppointmentRecallListTableViewController *appointmentRecallListTableViewController() const;
     QCheckBox *sizeToFitCheckBox() const { return m_sizeToFitCheckBox; }
+    // The chosen sizes of the view shown (each turns size to fit off) and
+    // the boxes' switches, under the size-to-fit check box.
+    QSlider *columnWidthSlider() const { return m_columnWidthSlider; }
+    QSlider *hourHeightSlider() const { return m_hourHeightSlider; }
+    QCheckBox *hideNamesCheckBox() const { return m_hideNamesCheckBox; }
+    QCheckBox *hideEmailCheckBox() const { return m_hideEmailCheckBox; }
+    QCheckBox *hideSMSCheckBox() const { return m_hideSMSCheckBox; }
 
     // Whether one of the four queries is running.
     bool anyQueryPending() const;
@@ -393,5 +402,8 @@ private:
     QPointer<StaffHolidayTableViewController> m_staffHolidayTableViewController;
     QPointer<AppointmentRecallListTableViewController> m_recallList;
     QPointer<QCheckBox> m_sizeToFitCheckBox;
+    QPointer<QSlider> m_columnWidthSlider, m_hourHeightSlider;
+    QPointer<QLabel> m_columnWidthLabel, m_hourHeightLabel;
+    QPointer<QCheckBox> m_hideNamesCheckBox, m_hideEmailCheckBox, m_hideSMSCheckBox;
     QList<QAbstractButton *> m_auxiliaryModeButtons; // index = mode; 0 holds none
 };

@@ -113,6 +113,47 @@ TEST(GridHeader, HeightsWithNotesAndTwoLineLabels)
     EXPECT_EQ(f.grid.gridSideViewOffset(), f.grid.headerHeight() + 1);
 }
 
+TEST(GridHeader, ALabelTooWideForItsColumnKeepsItsStartInsteadOfBeingCutAtBothSides)
+{
+    // A week in a small window: three narrow columns on the first date, one
+    // on the second, and a column label far wider than its column.
+    GridFixture f({3, 1}, 420, 1080, 30);
+    f.grid.resize(400, 300);
+    f.grid.show();
+    GridTopView *header = f.grid.gridTopView();
+    for (const auto &dateColumns : f.columns)
+        for (const auto &column : dateColumns)
+            column->label.clear();
+    const auto headerWith = [&](const QString &label) {
+        f.columns[0][1]->label = label;
+        f.grid.resizeDocument();
+        return header->grab().toImage();
+    };
+    // Two empty lines: the header keeps the height of the two-line label.
+    const QImage plain = headerWith(QStringLiteral("\n"));
+    // Solid blocks: a line cut by the column's edges leaves ink on both
+    // edge pixels whatever falls there.
+    const QImage wide = headerWith(QString(24, QChar(0x2588)) + QStringLiteral("\n"));
+    ASSERT_EQ(plain.size(), wide.size());
+    const int top = int(header->groupLabelHeight() + header->bestGroupNotesCellHeight());
+    const auto inkIn = [&](int left, int right) {
+        for (int y = top; y < wide.height(); ++y)
+            for (int x = left; x < right; ++x)
+                if (plain.pixel(x, y) != wide.pixel(x, y))
+                    return true;
+        return false;
+    };
+    // The second column spans x 29 to 59 (the first date starts a point
+    // left of the content). A centred line cut by the column's edges loses
+    // its start; the label shortened to fit stands clear of both edges.
+    EXPECT_TRUE(inkIn(30, 58));
+    EXPECT_FALSE(inkIn(29, 30)) << "the column's left edge";
+    EXPECT_FALSE(inkIn(58, 59)) << "the column's right edge";
+    // Nothing reaches the neighbouring columns or the second date.
+    EXPECT_FALSE(inkIn(0, 29));
+    EXPECT_FALSE(inkIn(59, wide.width()));
+}
+
 TEST(GridHeader, DoubleClickNamesTheColumnBelow)
 {
     GridFixture f({3, 2});

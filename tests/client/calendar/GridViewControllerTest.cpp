@@ -40,6 +40,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -54,6 +55,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -424,6 +426,67 @@ TEST_F(GridViewControllerTest, sizesAreKeptApartForTheDayAndTheWeekAndTheSidePan
     GridViewController &next = makeGrid(monday, false);
     EXPECT_EQ(next.selectedCalendarAuxiliaryMode(), 2u);
     EXPECT_TRUE(next.recallButton()->isChecked());
+}
+
+TEST_F(GridViewControllerTest, theSidePanelsSlidersAndSwitchesSetTheSizesAndTheBoxesOfTheViewShown)
+{
+    appointment(monday, 540, columns[0]);
+    GridViewController &controller = makeGrid(monday, true);
+    GridView *grid = controller.gridView();
+    QSlider *width = controller.columnWidthSlider();
+    QSlider *height = controller.hourHeightSlider();
+    ASSERT_TRUE(width && height);
+    // The sliders span the grid's limits and show the fitted sizes.
+    EXPECT_EQ(width->minimum(), 30);
+    EXPECT_EQ(width->maximum(), 400);
+    EXPECT_EQ(height->minimum(), 75);
+    EXPECT_EQ(height->maximum(), 500);
+    EXPECT_EQ(width->value(), qRound(grid->columnWidth()));
+    EXPECT_EQ(height->value(), qRound(grid->hourHeight()));
+
+    // A size chosen by hand turns the week's size to fit off and is stored
+    // for the week alone; the day keeps fitting.
+    width->setValue(150);
+    height->setValue(120);
+    EXPECT_EQ(grid->columnWidth(), 150);
+    EXPECT_EQ(grid->hourHeight(), 120);
+    EXPECT_FALSE(controller.sizeToFitCheckBox()->isChecked());
+    EXPECT_EQ(QSettings().value(GridViewController::MultiDayColumnWidthKey).toFloat(), 150.0f);
+    EXPECT_EQ(QSettings().value(GridViewController::MultiDayHourHeightKey).toFloat(), 120.0f);
+    EXPECT_FALSE(QSettings().value(GridViewController::MultiDaySizeToFitKey).toBool());
+    EXPECT_FALSE(QSettings().contains(GridViewController::SingleDayColumnWidthKey));
+    // Fitting again moves the slider to the fitted width.
+    controller.sizeToFitCheckBox()->click();
+    EXPECT_TRUE(grid->autoresizes());
+    EXPECT_EQ(width->value(), qRound(grid->columnWidth()));
+
+    // Each switch hides its part of every box and is remembered.
+    const struct
+    {
+        QCheckBox *box;
+        bool (GridView::*shown)() const;
+        QString key;
+    } switches[] = {
+        {controller.hideNamesCheckBox(), &GridView::showsPatientNames,
+         GridViewController::ShowsPatientNamesKey},
+        {controller.hideEmailCheckBox(), &GridView::showsEmailButton,
+         GridViewController::ShowsEmailButtonKey},
+        {controller.hideSMSCheckBox(), &GridView::showsSMSButton, GridViewController::ShowsSMSButtonKey},
+    };
+    for (const auto &each : switches) {
+        SCOPED_TRACE(each.key.toStdString());
+        ASSERT_TRUE(each.box);
+        EXPECT_FALSE(each.box->isChecked());
+        each.box->click();
+        EXPECT_FALSE((grid->*each.shown)());
+        EXPECT_FALSE(QSettings().value(each.key).toBool());
+        each.box->click();
+        EXPECT_TRUE((grid->*each.shown)());
+        EXPECT_TRUE(QSettings().value(each.key).toBool());
+    }
+    // A switch set another way shows on its check box.
+    controller.setHideSMSButtonState(1);
+    EXPECT_TRUE(controller.hideSMSCheckBox()->isChecked());
 }
 
 TEST_F(GridViewControllerTest, aFailedSynchronousRebuildSaysWhatFailedAndKeepsTheGrid)
