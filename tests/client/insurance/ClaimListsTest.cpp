@@ -5,6 +5,7 @@
 // or nothing, a claim never in two batches); batch creation and deletion;
 // and the office screen's module switch.
 
+#include "InstalledHost.h"
 #include "ManualClock.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
@@ -13,6 +14,7 @@
 #include "ScriptedAlertPresenter.h"
 #include "SharedServices.h"
 
+#include "chart/ChartPanelsHost.h"
 #include "chart/InsuranceClaimAttachmentViewController.h"
 #include "contacts/PersonSearchHost.h"
 #include "insurance/InsuranceClaimChargeTableViewController_DataObject.h"
@@ -31,6 +33,7 @@
 #include "insurance/USInsuranceFatClaimTableViewController.h"
 #include "insurance/USInsuranceTableCellView.h"
 #include "media/OpenPanelPresenter.h"
+#include "mediabrowser/MetablobPickerPanelController.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/Globals.h"
@@ -1032,6 +1035,8 @@ TEST_F(ClaimLists, thePatientTabOpensTheSettingsAndPoliciesAndShowsTheChosenClai
         follow(panel);
         follow(panel->window());
     }
+    // The program's chart panels, the media picker among them.
+    InstalledHost<ChartPanelsHost> chartPanels;
     const std::unique_ptr<PatientUSInsuranceViewController> tab = patientTab();
     tab->setInsuranceModuleEnabled(true);
     // No patient yet: nothing to open.
@@ -1066,6 +1071,17 @@ TEST_F(ClaimLists, thePatientTabOpensTheSettingsAndPoliciesAndShowsTheChosenClai
     ASSERT_TRUE(waitFor([&] { return attachments->hasFiles(); }));
     EXPECT_EQ(attachments->currentInsuranceClaim()->rowID, first);
     EXPECT_TRUE(attachments->addFromFileSystemButton()->isEnabled());
+    // Patient Media picks among the claim's patient's media.
+    auto *media = KRWindowController::sharedInstance<MetablobPickerPanelController>();
+    follow(media);
+    follow(media->window());
+    ASSERT_TRUE(attachments->addFromMediaButton()->isEnabled());
+    QTest::mouseClick(attachments->addFromMediaButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return media->window()->isVisible(); }));
+    ASSERT_TRUE(media->currentPerson());
+    EXPECT_EQ(media->currentPerson()->rowID, patient);
+    media->closeWithCode(0);
+    ASSERT_TRUE(waitFor([&] { return !media->window()->isVisible(); }));
     // Two claims chosen: no claim's attachments.
     tab->insuranceClaimTableViewController()->selectItemsWithRowIDs({first, second}, false);
     ASSERT_TRUE(waitFor([&] { return !attachments->hasFiles(); }));
