@@ -1,5 +1,6 @@
 #include "insurance/PatientUSInsuranceViewController.h"
 
+#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
@@ -49,20 +50,41 @@ void PatientUSInsuranceViewController::loadView()
     listAndThumbnails->setStretchFactor(1, 1);
     listAndThumbnails->setSizes({170, 730});
     claimLayout->addWidget(listAndThumbnails, 1);
+    m_settingsButton = new QPushButton(claimArea);
+    m_settingsButton->setObjectName(QStringLiteral("insuranceSettingsButton"));
+    m_policyButton = new QPushButton(claimArea);
+    m_policyButton->setObjectName(QStringLiteral("insurancePolicyButton"));
     m_deleteClaimButton = new QPushButton(claimArea);
     m_deleteClaimButton->setObjectName(QStringLiteral("deleteClaimButton"));
     actions->addStretch(1);
+    actions->addWidget(m_settingsButton);
+    actions->addWidget(m_policyButton);
     actions->addWidget(m_deleteClaimButton);
     claimLayout->addLayout(actions);
+    // The chosen claim's charges and, beside them, its attachments.
+    auto *chargesAndAttachments = new QSplitter(Qt::Horizontal, enabledView);
+    chargesAndAttachments->addWidget(m_charges->view());
+    m_attachments = create<InsuranceClaimAttachmentViewController>(this);
+    m_attachments->view()->setMinimumWidth(220);
+    chargesAndAttachments->addWidget(m_attachments->view());
+    chargesAndAttachments->setStretchFactor(0, 3);
+    chargesAndAttachments->setStretchFactor(1, 1);
+    // The charges' five columns fit without scrolling.
+    chargesAndAttachments->setSizes({640, 260});
     auto *split = new QSplitter(Qt::Vertical, enabledView);
     split->addWidget(claimArea);
-    split->addWidget(m_charges->view());
+    split->addWidget(chargesAndAttachments);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
 
     connect(m_deleteClaimButton, &QPushButton::clicked, m_claims,
             &USInsuranceClaimTableViewController::deleteSelectedClaims);
+    auto *claims = static_cast<USInsuranceFatClaimTableViewController *>(m_claims);
+    connect(m_settingsButton, &QPushButton::clicked, claims,
+            &USInsuranceFatClaimTableViewController::showInsuranceSettingsPanel);
+    connect(m_policyButton, &QPushButton::clicked, claims,
+            &USInsuranceFatClaimTableViewController::showInsurancePolicyPanel);
     connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this,
             &PatientUSInsuranceViewController::followSelection);
     // A claim's charges change when it is printed or batched: the charge
@@ -100,13 +122,21 @@ void PatientUSInsuranceViewController::followSelection()
     };
     if (rowID(claim) != rowID(m_charges->currentInsuranceClaim()))
         m_charges->setCurrentInsuranceClaim(claim);
+    if (rowID(claim) != rowID(m_attachments->currentInsuranceClaim()))
+        m_attachments->setCurrentInsuranceClaim(claim);
     m_deleteClaimButton->setEnabled(!m_claims->selectedInsuranceClaims().isEmpty());
-    m_newClaimButton->setEnabled(m_currentPerson && m_currentPerson->rowID);
+    const bool storedPatient = m_currentPerson && m_currentPerson->rowID;
+    m_newClaimButton->setEnabled(storedPatient);
+    m_settingsButton->setEnabled(storedPatient);
+    m_policyButton->setEnabled(storedPatient);
 }
 
 void PatientUSInsuranceViewController::retranslate()
 {
     USInsuranceModuleViewController::retranslate();
-    if (m_deleteClaimButton)
-        m_deleteClaimButton->setText(text("deleteString"));
+    if (!m_deleteClaimButton)
+        return;
+    m_deleteClaimButton->setText(text("deleteString"));
+    m_settingsButton->setText(text("insuranceSettingsTitle"));
+    m_policyButton->setText(text("insurancePolicyTitle"));
 }

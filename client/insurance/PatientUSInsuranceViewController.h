@@ -5,14 +5,16 @@
 
 #include <optional>
 
+class InsuranceClaimAttachmentViewController;
 class QPushButton;
 class USInsuranceChargeSummaryTableViewController;
 class USInsuranceClaimThumbnailTableViewController;
 
 // The patient's insurance tab: while the US module is on, the patient's
 // claims, the narrow list of the same claims beside them, and the charges
-// of the one chosen below them; while off, the
-// offer to switch it on. It follows the patient the main window shows.
+// and attachments of the one chosen below them, with the patient's
+// insurance settings and policies a button away; while off, the offer to
+// switch it on. It follows the patient the main window shows.
 class PatientUSInsuranceViewController : public USInsuranceModuleViewController
 {
     Q_OBJECT
@@ -34,7 +36,14 @@ public:
     {
         return m_thumbnails;
     }
+    // The attachments of the one chosen claim (none with several chosen).
+    InsuranceClaimAttachmentViewController *insuranceClaimAttachmentViewController() const
+    {
+        return m_attachments;
+    }
     QPushButton *deleteClaimButton() const { return m_deleteClaimButton; }
+    QPushButton *insuranceSettingsButton() const { return m_settingsButton; }
+    QPushButton *insurancePolicyButton() const { return m_policyButton; }
 
 protected:
     void loadView() override;
@@ -46,5 +55,8 @@ private:
     std::optional<CorvanPerson> m_currentPerson;
     USInsuranceChargeSummaryTableViewController *m_charges = nullptr;
     USInsuranceClaimThumbnailTableViewController *m_thumbnails = nullptr;
+    InsuranceClaimAttachmentViewController *m_attachments = nullptr;
     QPushButton *m_deleteClaimButton = nullptr;
+    QPushButton *m_settingsButton = nullptr;
+    QPushButton *m_policyButton = nullptr;
 };

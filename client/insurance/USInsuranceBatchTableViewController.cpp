@@ -16,18 +16,77 @@
 #include "ui/ExecutionErrorAlert.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableRowView.h"
 #include "uilists/KRTableView.h"
 #include "uilists/ListActionRow.h"
 #include "uilists/RowDropDataSourceOf.h"
 #include "uilists/TitledColumns.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 using namespace InsuranceListTexts;
+
+namespace {
+
+// The column of the rows' Export buttons.
+constexpr int ExportButtonColumn = 0;
+
+using Batch = USInsuranceBatchTableViewController_DataObject;
+
+// Draws each batch row's Export button in its first column and opens that
+// row's batch in the export window when the button is clicked.
+class BatchRowView : public KRTableRowView
+{
+public:
+    explicit BatchRowView(USInsuranceBatchTableViewController *list)
+        : KRTableRowView(list)
+        , m_list(list)
+    { }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        KRTableRowView::paint(painter, option, index);
+        const auto row = index.column() == ExportButtonColumn
+                             ? m_list->cast(m_list->dataObjectRepresentingTableRowAtIndex(index.row()))
+                             : nullptr;
+        if (!row)
+            return;
+        QStyleOptionButton button;
+        button.initFrom(option.widget);
+        button.rect = m_list->exportButtonRect(option.rect, index.row());
+        button.text = row->exportButtonTitle();
+        button.state = QStyle::State_Raised | QStyle::State_Enabled;
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && index.column() == ExportButtonColumn) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton
+                && m_list->exportButtonRect(option.rect, index.row()).contains(mouse->position().toPoint())) {
+                m_list->exportMyRow(index.row());
+                return true;
+            }
+        }
+        return KRTableRowView::editorEvent(event, model, option, index);
+    }
+
+private:
+    USInsuranceBatchTableViewController *m_list;
+};
+
+} // namespace
 
 USInsuranceBatchTableViewController::USInsuranceBatchTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
@@ -60,6 +119,7 @@ void USInsuranceBatchTableViewController::loadView()
     table->setDefaultDropAction(Qt::CopyAction);
     table->setDropIndicatorShown(true);
     table->horizontalHeader()->setStretchLastSection(true);
+    table->setItemDelegate(new BatchRowView(this));
     connect(m_createButton, &QPushButton::clicked, this, &USInsuranceBatchTableViewController::createBatch);
     connect(m_deleteButton, &QPushButton::clicked, this,
             &USInsuranceBatchTableViewController::deleteSelectedBatch);
@@ -133,7 +193,28 @@ void USInsuranceBatchTableViewController::deleteSelectedBatch()
 
 void USInsuranceBatchTableViewController::showExportPanel()
 {
-    const std::optional<CorvanBatch> batch = selectedBatch();
+    exportBatch(selectedBatch());
+}
+
+void USInsuranceBatchTableViewController::exportMyRow(int row)
+{
+    const std::shared_ptr<Batch> batch = cast(dataObjectRepresentingTableRowAtIndex(row));
+    if (batch)
+        exportBatch(batch->insuranceBatch());
+}
+
+QRect USInsuranceBatchTableViewController::exportButtonRect(const QRect &cell, int row) const
+{
+    const std::shared_ptr<Batch> batch = cast(dataObjectRepresentingTableRowAtIndex(row));
+    const QFontMetrics metrics =
+        tableView() ? tableView()->fontMetrics() : QFontMetrics(QApplication::font());
+    const int width = metrics.horizontalAdvance(batch ? batch->exportButtonTitle() : QString()) + 20;
+    const int height = std::min(cell.height() - 4, metrics.height() + 8);
+    return QRect(cell.left() + 4, cell.center().y() - height / 2, std::min(width, cell.width() - 8), height);
+}
+
+void USInsuranceBatchTableViewController::exportBatch(const std::optional<CorvanBatch> &batch)
+{
     if (!batch || !batch->rowID)
         return;
     auto *panel = KRWindowController::sharedInstance<USInsuranceBatchExportPanelController>();
@@ -194,7 +275,8 @@ void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!setTitledColumns(this, strings, languageCode,
-                          {{"rowID", "rowIDLabel", "prefixedRowIDString"},
+                          {{"exportButton", "", "exportButton"},
+                           {"rowID", "rowIDLabel", "prefixedRowIDString"},
                            {"exported", "exportTitle", "dateExportedString"},
                            {"company", "insuranceCompanyLabel", "insuranceCompanyNameString"},
                            {"charges", "charges", "associatedChargesString"},
@@ -204,8 +286,10 @@ void USInsuranceBatchTableViewController::setCurrentLanguageCode(const QString &
     const auto label = strings->textsIn(languageCode);
     // The company's title is the longest; the default width cut it, and
     // "Export: Not Exported".
-    tableView()->setColumnWidth(1, 160);
-    tableView()->setColumnWidth(2, 170);
+    tableView()->setColumnWidth(ExportButtonColumn,
+                                tableView()->fontMetrics().horizontalAdvance(label("exportTitle")) + 28);
+    tableView()->setColumnWidth(2, 160);
+    tableView()->setColumnWidth(3, 170);
     if (m_createButton)
         m_createButton->setText(label("createNewBatchTitle"));
     if (m_deleteButton)

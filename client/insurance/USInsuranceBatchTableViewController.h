@@ -32,6 +32,11 @@ public:
     // The export window on the selected batch, as a sheet on the list's
     // window.
     void showExportPanel();
+    // The same for the batch of the model row, from the row's own Export
+    // button; an exported batch can be exported again.
+    void exportMyRow(int row);
+    // Where the row's Export button is drawn within the cell's rectangle.
+    QRect exportButtonRect(const QRect &cell, int row) const;
 
     // Drops of claims onto the batch row at the model row.
     bool canDropData(const QMimeData *data, int row) const;
@@ -56,6 +61,7 @@ protected:
 
 private:
     void updateButtons();
+    void exportBatch(const std::optional<CorvanBatch> &batch);
 
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QPushButton *m_createButton = nullptr;

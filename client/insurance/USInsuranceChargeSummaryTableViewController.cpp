@@ -9,6 +9,7 @@
 #include "insurance/InsuranceListTexts.h"
 #include "media/MediaRowOperations.h"
 #include "text/LocalizedStrings.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uilists/ListActionRow.h"
 #include "uilists/TitledColumns.h"
@@ -35,6 +36,10 @@ void USInsuranceChargeSummaryTableViewController::loadView()
     root->setObjectName(QStringLiteral("USInsuranceChargeSummaryTableViewController"));
     ListActionRow actions(this, QMargins(6, 2, 6, 4));
     m_paymentButton = actions.addButton("paymentButton");
+    // Charges in the order they were entered, or the other way round.
+    m_sortButton = new KRSortTypeAndOrderPopUpButton(root, sharedLocalizedStrings());
+    m_sortButton->setObjectName(QStringLiteral("chargeSortButton"));
+    actions.addWidget(m_sortButton);
     actions.addStretch();
     m_deleteButton = actions.addButton("deleteClaimChargeButton");
     tableView()->horizontalHeader()->setStretchLastSection(true);
@@ -167,7 +172,9 @@ void USInsuranceChargeSummaryTableViewController::resetPanel()
 }
 
 void USInsuranceChargeSummaryTableViewController::loadSortButton()
-{ }
+{
+    InsurancePolicyEditing::fillRowIDSortButton(this, m_sortButton);
+}
 
 void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const QString &languageCode)
 {

@@ -10,6 +10,7 @@
 #include <optional>
 
 class InsuranceClaimChargePaymentEditorPopoverController;
+class KRSortTypeAndOrderPopUpButton;
 class QPushButton;
 
 // The charges of one claim, by its own live query or as handed in by the
@@ -57,6 +58,7 @@ public:
 
     QPushButton *deleteButton() const { return m_deleteButton; }
     QPushButton *paymentButton() const { return m_paymentButton; }
+    KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
 
 protected:
     void loadView() override;
@@ -70,4 +72,5 @@ private:
     InsuranceClaimChargePaymentEditorPopoverController *m_paymentPopover = nullptr;
     std::optional<CorvanInsuranceClaim> m_claim;
     QPushButton *m_deleteButton = nullptr;
+    KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
 };

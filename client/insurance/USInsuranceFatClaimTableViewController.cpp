@@ -2,6 +2,8 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ContactListBar.h"
+#include "insurance/InsuranceSettingsPanelController.h"
+#include "insurance/PatientInsurancePolicyPanelController.h"
 #include "insurance/USInsuranceTableCellView.h"
 #include "ui/RowHeights.h"
 #include "uilists/KRDataObjectObserver.h"
@@ -102,6 +104,26 @@ void USInsuranceFatClaimTableViewController::setCurrentPerson(const std::optiona
 {
     USInsuranceClaimTableViewController::setCurrentPerson(person);
     startChargeQuery();
+}
+
+void USInsuranceFatClaimTableViewController::showInsuranceSettingsPanel()
+{
+    const std::optional<CorvanPerson> &person = currentPerson();
+    if (!person || !person->rowID)
+        return;
+    InsuranceSettingsPanelController::runInsuranceSettingsSheet(view()->window(), *person);
+}
+
+void USInsuranceFatClaimTableViewController::showInsurancePolicyPanel()
+{
+    const std::optional<CorvanPerson> &person = currentPerson();
+    if (!person || !person->rowID)
+        return;
+    auto *panel = KRWindowController::sharedInstance<PatientInsurancePolicyPanelController>();
+    panel->window();
+    panel->resetPanel();
+    panel->setCurrentPerson(person);
+    panel->runSheetForWindow(view()->window(), {});
 }
 
 void USInsuranceFatClaimTableViewController::refreshInterface()

@@ -13,7 +13,8 @@ class USInsuranceTableCellView;
 // measured once per row and width with a measuring cell that never shows;
 // a row whose claim changed is measured again, the others keep their
 // heights. Everything else (deleting, printouts, drags, the claim windows)
-// is the patient claim list's.
+// is the patient claim list's; it adds the patient's insurance settings and
+// policies.
 class USInsuranceFatClaimTableViewController : public USInsuranceClaimTableViewController
 {
     Q_OBJECT
@@ -34,6 +35,12 @@ public:
     // Measures every row anew (its texts or fonts changed).
     void remeasureRowHeights();
     const RowHeightCache &rowHeightCache() const { return m_heights; }
+
+    // The patient's insurance settings, and the patient's own policies, each
+    // in its shared window, reset, as a sheet on the list's window; nothing
+    // without a stored patient.
+    void showInsuranceSettingsPanel();
+    void showInsurancePolicyPanel();
 
     void refreshInterface() override;
     void resetPanel() override;

@@ -1742,6 +1742,12 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                  .corvanUsInsuranceClaimChargeRowsResults()
                  .isEmpty());
         visit(mainWindow(), QStringLiteral("patient-us-insurance-cards"));
+        // The patient's insurance settings and policies, from the tab's
+        // buttons; both close with Escape, writing nothing.
+        visitWindowOf([&] { tab->insuranceSettingsButton()->click(); },
+                      QStringLiteral("patient-insurance-settings"));
+        visitWindowOf([&] { tab->insurancePolicyButton()->click(); },
+                      QStringLiteral("patient-insurance-policies"));
         USInsuranceChargeSummaryTableViewController *charges =
             tab->insuranceChargeSummaryTableViewController();
         CORVAN_TRY_VERIFY_WITH_TIMEOUT((charges->selectItemsWithRowIDs({chargeID.toLongLong()}, false),

@@ -5,6 +5,7 @@
 // or nothing, a claim never in two batches); batch creation and deletion;
 // and the office screen's module switch.
 
+#include "InstalledHost.h"
 #include "ManualClock.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
@@ -13,11 +14,17 @@
 #include "ScriptedAlertPresenter.h"
 #include "SharedServices.h"
 
+#include "chart/ChartPanelsHost.h"
+#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "contacts/PersonSearchHost.h"
 #include "insurance/InsuranceClaimChargeTableViewController_DataObject.h"
 #include "insurance/InsuranceHost.h"
+#include "insurance/InsurancePolicyTableViewController.h"
+#include "insurance/InsuranceSettingsPanelController.h"
 #include "insurance/OfficeUSInsuranceViewController.h"
+#include "insurance/PatientInsurancePolicyPanelController.h"
 #include "insurance/PatientUSInsuranceViewController.h"
+#include "insurance/USInsuranceBatchExportPanelController.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimBatching.h"
@@ -26,6 +33,7 @@
 #include "insurance/USInsuranceFatClaimTableViewController.h"
 #include "insurance/USInsuranceTableCellView.h"
 #include "media/OpenPanelPresenter.h"
+#include "mediabrowser/MetablobPickerPanelController.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/Globals.h"
@@ -707,6 +715,46 @@ TEST_F(ClaimLists, batchesAreMadeEmptyAndDeletedWithTheirLinksOrTheRefusalIsRepo
     }
 }
 
+// Each batch row carries its own Export button: a click on it opens that
+// row's batch in the export window, whichever row is selected, and an
+// exported batch can be exported again; a click beside it opens nothing.
+TEST_F(ClaimLists, aBatchRowsExportButtonOpensTheExportWindowOnThatRowsBatch)
+{
+    const qint32 fresh = batch();
+    const qint32 exported =
+        insert("INSERT INTO batch (date_sent) VALUES ('2026-06-01 08:30') RETURNING row_id");
+    auto *panel = KRWindowController::sharedInstance<USInsuranceBatchExportPanelController>();
+    follow(panel);
+    follow(panel->window());
+    USInsuranceBatchTableViewController *list = open<USInsuranceBatchTableViewController>();
+    QWidget *window = list->view();
+    window->resize(640, 300);
+    window->show();
+    ASSERT_TRUE(waitFor([&] { return list->items().size() == 2; }));
+    list->selectItemsWithRowIDs({fresh}, false);
+    KRTableView *table = list->tableView();
+    const auto rowOf = [&](qint32 id) {
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            if (list->dataObjectRepresentingTableRowAtIndex(row)->rowID() == id)
+                return row;
+        return -1;
+    };
+    const int row = rowOf(exported);
+    ASSERT_GE(row, 0);
+    const QRect cell = table->visualRect(table->model()->index(row, 0));
+    const QRect button = list->exportButtonRect(cell, row);
+    ASSERT_TRUE(cell.contains(button));
+    ASSERT_LT(button.right() + 2, cell.right());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(button.right() + 2, button.center().y()));
+    EXPECT_FALSE(panel->window()->isVisible());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button.center());
+    ASSERT_TRUE(waitFor([&] { return panel->window()->isVisible(); }));
+    ASSERT_TRUE(panel->currentBatch());
+    EXPECT_EQ(panel->currentBatch()->rowID, exported);
+    panel->closeWithCode(0);
+    ASSERT_TRUE(waitFor([&] { return !panel->window()->isVisible(); }));
+}
+
 TEST_F(ClaimLists, theOfficeScreenFollowsTheModuleSwitchAndForwardsItsButtons)
 {
     const qint32 printed = claim(true);
@@ -960,6 +1008,85 @@ TEST_F(ClaimLists, thePatientTabShowsThePatientsClaimsAndTheChargesOfTheOneChose
     // Two claims chosen: no charges below.
     tab->insuranceClaimTableViewController()->selectItemsWithRowIDs({first, second}, false);
     ASSERT_TRUE(waitFor([&] { return tab->insuranceChargeSummaryTableViewController()->items().isEmpty(); }));
+}
+
+// The tab's buttons open the patient's insurance settings and the patient's
+// own policies as sheets on the tab's window; below the claims, the one
+// chosen claim's attachments.
+TEST_F(ClaimLists, thePatientTabOpensTheSettingsAndPoliciesAndShowsTheChosenClaimsAttachments)
+{
+    const qint32 first = claim();
+    const qint32 second = claim();
+    const qint32 blob = insert("INSERT INTO metablob DEFAULT VALUES RETURNING row_id");
+    insert(QStringLiteral("INSERT INTO insurance_claim_attachment (insurance_claim_id, metablob_id) "
+                          "VALUES (%1, %2) RETURNING row_id")
+               .arg(first)
+               .arg(blob));
+    const qint32 own = insert(QStringLiteral("INSERT INTO insurance_policy (guarantor_id, policy_name) "
+                                             "VALUES (%1, 'Own Plan') RETURNING row_id")
+                                  .arg(patient));
+    const qint32 elsewhere = insert("INSERT INTO person (name_last) VALUES ('Else') RETURNING row_id");
+    insert(QStringLiteral("INSERT INTO insurance_policy (guarantor_id, policy_name) "
+                          "VALUES (%1, 'Other Plan') RETURNING row_id")
+               .arg(elsewhere));
+    auto *settings = KRWindowController::sharedInstance<InsuranceSettingsPanelController>();
+    auto *policies = KRWindowController::sharedInstance<PatientInsurancePolicyPanelController>();
+    for (KRWindowController *panel : std::initializer_list<KRWindowController *> {settings, policies}) {
+        follow(panel);
+        follow(panel->window());
+    }
+    // The program's chart panels, the media picker among them.
+    InstalledHost<ChartPanelsHost> chartPanels;
+    const std::unique_ptr<PatientUSInsuranceViewController> tab = patientTab();
+    tab->setInsuranceModuleEnabled(true);
+    // No patient yet: nothing to open.
+    EXPECT_FALSE(tab->insuranceSettingsButton()->isEnabled());
+    EXPECT_FALSE(tab->insurancePolicyButton()->isEnabled());
+    tab->setCurrentPerson(patientPerson());
+    tab->insuranceClaimTableViewController()->refreshInterface();
+    ASSERT_TRUE(waitFor([&] { return tab->insuranceClaimTableViewController()->items().size() == 2; }));
+
+    ASSERT_TRUE(tab->insuranceSettingsButton()->isEnabled());
+    QTest::mouseClick(tab->insuranceSettingsButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return settings->window()->isVisible(); }));
+    EXPECT_EQ(settings->window()->parentWidget(), tab->view()->window());
+    ASSERT_TRUE(settings->currentPerson());
+    EXPECT_EQ(settings->currentPerson()->rowID, patient);
+    settings->closeWithCode(0);
+    ASSERT_TRUE(waitFor([&] { return !settings->window()->isVisible(); }));
+
+    QTest::mouseClick(tab->insurancePolicyButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return policies->window()->isVisible(); }));
+    EXPECT_EQ(policies->window()->parentWidget(), tab->view()->window());
+    InsurancePolicyTableViewController *list =
+        policies->insurancePolicyViewController()->insurancePolicyTableViewController();
+    ASSERT_TRUE(waitFor([&] { return !list->items().isEmpty(); }));
+    EXPECT_EQ(shownIDs(list), QList<qint64>({own}));
+    policies->closeWithCode(0);
+    ASSERT_TRUE(waitFor([&] { return !policies->window()->isVisible(); }));
+
+    InsuranceClaimAttachmentViewController *attachments = tab->insuranceClaimAttachmentViewController();
+    ASSERT_NE(attachments, nullptr);
+    tab->selectClaim(first);
+    ASSERT_TRUE(waitFor([&] { return attachments->hasFiles(); }));
+    EXPECT_EQ(attachments->currentInsuranceClaim()->rowID, first);
+    EXPECT_TRUE(attachments->addFromFileSystemButton()->isEnabled());
+    // Patient Media picks among the claim's patient's media.
+    auto *media = KRWindowController::sharedInstance<MetablobPickerPanelController>();
+    follow(media);
+    follow(media->window());
+    ASSERT_TRUE(attachments->addFromMediaButton()->isEnabled());
+    QTest::mouseClick(attachments->addFromMediaButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return media->window()->isVisible(); }));
+    ASSERT_TRUE(media->currentPerson());
+    EXPECT_EQ(media->currentPerson()->rowID, patient);
+    media->closeWithCode(0);
+    ASSERT_TRUE(waitFor([&] { return !media->window()->isVisible(); }));
+    // Two claims chosen: no claim's attachments.
+    tab->insuranceClaimTableViewController()->selectItemsWithRowIDs({first, second}, false);
+    ASSERT_TRUE(waitFor([&] { return !attachments->hasFiles(); }));
+    EXPECT_FALSE(attachments->currentInsuranceClaim().has_value());
+    EXPECT_FALSE(attachments->addFromFileSystemButton()->isEnabled());
 }
 
 // The patient's claims as cards: each as tall as its charge lines and
