@@ -168,6 +168,18 @@ protected:
         ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_%1 ON %1").arg(table)));
     }
     QString count(const QString &sql) { return database().scalar(QStringLiteral("SELECT count(*) ") + sql); }
+    // The item editor on the stored item, once it has read the row.
+    std::unique_ptr<PriceListItemEditorViewController> editorOn(qint32 row)
+    {
+        std::unique_ptr<PriceListItemEditorViewController> editor(
+            create<PriceListItemEditorViewController>());
+        CorvanPriceListItem only;
+        only.rowID = row;
+        editor->setCurrentPriceListItem(only);
+        static_cast<void>(
+            CorvanTest::waitFor([&] { return editor->editedPriceListItem().has_value(); }, 5000));
+        return editor;
+    }
 
     CorvanPriceList standard;
     CorvanPriceList other;
@@ -633,11 +645,8 @@ TEST_F(PriceListTest, theItemEditorTurnsATotalIntoAUnitChargeAndKeepsOnlyTypedFi
     const qint32 row = item(standard, p, QStringLiteral("50.00"), QStringLiteral("first"));
     ASSERT_TRUE(database().exec(
         QStringLiteral("UPDATE price_list_item SET tax1_status = 0 WHERE row_id = %1").arg(row)));
-    std::unique_ptr<PriceListItemEditorViewController> editor(create<PriceListItemEditorViewController>());
-    CorvanPriceListItem only;
-    only.rowID = row;
-    editor->setCurrentPriceListItem(only);
-    CORVAN_TRY_VERIFY(editor->editedPriceListItem().has_value());
+    const std::unique_ptr<PriceListItemEditorViewController> editor = editorOn(row);
+    ASSERT_TRUE(editor->editedPriceListItem().has_value());
 
     // A total of 113.00 with tax 1 at 13 % is a unit charge of 100.00.
     PriceListItemFields *fields = editor->fields();
@@ -675,11 +684,8 @@ TEST_F(PriceListTest, theItemEditorNamesTheOfficesTaxesAndReadsTheDurationBackIn
     ASSERT_TRUE(database().exec(
         QStringLiteral("UPDATE price_list_item SET tax1_status = NULL, duration = 90 WHERE row_id = %1")
             .arg(row)));
-    std::unique_ptr<PriceListItemEditorViewController> editor(create<PriceListItemEditorViewController>());
-    CorvanPriceListItem only;
-    only.rowID = row;
-    editor->setCurrentPriceListItem(only);
-    CORVAN_TRY_VERIFY(editor->editedPriceListItem().has_value());
+    const std::unique_ptr<PriceListItemEditorViewController> editor = editorOn(row);
+    ASSERT_TRUE(editor->editedPriceListItem().has_value());
     PriceListItemFields *fields = editor->fields();
     EXPECT_EQ(fields->tax1Switch()->text(), QStringLiteral("GST (13.00%)"));
     EXPECT_EQ(fields->tax2Switch()->text(), QStringLiteral("PST (5.00%)"));
