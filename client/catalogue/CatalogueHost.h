@@ -3,6 +3,7 @@
 #include "documents/MergeEnvironment.h"
 #include "ui/SharedHost.h"
 
+#include <QString>
 #include <QUrl>
 
 // What the catalogue needs of the program above it: the logged-in staff
@@ -33,6 +34,9 @@ public:
     // (by dragging them from the price lists' window).
     virtual bool dragFromPriceListAlertSuppressed() const { return false; }
     virtual void setDragFromPriceListAlertSuppressed(bool) { }
+    // The office's name of tax 1 or 2, as its preferences hold it (the
+    // catalogue's default name until the shell is there).
+    virtual QString taxName(int tax) const;
     // The public ICD-10 lookup page the diagnosis list opens (a setting of
     // the program; only an https address is ever opened).
     virtual QUrl icd10LookupPage() const

@@ -1,11 +1,14 @@
 #include "catalogue/PriceListItemFields.h"
 
+#include "catalogue/CatalogueHost.h"
 #include "money/MoneyCalculator.h"
+#include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uistrings/KRDataToString.h"
 #include "uistrings/MoneyField.h"
+#include "uistrings/TaxRateFormatter.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -13,6 +16,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace {
 
@@ -115,7 +119,14 @@ PriceListItemFields::PriceListItemFields(bool showTotal, QWidget *parent)
     m_durationField->setObjectName(QStringLiteral("durationField"));
     m_durationField->setValidator(new QIntValidator(0, 1440, m_durationField));
     m_durationField->setMaximumWidth(90);
-    form->addRow(label("durationLabel"), m_durationField);
+    // The minutes typed, read back as hours and minutes.
+    m_durationString = new QLabel(this);
+    m_durationString->setObjectName(QStringLiteral("durationString"));
+    m_durationString->setTextFormat(Qt::PlainText);
+    auto *durationRow = new QHBoxLayout;
+    durationRow->addWidget(m_durationField);
+    durationRow->addWidget(m_durationString, 1);
+    form->addRow(label("durationLabel"), durationRow);
     connect(m_durationField, &QLineEdit::textEdited, this, [this](const QString &typed) {
         if (m_showing)
             return;
@@ -165,14 +176,21 @@ void PriceListItemFields::retranslate()
 {
     for (QLabel *label : std::as_const(m_labels))
         label->setText(text(label->property("catalogueKey").toByteArray().constData()));
-    const MoneyCalculator &money = MoneyCalculator::sharedMoneyCalculator();
-    const auto taxTitle = [&](const char *nameKey, const Decimal &rate) {
-        return text(nameKey) + QStringLiteral(" (") + rate.toString() + QStringLiteral("%)");
-    };
-    m_tax1Switch->setText(taxTitle("tax1Name", money.defaultTax1Rate()));
-    m_tax2Switch->setText(taxTitle("tax2Name", money.defaultTax2Rate()));
     m_toCollectSwitch->setText(text("officeToCollect"));
     showValues();
+}
+
+QString PriceListItemFields::taxTitle(int tax)
+{
+    // The office's own name of the tax and its rate ("GST (5.00%)"); the
+    // name alone without a rate text.
+    const MoneyCalculator &money = MoneyCalculator::sharedMoneyCalculator();
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString rate =
+        TaxRateFormatter(QLocale(strings ? strings->currentLanguageCode() : QString()))
+            .stringForObjectValue(tax == 1 ? money.defaultTax1Rate() : money.defaultTax2Rate());
+    const QString name = CatalogueHost::shared().taxName(tax);
+    return rate.isEmpty() ? name : PlaceholderFormatter::format(QStringLiteral("%@ (%@)"), {name, rate});
 }
 
 void PriceListItemFields::setShowsProductButton(bool show)
@@ -211,14 +229,27 @@ void PriceListItemFields::showValues()
     const bool tax2 = m_item.tax2Status.value_or(0) != 0;
     m_tax1Switch->setChecked(tax1);
     m_tax2Switch->setChecked(tax2);
-    // A tax applies when its status is not zero; an empty one does not.
-    m_tax1Amount->setText(tax1 ? plain(money.tax1ValueForAmount(m_item.unitCharge)) : QString());
-    m_tax2Amount->setText(tax2 ? plain(money.tax2ValueForAmount(m_item.unitCharge)) : QString());
+    // The names and rates are the office's as they stand now.
+    m_tax1Switch->setText(taxTitle(1));
+    m_tax2Switch->setText(taxTitle(2));
+    // The tax of one unit shows for every status but 0, so an item whose
+    // status was never set shows the tax the lists count for it, while its
+    // total here counts only a switched-on tax.
+    const auto taxText = [](const std::optional<qint32> &status, const std::optional<Decimal> &amount) {
+        return status && *status == 0 ? QString() : plain(amount);
+    };
+    m_tax1Amount->setText(taxText(m_item.tax1Status, money.tax1ValueForAmount(m_item.unitCharge)));
+    m_tax2Amount->setText(taxText(m_item.tax2Status, money.tax2ValueForAmount(m_item.unitCharge)));
     if (m_totalField)
         m_totalField->setText(plain(money.totalAmountValueForUnitCharge(m_item.unitCharge, tax1, tax2, 1)));
     if (const QString shown = m_item.duration ? QString::number(*m_item.duration) : QString();
         m_durationField->text() != shown)
         m_durationField->setText(shown);
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    m_durationString->setText(
+        KRDataToString::stringFromDurationInMinutes(m_item.duration, false,
+                                                    strings ? strings->currentLanguageCode() : QString())
+            .value_or(QString()));
     m_toCollectSwitch->setChecked(m_item.toCollect.value_or(0) != 0);
     if (m_commentField->text() != m_item.comment.value_or(QString()))
         m_commentField->setText(m_item.comment.value_or(QString()));

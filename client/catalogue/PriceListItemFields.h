@@ -57,6 +57,7 @@ public:
     QLabel *tax1AmountLabel() const { return m_tax1Amount; }
     QLabel *tax2AmountLabel() const { return m_tax2Amount; }
     QLineEdit *durationField() const { return m_durationField; }
+    QLabel *durationStringLabel() const { return m_durationString; }
     QCheckBox *toCollectSwitch() const { return m_toCollectSwitch; }
     QLineEdit *commentField() const { return m_commentField; }
 
@@ -69,6 +70,7 @@ private:
     void showValues();
     void edited();
     QString text(const char *key) const;
+    static QString taxTitle(int tax);
 
     CorvanPriceListItem m_item;
     bool m_showing = false;
@@ -81,6 +83,7 @@ private:
     QLabel *m_tax1Amount = nullptr;
     QLabel *m_tax2Amount = nullptr;
     QLineEdit *m_durationField = nullptr;
+    QLabel *m_durationString = nullptr;
     QCheckBox *m_toCollectSwitch = nullptr;
     QLineEdit *m_commentField = nullptr;
     QList<QLabel *> m_labels;

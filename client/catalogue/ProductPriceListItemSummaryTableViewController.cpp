@@ -27,7 +27,8 @@ void ProductPriceListItemSummaryTableViewController::loadView()
                                                [this](QWidget *sender) { showPriceListForMyRow(sender); },
                                                [this](QWidget *sender) { editPriceListItemForMyRow(sender); },
                                                [this](QWidget *sender) { deleteMyRow(sender); }});
-    // The add button names what it does: a product is put on a price list.
+    // The add button puts the product on a price list; its title says
+    // whether the product is on one already.
     m_addButton = new QPushButton(view());
     m_addButton->setObjectName(QStringLiteral("addProductToPriceListButton"));
     if (bottom)
@@ -56,7 +57,7 @@ void ProductPriceListItemSummaryTableViewController::retitle()
     tableView()->setPlaceholderText(ShortcutListSupport::text(this, "noItemsLabel"));
     m_showButton->setText(ShortcutListSupport::text(this, "showTitle"));
     m_editButton->setText(ShortcutListSupport::text(this, "editLabel"));
-    m_addButton->setText(ShortcutListSupport::text(this, "addToPriceListTitle"));
+    m_addButton->setText(priceListButtonTitle());
     loadSortButton();
 }
 
@@ -65,6 +66,9 @@ void ProductPriceListItemSummaryTableViewController::updateButtons()
     if (!m_addButton)
         return;
     enableLineButtons(itemForSender(nullptr).has_value());
+    // "Add To Price List" while the product is on none, "Price List" once it
+    // is on one; either way it puts the product on another list.
+    m_addButton->setText(priceListButtonTitle());
     m_addButton->setEnabled(m_currentProduct && m_currentProduct->rowID
                             && PriceListItemTableViewController::canEditOfficePriceList(false));
 }

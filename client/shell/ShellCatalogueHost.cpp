@@ -32,3 +32,11 @@ MergeEnvironment ShellCatalogueHost::mergeEnvironment() const
 {
     return PrintoutMergeContext::current().environment;
 }
+
+QString ShellCatalogueHost::taxName(int tax) const
+{
+    const KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance();
+    if (!preferences)
+        return CatalogueHost::taxName(tax);
+    return tax == 1 ? preferences->tax1Name() : preferences->tax2Name();
+}

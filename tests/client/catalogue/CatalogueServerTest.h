@@ -6,6 +6,8 @@
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 // Rights a test sets, asked by the catalogue where it writes.
@@ -13,7 +15,13 @@ class ScriptedCatalogueHost : public CatalogueHost
 {
 public:
     Rights rights() const override { return granted; }
+    // The office's tax names, when a test names them.
+    QString taxName(int tax) const override
+    {
+        return taxNames.size() >= tax ? taxNames.at(tax - 1) : CatalogueHost::taxName(tax);
+    }
     Rights granted;
+    QStringList taxNames;
 };
 
 // The catalogue's screens against the test server: English texts, this

@@ -168,6 +168,18 @@ protected:
         ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse_%1 ON %1").arg(table)));
     }
     QString count(const QString &sql) { return database().scalar(QStringLiteral("SELECT count(*) ") + sql); }
+    // The item editor on the stored item, once it has read the row.
+    std::unique_ptr<PriceListItemEditorViewController> editorOn(qint32 row)
+    {
+        std::unique_ptr<PriceListItemEditorViewController> editor(
+            create<PriceListItemEditorViewController>());
+        CorvanPriceListItem only;
+        only.rowID = row;
+        editor->setCurrentPriceListItem(only);
+        static_cast<void>(
+            CorvanTest::waitFor([&] { return editor->editedPriceListItem().has_value(); }, 5000));
+        return editor;
+    }
 
     CorvanPriceList standard;
     CorvanPriceList other;
@@ -633,11 +645,8 @@ TEST_F(PriceListTest, theItemEditorTurnsATotalIntoAUnitChargeAndKeepsOnlyTypedFi
     const qint32 row = item(standard, p, QStringLiteral("50.00"), QStringLiteral("first"));
     ASSERT_TRUE(database().exec(
         QStringLiteral("UPDATE price_list_item SET tax1_status = 0 WHERE row_id = %1").arg(row)));
-    std::unique_ptr<PriceListItemEditorViewController> editor(create<PriceListItemEditorViewController>());
-    CorvanPriceListItem only;
-    only.rowID = row;
-    editor->setCurrentPriceListItem(only);
-    CORVAN_TRY_VERIFY(editor->editedPriceListItem().has_value());
+    const std::unique_ptr<PriceListItemEditorViewController> editor = editorOn(row);
+    ASSERT_TRUE(editor->editedPriceListItem().has_value());
 
     // A total of 113.00 with tax 1 at 13 % is a unit charge of 100.00.
     PriceListItemFields *fields = editor->fields();
@@ -664,6 +673,46 @@ TEST_F(PriceListTest, theItemEditorTurnsATotalIntoAUnitChargeAndKeepsOnlyTypedFi
                                  "comment FROM price_list_item WHERE row_id = %1")
                       .arg(row)),
               QStringLiteral("100.00/1/45/second"));
+}
+
+TEST_F(PriceListTest, theItemEditorNamesTheOfficesTaxesAndReadsTheDurationBackInHours)
+{
+    // An item whose tax 1 status was never set: the lists count its tax, so
+    // the editor shows the tax of one unit though the switch is off.
+    host.taxNames = {QStringLiteral("GST"), QStringLiteral("PST")};
+    const qint32 row = item(standard, p, QStringLiteral("100.00"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE price_list_item SET tax1_status = NULL, duration = 90 WHERE row_id = %1")
+            .arg(row)));
+    const std::unique_ptr<PriceListItemEditorViewController> editor = editorOn(row);
+    ASSERT_TRUE(editor->editedPriceListItem().has_value());
+    PriceListItemFields *fields = editor->fields();
+    EXPECT_EQ(fields->tax1Switch()->text(), QStringLiteral("GST (13.00%)"));
+    EXPECT_EQ(fields->tax2Switch()->text(), QStringLiteral("PST (5.00%)"));
+    EXPECT_FALSE(fields->tax1Switch()->isChecked());
+    EXPECT_EQ(fields->tax1AmountLabel()->text(), QStringLiteral("13.00"));
+    EXPECT_EQ(fields->tax2AmountLabel()->text(), QString());
+    EXPECT_EQ(fields->totalField()->text(), QStringLiteral("100.00"));
+
+    const struct
+    {
+        const char *typed;
+        const char *shown;
+    } durations[] = {{nullptr, "1hr 30min"}, {"45", "45min"}, {"0", "0min"}, {"120", "2hr "}, {"", ""}};
+    for (const auto &d : durations) {
+        SCOPED_TRACE(d.shown);
+        if (d.typed) {
+            fields->durationField()->setText(QString::fromLatin1(d.typed));
+            emit fields->durationField()->textEdited(fields->durationField()->text());
+        }
+        EXPECT_EQ(fields->durationStringLabel()->text(), QString::fromLatin1(d.shown));
+    }
+
+    // A name changed in the preferences shows the next time the fields do.
+    host.taxNames = {QStringLiteral("HST"), QStringLiteral("PST")};
+    QTest::mouseClick(fields->tax1Switch(), Qt::LeftButton);
+    EXPECT_EQ(fields->tax1Switch()->text(), QStringLiteral("HST (13.00%)"));
+    EXPECT_EQ(fields->totalField()->text(), QStringLiteral("113.00"));
 }
 
 TEST_F(PriceListTest, theItemEditorOfAPackageItemShowsThePackageTotalAfterTheEdit)

@@ -134,6 +134,7 @@ TEST_F(ProductPriceListItemsTest, summaryFollowsTheProductsItemsOnAnotherWorksta
     summary->setCurrentProduct(product(1));
     CORVAN_TRY_COMPARE(rowIDs(summary.get()), (QList<qint64> {11, 21}));
     EXPECT_EQ(summary->priceListButtonTitle(), QStringLiteral("Price List"));
+    EXPECT_EQ(summary->addButton()->text(), QStringLiteral("Price List"));
     QStringList names;
     for (const CorvanPriceList &priceList : summary->priceLists())
         names << priceList.name.value_or(QString());
@@ -166,6 +167,7 @@ TEST_F(ProductPriceListItemsTest, summaryFollowsTheProductsItemsOnAnotherWorksta
     summary->setCurrentProduct(product(3));
     CORVAN_TRY_VERIFY(summary->visibleItems().isEmpty());
     EXPECT_EQ(summary->priceListButtonTitle(), QStringLiteral("Add To Price List"));
+    EXPECT_EQ(summary->addButton()->text(), QStringLiteral("Add To Price List"));
 
     // Rows handed in by a product list instead of a query.
     auto handed = std::unique_ptr<ProductPriceListItemSummaryTableViewController>(
