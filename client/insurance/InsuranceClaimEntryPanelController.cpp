@@ -22,7 +22,9 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -111,7 +113,14 @@ void InsuranceClaimEntryPanelController::loadWindow()
     m_steps->addWidget(m_settingsView->view());
     m_steps->addWidget(m_editorView->view());
     m_steps->addWidget(m_chargeView->view());
-    layout->addWidget(m_steps, 1);
+    // A step taller than the screen (the settings, on a small one) scrolls
+    // inside the window, whose buttons stay on the screen.
+    m_stepScroll = new QScrollArea(panel);
+    m_stepScroll->setObjectName(QStringLiteral("stepScrollArea"));
+    m_stepScroll->setFrameShape(QFrame::NoFrame);
+    m_stepScroll->setWidgetResizable(true);
+    m_stepScroll->setWidget(m_steps);
+    layout->addWidget(m_stepScroll, 1);
     personGuarantorViewController()->setProviderClaimTaxTypeHidden(false);
 
     auto *navigation = new QHBoxLayout;
@@ -347,12 +356,40 @@ void InsuranceClaimEntryPanelController::showView(int index)
                                           i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     page->adjustSize();
     m_steps->adjustSize();
+    // The window's own parts around the step, and the step whole, as far as
+    // the screen holds them.
+    const QSize around = panel->sizeHint() - m_stepScroll->sizeHint();
+    const QSize steps = m_steps->sizeHint();
+    QSize size(std::max(panel->sizeHint().width(), steps.width() + around.width()),
+               steps.height() + around.height());
+    if (const QScreen *screen = panel->screen()) {
+        const QSize frame = panel->isVisible() ? panel->frameGeometry().size() - panel->size() : QSize();
+        const QRect available = screen->availableGeometry();
+        const int height = available.height() - frame.height();
+        if (size.height() > height) {
+            size.setHeight(height);
+            size.rwidth() +=
+                m_stepScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_stepScroll);
+        }
+        size.setWidth(std::min(size.width(), available.width() - frame.width()));
+    }
     if (panel->isVisible()) {
-        const QSize size = panel->sizeHint().expandedTo(panel->minimumSizeHint());
         const int x = before.x() + before.width() / 2 - size.width() / 2;
-        panel->setGeometry(QRect(QPoint(x, before.y()), size));
+        QRect frame(QPoint(x, before.y()), size);
+        // Grown downwards past the screen's edge: moved up into it.
+        if (const QScreen *screen = panel->screen()) {
+            const QRect available = screen->availableGeometry();
+            const QRect outer = panel->frameGeometry();
+            const int above = before.top() - outer.top();
+            const int below = outer.bottom() - before.bottom();
+            if (frame.bottom() + below > available.bottom())
+                frame.moveBottom(available.bottom() - below);
+            if (frame.top() - above < available.top())
+                frame.moveTop(available.top() + above);
+        }
+        panel->setGeometry(frame);
     } else {
-        panel->resize(panel->sizeHint());
+        panel->resize(size);
     }
     updateNavigation();
 }

@@ -16,6 +16,7 @@ class InsuranceSettingsViewController;
 class PersonGuarantorViewController;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QWidget;
 
@@ -101,6 +102,7 @@ private:
     InsuranceClaimEditorViewController *m_editorView = nullptr;
     InsuranceClaimChargeEntryTableViewController *m_chargeView = nullptr;
     QStackedWidget *m_steps = nullptr;
+    QScrollArea *m_stepScroll = nullptr;
     QPushButton *m_backButton = nullptr;
     QPushButton *m_forwardButton = nullptr;
     QLabel *m_stepLabel = nullptr;

@@ -63,6 +63,9 @@
 #include <QMainWindow>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -1363,6 +1366,29 @@ TEST_F(ClaimEntry, theWindowStaysInFrontOfTheProgramsMainWindow)
     panel()->closeWithCode(0);
     // The window must not go with the main window it was lent to.
     panel()->window()->setParent(nullptr, panel()->window()->windowFlags());
+}
+
+// On a screen lower than the settings step the window stays on the screen,
+// its buttons in reach, and the step scrolls inside it.
+TEST_F(ClaimEntry, theWindowFitsTheScreenAndAStepTallerThanItScrolls)
+{
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+    QWidget *window = panel()->window();
+    CORVAN_TRY_VERIFY(window->isVisible());
+    const QRect screen = window->screen()->availableGeometry();
+    auto *scroll = window->findChild<QScrollArea *>(QStringLiteral("stepScrollArea"));
+    ASSERT_NE(scroll, nullptr);
+    const QWidget *step = panel()->insuranceSettingsViewController()->view();
+    // The step with the window's buttons around it is taller than the screen.
+    ASSERT_GT(step->sizeHint().height() + window->height() - scroll->height(), screen.height())
+        << "the screen holds the whole window";
+    CORVAN_TRY_VERIFY(screen.contains(window->frameGeometry()));
+    EXPECT_TRUE(screen.contains(QRect(window->mapToGlobal(QPoint()), window->size())));
+    EXPECT_GE(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(),
+              step->sizeHint().height());
+    panel()->closeWithCode(0);
 }
 
 TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
