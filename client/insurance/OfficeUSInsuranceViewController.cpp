@@ -1,5 +1,6 @@
 #include "insurance/OfficeUSInsuranceViewController.h"
 
+#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
@@ -111,7 +112,14 @@ void OfficeUSInsuranceViewController::loadView()
     connect(m_staffIdentifiersButton, &QPushButton::clicked, this,
             [this] { m_claims->showInsuranceCompanyStaffPanel(); });
     totals->addWidget(m_staffIdentifiersButton);
-    claimLayout->addWidget(m_claims->view(), 1);
+    // The chosen claim's attachments beside the claims.
+    loadAttachments();
+    auto *claimsAndAttachments = new QSplitter(Qt::Horizontal, claimArea);
+    claimsAndAttachments->addWidget(m_claims->view());
+    claimsAndAttachments->addWidget(m_attachments->view());
+    claimsAndAttachments->setStretchFactor(0, 3);
+    claimsAndAttachments->setStretchFactor(1, 1);
+    claimLayout->addWidget(claimsAndAttachments, 1);
     for (int i = 0; i < int(std::size(TotalKeys)); ++i) {
         QLabel *label = plainLabel(claimArea);
         label->setObjectName(QString::fromLatin1(TotalKeys[i]));

@@ -1,5 +1,6 @@
 #include "insurance/PatientUSInsuranceViewController.h"
 
+#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
@@ -56,7 +57,14 @@ void PatientUSInsuranceViewController::loadView()
     claimLayout->addLayout(actions);
     auto *split = new QSplitter(Qt::Vertical, enabledView);
     split->addWidget(claimArea);
-    split->addWidget(m_charges->view());
+    // The chosen claim's charges and, beside them, its attachments.
+    loadAttachments();
+    auto *chargesAndAttachments = new QSplitter(Qt::Horizontal, enabledView);
+    chargesAndAttachments->addWidget(m_charges->view());
+    chargesAndAttachments->addWidget(m_attachments->view());
+    chargesAndAttachments->setStretchFactor(0, 3);
+    chargesAndAttachments->setStretchFactor(1, 1);
+    split->addWidget(chargesAndAttachments);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);

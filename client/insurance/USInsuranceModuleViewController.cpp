@@ -1,5 +1,6 @@
 #include "insurance/USInsuranceModuleViewController.h"
 
+#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceHost.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/InsuranceModuleDisabledPage.h"
@@ -63,6 +64,21 @@ void USInsuranceModuleViewController::loadClaims(USInsuranceClaimTableViewContro
     };
     connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this, followSelection);
     connect(m_claims, &KRTableViewController::itemsChanged, this, followSelection);
+}
+
+void USInsuranceModuleViewController::loadAttachments()
+{
+    m_attachments = create<InsuranceClaimAttachmentViewController>(this);
+    // A re-read of the same claim keeps the attachment query running.
+    const auto followSelection = [this] {
+        const std::optional<CorvanInsuranceClaim> claim = m_claims->onlySelectedInsuranceClaim();
+        const auto &shown = m_attachments->currentInsuranceClaim();
+        if ((claim ? claim->rowID : std::nullopt) != (shown ? shown->rowID : std::nullopt))
+            m_attachments->setCurrentInsuranceClaim(claim);
+    };
+    connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this, followSelection);
+    connect(m_claims, &KRTableViewController::itemsChanged, this, followSelection);
+    followSelection();
 }
 
 void USInsuranceModuleViewController::setInsuranceModuleEnabled(bool enabled)
