@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -120,6 +121,7 @@ void InsuranceClaimEntryPanelController::loadWindow()
     m_stepScroll->setFrameShape(QFrame::NoFrame);
     m_stepScroll->setWidgetResizable(true);
     m_stepScroll->setWidget(m_steps);
+    m_steps->installEventFilter(this);
     layout->addWidget(m_stepScroll, 1);
     personGuarantorViewController()->setProviderClaimTaxTypeHidden(false);
 
@@ -356,6 +358,7 @@ void InsuranceClaimEntryPanelController::showView(int index)
                                           i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     page->adjustSize();
     m_steps->adjustSize();
+    keepStepWidth();
     // The window's own parts around the step, and the step whole, as far as
     // the screen holds them.
     const QSize around = panel->sizeHint() - m_stepScroll->sizeHint();
@@ -376,7 +379,7 @@ void InsuranceClaimEntryPanelController::showView(int index)
     if (panel->isVisible()) {
         const int x = before.x() + before.width() / 2 - size.width() / 2;
         QRect frame(QPoint(x, before.y()), size);
-        // Grown downwards past the screen's edge: moved up into it.
+        // Grown past the screen's edges: moved back into it.
         if (const QScreen *screen = panel->screen()) {
             const QRect available = screen->availableGeometry();
             const QRect outer = panel->frameGeometry();
@@ -386,12 +389,32 @@ void InsuranceClaimEntryPanelController::showView(int index)
                 frame.moveBottom(available.bottom() - below);
             if (frame.top() - above < available.top())
                 frame.moveTop(available.top() + above);
+            const int sides = (outer.width() - before.width()) / 2;
+            if (frame.right() + sides > available.right())
+                frame.moveRight(available.right() - sides);
+            if (frame.left() - sides < available.left())
+                frame.moveLeft(available.left() + sides);
         }
         panel->setGeometry(frame);
     } else {
         panel->resize(size);
     }
     updateNavigation();
+}
+
+bool InsuranceClaimEntryPanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_steps && event->type() == QEvent::LayoutRequest)
+        keepStepWidth();
+    return KRWindowController::eventFilter(watched, event);
+}
+
+void InsuranceClaimEntryPanelController::keepStepWidth()
+{
+    if (!m_steps)
+        return;
+    const int bar = m_stepScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_stepScroll);
+    m_stepScroll->setMinimumWidth(m_steps->minimumSizeHint().width() + bar);
 }
 
 void InsuranceClaimEntryPanelController::updateNavigation()

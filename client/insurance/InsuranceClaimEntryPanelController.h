@@ -86,8 +86,12 @@ public:
 
 protected:
     void loadWindow() override;
+    // The steps' area is never narrower than its step: a step that grows
+    // (its patient read) widens the window rather than scroll sideways.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void keepStepWidth();
     // Parents the window to the program's main window while it is hidden.
     void keepAboveTheProgramWindow();
     // What every loader does first: the window cleared, for the patient

@@ -1420,10 +1420,18 @@ TEST_F(ClaimEntry, theWindowFitsTheScreenAndAStepTallerThanItScrolls)
     // The step with the window's buttons around it is taller than the screen.
     ASSERT_GT(step->sizeHint().height() + window->height() - scroll->height(), screen.height())
         << "the screen holds the whole window";
-    CORVAN_TRY_VERIFY(screen.contains(window->frameGeometry()));
-    EXPECT_TRUE(screen.contains(QRect(window->mapToGlobal(QPoint()), window->size())));
+    // Where across the screen it opens is the window system's choice.
+    const auto fits = [&] {
+        const QRect frame = window->frameGeometry();
+        return frame.top() >= screen.top() && frame.bottom() <= screen.bottom();
+    };
+    CORVAN_TRY_VERIFY(fits());
     EXPECT_GE(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(),
               step->sizeHint().height());
+    // It scrolls up and down only: the step keeps its width.
+    CORVAN_TRY_COMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(scroll->viewport()->width(), step->minimumSizeHint().width());
+    EXPECT_TRUE(fits());
     panel()->closeWithCode(0);
 }
 
