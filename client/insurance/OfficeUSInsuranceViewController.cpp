@@ -1,6 +1,5 @@
 #include "insurance/OfficeUSInsuranceViewController.h"
 
-#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
@@ -113,13 +112,7 @@ void OfficeUSInsuranceViewController::loadView()
             [this] { m_claims->showInsuranceCompanyStaffPanel(); });
     totals->addWidget(m_staffIdentifiersButton);
     // The chosen claim's attachments beside the claims.
-    loadAttachments();
-    auto *claimsAndAttachments = new QSplitter(Qt::Horizontal, claimArea);
-    claimsAndAttachments->addWidget(m_claims->view());
-    claimsAndAttachments->addWidget(m_attachments->view());
-    claimsAndAttachments->setStretchFactor(0, 3);
-    claimsAndAttachments->setStretchFactor(1, 1);
-    claimLayout->addWidget(claimsAndAttachments, 1);
+    claimLayout->addWidget(loadAttachmentsBeside(m_claims->view(), claimArea), 1);
     for (int i = 0; i < int(std::size(TotalKeys)); ++i) {
         QLabel *label = plainLabel(claimArea);
         label->setObjectName(QString::fromLatin1(TotalKeys[i]));

@@ -1,6 +1,5 @@
 #include "insurance/PatientUSInsuranceViewController.h"
 
-#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
@@ -58,13 +57,7 @@ void PatientUSInsuranceViewController::loadView()
     auto *split = new QSplitter(Qt::Vertical, enabledView);
     split->addWidget(claimArea);
     // The chosen claim's charges and, beside them, its attachments.
-    loadAttachments();
-    auto *chargesAndAttachments = new QSplitter(Qt::Horizontal, enabledView);
-    chargesAndAttachments->addWidget(m_charges->view());
-    chargesAndAttachments->addWidget(m_attachments->view());
-    chargesAndAttachments->setStretchFactor(0, 3);
-    chargesAndAttachments->setStretchFactor(1, 1);
-    split->addWidget(chargesAndAttachments);
+    split->addWidget(loadAttachmentsBeside(m_charges->view(), enabledView));
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);

@@ -11,6 +11,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 
 using namespace InsuranceListTexts;
 
@@ -66,9 +67,14 @@ void USInsuranceModuleViewController::loadClaims(USInsuranceClaimTableViewContro
     connect(m_claims, &KRTableViewController::itemsChanged, this, followSelection);
 }
 
-void USInsuranceModuleViewController::loadAttachments()
+QWidget *USInsuranceModuleViewController::loadAttachmentsBeside(QWidget *beside, QWidget *parent)
 {
     m_attachments = create<InsuranceClaimAttachmentViewController>(this);
+    auto *split = new QSplitter(Qt::Horizontal, parent);
+    split->addWidget(beside);
+    split->addWidget(m_attachments->view());
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
     // A re-read of the same claim keeps the attachment query running.
     const auto followSelection = [this] {
         const std::optional<CorvanInsuranceClaim> claim = m_claims->onlySelectedInsuranceClaim();
@@ -79,6 +85,7 @@ void USInsuranceModuleViewController::loadAttachments()
     connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this, followSelection);
     connect(m_claims, &KRTableViewController::itemsChanged, this, followSelection);
     followSelection();
+    return split;
 }
 
 void USInsuranceModuleViewController::setInsuranceModuleEnabled(bool enabled)

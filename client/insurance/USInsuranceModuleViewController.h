@@ -63,8 +63,8 @@ protected:
     void loadClaims(USInsuranceClaimTableViewController *claims, QWidget *buttonParent,
                     QBoxLayout *buttonRow);
     // The attachment view of the claim list's one selected claim (after
-    // loadClaims); its view is the screen's to place.
-    void loadAttachments();
+    // loadClaims), in a split beside the given view, for the screen to place.
+    QWidget *loadAttachmentsBeside(QWidget *beside, QWidget *parent);
     // The module's texts; screens extend it with their own.
     virtual void retranslate();
     // Shows the page that fits the module's switch; screens extend it.

@@ -5,6 +5,7 @@
 // transferring one charge bill it once.
 
 #include "OtherWorkstation.h"
+#include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -103,6 +104,20 @@ protected:
                 "transaction_type || '|' || patient_id || '|' || comment, ';' ORDER BY row_id), '') "
                 "FROM patient_transaction WHERE insurance_claim_charge_id = %1 AND comment IS NOT NULL")
                 .arg(chargeID));
+    }
+
+    // The claim's charge list, shown with its one charge.
+    USInsuranceChargeSummaryTableViewController *chargeList()
+    {
+        auto *summary = create<USInsuranceChargeSummaryTableViewController>();
+        follow(summary);
+        CorvanInsuranceClaim claim;
+        claim.rowID = claimID;
+        summary->setCurrentInsuranceClaim(claim);
+        summary->view()->resize(600, 300);
+        summary->view()->show();
+        EXPECT_TRUE(CorvanTest::waitFor([summary] { return summary->items().size() == 1; }));
+        return summary;
     }
 
     qint32 patientID = 0;
@@ -270,14 +285,7 @@ TEST_F(ClaimChargePayments, theChargeListOpensTheEditorOnItsSelectedCharge)
 {
     const qint32 chargeID = charge("85.00", 2, nullptr, nullptr);
     ScriptedAlertPresenter alerts;
-    auto *summary = create<USInsuranceChargeSummaryTableViewController>();
-    follow(summary);
-    CorvanInsuranceClaim claim;
-    claim.rowID = claimID;
-    summary->setCurrentInsuranceClaim(claim);
-    summary->view()->resize(600, 300);
-    summary->view()->show();
-    CORVAN_TRY_COMPARE(summary->items().size(), qsizetype(1));
+    USInsuranceChargeSummaryTableViewController *summary = chargeList();
     EXPECT_FALSE(summary->paymentButton()->isEnabled());
     summary->selectItemsWithRowIDs({chargeID}, false);
     CORVAN_TRY_VERIFY(summary->paymentButton()->isEnabled());
@@ -317,14 +325,7 @@ TEST_F(ClaimChargePayments, theAlertsOfThePaymentPopoverAreAnsweredWithThePopove
 {
     const qint32 chargeID = charge("85.00", 1, nullptr, nullptr);
     AlertsSeeingPopover alerts;
-    auto *summary = create<USInsuranceChargeSummaryTableViewController>();
-    follow(summary);
-    CorvanInsuranceClaim claim;
-    claim.rowID = claimID;
-    summary->setCurrentInsuranceClaim(claim);
-    summary->view()->resize(600, 300);
-    summary->view()->show();
-    CORVAN_TRY_COMPARE(summary->items().size(), qsizetype(1));
+    USInsuranceChargeSummaryTableViewController *summary = chargeList();
     summary->selectItemsWithRowIDs({chargeID}, false);
     CORVAN_TRY_VERIFY(summary->paymentButton()->isEnabled());
     summary->paymentButton()->click();
