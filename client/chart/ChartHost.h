@@ -48,7 +48,6 @@ public:
     };
     using RecordingCompletion = std::function<void(bool accepted, const QUrl &file)>;
     using TranscriptionCompletion = std::function<void(bool accepted, const std::optional<QString> &text)>;
-    using MediaPicked = std::function<void(const QList<CorvanMetablob> &picked)>;
 
     virtual ~ChartHost();
 
@@ -112,15 +111,5 @@ public:
     {
         Q_UNUSED(request);
         return false;
-    }
-    // The panel that picks media items of the person's chart, as a sheet on
-    // the window; it answers the picked items (none when cancelled).
-    // Without one a claim's media button does nothing.
-    virtual bool canPickClaimMedia() const { return false; }
-    virtual void pickClaimMedia(QWidget *window, const CorvanPerson &person, MediaPicked done)
-    {
-        Q_UNUSED(window);
-        Q_UNUSED(person);
-        Q_UNUSED(done);
     }
 };

@@ -6,8 +6,6 @@
 #include "chart/PersonEventGroupingPanelController.h"
 #include "chart/TranscriptionPanelController.h"
 #include "chart/VoiceRecordingPanelController.h"
-#include "mediabrowser/MetablobPickerPanelController.h"
-#include "mediabrowser/MetablobPickerViewController.h"
 
 bool ChartPanelsHost::canRecordVoice() const
 {
@@ -63,19 +61,4 @@ bool ChartPanelsHost::openHistoryImportPanel(const ImportRequest &request)
     if (!request.filePaths.isEmpty())
         return panel->showPanelWithFilePaths(request.filePaths, request.person);
     return panel->showPanelWithCorvanMetablobs(request.metablobs, request.person);
-}
-
-// A claim's Patient Media: the media picker on the claim's patient, several
-// items at once; Cancel picks nothing.
-void ChartPanelsHost::pickClaimMedia(QWidget *window, const CorvanPerson &person, MediaPicked done)
-{
-    auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
-    picker->window();
-    // The picker is shared: another screen may have left it to one choice.
-    picker->metablobPickerViewController()->setAllowsMultipleSelection(true);
-    picker->setCurrentPerson(person);
-    picker->runSheetForWindow(window, [picker, done](int code) {
-        if (done)
-            done(code == 1 ? picker->selectedCorvanMetablobs() : QList<CorvanMetablob>());
-    });
 }

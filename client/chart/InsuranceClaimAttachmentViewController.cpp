@@ -1,13 +1,14 @@
 #include "chart/InsuranceClaimAttachmentViewController.h"
 
-#include "chart/ChartHost.h"
-
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
+#include "mediabrowser/MetablobPickerPanelController.h"
+#include "mediabrowser/MetablobPickerViewController.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/KRWindowController.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/KRDataToString.h"
 
@@ -72,8 +73,7 @@ void InsuranceClaimAttachmentViewController::updateButtons()
 {
     if (m_addFilesButton) {
         m_addFilesButton->setEnabled(canImportFilesFromFileSystem());
-        m_addMediaButton->setEnabled(canImportFilesFromFileSystem()
-                                     && ChartHost::shared().canPickClaimMedia());
+        m_addMediaButton->setEnabled(canImportFilesFromFileSystem());
     }
 }
 
@@ -166,15 +166,20 @@ void InsuranceClaimAttachmentViewController::addAttachmentFromFileSystem()
 
 void InsuranceClaimAttachmentViewController::addAttachmentFromMediaView()
 {
-    ChartHost &host = ChartHost::shared();
-    if (!host.canPickClaimMedia() || !canImportFilesFromFileSystem())
+    if (!canImportFilesFromFileSystem())
         return;
+    auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
+    picker->window();
+    // The picker is shared: another screen may have left it to one choice.
+    picker->metablobPickerViewController()->setAllowsMultipleSelection(true);
     // The claim's patient, not the person the main window shows.
     CorvanPerson patient;
     patient.rowID = m_currentInsuranceClaim->patientID;
+    picker->setCurrentPerson(patient);
     const CorvanInsuranceClaim claim = *m_currentInsuranceClaim;
-    host.pickClaimMedia(view()->window(), patient, [claim](const QList<CorvanMetablob> &picked) {
-        if (!picked.isEmpty())
+    picker->runSheetForWindow(view()->window(), [picker, claim](int code) {
+        const QList<CorvanMetablob> picked = picker->selectedCorvanMetablobs();
+        if (code == 1 && !picked.isEmpty())
             KRMetablobManager::sharedInstance().copyCorvanMetablobs(picked, claim);
     });
 }

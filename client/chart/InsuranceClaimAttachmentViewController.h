@@ -52,12 +52,9 @@ public:
     // The open panel of the media store for the claim.
     bool importFilesFromFileSystem();
     void addAttachmentFromFileSystem();
-    // Copies of media items picked from the claim's patient's chart.
+    // Copies of media items picked from the claim's patient's chart, in the
+    // media picker as a sheet on this view's window.
     void addAttachmentFromMediaView();
-
-    // The panel that picks media items of a chart (the media browser's, a
-    // higher area of the program) is asked of ChartHost; without one the
-    // media button does nothing.
 
     InsuranceClaimAttachmentTableViewController *attachmentList() const { return m_list; }
     QWidget *browserViewSpace() const { return m_browserViewSpace; }

@@ -45,6 +45,12 @@ void ContactPickerButton::setCurrentContactRowID(std::optional<qint32> rowID)
     updateTitle();
 }
 
+void ContactPickerButton::setTitleFormat(TitleFormat format)
+{
+    m_titleFormat = format;
+    updateTitle();
+}
+
 void ContactPickerButton::contactQueryDidUpdate()
 {
     const std::optional<QDResultList> results = m_viewQuery ? m_viewQuery->results() : std::nullopt;
@@ -63,7 +69,9 @@ std::optional<qint32> ContactPickerButton::fetchedContactRowID() const
 QString ContactPickerButton::currentButtonTitle() const
 {
     if (m_currentContact)
-        return KRDataToString::lastNameFirstNameCompanyNameStringForCorvanContact(*m_currentContact);
+        return m_titleFormat
+                   ? m_titleFormat(*m_currentContact)
+                   : KRDataToString::lastNameFirstNameCompanyNameStringForCorvanContact(*m_currentContact);
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings)
         return QString();

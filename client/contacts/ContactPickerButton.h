@@ -49,9 +49,14 @@ public:
     const CorvanContact *currentContact() const { return m_currentContact.get(); }
     // The row ID of that record.
     std::optional<qint32> fetchedContactRowID() const;
-    // The chosen contact's name (last name, first name, company; empty for a
-    // contact without any); without one the kind's "Select ..." prompt.
+    // The chosen contact's name (by the title format; empty for a contact
+    // without any); without one the kind's "Select ..." prompt.
     QString currentButtonTitle() const override;
+    // How the chosen contact is named: last name, first name, company unless
+    // a screen names its contacts otherwise (a location by its company
+    // name, for one).
+    using TitleFormat = QString (*)(const CorvanContact &contact);
+    void setTitleFormat(TitleFormat format);
 
     ContactPickerPopoverController *contactPickerPopoverController() const;
 
@@ -75,4 +80,5 @@ private:
     std::unique_ptr<CorvanContact> m_currentContact;
     QPointer<ContactPickerPopoverController> m_popover;
     quint32 m_contactType = 0;
+    TitleFormat m_titleFormat = nullptr;
 };

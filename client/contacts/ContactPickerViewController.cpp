@@ -17,9 +17,15 @@ void ContactPickerViewController::loadView()
 {
     m_contactList = create<ContactListTableViewController>(this);
     m_contactList->setShowAddButton(false);
-    loadPickerView(m_contactList, QStringLiteral("ContactPickerViewController"), QSize(320, 400));
-    // The names share the narrow popover rather than scroll sideways.
-    m_contactList->tableView()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    loadPickerView(m_contactList, QStringLiteral("ContactPickerViewController"), QSize(380, 400));
+    // The names fill the popover rather than scroll sideways. The big name
+    // (a company's or location's whole name, which often shares a long
+    // start with its neighbours) takes all that the small name (a first
+    // name, empty for companies) leaves.
+    QHeaderView *header = m_contactList->tableView()->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 quint64 ContactPickerViewController::contactType() const

@@ -13,6 +13,7 @@
 #include "uicontrols/KRPopUpButton.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/MoneyField.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -437,14 +438,15 @@ QWidget *InsuranceClaimChargeEntryTableViewController::makeRowWidget(Row *row)
         });
         flags << box;
     }
-    QLineEdit *unitCharge =
-        lineEdit(QStringLiteral("unitChargeField"),
-                 charge.charge ? std::optional<QString>(charge.charge->toString()) : std::nullopt);
+    auto *unitCharge = new QLineEdit(widget);
+    unitCharge->setObjectName(QStringLiteral("unitChargeField"));
     unitCharge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Only a whole decimal number is a unit charge; anything else leaves
-    // the charge missing.
+    // An amount to the cent, with either decimal separator; anything else
+    // leaves the charge missing.
+    MoneyField::install(unitCharge);
+    MoneyField::show(unitCharge, charge.charge);
     connect(unitCharge, &QLineEdit::textEdited, this, [edit](const QString &value) {
-        edit([&](CorvanInsuranceClaimCharge &c) { c.charge = Decimal::fromString(value.trimmed()); });
+        edit([&](CorvanInsuranceClaimCharge &c) { c.charge = MoneyField::value(value); });
     });
     auto *units = new QSpinBox(widget);
     units->setObjectName(QStringLiteral("unitsField"));

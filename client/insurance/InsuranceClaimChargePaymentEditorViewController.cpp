@@ -13,6 +13,7 @@
 #include "ui/AlertPresenter.h"
 #include "ui/ExecutionErrorAlert.h"
 #include "ui/PlainLabels.h"
+#include "ui/ResizingPopover.h"
 #include "ui/SheetButtons.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRDatePicker.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -424,22 +426,59 @@ bool InsuranceClaimChargePaymentEditorViewController::
     return false;
 }
 
+namespace {
+
+// Alerts are answered where the user can reach them: an open popover holds
+// the keyboard and the mouse, so it steps aside while they run, and comes
+// back unless the work closed it.
+class PopoverAside
+{
+public:
+    explicit PopoverAside(QWidget *view)
+        : m_popover(ResizingPopover::holding(view))
+    {
+        if (m_popover)
+            m_popover->suspend();
+    }
+    ~PopoverAside()
+    {
+        if (m_popover && !m_done)
+            m_popover->resume();
+    }
+    PopoverAside(const PopoverAside &) = delete;
+    PopoverAside &operator=(const PopoverAside &) = delete;
+    // The work closes the popover: it stays aside.
+    void done() { m_done = true; }
+
+private:
+    QPointer<ResizingPopover> m_popover;
+    bool m_done = false;
+};
+
+} // namespace
+
 void InsuranceClaimChargePaymentEditorViewController::acceptPressed()
 {
-    if (saveChangesToDatabase())
+    PopoverAside aside(view());
+    if (saveChangesToDatabase()) {
+        aside.done();
         accept(m_acceptButton);
+    }
 }
 
 void InsuranceClaimChargePaymentEditorViewController::saveAndTransferBalanceToPatientBilling()
 {
     const QString language = currentLanguageCode();
     const auto text = [&](const char *key) { return InsurancePolicyEditing::text(key, language); };
+    PopoverAside aside(view());
     const int answer =
         AlertPresenter::shared().runModal({text("transferToPatientBillingTitle"),
                                            text("transferBalanceToPatientBillingConfirmationAlert"),
                                            {text("cancel"), text("transferTitle")}});
     if (answer == AlertPresenter::FirstButtonReturn)
         return;
-    if (saveChangesToDatabaseAndTransferBalanceToPatientBilling())
+    if (saveChangesToDatabaseAndTransferBalanceToPatientBilling()) {
+        aside.done();
         accept(m_transferButton);
+    }
 }

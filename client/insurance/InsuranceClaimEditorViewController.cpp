@@ -5,6 +5,8 @@
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uiimages/CorvanColors.h"
+#include "uistrings/KRDataToString.h"
+#include "uistrings/MoneyField.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -81,10 +83,13 @@ void InsuranceClaimEditorViewController::loadView()
     m_facility->setObjectName(QStringLiteral("facilityButton"));
     m_facility->setContactType(2);
     m_facility->setCanSelectNilValue(true);
+    // A location goes by its company name, a referrer by the doctor's name.
+    m_facility->setTitleFormat(&KRDataToString::companyNameOrFullNameStringForCorvanContact);
     m_referrer = create<ContactPickerButton>(root);
     m_referrer->setObjectName(QStringLiteral("referrerButton"));
     m_referrer->setContactType(5);
     m_referrer->setCanSelectNilValue(true);
+    m_referrer->setTitleFormat(&KRDataToString::fullNameStringOrCompanyNameForCorvanContact);
     m_facilityLabel = label("facilityLabel");
     form->addRow(m_facilityLabel, m_facility);
     form->addRow(label("referrerLabel"), m_referrer);
@@ -99,11 +104,17 @@ void InsuranceClaimEditorViewController::loadView()
     m_labCharge = new QLineEdit(root);
     m_labCharge->setObjectName(QStringLiteral("outsideLabChargeField"));
     m_labCharge->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    form->addRow(label("employmentLabel"), m_employment);
-    form->addRow(label("autoAccidentLabel"), m_autoAccident);
+    MoneyField::install(m_labCharge);
+    const auto answerRow = [&](const char *key, QComboBox *button) {
+        QLabel *answerLabel = label(key);
+        m_answerLabels.append({answerLabel, button});
+        form->addRow(answerLabel, button);
+    };
+    answerRow("employmentLabel", m_employment);
+    answerRow("autoAccidentLabel", m_autoAccident);
     m_stateLabel = label("stateLabel");
     form->addRow(m_stateLabel, m_state);
-    form->addRow(label("otherAccidentLabel"), m_otherAccident);
+    answerRow("otherAccidentLabel", m_otherAccident);
 
     const auto dateButton = [root](const QString &name) {
         auto *button = new DatePickerButton(root);
@@ -126,10 +137,10 @@ void InsuranceClaimEditorViewController::loadView()
     form->addRow(label("startedWorkLabel"), m_startedWorkDate);
     form->addRow(label("admissionDateLabel"), m_admissionDate);
     form->addRow(label("dischargeDateLabel"), m_dischargeDate);
-    form->addRow(label("outsideLabLabel"), m_outsideLab);
+    answerRow("outsideLabLabel", m_outsideLab);
     m_labChargeLabel = label("labAmountLabel");
     form->addRow(m_labChargeLabel, m_labCharge);
-    form->addRow(label("assignmentOKLabel"), m_assignment);
+    answerRow("assignmentOKLabel", m_assignment);
 
     connect(m_facility, &ContactPickerButton::currentContactRowIDChanged, this, [this] {
         const std::optional<qint32> rowID = m_facility->currentContactRowID();
@@ -159,9 +170,7 @@ void InsuranceClaimEditorViewController::loadView()
         });
     });
     connect(m_labCharge, &QLineEdit::textEdited, this, [this](const QString &value) {
-        edit([&](CorvanInsuranceClaim &claim) {
-            claim.outsideLabCharge = Decimal::fromString(value.trimmed());
-        });
+        edit([&](CorvanInsuranceClaim &claim) { claim.outsideLabCharge = MoneyField::value(value); });
     });
     const QList<std::pair<DatePickerButton *, std::optional<QDate> CorvanInsuranceClaim::*>> dates = {
         {m_illnessDate, &CorvanInsuranceClaim::dateOfCondition},
@@ -246,10 +255,9 @@ void InsuranceClaimEditorViewController::showClaim()
     m_state->setEnabled(stateEnabled);
     const bool labEnabled = c.outsideLab == ClaimAnswerYes;
     m_labCharge->setEnabled(labEnabled);
-    if (!c.outsideLabCharge)
-        m_labCharge->clear();
-    else if (Decimal::fromString(m_labCharge->text().trimmed()) != c.outsideLabCharge)
-        m_labCharge->setText(c.outsideLabCharge->toString());
+    // What is being typed stays as typed while it reads as the amount.
+    if (MoneyField::value(m_labCharge->text()) != c.outsideLabCharge)
+        m_labCharge->setText(MoneyField::text(c.outsideLabCharge));
     const QList<std::pair<DatePickerButton *, std::optional<QDate>>> dates = {
         {m_illnessDate, c.dateOfCondition},         {m_similarIllnessDate, c.dateOfSimilarIllness},
         {m_stoppedWorkDate, c.dateLastWork},        {m_startedWorkDate, c.dateStartWork},
@@ -261,6 +269,8 @@ void InsuranceClaimEditorViewController::showClaim()
         CorvanColors::markMissingEssentialData(label, isMissing);
     };
     colour(m_facilityLabel, !c.facilityID);
+    for (const auto &[answerLabel, button] : m_answerLabels)
+        colour(answerLabel, !claimAnswerOf(button));
     colour(m_illnessLabel, !c.dateOfCondition);
     colour(m_stateLabel, stateEnabled && claimEditorTextMissing(c.autoAccidentState));
     colour(m_labChargeLabel, labEnabled && !c.outsideLabCharge);

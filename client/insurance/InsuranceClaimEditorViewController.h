@@ -83,4 +83,6 @@ private:
     QLabel *m_stateLabel = nullptr;
     QLabel *m_labChargeLabel = nullptr;
     QLabel *m_illnessLabel = nullptr;
+    // The labels of the five answers, each marked while its answer is none.
+    QList<std::pair<QLabel *, QComboBox *>> m_answerLabels;
 };

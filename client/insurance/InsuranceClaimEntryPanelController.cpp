@@ -17,12 +17,15 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -111,7 +114,15 @@ void InsuranceClaimEntryPanelController::loadWindow()
     m_steps->addWidget(m_settingsView->view());
     m_steps->addWidget(m_editorView->view());
     m_steps->addWidget(m_chargeView->view());
-    layout->addWidget(m_steps, 1);
+    // A step taller than the screen (the settings, on a small one) scrolls
+    // inside the window, whose buttons stay on the screen.
+    m_stepScroll = new QScrollArea(panel);
+    m_stepScroll->setObjectName(QStringLiteral("stepScrollArea"));
+    m_stepScroll->setFrameShape(QFrame::NoFrame);
+    m_stepScroll->setWidgetResizable(true);
+    m_stepScroll->setWidget(m_steps);
+    m_steps->installEventFilter(this);
+    layout->addWidget(m_stepScroll, 1);
     personGuarantorViewController()->setProviderClaimTaxTypeHidden(false);
 
     auto *navigation = new QHBoxLayout;
@@ -347,14 +358,63 @@ void InsuranceClaimEntryPanelController::showView(int index)
                                           i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     page->adjustSize();
     m_steps->adjustSize();
+    keepStepWidth();
+    // The window's own parts around the step, and the step whole, as far as
+    // the screen holds them.
+    const QSize around = panel->sizeHint() - m_stepScroll->sizeHint();
+    const QSize steps = m_steps->sizeHint();
+    QSize size(std::max(panel->sizeHint().width(), steps.width() + around.width()),
+               steps.height() + around.height());
+    if (const QScreen *screen = panel->screen()) {
+        const QSize frame = panel->isVisible() ? panel->frameGeometry().size() - panel->size() : QSize();
+        const QRect available = screen->availableGeometry();
+        const int height = available.height() - frame.height();
+        if (size.height() > height) {
+            size.setHeight(height);
+            size.rwidth() +=
+                m_stepScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_stepScroll);
+        }
+        size.setWidth(std::min(size.width(), available.width() - frame.width()));
+    }
     if (panel->isVisible()) {
-        const QSize size = panel->sizeHint().expandedTo(panel->minimumSizeHint());
         const int x = before.x() + before.width() / 2 - size.width() / 2;
-        panel->setGeometry(QRect(QPoint(x, before.y()), size));
+        QRect frame(QPoint(x, before.y()), size);
+        // Grown past the screen's edges: moved back into it.
+        if (const QScreen *screen = panel->screen()) {
+            const QRect available = screen->availableGeometry();
+            const QRect outer = panel->frameGeometry();
+            const int above = before.top() - outer.top();
+            const int below = outer.bottom() - before.bottom();
+            if (frame.bottom() + below > available.bottom())
+                frame.moveBottom(available.bottom() - below);
+            if (frame.top() - above < available.top())
+                frame.moveTop(available.top() + above);
+            const int sides = (outer.width() - before.width()) / 2;
+            if (frame.right() + sides > available.right())
+                frame.moveRight(available.right() - sides);
+            if (frame.left() - sides < available.left())
+                frame.moveLeft(available.left() + sides);
+        }
+        panel->setGeometry(frame);
     } else {
-        panel->resize(panel->sizeHint());
+        panel->resize(size);
     }
     updateNavigation();
+}
+
+bool InsuranceClaimEntryPanelController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_steps && event->type() == QEvent::LayoutRequest)
+        keepStepWidth();
+    return KRWindowController::eventFilter(watched, event);
+}
+
+void InsuranceClaimEntryPanelController::keepStepWidth()
+{
+    if (!m_steps)
+        return;
+    const int bar = m_stepScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_stepScroll);
+    m_stepScroll->setMinimumWidth(m_steps->minimumSizeHint().width() + bar);
 }
 
 void InsuranceClaimEntryPanelController::updateNavigation()

@@ -16,6 +16,7 @@ class InsuranceSettingsViewController;
 class PersonGuarantorViewController;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QWidget;
 
@@ -85,8 +86,12 @@ public:
 
 protected:
     void loadWindow() override;
+    // The steps' area is never narrower than its step: a step that grows
+    // (its patient read) widens the window rather than scroll sideways.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void keepStepWidth();
     // Parents the window to the program's main window while it is hidden.
     void keepAboveTheProgramWindow();
     // What every loader does first: the window cleared, for the patient
@@ -101,6 +106,7 @@ private:
     InsuranceClaimEditorViewController *m_editorView = nullptr;
     InsuranceClaimChargeEntryTableViewController *m_chargeView = nullptr;
     QStackedWidget *m_steps = nullptr;
+    QScrollArea *m_stepScroll = nullptr;
     QPushButton *m_backButton = nullptr;
     QPushButton *m_forwardButton = nullptr;
     QLabel *m_stepLabel = nullptr;

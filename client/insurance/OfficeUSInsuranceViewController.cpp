@@ -111,7 +111,8 @@ void OfficeUSInsuranceViewController::loadView()
     connect(m_staffIdentifiersButton, &QPushButton::clicked, this,
             [this] { m_claims->showInsuranceCompanyStaffPanel(); });
     totals->addWidget(m_staffIdentifiersButton);
-    claimLayout->addWidget(m_claims->view(), 1);
+    // The chosen claim's attachments beside the claims.
+    claimLayout->addWidget(loadAttachmentsBeside(m_claims->view(), claimArea), 1);
     for (int i = 0; i < int(std::size(TotalKeys)); ++i) {
         QLabel *label = plainLabel(claimArea);
         label->setObjectName(QString::fromLatin1(TotalKeys[i]));

@@ -61,19 +61,10 @@ void PatientUSInsuranceViewController::loadView()
     actions->addWidget(m_policyButton);
     actions->addWidget(m_deleteClaimButton);
     claimLayout->addLayout(actions);
-    // The chosen claim's charges and, beside them, its attachments.
-    auto *chargesAndAttachments = new QSplitter(Qt::Horizontal, enabledView);
-    chargesAndAttachments->addWidget(m_charges->view());
-    m_attachments = create<InsuranceClaimAttachmentViewController>(this);
-    m_attachments->view()->setMinimumWidth(220);
-    chargesAndAttachments->addWidget(m_attachments->view());
-    chargesAndAttachments->setStretchFactor(0, 3);
-    chargesAndAttachments->setStretchFactor(1, 1);
-    // The charges' five columns fit without scrolling.
-    chargesAndAttachments->setSizes({640, 260});
     auto *split = new QSplitter(Qt::Vertical, enabledView);
     split->addWidget(claimArea);
-    split->addWidget(chargesAndAttachments);
+    // The chosen claim's charges and, beside them, its attachments.
+    split->addWidget(loadAttachmentsBeside(m_charges->view(), enabledView));
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
@@ -122,8 +113,6 @@ void PatientUSInsuranceViewController::followSelection()
     };
     if (rowID(claim) != rowID(m_charges->currentInsuranceClaim()))
         m_charges->setCurrentInsuranceClaim(claim);
-    if (rowID(claim) != rowID(m_attachments->currentInsuranceClaim()))
-        m_attachments->setCurrentInsuranceClaim(claim);
     m_deleteClaimButton->setEnabled(!m_claims->selectedInsuranceClaims().isEmpty());
     const bool storedPatient = m_currentPerson && m_currentPerson->rowID;
     m_newClaimButton->setEnabled(storedPatient);

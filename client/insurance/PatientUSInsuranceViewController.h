@@ -5,7 +5,6 @@
 
 #include <optional>
 
-class InsuranceClaimAttachmentViewController;
 class QPushButton;
 class USInsuranceChargeSummaryTableViewController;
 class USInsuranceClaimThumbnailTableViewController;
@@ -36,11 +35,6 @@ public:
     {
         return m_thumbnails;
     }
-    // The attachments of the one chosen claim (none with several chosen).
-    InsuranceClaimAttachmentViewController *insuranceClaimAttachmentViewController() const
-    {
-        return m_attachments;
-    }
     QPushButton *deleteClaimButton() const { return m_deleteClaimButton; }
     QPushButton *insuranceSettingsButton() const { return m_settingsButton; }
     QPushButton *insurancePolicyButton() const { return m_policyButton; }
@@ -55,7 +49,6 @@ private:
     std::optional<CorvanPerson> m_currentPerson;
     USInsuranceChargeSummaryTableViewController *m_charges = nullptr;
     USInsuranceClaimThumbnailTableViewController *m_thumbnails = nullptr;
-    InsuranceClaimAttachmentViewController *m_attachments = nullptr;
     QPushButton *m_deleteClaimButton = nullptr;
     QPushButton *m_settingsButton = nullptr;
     QPushButton *m_policyButton = nullptr;

@@ -1,5 +1,6 @@
 #include "insurance/USInsuranceModuleViewController.h"
 
+#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceHost.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/InsuranceModuleDisabledPage.h"
@@ -10,6 +11,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 
 using namespace InsuranceListTexts;
 
@@ -63,6 +65,27 @@ void USInsuranceModuleViewController::loadClaims(USInsuranceClaimTableViewContro
     };
     connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this, followSelection);
     connect(m_claims, &KRTableViewController::itemsChanged, this, followSelection);
+}
+
+QWidget *USInsuranceModuleViewController::loadAttachmentsBeside(QWidget *beside, QWidget *parent)
+{
+    m_attachments = create<InsuranceClaimAttachmentViewController>(this);
+    auto *split = new QSplitter(Qt::Horizontal, parent);
+    split->addWidget(beside);
+    split->addWidget(m_attachments->view());
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    // A re-read of the same claim keeps the attachment query running.
+    const auto followSelection = [this] {
+        const std::optional<CorvanInsuranceClaim> claim = m_claims->onlySelectedInsuranceClaim();
+        const auto &shown = m_attachments->currentInsuranceClaim();
+        if ((claim ? claim->rowID : std::nullopt) != (shown ? shown->rowID : std::nullopt))
+            m_attachments->setCurrentInsuranceClaim(claim);
+    };
+    connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this, followSelection);
+    connect(m_claims, &KRTableViewController::itemsChanged, this, followSelection);
+    followSelection();
+    return split;
 }
 
 void USInsuranceModuleViewController::setInsuranceModuleEnabled(bool enabled)

@@ -2,6 +2,7 @@
 
 #include "ui/KRViewController.h"
 
+class InsuranceClaimAttachmentViewController;
 class InsuranceModuleSwitch;
 class QBoxLayout;
 class QLabel;
@@ -31,6 +32,12 @@ public:
     QPushButton *modifyToolbarButton() const { return m_modifyToolbarButton; }
     QPushButton *newClaimButton() const { return m_newClaimButton; }
     QPushButton *duplicateClaimButton() const { return m_duplicateClaimButton; }
+    // The documents attached to the one selected claim; none while no claim
+    // or several are selected.
+    InsuranceClaimAttachmentViewController *insuranceClaimAttachmentViewController() const
+    {
+        return m_attachments;
+    }
 
     void setCurrentLanguageCode(const QString &languageCode) override;
 
@@ -55,6 +62,9 @@ protected:
     // list's view is the screen's to place.
     void loadClaims(USInsuranceClaimTableViewController *claims, QWidget *buttonParent,
                     QBoxLayout *buttonRow);
+    // The attachment view of the claim list's one selected claim (after
+    // loadClaims), in a split beside the given view, for the screen to place.
+    QWidget *loadAttachmentsBeside(QWidget *beside, QWidget *parent);
     // The module's texts; screens extend it with their own.
     virtual void retranslate();
     // Shows the page that fits the module's switch; screens extend it.
@@ -63,6 +73,7 @@ protected:
     USInsuranceClaimTableViewController *m_claims = nullptr;
     QPushButton *m_newClaimButton = nullptr;
     QPushButton *m_duplicateClaimButton = nullptr;
+    InsuranceClaimAttachmentViewController *m_attachments = nullptr;
 
 private:
     const char *m_titleKey;

@@ -99,6 +99,7 @@
 #include "catalogue/ProductPickerViewController.h"
 #include "catalogue/ProductPriceListItemSummaryTableViewController.h"
 #include "catalogue/ProductTableViewController.h"
+#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
@@ -1683,6 +1684,13 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         batches->selectItemsWithRowIDs({batchRow}, false);
         CORVAN_TRY_VERIFY(batches->selectedBatch() && batches->selectedBatch()->rowID == batchRow);
         CORVAN_TRY_VERIFY_WITH_TIMEOUT(holds(office->batchClaimTableViewController(), claimRow), 15000);
+        // The one chosen claim's attachments beside the claims.
+        claims->selectItemsWithRowIDs({claimRow}, false);
+        InsuranceClaimAttachmentViewController *attachments =
+            office->insuranceClaimAttachmentViewController();
+        ASSERT_NE(attachments, nullptr) << "no claim attachments on the office screen";
+        CORVAN_TRY_VERIFY(attachments->view()->isVisible() && attachments->currentInsuranceClaim()
+                          && attachments->currentInsuranceClaim()->rowID == claimRow);
         visit(mainWindow(), QStringLiteral("office-us-insurance"));
         // The selected batch's export window, closed with Escape.
         CORVAN_TRY_VERIFY(batches->exportButton()->isEnabled());
@@ -1741,6 +1749,12 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             !static_cast<const USInsuranceClaimTableViewController_DataObject &>(*claims->items().first())
                  .corvanUsInsuranceClaimChargeRowsResults()
                  .isEmpty());
+        // The chosen claim's attachments beside its charges, ready to take files.
+        InsuranceClaimAttachmentViewController *attachments = tab->insuranceClaimAttachmentViewController();
+        ASSERT_NE(attachments, nullptr) << "no claim attachments on the patient's claim tab";
+        CORVAN_TRY_VERIFY(attachments->view()->isVisible() && attachments->currentInsuranceClaim()
+                          && attachments->currentInsuranceClaim()->rowID == claimID.toLongLong());
+        CORVAN_TRY_VERIFY(attachments->canImportFilesFromFileSystem());
         visit(mainWindow(), QStringLiteral("patient-us-insurance-cards"));
         // The patient's insurance settings and policies, from the tab's
         // buttons; both close with Escape, writing nothing.

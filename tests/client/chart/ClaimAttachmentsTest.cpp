@@ -5,16 +5,19 @@
 // copies.
 
 #include "ChartScreenTest.h"
-#include "InstalledHost.h"
 #include "Screenshots.h"
 #include "access/CorvanInsuranceClaimResult.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
-#include "chart/ChartHost.h"
 #include "chart/InsuranceClaimAttachmentViewController.h"
+#include "media/MetablobDataObject.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobPickerPanelController.h"
+#include "mediabrowser/MetablobPickerViewController.h"
 
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,31 +106,36 @@ TEST_F(ClaimAttachmentsTest, FilesAndChartMediaBecomeAttachmentsOfTheStoredClaim
     EXPECT_TRUE(alerts.alerts().isEmpty());
     Screenshots::save(view->view(), "claim-attachments");
 
-    // The picker lists the claim's patient; its picks are attached as copies.
-    std::optional<qint32> askedFor;
-    struct MediaPicker : InstalledHost<ChartHost>
-    {
-        std::function<void(const CorvanPerson &person, MediaPicked done)> pick;
-        bool canPickClaimMedia() const override { return true; }
-        void pickClaimMedia(QWidget *, const CorvanPerson &person, MediaPicked done) override
-        {
-            pick(person, std::move(done));
-        }
-    } picker;
-    picker.pick = [&](const CorvanPerson &person, ChartHost::MediaPicked done) {
-        askedFor = person.rowID;
-        done(view->attachmentList()->items().isEmpty()
-                 ? QList<CorvanMetablob>()
-                 : QList<CorvanMetablob> {*InsuranceClaimAttachmentTableViewController::cast(
-                                               view->attachmentList()->items().first())
-                                               ->metablob()});
+    // The media picker lists the claim's patient's chart, not another
+    // person's; its picks are attached as copies.
+    const auto chartItem = [&](int person, const char *text) {
+        const int media =
+            insert(QStringLiteral("INSERT INTO metablob (transcription) VALUES ('%1')").arg(text));
+        EXPECT_TRUE(database().exec(
+            QStringLiteral("INSERT INTO patient_media (patient_id, metablob_id) VALUES (%1, %2)")
+                .arg(person)
+                .arg(media)));
+        return media;
     };
-    view->addAttachmentFromMediaView();
-    EXPECT_EQ(askedFor, patient);
-    EXPECT_EQ(attachedCount(claim), "3");
+    const int panoramic = chartItem(patient, "panoramic");
+    chartItem(insert("INSERT INTO person (name_last) VALUES ('Elsewhere')"), "not this chart");
+    ASSERT_TRUE(view->addFromMediaButton()->isEnabled());
+    view->addFromMediaButton()->click();
+    auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
+    CORVAN_TRY_VERIFY(picker->isSheet() && picker->window()->isVisible());
+    EXPECT_EQ(picker->currentPerson()->rowID, std::optional<qint32>(patient));
+    MetablobBrowserViewController *browser = picker->metablobPickerViewController()->browserViewController();
+    CORVAN_TRY_COMPARE(int(browser->metablobDataObjects().size()), 1);
+    CORVAN_TRY_VERIFY(browser->metablobDataObjects().first()->fetchedMetablob().has_value());
+    browser->selectMetablobRowIDs({panoramic});
+    CORVAN_TRY_COMPARE(picker->selectedCorvanMetablobs().size(), 1);
+    picker->acceptButton()->click();
+    CORVAN_TRY_VERIFY(!picker->window()->isVisible());
+    EXPECT_TRUE(waitFor([&] { return attachedCount(claim) == "3"; }));
     EXPECT_EQ(value(QStringLiteral("SELECT count(DISTINCT metablob_id) FROM insurance_claim_attachment "
-                                   "WHERE insurance_claim_id = %1")
-                        .arg(claim)),
+                                   "WHERE insurance_claim_id = %1 AND metablob_id <> %2")
+                        .arg(claim)
+                        .arg(panoramic)),
               "3");
 }
 

@@ -12,6 +12,9 @@
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
 
+#include "uilists/KRTableView.h"
+#include <QStyle>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +140,27 @@ TEST_F(ContactPickerButtonTest, choosingInThePickerSetsTheRowIDAndCancellingKeep
     picker = open(2);
     EXPECT_TRUE(picker->nilValueView()->isHidden());
     EXPECT_TRUE(picker->cancelView()->isHidden());
+    picker->cancel(picker->cancelButton());
+}
+
+// Locations of one practice share a long start: each name shows whole.
+TEST_F(ContactPickerButtonTest, namesWithALongCommonStartShowWhole)
+{
+    const QStringList names {QStringLiteral("Clinique dentaire du Plateau"),
+                             QStringLiteral("Clinique dentaire du Plateau \u2014 Laval")};
+    for (const QString &name : names)
+        store("location", QString(), QString(), name);
+    button->setContactType(2);
+    ContactPickerViewController *picker = open(2);
+    ASSERT_TRUE(picker);
+    QTableView *table = picker->contactListTableViewController()->tableView();
+    const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    for (int row = 0; row < 2; ++row) {
+        const QString shown = table->model()->index(row, 0).data().toString();
+        EXPECT_TRUE(names.contains(shown)) << shown.toStdString();
+        EXPECT_EQ(table->fontMetrics().elidedText(shown, Qt::ElideRight, table->columnWidth(0) - margin),
+                  shown);
+    }
     picker->cancel(picker->cancelButton());
 }
 

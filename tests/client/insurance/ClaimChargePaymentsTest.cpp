@@ -5,6 +5,7 @@
 // transferring one charge bill it once.
 
 #include "OtherWorkstation.h"
+#include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -102,6 +104,20 @@ protected:
                 "transaction_type || '|' || patient_id || '|' || comment, ';' ORDER BY row_id), '') "
                 "FROM patient_transaction WHERE insurance_claim_charge_id = %1 AND comment IS NOT NULL")
                 .arg(chargeID));
+    }
+
+    // The claim's charge list, shown with its one charge.
+    USInsuranceChargeSummaryTableViewController *chargeList()
+    {
+        auto *summary = create<USInsuranceChargeSummaryTableViewController>();
+        follow(summary);
+        CorvanInsuranceClaim claim;
+        claim.rowID = claimID;
+        summary->setCurrentInsuranceClaim(claim);
+        summary->view()->resize(600, 300);
+        summary->view()->show();
+        EXPECT_TRUE(CorvanTest::waitFor([summary] { return summary->items().size() == 1; }));
+        return summary;
     }
 
     qint32 patientID = 0;
@@ -269,14 +285,7 @@ TEST_F(ClaimChargePayments, theChargeListOpensTheEditorOnItsSelectedCharge)
 {
     const qint32 chargeID = charge("85.00", 2, nullptr, nullptr);
     ScriptedAlertPresenter alerts;
-    auto *summary = create<USInsuranceChargeSummaryTableViewController>();
-    follow(summary);
-    CorvanInsuranceClaim claim;
-    claim.rowID = claimID;
-    summary->setCurrentInsuranceClaim(claim);
-    summary->view()->resize(600, 300);
-    summary->view()->show();
-    CORVAN_TRY_COMPARE(summary->items().size(), qsizetype(1));
+    USInsuranceChargeSummaryTableViewController *summary = chargeList();
     EXPECT_FALSE(summary->paymentButton()->isEnabled());
     summary->selectItemsWithRowIDs({chargeID}, false);
     CORVAN_TRY_VERIFY(summary->paymentButton()->isEnabled());
@@ -291,6 +300,64 @@ TEST_F(ClaimChargePayments, theChargeListOpensTheEditorOnItsSelectedCharge)
     Screenshots::saveLightAndDark(shown->view()->window(), QStringLiteral("ClaimChargePayment"));
     shown->acceptButton()->click();
     EXPECT_EQ(stored(chargeID), QStringLiteral("-100|-"));
+    delete summary;
+}
+
+// The popover holds the keyboard and the mouse while it is open: the
+// Transfer question and a refused save's alert are answered with the
+// popover out of the way, which comes back after a Cancel or a failure and
+// stays closed after a transfer.
+class AlertsSeeingPopover : public ScriptedAlertPresenter
+{
+public:
+    QList<bool> popoverShown;
+    std::function<bool()> shown;
+
+protected:
+    int answer(const Alert &alert) override
+    {
+        popoverShown << shown();
+        return ScriptedAlertPresenter::answer(alert);
+    }
+};
+
+TEST_F(ClaimChargePayments, theAlertsOfThePaymentPopoverAreAnsweredWithThePopoverAside)
+{
+    const qint32 chargeID = charge("85.00", 1, nullptr, nullptr);
+    AlertsSeeingPopover alerts;
+    USInsuranceChargeSummaryTableViewController *summary = chargeList();
+    summary->selectItemsWithRowIDs({chargeID}, false);
+    CORVAN_TRY_VERIFY(summary->paymentButton()->isEnabled());
+    summary->paymentButton()->click();
+    InsuranceClaimChargePaymentEditorViewController *shown =
+        summary->paymentEditorPopoverController()->popoverInsuranceClaimChargePaymentEditorViewController();
+    CORVAN_TRY_VERIFY(shown->editedInsuranceClaimCharge().has_value() && shown->view()->isVisible());
+    QWidget *popover = shown->view()->window();
+    alerts.shown = [popover] { return popover->isVisible(); };
+    QTest::keyClicks(shown->amountPaidField(), QStringLiteral("60"));
+    CORVAN_TRY_VERIFY(shown->transferButton()->isEnabled());
+
+    alerts.answerNext(AlertPresenter::FirstButtonReturn); // Cancel
+    shown->transferButton()->click();
+    EXPECT_TRUE(popover->isVisible());
+
+    // A save the server refuses: its alert, then the popover again.
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "CREATE OR REPLACE FUNCTION payment_test_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "RAISE EXCEPTION 'refused'; END $$; CREATE TRIGGER payment_test_refuse BEFORE UPDATE ON "
+        "insurance_claim_charge FOR EACH ROW EXECUTE FUNCTION payment_test_refuse()")));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    shown->acceptButton()->click();
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("DROP TRIGGER payment_test_refuse ON insurance_claim_charge")));
+    EXPECT_TRUE(popover->isVisible());
+
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Transfer
+    shown->transferButton()->click();
+    EXPECT_EQ(alerts.popoverShown, QList<bool>({false, false, false}));
+    EXPECT_EQ(stored(chargeID), QStringLiteral("-60|-"));
+    EXPECT_NE(fees(chargeID), QString());
+    CORVAN_TRY_VERIFY(!shown->view()->isVisible());
     delete summary;
 }
 

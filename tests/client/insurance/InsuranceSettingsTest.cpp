@@ -58,12 +58,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -1286,7 +1291,7 @@ TEST_F(ClaimEntry, theReadinessCheckKeepsTheWindowAtTheSettingsAndTheDetailsNeed
         {"back to no", [&] { editor->setAutoAccidentValue(1); }, true},
         {"outside lab without its charge", [&] { editor->setOutsideLabValue(2); }, false},
         {"with its charge",
-         [&] { QTest::keyClicks(editor->outsideLabChargeField(), QStringLiteral("12.00")); }, true},
+         [&] { QTest::keyClicks(editor->outsideLabChargeField(), QStringLiteral("12,00")); }, true},
         {"no illness date", [&] { editor->illnessDateButton()->setDateValue(QDateTime()); }, false},
     };
     for (const Case &c : cases) {
@@ -1297,6 +1302,40 @@ TEST_F(ClaimEntry, theReadinessCheckKeepsTheWindowAtTheSettingsAndTheDetailsNeed
     }
     EXPECT_FALSE(editor->currentInsuranceClaim()->autoAccidentState.has_value());
     EXPECT_EQ(editor->currentInsuranceClaim()->outsideLabCharge, Decimal::fromString(u"12.00"));
+    editor->illnessDateButton()->setDateValue(QDateTime::currentDateTime());
+    ASSERT_TRUE(editor->canAcceptForInsuranceClaim());
+    // Each answer cleared makes the step incomplete and marks its label.
+    const auto *form = qobject_cast<QFormLayout *>(editor->view()->layout());
+    ASSERT_NE(form, nullptr);
+    const QColor missing = CorvanColors::corvanLabelMissingEssentialDataColor();
+    for (const char *name : {"employmentButton", "autoAccidentButton", "otherAccidentButton",
+                             "outsideLabButton", "assignmentButton"}) {
+        SCOPED_TRACE(name);
+        auto *answer = editor->view()->findChild<QComboBox *>(QLatin1String(name));
+        ASSERT_NE(answer, nullptr);
+        const auto *answerLabel = qobject_cast<QLabel *>(form->labelForField(answer));
+        ASSERT_NE(answerLabel, nullptr);
+        for (const int index : {0, 1}) { // none, then No
+            answer->setCurrentIndex(index);
+            emit answer->activated(index);
+            EXPECT_EQ(editor->canAcceptForInsuranceClaim(), index != 0);
+            EXPECT_EQ(answerLabel->palette().color(QPalette::WindowText) == missing, index == 0);
+        }
+    }
+    // A location goes by its company name, a referrer by the doctor's name.
+    const int clinic = database()
+                           .scalar(QStringLiteral(
+                               "INSERT INTO location (name_first, name_last, name_company) VALUES ('Ann', "
+                               "'Lee', 'Lee Dental') RETURNING row_id"))
+                           .toInt();
+    const int referrer = database()
+                             .scalar(QStringLiteral("INSERT INTO referrer (name_first, name_last) VALUES "
+                                                    "('Grace', 'Hopper') RETURNING row_id"))
+                             .toInt();
+    editor->facilityButton()->setCurrentContactRowID(clinic);
+    editor->referrerButton()->setCurrentContactRowID(referrer);
+    CORVAN_TRY_COMPARE(editor->facilityButton()->text(), QStringLiteral("Lee Dental"));
+    CORVAN_TRY_COMPARE(editor->referrerButton()->text(), QStringLiteral("Grace Hopper"));
     QTest::mouseClick(panel()->backButton(), Qt::LeftButton);
     EXPECT_EQ(panel()->currentViewIndex(), 0);
 }
@@ -1367,6 +1406,37 @@ TEST_F(ClaimEntry, theWindowStaysInFrontOfTheProgramsMainWindow)
     panel()->window()->setParent(nullptr, panel()->window()->windowFlags());
 }
 
+// On a screen lower than the settings step the window stays on the screen,
+// its buttons in reach, and the step scrolls inside it.
+TEST_F(ClaimEntry, theWindowFitsTheScreenAndAStepTallerThanItScrolls)
+{
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    InsuranceClaimEntryPanelController::showNewClaim(patient);
+    QWidget *window = panel()->window();
+    CORVAN_TRY_VERIFY(window->isVisible());
+    const QRect screen = window->screen()->availableGeometry();
+    auto *scroll = window->findChild<QScrollArea *>(QStringLiteral("stepScrollArea"));
+    ASSERT_NE(scroll, nullptr);
+    const QWidget *step = panel()->insuranceSettingsViewController()->view();
+    // The step with the window's buttons around it is taller than the screen.
+    ASSERT_GT(step->sizeHint().height() + window->height() - scroll->height(), screen.height())
+        << "the screen holds the whole window";
+    // Where across the screen it opens is the window system's choice.
+    const auto fits = [&] {
+        const QRect frame = window->frameGeometry();
+        return frame.top() >= screen.top() && frame.bottom() <= screen.bottom();
+    };
+    CORVAN_TRY_VERIFY(fits());
+    EXPECT_GE(scroll->verticalScrollBar()->maximum() + scroll->viewport()->height(),
+              step->sizeHint().height());
+    // It scrolls up and down only: the step keeps its width.
+    CORVAN_TRY_COMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(scroll->viewport()->width(), step->minimumSizeHint().width());
+    EXPECT_TRUE(fits());
+    panel()->closeWithCode(0);
+}
+
 TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
 {
     CorvanPerson patient;
@@ -1383,7 +1453,10 @@ TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
     EXPECT_FALSE(widget->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(widget));
     charges->rows().front()->setServicePlaceNumber(11);
     pickDiagnosis(charges, 0, 0, cariesID);
-    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("unitChargeField")), QStringLiteral("10"));
+    // An amount with a decimal comma is read to the cent.
+    QTest::keyClicks(widget->findChild<QLineEdit *>(QStringLiteral("unitChargeField")),
+                     QStringLiteral("10,50"));
+    EXPECT_EQ(charges->rows().front()->insuranceClaimCharge()->charge, Decimal::fromString(u"10.50"));
     // Without a procedure the line is incomplete; the button asks for one.
     EXPECT_FALSE(charges->canAcceptForInsuranceClaim());
     EXPECT_EQ(widget->findChild<QPushButton *>(QStringLiteral("procedureButton"))->text(),
