@@ -86,9 +86,11 @@ namespace CatalogueMerge {
 // Points each of a merged record's media tags at the master, except where
 // the master already tags that media item: that tag goes. tagOf answers a
 // row's tag (an optional: none to skip), owner points a tag's copy at the master.
+// The developer log names a tag that could not be moved as a metablob row of
+// the kind, when one is given ("diagnosis"), else as a media tag row.
 template<class Rows, class TagOf, class Owner, class Update, class Delete>
 bool moveTags(const Rows &tags, const Rows &masterTags, TagOf tagOf, Owner owner, Update update,
-              Delete remove)
+              Delete remove, const char *kind = nullptr)
 {
     QSet<qint32> taggedByMaster;
     for (const auto &row : masterTags)
@@ -109,8 +111,13 @@ bool moveTags(const Rows &tags, const Rows &masterTags, TagOf tagOf, Owner owner
         auto moved = *tag;
         owner(moved);
         if (!update(*tag, moved)) {
-            qWarning("Corvan Developer Alert: could not point the media tag row %d at the master",
-                     tag->rowID.value_or(0));
+            if (kind)
+                qWarning("Corvan Developer Alert: could not update the metablob %s row %d with its copy "
+                         "pointed at the master (media item %d)",
+                         kind, tag->rowID.value_or(0), moved.metablobID.value_or(0));
+            else
+                qWarning("Corvan Developer Alert: could not point the media tag row %d at the master",
+                         tag->rowID.value_or(0));
             return false;
         }
         if (tag->metablobID)

@@ -28,7 +28,8 @@ bool DiagnosisMergePanelController::moveRecord(CorvanQueries &queries, const Cor
             [&](const auto &from, const auto &to) {
                 return bool(queries.updateExistingMetablobDiagnosis(from, to, &error));
             },
-            [&](const auto &tag) { return bool(queries.deleteRowForMetablobDiagnosis(tag, &error)); }))
+            [&](const auto &tag) { return bool(queries.deleteRowForMetablobDiagnosis(tag, &error)); },
+            "diagnosis"))
         return false;
 
     const auto names =

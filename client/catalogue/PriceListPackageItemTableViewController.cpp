@@ -25,9 +25,11 @@
 #include "uilists/RowDropDataSourceOf.h"
 #include "uilists/TitledColumns.h"
 #include "uistrings/CorvanQueryAdditions.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -80,6 +82,18 @@ void PriceListPackageItemTableViewController::loadView()
         emit selectedPriceListPackageItemChanged();
         updateButtons();
     });
+    // The package's grand total over the rows shown, under the list (also in
+    // a picker).
+    ListActionRow total(this, QMargins(6, 4, 10, 0));
+    total.addStretch();
+    m_grandTotalLabel = new QLabel(view());
+    m_grandTotalLabel->setObjectName(QStringLiteral("packageGrandTotal"));
+    m_grandTotalLabel->setTextFormat(Qt::PlainText);
+    total.addWidget(m_grandTotalLabel);
+    for (auto signal : {&KRTableViewController::visibleItemsChanged, &KRTableViewController::itemsChanged,
+                        &KRTableViewController::controllerArrangedObjectsChanged,
+                        &KRTableViewController::selectedDataObjectsChanged})
+        connect(this, signal, this, &PriceListPackageItemTableViewController::updateGrandTotal);
     // The row actions under the list (a picker's list only picks).
     ListActionRow actions(this, QMargins(6, 4, 6, 6));
     m_addButton = actions.addButton("addPriceListPackageItemButton");
@@ -156,7 +170,7 @@ void PriceListPackageItemTableViewController::refreshInterface()
 void PriceListPackageItemTableViewController::loadSortButton()
 {
     CatalogueSortChoices::fill(this, m_sortButton,
-                               {{"productLabel", "unaccentedProductName"}, {"rowIDLabel", "rowID"}});
+                               {{"nameLabel", "unaccentedProductName"}, {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -182,6 +196,20 @@ void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QStri
         m_deleteButton->setText(text("deleteString"));
     }
     loadSortButton();
+    updateGrandTotal();
+}
+
+void PriceListPackageItemTableViewController::updateGrandTotal()
+{
+    if (!m_grandTotalLabel)
+        return;
+    const std::optional<Decimal> total = grandTotalForCurrentPriceListPackage();
+    m_grandTotalLabel->setText(
+        total
+            ? KRDataToString::sharedInstance()
+                  .moneyStringWithPrefix(PriceListText::text("grandTotalLabel") + QStringLiteral(": "), total)
+                  .string()
+            : QString());
 }
 
 QList<Predicate> PriceListPackageItemTableViewController::predicateTemplates() const

@@ -16,6 +16,7 @@
 class KRSortTypeAndOrderPopUpButton;
 class QDError;
 class QMimeData;
+class QLabel;
 class QPushButton;
 
 // The items of one package (currentPriceListPackage), live; empty while no
@@ -83,6 +84,8 @@ public:
     void showPriceListPanel();
     // The sum of the shown rows' totals; none while no row is shown.
     std::optional<Decimal> grandTotalForCurrentPriceListPackage() const;
+    // That sum below the list ("Grand Total: $70.00"), empty without it.
+    QLabel *grandTotalLabel() const { return m_grandTotalLabel; }
 
     // Drops of dragged price-list items between rows: into the current
     // package (the row is not looked at). Only drags this program made are
@@ -107,6 +110,7 @@ public:
         return m_itemEditor;
     }
     void updateButtons();
+    void updateGrandTotal();
 
 signals:
     void selectedPriceListPackageItemChanged();
@@ -125,6 +129,7 @@ private:
     QPushButton *m_unitsButton = nullptr;
     QPushButton *m_itemButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
+    QLabel *m_grandTotalLabel = nullptr;
     QPointer<PriceListPackageItemEditorPopoverController> m_unitsEditor;
     QPointer<PriceListItemEditorPopoverController> m_itemEditor;
     std::optional<CorvanPriceListPackage> m_currentPriceListPackage;

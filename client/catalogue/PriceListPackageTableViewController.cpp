@@ -84,8 +84,11 @@ void PriceListPackageTableViewController::loadView()
         if (showAddButton())
             deleteSelectedPriceListPackage();
     });
-    connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
-            &PriceListPackageTableViewController::updateButtons);
+    // Print follows the rows shown (there is nothing to print without one),
+    // the row actions the selection.
+    for (auto signal : {&KRTableViewController::selectedDataObjectsChanged,
+                        &KRTableViewController::controllerArrangedObjectsChanged})
+        connect(this, signal, this, &PriceListPackageTableViewController::updateButtons);
     KRTableView *table = tableView();
     table->setAcceptDrops(true);
     table->setDragDropMode(QAbstractItemView::DropOnly);

@@ -166,6 +166,12 @@ void ProductTableViewController::loadView()
         m_typeButtons << button;
     }
     types->addStretch(1);
+    // Shows or hides the price lists of every product.
+    m_showPriceListButton = new QPushButton(view());
+    m_showPriceListButton->setObjectName(QStringLiteral("showPriceListButton"));
+    m_showPriceListButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_showPriceListButton, &QPushButton::clicked, this, [this] { toggleShowPriceList(); });
+    types->addWidget(m_showPriceListButton);
     if (auto *layout = qobject_cast<QVBoxLayout *>(view()->layout()))
         layout->insertLayout(0, types);
     // Edit, beside delete below the list.
@@ -211,6 +217,12 @@ void ProductTableViewController::retitleButtons()
     m_typeButtons[1]->setText(PriceListText::text("goodsTitle"));
     m_typeButtons[2]->setText(PriceListText::text("servicesTitle"));
     m_editButton->setText(PriceListText::text("editLabel"));
+    m_showPriceListButton->setText(showPriceListButtonTitle());
+}
+
+QString ProductTableViewController::showPriceListButtonTitle() const
+{
+    return ShortcutListSupport::text(this, m_showPriceListItems ? "hideListsTitle" : "showListsTitle");
 }
 
 void ProductTableViewController::setCanEditProducts(bool canEdit)
@@ -320,6 +332,7 @@ void ProductTableViewController::setShowProductPriceListItemTableViewData(bool s
     m_showPriceListItems = show;
     priceListItemsChanged();
     flagsChanged();
+    retitleButtons();
 }
 
 void ProductTableViewController::priceListItemsChanged()
@@ -373,8 +386,7 @@ void ProductTableViewController::loadSortButton()
 
 QList<Predicate> ProductTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates =
-        ContactListBar::searchTemplates({"nameString", "codeString", "localizedProductString"});
+    static const QList<Predicate> templates = ContactListBar::searchTemplates({"nameString", "codeString"});
     return templates;
 }
 

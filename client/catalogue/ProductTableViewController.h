@@ -89,6 +89,11 @@ public:
 
     bool showProductPriceListItemTableViewData() const { return m_showPriceListItems; }
     void setShowProductPriceListItemTableViewData(bool show);
+    // "Hide Lists" while the price lists of the products show, else "Show
+    // Lists": the title of the button that turns them on and off.
+    QString showPriceListButtonTitle() const;
+    void toggleShowPriceList() { setShowProductPriceListItemTableViewData(!m_showPriceListItems); }
+    QPushButton *showPriceListButton() const { return m_showPriceListButton; }
 
 signals:
     void selectedProductChanged();
@@ -126,6 +131,7 @@ private:
     quint64 m_conditionsVersion = 0;
     bool m_canEdit = false;
     QPushButton *m_editButton = nullptr;
+    QPushButton *m_showPriceListButton = nullptr;
     ProductEditorPopoverController *m_editor = nullptr;
     PriceListItemInsertPopoverController *m_priceListItemInsert = nullptr;
     PersonPictureLoader *m_pictures = nullptr;

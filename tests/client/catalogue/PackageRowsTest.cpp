@@ -14,6 +14,7 @@
 #include "uistrings/KRDataToString.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPalette>
 
 #include <algorithm>
@@ -162,6 +163,34 @@ TEST_F(PackageRowsTest, packageItemRowsPriceTheirItemsAndFillTheirLines)
         list->items().first()->rowID() == 40 ? list->items().first() : list->items().last());
     EXPECT_EQ(crown->multilineUnitsAndTotalString(), "Units: 3\nGrand Total: " + money("33.90"));
     EXPECT_EQ(crown->valueForKey(QStringLiteral("unaccentedProductName")), QVariant(QStringLiteral("Crown")));
+
+    // The grand total under the list sums the rows shown: a search narrows
+    // it, another workstation's units reach it, no row shown shows none.
+    QLabel *total = list->grandTotalLabel();
+    ASSERT_TRUE(total);
+    const struct
+    {
+        const char *what;
+        QString search;
+        const char *sql;
+        QString shown;
+    } totals[] = {
+        {"both rows", QString(), nullptr, "Grand Total: " + money("75.90")},
+        {"the search finds the crown", QStringLiteral("Crown"), nullptr, "Grand Total: " + money("33.90")},
+        {"four crowns elsewhere", QStringLiteral("Crown"),
+         "UPDATE price_list_package_item SET units = 4 WHERE row_id = 40", "Grand Total: " + money("45.20")},
+        {"nothing found", QStringLiteral("Inlay"), nullptr, QString()},
+        {"search cleared", QString(), "UPDATE price_list_package_item SET units = 3 WHERE row_id = 40",
+         "Grand Total: " + money("75.90")},
+    };
+    for (const auto &each : totals) {
+        SCOPED_TRACE(each.what);
+        if (each.sql) {
+            ASSERT_TRUE(database().exec(QString::fromLatin1(each.sql)));
+        }
+        list->setPredicateSearchString(each.search);
+        CORVAN_TRY_COMPARE(total->text(), each.shown);
+    }
 
     // The package of a product and a price list without names, negative
     // taxes that show their lines, a zero duration that shows "0min".

@@ -666,6 +666,14 @@ TEST_F(PackageWritesTest, aPrintoutTakesTheShownPackagesOfTheGroupChosenInTheSel
     list->view()->show();
     CORVAN_TRY_COMPARE(list->visibleItems().size(), qsizetype(4));
     ASSERT_TRUE(list->printoutButton()->isVisible());
+    // Print is offered while rows show, whatever is selected; a search that
+    // hides every row takes it away.
+    EXPECT_FALSE(list->selectedPriceListPackage());
+    EXPECT_TRUE(list->printoutButton()->isEnabled());
+    list->setPredicateSearchString(QStringLiteral("no such package"));
+    CORVAN_TRY_VERIFY(!list->printoutButton()->isEnabled());
+    list->setPredicateSearchString(QString());
+    CORVAN_TRY_VERIFY(list->printoutButton()->isEnabled());
     const auto names = [](const QList<CorvanPriceListPackage> &packages) {
         QStringList names;
         for (const CorvanPriceListPackage &package : packages)

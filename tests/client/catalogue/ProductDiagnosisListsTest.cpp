@@ -162,6 +162,63 @@ TEST_F(ProductDiagnosisListsTest, ProductRowsShowTheirTextsMarksAndPriceListsAnd
     products->window()->hide();
 }
 
+TEST_F(ProductDiagnosisListsTest, TheListsButtonShowsAndHidesEveryProductsPriceLists)
+{
+    const qint64 floss = insert("INSERT INTO product (name, type) VALUES ('Floss', 1) RETURNING row_id");
+    for (const char *name : {"Office", "Evening"}) {
+        const qint64 priceList =
+            insert(QStringLiteral("INSERT INTO price_list (name) VALUES ('%1') RETURNING row_id").arg(name));
+        insert(QStringLiteral("INSERT INTO price_list_item (price_list_id, product_id, unit_charge) "
+                              "VALUES (%1, %2, 4) RETURNING row_id")
+                   .arg(priceList)
+                   .arg(floss));
+    }
+
+    products.reset(create<ProductPanelController>());
+    products->window();
+    follow(products.get());
+    ProductTableViewController *list = products->productTableViewController();
+    products->showWindow();
+    ASSERT_TRUE(waitFor([&] {
+        const auto row = rowWithID<ProductRow>(list, floss);
+        return row && row->corvanPriceListItemTableViewDataResults().size() == 2;
+    }));
+    QPushButton *button = list->showPriceListButton();
+    ASSERT_TRUE(button && button->isVisible());
+    const auto rowHeight = [&] {
+        return list->tableView()->rowHeight(
+            int(list->visibleItems().indexOf(rowWithID<ProductRow>(list, floss))));
+    };
+    const int standard = list->tableView()->verticalHeader()->defaultSectionSize();
+    const auto columnShown = [&] {
+        for (int column = 0; column < list->tableView()->model()->columnCount(); ++column)
+            if (list->tableView()->model()->headerData(column, Qt::Horizontal).toString() == "Price List")
+                return true;
+        return false;
+    };
+    EXPECT_EQ(button->text(), "Hide Lists");
+    EXPECT_TRUE(columnShown());
+    EXPECT_GT(rowHeight(), standard);
+
+    // Hidden: no column, no items on the rows, rows of one line.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(button->text(), "Show Lists");
+    EXPECT_FALSE(list->showProductPriceListItemTableViewData());
+    EXPECT_FALSE(columnShown());
+    EXPECT_TRUE(rowWithID<ProductRow>(list, floss)->corvanPriceListItemTableViewDataResults().isEmpty());
+    EXPECT_EQ(rowHeight(), standard);
+
+    // Shown again: the items come back from the query.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(button->text(), "Hide Lists");
+    ASSERT_TRUE(waitFor([&] {
+        return rowWithID<ProductRow>(list, floss)->corvanPriceListItemTableViewDataResults().size() == 2;
+    }));
+    EXPECT_TRUE(columnShown());
+    EXPECT_GT(rowHeight(), standard);
+    products->window()->hide();
+}
+
 TEST_F(ProductDiagnosisListsTest, DiagnosisRowsAndTheNewDiagnosisSheet)
 {
     const qint64 caries =

@@ -5,6 +5,10 @@
 #include "PDFFixtures.h"
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
+#include "catalogue/DiagnosisPanelController.h"
+#include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/ProductPanelController.h"
+#include "catalogue/ProductTableViewController.h"
 #include "chart/ChartPreferences.h"
 #include "chart/GroupingNameTranslation.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
@@ -110,6 +114,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -1034,6 +1039,87 @@ TEST_F(AppDelegateOnServer, theAddItemsOfTheQueryMenusOpenTheProgramsContactPane
     EXPECT_EQ(referrerID.value().toLongLong(), rowntree);
     sql(QStringLiteral("DELETE FROM referrer WHERE name_last IN ('Radcliffe', 'Rowntree');"
                        "DELETE FROM location WHERE name_company = 'Harbour Clinic'"));
+}
+
+// The add items of the product and diagnosis menus run the catalogue window
+// of that kind as a sheet over the menu's window; the row selected there when
+// it closes becomes the menu's choice, none selected leaves the empty item.
+TEST_F(AppDelegateOnServer, theAddItemsOfTheCatalogueMenusRunTheirCatalogueWindow)
+{
+    sql(QStringLiteral("DELETE FROM product WHERE name = 'Fluoride varnish';"
+                       "DELETE FROM diagnosis WHERE name = 'Gingivitis';"
+                       "INSERT INTO product (name, type) VALUES ('Fluoride varnish', 2);"
+                       "INSERT INTO diagnosis (name, code) VALUES ('Gingivitis', 'K05')"));
+    launchAndLogIn();
+    const qint64 varnish =
+        scalar(QStringLiteral("SELECT row_id FROM product WHERE name = 'Fluoride varnish'")).toLongLong();
+    const qint64 gingivitis =
+        scalar(QStringLiteral("SELECT row_id FROM diagnosis WHERE name = 'Gingivitis'")).toLongLong();
+    QWidget editor;
+    auto *layout = new QHBoxLayout(&editor);
+    auto *products = create<KRPopUpButton>(&editor);
+    auto *diagnoses = create<KRPopUpButton>(&editor);
+    layout->addWidget(products);
+    layout->addWidget(diagnoses);
+    products->loadAllProductItems();
+    diagnoses->loadAllDiagnosisItems();
+    editor.resize(520, 80);
+    editor.show();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+        products->indexOfItemWithTag(varnish) >= 0 && diagnoses->indexOfItemWithTag(gingivitis) >= 0, 10000);
+    auto *productPanel = KRWindowController::sharedInstance<ProductPanelController>();
+    auto *diagnosisPanel = KRWindowController::sharedInstance<DiagnosisPanelController>();
+    const auto select = [](KRTableViewController *list, std::optional<qint64> row) {
+        if (row) {
+            CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+                std::any_of(list->controllerArrangedObjects().begin(),
+                            list->controllerArrangedObjects().end(),
+                            [&](const auto &item) { return item->rowID() == *row; }),
+                10000);
+        }
+        list->selectItemsWithRowIDs(row ? QList<qint64> {*row} : QList<qint64> {}, false);
+    };
+    const auto close = [](KRWindowController *panel) {
+        const QString done = LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("doneLabel"));
+        for (QPushButton *button : panel->window()->findChildren<QPushButton *>())
+            if (button->text() == done && button->isVisible()) {
+                button->click();
+                return true;
+            }
+        return false;
+    };
+    struct Case
+    {
+        const char *what;
+        KRPopUpButton *menu;
+        KRWindowController *panel;
+        KRTableViewController *list;
+        std::optional<qint64> row;
+        qint64 chosen;
+    };
+    productPanel->window();
+    diagnosisPanel->window();
+    const Case cases[] = {
+        {"product chosen", products, productPanel, productPanel->productTableViewController(), varnish,
+         varnish},
+        {"no product", products, productPanel, productPanel->productTableViewController(), std::nullopt,
+         KRPopUpButton::NullItemTag},
+        {"diagnosis chosen", diagnoses, diagnosisPanel, diagnosisPanel->diagnosisTableViewController(),
+         gingivitis, gingivitis},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PopUpMenus::pick(*c.menu, KRPopUpButton::AddItemTag);
+        ASSERT_TRUE(c.panel->isSheet());
+        EXPECT_EQ(c.panel->window()->parentWidget(), &editor);
+        EXPECT_EQ(c.menu->selectedTag(), KRPopUpButton::NullItemTag) << "the add item does not stay chosen";
+        select(c.list, c.row);
+        ASSERT_TRUE(close(c.panel));
+        EXPECT_FALSE(c.panel->isSheet());
+        EXPECT_EQ(c.menu->selectedTag(), c.chosen);
+    }
+    sql(QStringLiteral("DELETE FROM product WHERE name = 'Fluoride varnish';"
+                       "DELETE FROM diagnosis WHERE name = 'Gingivitis'"));
 }
 
 // The search and the person shown are kept at quit and come back at the next
