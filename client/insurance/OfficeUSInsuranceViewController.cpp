@@ -1,5 +1,6 @@
 #include "insurance/OfficeUSInsuranceViewController.h"
 
+#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
@@ -111,7 +112,15 @@ void OfficeUSInsuranceViewController::loadView()
     connect(m_staffIdentifiersButton, &QPushButton::clicked, this,
             [this] { m_claims->showInsuranceCompanyStaffPanel(); });
     totals->addWidget(m_staffIdentifiersButton);
-    claimLayout->addWidget(m_claims->view(), 1);
+    // The one selected claim's attachments beside the claims.
+    m_attachments = create<InsuranceClaimAttachmentViewController>(this);
+    auto *claimsAndAttachments = new QSplitter(Qt::Horizontal, claimArea);
+    claimsAndAttachments->setObjectName(QStringLiteral("attachmentSpace"));
+    claimsAndAttachments->addWidget(m_claims->view());
+    claimsAndAttachments->addWidget(m_attachments->view());
+    claimsAndAttachments->setStretchFactor(0, 3);
+    claimsAndAttachments->setStretchFactor(1, 1);
+    claimLayout->addWidget(claimsAndAttachments, 1);
     for (int i = 0; i < int(std::size(TotalKeys)); ++i) {
         QLabel *label = plainLabel(claimArea);
         label->setObjectName(QString::fromLatin1(TotalKeys[i]));
@@ -131,9 +140,15 @@ void OfficeUSInsuranceViewController::loadView()
     m_batchSplitView->setStretchFactor(0, 1);
     m_batchSplitView->setStretchFactor(1, 2);
 
+    m_processedViewSpace = new QWidget(enabledView);
+    m_processedViewSpace->setObjectName(QStringLiteral("processedViewSpace"));
+    auto *processedLayout = new QVBoxLayout(m_processedViewSpace);
+    processedLayout->setContentsMargins(0, 0, 0, 0);
+    processedLayout->addWidget(m_batchSplitView);
+
     auto *split = new QSplitter(Qt::Vertical, enabledView);
     split->addWidget(claimArea);
-    split->addWidget(m_batchSplitView);
+    split->addWidget(m_processedViewSpace);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
@@ -162,10 +177,13 @@ void OfficeUSInsuranceViewController::loadView()
                 if (type != m_targetedClaimType)
                     m_claims->setTargetedClaimType(m_targetedClaimType);
             });
+    connect(m_claims, &KRTableViewController::selectedDataObjectsChanged, this,
+            &OfficeUSInsuranceViewController::followSelectedClaim);
     connect(m_batches, &USInsuranceBatchTableViewController::selectedBatchChanged, this,
             [this] { m_batchClaims->setCurrentBatch(m_batches->selectedBatch()); });
 
     setTargetedClaimType(m_targetedClaimType);
+    setProcessedViewType(m_processedViewType);
     m_presets->setCurrentIndex(DateRangePresets::ThisMonth);
     retranslate();
     showDates();
@@ -179,6 +197,28 @@ void OfficeUSInsuranceViewController::setTargetedClaimType(quint32 type)
         m_typeButtons[code]->setChecked(quint32(code) == type);
     if (m_claims)
         m_claims->setTargetedClaimType(type);
+}
+
+void OfficeUSInsuranceViewController::setProcessedViewType(quint32 type)
+{
+    m_processedViewType = type;
+    if (m_batchSplitView)
+        m_batchSplitView->setVisible(type == BatchProcessedView);
+}
+
+QWidget *OfficeUSInsuranceViewController::batchSplitView() const
+{
+    return m_batchSplitView;
+}
+
+void OfficeUSInsuranceViewController::followSelectedClaim()
+{
+    const std::optional<CorvanInsuranceClaim> claim = m_claims->onlySelectedInsuranceClaim();
+    const std::optional<CorvanInsuranceClaim> &shown = m_attachments->currentInsuranceClaim();
+    // A refreshed row of the same claim keeps the attachments' query.
+    if ((claim ? claim->rowID : std::nullopt) == (shown ? shown->rowID : std::nullopt))
+        return;
+    m_attachments->setCurrentInsuranceClaim(claim);
 }
 
 void OfficeUSInsuranceViewController::setYearStepperValue(int value)

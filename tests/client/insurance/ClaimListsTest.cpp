@@ -13,6 +13,7 @@
 #include "ScriptedAlertPresenter.h"
 #include "SharedServices.h"
 
+#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "contacts/PersonSearchHost.h"
 #include "insurance/InsuranceClaimChargeTableViewController_DataObject.h"
 #include "insurance/InsuranceHost.h"
@@ -778,6 +779,30 @@ TEST_F(ClaimLists, theOfficeScreenFollowsTheModuleSwitchAndForwardsItsButtons)
     EXPECT_TRUE(screen->startDateString().startsWith(QStringLiteral("from: ")));
     EXPECT_EQ(screen->startDateButton()->dateValue(), claims->startDate());
     ASSERT_TRUE(waitFor([&] { return claims->items().size() == 2; }));
+    // The attachments are those of the one selected claim, none for two.
+    InsuranceClaimAttachmentViewController *attachments = screen->insuranceClaimAttachmentViewController();
+    ASSERT_TRUE(attachments);
+    EXPECT_TRUE(attachments->view()->isVisibleTo(window));
+    const auto attachedTo = [&] {
+        const auto &claim = attachments->currentInsuranceClaim();
+        return claim ? claim->rowID.value_or(0) : 0;
+    };
+    claims->selectItemsWithRowIDs({printed}, false);
+    EXPECT_EQ(attachedTo(), printed);
+    EXPECT_TRUE(attachments->canImportFilesFromFileSystem());
+    claims->selectItemsWithRowIDs({printed, unsent}, false);
+    EXPECT_EQ(attachedTo(), 0);
+    EXPECT_FALSE(attachments->canImportFilesFromFileSystem());
+    claims->selectItemsWithRowIDs({unsent}, false);
+    EXPECT_EQ(attachedTo(), unsent);
+    // Only the batch type shows the batches below the claims.
+    EXPECT_TRUE(screen->batchSplitView()->isVisibleTo(window));
+    for (const quint32 type : {1u, 2u}) {
+        screen->setProcessedViewType(type);
+        EXPECT_FALSE(screen->batchSplitView()->isVisibleTo(window)) << type;
+    }
+    screen->setProcessedViewType(OfficeUSInsuranceViewController::BatchProcessedView);
+    EXPECT_TRUE(screen->batchSplitView()->isVisibleTo(window));
     Screenshots::saveLightAndDark(window, QStringLiteral("OfficeUSInsuranceOn"));
     screen->setInsuranceModuleEnabled(false);
     EXPECT_EQ(stack->currentWidget(), screen->moduleDisabledView());
