@@ -26,6 +26,7 @@
 #include "insurance/USInsuranceClaimThumbnailTableViewController.h"
 #include "insurance/USInsuranceFatClaimTableViewController.h"
 #include "insurance/USInsuranceTableCellView.h"
+#include "media/MetablobDataObject.h"
 #include "media/OpenPanelPresenter.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/DatePickerButton.h"
@@ -292,6 +293,68 @@ TEST_F(ClaimLists, claimRowsDeriveStatesSumsAndOutstandingBalancesExactly)
         EXPECT_EQ(claimRow->valueForKey(QStringLiteral("sumChargesAmountPaidString")).toString(),
                   claimRow->sumChargesAmountPaidAttrString()->string());
     }
+}
+
+// The status picture: the printout's view model is made once per printout
+// and follows a replaced or removed printout; without one the electronic
+// picture or that of no status, shown beside the claim's number.
+TEST_F(ClaimLists, aClaimsStatusPictureFollowsItsPrintout)
+{
+    const qint32 printed = claim(true);
+    const qint32 batched = claim();
+    const qint32 plain = claim();
+    link(batch(), batched);
+    USInsuranceClaimTableViewController *list = officeList();
+    ASSERT_TRUE(waitFor([&] { return list->items().size() == 3; }));
+    const auto printedRow = row<ClaimRow>(list, printed);
+    ASSERT_TRUE(printedRow && printedRow->printoutMetablobDataObject());
+    const qint32 firstPrintout =
+        database()
+            .scalar(QStringLiteral("SELECT cms_1500_printout_metablob_id FROM insurance_claim "
+                                   "WHERE row_id = %1")
+                        .arg(printed))
+            .toInt();
+    MetablobDataObject *model = printedRow->printoutMetablobDataObject();
+    EXPECT_EQ(model->metablobRowID(), firstPrintout);
+    EXPECT_FALSE(row<ClaimRow>(list, batched)->printoutMetablobDataObject());
+
+    const auto decoration = [&](qint32 id) {
+        const QAbstractItemModel *model = list->tableView()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex index = model->index(r, 0);
+            if (list->controllerArrangedObjects().at(r)->rowID() == id)
+                return model->data(index, Qt::DecorationRole).value<QImage>();
+        }
+        return QImage();
+    };
+    const QImage electric = decoration(batched), none = decoration(plain);
+    EXPECT_FALSE(electric.isNull());
+    EXPECT_FALSE(none.isNull());
+    EXPECT_NE(electric, none);
+    EXPECT_LE(std::max(electric.width(), electric.height()), 18);
+
+    // A change elsewhere in the claim keeps the printout's view model.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE insurance_claim SET comment = 'Crown' WHERE row_id = %1").arg(printed)));
+    ASSERT_TRUE(waitFor([&] { return printedRow->insuranceClaim()->comment == QStringLiteral("Crown"); }));
+    EXPECT_EQ(printedRow->printoutMetablobDataObject(), model);
+    // Another printout: a view model of it.
+    const qint32 secondPrintout = insert("INSERT INTO metablob DEFAULT VALUES RETURNING row_id");
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE insurance_claim SET cms_1500_printout_metablob_id = %1 WHERE row_id = %2")
+            .arg(secondPrintout)
+            .arg(printed)));
+    ASSERT_TRUE(waitFor([&] {
+        return printedRow->printoutMetablobDataObject()
+               && printedRow->printoutMetablobDataObject()->metablobRowID() == secondPrintout;
+    }));
+    // No printout and no batch: the picture of no status.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE insurance_claim SET cms_1500_printout_metablob_id = NULL WHERE row_id = %1")
+            .arg(printed)));
+    ASSERT_TRUE(waitFor([&] { return !printedRow->hasPrintout(); }));
+    EXPECT_FALSE(printedRow->printoutMetablobDataObject());
+    EXPECT_EQ(decoration(printed), none);
 }
 
 TEST_F(ClaimLists, batchRowsSumTheirClaimsAndSayWhetherTheyWereExported)
