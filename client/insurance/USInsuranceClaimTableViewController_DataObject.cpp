@@ -37,6 +37,9 @@ void USInsuranceClaimTableViewController_DataObject::followPrintout()
     m_printout = std::shared_ptr<MetablobDataObject>(
         create<MetablobDataObject>(), [](MetablobDataObject *object) { object->deleteLater(); });
     m_printout->setNeedsBestImageWithShadow(true);
+    // The printout's files are fetched when its picture is first drawn, so
+    // that a list of many printed claims does not fetch every printout.
+    m_printout->setAutomaticallyFetchBlobs(false);
     // The list draws the row again when the thumbnail arrives; the view
     // model lives no longer than the row, and its connection with it.
     QObject::connect(m_printout.get(), &MetablobDataObject::imageVersionChanged, m_printout.get(),
@@ -48,8 +51,16 @@ void USInsuranceClaimTableViewController_DataObject::followPrintout()
 
 QImage USInsuranceClaimTableViewController_DataObject::processStatusImage() const
 {
-    if (hasPrintout())
-        return m_printout ? m_printout->bestImageWithShadow() : QImage();
+    if (hasPrintout()) {
+        if (!m_printout)
+            return QImage();
+        const QImage thumbnail = m_printout->bestImageWithShadow();
+        // Asked again until the picture is made; the media item row may
+        // arrive after the first drawing, and only then names its files.
+        if (thumbnail.isNull())
+            m_printout->refreshBlobsIfNeededIncludingImages(true);
+        return thumbnail;
+    }
     return ImageResources::imageNamed(sentElectronically() ? QStringLiteral("electric_template")
                                                            : QStringLiteral("status_none_image"));
 }

@@ -76,8 +76,9 @@ public:
     // The name of the status picture: the printout's, the electronic one, or
     // none.
     QString processStatusImageName() const;
-    // The status picture: the printout's thumbnail (none until it is made),
-    // the electronic picture, or the picture of no status.
+    // The status picture: the printout's thumbnail (none until it is made;
+    // asking for it fetches the printout's files), the electronic picture,
+    // or the picture of no status.
     QImage processStatusImage() const;
     // The view model of the claim's CMS-1500 printout, kept while the claim
     // names the same printout so that its thumbnail is made once; none

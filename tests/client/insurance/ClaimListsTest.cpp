@@ -189,6 +189,16 @@ protected:
                 return std::static_pointer_cast<Row>(object);
         return nullptr;
     }
+    // The picture the list draws beside a claim's number.
+    static QImage statusPicture(KRTableViewController *list, qint64 id)
+    {
+        const QAbstractItemModel *model = list->tableView()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (list->controllerArrangedObjects().at(r)->rowID() == id)
+                return model->data(model->index(r, 0), Qt::DecorationRole).value<QImage>();
+        }
+        return QImage();
+    }
     static QList<qint64> shownIDs(KRTableViewController *list)
     {
         QList<qint64> ids;
@@ -318,15 +328,7 @@ TEST_F(ClaimLists, aClaimsStatusPictureFollowsItsPrintout)
     EXPECT_EQ(model->metablobRowID(), firstPrintout);
     EXPECT_FALSE(row<ClaimRow>(list, batched)->printoutMetablobDataObject());
 
-    const auto decoration = [&](qint32 id) {
-        const QAbstractItemModel *model = list->tableView()->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            const QModelIndex index = model->index(r, 0);
-            if (list->controllerArrangedObjects().at(r)->rowID() == id)
-                return model->data(index, Qt::DecorationRole).value<QImage>();
-        }
-        return QImage();
-    };
+    const auto decoration = [&](qint32 id) { return statusPicture(list, id); };
     const QImage electric = decoration(batched), none = decoration(plain);
     EXPECT_FALSE(electric.isNull());
     EXPECT_FALSE(none.isNull());
