@@ -953,11 +953,14 @@ X12Value ClaimSetWriter::loop2300()
             total = total.value_or(Decimal()) + *line;
     }
     Fields fields;
-    const X12Value facilityCode =
-        charges.isEmpty()
-            ? std::nullopt
-            : fields.text(charges.first().servicePlace,
-                          FieldName {"place of service", "claim charge", charges.first().rowID});
+    // The claim's place of service is its first line's; CLM05 cannot go
+    // without it.
+    const FieldName placeField {"place of service", "claim charge",
+                                charges.isEmpty() ? std::nullopt : charges.first().rowID};
+    const X12Value facilityCode = charges.isEmpty()
+                                      ? std::nullopt
+                                      : fields.required(fields.text(charges.first().servicePlace, placeField),
+                                                        charges.first().servicePlace, placeField);
     const Signature sign = signature();
     // Related causes fill the positions from the first on; the state of an
     // auto accident keeps its own position.
@@ -1270,7 +1273,9 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     Fields fields;
     const auto chargeField = [&](const char *what) { return FieldName {what, "claim charge", charge.rowID}; };
     HIPAABase::SV1 sv1;
-    sv1.procedureCode = fields.text(charge.interventionCode, chargeField("procedure code"));
+    // A line is the service it names: none is no line a payer can read.
+    sv1.procedureCode = fields.required(fields.text(charge.interventionCode, chargeField("procedure code")),
+                                        charge.interventionCode, chargeField("procedure code"));
     const std::optional<QString> modifiers[] = {charge.interventionModifier1, charge.interventionModifier2,
                                                 charge.interventionModifier3, charge.interventionModifier4};
     for (int i = 0; i < 4; ++i)

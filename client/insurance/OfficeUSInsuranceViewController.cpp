@@ -132,9 +132,15 @@ void OfficeUSInsuranceViewController::loadView()
     m_batchSplitView->setStretchFactor(0, 1);
     m_batchSplitView->setStretchFactor(1, 2);
 
+    m_processedViewSpace = new QWidget(enabledView);
+    m_processedViewSpace->setObjectName(QStringLiteral("processedViewSpace"));
+    auto *processedLayout = new QVBoxLayout(m_processedViewSpace);
+    processedLayout->setContentsMargins(0, 0, 0, 0);
+    processedLayout->addWidget(m_batchSplitView);
+
     auto *split = new QSplitter(Qt::Vertical, enabledView);
     split->addWidget(claimArea);
-    split->addWidget(m_batchSplitView);
+    split->addWidget(m_processedViewSpace);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
@@ -167,6 +173,7 @@ void OfficeUSInsuranceViewController::loadView()
             [this] { m_batchClaims->setCurrentBatch(m_batches->selectedBatch()); });
 
     setTargetedClaimType(m_targetedClaimType);
+    setProcessedViewType(m_processedViewType);
     m_presets->setCurrentIndex(DateRangePresets::ThisMonth);
     retranslate();
     showDates();
@@ -180,6 +187,18 @@ void OfficeUSInsuranceViewController::setTargetedClaimType(quint32 type)
         m_typeButtons[code]->setChecked(quint32(code) == type);
     if (m_claims)
         m_claims->setTargetedClaimType(type);
+}
+
+void OfficeUSInsuranceViewController::setProcessedViewType(quint32 type)
+{
+    m_processedViewType = type;
+    if (m_batchSplitView)
+        m_batchSplitView->setVisible(type == BatchProcessedView);
+}
+
+QWidget *OfficeUSInsuranceViewController::batchSplitView() const
+{
+    return m_batchSplitView;
 }
 
 void OfficeUSInsuranceViewController::setYearStepperValue(int value)

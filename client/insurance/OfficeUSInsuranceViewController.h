@@ -31,6 +31,12 @@ public:
     int yearStepperValue() const { return m_yearStepperValue; }
     void setYearStepperValue(int value);
 
+    // What the area below the claims shows: 3 the batches beside the
+    // selected batch's claims; any other type leaves it empty.
+    static constexpr quint32 BatchProcessedView = 3;
+    quint32 processedViewType() const { return m_processedViewType; }
+    void setProcessedViewType(quint32 type);
+
     QString startDateString() const;
     QString endDateString() const;
     QString totalClaimsString() const;
@@ -43,6 +49,8 @@ public:
 
     USInsuranceBatchTableViewController *insuranceBatchTableViewController() const { return m_batches; }
     USInsuranceClaimTableViewController *batchClaimTableViewController() const { return m_batchClaims; }
+    QWidget *processedViewSpace() const { return m_processedViewSpace; }
+    QWidget *batchSplitView() const;
     const QList<QPushButton *> &claimStatusTypeButtons() const { return m_typeButtons; }
     QPushButton *staffIdentifiersButton() const { return m_staffIdentifiersButton; }
     QComboBox *presetButton() const { return m_presets; }
@@ -61,8 +69,10 @@ private:
 
     quint32 m_targetedClaimType = 1;
     int m_yearStepperValue = 100;
+    quint32 m_processedViewType = BatchProcessedView;
     USInsuranceBatchTableViewController *m_batches = nullptr;
     USInsuranceClaimTableViewController *m_batchClaims = nullptr;
+    QWidget *m_processedViewSpace = nullptr;
     QList<QPushButton *> m_typeButtons;
     QPushButton *m_staffIdentifiersButton = nullptr;
     QComboBox *m_presets = nullptr;

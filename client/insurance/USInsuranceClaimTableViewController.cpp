@@ -22,6 +22,8 @@
 #include "results/CorvanLatestUSInsuranceClaimDateResult.h"
 #include "text/LocalizedStrings.h"
 #include "ui/MenuToolButton.h"
+#include "uiimages/ImageBadge.h"
+#include "uiimages/ImageResources.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
@@ -31,10 +33,13 @@
 #include "uistrings/DateAdditions.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPalette>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,6 +57,8 @@ const QStringList PrintoutFileTypes = {QStringLiteral("pages"), QStringLiteral("
 // holds; drops between rows go to the list's batch.
 class ClaimRowsDataSource : public RowDropDataSourceOf<USInsuranceClaimTableViewController>
 {
+    static constexpr int StatusImageSize = 18;
+
 public:
     explicit ClaimRowsDataSource(USInsuranceClaimTableViewController *list)
         : RowDropDataSourceOf(list, USInsuranceClaimBatching::UnbatchedClaimsType, Where::BetweenRows)
@@ -65,6 +72,21 @@ public:
         return flags;
     }
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+    // The claim's number carries its status picture: the printout's
+    // thumbnail, the electronic picture or that of no status.
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DecorationRole || index.column() != 0)
+            return RowDropDataSourceOf::data(index, role);
+        const auto row = std::dynamic_pointer_cast<USInsuranceClaimTableViewController_DataObject>(
+            dataObjectAtRow(index.row()));
+        QImage image = row ? row->processStatusImage() : QImage();
+        if (image.isNull())
+            return {};
+        if (ImageResources::isTemplateImage(image))
+            image = ImageBadge::imageWithTintColor(image, QGuiApplication::palette().color(QPalette::Text));
+        return image.scaled(StatusImageSize, StatusImageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
     // The dragged rows do not matter: the selection's unbatched claims
     // travel, or nothing.
     QMimeData *mimeData(const QModelIndexList &) const override

@@ -1,14 +1,69 @@
 #include "insurance/USInsuranceClaimTableViewController_DataObject.h"
 
 #include "insurance/InsuranceListTexts.h"
+#include "media/MetablobDataObject.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ConnectionAware.h"
 #include "uicontrols/Globals.h"
+#include "uiimages/ImageResources.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QHash>
 
 using namespace InsuranceListTexts;
+
+USInsuranceClaimTableViewController_DataObject::USInsuranceClaimTableViewController_DataObject() = default;
+
+USInsuranceClaimTableViewController_DataObject::~USInsuranceClaimTableViewController_DataObject() = default;
+
+void USInsuranceClaimTableViewController_DataObject::setDataResult(std::shared_ptr<const QDResult> result)
+{
+    KRDataObjectOf::setDataResult(std::move(result));
+    followPrintout();
+}
+
+void USInsuranceClaimTableViewController_DataObject::followPrintout()
+{
+    const std::optional<qint32> printoutID =
+        result() ? result()->insuranceClaim.cms1500PrintoutMetablobID : std::nullopt;
+    if (!printoutID) {
+        m_printout.reset();
+        return;
+    }
+    if (m_printout && m_printout->metablobRowID() == printoutID)
+        return;
+    // A connection-aware object of its own; it dies on the main thread.
+    m_printout = std::shared_ptr<MetablobDataObject>(
+        create<MetablobDataObject>(), [](MetablobDataObject *object) { object->deleteLater(); });
+    m_printout->setNeedsBestImageWithShadow(true);
+    // The printout's files are fetched when its picture is first drawn, so
+    // that a list of many printed claims does not fetch every printout.
+    m_printout->setAutomaticallyFetchBlobs(false);
+    // The list draws the row again when the thumbnail arrives; the view
+    // model lives no longer than the row, and its connection with it.
+    QObject::connect(m_printout.get(), &MetablobDataObject::imageVersionChanged, m_printout.get(),
+                     [this] { announce(KRDataObjectObserver::Change::UnsortedValues); });
+    // The office's media items are followed by one shared watch, not a
+    // query of each row.
+    m_printout->setMetablobRowID(printoutID);
+}
+
+QImage USInsuranceClaimTableViewController_DataObject::processStatusImage() const
+{
+    if (hasPrintout()) {
+        if (!m_printout)
+            return QImage();
+        const QImage thumbnail = m_printout->bestImageWithShadow();
+        // Asked again until the picture is made; the media item row may
+        // arrive after the first drawing, and only then names its files.
+        if (thumbnail.isNull())
+            m_printout->refreshBlobsIfNeededIncludingImages(true);
+        return thumbnail;
+    }
+    return ImageResources::imageNamed(sentElectronically() ? QStringLiteral("electric_template")
+                                                           : QStringLiteral("status_none_image"));
+}
 
 std::optional<qint64> USInsuranceClaimTableViewController_DataObject::rowIDForResult(
     const CorvanUsInsuranceClaimTableViewDataResult &result)

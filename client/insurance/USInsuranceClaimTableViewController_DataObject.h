@@ -7,11 +7,14 @@
 #include "uilists/KRDataObject.h"
 #include "uistrings/AttributedString.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 
 #include <memory>
 #include <optional>
+
+class MetablobDataObject;
 
 // One claim of a claim list: its processing and payment states, its charge
 // sums and what is still owed, all from the list's own query. The charges
@@ -24,7 +27,12 @@ class USInsuranceClaimTableViewController_DataObject
 public:
     using ChargeRows = QList<std::shared_ptr<const CorvanUsInsuranceClaimChargeRowsResult>>;
 
+    USInsuranceClaimTableViewController_DataObject();
+    ~USInsuranceClaimTableViewController_DataObject() override;
+
     static std::optional<qint64> rowIDForResult(const CorvanUsInsuranceClaimTableViewDataResult &result);
+    // Follows the claim's printout as well.
+    void setDataResult(std::shared_ptr<const QDResult> result) override;
 
     const CorvanUsInsuranceClaimTableViewDataResult *usInsuranceClaimTableViewDataResult() const
     {
@@ -68,6 +76,14 @@ public:
     // The name of the status picture: the printout's, the electronic one, or
     // none.
     QString processStatusImageName() const;
+    // The status picture: the printout's thumbnail (none until it is made;
+    // asking for it fetches the printout's files), the electronic picture,
+    // or the picture of no status.
+    QImage processStatusImage() const;
+    // The view model of the claim's CMS-1500 printout, kept while the claim
+    // names the same printout so that its thumbnail is made once; none
+    // without a printout.
+    MetablobDataObject *printoutMetablobDataObject() const { return m_printout.get(); }
 
     // Money texts: payments show as positive amounts; negative amounts in
     // red. Each is none when its amount is none.
@@ -97,6 +113,9 @@ private:
     QString text(const char *key) const;
     std::optional<AttributedString> money(const char *prefixKey, const std::optional<Decimal> &value) const;
 
+    void followPrintout();
+
     ChargeRows m_chargeRows;
+    std::shared_ptr<MetablobDataObject> m_printout;
     double m_bestHeight = 0;
 };

@@ -32,6 +32,7 @@
 #include "insurance/USInsuranceClaimThumbnailTableViewController.h"
 #include "insurance/USInsuranceFatClaimTableViewController.h"
 #include "insurance/USInsuranceTableCellView.h"
+#include "media/MetablobDataObject.h"
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/MetablobPickerPanelController.h"
 #include "text/LocalizedStrings.h"
@@ -195,6 +196,16 @@ protected:
                 return std::static_pointer_cast<Row>(object);
         return nullptr;
     }
+    // The picture the list draws beside a claim's number.
+    static QImage statusPicture(KRTableViewController *list, qint64 id)
+    {
+        const QAbstractItemModel *model = list->tableView()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (list->controllerArrangedObjects().at(r)->rowID() == id)
+                return model->data(model->index(r, 0), Qt::DecorationRole).value<QImage>();
+        }
+        return QImage();
+    }
     static QList<qint64> shownIDs(KRTableViewController *list)
     {
         QList<qint64> ids;
@@ -299,6 +310,60 @@ TEST_F(ClaimLists, claimRowsDeriveStatesSumsAndOutstandingBalancesExactly)
         EXPECT_EQ(claimRow->valueForKey(QStringLiteral("sumChargesAmountPaidString")).toString(),
                   claimRow->sumChargesAmountPaidAttrString()->string());
     }
+}
+
+// The status picture: the printout's view model is made once per printout
+// and follows a replaced or removed printout; without one the electronic
+// picture or that of no status, shown beside the claim's number.
+TEST_F(ClaimLists, aClaimsStatusPictureFollowsItsPrintout)
+{
+    const qint32 printed = claim(true);
+    const qint32 batched = claim();
+    const qint32 plain = claim();
+    link(batch(), batched);
+    USInsuranceClaimTableViewController *list = officeList();
+    ASSERT_TRUE(waitFor([&] { return list->items().size() == 3; }));
+    const auto printedRow = row<ClaimRow>(list, printed);
+    ASSERT_TRUE(printedRow && printedRow->printoutMetablobDataObject());
+    const qint32 firstPrintout =
+        database()
+            .scalar(QStringLiteral("SELECT cms_1500_printout_metablob_id FROM insurance_claim "
+                                   "WHERE row_id = %1")
+                        .arg(printed))
+            .toInt();
+    MetablobDataObject *model = printedRow->printoutMetablobDataObject();
+    EXPECT_EQ(model->metablobRowID(), firstPrintout);
+    EXPECT_FALSE(row<ClaimRow>(list, batched)->printoutMetablobDataObject());
+
+    const auto decoration = [&](qint32 id) { return statusPicture(list, id); };
+    const QImage electric = decoration(batched), none = decoration(plain);
+    EXPECT_FALSE(electric.isNull());
+    EXPECT_FALSE(none.isNull());
+    EXPECT_NE(electric, none);
+    EXPECT_LE(std::max(electric.width(), electric.height()), 18);
+
+    // A change elsewhere in the claim keeps the printout's view model.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE insurance_claim SET comment = 'Crown' WHERE row_id = %1").arg(printed)));
+    ASSERT_TRUE(waitFor([&] { return printedRow->insuranceClaim()->comment == QStringLiteral("Crown"); }));
+    EXPECT_EQ(printedRow->printoutMetablobDataObject(), model);
+    // Another printout: a view model of it.
+    const qint32 secondPrintout = insert("INSERT INTO metablob DEFAULT VALUES RETURNING row_id");
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE insurance_claim SET cms_1500_printout_metablob_id = %1 WHERE row_id = %2")
+            .arg(secondPrintout)
+            .arg(printed)));
+    ASSERT_TRUE(waitFor([&] {
+        return printedRow->printoutMetablobDataObject()
+               && printedRow->printoutMetablobDataObject()->metablobRowID() == secondPrintout;
+    }));
+    // No printout and no batch: the picture of no status.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE insurance_claim SET cms_1500_printout_metablob_id = NULL WHERE row_id = %1")
+            .arg(printed)));
+    ASSERT_TRUE(waitFor([&] { return !printedRow->hasPrintout(); }));
+    EXPECT_FALSE(printedRow->printoutMetablobDataObject());
+    EXPECT_EQ(decoration(printed), none);
 }
 
 TEST_F(ClaimLists, batchRowsSumTheirClaimsAndSayWhetherTheyWereExported)
@@ -826,6 +891,30 @@ TEST_F(ClaimLists, theOfficeScreenFollowsTheModuleSwitchAndForwardsItsButtons)
     EXPECT_TRUE(screen->startDateString().startsWith(QStringLiteral("from: ")));
     EXPECT_EQ(screen->startDateButton()->dateValue(), claims->startDate());
     ASSERT_TRUE(waitFor([&] { return claims->items().size() == 2; }));
+    // The attachments are those of the one selected claim, none for two.
+    InsuranceClaimAttachmentViewController *attachments = screen->insuranceClaimAttachmentViewController();
+    ASSERT_TRUE(attachments);
+    EXPECT_TRUE(attachments->view()->isVisibleTo(window));
+    const auto attachedTo = [&] {
+        const auto &claim = attachments->currentInsuranceClaim();
+        return claim ? claim->rowID.value_or(0) : 0;
+    };
+    claims->selectItemsWithRowIDs({printed}, false);
+    EXPECT_EQ(attachedTo(), printed);
+    EXPECT_TRUE(attachments->canImportFilesFromFileSystem());
+    claims->selectItemsWithRowIDs({printed, unsent}, false);
+    EXPECT_EQ(attachedTo(), 0);
+    EXPECT_FALSE(attachments->canImportFilesFromFileSystem());
+    claims->selectItemsWithRowIDs({unsent}, false);
+    EXPECT_EQ(attachedTo(), unsent);
+    // Only the batch type shows the batches below the claims.
+    EXPECT_TRUE(screen->batchSplitView()->isVisibleTo(window));
+    for (const quint32 type : {1u, 2u}) {
+        screen->setProcessedViewType(type);
+        EXPECT_FALSE(screen->batchSplitView()->isVisibleTo(window)) << type;
+    }
+    screen->setProcessedViewType(OfficeUSInsuranceViewController::BatchProcessedView);
+    EXPECT_TRUE(screen->batchSplitView()->isVisibleTo(window));
     Screenshots::saveLightAndDark(window, QStringLiteral("OfficeUSInsuranceOn"));
     screen->setInsuranceModuleEnabled(false);
     EXPECT_EQ(stack->currentWidget(), screen->moduleDisabledView());
