@@ -131,9 +131,10 @@ void AppointmentFormRows::build(QWidget *parent, QVBoxLayout *layout, QObject *c
     notesField->setObjectName(QStringLiteral("notes"));
     notesField->setTabChangesFocus(true);
     // The comment takes the height a larger window gives, rather than the
-    // space around the patient's pane or below the form.
+    // space around the patient's pane or below the form; the form itself
+    // opens with the comment at its least height.
     notesField->setMinimumHeight(80);
-    notesField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    notesField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     QObject::connect(notesField, &QPlainTextEdit::textChanged, context,
                      [this, quiet, changed = handlers.notesChanged] {
                          if (quiet())
