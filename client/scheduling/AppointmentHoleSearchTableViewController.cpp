@@ -114,7 +114,6 @@ void AppointmentHoleSearchTableViewController::loadView()
     m_columnsOutlineView->setHeaderHidden(true);
     m_columnsOutlineView->setSelectionMode(QAbstractItemView::NoSelection);
     m_columnsOutlineView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Room for a practice's name beside its check box.
     m_columnsOutlineView->setFixedWidth(260);
     connect(m_columnsModel, &QStandardItemModel::itemChanged, this,
             &AppointmentHoleSearchTableViewController::columnsItemChanged);
@@ -416,8 +415,14 @@ void AppointmentHoleSearchTableViewController::reloadColumnsOutline()
         }
         m_columnsModel->appendRow(item);
     }
-    if (m_columnsOutlineView)
+    if (m_columnsOutlineView) {
         m_columnsOutlineView->expandAll();
+        // A practice's name is read whole beside its check box, within a
+        // third of the list's least width.
+        const QAbstractItemView *outline = m_columnsOutlineView;
+        const int content = outline->sizeHintForColumn(0) + 2 * m_columnsOutlineView->frameWidth();
+        m_columnsOutlineView->setFixedWidth(std::clamp(content, 260, 360));
+    }
     m_reloadingOutline = false;
 }
 

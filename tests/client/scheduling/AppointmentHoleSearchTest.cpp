@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -382,6 +383,10 @@ TEST_F(AppointmentHoleSearch, everyTextOfASpanIsReadWholeAtTheWindowsFirstSize)
         EXPECT_LE(static_cast<const QAbstractItemView *>(table)->sizeHintForColumn(column),
                   table->horizontalHeader()->sectionSize(column))
             << column;
+    // The chooser reads the practice's name whole beside its check box.
+    const QTreeView *chooser = list()->columnsOutlineView();
+    EXPECT_LE(static_cast<const QAbstractItemView *>(chooser)->sizeHintForColumn(0),
+              chooser->viewport()->width());
     // The columns stay within the table.
     EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
 }
