@@ -354,6 +354,19 @@ TEST_F(ScheduleSetup, theInsertSheetAcceptsAReasonAndFiveMinutesOrMore)
         << alerts.alerts()[0].messageText.toStdString();
     sheet->resetPanel();
     sheet->runSheetForWindow(parent.get(), [](int) {});
+    // The minutes are read once: the hours and minutes beside them only
+    // from an hour on.
+    for (const auto &[minutes, spelled] : {std::pair {15, ""}, std::pair {90, "1hr 30min"}}) {
+        CorvanAppointmentTemplate record = sheet->appointmentTemplate();
+        record.duration = minutes;
+        sheet->setAppointmentTemplate(record);
+        EXPECT_EQ(sheet->form()->durationField()->text(), QStringLiteral("%1 min").arg(minutes));
+        EXPECT_EQ(sheet->form()->durationText()->isHidden(), !*spelled) << minutes;
+        if (*spelled) {
+            EXPECT_EQ(sheet->form()->durationText()->text(), QLatin1String(spelled));
+        }
+    }
+    sheet->resetPanel();
     Screenshots::saveLightAndDark(sheet->window(), "schedule-setup-template-insert");
     sheet->closeWithCode(0);
 }
