@@ -1,8 +1,11 @@
 #include "scheduling/ScheduleColumnMembership.h"
 
 #include "access/CorvanQueries.h"
+#include "access/CorvanScheduleDateInfoResult.h"
+#include "access/CorvanScheduleTemplateResult.h"
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
+#include "database/QDTypedQuery.h"
 #include "records/CorvanScheduleColumn.h"
 #include "records/CorvanScheduleColumnDate.h"
 #include "records/CorvanScheduleColumnTemplate.h"
