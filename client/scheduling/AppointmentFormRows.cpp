@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSizePolicy>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -129,15 +130,20 @@ void AppointmentFormRows::build(QWidget *parent, QVBoxLayout *layout, QObject *c
     notesField = new QPlainTextEdit(parent);
     notesField->setObjectName(QStringLiteral("notes"));
     notesField->setTabChangesFocus(true);
-    notesField->setFixedHeight(80);
+    // The comment takes the height a larger window gives, rather than the
+    // space around the patient's pane or below the form; the form itself
+    // opens with the comment at its least height.
+    notesField->setMinimumHeight(80);
+    notesField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     QObject::connect(notesField, &QPlainTextEdit::textChanged, context,
                      [this, quiet, changed = handlers.notesChanged] {
                          if (quiet())
                              changed(notesField->toPlainText());
                      });
-    grid->addWidget(notesField, row++, 1, 1, 2);
+    grid->addWidget(notesField, row, 1, 1, 2);
+    grid->setRowStretch(row++, 1);
     grid->setColumnStretch(2, 1);
-    layout->addLayout(grid);
+    layout->addLayout(grid, 1);
 }
 
 void AppointmentFormRows::retranslate(const char *dateLabelKey)

@@ -69,7 +69,9 @@ void AppointmentHoleSearchPanelController::loadWindow()
     connect(m_list, &KRTableViewController::controllerTableViewDoubleClicked, this,
             [this] { bookSelectedSpan(); });
     addSheetButtons(layout, {}, "doneLabel", nullptr);
-    panel->resize(panel->sizeHint().expandedTo(QSize(860, 520)));
+    // Wide enough for a practice's name beside the day, date, time and column
+    // of each span; a 1024-pixel screen still holds it.
+    panel->resize(panel->sizeHint().expandedTo(QSize(1000, 540)));
 }
 
 void AppointmentHoleSearchPanelController::refreshInterface()

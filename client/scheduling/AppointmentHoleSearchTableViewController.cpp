@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -113,7 +114,6 @@ void AppointmentHoleSearchTableViewController::loadView()
     m_columnsOutlineView->setHeaderHidden(true);
     m_columnsOutlineView->setSelectionMode(QAbstractItemView::NoSelection);
     m_columnsOutlineView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Room for a practice's name beside its check box.
     m_columnsOutlineView->setFixedWidth(260);
     connect(m_columnsModel, &QStandardItemModel::itemChanged, this,
             &AppointmentHoleSearchTableViewController::columnsItemChanged);
@@ -128,12 +128,7 @@ void AppointmentHoleSearchTableViewController::loadView()
                 {QStringLiteral("timespan"), QString(), QStringLiteral("timespanString")},
                 {QStringLiteral("location"), QString(), QStringLiteral("locationNameString")},
                 {QStringLiteral("column"), QString(), QStringLiteral("scheduleColumnLabelString")}});
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    // The time span is read whole: its column is as wide as the widest time
-    // span of the language, worked out once rather than measured over every
-    // row of every delivery.
-    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Fixed);
-    fitTimespanColumn();
+    fitColumns();
     root->setMinimumSize(820, 420);
     loadSortButton();
     showParameters();
@@ -163,6 +158,7 @@ void AppointmentHoleSearchTableViewController::refreshInterface()
                     m_selectedColumnIDs.insert(*row->scheduleColumn()->rowID);
             updateQuery();
         }
+        fitColumns();
         reloadColumnsOutline();
         if (m_columnsOutlineView)
             m_columnsOutlineView->expandAll();
@@ -419,8 +415,14 @@ void AppointmentHoleSearchTableViewController::reloadColumnsOutline()
         }
         m_columnsModel->appendRow(item);
     }
-    if (m_columnsOutlineView)
+    if (m_columnsOutlineView) {
         m_columnsOutlineView->expandAll();
+        // A practice's name is read whole beside its check box, within a
+        // third of the list's least width.
+        const QAbstractItemView *outline = m_columnsOutlineView;
+        const int content = outline->sizeHintForColumn(0) + 2 * m_columnsOutlineView->frameWidth();
+        m_columnsOutlineView->setFixedWidth(std::clamp(content, 260, 360));
+    }
     m_reloadingOutline = false;
 }
 
@@ -447,30 +449,68 @@ void AppointmentHoleSearchTableViewController::columnsItemChanged(QStandardItem 
 // --- Texts, filter and order
 // -------------------------------------------------------------------------------------
 
-void AppointmentHoleSearchTableViewController::fitTimespanColumn()
+void AppointmentHoleSearchTableViewController::fitColumns()
 {
     KRTableView *table = tableView();
     if (!table)
         return;
+    // Each column but the location's is as wide as the widest text it can
+    // hold, worked out from the language and the column list rather than
+    // measured over every row of every delivery; the location takes the
+    // rest, so that a practice's name is read whole.
+    const QString language = currentLanguageCode();
+    // A cell's width for a text as the list's cells are measured: the
+    // style's margins around the text in the list's font.
+    const auto widest = [table](const QStringList &texts) {
+        QStyleOptionViewItem cell;
+        cell.initFrom(table);
+        cell.font = table->font();
+        cell.fontMetrics = QFontMetrics(cell.font);
+        cell.features = QStyleOptionViewItem::HasDisplay;
+        cell.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        cell.widget = table;
+        int width = 0;
+        for (const QString &text : texts) {
+            cell.text = text;
+            width = std::max(
+                width,
+                table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), table).width());
+        }
+        return width;
+    };
+    QStringList weekdays;
+    for (int weekday = 1; weekday <= 7; ++weekday)
+        weekdays << DateAdditions::corvanLocalizedDayOfTheWeek(weekday);
+    // The widest day and month of the shown year and the next.
+    QStringList dates;
+    for (int year : {m_currentDate.year(), m_currentDate.year() + 1})
+        for (int month = 1; month <= 12; ++month)
+            dates << KRDataToString::mediumStyleDateStringForDate(
+                DateAdditions::corvanNoonOfDay(QDate(year, month, 28)), language);
     // Every hour of the day as a span's start and end, with the widest
     // minutes: whatever the clock's style, one of them is the widest.
-    const QString language = currentLanguageCode();
-    const QFontMetrics metrics(table->font());
-    int widest = 0;
-    for (int hour = 0; hour < 24; ++hour) {
-        const QDate day(2001, 1, 1);
-        const QString span = QStringLiteral("%1 - %2").arg(
+    QStringList spans;
+    const QDate day(2001, 1, 1);
+    for (int hour = 0; hour < 24; ++hour)
+        spans << QStringLiteral("%1 - %2").arg(
             KRDataToString::shortStyleTimeStringForDate(QDateTime(day, QTime(hour, 58)), language),
             KRDataToString::shortStyleTimeStringForDate(QDateTime(day, QTime((hour + 1) % 24, 48)),
                                                         language));
-        widest = std::max(widest, metrics.horizontalAdvance(span));
-    }
-    // The cell's text margins, as the item delegate lays them out, and the
-    // grid line.
-    const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    QStringList labels;
+    for (const CorvanScheduleColumn &column : allScheduleColumnRows())
+        labels << (CorvanStringAdditions::corvanNomalizedStringFromString(column.label)
+                       ? *column.label
+                       : holeListText("nameNotSet"));
     QHeaderView *header = table->horizontalHeader();
-    const int width = std::max(widest + 2 * margin + (table->showGrid() ? 1 : 0), header->sectionSizeHint(2));
-    header->resizeSection(2, width);
+    const std::pair<int, int> fitted[] = {
+        {0, widest(weekdays)}, {1, widest(dates)}, {2, widest(spans)}, {4, widest(labels)}};
+    for (const auto &[section, width] : fitted) {
+        header->setSectionResizeMode(section, QHeaderView::Fixed);
+        header->resizeSection(
+            section, std::max(width + (table->showGrid() ? 1 : 0), header->sectionSizeHint(section)));
+    }
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
 }
 
 void AppointmentHoleSearchTableViewController::showParameters()
@@ -534,7 +574,7 @@ void AppointmentHoleSearchTableViewController::setCurrentLanguageCode(const QStr
          {QStringLiteral("location"), holeListText("locationLabel"), QStringLiteral("locationNameString")},
          {QStringLiteral("column"), holeListText("columnsLabel"),
           QStringLiteral("scheduleColumnLabelString")}});
-    fitTimespanColumn();
+    fitColumns();
     m_durationField->setSuffix(QLatin1Char(' ') + holeListText("abbreviatedMinuteSuffix"));
     loadSortButton();
     reloadColumnsOutline();

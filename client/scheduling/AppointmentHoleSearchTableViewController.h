@@ -105,7 +105,7 @@ private:
     void reloadColumnsOutline();
     void columnsItemChanged(QStandardItem *item);
     void showParameters();
-    void fitTimespanColumn();
+    void fitColumns();
 
     QDate m_currentDate;
     int m_currentDuration = 15;

@@ -134,7 +134,6 @@ void AppointmentInsertPanelController::loadWindow()
         if (!m_showing)
             setStatus(tag > 0 ? std::optional<qint32>(qint32(tag)) : std::nullopt);
     });
-    layout->addStretch(1);
 
     addSheetButtons(layout, [this] { acceptWithSave(); });
     panel->resize(panel->sizeHint().expandedTo(QSize(480, 0)));

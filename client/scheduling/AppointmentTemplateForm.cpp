@@ -72,6 +72,7 @@ void AppointmentTemplateForm::retranslate()
     m_reasonLabel->setText(text("reasonLabel"));
     m_durationLabel->setText(text("durationLabel"));
     m_colorLabel->setText(text("colorLabel"));
+    m_durationField->setSuffix(QLatin1Char(' ') + text("abbreviatedMinuteSuffix"));
 }
 
 void AppointmentTemplateForm::setColor(const std::optional<QColor> &color)
@@ -94,6 +95,9 @@ void AppointmentTemplateForm::showRecord(const Template *record)
                                          LocalizedStrings::sharedInstance()->currentLanguageCode())
                                          .value_or(QString())
                                    : QString());
+    // As in the appointment forms: beside the minutes field the hours and
+    // minutes add something only from an hour on ("15 min" would read twice).
+    m_durationText->setVisible(m_durationField->value() >= 60);
     setColor(ColorForAppointmentTemplate(record));
     showLabelColors(record);
     m_showing = false;

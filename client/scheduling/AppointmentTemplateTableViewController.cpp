@@ -174,8 +174,7 @@ void AppointmentTemplateTableViewController::retitle()
     }
     if (tableView()) {
         tableView()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-        tableView()->horizontalHeader()->setSectionResizeMode(TemplateColorColumn,
-                                                              QHeaderView::ResizeToContents);
+        ColorWells::fitWellColumn(tableView()->horizontalHeader(), TemplateColorColumn);
     }
 }
 

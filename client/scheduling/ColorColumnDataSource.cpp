@@ -7,6 +7,7 @@
 #include "uilists/KRTableViewController.h"
 
 #include <QColorDialog>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
 
@@ -55,6 +56,12 @@ void chooseOnClick(KRTableViewController *list, int column,
             if (const std::optional<QColor> chosen = chooseColor(list->view(), current(*row)))
                 set(*row, chosen);
         });
+}
+
+void fitWellColumn(QHeaderView *header, int column)
+{
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 void storeLocationColor(KRDataObject &row, const std::optional<CorvanLocation> &location,

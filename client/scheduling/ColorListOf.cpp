@@ -45,7 +45,7 @@ template<class Row> void ColorListOf<Row>::retitle()
                       {QStringLiteral("color"), ShortcutListSupport::text(this, "colorLabel"), QString()}});
     QHeaderView *header = this->tableView()->horizontalHeader();
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    header->setSectionResizeMode(ColorColumn, QHeaderView::ResizeToContents);
+    ColorWells::fitWellColumn(header, ColorColumn);
 }
 
 template<class Row> void ColorListOf<Row>::setCurrentLanguageCode(const QString &languageCode)

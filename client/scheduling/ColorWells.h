@@ -12,6 +12,7 @@
 #include <optional>
 
 class KRTableViewController;
+class QHeaderView;
 class QWidget;
 
 // The colour wells of the set-up lists: a row's colour shown as a swatch in
@@ -31,6 +32,11 @@ std::optional<QColor> chooseColor(QWidget *parent, const std::optional<QColor> &
 void chooseOnClick(KRTableViewController *list, int column,
                    std::function<std::optional<QColor>(const KRDataObject &row)> current,
                    std::function<void(KRDataObject &row, const std::optional<QColor> &color)> set);
+
+// The list's colour column as wide as its swatch or its title, the names
+// sharing the rest: a list header stretches its last column unless told
+// otherwise, which squeezes the names beside a wide empty well.
+void fitWellColumn(QHeaderView *header, int column);
 
 // Writes the colour (none: no colour) into a copy of the record and updates
 // the row guarded by the record's values (update(old, new)); whatever the

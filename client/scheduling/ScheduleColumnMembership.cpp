@@ -1,8 +1,11 @@
 #include "scheduling/ScheduleColumnMembership.h"
 
 #include "access/CorvanQueries.h"
+#include "access/CorvanScheduleDateInfoResult.h"
+#include "access/CorvanScheduleTemplateResult.h"
 #include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
+#include "database/QDTypedQuery.h"
 #include "records/CorvanScheduleColumn.h"
 #include "records/CorvanScheduleColumnDate.h"
 #include "records/CorvanScheduleColumnTemplate.h"
@@ -34,6 +37,15 @@ MembershipTable membershipTable(const ScheduleColumnMembership::Owner &owner)
     return {QStringLiteral("schedule_column_date"), QStringLiteral("date"),
             QDSession_ParamObjectValue::paramObjectValueWithObjectValue(std::get<QDate>(owner),
                                                                         MembershipDateOid)};
+}
+
+// Locks the owner's own row (its weekday or date schedule) until the end of
+// the transaction; false when the read failed.
+bool lockOwner(CorvanQueries &queries, const ScheduleColumnMembership::Owner &owner)
+{
+    if (const qint32 *templateID = std::get_if<qint32>(&owner))
+        return queries.typedScheduleTemplateWithRowID(*templateID, true).execute().has_value();
+    return queries.typedScheduleDateInfoWithDate(std::get<QDate>(owner), true).execute().has_value();
 }
 
 // The column IDs of the owner's set as stored now; none when the read failed.
@@ -70,9 +82,10 @@ bool setColumnInUse(CorvanQueries &queries, const Owner &owner, qint32 scheduleC
     QDTransactionScope scope(queries);
     if (!scope.isActive())
         return false;
-    // Writers of sets wait for each other; readers do not.
-    if (!queries.executeCommandSQL(
-            QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(target.table)))
+    // Writers of one owner's set wait for each other on the owner's row;
+    // readers do not. (A table lock would stall every writer of the table,
+    // and the server refuses one to staff logins.)
+    if (!lockOwner(queries, owner))
         return false;
     const std::optional<QList<qint32>> set = storedSet(queries, owner);
     QDError error;

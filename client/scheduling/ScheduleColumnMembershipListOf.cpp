@@ -29,11 +29,12 @@ template<class Member> void ScheduleColumnMembershipListOf<Member>::loadView()
     this->setColumns({{QStringLiteral("label"), QString(), QStringLiteral("labelString")},
                       {QStringLiteral("location"), QString(), QStringLiteral("locationNameString")},
                       {QStringLiteral("color"), QString(), QString()}});
-    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The columns' labels are short; the location's name takes the rest.
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    table->horizontalHeader()->setSectionResizeMode(LocationColorColumn, QHeaderView::ResizeToContents);
+    ColorWells::fitWellColumn(table->horizontalHeader(), LocationColorColumn);
     table->horizontalHeader()->hide();
-    // Every column fits the list's width: the names share it, the well keeps its size.
+    // Every column fits the list's width: the well keeps its size.
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ColorWells::chooseOnClick(
         this, LocationColorColumn,

@@ -188,7 +188,7 @@ void ScheduleColumnTableViewController::retitle()
                 {QStringLiteral("color"), ShortcutListSupport::text(this, "colorLabel"), QString()}});
     if (KRTableView *table = tableView()) {
         table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        table->horizontalHeader()->setSectionResizeMode(ColumnColorColumn, QHeaderView::ResizeToContents);
+        ColorWells::fitWellColumn(table->horizontalHeader(), ColumnColorColumn);
     }
     if (m_orderChoice) {
         m_orderChoice->setItemText(0, ShortcutListSupport::text(this, "useDefaultOrderingTitle"));

@@ -857,3 +857,23 @@ TEST_F(AppointmentEditor, theFormGrowsToThePatientsPaneInThePopoverAndThePanel)
         each.close();
     }
 }
+
+TEST_F(AppointmentEditor, aTallerPanelGivesItsHeightToTheComment)
+{
+    open();
+    CORVAN_TRY_VERIFY(editor()->headerViewSpace()->isVisible());
+    QWidget *window = panel()->window();
+    QTest::qWait(0);
+    const auto top = [window](const QWidget *widget) { return widget->mapTo(window, QPoint()).y(); };
+    const int notesHeight = editor()->notesField()->height();
+    const int paneTop = top(editor()->headerViewSpace());
+    const int staffTop = top(editor()->staffButton());
+    window->resize(window->width(), window->height() + 300);
+    CORVAN_TRY_VERIFY(editor()->notesField()->height() >= notesHeight + 280);
+    // The patient's pane and the fields stay where they were.
+    EXPECT_EQ(top(editor()->headerViewSpace()), paneTop);
+    EXPECT_EQ(top(editor()->staffButton()), staffTop);
+    const QRect accept(editor()->acceptButton()->mapTo(window, QPoint()), editor()->acceptButton()->size());
+    EXPECT_TRUE(window->rect().contains(accept));
+    panel()->closeWithCode(0);
+}

@@ -18,9 +18,11 @@
 #include "uicontrols/Globals.h"
 #include "uilists/KRTableView.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -349,4 +351,42 @@ TEST_F(AppointmentHoleSearch, aQuoteGivesTheDurationPatientStaffReasonAndNotes)
     // The window forgot its quote when it closed.
     EXPECT_FALSE(panel()->currentQuote().has_value());
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alerts.alerts().value(0).informativeText.toStdString();
+}
+
+TEST_F(AppointmentHoleSearch, everyTextOfASpanIsReadWholeAtTheWindowsFirstSize)
+{
+    const int clinic = insert(QStringLiteral("INSERT INTO location (name_company) VALUES ('Clinique "
+                                             "dentaire du Plateau — Laval') RETURNING row_id"));
+    const int chair = insert(QStringLiteral("INSERT INTO schedule_column (label, location_id) VALUES "
+                                            "('Hygiène et prévention', %1) RETURNING row_id")
+                                 .arg(clinic));
+    search();
+    list()->setScheduleColumnSelected(chair, true);
+    const auto clinicRow = [&]() -> int {
+        const auto rows = list()->controllerArrangedObjects();
+        for (int row = 0; row < rows.size(); ++row)
+            if (AppointmentHoleSearchTableViewController::cast(rows.at(row))
+                    ->scheduleHolesResult()
+                    ->scheduleColumnID
+                == chair)
+                return row;
+        return -1;
+    };
+    CORVAN_TRY_VERIFY(clinicRow() >= 0);
+    QTest::qWait(0);
+    KRTableView *table = list()->tableView();
+    const auto row =
+        AppointmentHoleSearchTableViewController::cast(list()->controllerArrangedObjects().at(clinicRow()));
+    EXPECT_EQ(row->locationNameString(), QStringLiteral("Clinique dentaire du Plateau — Laval"));
+    // Every shown text, as its cell measures it, fits its column.
+    for (int column = 0; column < 5; ++column)
+        EXPECT_LE(static_cast<const QAbstractItemView *>(table)->sizeHintForColumn(column),
+                  table->horizontalHeader()->sectionSize(column))
+            << column;
+    // The chooser reads the practice's name whole beside its check box.
+    const QTreeView *chooser = list()->columnsOutlineView();
+    EXPECT_LE(static_cast<const QAbstractItemView *>(chooser)->sizeHintForColumn(0),
+              chooser->viewport()->width());
+    // The columns stay within the table.
+    EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
 }

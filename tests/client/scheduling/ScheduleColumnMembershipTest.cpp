@@ -5,6 +5,7 @@
 
 #include "ScreenTest.h"
 
+#include "access/CorvanQueries.h"
 #include "scheduling/ScheduleColumnMembership.h"
 
 #include <gtest/gtest.h>
@@ -102,19 +103,27 @@ TEST_F(ScheduleColumnMembershipTest, everyChangeOfThreeColumnsKeepsTheEmptySetFo
         {"AB", "A", false, "B"},
     };
     CorvanQueries &queries = *source().queriesInstance();
-    for (const Kind &kind : kinds()) {
-        for (const auto &each : cases) {
-            SCOPED_TRACE(QStringLiteral("%1: %2 %3 %4")
-                             .arg(QLatin1String(kind.name), QLatin1String(each.before),
-                                  QLatin1String(each.column),
-                                  each.inUse ? QStringLiteral("in") : QStringLiteral("out"))
-                             .toStdString());
-            ASSERT_NO_FATAL_FAILURE(store(kind, QLatin1String(each.before)));
-            EXPECT_TRUE(ScheduleColumnMembership::setColumnInUse(
-                queries, kind.key, columns.value(QLatin1String(each.column)), each.inUse));
-            EXPECT_EQ(set(kind), QLatin1String(each.after));
+    // As the test's superuser, then with the rights of a staff login, which
+    // the server refuses table locks that would stall other writers.
+    for (const bool asStaff : {false, true}) {
+        if (asStaff) {
+            ASSERT_TRUE(queries.executeCommandSQL(QStringLiteral("SET ROLE corvan_staff")));
+        }
+        for (const Kind &kind : kinds()) {
+            for (const auto &each : cases) {
+                SCOPED_TRACE(QStringLiteral("%1%2: %3 %4 %5")
+                                 .arg(QLatin1String(asStaff ? "staff, " : ""), QLatin1String(kind.name),
+                                      QLatin1String(each.before), QLatin1String(each.column),
+                                      each.inUse ? QStringLiteral("in") : QStringLiteral("out"))
+                                 .toStdString());
+                ASSERT_NO_FATAL_FAILURE(store(kind, QLatin1String(each.before)));
+                EXPECT_TRUE(ScheduleColumnMembership::setColumnInUse(
+                    queries, kind.key, columns.value(QLatin1String(each.column)), each.inUse));
+                EXPECT_EQ(set(kind), QLatin1String(each.after));
+            }
         }
     }
+    EXPECT_TRUE(queries.executeCommandSQL(QStringLiteral("RESET ROLE")));
 }
 
 TEST_F(ScheduleColumnMembershipTest, aRefusedRowLeavesTheSetAsItWas)

@@ -19,6 +19,8 @@
 #include "scheduling/AppointmentTemplateInsertPanelController.h"
 #include "scheduling/AppointmentTemplateTableViewController.h"
 #include "scheduling/ColorSettingsViewController.h"
+#include "scheduling/InMemorySchedulingPreferences.h"
+#include "scheduling/ScheduleColumnDateTableViewController.h"
 #include "scheduling/ScheduleColumnEditorPopoverController.h"
 #include "scheduling/ScheduleColumnEditorViewController.h"
 #include "scheduling/ScheduleColumnInsertPanelController.h"
@@ -32,8 +34,10 @@
 #include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -43,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -349,6 +354,19 @@ TEST_F(ScheduleSetup, theInsertSheetAcceptsAReasonAndFiveMinutesOrMore)
         << alerts.alerts()[0].messageText.toStdString();
     sheet->resetPanel();
     sheet->runSheetForWindow(parent.get(), [](int) {});
+    // The minutes are read once: the hours and minutes beside them only
+    // from an hour on.
+    for (const auto &[minutes, spelled] : {std::pair {15, ""}, std::pair {90, "1hr 30min"}}) {
+        CorvanAppointmentTemplate record = sheet->appointmentTemplate();
+        record.duration = minutes;
+        sheet->setAppointmentTemplate(record);
+        EXPECT_EQ(sheet->form()->durationField()->text(), QStringLiteral("%1 min").arg(minutes));
+        EXPECT_EQ(sheet->form()->durationText()->isHidden(), !*spelled) << minutes;
+        if (*spelled) {
+            EXPECT_EQ(sheet->form()->durationText()->text(), QLatin1String(spelled));
+        }
+    }
+    sheet->resetPanel();
     Screenshots::saveLightAndDark(sheet->window(), "schedule-setup-template-insert");
     sheet->closeWithCode(0);
 }
@@ -668,4 +686,62 @@ TEST_F(ScheduleSetup, colourWellsStoreRedGreenAndBlueAndDeleteAskFirst)
                        == QColor(Qt::red);
         return false;
     }));
+}
+
+TEST_F(ScheduleSetup, everyNameIsReadWholeBesideAWellAsWideAsItsSwatch)
+{
+    const int clinic =
+        insert("INSERT INTO location (name_company) VALUES ('Clinique dentaire du Plateau — Laval')");
+    insert(
+        QStringLiteral("INSERT INTO schedule_column (label, location_id, order_num) VALUES ('Chair', %1, 0)")
+            .arg(clinic));
+    insert("INSERT INTO appointment_template (reason, duration, order_num) VALUES ('Check-up', 30, 0)");
+    auto *preferences = dynamic_cast<InMemorySchedulingPreferences *>(&SchedulingPreferences::shared());
+    ASSERT_NE(preferences, nullptr);
+    const std::optional<CorvanStaff> user = preferences->currentUserStaff();
+    CorvanStaff staff;
+    staff.rowID = 1;
+    preferences->setCurrentUserStaff(staff);
+
+    auto *pane = create<ColorSettingsViewController>();
+    std::unique_ptr<ColorSettingsViewController> paneOwner(pane);
+    pane->view()->resize(900, 420);
+    pane->view()->show();
+    auto *dateColumns = create<ScheduleColumnDateTableViewController>();
+    std::unique_ptr<ScheduleColumnDateTableViewController> dateOwner(dateColumns);
+    dateColumns->view()->resize(360, 200);
+    dateColumns->view()->show();
+    CorvanScheduleDateInfo day;
+    day.date = QDate(2041, 3, 5);
+    dateColumns->setCurrentScheduleDateInfo(day);
+    openTemplates(1);
+    openColumns(1, false);
+
+    // Each list with the column of its well (the staff list is the
+    // location list's kind).
+    const std::pair<KRTableViewController *, int> lists[] = {
+        {pane->locationColorTableViewController(), 1},
+        {pane->appointmentTemplateColorTableViewController(), 1},
+        {templates, 2},
+        {columns, 2},
+        {dateColumns, 2}};
+    for (const auto &[list, well] : lists) {
+        SCOPED_TRACE(list->view()->objectName().toStdString());
+        ASSERT_TRUE(waitFor([list = list] { return !list->controllerArrangedObjects().isEmpty(); }));
+        const QAbstractItemView *table = list->tableView();
+        QHeaderView *header = list->tableView()->horizontalHeader();
+        const auto fits = [&, well = well] {
+            for (int column = 0; column < header->count(); ++column) {
+                const int content = table->sizeHintForColumn(column);
+                if (header->sectionSize(column) < content)
+                    return false;
+                if (column == well
+                    && header->sectionSize(column) > std::max(content, header->sectionSizeHint(column)))
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(waitFor(fits)) << header->sectionSize(0) << " " << header->sectionSize(well);
+    }
+    preferences->setCurrentUserStaff(user);
 }
