@@ -222,12 +222,12 @@ KRPopUpButton *BillingEntryPanel::newTypeButton(const char *name,
 }
 
 QLineEdit *BillingEntryPanel::newMoneyField(const char *name,
-                                            std::function<void(const std::optional<Decimal> &)> typed)
+                                            std::function<void(const std::optional<Decimal> &)> typed,
+                                            bool signed_)
 {
     auto *field = new QLineEdit(window());
     field->setObjectName(QString::fromLatin1(name));
-    // Typed without a sign: the window gives it.
-    MoneyField::install(field);
+    MoneyField::install(field, MoneyField::MoneyDecimals, signed_);
     connect(field, &QLineEdit::textEdited, this, [this, typed = std::move(typed)](const QString &text) {
         QScopedValueRollback<bool> typing(m_typing, true);
         typed(MoneyField::value(text));
@@ -300,8 +300,9 @@ QList<QWidget *> BillingEntryPanel::newCashFields()
     });
     m_cashTypeButton = newTypeButton(
         "transactionTypeButton", [this](const std::optional<qint32> &type) { setCashTransactionType(type); });
+    // Any amount but zero; the window stores it with the sign of its kind.
     m_cashAmountField = newMoneyField(
-        "cashAmountField", [this](const std::optional<Decimal> &amount) { setCashAmount(amount); });
+        "cashAmountField", [this](const std::optional<Decimal> &amount) { setCashAmount(amount); }, true);
     m_cashCommentField = newTextField(
         "cashCommentField", [this](const std::optional<QString> &comment) { setCashComment(comment); });
     return {m_cashCheckBox, m_cashTypeButton, m_cashAmountField, m_cashCommentField};
@@ -348,7 +349,7 @@ void BillingEntryPanel::showCash(const QList<QWidget *> &moreCashFields)
     for (QWidget *field :
          QList<QWidget *> {m_cashTypeButton, m_cashAmountField, m_cashCommentField} + moreCashFields)
         field->setEnabled(m_cash.selected);
-    markMissing(m_cashAmountField, m_cash.amount <= Decimal());
+    markMissing(m_cashAmountField, m_cash.amount.isZero());
 }
 
 CorvanPatientTransaction BillingEntryPanel::cashEntry(const std::optional<qint32> &patientID,

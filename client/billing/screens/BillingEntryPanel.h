@@ -29,7 +29,7 @@ class StaffPickerButton;
 //
 // The windows that take a payment with their entry (charges, product
 // reimbursements) share its part here: the check box that asks for it, its
-// type, its amount (typed above zero) and its comment.
+// type, its amount (any amount but zero) and its comment.
 class BillingEntryPanel : public KRWindowController
 {
     Q_OBJECT
@@ -97,7 +97,9 @@ protected:
     StaffPickerButton *newStaffButton(const char *name, bool doctorsOnly,
                                       std::function<void(const std::optional<qint32> &)> picked);
     KRPopUpButton *newTypeButton(const char *name, std::function<void(const std::optional<qint32> &)> picked);
-    QLineEdit *newMoneyField(const char *name, std::function<void(const std::optional<Decimal> &)> typed);
+    // A money field typed without a sign unless `signed_`: the window gives it.
+    QLineEdit *newMoneyField(const char *name, std::function<void(const std::optional<Decimal> &)> typed,
+                             bool signed_ = false);
     QLineEdit *newTextField(const char *name, std::function<void(const std::optional<QString> &)> typed);
     // A row a field under a title of its own; the titles in order.
     QList<QLabel *> addTitledRows(QFormLayout *form, const QList<QWidget *> &fields);
@@ -116,8 +118,8 @@ protected:
     bool cashSelected() const { return m_cash.selected; }
     // No payment asked for, none typed.
     void resetCash();
-    // A type and an amount above zero.
-    bool cashValuesComplete() const { return m_cash.type && m_cash.amount > Decimal(); }
+    // A type and an amount other than zero.
+    bool cashValuesComplete() const { return m_cash.type && !m_cash.amount.isZero(); }
     // Shows the payment's values; its fields are enabled only while asked for.
     void showCash(const QList<QWidget *> &moreCashFields = {});
     // The payment as a ledger row of the patient, dated now, with the given

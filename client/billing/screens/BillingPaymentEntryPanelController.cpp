@@ -37,7 +37,7 @@ void BillingPaymentEntryPanelController::loadWindow()
     layout->insertWidget(0, m_heading);
 
     QFormLayout *form = newForm();
-    newEntryFields();
+    newEntryFields(true);
     m_titles = addTitledRows(
         form, {dateButton(), doctorButton(), transactionTypeButton(), amountField(), commentField()});
     addFormAndSheetButtons(layout, form);
@@ -126,12 +126,12 @@ QString BillingPaymentEntryPanelController::paymentModeMessage() const
 
 bool BillingPaymentEntryPanelController::amountIsMissing() const
 {
-    return !m_transaction.amount || *m_transaction.amount <= Decimal();
+    return !m_transaction.amount || m_transaction.amount->isZero();
 }
 
 CorvanPatientTransaction BillingPaymentEntryPanelController::entryToStore() const
 {
-    // The typed amount is above zero: the sign is the mode's.
+    // The mode turns the sign of payments and credits, whatever was typed.
     CorvanPatientTransaction entry = m_transaction;
     entry.amount = amountAsReceivable();
     return entry;
