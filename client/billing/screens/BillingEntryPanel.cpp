@@ -290,8 +290,9 @@ void BillingEntryPanel::showText(QLineEdit *field, const std::optional<QString> 
         field->setText(value.value_or(QString()));
 }
 
-QList<QWidget *> BillingEntryPanel::newCashFields()
+QList<QWidget *> BillingEntryPanel::newCashFields(bool signedAmount)
 {
+    m_cashSigned = signedAmount;
     m_cashCheckBox = new QCheckBox(window());
     m_cashCheckBox->setObjectName(QStringLiteral("cashCheckBox"));
     connect(m_cashCheckBox, &QCheckBox::toggled, this, [this](bool on) {
@@ -300,9 +301,9 @@ QList<QWidget *> BillingEntryPanel::newCashFields()
     });
     m_cashTypeButton = newTypeButton(
         "transactionTypeButton", [this](const std::optional<qint32> &type) { setCashTransactionType(type); });
-    // Any amount but zero; the window stores it with the sign of its kind.
     m_cashAmountField = newMoneyField(
-        "cashAmountField", [this](const std::optional<Decimal> &amount) { setCashAmount(amount); }, true);
+        "cashAmountField", [this](const std::optional<Decimal> &amount) { setCashAmount(amount); },
+        signedAmount);
     m_cashCommentField = newTextField(
         "cashCommentField", [this](const std::optional<QString> &comment) { setCashComment(comment); });
     return {m_cashCheckBox, m_cashTypeButton, m_cashAmountField, m_cashCommentField};
@@ -349,7 +350,7 @@ void BillingEntryPanel::showCash(const QList<QWidget *> &moreCashFields)
     for (QWidget *field :
          QList<QWidget *> {m_cashTypeButton, m_cashAmountField, m_cashCommentField} + moreCashFields)
         field->setEnabled(m_cash.selected);
-    markMissing(m_cashAmountField, m_cash.amount.isZero());
+    markMissing(m_cashAmountField, cashAmountIsMissing());
 }
 
 CorvanPatientTransaction BillingEntryPanel::cashEntry(const std::optional<qint32> &patientID,

@@ -5,6 +5,7 @@
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uicontrols/StaffPickerButton.h"
+#include "uiimages/CorvanColors.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -35,6 +36,9 @@ void BillingPaymentEntryPanelController::loadWindow()
     bold.setBold(true);
     m_heading->setFont(bold);
     layout->insertWidget(0, m_heading);
+    m_personLabel = new QLabel(panel);
+    m_personLabel->setObjectName(QStringLiteral("personLabel"));
+    layout->insertWidget(1, m_personLabel);
 
     QFormLayout *form = newForm();
     newEntryFields(true);
@@ -49,6 +53,8 @@ void BillingPaymentEntryPanelController::setCurrentLanguageCode(const QString &l
     BillingTransactionEntryPanel::setCurrentLanguageCode(languageCode);
     setTitleTexts(m_titles,
                   {"dateLabel", "doctorLabel", "transactionTypeLabel", "amountLabel", "commentLabel"});
+    if (m_personLabel)
+        m_personLabel->setText(text("patientLabel"));
     showValues();
 }
 
@@ -146,4 +152,5 @@ void BillingPaymentEntryPanelController::showValues()
     m_heading->setText(paymentModeMessage());
     m_heading->setVisible(m_mode != NoMode);
     markMissing(amountField(), amountIsMissing());
+    CorvanColors::markMissingEssentialData(m_personLabel, fetchedPerson() == nullptr);
 }

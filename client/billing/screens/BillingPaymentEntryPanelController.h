@@ -38,6 +38,8 @@ public:
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     QLabel *headingLabel() const { return m_heading; }
+    // The title of the patient's card, marked until the card has read him.
+    QLabel *personLabel() const { return m_personLabel; }
 
 protected:
     void loadWindow() override;
@@ -52,5 +54,6 @@ private:
 
     int m_mode = NoMode;
     QLabel *m_heading = nullptr;
+    QLabel *m_personLabel = nullptr;
     QList<QLabel *> m_titles;
 };

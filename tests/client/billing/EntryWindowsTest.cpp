@@ -19,6 +19,7 @@
 #include "billing/screens/ProductReimbursementPanelController.h"
 #include "records/CorvanInventory.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 
 #include <QAction>
@@ -447,6 +448,28 @@ TEST_F(EntryWindowsTest, eachPaymentModeStoresTheTypedAmountWithItsSign)
         CORVAN_TRY_COMPARE(panel->currentBalance(), panel->futureBalance() - *panel->amountAsReceivable());
     }
     expectLedgerAddsUp();
+}
+
+TEST_F(EntryWindowsTest, aPaymentWaitsUntilTheCardHasReadThePatient)
+{
+    std::unique_ptr<BillingPaymentEntryPanelController> panel(create<BillingPaymentEntryPanelController>());
+    follow(panel.get());
+    panel->window()->show();
+    panel->setCurrentPaymentEntryPanelMode(BillingPaymentEntryPanelController::PaymentMode);
+    const auto marked = [&] {
+        return panel->personLabel()->palette().color(QPalette::WindowText)
+               == CorvanColors::corvanLabelMissingEssentialDataColor();
+    };
+    CorvanPerson nobody = patient();
+    nobody.rowID = patientID + 1000;
+    panel->setCurrentPerson(nobody);
+    panel->setTransactionType(9);
+    panel->setAmount(money("10"));
+    EXPECT_FALSE(panel->canAccept());
+    EXPECT_TRUE(marked());
+    panel->setCurrentPerson(patient());
+    CORVAN_TRY_VERIFY(panel->canAccept());
+    EXPECT_FALSE(marked());
 }
 
 TEST_F(EntryWindowsTest, anAdjustmentTakesItsDirectionFromTheRadioPair)
