@@ -22,6 +22,7 @@
 #include "uicontrols/KRPopUpButton.h"
 #include "uicontrols/StaffPickerButton.h"
 
+#include <QAction>
 #include <QDebug>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -71,7 +72,18 @@ void BillingChargeEntryPanelController::loadWindow()
     m_titles = addTitledRows(top, {m_staffButton, m_dateButton});
     layout->addLayout(top);
 
-    auto *adding = new QHBoxLayout;
+    // The adding buttons; their context menu shows or hides the product
+    // button.
+    auto *addingRow = new QWidget(panel);
+    addingRow->setObjectName(QStringLiteral("addingButtons"));
+    addingRow->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_toggleProductButtonAction = new QAction(addingRow);
+    m_toggleProductButtonAction->setCheckable(true);
+    addingRow->addAction(m_toggleProductButtonAction);
+    connect(m_toggleProductButtonAction, &QAction::triggered, this,
+            &BillingChargeEntryPanelController::toggleProductButton);
+    auto *adding = new QHBoxLayout(addingRow);
+    adding->setContentsMargins(0, 0, 0, 0);
     m_productButton = new QPushButton(panel);
     m_productButton->setObjectName(QStringLiteral("addProductButton"));
     m_priceListItemButton = new QPushButton(panel);
@@ -81,15 +93,18 @@ void BillingChargeEntryPanelController::loadWindow()
     adding->addWidget(m_priceListItemButton);
     adding->addWidget(m_packageButton);
     adding->addWidget(m_productButton);
+    m_scanButton = new QPushButton(panel);
+    m_scanButton->setObjectName(QStringLiteral("scanProductButton"));
+    adding->addWidget(m_scanButton);
     adding->addStretch(1);
-    layout->addLayout(adding);
+    layout->addWidget(addingRow);
     m_list = create<BillingChargeEntryTableViewController>();
     layout->addWidget(m_list->view(), 1);
 
-    // The payment received with the charges: typed above zero, the
+    // The payment received with the charges: any amount but zero, the
     // ledger turns its sign.
     QFormLayout *cash = newForm();
-    m_titles += addTitledRows(cash, newCashFields());
+    m_titles += addTitledRows(cash, newCashFields(true));
     m_totalChargesTitle = new QLabel(panel);
     m_totalChargesLabel = new QLabel(panel);
     m_totalChargesLabel->setObjectName(QStringLiteral("totalChargesLabel"));
@@ -116,6 +131,8 @@ void BillingChargeEntryPanelController::loadWindow()
             &BillingChargeEntryPanelController::showProductPriceListPickerPopover);
     connect(m_packageButton, &QPushButton::clicked, this,
             &BillingChargeEntryPanelController::showPackagePickerPopover);
+    connect(m_scanButton, &QPushButton::clicked, this,
+            &BillingChargeEntryPanelController::showProductScannerPanel);
     connect(m_list, &BillingChargeEntryTableViewController::grandTotalChanged, this,
             &BillingChargeEntryPanelController::changed);
     connect(m_list, &KRTableViewController::itemsChanged, this, &BillingChargeEntryPanelController::changed);
@@ -133,6 +150,8 @@ void BillingChargeEntryPanelController::setCurrentLanguageCode(const QString &la
     m_productButton->setText(text("productLabel") + QStringLiteral("\u2026"));
     m_priceListItemButton->setText(text("priceListItemLabel") + QStringLiteral("\u2026"));
     m_packageButton->setText(text("packageLabel") + QStringLiteral("\u2026"));
+    m_scanButton->setText(text("scanProductTitle") + QStringLiteral("\u2026"));
+    m_toggleProductButtonAction->setText(text("productLabel"));
     window()->setWindowTitle(text("enterChargesTitle"));
     showValues();
 }
@@ -157,6 +176,8 @@ void BillingChargeEntryPanelController::startCountQueries()
     m_inventoryQuery.start();
     m_productCountQuery = queries->typedProductNotOnPriceListCount();
     m_productCountQuery.onUpdate(this, [this](const auto &, const QDError &) {
+        // The rule holds again over the toggle.
+        m_productButtonToggled.reset();
         if (!showsProductButton() && m_productPicker)
             m_productPicker->closeWithReturnCode(0);
         changed();
@@ -298,6 +319,23 @@ bool BillingChargeEntryPanelController::showsProductButton() const
         return true;
     const auto rows = m_productCountQuery.rows();
     return rows && !rows->isEmpty() && rows->first()->count.value_or(0) > 0;
+}
+
+bool BillingChargeEntryPanelController::productButtonShown() const
+{
+    return m_productButtonToggled.value_or(showsProductButton());
+}
+
+void BillingChargeEntryPanelController::toggleProductButton()
+{
+    m_productButtonToggled = !productButtonShown();
+    changed();
+}
+
+void BillingChargeEntryPanelController::showProductScannerPanel()
+{
+    AlertPresenter::shared().runModal(
+        {text("underConstructionTitle"), text("barcodeScannerAPIRequiredAlert"), {}});
 }
 
 bool BillingChargeEntryPanelController::inventoryHasItems() const
@@ -468,7 +506,8 @@ void BillingChargeEntryPanelController::showValues()
     showStaff(m_staffButton, m_staffID);
     m_staffButton->setEnabled(fetchedPerson() != nullptr);
     m_dateButton->setDateValue(m_date);
-    m_productButton->setVisible(showsProductButton());
+    m_productButton->setVisible(productButtonShown());
+    m_toggleProductButtonAction->setChecked(productButtonShown());
     const bool patient = fetchedPerson() && fetchedPerson()->rowID;
     for (QPushButton *button : {m_productButton, m_priceListItemButton, m_packageButton})
         button->setEnabled(patient);

@@ -16,6 +16,7 @@ class KRPopUpButton;
 class PriceListItemPickerPopoverController;
 class PriceListPackagePickerPopoverController;
 class ProductPickerPopoverController;
+class QAction;
 class QLabel;
 class QPushButton;
 class StaffPickerButton;
@@ -83,6 +84,13 @@ public:
     using QuoteDeletion = std::function<bool(const CorvanQuote &quote)>;
     static void setQuoteDeletion(QuoteDeletion deletion);
 
+    // Shows the product button when hidden and hides it when shown, until
+    // the count of products in no price list changes.
+    void toggleProductButton();
+    // There is no barcode scanner to read from: says so.
+    void showProductScannerPanel();
+    bool productButtonShown() const;
+
     void showProductPickerPopover();
     void showProductPriceListPickerPopover();
     void showPackagePickerPopover();
@@ -93,6 +101,8 @@ public:
     QPushButton *productButton() const { return m_productButton; }
     QPushButton *priceListItemButton() const { return m_priceListItemButton; }
     QPushButton *packageButton() const { return m_packageButton; }
+    QPushButton *scanButton() const { return m_scanButton; }
+    QAction *toggleProductButtonAction() const { return m_toggleProductButtonAction; }
     KRPopUpButton *transactionTypeButton() const { return cashTypeButton(); }
     QLabel *totalChargesLabel() const { return m_totalChargesLabel; }
     ProductPickerPopoverController *productPicker() const { return m_productPicker; }
@@ -123,6 +133,10 @@ private:
     QPushButton *m_productButton = nullptr;
     QPushButton *m_priceListItemButton = nullptr;
     QPushButton *m_packageButton = nullptr;
+    QPushButton *m_scanButton = nullptr;
+    QAction *m_toggleProductButtonAction = nullptr;
+    // What the toggle made of the product button, over its rule.
+    std::optional<bool> m_productButtonToggled;
     QLabel *m_totalChargesTitle = nullptr;
     QLabel *m_totalChargesLabel = nullptr;
     ProductPickerPopoverController *m_productPicker = nullptr;

@@ -222,12 +222,12 @@ KRPopUpButton *BillingEntryPanel::newTypeButton(const char *name,
 }
 
 QLineEdit *BillingEntryPanel::newMoneyField(const char *name,
-                                            std::function<void(const std::optional<Decimal> &)> typed)
+                                            std::function<void(const std::optional<Decimal> &)> typed,
+                                            bool signed_)
 {
     auto *field = new QLineEdit(window());
     field->setObjectName(QString::fromLatin1(name));
-    // Typed without a sign: the window gives it.
-    MoneyField::install(field);
+    MoneyField::install(field, MoneyField::MoneyDecimals, signed_);
     connect(field, &QLineEdit::textEdited, this, [this, typed = std::move(typed)](const QString &text) {
         QScopedValueRollback<bool> typing(m_typing, true);
         typed(MoneyField::value(text));
@@ -290,8 +290,9 @@ void BillingEntryPanel::showText(QLineEdit *field, const std::optional<QString> 
         field->setText(value.value_or(QString()));
 }
 
-QList<QWidget *> BillingEntryPanel::newCashFields()
+QList<QWidget *> BillingEntryPanel::newCashFields(bool signedAmount)
 {
+    m_cashSigned = signedAmount;
     m_cashCheckBox = new QCheckBox(window());
     m_cashCheckBox->setObjectName(QStringLiteral("cashCheckBox"));
     connect(m_cashCheckBox, &QCheckBox::toggled, this, [this](bool on) {
@@ -301,7 +302,8 @@ QList<QWidget *> BillingEntryPanel::newCashFields()
     m_cashTypeButton = newTypeButton(
         "transactionTypeButton", [this](const std::optional<qint32> &type) { setCashTransactionType(type); });
     m_cashAmountField = newMoneyField(
-        "cashAmountField", [this](const std::optional<Decimal> &amount) { setCashAmount(amount); });
+        "cashAmountField", [this](const std::optional<Decimal> &amount) { setCashAmount(amount); },
+        signedAmount);
     m_cashCommentField = newTextField(
         "cashCommentField", [this](const std::optional<QString> &comment) { setCashComment(comment); });
     return {m_cashCheckBox, m_cashTypeButton, m_cashAmountField, m_cashCommentField};
@@ -348,7 +350,7 @@ void BillingEntryPanel::showCash(const QList<QWidget *> &moreCashFields)
     for (QWidget *field :
          QList<QWidget *> {m_cashTypeButton, m_cashAmountField, m_cashCommentField} + moreCashFields)
         field->setEnabled(m_cash.selected);
-    markMissing(m_cashAmountField, m_cash.amount <= Decimal());
+    markMissing(m_cashAmountField, cashAmountIsMissing());
 }
 
 CorvanPatientTransaction BillingEntryPanel::cashEntry(const std::optional<qint32> &patientID,

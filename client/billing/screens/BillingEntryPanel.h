@@ -29,7 +29,8 @@ class StaffPickerButton;
 //
 // The windows that take a payment with their entry (charges, product
 // reimbursements) share its part here: the check box that asks for it, its
-// type, its amount (typed above zero) and its comment.
+// type, its amount (above zero, or any but zero where the window says so)
+// and its comment.
 class BillingEntryPanel : public KRWindowController
 {
     Q_OBJECT
@@ -97,7 +98,9 @@ protected:
     StaffPickerButton *newStaffButton(const char *name, bool doctorsOnly,
                                       std::function<void(const std::optional<qint32> &)> picked);
     KRPopUpButton *newTypeButton(const char *name, std::function<void(const std::optional<qint32> &)> picked);
-    QLineEdit *newMoneyField(const char *name, std::function<void(const std::optional<Decimal> &)> typed);
+    // A money field typed without a sign unless `signed_`: the window gives it.
+    QLineEdit *newMoneyField(const char *name, std::function<void(const std::optional<Decimal> &)> typed,
+                             bool signed_ = false);
     QLineEdit *newTextField(const char *name, std::function<void(const std::optional<QString> &)> typed);
     // A row a field under a title of its own; the titles in order.
     QList<QLabel *> addTitledRows(QFormLayout *form, const QList<QWidget *> &fields);
@@ -109,15 +112,21 @@ protected:
     void showMoney(QLineEdit *field, const std::optional<Decimal> &value) const;
     static void showText(QLineEdit *field, const std::optional<QString> &value);
 
-    // The payment's check box, type, amount and comment fields, in order.
-    QList<QWidget *> newCashFields();
+    // The payment's check box, type, amount and comment fields, in order;
+    // the amount takes a sign when `signedAmount`.
+    QList<QWidget *> newCashFields(bool signedAmount = false);
     KRPopUpButton *cashTypeButton() const { return m_cashTypeButton; }
     void setCashSelected(bool selected);
     bool cashSelected() const { return m_cash.selected; }
     // No payment asked for, none typed.
     void resetCash();
-    // A type and an amount above zero.
-    bool cashValuesComplete() const { return m_cash.type && m_cash.amount > Decimal(); }
+    // A type and an amount the window takes.
+    bool cashValuesComplete() const { return m_cash.type && !cashAmountIsMissing(); }
+    // No amount the window takes: zero, or below it for an unsigned amount.
+    bool cashAmountIsMissing() const
+    {
+        return m_cashSigned ? m_cash.amount.isZero() : m_cash.amount <= Decimal();
+    }
     // Shows the payment's values; its fields are enabled only while asked for.
     void showCash(const QList<QWidget *> &moreCashFields = {});
     // The payment as a ledger row of the patient, dated now, with the given
@@ -137,6 +146,7 @@ protected:
         std::optional<QString> comment;
     };
     Cash m_cash;
+    bool m_cashSigned = false;
     bool m_showing = false;
     bool m_typing = false;
 

@@ -5,6 +5,7 @@
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uicontrols/StaffPickerButton.h"
+#include "uiimages/CorvanColors.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -35,9 +36,12 @@ void BillingPaymentEntryPanelController::loadWindow()
     bold.setBold(true);
     m_heading->setFont(bold);
     layout->insertWidget(0, m_heading);
+    m_personLabel = new QLabel(panel);
+    m_personLabel->setObjectName(QStringLiteral("personLabel"));
+    layout->insertWidget(1, m_personLabel);
 
     QFormLayout *form = newForm();
-    newEntryFields();
+    newEntryFields(true);
     m_titles = addTitledRows(
         form, {dateButton(), doctorButton(), transactionTypeButton(), amountField(), commentField()});
     addFormAndSheetButtons(layout, form);
@@ -49,6 +53,8 @@ void BillingPaymentEntryPanelController::setCurrentLanguageCode(const QString &l
     BillingTransactionEntryPanel::setCurrentLanguageCode(languageCode);
     setTitleTexts(m_titles,
                   {"dateLabel", "doctorLabel", "transactionTypeLabel", "amountLabel", "commentLabel"});
+    if (m_personLabel)
+        m_personLabel->setText(text("patientLabel"));
     showValues();
 }
 
@@ -126,12 +132,12 @@ QString BillingPaymentEntryPanelController::paymentModeMessage() const
 
 bool BillingPaymentEntryPanelController::amountIsMissing() const
 {
-    return !m_transaction.amount || *m_transaction.amount <= Decimal();
+    return !m_transaction.amount || m_transaction.amount->isZero();
 }
 
 CorvanPatientTransaction BillingPaymentEntryPanelController::entryToStore() const
 {
-    // The typed amount is above zero: the sign is the mode's.
+    // The mode turns the sign of payments and credits, whatever was typed.
     CorvanPatientTransaction entry = m_transaction;
     entry.amount = amountAsReceivable();
     return entry;
@@ -146,4 +152,5 @@ void BillingPaymentEntryPanelController::showValues()
     m_heading->setText(paymentModeMessage());
     m_heading->setVisible(m_mode != NoMode);
     markMissing(amountField(), amountIsMissing());
+    CorvanColors::markMissingEssentialData(m_personLabel, fetchedPerson() == nullptr);
 }

@@ -7,9 +7,9 @@ class QLabel;
 // The window that enters one payment, credit or money reimbursement of a
 // patient: date, doctor (the patient's own at first), type of the mode,
 // amount and comment, with the balance the entry leaves. The amount is
-// typed above zero; payments and credits are stored with the sign turned,
-// so they lower the balance, money reimbursements as typed. One row per
-// accepted entry.
+// typed as a positive number, though any amount but zero is taken;
+// payments and credits are stored with the sign turned, so they lower the
+// balance, money reimbursements as typed. One row per accepted entry.
 class BillingPaymentEntryPanelController : public BillingTransactionEntryPanel
 {
     Q_OBJECT
@@ -38,11 +38,13 @@ public:
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     QLabel *headingLabel() const { return m_heading; }
+    // The title of the patient's card, marked until the card has read him.
+    QLabel *personLabel() const { return m_personLabel; }
 
 protected:
     void loadWindow() override;
     void showValues() override;
-    // An amount above zero.
+    // An amount other than zero.
     bool entryValuesComplete() const override { return !amountIsMissing(); }
     CorvanPatientTransaction entryToStore() const override;
     const char *entryName() const override { return "payment"; }
@@ -52,5 +54,6 @@ private:
 
     int m_mode = NoMode;
     QLabel *m_heading = nullptr;
+    QLabel *m_personLabel = nullptr;
     QList<QLabel *> m_titles;
 };

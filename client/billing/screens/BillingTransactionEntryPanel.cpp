@@ -14,15 +14,15 @@ BillingTransactionEntryPanel::BillingTransactionEntryPanel(QObject *parent)
 
 BillingTransactionEntryPanel::~BillingTransactionEntryPanel() = default;
 
-void BillingTransactionEntryPanel::newEntryFields()
+void BillingTransactionEntryPanel::newEntryFields(bool signedAmount)
 {
     m_dateButton = newDateButton("dateButton", [this](const QDateTime &date) { setDate(date); });
     m_doctorButton =
         newStaffButton("doctorButton", true, [this](const std::optional<qint32> &id) { setDoctorID(id); });
     m_typeButton = newTypeButton("transactionTypeButton",
                                  [this](const std::optional<qint32> &type) { setTransactionType(type); });
-    m_amountField =
-        newMoneyField("amountField", [this](const std::optional<Decimal> &amount) { setAmount(amount); });
+    m_amountField = newMoneyField(
+        "amountField", [this](const std::optional<Decimal> &amount) { setAmount(amount); }, signedAmount);
     m_commentField = newTextField("commentField", [this](const std::optional<QString> &comment) {
         setComment(comment.value_or(QString()));
     });

@@ -36,8 +36,9 @@ public:
     QLineEdit *commentField() const { return m_commentField; }
 
 protected:
-    // Makes the date, doctor, type, amount and comment fields.
-    void newEntryFields();
+    // Makes the date, doctor, type, amount and comment fields; the amount
+    // takes a sign when `signedAmount`.
+    void newEntryFields(bool signedAmount = false);
     void showValues() override;
     // The values the window needs beyond the common ones are there.
     virtual bool entryValuesComplete() const = 0;

@@ -19,11 +19,14 @@
 #include "billing/screens/ProductReimbursementPanelController.h"
 #include "records/CorvanInventory.h"
 #include "ui/Window.h"
+#include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -168,7 +171,7 @@ TEST_F(ChargeEntryTest, theChargesAndThePaymentAreStoredTogetherWithTheBalanceTh
     EXPECT_EQ(panel->futureBalance(), money("200"));
     ASSERT_TRUE(panel->canAccept());
 
-    // The payment: a switch, a type and an amount above zero.
+    // The payment: a switch, a type and any amount but zero.
     panel->setAllowCashTransaction(true);
     EXPECT_FALSE(panel->canAccept());
     panel->setCashTransactionType(9);
@@ -176,11 +179,13 @@ TEST_F(ChargeEntryTest, theChargesAndThePaymentAreStoredTogetherWithTheBalanceTh
     {
         const char *typed;
         bool accepted;
+        const char *future;
     };
-    for (const Case &c : {Case {"0", false}, Case {"-5", false}, Case {"50", true}}) {
+    for (const Case &c : {Case {"0", false, "200"}, Case {"-5", true, "205"}, Case {"50", true, "150"}}) {
         SCOPED_TRACE(c.typed);
         panel->setCashAmount(money(c.typed));
         EXPECT_EQ(panel->canAccept(), c.accepted);
+        EXPECT_EQ(panel->futureBalance(), money(c.future));
     }
     EXPECT_EQ(panel->futureBalance(), money("150"));
     panel->setDate(QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
@@ -292,6 +297,32 @@ TEST_F(ChargeEntryTest, theRightToEnterChargesIsAskedAtTheSave)
     EXPECT_EQ(list()->chargeRows().size(), 1);
 }
 
+TEST_F(ChargeEntryTest, theProductButtonTogglesUntilTheProductCountChangesAndTheScannerSaysThereIsNone)
+{
+    QPushButton *product = panel->productButton();
+    QAction *toggle = panel->toggleProductButtonAction();
+    ASSERT_FALSE(product->isHidden());
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_TRUE(product->isHidden());
+    EXPECT_FALSE(toggle->isChecked());
+    // The rule holds again once another workstation changes the count of
+    // products in no price list.
+    insert(QStringLiteral("INSERT INTO product (name, type) VALUES ('Veneer', 1) RETURNING row_id"));
+    CORVAN_TRY_VERIFY(!product->isHidden());
+    EXPECT_TRUE(toggle->isChecked());
+
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    panel->scanButton()->click();
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Under Construction"));
+    EXPECT_EQ(
+        alerts.alerts().first().informativeText,
+        QStringLiteral("This functionality requires an barcode scanner API, which we are waiting for."));
+    EXPECT_TRUE(list()->items().isEmpty());
+}
+
 TEST_F(ChargeEntryTest, aQuotesChargesTakeItsAttachmentsAndTheQuoteGoesOnlyWhenTheUserSaysSo)
 {
     // The quote screens' deletion, as they install it.
@@ -390,6 +421,8 @@ TEST_F(EntryWindowsTest, eachPaymentModeStoresTheTypedAmountWithItsSign)
         {1, std::nullopt, 8, "50", "70.00", "8 -50.00 0.00 0.00 1", "Enter Payment"},
         {2, 50, 50, "25", "45.00", "50 -25.00 0.00 0.00 1", "Enter Credit"},
         {3, std::nullopt, 83, "20", "65.00", "83 20.00 0.00 0.00 1", "Enter Reimbursement Amount"},
+        // No rule limits the sign: a negative payment is stored turned too.
+        {1, std::nullopt, 6, "-5", "70.00", "6 5.00 0.00 0.00 1", "Enter Payment"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.heading);
@@ -399,23 +432,44 @@ TEST_F(EntryWindowsTest, eachPaymentModeStoresTheTypedAmountWithItsSign)
         EXPECT_EQ(panel->currentTransaction().transactionType, c.presetType);
         EXPECT_EQ(panel->currentTransaction().doctorID, doctorID);
         panel->setTransactionType(c.type);
-        // Zero, blank and negative amounts are refused and marked.
+        // Zero and blank amounts are refused and marked.
         for (const std::optional<Decimal> &refused :
-             {std::optional<Decimal>(Decimal()), std::optional<Decimal>(money("-3")),
-              std::optional<Decimal>()}) {
+             {std::optional<Decimal>(Decimal()), std::optional<Decimal>()}) {
             panel->setAmount(refused);
             EXPECT_FALSE(panel->canAccept());
         }
         QTest::keyClicks(panel->amountField(), QLatin1String(c.typed));
         ASSERT_TRUE(panel->canAccept());
         CORVAN_TRY_COMPARE(panel->futureBalance(), money(c.future));
-        if (c.mode == 1)
+        if (c.type == 8)
             Screenshots::saveLightAndDark(panel->window(), QStringLiteral("billing-payment-entry"));
         ASSERT_TRUE(panel->saveToDatabase());
         EXPECT_TRUE(ledger().endsWith(QLatin1String(c.stored))) << ledger().toStdString();
         CORVAN_TRY_COMPARE(panel->currentBalance(), panel->futureBalance() - *panel->amountAsReceivable());
     }
     expectLedgerAddsUp();
+}
+
+TEST_F(EntryWindowsTest, aPaymentWaitsUntilTheCardHasReadThePatient)
+{
+    std::unique_ptr<BillingPaymentEntryPanelController> panel(create<BillingPaymentEntryPanelController>());
+    follow(panel.get());
+    panel->window()->show();
+    panel->setCurrentPaymentEntryPanelMode(BillingPaymentEntryPanelController::PaymentMode);
+    const auto marked = [&] {
+        return panel->personLabel()->palette().color(QPalette::WindowText)
+               == CorvanColors::corvanLabelMissingEssentialDataColor();
+    };
+    CorvanPerson nobody = patient();
+    nobody.rowID = patientID + 1000;
+    panel->setCurrentPerson(nobody);
+    panel->setTransactionType(9);
+    panel->setAmount(money("10"));
+    EXPECT_FALSE(panel->canAccept());
+    EXPECT_TRUE(marked());
+    panel->setCurrentPerson(patient());
+    CORVAN_TRY_VERIFY(panel->canAccept());
+    EXPECT_FALSE(marked());
 }
 
 TEST_F(EntryWindowsTest, anAdjustmentTakesItsDirectionFromTheRadioPair)

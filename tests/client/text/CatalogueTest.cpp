@@ -80,9 +80,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // (nineteen), and the media browser's edit in the desktop's program (two),
     // and the empty recall list's hint (one), and the media calendar's
     // refusal of a later day (two) and the template download sheet without
-    // a catalogue (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 111);
-    EXPECT_EQ(localizedTextCount, 1790 + 111);
+    // a catalogue (one), and the charge entry's scan button without a
+    // scanner (two).
+    EXPECT_EQ(entries.size() + 1, 1790 + 113);
+    EXPECT_EQ(localizedTextCount, 1790 + 113);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -122,7 +123,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 111 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 113 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
