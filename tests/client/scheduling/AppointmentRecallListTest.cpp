@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -594,4 +595,57 @@ TEST_F(AppointmentRecallList, theEditorStaysWholeWhenItsPatientsPaneGrowsWhileOp
     };
     CORVAN_TRY_VERIFY(whole());
     Screenshots::saveLightAndDark(root->window(), QStringLiteral("AppointmentRecallEditorGrown"));
+}
+
+TEST_F(AppointmentRecallList, theEditorOpenedByADropKeepsItsButtonsOnTheScreen)
+{
+    // As beside the calendar: the list at the screen's right edge, down to
+    // its bottom. The drop opens the editor over the middle of the list, and
+    // the patient's pane grows once the patient is read.
+    const QRect screen = window->screen()->availableGeometry();
+    window->resize(300, screen.height() * 3 / 4);
+    window->move(screen.right() + 1 - window->width(), screen.bottom() + 1 - window->height());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const int patient = person(QStringLiteral("Quist"), QStringLiteral("Mara"), staffID);
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
+            "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES (%1, 1, "
+            "'mara@example.org'); INSERT INTO person_address (person_id, type, street, city, "
+            "postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', 'France')")
+            .arg(patient)));
+    waitForRows(0);
+    CorvanPerson mara;
+    mara.rowID = patient;
+    mara.doctorID = staffID;
+    QMimeData data;
+    data.setData(List::PersonArchivedArrayPboardType, CorvanPerson::archiveArray({mara}));
+    ASSERT_TRUE(list->dataSource()->dropMimeData(&data, Qt::CopyAction, 0, 0, QModelIndex()));
+    ASSERT_NE(list->editorPopover(), nullptr);
+    CORVAN_TRY_VERIFY(editor()->fetchedPerson() && editor()->fetchedPerson()->rowID == patient);
+    QWidget *popover = editor()->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    const auto onScreen = [](const QWidget *widget) {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    const auto reachable = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return editor()->acceptButton()->isVisible() && editor()->cancelButton()->isVisible()
+               && screen.contains(onScreen(editor()->acceptButton()))
+               && screen.contains(onScreen(editor()->cancelButton()));
+    };
+    const auto where = [&](const QWidget *widget) {
+        const QRect placed = onScreen(widget);
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(placed.x())
+            .arg(placed.y())
+            .arg(placed.width())
+            .arg(placed.height());
+    };
+    ASSERT_TRUE(CorvanTest::waitFor(reachable, 5000))
+        << "the list at " << qPrintable(where(window.get())) << ", the editor at "
+        << qPrintable(where(popover)) << ", OK at " << qPrintable(where(editor()->acceptButton()))
+        << ", Cancel at " << qPrintable(where(editor()->cancelButton()));
+    editor()->acceptButton()->click();
+    EXPECT_EQ(recallCount(patient), 1);
 }
