@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QStringList>
 #include <QTextOption>
 
 #include <cmath>
@@ -127,26 +129,16 @@ void AppointmentListTableCellView::paint(QPainter *painter, const QStyleOptionVi
         painter->fillRect(option.rect, palette.color(QPalette::Highlight));
     const QColor text = selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
     if (index.column() == m_actionsColumn) {
-        for (Button button : {Button::Editor, Button::Email, Button::SMS}) {
-            const QRect rect = buttonRect(option.rect, button);
-            bool enabled = row->rowID().has_value();
-            if (button == Button::Email)
-                enabled = enabled && row->patientHasEmailAddresses();
-            if (button == Button::SMS)
-                enabled = enabled && row->patientHasSMSNumbers();
-            const QString imageName = button == Button::Editor  ? QStringLiteral("info_template")
-                                      : button == Button::Email ? row->appointmentEmailStatusImage()
-                                                                : row->appointmentSMSStatusImage();
-            const QIcon &icon = this->icon(imageName);
-            painter->setPen(enabled ? text : palette.color(QPalette::Disabled, QPalette::Text));
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-            if (!icon.isNull())
-                icon.paint(painter, rect.adjusted(3, 3, -3, -3), Qt::AlignCenter,
-                           enabled ? QIcon::Normal : QIcon::Disabled);
-            else
-                painter->drawText(rect, Qt::AlignCenter, fallbackGlyph(button));
-        }
+        ButtonsLook look;
+        look.editor = row->rowID().has_value();
+        look.email = look.editor && row->patientHasEmailAddresses();
+        look.sms = look.editor && row->patientHasSMSNumbers();
+        look.emailImage = row->appointmentEmailStatusImage();
+        look.smsImage = row->appointmentSMSStatusImage();
+        look.text = text;
+        look.disabledText = palette.color(QPalette::Disabled, QPalette::Text);
+        look.devicePixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(buttonRect(option.rect, Button::Editor).topLeft(), buttonsPicture(look));
         painter->restore();
         return;
     }
@@ -189,6 +181,48 @@ const QStaticText &AppointmentListTableCellView::laidOutHeading(const QString &t
         m_headings.insert(text, cached);
     }
     return cached->staticText;
+}
+
+const QPixmap &AppointmentListTableCellView::buttonsPicture(const ButtonsLook &look) const
+{
+    const QString key =
+        QStringList {QString::number(int(look.editor) | int(look.email) << 1 | int(look.sms) << 2),
+                     look.emailImage,
+                     look.smsImage,
+                     QString::number(look.text.rgba()),
+                     QString::number(look.disabledText.rgba()),
+                     QString::number(look.devicePixelRatio)}
+            .join(QLatin1Char('/'));
+    auto found = m_buttons.constFind(key);
+    if (found != m_buttons.constEnd())
+        return *found;
+    const QRect first = buttonRect(QRect(0, 0, 0, ButtonSize), Button::Editor);
+    const QRect last = buttonRect(QRect(0, 0, 0, ButtonSize), Button::SMS);
+    const QRect bounds = first.united(last).translated(-first.topLeft());
+    QPixmap picture(bounds.size() * look.devicePixelRatio);
+    picture.setDevicePixelRatio(look.devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (Button button : {Button::Editor, Button::Email, Button::SMS}) {
+        const QRect rect = buttonRect(QRect(0, 0, 0, ButtonSize), button).translated(-first.topLeft());
+        const bool enabled = button == Button::Editor  ? look.editor
+                             : button == Button::Email ? look.email
+                                                       : look.sms;
+        const QString imageName = button == Button::Editor  ? QStringLiteral("info_template")
+                                  : button == Button::Email ? look.emailImage
+                                                            : look.smsImage;
+        const QIcon &icon = this->icon(imageName);
+        painter.setPen(enabled ? look.text : look.disabledText);
+        painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        if (!icon.isNull())
+            icon.paint(&painter, rect.adjusted(3, 3, -3, -3), Qt::AlignCenter,
+                       enabled ? QIcon::Normal : QIcon::Disabled);
+        else
+            painter.drawText(rect, Qt::AlignCenter, fallbackGlyph(button));
+    }
+    painter.end();
+    return *m_buttons.insert(key, picture);
 }
 
 const QIcon &AppointmentListTableCellView::icon(const QString &name) const
