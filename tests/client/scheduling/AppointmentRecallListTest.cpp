@@ -21,16 +21,20 @@
 #include "ui/ResizingPopover.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/Globals.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/DateAdditions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -648,4 +652,32 @@ TEST_F(AppointmentRecallList, theEditorOpenedByADropKeepsItsButtonsOnTheScreen)
         << ", Cancel at " << qPrintable(where(editor()->cancelButton()));
     editor()->acceptButton()->click();
     EXPECT_EQ(recallCount(patient), 1);
+}
+
+TEST_F(AppointmentRecallList, aDragOfRowsShowsTheVCardPictureBadgedWithTheirNumber)
+{
+    recall(person(QStringLiteral("Quist"), QStringLiteral("Mara")), QDate::currentDate());
+    recall(person(QStringLiteral("Quist"), QStringLiteral("Ada")), QDate::currentDate().addDays(1));
+    waitForRows(2);
+    KRTableView *table = list->tableView();
+    table->selectAll();
+    QWidget *viewport = table->viewport();
+    const QPoint from = table->visualRect(list->dataSource()->index(0, 0)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    // The first move takes the press as a drag, the next one starts it.
+    for (int step : {1, 4}) {
+        const QPointF to(from + QPoint(0, step * QApplication::startDragDistance()));
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    // The platform here ends a drag at once; the drag stays the table's
+    // until events run again.
+    const QDrag *drag = table->findChild<QDrag *>();
+    ASSERT_NE(drag, nullptr);
+    const QImage shown = drag->pixmap().toImage();
+    const QImage expected = KRDataToImage::vCardImageForDraggingTotalItems(2);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
