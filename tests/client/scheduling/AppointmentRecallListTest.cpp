@@ -107,6 +107,30 @@ protected:
                 .arg(trash ? QStringLiteral("true") : QStringLiteral("false")));
     }
     QString stored(const QString &sql) { return database().scalar(sql); }
+    // The patient, the list's staff member his doctor, dropped between rows
+    // as a drag from the patient list would.
+    bool dropPatient(int patient)
+    {
+        CorvanPerson dropped;
+        dropped.rowID = patient;
+        dropped.doctorID = staffID;
+        QMimeData data;
+        data.setData(List::PersonArchivedArrayPboardType, CorvanPerson::archiveArray({dropped}));
+        return list->dataSource()->dropMimeData(&data, Qt::CopyAction, 0, 0, QModelIndex());
+    }
+    // Two phones, an e-mail address and a street for the patient: what
+    // makes the patient's pane grow once it is read.
+    static QString contactDetails(int patient, const QString &mailbox)
+    {
+        return QStringLiteral(
+                   "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
+                   "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES "
+                   "(%1, 1, '%2@example.org'); INSERT INTO person_address (person_id, type, street, "
+                   "city, postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', "
+                   "'France')")
+            .arg(patient)
+            .arg(mailbox);
+    }
     int recallCount(int patient)
     {
         return insert(
@@ -260,12 +284,7 @@ TEST_F(AppointmentRecallList, aDroppedPatientBecomesARecallWithHisDoctorSixMonth
     // The empty list says how a recall is made.
     EXPECT_EQ(list->tableView()->placeholderText(),
               QStringLiteral("Drop a patient or an appointment here to add a recall"));
-    CorvanPerson mara;
-    mara.rowID = patient;
-    mara.doctorID = staffID;
-    QMimeData data;
-    data.setData(List::PersonArchivedArrayPboardType, CorvanPerson::archiveArray({mara}));
-    ASSERT_TRUE(list->dataSource()->dropMimeData(&data, Qt::CopyAction, 0, 0, QModelIndex()));
+    ASSERT_TRUE(dropPatient(patient));
 
     ASSERT_NE(list->editorPopover(), nullptr);
     const std::optional<CorvanAppointmentRecall> &edited = editor()->editedRecall();
@@ -532,13 +551,7 @@ TEST_F(AppointmentRecallList, theEditorsButtonsStayClearOfItsCommentBoxOnceItsPa
     const int patient = person(QStringLiteral("Quist"), QStringLiteral("Mara"), staffID);
     // A phone, an e-mail address and a street: the pane grows to show them
     // once the patient is read, after the popover has taken its size.
-    ASSERT_TRUE(database().exec(
-        QStringLiteral(
-            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
-            "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES (%1, 1, "
-            "'mara@example.org'); INSERT INTO person_address (person_id, type, street, city, "
-            "postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', 'France')")
-            .arg(patient)));
+    ASSERT_TRUE(database().exec(contactDetails(patient, QStringLiteral("mara"))));
     recall(patient, QDate::currentDate().addDays(30));
     waitForRows(1);
     list->showEditorPopoverForRow(0);
@@ -579,13 +592,7 @@ TEST_F(AppointmentRecallList, theEditorStaysWholeWhenItsPatientsPaneGrowsWhileOp
 
     // Another workstation gives the patient phones, an e-mail address and a
     // street while the editor is open: the pane grows, and the editor with it.
-    ASSERT_TRUE(workstation->exec(
-        QStringLiteral(
-            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
-            "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES (%1, 1, "
-            "'ada@example.org'); INSERT INTO person_address (person_id, type, street, city, "
-            "postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', 'France')")
-            .arg(patient)));
+    ASSERT_TRUE(workstation->exec(contactDetails(patient, QStringLiteral("ada"))));
     CORVAN_TRY_VERIFY(pane->height() > paneBefore);
     const auto placed = [root](const QWidget *widget) {
         return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
@@ -611,20 +618,9 @@ TEST_F(AppointmentRecallList, theEditorOpenedByADropKeepsItsButtonsOnTheScreen)
     window->move(screen.right() + 1 - window->width(), screen.bottom() + 1 - window->height());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     const int patient = person(QStringLiteral("Quist"), QStringLiteral("Mara"), staffID);
-    ASSERT_TRUE(database().exec(
-        QStringLiteral(
-            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
-            "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES (%1, 1, "
-            "'mara@example.org'); INSERT INTO person_address (person_id, type, street, city, "
-            "postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', 'France')")
-            .arg(patient)));
+    ASSERT_TRUE(database().exec(contactDetails(patient, QStringLiteral("mara"))));
     waitForRows(0);
-    CorvanPerson mara;
-    mara.rowID = patient;
-    mara.doctorID = staffID;
-    QMimeData data;
-    data.setData(List::PersonArchivedArrayPboardType, CorvanPerson::archiveArray({mara}));
-    ASSERT_TRUE(list->dataSource()->dropMimeData(&data, Qt::CopyAction, 0, 0, QModelIndex()));
+    ASSERT_TRUE(dropPatient(patient));
     ASSERT_NE(list->editorPopover(), nullptr);
     CORVAN_TRY_VERIFY(editor()->fetchedPerson() && editor()->fetchedPerson()->rowID == patient);
     QWidget *popover = editor()->view()->window();
