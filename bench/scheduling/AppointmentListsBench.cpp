@@ -23,7 +23,9 @@
 //                    the open month scrolled to its end one wheel notch at
 //                    a time, each notch timed from the wheel event until the
 //                    viewport has painted (scroll_median_ms, scroll_p99_ms,
-//                    scroll_max_ms: the longest the main thread is held)
+//                    scroll_max_ms: the longest the main thread is held;
+//                    scroll_cpu_max_ms the most CPU time one notch took,
+//                    less any wait for a core)
 //   DaySheet500      the day sheet of a day of 500 appointments merged on its
 //                    worker thread, from the start until the merged file's
 //                    path is back on the main thread (sheet_*), against the
@@ -408,17 +410,24 @@ void MonthList(benchmark::State &state)
     bar->setValue(bar->minimum());
     QCoreApplication::processEvents();
     table->viewport()->repaint();
-    std::vector<double> scroll;
+    std::vector<double> scroll, scrollCPU;
+    const auto threadCPUMilliseconds = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
     const QPointF inside(table->viewport()->width() / 2.0, table->viewport()->height() / 2.0);
     while (bar->value() < bar->maximum()) {
         const int before = bar->value();
         QWheelEvent wheel(inside, table->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         const Clock::time_point start = Clock::now();
+        const double cpu = threadCPUMilliseconds();
         QCoreApplication::sendEvent(table->viewport(), &wheel);
         QCoreApplication::processEvents();
         table->viewport()->repaint();
         scroll.push_back(ms(Clock::now() - start));
+        scrollCPU.push_back(threadCPUMilliseconds() - cpu);
         if (bar->value() == before)
             break;
     }
@@ -430,6 +439,7 @@ void MonthList(benchmark::State &state)
     state.counters["scroll_median_ms"] = percentile(scroll, 0.5);
     state.counters["scroll_p99_ms"] = percentile(scroll, 0.99);
     state.counters["scroll_max_ms"] = *std::max_element(scroll.begin(), scroll.end());
+    state.counters["scroll_cpu_max_ms"] = *std::max_element(scrollCPU.begin(), scrollCPU.end());
     panel->closeWithCode(0);
     list->setDatesToFetch({});
 }
