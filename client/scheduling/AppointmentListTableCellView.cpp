@@ -1,11 +1,13 @@
 #include "scheduling/AppointmentListTableCellView.h"
 
 #include "scheduling/AppointmentListSummaryTableViewController_DataObject.h"
+#include "uiimages/ImageBadge.h"
 #include "uiimages/ImageResources.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPaintDevice>
 #include <QPainter>
@@ -203,7 +205,7 @@ const QPixmap &AppointmentListTableCellView::buttonsPicture(const ButtonsLook &l
     picture.setDevicePixelRatio(look.devicePixelRatio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     for (Button button : {Button::Editor, Button::Email, Button::SMS}) {
         const QRect rect = buttonRect(QRect(0, 0, 0, ButtonSize), button).translated(-first.topLeft());
         const bool enabled = button == Button::Editor  ? look.editor
@@ -212,25 +214,24 @@ const QPixmap &AppointmentListTableCellView::buttonsPicture(const ButtonsLook &l
         const QString imageName = button == Button::Editor  ? QStringLiteral("info_template")
                                   : button == Button::Email ? look.emailImage
                                                             : look.smsImage;
-        const QIcon &icon = this->icon(imageName);
-        painter.setPen(enabled ? look.text : look.disabledText);
+        const QColor pen = enabled ? look.text : look.disabledText;
+        painter.setPen(pen);
         painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        if (!icon.isNull())
-            icon.paint(&painter, rect.adjusted(3, 3, -3, -3), Qt::AlignCenter,
-                       enabled ? QIcon::Normal : QIcon::Disabled);
-        else
+        const QImage image = ImageResources::imageNamed(imageName, look.devicePixelRatio);
+        if (image.isNull()) {
             painter.drawText(rect, Qt::AlignCenter, fallbackGlyph(button));
+            continue;
+        }
+        // A template takes the pen's colour, light or dark; a coloured
+        // picture of a disabled button is dimmed.
+        const bool isTemplate = ImageResources::isTemplateImage(image);
+        painter.setOpacity(isTemplate || enabled ? 1.0 : 0.4);
+        painter.drawImage(QRectF(rect.adjusted(3, 3, -3, -3)),
+                          isTemplate ? ImageBadge::imageWithTintColor(image, pen) : image);
+        painter.setOpacity(1.0);
     }
     painter.end();
     return *m_buttons.insert(key, picture);
-}
-
-const QIcon &AppointmentListTableCellView::icon(const QString &name) const
-{
-    auto found = m_icons.find(name);
-    if (found == m_icons.end())
-        found = m_icons.insert(name, ImageResources::iconNamed(name, QSizeF(16, 16)));
-    return *found;
 }
 
 QSize AppointmentListTableCellView::sizeHint(const QStyleOptionViewItem &option,

@@ -4,7 +4,6 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QIcon>
 #include <QPixmap>
 #include <QRect>
 #include <QStaticText>
@@ -80,8 +79,6 @@ private:
 
     // A date heading, in bold on one line, laid out once per text.
     const QStaticText &laidOutHeading(const QString &text) const;
-    // The buttons' pictures, made once: every row shows the same few.
-    const QIcon &icon(const QString &name) const;
     // The three buttons of a row as they look: which are enabled, whether a
     // confirmation was sent, the pen of a row selected or not. A list shows
     // only a few such looks, and drawing the rounded buttons and their
@@ -104,7 +101,6 @@ private:
     QFont m_boldFont;
     mutable QCache<std::pair<QString, double>, LaidOutText> m_laidOut {4096};
     mutable QCache<QString, LaidOutText> m_headings {64};
-    mutable QHash<QString, QIcon> m_icons;
     mutable QHash<QString, QPixmap> m_buttons;
     int m_phoneColumn = -1;
     int m_actionsColumn = -1;
