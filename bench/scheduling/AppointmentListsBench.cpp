@@ -19,7 +19,13 @@
 //                    between turns of a 1 ms timer on the main thread while
 //                    the month opens, stall_cpu_max_ms the most CPU time the
 //                    main thread spent within one such gap (the gap less the
-//                    time it waited for a core on a loaded machine)
+//                    time it waited for a core on a loaded machine); then
+//                    the open month scrolled to its end one wheel notch at
+//                    a time, each notch timed from the wheel event until the
+//                    viewport has painted (scroll_median_ms, scroll_p99_ms,
+//                    scroll_max_ms: the longest the main thread is held;
+//                    scroll_cpu_max_ms the most CPU time one notch took,
+//                    less any wait for a core)
 //   DaySheet500      the day sheet of a day of 500 appointments merged on its
 //                    worker thread, from the start until the merged file's
 //                    path is back on the main thread (sheet_*), against the
@@ -61,11 +67,14 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QMap>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <libpq-fe.h>
 
@@ -392,6 +401,45 @@ void MonthList(benchmark::State &state)
     state.counters["stall_median_ms"] = percentile(stall, 0.5);
     state.counters["stall_cpu_max_ms"] = *std::max_element(stallCPU.begin(), stallCPU.end());
     state.counters["rows"] = double(expected.value(april.first()));
+
+    // The open month scrolled from its top to its bottom by the mouse wheel,
+    // one notch at a time: the main thread's time for each notch, from the
+    // wheel event until the viewport has painted.
+    KRTableView *table = list->tableView();
+    QScrollBar *bar = table->verticalScrollBar();
+    bar->setValue(bar->minimum());
+    QCoreApplication::processEvents();
+    table->viewport()->repaint();
+    std::vector<double> scroll, scrollCPU;
+    const auto threadCPUMilliseconds = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    const QPointF inside(table->viewport()->width() / 2.0, table->viewport()->height() / 2.0);
+    while (bar->value() < bar->maximum()) {
+        const int before = bar->value();
+        QWheelEvent wheel(inside, table->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        const Clock::time_point start = Clock::now();
+        const double cpu = threadCPUMilliseconds();
+        QCoreApplication::sendEvent(table->viewport(), &wheel);
+        QCoreApplication::processEvents();
+        table->viewport()->repaint();
+        scroll.push_back(ms(Clock::now() - start));
+        scrollCPU.push_back(threadCPUMilliseconds() - cpu);
+        if (bar->value() == before)
+            break;
+    }
+    if (scroll.size() < 100) {
+        state.SkipWithError("the month's list did not scroll");
+        return;
+    }
+    state.counters["scroll_notches"] = double(scroll.size());
+    state.counters["scroll_median_ms"] = percentile(scroll, 0.5);
+    state.counters["scroll_p99_ms"] = percentile(scroll, 0.99);
+    state.counters["scroll_max_ms"] = *std::max_element(scroll.begin(), scroll.end());
+    state.counters["scroll_cpu_max_ms"] = *std::max_element(scrollCPU.begin(), scrollCPU.end());
     panel->closeWithCode(0);
     list->setDatesToFetch({});
 }

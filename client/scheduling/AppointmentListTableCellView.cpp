@@ -1,13 +1,17 @@
 #include "scheduling/AppointmentListTableCellView.h"
 
 #include "scheduling/AppointmentListSummaryTableViewController_DataObject.h"
+#include "uiimages/ImageBadge.h"
 #include "uiimages/ImageResources.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QStringList>
 #include <QTextOption>
 
 #include <cmath>
@@ -127,26 +131,16 @@ void AppointmentListTableCellView::paint(QPainter *painter, const QStyleOptionVi
         painter->fillRect(option.rect, palette.color(QPalette::Highlight));
     const QColor text = selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text);
     if (index.column() == m_actionsColumn) {
-        for (Button button : {Button::Editor, Button::Email, Button::SMS}) {
-            const QRect rect = buttonRect(option.rect, button);
-            bool enabled = row->rowID().has_value();
-            if (button == Button::Email)
-                enabled = enabled && row->patientHasEmailAddresses();
-            if (button == Button::SMS)
-                enabled = enabled && row->patientHasSMSNumbers();
-            const QString imageName = button == Button::Editor  ? QStringLiteral("info_template")
-                                      : button == Button::Email ? row->appointmentEmailStatusImage()
-                                                                : row->appointmentSMSStatusImage();
-            const QIcon &icon = this->icon(imageName);
-            painter->setPen(enabled ? text : palette.color(QPalette::Disabled, QPalette::Text));
-            painter->setRenderHint(QPainter::Antialiasing);
-            painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-            if (!icon.isNull())
-                icon.paint(painter, rect.adjusted(3, 3, -3, -3), Qt::AlignCenter,
-                           enabled ? QIcon::Normal : QIcon::Disabled);
-            else
-                painter->drawText(rect, Qt::AlignCenter, fallbackGlyph(button));
-        }
+        ButtonsLook look;
+        look.editor = row->rowID().has_value();
+        look.email = look.editor && row->patientHasEmailAddresses();
+        look.sms = look.editor && row->patientHasSMSNumbers();
+        look.emailImage = row->appointmentEmailStatusImage();
+        look.smsImage = row->appointmentSMSStatusImage();
+        look.text = text;
+        look.disabledText = palette.color(QPalette::Disabled, QPalette::Text);
+        look.devicePixelRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(buttonRect(option.rect, Button::Editor).topLeft(), buttonsPicture(look));
         painter->restore();
         return;
     }
@@ -191,12 +185,53 @@ const QStaticText &AppointmentListTableCellView::laidOutHeading(const QString &t
     return cached->staticText;
 }
 
-const QIcon &AppointmentListTableCellView::icon(const QString &name) const
+const QPixmap &AppointmentListTableCellView::buttonsPicture(const ButtonsLook &look) const
 {
-    auto found = m_icons.find(name);
-    if (found == m_icons.end())
-        found = m_icons.insert(name, ImageResources::iconNamed(name, QSizeF(16, 16)));
-    return *found;
+    const QString key =
+        QStringList {QString::number(int(look.editor) | int(look.email) << 1 | int(look.sms) << 2),
+                     look.emailImage,
+                     look.smsImage,
+                     QString::number(look.text.rgba()),
+                     QString::number(look.disabledText.rgba()),
+                     QString::number(look.devicePixelRatio)}
+            .join(QLatin1Char('/'));
+    auto found = m_buttons.constFind(key);
+    if (found != m_buttons.constEnd())
+        return *found;
+    const QRect first = buttonRect(QRect(0, 0, 0, ButtonSize), Button::Editor);
+    const QRect last = buttonRect(QRect(0, 0, 0, ButtonSize), Button::SMS);
+    const QRect bounds = first.united(last).translated(-first.topLeft());
+    QPixmap picture(bounds.size() * look.devicePixelRatio);
+    picture.setDevicePixelRatio(look.devicePixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    for (Button button : {Button::Editor, Button::Email, Button::SMS}) {
+        const QRect rect = buttonRect(QRect(0, 0, 0, ButtonSize), button).translated(-first.topLeft());
+        const bool enabled = button == Button::Editor  ? look.editor
+                             : button == Button::Email ? look.email
+                                                       : look.sms;
+        const QString imageName = button == Button::Editor  ? QStringLiteral("info_template")
+                                  : button == Button::Email ? look.emailImage
+                                                            : look.smsImage;
+        const QColor pen = enabled ? look.text : look.disabledText;
+        painter.setPen(pen);
+        painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        const QImage image = ImageResources::imageNamed(imageName, look.devicePixelRatio);
+        if (image.isNull()) {
+            painter.drawText(rect, Qt::AlignCenter, fallbackGlyph(button));
+            continue;
+        }
+        // A template takes the pen's colour, light or dark; a coloured
+        // picture of a disabled button is dimmed.
+        const bool isTemplate = ImageResources::isTemplateImage(image);
+        painter.setOpacity(isTemplate || enabled ? 1.0 : 0.4);
+        painter.drawImage(QRectF(rect.adjusted(3, 3, -3, -3)),
+                          isTemplate ? ImageBadge::imageWithTintColor(image, pen) : image);
+        painter.setOpacity(1.0);
+    }
+    painter.end();
+    return *m_buttons.insert(key, picture);
 }
 
 QSize AppointmentListTableCellView::sizeHint(const QStyleOptionViewItem &option,

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QCache>
+#include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QIcon>
+#include <QPixmap>
 #include <QRect>
 #include <QStaticText>
+#include <QString>
 #include <QStyledItemDelegate>
 
 #include <utility>
@@ -77,14 +79,29 @@ private:
 
     // A date heading, in bold on one line, laid out once per text.
     const QStaticText &laidOutHeading(const QString &text) const;
-    // The buttons' pictures, made once: every row shows the same few.
-    const QIcon &icon(const QString &name) const;
+    // The three buttons of a row as they look: which are enabled, whether a
+    // confirmation was sent, the pen of a row selected or not. A list shows
+    // only a few such looks, and drawing the rounded buttons and their
+    // pictures anew for every row was a third of a row's paint while
+    // scrolling, so each look is drawn once.
+    struct ButtonsLook
+    {
+        bool editor = false;
+        bool email = false;
+        bool sms = false;
+        QString emailImage;
+        QString smsImage;
+        QColor text;
+        QColor disabledText;
+        qreal devicePixelRatio = 1;
+    };
+    const QPixmap &buttonsPicture(const ButtonsLook &look) const;
 
     QFont m_font;
     QFont m_boldFont;
     mutable QCache<std::pair<QString, double>, LaidOutText> m_laidOut {4096};
     mutable QCache<QString, LaidOutText> m_headings {64};
-    mutable QHash<QString, QIcon> m_icons;
+    mutable QHash<QString, QPixmap> m_buttons;
     int m_phoneColumn = -1;
     int m_actionsColumn = -1;
 };

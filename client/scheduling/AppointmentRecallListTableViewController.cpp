@@ -8,6 +8,7 @@
 #include "shortcuts/ShortcutListSupport.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/DragAndDropDataSourceOf.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
@@ -282,6 +283,11 @@ void List::loadView()
     table->setDropIndicatorShown(true);
     table->setDragDropMode(QAbstractItemView::DragDrop);
     table->setDefaultDropAction(Qt::CopyAction);
+    // The rows leave as patients' vCards: the vCard picture, badged with
+    // their number.
+    table->setDragImageProvider([](const QModelIndexList &rows) {
+        return KRDataToImage::vCardImageForDraggingTotalItems(quint64(rows.size()));
+    });
     setColumns({{QStringLiteral("recall"), QString(), QStringLiteral("patientNameString")}});
 
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,

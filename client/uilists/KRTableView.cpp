@@ -3,11 +3,14 @@
 #include "uilists/DeleteKey.h"
 #include "uilists/KRTableRowView.h"
 
+#include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
@@ -294,6 +297,38 @@ void KRTableView::startDrag(Qt::DropActions supportedActions)
 {
     // The drag runs to its end inside the call: files written for it can
     // go once it returns.
-    QTableView::startDrag(supportedActions);
+    if (!startDragWithProvidedImage(supportedActions))
+        QTableView::startDrag(supportedActions);
     emit dragDidEnd();
+}
+
+bool KRTableView::startDragWithProvidedImage(Qt::DropActions supportedActions)
+{
+    if (!m_dragImageProvider || !model() || !selectionModel())
+        return false;
+    QModelIndexList dragged;
+    for (const QModelIndex &index : selectedIndexes())
+        if (model()->flags(index) & Qt::ItemIsDragEnabled)
+            dragged.append(index);
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    const QImage image = dragged.isEmpty() || rows.isEmpty() ? QImage() : m_dragImageProvider(rows);
+    if (image.isNull())
+        return false;
+    QMimeData *data = model()->mimeData(dragged);
+    if (!data)
+        return true;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(QPixmap::fromImage(image));
+    // Held at its middle.
+    const qreal ratio = image.devicePixelRatio();
+    drag->setHotSpot(QPoint(int(image.width() / (2 * ratio)), int(image.height() / (2 * ratio))));
+    const Qt::DropAction preferred =
+        defaultDropAction() != Qt::IgnoreAction && (supportedActions & defaultDropAction())
+            ? defaultDropAction()
+            : Qt::CopyAction;
+    // A move to elsewhere removes nothing here: the rows are records the
+    // receiver copies.
+    drag->exec(supportedActions, preferred);
+    return true;
 }

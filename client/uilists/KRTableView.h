@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QImage>
+#include <QModelIndexList>
 #include <QString>
 #include <QTableView>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -62,6 +65,11 @@ public:
     const QString &placeholderText() const { return m_placeholderText; }
     void setPlaceholderText(const QString &text);
 
+    // The picture a drag of the selected rows shows, made for those rows; a
+    // null picture (or no provider): the rows as the table draws them.
+    using DragImageProvider = std::function<QImage(const QModelIndexList &rows)>;
+    void setDragImageProvider(DragImageProvider provider) { m_dragImageProvider = std::move(provider); }
+
 signals:
     void tableViewDeleteKeyPressed(KRTableView *tableView);
     void tableViewSingleClicked(KRTableView *tableView);
@@ -88,6 +96,9 @@ protected:
 
 private:
     bool sendIfHeard(void (KRTableView::*signal)(KRTableView *));
+    // A drag of the selected rows with the provider's picture; false when
+    // the provider gives none.
+    bool startDragWithProvidedImage(Qt::DropActions supportedActions);
     void setMouseOverRow(int row);
     // The first and last row in the visible area; nullopt without rows in
     // view.
@@ -97,5 +108,6 @@ private:
     class QTimer *m_resizeEndTimer = nullptr;
     int m_mouseOverRow = -1;
     QString m_placeholderText;
+    DragImageProvider m_dragImageProvider;
     bool m_drawsSeparatorsBelowLastRow = true;
 };

@@ -25,6 +25,7 @@
 #include "scheduling/AppointmentListSummaryPanelController.h"
 #include "scheduling/AppointmentListSummaryPatientPanelController.h"
 #include "scheduling/AppointmentListSummaryTableViewController.h"
+#include "scheduling/AppointmentListSummaryTableViewController_DataObject.h"
 #include "support/PropertyList.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
@@ -38,6 +39,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -387,6 +389,18 @@ TEST_F(AppointmentLists, SenderButtonsLoadTheirRowAndRecordTheConfirmationForIt)
                            "WHERE appointment_id = %1")
                 .arg(appointmentID));
     };
+    // The row's buttons as drawn: a sent confirmation shows on them.
+    const auto buttons = [&](int row) {
+        // Drawn unselected, without the pointer over the row.
+        table->clearSelection();
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(table, &leave);
+        return table->viewport()
+            ->grab(table->visualRect(
+                list()->dataSource()->index(row, AppointmentListSummaryTableViewController::ActionsColumn)))
+            .toImage();
+    };
+    const QImage unsent = buttons(2);
     // The later row's text message, sent: recorded for that row alone.
     click(2, AppointmentListTableCellView::Button::SMS);
     SMSSenderPopoverController *sms = list()->smsSenderPopoverController();
@@ -396,6 +410,10 @@ TEST_F(AppointmentLists, SenderButtonsLoadTheirRowAndRecordTheConfirmationForIt)
     sms->closeWithReturnCode(1);
     EXPECT_EQ(recorded(late), QStringLiteral("SMS"));
     EXPECT_EQ(recorded(early), QString());
+    CORVAN_TRY_VERIFY(std::static_pointer_cast<AppointmentListSummaryTableViewController::Row>(
+                          list()->dataSource()->dataObjectAtRow(2))
+                          ->appointmentHasSentEmails());
+    EXPECT_NE(buttons(2), unsent);
     // The earlier row's e-mail, cancelled, records nothing; sent, its subject.
     click(1, AppointmentListTableCellView::Button::Email);
     EmailSenderPopoverController *email = list()->emailSenderPopoverController();

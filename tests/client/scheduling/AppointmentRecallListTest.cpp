@@ -21,18 +21,23 @@
 #include "ui/ResizingPopover.h"
 #include "ui/StaffPicking.h"
 #include "uicontrols/Globals.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/DateAdditions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -102,6 +107,30 @@ protected:
                 .arg(trash ? QStringLiteral("true") : QStringLiteral("false")));
     }
     QString stored(const QString &sql) { return database().scalar(sql); }
+    // The patient, the list's staff member his doctor, dropped between rows
+    // as a drag from the patient list would.
+    bool dropPatient(int patient)
+    {
+        CorvanPerson dropped;
+        dropped.rowID = patient;
+        dropped.doctorID = staffID;
+        QMimeData data;
+        data.setData(List::PersonArchivedArrayPboardType, CorvanPerson::archiveArray({dropped}));
+        return list->dataSource()->dropMimeData(&data, Qt::CopyAction, 0, 0, QModelIndex());
+    }
+    // Two phones, an e-mail address and a street for the patient: what
+    // makes the patient's pane grow once it is read.
+    static QString contactDetails(int patient, const QString &mailbox)
+    {
+        return QStringLiteral(
+                   "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
+                   "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES "
+                   "(%1, 1, '%2@example.org'); INSERT INTO person_address (person_id, type, street, "
+                   "city, postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', "
+                   "'France')")
+            .arg(patient)
+            .arg(mailbox);
+    }
     int recallCount(int patient)
     {
         return insert(
@@ -255,12 +284,7 @@ TEST_F(AppointmentRecallList, aDroppedPatientBecomesARecallWithHisDoctorSixMonth
     // The empty list says how a recall is made.
     EXPECT_EQ(list->tableView()->placeholderText(),
               QStringLiteral("Drop a patient or an appointment here to add a recall"));
-    CorvanPerson mara;
-    mara.rowID = patient;
-    mara.doctorID = staffID;
-    QMimeData data;
-    data.setData(List::PersonArchivedArrayPboardType, CorvanPerson::archiveArray({mara}));
-    ASSERT_TRUE(list->dataSource()->dropMimeData(&data, Qt::CopyAction, 0, 0, QModelIndex()));
+    ASSERT_TRUE(dropPatient(patient));
 
     ASSERT_NE(list->editorPopover(), nullptr);
     const std::optional<CorvanAppointmentRecall> &edited = editor()->editedRecall();
@@ -527,13 +551,7 @@ TEST_F(AppointmentRecallList, theEditorsButtonsStayClearOfItsCommentBoxOnceItsPa
     const int patient = person(QStringLiteral("Quist"), QStringLiteral("Mara"), staffID);
     // A phone, an e-mail address and a street: the pane grows to show them
     // once the patient is read, after the popover has taken its size.
-    ASSERT_TRUE(database().exec(
-        QStringLiteral(
-            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
-            "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES (%1, 1, "
-            "'mara@example.org'); INSERT INTO person_address (person_id, type, street, city, "
-            "postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', 'France')")
-            .arg(patient)));
+    ASSERT_TRUE(database().exec(contactDetails(patient, QStringLiteral("mara"))));
     recall(patient, QDate::currentDate().addDays(30));
     waitForRows(1);
     list->showEditorPopoverForRow(0);
@@ -574,13 +592,7 @@ TEST_F(AppointmentRecallList, theEditorStaysWholeWhenItsPatientsPaneGrowsWhileOp
 
     // Another workstation gives the patient phones, an e-mail address and a
     // street while the editor is open: the pane grows, and the editor with it.
-    ASSERT_TRUE(workstation->exec(
-        QStringLiteral(
-            "INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101'), "
-            "(%1, 2, '555-0102'); INSERT INTO person_email (person_id, type, email) VALUES (%1, 1, "
-            "'ada@example.org'); INSERT INTO person_address (person_id, type, street, city, "
-            "postal_code, country) VALUES (%1, 1, '6 Rue Haute', 'Lyon', '69001', 'France')")
-            .arg(patient)));
+    ASSERT_TRUE(workstation->exec(contactDetails(patient, QStringLiteral("ada"))));
     CORVAN_TRY_VERIFY(pane->height() > paneBefore);
     const auto placed = [root](const QWidget *widget) {
         return QRect(widget->mapTo(root, QPoint(0, 0)), widget->size());
@@ -594,4 +606,74 @@ TEST_F(AppointmentRecallList, theEditorStaysWholeWhenItsPatientsPaneGrowsWhileOp
     };
     CORVAN_TRY_VERIFY(whole());
     Screenshots::saveLightAndDark(root->window(), QStringLiteral("AppointmentRecallEditorGrown"));
+}
+
+TEST_F(AppointmentRecallList, theEditorOpenedByADropKeepsItsButtonsOnTheScreen)
+{
+    // As beside the calendar: the list at the screen's right edge, down to
+    // its bottom. The drop opens the editor over the middle of the list, and
+    // the patient's pane grows once the patient is read.
+    const QRect screen = window->screen()->availableGeometry();
+    window->resize(300, screen.height() * 3 / 4);
+    window->move(screen.right() + 1 - window->width(), screen.bottom() + 1 - window->height());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const int patient = person(QStringLiteral("Quist"), QStringLiteral("Mara"), staffID);
+    ASSERT_TRUE(database().exec(contactDetails(patient, QStringLiteral("mara"))));
+    waitForRows(0);
+    ASSERT_TRUE(dropPatient(patient));
+    ASSERT_NE(list->editorPopover(), nullptr);
+    CORVAN_TRY_VERIFY(editor()->fetchedPerson() && editor()->fetchedPerson()->rowID == patient);
+    QWidget *popover = editor()->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    const auto onScreen = [](const QWidget *widget) {
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    };
+    const auto reachable = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return editor()->acceptButton()->isVisible() && editor()->cancelButton()->isVisible()
+               && screen.contains(onScreen(editor()->acceptButton()))
+               && screen.contains(onScreen(editor()->cancelButton()));
+    };
+    const auto where = [&](const QWidget *widget) {
+        const QRect placed = onScreen(widget);
+        return QStringLiteral("%1,%2 %3x%4")
+            .arg(placed.x())
+            .arg(placed.y())
+            .arg(placed.width())
+            .arg(placed.height());
+    };
+    ASSERT_TRUE(CorvanTest::waitFor(reachable, 5000))
+        << "the list at " << qPrintable(where(window.get())) << ", the editor at "
+        << qPrintable(where(popover)) << ", OK at " << qPrintable(where(editor()->acceptButton()))
+        << ", Cancel at " << qPrintable(where(editor()->cancelButton()));
+    editor()->acceptButton()->click();
+    EXPECT_EQ(recallCount(patient), 1);
+}
+
+TEST_F(AppointmentRecallList, aDragOfRowsShowsTheVCardPictureBadgedWithTheirNumber)
+{
+    recall(person(QStringLiteral("Quist"), QStringLiteral("Mara")), QDate::currentDate());
+    recall(person(QStringLiteral("Quist"), QStringLiteral("Ada")), QDate::currentDate().addDays(1));
+    waitForRows(2);
+    KRTableView *table = list->tableView();
+    table->selectAll();
+    QWidget *viewport = table->viewport();
+    const QPoint from = table->visualRect(list->dataSource()->index(0, 0)).center();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    // The first move takes the press as a drag, the next one starts it.
+    for (int step : {1, 4}) {
+        const QPointF to(from + QPoint(0, step * QApplication::startDragDistance()));
+        QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+    }
+    // The platform here ends a drag at once; the drag stays the table's
+    // until events run again.
+    const QDrag *drag = table->findChild<QDrag *>();
+    ASSERT_NE(drag, nullptr);
+    const QImage shown = drag->pixmap().toImage();
+    const QImage expected = KRDataToImage::vCardImageForDraggingTotalItems(2);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
