@@ -161,12 +161,14 @@ TEST_F(OfficeStatsTest, theChartsDrawTheLargestPointsAndTheCaptionGivesTheRest)
     EXPECT_EQ(office->chartInfoTitle(),
               QStringLiteral("Count vs Product\nTotal: 325 vs 25\nTotal Ungraphed: 120 (36.92%)"));
     EXPECT_EQ(office->barChartViewController()->axisLabels().first(), QStringLiteral("Stat 25"));
-    // Counts up the side in whole steps, never "12.5".
-    const QList<QAbstractAxis *> side = office->barChartViewController()->chart()->axes(Qt::Vertical);
-    ASSERT_EQ(side.size(), 1);
-    auto *counts = qobject_cast<QCategoryAxis *>(side.first());
-    ASSERT_NE(counts, nullptr);
-    EXPECT_EQ(counts->categoriesLabels(), (QStringList {"0", "5", "10", "15", "20", "25"}));
+    // Counts up both sides in whole steps, never "12.5".
+    const QList<QAbstractAxis *> sides = office->barChartViewController()->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(sides.size(), 2);
+    for (QAbstractAxis *side : sides) {
+        auto *counts = qobject_cast<QCategoryAxis *>(side);
+        ASSERT_NE(counts, nullptr);
+        EXPECT_EQ(counts->categoriesLabels(), (QStringList {"0", "5", "10", "15", "20", "25"}));
+    }
     // Average age has no sum: only the first line.
     list->setSearchCategorySelection(30);
     CORVAN_TRY_COMPARE(office->chartInfoTitle(), QStringLiteral("Average Age vs Product"));
