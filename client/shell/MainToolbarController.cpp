@@ -4,6 +4,7 @@
 #include "billing/screens/OfficeBillingViewController.h"
 #include "billing/screens/OfficeInventoryViewController.h"
 #include "billing/screens/OfficeQuoteViewController.h"
+#include "billing/screens/PatientBillingTableViewController.h"
 #include "billing/screens/PatientBillingViewController.h"
 #include "billing/stats/OfficeStatsChartViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
@@ -457,10 +458,9 @@ void MainToolbarController::createScreens()
             auto *billing = create<OfficeBillingViewController>(this);
             connect(billing->officeBillingTableViewController(),
                     &OfficeBillingTableViewController::patientTransactionOpened, this,
-                    [this](const CorvanPatientTransaction &transaction) {
-                        showPatientChart(transaction.patientID);
-                        showPatientBillingView();
-                    });
+                    &MainToolbarController::showTransactionOfPatient);
+            connect(userDefaultsManager(), &KRUserDefaultsManager::stringDefaultsChanged, billing,
+                    &OfficeBillingViewController::taxNamesChanged);
             addScreen(key, billing);
             continue;
         }
@@ -720,25 +720,38 @@ void MainToolbarController::showQuoteOfPatient(const CorvanQuote &quote)
     showPatientChart(quote.patientID);
     showPatientQuoteView();
     auto *tab = qobject_cast<PatientQuoteViewController *>(viewController(PatientQuoteViewControllerKey));
-    PatientQuoteTableViewController *quotes = tab ? tab->patientQuoteTableViewController() : nullptr;
-    if (!quotes)
+    selectRowOnceListed(tab ? tab->patientQuoteTableViewController() : nullptr, *quote.rowID);
+}
+
+void MainToolbarController::showTransactionOfPatient(const CorvanPatientTransaction &transaction)
+{
+    if (!transaction.rowID || !transaction.patientID)
         return;
-    // The tab follows the patient as the delegate hands him on; the quote is
-    // selected as soon as its row is there, once.
-    const qint64 wanted = *quote.rowID;
-    const auto selectWanted = [quotes, wanted] {
-        for (const std::shared_ptr<KRDataObject> &object : quotes->items())
-            if (object->rowID() == wanted) {
-                quotes->selectItemsWithRowIDs({wanted}, false);
+    showPatientChart(transaction.patientID);
+    showPatientBillingView();
+    auto *tab = qobject_cast<PatientBillingViewController *>(patientBillingViewController());
+    selectRowOnceListed(tab ? tab->patientBillingTableViewController() : nullptr, *transaction.rowID);
+}
+
+void MainToolbarController::selectRowOnceListed(KRTableViewController *list, qint64 rowID)
+{
+    if (!list)
+        return;
+    // The list follows the patient as the delegate hands him on; the row is
+    // selected alone as soon as it is there, once.
+    const auto selectWanted = [list, rowID] {
+        for (const std::shared_ptr<KRDataObject> &object : list->items())
+            if (object->rowID() == rowID) {
+                list->selectItemsWithRowIDs({rowID}, false);
                 return true;
             }
         return false;
     };
-    quotes->synchronouslyUpdateQueryResults();
+    list->synchronouslyUpdateQueryResults();
     if (selectWanted())
         return;
     auto waiting = std::make_shared<QMetaObject::Connection>();
-    *waiting = connect(quotes, &KRTableViewController::itemsChanged, quotes, [selectWanted, waiting] {
+    *waiting = connect(list, &KRTableViewController::itemsChanged, list, [selectWanted, waiting] {
         if (selectWanted())
             QObject::disconnect(*waiting);
     });

@@ -2,6 +2,7 @@
 
 #include "shell/CustomizableToolbar.h"
 
+#include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanQuote.h"
 #include "ui/MobileObject.h"
@@ -17,6 +18,7 @@
 
 class BlobActivityTableViewController;
 class KRPermissionsManager;
+class KRTableViewController;
 class KRUserDefaultsManager;
 class MainWindowViewController;
 class MobileViewController;
@@ -205,6 +207,8 @@ public:
     void showPatientQuoteView(QObject *sender = nullptr);
     // The patient's quote tab with the quote selected.
     void showQuoteOfPatient(const CorvanQuote &quote);
+    // The patient's ledger with the transaction selected.
+    void showTransactionOfPatient(const CorvanPatientTransaction &transaction);
     void showPatientMediaView(QObject *sender = nullptr);
     void showPatientHistoryView(QObject *sender = nullptr);
     void showPatientBillingView(QObject *sender = nullptr);
@@ -314,6 +318,9 @@ private:
     // Makes the patient the chart's: selected in the search list when his
     // row is there, and the header's page in any case.
     void showPatientChart(const std::optional<qint32> &patientID);
+    // Selects the row alone in the list, now or when the list's query first
+    // brings it.
+    void selectRowOnceListed(KRTableViewController *list, qint64 rowID);
     void removeLoadingView();
     // The delegate's method, at once on the main thread, queued elsewhere.
     void askApplicationDelegate(const char *method, QObject *sender);

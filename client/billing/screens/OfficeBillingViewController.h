@@ -22,6 +22,8 @@ public:
 
     void refreshInterface() override;
     void resetPanel() override;
+    // The office renamed a tax: its sum line takes the new name at once.
+    void taxNamesChanged() { refreshHeader(); }
 
 protected:
     void loadView() override;

@@ -23,7 +23,10 @@ void BarChartViewController::loadView()
 {
     StatsChartViewController::loadView();
     view()->setObjectName(QStringLiteral("BarChartViewController"));
-    chart()->legend()->hide();
+    // The data set's legend, under the chart at the left.
+    QLegend *legend = chart()->legend();
+    legend->setAlignment(Qt::AlignBottom);
+    legend->setMarkerShape(QLegend::MarkerShapeRectangle);
     chart()->setTheme(QChart::ChartThemeLight);
     chart()->setBackgroundVisible(false);
     setPoints({});
@@ -86,14 +89,18 @@ void BarChartViewController::updateDataWithSearchResults(const KRDataObjectList 
     // so the lines stand at whole steps, labelled as whole numbers.
     const double maximum = top > 0 ? top * 1.15 : 1;
     const double step = std::max(1.0, std::ceil(maximum / 7));
-    auto *yAxis = new QCategoryAxis;
-    yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    yAxis->setStartValue(-step);
-    for (double value = 0; value <= maximum; value += step)
-        yAxis->append(IntAxisValueFormatter::stringForValue(value), value);
-    yAxis->setRange(0, maximum);
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    m_series->attachAxis(yAxis);
+    // The same scale on both sides, the right one without grid lines.
+    for (const Qt::Alignment side : {Qt::AlignLeft, Qt::AlignRight}) {
+        auto *yAxis = new QCategoryAxis;
+        yAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        yAxis->setStartValue(-step);
+        for (double value = 0; value <= maximum; value += step)
+            yAxis->append(IntAxisValueFormatter::stringForValue(value), value);
+        yAxis->setRange(0, maximum);
+        yAxis->setGridLineVisible(side == Qt::AlignLeft);
+        chart->addAxis(yAxis, side);
+        m_series->attachAxis(yAxis);
+    }
     chartView()->applyPaletteToChart();
     connect(m_set, &QBarSet::pressed, this, [this](int bar) {
         const qsizetype point = m_barOfPoint.indexOf(bar);

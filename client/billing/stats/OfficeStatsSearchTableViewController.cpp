@@ -36,9 +36,12 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QEasingCurve>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -334,8 +337,22 @@ void OfficeStatsSearchTableViewController::setSearchCategorySelection(const std:
 void OfficeStatsSearchTableViewController::setSearchViewMode(unsigned mode)
 {
     m_searchViewMode = mode;
-    if (m_argumentSpace)
-        m_argumentSpace->setCurrentIndex(mode == TextArgument ? 1 : mode == ProductArgument ? 2 : 0);
+    if (!m_argumentSpace)
+        return;
+    const int page = mode == TextArgument ? 1 : mode == ProductArgument ? 2 : 0;
+    if (m_argumentSpace->currentIndex() == page)
+        return;
+    m_argumentSpace->setCurrentIndex(page);
+    // The new argument control pushes in from the top.
+    if (!m_argumentSpace->isVisible())
+        return;
+    QWidget *shown = m_argumentSpace->currentWidget();
+    auto *push = new QPropertyAnimation(shown, "pos", shown);
+    push->setDuration(200);
+    push->setStartValue(QPoint(0, -m_argumentSpace->height()));
+    push->setEndValue(QPoint(0, 0));
+    push->setEasingCurve(QEasingCurve::OutCubic);
+    push->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void OfficeStatsSearchTableViewController::setArgumentString(const std::optional<QString> &typed)

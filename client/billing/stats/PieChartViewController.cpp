@@ -1,12 +1,17 @@
 #include "billing/stats/PieChartViewController.h"
 
+#include "billing/stats/PieChartLegend.h"
 #include "billing/stats/StatsChartView.h"
 
+#include <QBoxLayout>
 #include <QChart>
+#include <QEvent>
 #include <QLegend>
 #include <QLocale>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -39,8 +44,48 @@ void PieChartViewController::loadView()
     view()->setObjectName(QStringLiteral("PieChartViewController"));
     chart()->setTheme(QChart::ChartThemeLight);
     chart()->setBackgroundVisible(false);
-    chart()->legend()->setAlignment(Qt::AlignRight);
+    // The chart's own legend cuts long labels: the pie's legend is a
+    // column of its own right of the pie, at the top, taking at most a
+    // third of the pane and scrolling when the entries are taller.
+    chart()->legend()->hide();
+    m_legend = new PieChartLegend;
+    m_legendArea = new QScrollArea(view());
+    m_legendArea->setObjectName(QStringLiteral("pieChartLegendArea"));
+    m_legendArea->setFrameShape(QFrame::NoFrame);
+    m_legendArea->setWidgetResizable(true);
+    m_legendArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_legendArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_legendArea->viewport()->setAutoFillBackground(false);
+    m_legendArea->setWidget(m_legend);
+    m_legend->setAutoFillBackground(false);
+    if (auto *layout = qobject_cast<QBoxLayout *>(view()->layout())) {
+        layout->removeWidget(chartView());
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(7);
+        row->addWidget(chartView(), 1);
+        row->addWidget(m_legendArea, 0);
+        layout->addLayout(row);
+    }
+    view()->installEventFilter(this);
+    fitLegendArea();
     setPoints({});
+}
+
+bool PieChartViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == view() && event->type() == QEvent::Resize)
+        fitLegendArea();
+    return StatsChartViewController::eventFilter(watched, event);
+}
+
+void PieChartViewController::fitLegendArea()
+{
+    if (!m_legendArea)
+        return;
+    const int most = qMax(m_legend->minimumSizeHint().width(), view()->width() / 3);
+    const int wanted = m_legend->sizeHint().width() + m_legendArea->verticalScrollBar()->sizeHint().width();
+    m_legendArea->setFixedWidth(m_legend->entries().isEmpty() ? 0 : qMin(wanted, most));
 }
 
 QString PieChartViewController::percentText(double share)
@@ -63,8 +108,11 @@ void PieChartViewController::updateDataWithSearchResults(const KRDataObjectList 
     m_highlighted = -1;
     const QList<Point> points = pointsForRows(rows, maxNumberOfGraphedValues());
     setPoints(points);
-    if (points.isEmpty())
+    if (points.isEmpty()) {
+        m_legend->setEntries({});
+        fitLegendArea();
         return;
+    }
     double drawn = 0;
     for (const Point &point : points)
         drawn += point.value;
@@ -80,6 +128,13 @@ void PieChartViewController::updateDataWithSearchResults(const KRDataObjectList 
         slice->setBorderWidth(2);
         connect(slice, &QPieSlice::pressed, this, [this, i] { pointPressed(int(i)); });
     }
+    QList<PieChartLegend::Entry> entries;
+    for (QPieSlice *slice : m_series->slices())
+        // The share stays on the line of its number.
+        entries.append({slice->color(),
+                        QString(slice->label()).replace(QStringLiteral(" %"), QStringLiteral("\u00a0%"))});
+    m_legend->setEntries(entries);
+    fitLegendArea();
     chart->setAnimationOptions(isAnimated() ? QChart::SeriesAnimations : QChart::NoAnimation);
     chart->setAnimationDuration(1650);
     chart->addSeries(m_series);

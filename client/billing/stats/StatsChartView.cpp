@@ -1,6 +1,8 @@
 #include "billing/stats/StatsChartView.h"
 
 #include <QAbstractAxis>
+#include <QAbstractBarSeries>
+#include <QBarSet>
 #include <QLegend>
 #include <QMouseEvent>
 
@@ -19,6 +21,11 @@ void StatsChartView::applyPaletteToChart()
     chart()->legend()->setLabelColor(text);
     for (QAbstractAxis *axis : chart()->axes())
         axis->setLabelsColor(text);
+    // The values above the bars stand on the pane, not on the bars.
+    for (QAbstractSeries *series : chart()->series())
+        if (auto *bars = qobject_cast<QAbstractBarSeries *>(series))
+            for (QBarSet *set : bars->barSets())
+                set->setLabelColor(text);
 }
 
 void StatsChartView::changeEvent(QEvent *event)

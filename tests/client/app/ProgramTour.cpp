@@ -1548,12 +1548,62 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
                                        15000);
         CORVAN_TRY_VERIFY(ledger->onlySelectedPatientTransaction()->rowID == paymentID.toInt());
         visit(mainWindow(), QStringLiteral("office-billing"));
+        // A tax renamed in the preferences retitles its sum line at once.
+        {
+            KRUserDefaultsManager *defaults = KRUserDefaultsManager::sharedInstance();
+            const QString taxName = defaults->tax1Name();
+            defaults->setTax1Name(QStringLiteral("Tour Levy"));
+            CORVAN_TRY_VERIFY(
+                office->moneyLineTexts().value(2).startsWith(QStringLiteral("Tour Levy Sum: ")));
+            defaults->setTax1Name(taxName);
+            CORVAN_TRY_VERIFY(
+                office->moneyLineTexts().value(2).startsWith(taxName + QStringLiteral(" Sum: ")));
+        }
         QWidget *editor = openedPopup([&] { QTest::mouseClick(ledger->editButton(), Qt::LeftButton); });
         ASSERT_NE(editor, nullptr) << "the office ledger's Edit button opened no editor";
         visit(editor, QStringLiteral("office-billing-transaction-editor"));
         closeWindow(editor, QStringLiteral("office-billing-transaction-editor"));
+        // A double click on another patient's row, the first row still
+        // selected, opens that patient's ledger on the row clicked.
+        const QString otherPatientID = m_database.scalar(QStringLiteral(
+            "INSERT INTO person (name_first, name_last) VALUES ('Oda', 'Tourclick') RETURNING row_id"));
+        const QString otherPaymentID = m_database.scalar(
+            QStringLiteral(
+                "INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, "
+                "units, transaction_type) SELECT %1, (SELECT row_id FROM staff ORDER BY row_id "
+                "LIMIT 1), now(), -7.25, 0, 0, 1, 6 RETURNING row_id")
+                .arg(otherPatientID));
+        CORVAN_TRY_VERIFY(
+            std::any_of(ledger->visibleItems().begin(), ledger->visibleItems().end(),
+                        [&](const auto &row) { return row->rowID() == otherPaymentID.toLongLong(); }));
+        ASSERT_EQ(ledger->onlySelectedPatientTransaction().value_or(CorvanPatientTransaction()).rowID,
+                  paymentID.toInt());
+        {
+            KRTableView *table = ledger->tableView();
+            int row = 0;
+            while (ledger->visibleItems()[row]->rowID() != otherPaymentID.toLongLong())
+                ++row;
+            const QModelIndex index = table->model()->index(row, 0);
+            // The view's double click as a window system gives it, before the
+            // selection has followed the first click.
+            emit table->doubleClicked(index);
+        }
+        auto *patientLedger =
+            qobject_cast<PatientBillingViewController *>(toolbar()->patientBillingViewController());
+        ASSERT_NE(patientLedger, nullptr);
+        CORVAN_TRY_VERIFY(patientLedger->view()->isVisible());
+        CORVAN_TRY_COMPARE_WITH_TIMEOUT(patientLedger->patientBillingTableViewController()
+                                            ->onlySelectedPatientTransaction()
+                                            .value_or(CorvanPatientTransaction())
+                                            .rowID,
+                                        otherPaymentID.toInt(), 15000);
+        EXPECT_EQ(patientLedger->currentPerson().value_or(CorvanPerson()).rowID, otherPatientID.toInt());
+        visit(mainWindow(), QStringLiteral("office-billing-opened-in-patient-ledger"));
+        clickToolbarItem(C::OfficeBillingItemIdentifier);
         ASSERT_TRUE(m_database.exec(
-            QStringLiteral("DELETE FROM patient_transaction WHERE row_id = %1").arg(paymentID)));
+            QStringLiteral("DELETE FROM patient_transaction WHERE row_id IN (%1, %2); DELETE FROM person "
+                           "WHERE row_id = %3")
+                .arg(paymentID, otherPaymentID, otherPatientID)));
         CORVAN_TRY_VERIFY(!ledger->onlySelectedPatientTransaction().has_value());
         clickToolbarItem(C::PatientInfoItemIdentifier);
     }

@@ -12,6 +12,7 @@
 #include "billing/stats/BarChartViewController.h"
 #include "billing/stats/OfficeStatsChartViewController.h"
 #include "billing/stats/OfficeStatsSearchTableViewController.h"
+#include "billing/stats/PieChartLegend.h"
 #include "billing/stats/PieChartViewController.h"
 #include "billing/stats/StatsChartView.h"
 #include "database/QDQuery.h"
@@ -21,6 +22,8 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QItemSelectionModel>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -158,12 +161,14 @@ TEST_F(OfficeStatsTest, theChartsDrawTheLargestPointsAndTheCaptionGivesTheRest)
     EXPECT_EQ(office->chartInfoTitle(),
               QStringLiteral("Count vs Product\nTotal: 325 vs 25\nTotal Ungraphed: 120 (36.92%)"));
     EXPECT_EQ(office->barChartViewController()->axisLabels().first(), QStringLiteral("Stat 25"));
-    // Counts up the side in whole steps, never "12.5".
-    const QList<QAbstractAxis *> side = office->barChartViewController()->chart()->axes(Qt::Vertical);
-    ASSERT_EQ(side.size(), 1);
-    auto *counts = qobject_cast<QCategoryAxis *>(side.first());
-    ASSERT_NE(counts, nullptr);
-    EXPECT_EQ(counts->categoriesLabels(), (QStringList {"0", "5", "10", "15", "20", "25"}));
+    // Counts up both sides in whole steps, never "12.5".
+    const QList<QAbstractAxis *> sides = office->barChartViewController()->chart()->axes(Qt::Vertical);
+    ASSERT_EQ(sides.size(), 2);
+    for (QAbstractAxis *side : sides) {
+        auto *counts = qobject_cast<QCategoryAxis *>(side);
+        ASSERT_NE(counts, nullptr);
+        EXPECT_EQ(counts->categoriesLabels(), (QStringList {"0", "5", "10", "15", "20", "25"}));
+    }
     // Average age has no sum: only the first line.
     list->setSearchCategorySelection(30);
     CORVAN_TRY_COMPARE(office->chartInfoTitle(), QStringLiteral("Average Age vs Product"));
@@ -210,6 +215,53 @@ TEST_F(OfficeStatsTest, selectionRunsBetweenListAndChartsBothWays)
     emit pie->series()->slices()[1]->pressed();
     CORVAN_TRY_COMPARE(list->selectedDataObject(), list->controllerArrangedObjects()[1]);
     Screenshots::saveLightAndDark(office->view(), QStringLiteral("office-stats-pie-chart"));
+}
+
+TEST_F(OfficeStatsTest, thePiesLegendShowsEveryWholeLabelInANarrowPane)
+{
+    const QString longName = QStringLiteral("Stat Orthodontic retainer, upper and lower arch, "
+                                            "Saint-Jean-sur-Richelieu-laboratory-made");
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("WITH p AS (INSERT INTO product (name, type) VALUES ('%1', 1) RETURNING row_id) "
+                       "INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, "
+                       "units, transaction_type, product_id) SELECT %2, %3, DATE '2023-03-01', 2.00, 0, 0, "
+                       "1, 2, p.row_id FROM p, generate_series(1, 30)")
+            .arg(longName)
+            .arg(patientID)
+            .arg(doctorID)));
+    list->setSearchCategorySelection(10);
+    PieChartViewController *pie = office->pieChartViewController();
+    CORVAN_TRY_COMPARE(pie->points().size(), 10);
+    office->chartPickerPressed(1);
+    for (const int width : {760, 1400}) {
+        SCOPED_TRACE(width);
+        office->view()->resize(width, 560);
+        office->view()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(office->view()));
+        QCoreApplication::processEvents();
+        PieChartLegend *legend = pie->legend();
+        ASSERT_EQ(legend->entries().size(), 10);
+        EXPECT_TRUE(legend->entries().first().label.startsWith(longName + QStringLiteral(": ")));
+        // The column lies inside the pane, right of the pie, and leaves
+        // the pie the larger part.
+        const QRect column(legend->parentWidget()->mapTo(pie->view(), QPoint()), legend->size());
+        EXPECT_TRUE(pie->view()->rect().contains(column));
+        EXPECT_GE(column.left(), pie->chartView()->geometry().right());
+        EXPECT_GT(pie->chartView()->width(), column.width());
+        // Every label whole, each line within the column.
+        const QFontMetrics metrics(legend->font());
+        for (qsizetype i = 0; i < legend->entries().size(); ++i) {
+            const QStringList lines = legend->linesOfEntry(i, legend->width());
+            EXPECT_EQ(lines.join(QString()), legend->entries()[i].label);
+            for (const QString &line : lines)
+                EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), legend->width()) << line.toStdString();
+        }
+        if (width == 760) {
+            EXPECT_GT(legend->linesOfEntry(0, legend->width()).size(), 1);
+        }
+        Screenshots::saveLightAndDark(office->view(),
+                                      QStringLiteral("office-stats-pie-legend-%1").arg(width));
+    }
 }
 
 TEST_F(OfficeStatsTest, quickRangesAndYearStepsSearchOnlyTheWholeNewPeriod)
