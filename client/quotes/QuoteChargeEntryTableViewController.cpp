@@ -9,6 +9,7 @@
 #include "uilists/ListActionRow.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -20,6 +21,8 @@ EntryList::QuoteChargeEntryTableViewController(QObject *parent)
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             [this] { tableViewDeleteKeyPressed(); });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, &EntryList::updateButtons);
+    // The rows learn they are selected after the selection is told.
+    connect(this, &KRTableViewController::selectionIndexesChanged, this, &EntryList::updateButtons);
     connect(this, &QuoteChargeListController::totalsChanged, this, &EntryList::updateButtons);
 }
 
@@ -58,9 +61,17 @@ void EntryList::loadView()
     m_editButton = buttons.edit;
     m_stepDownButton = buttons.stepDown;
     m_stepUpButton = buttons.stepUp;
+    m_rebateButton = footer.addButton("addRebateButton");
     footer.addStretch();
     connect(m_editButton, &QPushButton::clicked, this,
             [this] { showQuoteChargeEditorPopover(m_editButton); });
+    // The editor, at its rebate.
+    connect(m_rebateButton, &QPushButton::clicked, this, [this] {
+        showQuoteChargeEditorPopover(m_rebateButton);
+        if (QuoteChargeEditorViewController *editor =
+                editorPopover() ? editorPopover()->popoverQuoteChargeEditorViewController() : nullptr)
+            editor->unitRebateField()->setFocus(Qt::PopupFocusReason);
+    });
     connect(m_stepUpButton, &QPushButton::clicked, this,
             [this] { stepUnitsUpButtonPressed(m_stepUpButton); });
     connect(m_stepDownButton, &QPushButton::clicked, this,
@@ -147,4 +158,7 @@ void EntryList::updateButtons()
     m_editButton->setEnabled(only && QuoteScreensHost::shared().mayModifyBilling());
     m_stepUpButton->setEnabled(bool(only));
     m_stepDownButton->setEnabled(only && only->canStepUnitsDown());
+    m_rebateButton->setVisible(only && !only->rebateButtonHidden());
+    if (only)
+        m_rebateButton->setText(only->rebateButtonTitle());
 }

@@ -34,6 +34,7 @@ public:
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *stepUpButton() const { return m_stepUpButton; }
     QPushButton *stepDownButton() const { return m_stepDownButton; }
+    QPushButton *rebateButton() const { return m_rebateButton; }
 
 protected:
     void loadView() override;
@@ -47,4 +48,5 @@ private:
     QPushButton *m_editButton = nullptr;
     QPushButton *m_stepUpButton = nullptr;
     QPushButton *m_stepDownButton = nullptr;
+    QPushButton *m_rebateButton = nullptr;
 };

@@ -40,6 +40,9 @@ void Summary::loadView()
     table->horizontalHeader()->setStretchLastSection(true);
     // The card shows its charges; the selection is not drawn.
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    // In the order the charges were added: the query has none, and a charge
+    // changed anywhere would come back last.
+    setSortDescriptors({{QStringLiteral("rowID")}});
     setCurrentLanguageCode(currentLanguageCode());
 }
 

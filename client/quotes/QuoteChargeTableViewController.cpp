@@ -40,6 +40,9 @@ void StoredList::loadView()
 {
     QuoteChargeListController::loadView();
     view()->setObjectName(QStringLiteral("QuoteChargeTableViewController"));
+    // In the order the charges were added: the query has none, and a charge
+    // changed anywhere would come back last.
+    setSortDescriptors({{QStringLiteral("rowID")}});
     connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
             [this] { showQuoteChargeEditorPopover(tableView()); });
 }
