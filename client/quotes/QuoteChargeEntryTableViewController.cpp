@@ -54,8 +54,14 @@ void EntryList::loadView()
     // Searched, not sorted: the rows keep the order they were added in.
     if (const ContactListBar::Bar bar = ContactListBar::install(this, false); bar.sortButton)
         bar.sortButton->hide();
-    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
-            [this] { showQuoteChargeEditorPopover(tableView()); });
+    // The row double-clicked, as the view found it under the pointer: the
+    // list's selection may not have followed the first click yet.
+    connect(tableView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            editCharge(
+                std::dynamic_pointer_cast<EntryRow>(dataObjectRepresentingTableRowAtIndex(index.row())),
+                tableView());
+    });
     ListActionRow footer(this, QMargins(6, 2, 6, 0), totalsLabel());
     const ChargeListColumns::UnitButtons buttons = ChargeListColumns::addUnitButtons(footer);
     m_editButton = buttons.edit;
@@ -109,7 +115,11 @@ std::shared_ptr<EntryList::EntryRow> EntryList::entryRowOfSender(QWidget *sender
 
 void EntryList::showQuoteChargeEditorPopover(QWidget *sender)
 {
-    const std::shared_ptr<EntryRow> row = entryRowOfSender(sender);
+    editCharge(entryRowOfSender(sender), sender);
+}
+
+void EntryList::editCharge(const std::shared_ptr<EntryRow> &row, QWidget *sender)
+{
     if (!row || !QuoteScreensHost::shared().mayModifyBilling())
         return;
     QuoteChargeEditorPopoverController *popover = ensureEditorPopover();

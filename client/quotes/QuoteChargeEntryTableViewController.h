@@ -43,6 +43,8 @@ protected:
 
 private:
     std::shared_ptr<EntryRow> entryRowOfSender(QWidget *sender) const;
+    // The editor of the row, over the sender.
+    void editCharge(const std::shared_ptr<EntryRow> &row, QWidget *sender);
     void updateButtons();
 
     QPushButton *m_editButton = nullptr;

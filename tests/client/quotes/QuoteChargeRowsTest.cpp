@@ -379,6 +379,35 @@ TEST_F(QuoteChargeRowsTest, aRebateIsOfferedOnTheSelectedChargeWithoutOneToAUser
     CORVAN_TRY_VERIFY(!rebate->isVisibleTo(entries->view()));
 }
 
+TEST_F(QuoteChargeRowsTest, aDoubleClickEditsTheChargeClickedNotTheOneSelectedBefore)
+{
+    entries->addPriceListItem(item("10.00", 0, 0));
+    entries->addPriceListItem(item("20.00", 0, 0));
+    const qint32 quoteID = quote();
+    charge(quoteID, QStringLiteral("10.00, NULL, NULL, NULL, 1, 5, 1, 2, NULL"));
+    charge(quoteID, QStringLiteral("20.00, NULL, NULL, NULL, 1, 5, 1, 2, NULL"));
+    showQuote(quoteID);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(stored->visibleItems().size(), qsizetype(2), 15000);
+    for (QuoteChargeListController *list : {static_cast<QuoteChargeListController *>(entries.get()),
+                                            static_cast<QuoteChargeListController *>(stored.get())}) {
+        SCOPED_TRACE(list->view()->objectName().toStdString());
+        list->selectFirstRow();
+        CORVAN_TRY_VERIFY(list->onlySelectedDataObject() != nullptr);
+        KRTableView *table = list->tableView();
+        const QRect second = table->visualRect(table->model()->index(1, 0));
+        // A person's double click: a click, then the second press at once.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+        QuoteChargeEditorPopoverController *popover = list->editorPopover();
+        ASSERT_TRUE(popover);
+        QuoteChargeEditorViewController *editor = popover->popoverQuoteChargeEditorViewController();
+        CORVAN_TRY_VERIFY(editor->view()->isVisible());
+        EXPECT_EQ(editor->unitCharge(), money("20.00"));
+        popover->closeWithReturnCode(0);
+        CORVAN_TRY_VERIFY(!editor->view()->isVisible());
+    }
+}
+
 TEST_F(QuoteChargeRowsTest, aPackagesChargesGoInTheServersOrderWithTheirUnitsAndToAStoredQuoteAllOrNone)
 {
     const QString priceList = QString::number(
