@@ -110,11 +110,9 @@ void OfficeQuoteList::loadView()
     RecordFileDropDataSource::acceptDropsOn(this);
     // The row double-clicked, as the view found it under the pointer: the
     // list's selection may not have followed the first click yet.
-    connect(tableView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        const auto row =
-            index.isValid()
-                ? std::dynamic_pointer_cast<Row>(dataObjectRepresentingTableRowAtIndex(index.row()))
-                : nullptr;
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
+        const auto row = std::dynamic_pointer_cast<Row>(
+            dataObjectRepresentingTableRowAtIndex(tableView()->doubleClickedRow()));
         const std::optional<CorvanQuote> quote = row ? row->quote() : std::nullopt;
         if (quote && quote->rowID && quote->patientID)
             emit quoteOpened(*quote);

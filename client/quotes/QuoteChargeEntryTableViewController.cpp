@@ -56,11 +56,10 @@ void EntryList::loadView()
         bar.sortButton->hide();
     // The row double-clicked, as the view found it under the pointer: the
     // list's selection may not have followed the first click yet.
-    connect(tableView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            editCharge(
-                std::dynamic_pointer_cast<EntryRow>(dataObjectRepresentingTableRowAtIndex(index.row())),
-                tableView());
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
+        editCharge(std::dynamic_pointer_cast<EntryRow>(
+                       dataObjectRepresentingTableRowAtIndex(tableView()->doubleClickedRow())),
+                   tableView());
     });
     ListActionRow footer(this, QMargins(6, 2, 6, 0), totalsLabel());
     const ChargeListColumns::UnitButtons buttons = ChargeListColumns::addUnitButtons(footer);

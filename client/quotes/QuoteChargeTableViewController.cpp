@@ -45,11 +45,10 @@ void StoredList::loadView()
     setSortDescriptors({{QStringLiteral("rowID")}});
     // The row double-clicked, as the view found it under the pointer: the
     // list's selection may not have followed the first click yet.
-    connect(tableView(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            editCharge(
-                std::dynamic_pointer_cast<StoredRow>(dataObjectRepresentingTableRowAtIndex(index.row())),
-                tableView());
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
+        editCharge(std::dynamic_pointer_cast<StoredRow>(
+                       dataObjectRepresentingTableRowAtIndex(tableView()->doubleClickedRow())),
+                   tableView());
     });
 }
 

@@ -390,8 +390,8 @@ TEST_F(OfficeQuoteListTest, aDoubleClickOpensTheQuoteClickedNotTheOneSelectedBef
     CORVAN_TRY_VERIFY(list->onlySelectedQuote().has_value());
     KRTableView *table = list->tableView();
     const QRect cell = table->visualRect(table->model()->index(tableRowOf(second), 0));
-    // A person's double click: a click, then the second press at once.
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    // The second press of a double click, before the list's selection has
+    // followed the first.
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     EXPECT_EQ(opened, QList<qint32>({second}));
 }

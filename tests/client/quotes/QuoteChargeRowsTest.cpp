@@ -395,8 +395,8 @@ TEST_F(QuoteChargeRowsTest, aDoubleClickEditsTheChargeClickedNotTheOneSelectedBe
         CORVAN_TRY_VERIFY(list->onlySelectedDataObject() != nullptr);
         KRTableView *table = list->tableView();
         const QRect second = table->visualRect(table->model()->index(1, 0));
-        // A person's double click: a click, then the second press at once.
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+        // The second press of a double click, before the list's selection has
+        // followed the first.
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
         QuoteChargeEditorPopoverController *popover = list->editorPopover();
         ASSERT_TRUE(popover);
