@@ -22,6 +22,7 @@
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
