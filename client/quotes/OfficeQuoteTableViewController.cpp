@@ -85,13 +85,6 @@ OfficeQuoteList::OfficeQuoteTableViewController(QObject *parent)
     connect(this, &KRTableViewController::itemsChanged, this, &OfficeQuoteList::totalsChanged);
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &OfficeQuoteList::onlySelectedQuoteChanged);
-    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
-        const KRDataObjectList selected = selectedDataObjects();
-        const auto row = selected.isEmpty() ? nullptr : std::dynamic_pointer_cast<Row>(selected.first());
-        const std::optional<CorvanQuote> quote = row ? row->quote() : std::nullopt;
-        if (quote && quote->rowID && quote->patientID)
-            emit quoteOpened(*quote);
-    });
 }
 
 OfficeQuoteList::~OfficeQuoteTableViewController() = default;
@@ -115,6 +108,15 @@ void OfficeQuoteList::loadView()
     setSortDescriptors({{QStringLiteral("dateCreated")}, {QStringLiteral("rowID")}});
     tableView()->horizontalHeader()->setStretchLastSection(true);
     RecordFileDropDataSource::acceptDropsOn(this);
+    // The row double-clicked, as the view found it under the pointer: the
+    // list's selection may not have followed the first click yet.
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
+        const auto row = std::dynamic_pointer_cast<Row>(
+            dataObjectRepresentingTableRowAtIndex(tableView()->doubleClickedRow()));
+        const std::optional<CorvanQuote> quote = row ? row->quote() : std::nullopt;
+        if (quote && quote->rowID && quote->patientID)
+            emit quoteOpened(*quote);
+    });
     // A double click opens the quote's patient, so the comment is edited
     // from a click on the selected row or the edit key.
     tableView()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);

@@ -85,6 +85,8 @@ QuoteList::PatientQuoteTableViewController(QObject *parent)
             [this] { tableViewDeleteKeyPressed(); });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, &QuoteList::updateButtons);
     connect(this, &KRTableViewController::itemsChanged, this, &QuoteList::updateButtons);
+    connect(this, &KRTableViewController::itemsChanged, this, &QuoteList::updatePlaceholder);
+    connect(this, &KRTableViewController::visibleItemsChanged, this, &QuoteList::updatePlaceholder);
 }
 
 QuoteList::~PatientQuoteTableViewController() = default;
@@ -222,6 +224,7 @@ void QuoteList::setCurrentLanguageCode(const QString &languageCode)
     m_depositButton->setText(text("enterDepositTitle"));
     m_appointmentButton->setText(text("bookAppointmentTitle"));
     updateButtons();
+    updatePlaceholder();
 }
 
 QList<Predicate> QuoteList::predicateTemplates() const
@@ -254,6 +257,7 @@ void QuoteList::setCurrentPerson(const std::optional<CorvanPerson> &person)
         KRTableViewController::setViewQuery(std::shared_ptr<QDQuery>());
     }
     updateButtons();
+    updatePlaceholder();
 }
 
 void QuoteList::chargesDidUpdate()
@@ -515,6 +519,21 @@ void QuoteList::updateButtons()
         }
     if (m_printout)
         m_printout->updateButton();
+}
+
+void QuoteList::updatePlaceholder()
+{
+    KRTableView *table = tableView();
+    if (!table)
+        return;
+    // Nothing while the first quotes are on their way.
+    QString empty;
+    const std::shared_ptr<QDQuery> &query = viewQuery();
+    if (!m_currentPerson || !m_currentPerson->rowID)
+        empty = text("noPatientSelectedLabel");
+    else if (query && query->results() && controllerArrangedObjects().isEmpty())
+        empty = text("noItemsLabel");
+    table->setPlaceholderText(empty);
 }
 
 void QuoteList::runExecutionError()

@@ -122,6 +122,8 @@ protected:
 
 private:
     void updateButtons();
+    // What an empty list says in its middle.
+    void updatePlaceholder();
     void runExecutionError();
     // The rows' charges from the charges query's last results.
     void chargesDidUpdate();

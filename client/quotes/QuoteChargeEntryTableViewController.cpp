@@ -9,6 +9,7 @@
 #include "uilists/ListActionRow.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -20,6 +21,8 @@ EntryList::QuoteChargeEntryTableViewController(QObject *parent)
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             [this] { tableViewDeleteKeyPressed(); });
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this, &EntryList::updateButtons);
+    // The rows learn they are selected after the selection is told.
+    connect(this, &KRTableViewController::selectionIndexesChanged, this, &EntryList::updateButtons);
     connect(this, &QuoteChargeListController::totalsChanged, this, &EntryList::updateButtons);
 }
 
@@ -51,16 +54,29 @@ void EntryList::loadView()
     // Searched, not sorted: the rows keep the order they were added in.
     if (const ContactListBar::Bar bar = ContactListBar::install(this, false); bar.sortButton)
         bar.sortButton->hide();
-    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
-            [this] { showQuoteChargeEditorPopover(tableView()); });
+    // The row double-clicked, as the view found it under the pointer: the
+    // list's selection may not have followed the first click yet.
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
+        editCharge(std::dynamic_pointer_cast<EntryRow>(
+                       dataObjectRepresentingTableRowAtIndex(tableView()->doubleClickedRow())),
+                   tableView());
+    });
     ListActionRow footer(this, QMargins(6, 2, 6, 0), totalsLabel());
     const ChargeListColumns::UnitButtons buttons = ChargeListColumns::addUnitButtons(footer);
     m_editButton = buttons.edit;
     m_stepDownButton = buttons.stepDown;
     m_stepUpButton = buttons.stepUp;
+    m_rebateButton = footer.addButton("addRebateButton");
     footer.addStretch();
     connect(m_editButton, &QPushButton::clicked, this,
             [this] { showQuoteChargeEditorPopover(m_editButton); });
+    // The editor, at its rebate.
+    connect(m_rebateButton, &QPushButton::clicked, this, [this] {
+        showQuoteChargeEditorPopover(m_rebateButton);
+        if (QuoteChargeEditorViewController *editor =
+                editorPopover() ? editorPopover()->popoverQuoteChargeEditorViewController() : nullptr)
+            editor->unitRebateField()->setFocus(Qt::PopupFocusReason);
+    });
     connect(m_stepUpButton, &QPushButton::clicked, this,
             [this] { stepUnitsUpButtonPressed(m_stepUpButton); });
     connect(m_stepDownButton, &QPushButton::clicked, this,
@@ -98,7 +114,11 @@ std::shared_ptr<EntryList::EntryRow> EntryList::entryRowOfSender(QWidget *sender
 
 void EntryList::showQuoteChargeEditorPopover(QWidget *sender)
 {
-    const std::shared_ptr<EntryRow> row = entryRowOfSender(sender);
+    editCharge(entryRowOfSender(sender), sender);
+}
+
+void EntryList::editCharge(const std::shared_ptr<EntryRow> &row, QWidget *sender)
+{
     if (!row || !QuoteScreensHost::shared().mayModifyBilling())
         return;
     QuoteChargeEditorPopoverController *popover = ensureEditorPopover();
@@ -147,4 +167,7 @@ void EntryList::updateButtons()
     m_editButton->setEnabled(only && QuoteScreensHost::shared().mayModifyBilling());
     m_stepUpButton->setEnabled(bool(only));
     m_stepDownButton->setEnabled(only && only->canStepUnitsDown());
+    m_rebateButton->setVisible(only && !only->rebateButtonHidden());
+    if (only)
+        m_rebateButton->setText(only->rebateButtonTitle());
 }

@@ -34,6 +34,7 @@ public:
     QPushButton *editButton() const { return m_editButton; }
     QPushButton *stepUpButton() const { return m_stepUpButton; }
     QPushButton *stepDownButton() const { return m_stepDownButton; }
+    QPushButton *rebateButton() const { return m_rebateButton; }
 
 protected:
     void loadView() override;
@@ -42,9 +43,12 @@ protected:
 
 private:
     std::shared_ptr<EntryRow> entryRowOfSender(QWidget *sender) const;
+    // The editor of the row, over the sender.
+    void editCharge(const std::shared_ptr<EntryRow> &row, QWidget *sender);
     void updateButtons();
 
     QPushButton *m_editButton = nullptr;
     QPushButton *m_stepUpButton = nullptr;
     QPushButton *m_stepDownButton = nullptr;
+    QPushButton *m_rebateButton = nullptr;
 };

@@ -55,6 +55,7 @@ public:
 
     // Offered on a selected, editable row without a rebate.
     bool rebateButtonHidden() const;
+    QString rebateButtonTitle() const { return text("addRebateTitle"); }
     bool canStepUnitsDown() const { return units() > 0; }
     void stepUnitsUp();
     void stepUnitsDown();

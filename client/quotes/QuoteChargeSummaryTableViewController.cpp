@@ -7,7 +7,9 @@
 #include "quotes/QuoteText.h"
 #include "results/CorvanQuoteChargeRowsResult.h"
 #include "text/LocalizedStrings.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
+#include "uilists/SortButtonBinding.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -40,6 +42,10 @@ void Summary::loadView()
     table->horizontalHeader()->setStretchLastSection(true);
     // The card shows its charges; the selection is not drawn.
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    // In the order the charges were added: the query has none, and a charge
+    // changed anywhere would come back last.
+    m_sortButton = new KRSortTypeAndOrderPopUpButton(view());
+    m_sortButton->setObjectName(QStringLiteral("chargeSortButton"));
     setCurrentLanguageCode(currentLanguageCode());
 }
 
@@ -52,6 +58,8 @@ void Summary::setCurrentLanguageCode(const QString &languageCode)
              {QStringLiteral("charges"), text("unitChargeLabel"), QStringLiteral("multilineChargesString")},
              {QStringLiteral("total"), text("total"), QStringLiteral("multilineUnitsAndTotalString")},
              {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("multilineCommentString")}});
+    if (m_sortButton)
+        SortButtonBinding::fill(this, m_sortButton, {{text("rowIDLabel"), QStringLiteral("rowID")}});
     if (tableView()) {
         tableView()->setColumnWidth(0, 170);
         tableView()->setColumnWidth(1, 170);

@@ -4,9 +4,11 @@
 #include "records/CorvanQuote.h"
 #include "records/CorvanQuoteCharge.h"
 #include "support/Decimal.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -54,6 +56,8 @@ public:
     void resetActiveQueries() override;
     void abortActiveQueries() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
+    // The order of the charges, by row ID alone; the card shows it.
+    KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
 
 signals:
     void totalsChanged();
@@ -66,4 +70,5 @@ private:
 
     QList<std::shared_ptr<const CorvanQuoteChargeRowsResult>> m_results;
     std::optional<CorvanQuote> m_currentQuote;
+    QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
 };

@@ -40,8 +40,16 @@ void StoredList::loadView()
 {
     QuoteChargeListController::loadView();
     view()->setObjectName(QStringLiteral("QuoteChargeTableViewController"));
-    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this,
-            [this] { showQuoteChargeEditorPopover(tableView()); });
+    // In the order the charges were added: the query has none, and a charge
+    // changed anywhere would come back last.
+    setSortDescriptors({{QStringLiteral("rowID")}});
+    // The row double-clicked, as the view found it under the pointer: the
+    // list's selection may not have followed the first click yet.
+    connect(this, &KRTableViewController::controllerTableViewDoubleClicked, this, [this] {
+        editCharge(std::dynamic_pointer_cast<StoredRow>(
+                       dataObjectRepresentingTableRowAtIndex(tableView()->doubleClickedRow())),
+                   tableView());
+    });
 }
 
 void StoredList::setCurrentQuote(const std::optional<CorvanQuote> &quote)
@@ -110,7 +118,11 @@ bool StoredList::takeNewCharges(const QList<std::shared_ptr<EntryRow>> &rows)
 
 void StoredList::showQuoteChargeEditorPopover(QWidget *sender)
 {
-    const auto row = std::dynamic_pointer_cast<StoredRow>(rowOfSender(sender));
+    editCharge(std::dynamic_pointer_cast<StoredRow>(rowOfSender(sender)), sender);
+}
+
+void StoredList::editCharge(const std::shared_ptr<StoredRow> &row, QWidget *sender)
+{
     const std::optional<CorvanQuoteCharge> loaded = row ? row->quoteCharge() : std::nullopt;
     if (!loaded || !loaded->rowID || !QuoteScreensHost::shared().mayModifyBilling())
         return;

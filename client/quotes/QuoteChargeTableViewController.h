@@ -49,5 +49,8 @@ protected:
     const char *grandTotalPrefixKey() const override { return "totalLabel"; }
 
 private:
+    // The editor of the row's stored charge, over the sender.
+    void editCharge(const std::shared_ptr<StoredRow> &row, QWidget *sender);
+
     std::optional<CorvanQuote> m_currentQuote;
 };

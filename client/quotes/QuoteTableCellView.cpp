@@ -4,6 +4,7 @@
 #include "quotes/QuoteChargeSummaryTableViewController.h"
 #include "quotes/QuoteText.h"
 #include "uiimages/CurledPage.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/KRDataToString.h"
 
@@ -163,6 +164,9 @@ QuoteTableCellView::QuoteTableCellView(QWidget *parent)
         chargeTable->setPalette(clear);
     }
     table->addWidget(summaryView);
+    // The order of the charges, at the right of the card's buttons.
+    if (KRSortTypeAndOrderPopUpButton *sort = m_summary->sortButton())
+        buttons->addWidget(sort);
     connect(m_summary, &QuoteChargeSummaryTableViewController::totalsChanged, this,
             [this] { m_chargesButton->setText(m_summary->chargesButtonTitle()); });
     refresh();

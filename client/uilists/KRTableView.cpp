@@ -102,6 +102,7 @@ void KRTableView::mousePressEvent(QMouseEvent *event)
 
 void KRTableView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    m_doubleClickedRow = rowAt(event->position().toPoint().y());
     if (event->button() == Qt::LeftButton)
         sendIfHeard(&KRTableView::tableViewDoubleClicked);
     QTableView::mouseDoubleClickEvent(event);

@@ -60,6 +60,9 @@ public:
     void setDrawsSeparatorsBelowLastRow(bool draws);
     // The row under the pointer, -1 for none.
     int mouseOverRow() const { return m_mouseOverRow; }
+    // The row under the pointer at the last double click, -1 for none: the
+    // selection may not have followed the first click yet.
+    int doubleClickedRow() const { return m_doubleClickedRow; }
     // What the table says while it has no rows ("No Patients Found"),
     // drawn in the middle of its empty room; empty says nothing.
     const QString &placeholderText() const { return m_placeholderText; }
@@ -107,6 +110,7 @@ private:
     QPropertyAnimation *m_scrollAnimation = nullptr;
     class QTimer *m_resizeEndTimer = nullptr;
     int m_mouseOverRow = -1;
+    int m_doubleClickedRow = -1;
     QString m_placeholderText;
     DragImageProvider m_dragImageProvider;
     bool m_drawsSeparatorsBelowLastRow = true;

@@ -1372,6 +1372,9 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         EXPECT_TRUE(card->isVisible());
         EXPECT_FALSE(quotes->rowHeightCalculatingCell()->isVisible());
         visit(mainWindow(), QStringLiteral("quotes-patient-tab"));
+        // Every button of the tab is offered here, and the window still fits
+        // a laptop's screen.
+        EXPECT_LE(mainWindow()->minimumSizeHint().width(), 1280) << "the quote tab widens the window";
         // The new-quote sheet with a price-list item, and that charge's
         // editor; cancelled, so nothing is stored.
         QWidget *entry = opened([&] { QTest::mouseClick(quotes->newQuoteButton(), Qt::LeftButton); });

@@ -378,6 +378,24 @@ TEST_F(OfficeQuoteListTest, theCommentIsEditedInItsCellAndARefusedWriteKeepsTheS
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(rowOf(quoteID)->commentString(), std::optional<QString>(), 15000);
 }
 
+TEST_F(OfficeQuoteListTest, aDoubleClickOpensTheQuoteClickedNotTheOneSelectedBefore)
+{
+    const qint32 first = quoteOf(QStringLiteral("'2026-06-01'"), QStringLiteral("10.00"));
+    const qint32 second = quoteOf(QStringLiteral("'2026-06-02'"), QStringLiteral("20.00"));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(tableRowOf(first) >= 0 && tableRowOf(second) >= 0, 15000);
+    QList<qint32> opened;
+    QObject::connect(list.get(), &OfficeQuoteTableViewController::quoteOpened,
+                     [&](const CorvanQuote &quote) { opened << quote.rowID.value_or(0); });
+    list->selectItemsWithRowIDs({first}, false);
+    CORVAN_TRY_VERIFY(list->onlySelectedQuote().has_value());
+    KRTableView *table = list->tableView();
+    const QRect cell = table->visualRect(table->model()->index(tableRowOf(second), 0));
+    // The second press of a double click, before the list's selection has
+    // followed the first.
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(opened, QList<qint32>({second}));
+}
+
 TEST_F(OfficeQuoteListTest, filesDroppedOnAQuoteBecomeItsAttachmentsOnly)
 {
     const qint32 first = quoteOf(QStringLiteral("NULL"), QStringLiteral("1.00"));

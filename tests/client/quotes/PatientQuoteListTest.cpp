@@ -316,6 +316,25 @@ TEST_F(PatientQuoteListTest, aButtonToAnotherAreaIsOfferedOnlyWhereItsHookIsInst
     host.copyToBilling = nullptr;
 }
 
+TEST_F(PatientQuoteListTest, anEmptyListSaysWhetherAPatientIsChosenOrNoQuoteIsShown)
+{
+    KRTableView *table = list()->tableView();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(table->placeholderText(), QStringLiteral("No Items"), 15000);
+    tab->setCurrentPerson(std::nullopt);
+    EXPECT_EQ(table->placeholderText(), QStringLiteral("No Patient Selected"));
+    CorvanPerson patient;
+    patient.rowID = patientID;
+    tab->setCurrentPerson(patient);
+    const qint32 quoteID = quoteExpiring(QStringLiteral("'2026-06-01'"));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowOf(quoteID) != nullptr, 15000);
+    CORVAN_TRY_COMPARE(table->placeholderText(), QString());
+    // A search that hides every quote says so too.
+    list()->setPredicateSearchString(QStringLiteral("no such quote"));
+    CORVAN_TRY_COMPARE(table->placeholderText(), QStringLiteral("No Items"));
+    list()->setPredicateSearchString(QString());
+    CORVAN_TRY_COMPARE(table->placeholderText(), QString());
+}
+
 TEST_F(PatientQuoteListTest, aCardIsAsTallAsItsChargeCountAndItsWidthSay)
 {
     const int counts[] = {0, 1, 3};

@@ -22,9 +22,11 @@
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -250,6 +252,25 @@ TEST_F(QuoteChargeRowsTest, storedChargesFollowAnotherWorkstationKeepingTheirRow
     CORVAN_TRY_VERIFY(!first->productName().has_value());
     EXPECT_TRUE(first->productNameIsMissing());
     EXPECT_EQ(rowOf(collected), first);
+    // Changed elsewhere, a charge keeps its place, here and on the card.
+    const auto shownIDs = [](const KRTableViewController &list) {
+        QList<qint64> ids;
+        for (const auto &row : list.visibleItems())
+            ids << row->rowID().value_or(0);
+        return ids;
+    };
+    QList<qint64> added;
+    for (const auto &row : storedRows())
+        added << row->rowID().value_or(0);
+    std::sort(added.begin(), added.end());
+    EXPECT_EQ(shownIDs(*stored), added);
+    std::unique_ptr<QuoteChargeSummaryTableViewController> summary(
+        create<QuoteChargeSummaryTableViewController>());
+    summary->view()->show();
+    CorvanQuote shown;
+    shown.rowID = quoteID;
+    summary->setCurrentQuote(shown);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(shownIDs(*summary), added, 15000);
     Screenshots::saveLightAndDark(stored->view(), QStringLiteral("quote-charges"));
 }
 
@@ -328,6 +349,64 @@ TEST_F(QuoteChargeRowsTest, theEntrySearchHidesRowsFromTheDurationButNotFromTheT
     EXPECT_EQ(entries->chargeRows().first()->comment(), QStringLiteral("whitening"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quote_charge")), 0);
     Screenshots::saveLightAndDark(entries->view(), QStringLiteral("quote-charge-entries"));
+}
+
+TEST_F(QuoteChargeRowsTest, aRebateIsOfferedOnTheSelectedChargeWithoutOneToAUserWhoMayChangeCharges)
+{
+    entries->addPriceListItem(item("100.00", 1, 0));
+    QPushButton *rebate = entries->rebateButton();
+    EXPECT_FALSE(rebate->isVisibleTo(entries->view())) << "nothing selected";
+    entries->selectFirstRow();
+    CORVAN_TRY_VERIFY(rebate->isVisibleTo(entries->view()));
+    EXPECT_EQ(rebate->text(), QStringLiteral("Add Rebate"));
+    // The editor opens at the rebate; the accepted rebate takes the button.
+    QTest::mouseClick(rebate, Qt::LeftButton);
+    QuoteChargeEditorViewController *editor =
+        entries->editorPopover()->popoverQuoteChargeEditorViewController();
+    CORVAN_TRY_VERIFY(editor->view()->isVisible());
+    CORVAN_TRY_VERIFY(editor->unitRebateField()->hasFocus());
+    editor->setUnitRebate(money("10.00"));
+    QTest::mouseClick(editor->acceptButton(), Qt::LeftButton);
+    CORVAN_TRY_COMPARE(entries->chargeRows().first()->unitRebate(), money("10.00"));
+    CORVAN_TRY_VERIFY(!rebate->isVisibleTo(entries->view()));
+    // A rebate of 0 is none.
+    entries->chargeRows().first()->setUnitRebate(Decimal(0));
+    entries->selectItemsWithRowIDs({}, false);
+    entries->selectFirstRow();
+    CORVAN_TRY_VERIFY(rebate->isVisibleTo(entries->view()));
+    host.granted.modifyBilling = false;
+    entries->selectItemsWithRowIDs({}, false);
+    entries->selectFirstRow();
+    CORVAN_TRY_VERIFY(!rebate->isVisibleTo(entries->view()));
+}
+
+TEST_F(QuoteChargeRowsTest, aDoubleClickEditsTheChargeClickedNotTheOneSelectedBefore)
+{
+    entries->addPriceListItem(item("10.00", 0, 0));
+    entries->addPriceListItem(item("20.00", 0, 0));
+    const qint32 quoteID = quote();
+    charge(quoteID, QStringLiteral("10.00, NULL, NULL, NULL, 1, 5, 1, 2, NULL"));
+    charge(quoteID, QStringLiteral("20.00, NULL, NULL, NULL, 1, 5, 1, 2, NULL"));
+    showQuote(quoteID);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(stored->visibleItems().size(), qsizetype(2), 15000);
+    for (QuoteChargeListController *list : {static_cast<QuoteChargeListController *>(entries.get()),
+                                            static_cast<QuoteChargeListController *>(stored.get())}) {
+        SCOPED_TRACE(list->view()->objectName().toStdString());
+        list->selectFirstRow();
+        CORVAN_TRY_VERIFY(list->onlySelectedDataObject() != nullptr);
+        KRTableView *table = list->tableView();
+        const QRect second = table->visualRect(table->model()->index(1, 0));
+        // The second press of a double click, before the list's selection has
+        // followed the first.
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+        QuoteChargeEditorPopoverController *popover = list->editorPopover();
+        ASSERT_TRUE(popover);
+        QuoteChargeEditorViewController *editor = popover->popoverQuoteChargeEditorViewController();
+        CORVAN_TRY_VERIFY(editor->view()->isVisible());
+        EXPECT_EQ(editor->unitCharge(), money("20.00"));
+        popover->closeWithReturnCode(0);
+        CORVAN_TRY_VERIFY(!editor->view()->isVisible());
+    }
 }
 
 TEST_F(QuoteChargeRowsTest, aPackagesChargesGoInTheServersOrderWithTheirUnitsAndToAStoredQuoteAllOrNone)
