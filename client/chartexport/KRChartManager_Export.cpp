@@ -31,6 +31,9 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 QString text(const char *key)
@@ -81,6 +84,12 @@ struct ChartExportRun
     PatientEventHistoryDocuments::RowList historyRows;
     KRChartManager::ChartExportCompletion completion;
     QPointer<QObject> context;
+    // The writer on its worker reads through the data layer's queries and
+    // blob manager; a logout lets them go, and waits for it to stop first.
+    std::mutex writerMutex;
+    std::condition_variable writerStopped;
+    bool writing = false;
+    bool dataLayerGone = false;
 };
 
 // Calls done once the history list holds the rows of a run of its query
@@ -218,6 +227,12 @@ bool KRChartManager::startExportingChartForCorvanPerson(const CorvanPerson &pers
     m_exportingChart = true;
     auto *context = new QObject();
     run->context = context;
+    QObject::connect(source, &DataLayerSource::dataLayerWillChange, context, [run] {
+        run->dataLayerGone = true;
+        run->request.cancelled->store(true);
+        std::unique_lock lock(run->writerMutex);
+        run->writerStopped.wait(lock, [&run] { return !run->writing; });
+    });
     const auto finish = [this, run]() {
         m_exportingChart = false;
         if (run->context)
@@ -253,8 +268,23 @@ bool KRChartManager::startExportingChartForCorvanPerson(const CorvanPerson &pers
             finish();
     };
     const auto startWriting = [run, makeHistoryPDF]() {
+        // The data layer went while the history or the card was read.
+        if (run->dataLayerGone) {
+            run->result.cancelled = true;
+            makeHistoryPDF();
+            return;
+        }
+        {
+            const std::lock_guard lock(run->writerMutex);
+            run->writing = true;
+        }
         QThreadPool::globalInstance()->start([run, makeHistoryPDF]() {
             ChartExportResult result = runChartExport(run->request);
+            {
+                const std::lock_guard lock(run->writerMutex);
+                run->writing = false;
+            }
+            run->writerStopped.notify_all();
             QObject *context = run->context;
             if (!context)
                 return;

@@ -174,6 +174,8 @@ LoginManager::LoginManager(Platform platform, QObject *parent)
 
 LoginManager::~LoginManager()
 {
+    if (m_blobManagerInstance || m_privateQueriesInstance)
+        emit dataLayerWillChange();
     // The blob manager holds a session of the data layer: it goes first.
     if (m_blobManagerInstance) {
         m_blobManagerInstance->setDelegate(nullptr);
@@ -429,6 +431,8 @@ bool LoginManager::startConnectionToServer(const QString &server, const QString 
 
 void LoginManager::setPrivateQueriesInstance(std::unique_ptr<CorvanQueries> queries)
 {
+    if (m_privateQueriesInstance)
+        emit dataLayerWillChange();
     if (std::unique_ptr<CorvanQueries> old = std::move(m_privateQueriesInstance)) {
         old->removeListener(this);
         old->disconnect(this);
@@ -458,6 +462,8 @@ void LoginManager::setPrivateQueriesInstance(std::unique_ptr<CorvanQueries> quer
 
 void LoginManager::setBlobManagerInstance(std::unique_ptr<BlobManager> blobManager)
 {
+    if (m_blobManagerInstance)
+        emit dataLayerWillChange();
     if (std::unique_ptr<BlobManager> old = std::move(m_blobManagerInstance)) {
         old->setDelegate(nullptr);
         old->removeListener(this);

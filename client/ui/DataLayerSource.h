@@ -50,6 +50,10 @@ public:
     static void setSharedInstance(DataLayerSource *source);
 
 signals:
+    // Sent, on the main thread, before the queries instance or the blob
+    // manager is reset and let go: work that reads through them on another
+    // thread stops before this returns.
+    void dataLayerWillChange();
     void queriesInstanceChanged();
     void blobManagerInstanceChanged();
     void flagChanged(DataLayerSource::Flag flag);

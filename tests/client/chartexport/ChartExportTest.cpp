@@ -840,3 +840,38 @@ TEST_F(ChartExport, ARunStartedWhileACancelledChartIsWrittenWaitsForItAndWritesE
 }
 
 } // namespace
+
+// A logout while a chart is written: the writer, which reads through the
+// data layer on its worker, has stopped by the time the layer may go, and
+// the run ends cancelled with nothing written after.
+TEST_F(ChartExport, AChartBeingWrittenStopsBeforeTheDataLayerGoes)
+{
+    const qint32 patient = person(u"Many"_qs, u"Mo"_qs);
+    const qint32 blob = storedBlob("scan", u"scan.png"_qs);
+    exec(u"INSERT INTO metablob (event_date, file_data_blob_id) SELECT timestamp '2026-03-02 10:00', %1 "
+         "FROM generate_series(1, 800)"_qs.arg(blob));
+    exec(u"INSERT INTO patient_media (patient_id, metablob_id, trash) SELECT %1, row_id, false FROM metablob "
+         "WHERE file_data_blob_id = %2"_qs.arg(patient)
+             .arg(blob));
+    const QString run = QDir(out).filePath(u"run"_qs);
+    QDir().mkdir(run);
+    const auto written = [&run] {
+        int files = 0;
+        for (QDirIterator each(run, QDir::Files, QDirIterator::Subdirectories); each.hasNext(); each.next())
+            ++files;
+        return files;
+    };
+    CorvanPerson chosen;
+    chosen.rowID = patient;
+    auto result = std::make_shared<std::optional<ChartExportResult>>();
+    ASSERT_TRUE(KRChartManager::sharedInstance().startExportingChartForCorvanPerson(
+        chosen, run, false, m_cancelled, [result](const ChartExportResult &done) { *result = done; }));
+    CORVAN_TRY_VERIFY(written() >= 5);
+    source().loseConnection();
+    const int atLogout = written();
+    QTest::qWait(300);
+    EXPECT_EQ(written(), atLogout) << "the writer went on after the data layer was let go";
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return result->has_value(); }, 60000));
+    EXPECT_TRUE((*result)->cancelled);
+    EXPECT_LT(atLogout, 800);
+}

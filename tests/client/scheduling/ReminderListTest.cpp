@@ -1178,7 +1178,8 @@ TEST_F(Reminders, aNoteNamesItsAuthorByStaffLabel)
     // The app-wide staff list may hold an earlier test's rows until the
     // change above reaches it: the wait is for the label itself.
     ASSERT_TRUE(rowOf(id));
-    CORVAN_TRY_VERIFY(rowOf(id)->createdString().value_or(QString()).endsWith(QStringLiteral("By: Dr Author")));
+    CORVAN_TRY_VERIFY(
+        rowOf(id)->createdString().value_or(QString()).endsWith(QStringLiteral("By: Dr Author")));
 }
 
 // The edits in place start from clicks on the note's parts: the date, the

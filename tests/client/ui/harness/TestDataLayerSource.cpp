@@ -102,6 +102,7 @@ bool TestDataLayerSource::connectAndPublish(QString *error)
 
 void TestDataLayerSource::loseConnection()
 {
+    emit dataLayerWillChange();
     m_queries = nullptr;
     emit queriesInstanceChanged();
     m_blobManager = nullptr;
