@@ -150,8 +150,9 @@ QString InventoryEntryPanelController::scanBarcodeButtonTitle() const
 
 void InventoryEntryPanelController::showScanBarcodePopover()
 {
-    AlertPresenter::shared().runModal(
-        {QStringLiteral("Under Construction"), QStringLiteral("This function is currently under development"), {}});
+    AlertPresenter::shared().runModal({QStringLiteral("Under Construction"),
+                                       QStringLiteral("This function is currently under development"),
+                                       {}});
 }
 
 bool InventoryEntryPanelController::canAccept() const

@@ -219,7 +219,8 @@ TEST_F(InventoryMovementTest, ASoldUnitShowsItsChargeItsDoctorAndItsPatient)
             "INSERT INTO patient_transaction (row_id, patient_id, doctor_id, product_id, date, amount, units)"
             " OVERRIDING SYSTEM VALUE VALUES (190, 801, 802, %1, '2026-05-12 09:00', 7.25, 1);"
             "ALTER TABLE inventory DISABLE TRIGGER fill_server_columns;"
-            "INSERT INTO inventory (product_id, barcode, purchase_price, date_created, patient_transaction_id)"
+            "INSERT INTO inventory (product_id, barcode, purchase_price, date_created, "
+            "patient_transaction_id)"
             " VALUES (%1, 'G', 1.00, '2026-05-04 08:00', 190), (%1, 'G', 1.00, '2026-05-05 08:00', NULL);"
             "ALTER TABLE inventory ENABLE TRIGGER fill_server_columns")
             .arg(gauze)));
