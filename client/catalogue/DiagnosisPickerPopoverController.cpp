@@ -10,6 +10,9 @@ DiagnosisPickerPopoverController::DiagnosisPickerPopoverController(QObject *pare
     auto *list = create<DiagnosisTableViewController>();
     list->setParent(this);
     list->setShowAddButton(false);
+    // The rows show the translated names, which are edited elsewhere.
+    list->setShowLocalizationButton(false);
+    list->setShowLocalizationString(true);
     list->controls().addButton->hide();
     list->updateButtons();
     list->view()->resize(360, 380);
