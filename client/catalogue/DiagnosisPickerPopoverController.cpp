@@ -15,7 +15,8 @@ DiagnosisPickerPopoverController::DiagnosisPickerPopoverController(QObject *pare
     list->setShowLocalizationString(true);
     list->controls().addButton->hide();
     list->updateButtons();
-    list->view()->resize(360, 380);
+    // Room for the translated names beside the name and the code.
+    list->view()->resize(480, 380);
     setPopoverViewController(list);
     connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
             [this](KRTableViewController *sender) { controllerTableViewDoubleClicked(sender); });

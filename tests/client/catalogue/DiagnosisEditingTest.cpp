@@ -186,6 +186,9 @@ TEST_F(DiagnosisEditingTest, thePickersRowsShowTheTranslatedNamesWithoutTheirBut
     };
     CORVAN_TRY_VERIFY(shownText().contains(QStringLiteral("de: Karies\r\nfr: Carie")));
     picking->selectItemsWithRowIDs({1}, false);
+    picking->view()->show();
+    Screenshots::saveLightAndDark(picking->view(), QStringLiteral("DiagnosisPickerWithTranslatedNames"));
+    picking->view()->hide();
     EXPECT_FALSE(picking->showLocalizationButton());
     EXPECT_TRUE(picking->controls().addButton->isHidden());
 }
