@@ -12,7 +12,9 @@
 #include "catalogue/InventoryEntryPanelController.h"
 #include "catalogue/InventoryTableViewController.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
