@@ -10,9 +10,13 @@ DiagnosisPickerPopoverController::DiagnosisPickerPopoverController(QObject *pare
     auto *list = create<DiagnosisTableViewController>();
     list->setParent(this);
     list->setShowAddButton(false);
+    // The rows show the translated names, which are edited elsewhere.
+    list->setShowLocalizationButton(false);
+    list->setShowLocalizationString(true);
     list->controls().addButton->hide();
     list->updateButtons();
-    list->view()->resize(360, 380);
+    // Room for the translated names beside the name and the code.
+    list->view()->resize(480, 380);
     setPopoverViewController(list);
     connect(list, &KRTableViewController::controllerTableViewDoubleClicked, this,
             [this](KRTableViewController *sender) { controllerTableViewDoubleClicked(sender); });

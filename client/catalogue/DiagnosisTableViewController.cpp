@@ -47,8 +47,7 @@ void DiagnosisTableViewController::loadSortButton()
 
 QList<Predicate> DiagnosisTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates =
-        ContactListBar::searchTemplates({"nameString", "codeString", "localizedDiagnosisString"});
+    static const QList<Predicate> templates = ContactListBar::searchTemplates({"nameString", "codeString"});
     return templates;
 }
 

@@ -14,6 +14,7 @@
 #include "uistrings/MoneyFormatter.h"
 
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +48,8 @@ void InventoryEntryPanelController::loadWindow()
     m_supplierButton = new QPushButton(panel);
     m_barcodeField = new QLineEdit(panel);
     m_barcodeField->setObjectName(QStringLiteral("inventoryBarcode"));
+    m_scanBarcodeButton = new QPushButton(panel);
+    m_scanBarcodeButton->setObjectName(QStringLiteral("scanBarcodeButton"));
     m_priceField = new QLineEdit(panel);
     m_priceField->setObjectName(QStringLiteral("inventoryPurchasePrice"));
     m_commentField = new QLineEdit(panel);
@@ -56,7 +59,10 @@ void InventoryEntryPanelController::loadWindow()
     m_unitsField->setRange(1, MaximumUnits);
     form->addRow(m_productLabel, m_productButton);
     form->addRow(m_supplierLabel, m_supplierButton);
-    form->addRow(m_barcodeLabel, m_barcodeField);
+    auto *barcodeRow = new QHBoxLayout;
+    barcodeRow->addWidget(m_barcodeField, 1);
+    barcodeRow->addWidget(m_scanBarcodeButton);
+    form->addRow(m_barcodeLabel, barcodeRow);
     form->addRow(m_priceLabel, m_priceField);
     form->addRow(m_unitsLabel, m_unitsField);
     form->addRow(m_commentLabel, m_commentField);
@@ -65,6 +71,8 @@ void InventoryEntryPanelController::loadWindow()
             [this] { showProductPickerPopover(m_productButton); });
     connect(m_supplierButton, &QPushButton::clicked, this,
             [this] { showSupplierPickerPopover(m_supplierButton); });
+    connect(m_scanBarcodeButton, &QPushButton::clicked, this,
+            &InventoryEntryPanelController::showScanBarcodePopover);
     connect(m_barcodeField, &QLineEdit::textEdited, this, [this](const QString &barcode) {
         m_inventory.barcode = barcode;
         emit canAcceptChanged();
@@ -134,6 +142,19 @@ QString InventoryEntryPanelController::supplierButtonTitle() const
     return name.isEmpty() ? text("nameNotSet") : name;
 }
 
+QString InventoryEntryPanelController::scanBarcodeButtonTitle() const
+{
+    return m_inventory.barcode && !m_inventory.barcode->isEmpty() ? *m_inventory.barcode
+                                                                  : text("scanBarcodeTitle");
+}
+
+void InventoryEntryPanelController::showScanBarcodePopover()
+{
+    AlertPresenter::shared().runModal({QStringLiteral("Under Construction"),
+                                       QStringLiteral("This function is currently under development"),
+                                       {}});
+}
+
 bool InventoryEntryPanelController::canAccept() const
 {
     return m_product
@@ -146,6 +167,7 @@ void InventoryEntryPanelController::showValues()
         return;
     m_productButton->setText(productButtonTitle());
     m_supplierButton->setText(supplierButtonTitle());
+    m_scanBarcodeButton->setText(scanBarcodeButtonTitle());
     const QString barcode = m_inventory.barcode.value_or(QString());
     if (m_barcodeField->text() != barcode)
         m_barcodeField->setText(barcode);

@@ -46,6 +46,8 @@ public:
 
     QString productButtonTitle() const;
     QString supplierButtonTitle() const;
+    // The barcode typed, else "Scan Barcode".
+    QString scanBarcodeButtonTitle() const;
     // A product is chosen and the barcode is not blank.
     bool canAccept() const override;
     // Inserts the units; false (after an alert, or a refused question) when
@@ -54,11 +56,15 @@ public:
 
     void showProductPickerPopover(QWidget *sender);
     void showSupplierPickerPopover(QWidget *sender);
+    // No barcode reader is served yet: the button only says so, and the
+    // barcode is typed into its field.
+    void showScanBarcodePopover();
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     QPushButton *productButton() const { return m_productButton; }
     QPushButton *supplierButton() const { return m_supplierButton; }
     QLineEdit *barcodeField() const { return m_barcodeField; }
+    QPushButton *scanBarcodeButton() const { return m_scanBarcodeButton; }
     QLineEdit *priceField() const { return m_priceField; }
     QLineEdit *commentField() const { return m_commentField; }
     QSpinBox *unitsField() const { return m_unitsField; }
@@ -85,6 +91,7 @@ private:
     QPushButton *m_productButton = nullptr;
     QPushButton *m_supplierButton = nullptr;
     QLineEdit *m_barcodeField = nullptr;
+    QPushButton *m_scanBarcodeButton = nullptr;
     QLineEdit *m_priceField = nullptr;
     QLineEdit *m_commentField = nullptr;
     QSpinBox *m_unitsField = nullptr;

@@ -273,6 +273,10 @@ void InventoryTableViewController::showDates()
 void InventoryTableViewController::loadSortButton()
 {
     CatalogueSortChoices::fill(this, m_sortButton, {{"dateLabel", "date"}, {"rowIDLabel", "rowID"}});
+    // The list keeps the order of its choices (oldest first, the running
+    // balance's order) without offering the button itself.
+    if (m_sortButton)
+        m_sortButton->hide();
 }
 
 void InventoryTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -284,6 +288,8 @@ void InventoryTableViewController::setCurrentLanguageCode(const QString &languag
                            {"stockPrice", "stockPriceLabel", "stockPriceString"},
                            {"supplier", "supplierLabel", "supplierNameString"},
                            {"removedOn", "removedOnHeaderTitle", "removedOnString"},
+                           {"removedBy", "removedByHeaderTitle", "removedByString"},
+                           {"patient", "patientLabel", "patientNameString"},
                            {"transaction", "transactionHeaderTitle", "transactionNumberString"},
                            {"salePrice", "salePriceHeaderTitle", "salePriceString"},
                            {"balance", "newBalance", "newBalanceAttrString"}}))

@@ -19,7 +19,9 @@ void PriceListPackageGroupPickerViewController::loadView()
     m_list->setShowAddButton(true);
     connect(m_list, &PriceListPackageGroupTableViewController::selectedPriceListPackageGroupChanged, this,
             &PriceListPackageGroupPickerViewController::selectedPriceListPackageGroupChanged);
-    loadPickerView(m_list, QStringLiteral("PriceListPackageGroupPickerViewController"), QSize(300, 340));
+    // Wide enough for a usable search field beside the sort, +, − and Edit
+    // controls.
+    loadPickerView(m_list, QStringLiteral("PriceListPackageGroupPickerViewController"), QSize(420, 360));
 }
 
 std::optional<CorvanPriceListPackageGroup>

@@ -14,7 +14,9 @@
 #include "catalogue/DiagnosisTableViewController.h"
 #include "support/QDError.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
+#include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -163,4 +165,30 @@ TEST_F(DiagnosisEditingTest, theLookupOpensOnlyASecureWebAddress)
     // The program's own setting is such an address.
     ScriptedCatalogueHost plain;
     EXPECT_EQ(plain.icd10LookupPage().scheme(), QStringLiteral("https"));
+}
+
+TEST_F(DiagnosisEditingTest, thePickersRowsShowTheTranslatedNamesWithoutTheirButton)
+{
+    ASSERT_TRUE(database().exec("INSERT INTO localized_diagnosis_name (diagnosis_id, language_code, "
+                                "localized_name) VALUES (1, 'fr', 'Carie'), (1, 'de', 'Karies')"));
+    DiagnosisPickerPopoverController picker;
+    DiagnosisTableViewController *picking = picker.diagnosisTableViewController();
+    picking->view();
+    picking->refreshInterface();
+    CORVAN_TRY_COMPARE(picking->visibleItems().size(), qsizetype(2));
+    const auto shownText = [picking] {
+        QStringList texts;
+        QAbstractItemModel *model = picking->tableView()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                texts << model->index(row, column).data().toString();
+        return texts.join(QLatin1Char('|'));
+    };
+    CORVAN_TRY_VERIFY(shownText().contains(QStringLiteral("de: Karies\r\nfr: Carie")));
+    picking->selectItemsWithRowIDs({1}, false);
+    picking->view()->show();
+    Screenshots::saveLightAndDark(picking->view(), QStringLiteral("DiagnosisPickerWithTranslatedNames"));
+    picking->view()->hide();
+    EXPECT_FALSE(picking->showLocalizationButton());
+    EXPECT_TRUE(picking->controls().addButton->isHidden());
 }

@@ -12,7 +12,9 @@
 #include "catalogue/InventoryEntryPanelController.h"
 #include "catalogue/InventoryTableViewController.h"
 #include "ui/Window.h"
+#include "uilists/KRTableView.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +209,75 @@ TEST_F(InventoryMovementTest, PresetsAndYearStepsFollowTheListsClock)
     ASSERT_TRUE(waitFor([&] { return list->earliestInventoryDate().has_value(); }));
     list->setToAllYears();
     EXPECT_EQ(list->startDate().date(), QDate(2023, 3, 4));
+}
+
+TEST_F(InventoryMovementTest, ASoldUnitShowsItsChargeItsDoctorAndItsPatient)
+{
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE VALUES"
+            " (801, 'Ann', 'Berg'), (802, 'Lee', 'Kim');"
+            "INSERT INTO staff (row_id, label) VALUES (802, 'Dr Kim');"
+            "INSERT INTO patient_transaction (row_id, patient_id, doctor_id, product_id, date, amount, units)"
+            " OVERRIDING SYSTEM VALUE VALUES (190, 801, 802, %1, '2026-05-12 09:00', 7.25, 1);"
+            "ALTER TABLE inventory DISABLE TRIGGER fill_server_columns;"
+            "INSERT INTO inventory (product_id, barcode, purchase_price, date_created, "
+            "patient_transaction_id)"
+            " VALUES (%1, 'G', 1.00, '2026-05-04 08:00', 190), (%1, 'G', 1.00, '2026-05-05 08:00', NULL);"
+            "ALTER TABLE inventory ENABLE TRIGGER fill_server_columns")
+            .arg(gauze)));
+    openList();
+    list->setStartDate(QDateTime(QDate(2026, 5, 1), QTime(0, 0)));
+    list->setEndDate(QDateTime(QDate(2026, 5, 31), QTime(0, 0)));
+    waitFor([&] { return list->items().size() == 2; });
+    ASSERT_EQ(list->items().size(), 2);
+    ASSERT_TRUE(settled(2));
+    QAbstractItemModel *model = list->tableView()->model();
+    const auto shown = [&](const QString &header, bool sold) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (model->headerData(column, Qt::Horizontal).toString() != header)
+                continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const auto unit = list->cast(list->controllerArrangedObjects().at(row));
+                if (unit->isInStock() != sold)
+                    return model->index(row, column).data().toString();
+            }
+        }
+        return QStringLiteral("<no column>");
+    };
+    // Every column names the sale of the sold unit, and nothing of one in
+    // stock.
+    const struct
+    {
+        const char *header, *sold;
+    } columns[] = {{"Removed By", "Dr Kim"}, {"Patient", "Berg, Ann"}, {"Transaction", "190"}};
+    for (const auto &c : columns) {
+        SCOPED_TRACE(c.header);
+        EXPECT_EQ(shown(QString::fromLatin1(c.header), true), QString::fromLatin1(c.sold));
+        EXPECT_NE(shown(QString::fromLatin1(c.header), false), QString::fromLatin1(c.sold));
+    }
+    EXPECT_TRUE(shown(QStringLiteral("Sale Price"), true).contains(QStringLiteral("7.25")));
+    EXPECT_FALSE(shown(QStringLiteral("Removed On"), true).isEmpty());
+    EXPECT_TRUE(shown(QStringLiteral("Removed On"), false).isEmpty());
+}
+
+TEST_F(InventoryMovementTest, TheScanButtonShowsTheBarcodeAndOnlySaysNoReaderIsThere)
+{
+    auto *sheet = KRWindowController::sharedInstance<InventoryEntryPanelController>();
+    follow(sheet);
+    sheet->resetPanel();
+    EXPECT_EQ(sheet->scanBarcodeButton()->text(), "Scan Barcode");
+    QTest::keyClicks(sheet->barcodeField(), QStringLiteral("G-9"));
+    EXPECT_EQ(sheet->scanBarcodeButton()->text(), "G-9");
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    sheet->scanBarcodeButton()->click();
+    ASSERT_FALSE(alerts.alerts().isEmpty());
+    EXPECT_EQ(alerts.alerts().last().messageText, "Under Construction");
+    EXPECT_EQ(alerts.alerts().last().informativeText, "This function is currently under development");
+    EXPECT_EQ(sheet->barcodeField()->text(), "G-9");
+    EXPECT_EQ(database().scalar("SELECT count(*) FROM inventory"), "0");
+    sheet->resetPanel();
+    EXPECT_EQ(sheet->scanBarcodeButton()->text(), "Scan Barcode");
 }
 
 TEST_F(InventoryMovementTest, TheEntrySheetStoresOneRowPerUnitAllOrNone)

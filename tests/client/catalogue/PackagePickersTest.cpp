@@ -121,6 +121,20 @@ TEST_F(PackagePickersTest, groupPickerAnswersNoneCancelAndDoubleClicks)
     EXPECT_FALSE(picker->cancelView()->isHidden());
 }
 
+TEST_F(PackagePickersTest, theGroupPickersSearchFieldHasRoomBesideItsControls)
+{
+    auto popover = std::make_unique<PriceListPackageGroupPickerPopoverController>();
+    PriceListPackageGroupPickerViewController *picker = popover->priceListPackageGroupPickerViewController();
+    PriceListPackageGroupTableViewController *list = picker->priceListPackageGroupTableViewController();
+    popover->popInAttachedToCenterOfView(&anchor, [](int) {});
+    CORVAN_TRY_VERIFY(picker->view()->isVisible() && list->visibleItems().size() == 2);
+    QLineEdit *search = list->searchField();
+    ASSERT_TRUE(search);
+    // Room for a group's name as typed, beside sort, +, − and Edit.
+    EXPECT_GE(search->width(), search->fontMetrics().horizontalAdvance(QStringLiteral("Orthodontics Extra")));
+    picker->cancelButton()->click();
+}
+
 // Notes whether a popup still held the screen when each alert came.
 class PopupWatchingAlerts : public ScriptedAlertPresenter
 {
