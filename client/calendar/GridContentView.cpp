@@ -216,11 +216,35 @@ void GridContentView::updateAllGridObjectFrames()
 
 void GridContentView::startGlide(const QRectF &from, const QRectF &to)
 {
-    m_animation->stop();
-    m_animatedRect = from;
-    m_animation->setStartValue(from);
+    // A glide under way goes on from where it painted the box last, and
+    // that place is painted again: else each step of a quick drag leaves a
+    // picture of the box behind.
+    const QRectF start = m_animation->state() == QAbstractAnimation::Running ? m_animatedRect : from;
+    stopGlide();
+    m_animatedRect = start;
+    m_animation->setStartValue(start);
     m_animation->setEndValue(to);
     m_animation->start();
+}
+
+void GridContentView::stopGlide()
+{
+    if (m_animation->state() != QAbstractAnimation::Running)
+        return;
+    m_animation->stop();
+    updateContentRect(m_animatedRect);
+    if (m_selectedObject) {
+        m_animatedRect = m_selectedObject->frame();
+        updateContentRect(m_animatedRect);
+    }
+}
+
+QRectF GridContentView::paintedFrame(const GridObject *object) const
+{
+    return object == m_selectedObject && shouldAnimate()
+                   && m_animation->state() == QAbstractAnimation::Running
+               ? m_animatedRect
+               : object->frame();
 }
 
 void GridContentView::followSchedulingPreferences()
@@ -305,8 +329,8 @@ void GridContentView::takeTimesAndHighlights(GridObject *object)
 void GridContentView::willRemoveGridObject(GridObject *object)
 {
     if (object == m_selectedObject) {
+        stopGlide();
         m_selectedObject = nullptr;
-        m_animation->stop();
     }
     updateContentRect(object->frame());
 }
@@ -324,6 +348,7 @@ void GridContentView::setNeedsDisplayInGridObjectFrame(const QRectF &rect)
 
 void GridContentView::setSelectedObject(GridObject *object)
 {
+    stopGlide();
     if (m_selectedObject) {
         updateContentRect(m_selectedObject->frame());
         m_selectedObject->setSelected(false);
@@ -332,7 +357,6 @@ void GridContentView::setSelectedObject(GridObject *object)
     if (object) {
         object->setSelected(true);
         updateContentRect(object->frame());
-        m_animation->stop();
         m_animatedRect = object->frame();
     }
     // The selected box is painted inside its frame: its strips follow.
@@ -542,9 +566,8 @@ void GridContentView::drawContent(QPainter &painter, const QRectF &dirty)
     strokeLines(m_groupGridPath, GridViewColors::gridViewDarkGridColor());
 
     GridViewDelegate *delegate = m_gridView->delegate();
-    const bool animate = shouldAnimate();
     for (const std::shared_ptr<GridObject> &object : m_gridView->gridObjects()) {
-        const QRectF rect = animate && object.get() == m_selectedObject ? m_animatedRect : object->frame();
+        const QRectF rect = paintedFrame(object.get());
         if (!rect.intersects(dirty) || object == m_dragObject)
             continue;
         if (m_filteringEnabled && delegate

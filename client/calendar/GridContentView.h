@@ -250,6 +250,14 @@ private:
     // and selected unless it would stand outside the span or overlap a box.
     bool appendNewObject(double x, double y);
     void startGlide(const QRectF &from, const QRectF &to);
+    // Stops a glide under way; the place it last painted is painted again.
+    void stopGlide();
+    // Where the box is painted now: mid-glide, the selected box is painted
+    // on its way to its frame.
+    QRectF paintedFrame(const GridObject *object) const;
+    // A gesture released outside the grid: the box goes back to where the
+    // press found it, and a box being drawn goes away.
+    void abandonGesture(GridObject *object, int state);
     // Follows the installed scheduling preferences (again after the program
     // installed another object).
     void followSchedulingPreferences();
@@ -290,6 +298,8 @@ private:
     std::unique_ptr<QMouseEvent> m_downEvent;
     QPointF m_downPoint, m_downOffset, m_lastPoint;
     qint64 m_downStartTime = 0; // of the selected box at the press
+    qint64 m_downDuration = 0;
+    std::shared_ptr<GridColumn> m_downColumn;
     // The press fell on the box that was already selected, so painted
     // inside its frame: its strips are where the person saw its edges.
     bool m_downOnSelectedBox = false;

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -127,6 +128,8 @@ void GridContentView::mouseDown(const QMouseEvent *event)
     if (m_selectedObject) {
         m_downOffset = m_downPoint - m_selectedObject->frame().topLeft();
         m_downStartTime = m_selectedObject->startTime();
+        m_downDuration = m_selectedObject->duration();
+        m_downColumn = m_selectedObject->gridColumn();
     }
     if (m_canDrag)
         startDragTimer();
@@ -276,9 +279,12 @@ bool GridContentView::handleDragAtPoint(const QPointF &point)
                 time = gridEnd - duration;
             start = time;
         }
-        // Beyond the view's edges or between columns the box keeps its
-        // column.
-        const QRectF bounds(QPointF(0, 0), m_gridView->documentSize());
+        // Beyond the visible part or between columns the box keeps its
+        // column: while the pointer is over a view beside the grid, the
+        // scrolled content under its x is a column nobody is looking at.
+        const QRectF bounds =
+            QRectF(QPointF(0, 0), m_gridView->documentSize())
+                .intersected(QRectF(rect()).translated(QPointF(m_gridView->scrollOffset())));
         if (bounds.contains(point)) {
             std::shared_ptr<GridColumn> under =
                 sharedGridColumn(m_gridView, m_gridView->gridColumnAtX(point.x()));
@@ -400,12 +406,20 @@ void GridContentView::mouseUp(const QMouseEvent *event)
             m_pushedCursor = false;
         }
         QPointer<GridObject> edited(m_selectedObject);
-        m_state = StateIdle;
+        const int ended = std::exchange(m_state, int(StateIdle));
         m_moving = false;
-        if (delegate)
-            delegate->gridViewEditedGridObject(m_gridView, edited);
-        if (edited)
-            refreshGridObject(edited);
+        stopGlide();
+        // A box is placed only where it is let go over the grid: released
+        // over a view beside it (the recall list, the well) the gesture
+        // changes nothing.
+        if (ended != StateDropping && !QRectF(rect()).contains(event->position())) {
+            abandonGesture(edited, ended);
+        } else {
+            if (delegate)
+                delegate->gridViewEditedGridObject(m_gridView, edited);
+            if (edited)
+                refreshGridObject(edited);
+        }
     } else if (m_state == StateIdle && m_clickCount == 2 && !m_selectedObject) {
         const QPointF point = contentPoint(event->position());
         if (std::abs(point.x() - m_downPoint.x()) + std::abs(point.y() - m_downPoint.y())
@@ -425,8 +439,23 @@ void GridContentView::mouseUp(const QMouseEvent *event)
     }
     m_state = StateIdle;
     m_moving = false;
+    m_downColumn.reset();
     if (delegate)
         delegate->gridViewDidHandleMouseUp(m_gridView, const_cast<QMouseEvent *>(event));
+}
+
+void GridContentView::abandonGesture(GridObject *object, int state)
+{
+    if (!object)
+        return;
+    if (state == StateCreating) {
+        m_gridView->removeGridObject(object);
+        return;
+    }
+    object->setStartTime(m_downStartTime);
+    object->setDuration(m_downDuration);
+    object->setGridColumn(m_downColumn);
+    refreshGridObject(object);
 }
 
 void GridContentView::createAndSelectNewObjectAtPoint(const QPointF &point)

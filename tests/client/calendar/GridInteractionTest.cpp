@@ -20,9 +20,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -184,32 +188,44 @@ TEST(GridGestures, MovesAndResizesStopAtTheirLimits)
         QPointF (*to)(Gestures &);
         qint64 start, duration;
         int group, column;
+        bool released; // over the grid, so handed to the delegate
     };
     const Case cases[] = {
         {"above the day's start", 510, [](Gestures &g) { return g.at(0, 0, 420) - QPointF(0, 200); }, 420, 60,
-         0, 0},
-        {"below the day's end", 510, [](Gestures &g) { return g.at(0, 0, 1075); }, 1020, 60, 0, 0},
+         0, 0, false},
+        {"below the day's end", 510, [](Gestures &g) { return g.at(0, 0, 1075); }, 1020, 60, 0, 0, true},
         {"right of the view", 510, [](Gestures &g) { return QPointF(5000, g.at(0, 0, 600).y()); }, 570, 60, 0,
-         0},
+         0, false},
         {"between two dates", 510, [](Gestures &g) { return QPointF(200.5, g.at(0, 0, 600).y()); }, 570, 60,
-         0, 0},
-        {"bottom edge upward", 539, [](Gestures &g) { return g.at(0, 0, 430); }, 480, 15, 0, 0},
-        {"bottom edge downward", 539, [](Gestures &g) { return g.at(0, 0, 601); }, 480, 125, 0, 0},
-        {"top edge downward", 480, [](Gestures &g) { return g.at(0, 0, 700); }, 525, 15, 0, 0},
-        {"top edge upward", 480, [](Gestures &g) { return g.at(0, 0, 452); }, 450, 90, 0, 0},
+         0, 0, true},
+        {"bottom edge upward", 539, [](Gestures &g) { return g.at(0, 0, 430); }, 480, 15, 0, 0, true},
+        {"bottom edge downward", 539, [](Gestures &g) { return g.at(0, 0, 601); }, 480, 125, 0, 0, true},
+        {"top edge downward", 480, [](Gestures &g) { return g.at(0, 0, 700); }, 525, 15, 0, 0, true},
+        {"top edge upward", 480, [](Gestures &g) { return g.at(0, 0, 452); }, 450, 90, 0, 0, true},
     };
     for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
         Gestures g;
         auto box = g.f.add(g.f.columns[0][0], 480, 60, 1);
         g.press(g.at(0, 0, each.pressTime));
         g.drag(g.at(0, 0, each.pressTime) + QPointF(0, 1), 200);
         g.drag(each.to(g), 10);
+        const GridColumn *column = g.f.columns[size_t(each.group)][size_t(each.column)].get();
+        EXPECT_EQ(box->startTime(), each.start);
+        EXPECT_EQ(box->duration(), each.duration);
+        EXPECT_EQ(box->gridColumn().get(), column);
         g.release(each.to(g));
-        ASSERT_EQ(g.delegate.edited.size(), 1u) << each.name;
-        EXPECT_EQ(g.delegate.edited[0].start, each.start) << each.name;
-        EXPECT_EQ(g.delegate.edited[0].duration, each.duration) << each.name;
-        EXPECT_EQ(g.delegate.edited[0].column, g.f.columns[size_t(each.group)][size_t(each.column)].get())
-            << each.name;
+        if (!each.released) {
+            // Let go beside the grid: the box is back where it was.
+            EXPECT_TRUE(g.delegate.edited.empty());
+            EXPECT_EQ(box->startTime(), 480);
+            EXPECT_EQ(box->duration(), 60);
+            continue;
+        }
+        ASSERT_EQ(g.delegate.edited.size(), 1u);
+        EXPECT_EQ(g.delegate.edited[0].start, each.start);
+        EXPECT_EQ(g.delegate.edited[0].duration, each.duration);
+        EXPECT_EQ(g.delegate.edited[0].column, column);
     }
 }
 
@@ -530,6 +546,86 @@ TEST(GridGestures, TheSpaceBarPreviewsAPatientsAppointment)
     QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     EXPECT_TRUE(g.content()->handleEvent(panel, &space));
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(GridGestures, APointerBesideTheScrolledGridLeavesTheBoxInItsColumn)
+{
+    // Columns wider than the view, scrolled across: left of the view the
+    // content under the pointer's x is another column, out of sight.
+    Gestures g;
+    g.f.grid.setColumnWidth(300);
+    g.f.grid.resizeDocument();
+    auto box = g.f.add(g.f.columns[0][1], 480, 60, 1);
+    g.f.grid.horizontalScrollBar()->setValue(250);
+    ASSERT_EQ(g.f.grid.scrollOffset().x(), 250);
+    const QPointF pressed = g.at(0, 1, 510, 20);
+    g.press(pressed);
+    g.drag(pressed + QPointF(0, 1), 200);
+    ASSERT_EQ(g.content()->state(), GridContentView::StateMoving);
+    // 30 points left of the view; the events carry viewport places.
+    const double leftOfTheView = g.f.grid.scrollOffset().x() - 30.0;
+    g.drag(QPointF(leftOfTheView, pressed.y() + 60), 10);
+    EXPECT_EQ(box->gridColumn(), g.f.columns[0][1]);
+    g.release(QPointF(g.f.grid.scrollOffset().x() - 30.0, pressed.y() + 60));
+    // Let go beside the grid: nothing is handed over, and the box is back.
+    EXPECT_TRUE(g.delegate.edited.empty());
+    EXPECT_EQ(box->gridColumn(), g.f.columns[0][1]);
+    EXPECT_EQ(box->startTime(), 480);
+    EXPECT_EQ(g.delegate.mouseUps, 1);
+    EXPECT_FALSE(g.content()->isBusy());
+
+    // A box being drawn and let go beside the grid goes away.
+    const qsizetype boxes = g.f.grid.gridObjects().size();
+    g.press(g.at(0, 0, 600, 100));
+    g.drag(g.at(0, 0, 630, 100), 5);
+    ASSERT_EQ(g.content()->state(), GridContentView::StateCreating);
+    ASSERT_EQ(g.f.grid.gridObjects().size(), boxes + 1);
+    g.release(QPointF(g.f.grid.scrollOffset().x() - 30.0, g.at(0, 0, 630).y()));
+    EXPECT_TRUE(g.delegate.edited.empty());
+    EXPECT_EQ(g.f.grid.gridObjects().size(), boxes);
+}
+
+TEST(GridGestures, AQuickMoveLeavesNoPictureOfTheBoxBehind)
+{
+    // The window as it is on the screen, during a move of quick steps, each
+    // gliding, and after the release, against a paint of all of it.
+    Gestures g;
+    auto box = g.f.add(g.f.columns[0][0], 480, 60, 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g.f.grid));
+    QScreen *screen = g.f.grid.screen();
+    const auto worstDifference = [&] {
+        QApplication::processEvents();
+        const QImage shown =
+            screen->grabWindow(g.f.grid.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = g.f.grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.size(), whole.size());
+        int worst = 0;
+        for (int y = 0; y < std::min(shown.height(), whole.height()); ++y)
+            for (int x = 0; x < std::min(shown.width(), whole.width()); ++x) {
+                const QRgb a = shown.pixel(x, y), b = whole.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        return worst;
+    };
+    const QPointF pressed = g.at(0, 0, 510);
+    g.press(pressed);
+    g.drag(pressed + QPointF(0, 1), 200);
+    ASSERT_EQ(g.content()->state(), GridContentView::StateMoving);
+    // Each step comes before the last glide ended, and the screen is painted
+    // mid-glide.
+    for (int step = 1; step <= 6; ++step) {
+        g.drag(pressed + QPointF(0, 25.0 * step), 20);
+        QTest::qWait(30);
+    }
+    QTest::qWait(200); // the last glide ends
+    EXPECT_LE(worstDifference(), 2);
+    g.drag(pressed + QPointF(0, 200), 20);
+    QTest::qWait(30);
+    g.release(pressed + QPointF(0, 200));
+    QTest::qWait(50);
+    EXPECT_LE(worstDifference(), 2);
+    EXPECT_EQ(g.delegate.edited.size(), 1u);
 }
 
 TEST(GridGestures, TheDragTimerScrollsWhileThePointerRestsOutside)

@@ -64,6 +64,7 @@
 #include <libpq-fe.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -706,6 +707,82 @@ TEST_F(GridViewControllerTest, movesAndResizesWriteOnlyTheChangedColumnsAndALost
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(box()->startTime(), 630);
     CORVAN_TRY_COMPARE(box()->appointment()->notes, std::optional<QString>(QStringLiteral("Theirs")));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+}
+
+TEST_F(GridViewControllerTest, aBoxLetGoBesideTheGridWritesNothingAndOneBroughtBackMoves)
+{
+    ScriptedAlertPresenter alerts; // any alert fails the test
+    const int moved = appointment(monday, 600, columns[0]);
+    GridViewController &controller = makeGrid(monday, false);
+    GridView &gridView = *controller.gridView();
+    Pointer pointer {gridView};
+    CorvanAppointment key;
+    key.rowID = moved;
+    const auto box = [&] { return gridView.gridObjectWithAppointment(key); };
+    // Every write, even of the same values, gives the row another xmin.
+    const auto row = [&] {
+        return database().scalar(
+            QStringLiteral("SELECT xmin || ' ' || start_time || ' ' || schedule_column_id FROM appointment "
+                           "WHERE row_id = %1")
+                .arg(moved));
+    };
+    const QString before = row();
+    const QWidget *viewport = gridView.viewport();
+    const double hour = gridView.hourHeight();
+    // A place in viewport coordinates, as the events carry it while the
+    // pointer is over a view beside the grid, whatever the grid scrolled.
+    const auto beside = [&](double x, double y) { return QPointF(x, y) + QPointF(gridView.scrollOffset()); };
+    struct Case
+    {
+        const char *name;
+        std::function<QPointF(QPointF pressed)> to; // in viewport coordinates
+    };
+    const Case cases[] = {
+        {"over the time ruler, an hour lower", [&](QPointF p) { return QPointF(-30, p.y() + hour); }},
+        {"over the header", [&](QPointF p) { return QPointF(p.x(), -20); }},
+        {"beside the right edge, an hour lower",
+         [&](QPointF p) { return QPointF(viewport->width() + 40, p.y() + hour); }},
+        {"below the grid", [&](QPointF p) { return QPointF(p.x(), viewport->height() + 30); }},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.name);
+        ASSERT_NE(box(), nullptr);
+        gridView.scrollContentRectToVisible(box()->frame());
+        const QPointF pressed = pointer.at(monday, columns[0], 615);
+        const QPointF pressedInViewport = pressed - QPointF(gridView.scrollOffset());
+        pointer.press(pressed);
+        pointer.drag(pressed + QPointF(0, 1), 200);
+        const QPointF out = each.to(pressedInViewport);
+        pointer.drag(beside(pressedInViewport.x(), (pressedInViewport.y() + out.y()) / 2), 10);
+        pointer.drag(beside(out.x(), out.y()), 10);
+        // The drag timer scrolls on while the pointer rests there.
+        QTest::qWait(350);
+        // The box never leaves its column for one the pointer is not over.
+        EXPECT_EQ(box()->gridColumn().get(), gridView.gridColumnWithDate(monday, columns[0]));
+        pointer.release(beside(out.x(), out.y()));
+        settle(controller);
+        EXPECT_EQ(row(), before);
+        ASSERT_NE(box(), nullptr);
+        EXPECT_EQ(box()->startTime(), 600);
+        EXPECT_EQ(box()->gridColumn().get(), gridView.gridColumnWithDate(monday, columns[0]));
+    }
+
+    // Taken out and brought back into the grid, it moves to the place it is
+    // let go at.
+    gridView.scrollContentRectToVisible(box()->frame());
+    const QPointF pressed = pointer.at(monday, columns[0], 615);
+    pointer.press(pressed);
+    pointer.drag(pressed + QPointF(0, 1), 200);
+    pointer.drag(beside(-30, pressed.y() - gridView.scrollOffset().y() + hour), 10);
+    const QPointF back = pointer.at(monday, columns[1], 675);
+    pointer.drag(back, 10);
+    pointer.release(back);
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral(
+                      "SELECT start_time || ' ' || schedule_column_id FROM appointment WHERE row_id = %1")
+                      .arg(moved)),
+              QStringLiteral("660 %1").arg(columns[1]));
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }
 
