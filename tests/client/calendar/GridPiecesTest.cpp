@@ -154,6 +154,38 @@ TEST(GridHeader, ALabelTooWideForItsColumnKeepsItsStartInsteadOfBeingCutAtBothSi
     EXPECT_FALSE(inkIn(59, wide.width()));
 }
 
+// The date of a week's narrow group is shortened to its group: without that
+// the header style centres it over its rectangle and it runs into the
+// neighbouring dates, losing its start.
+TEST(GridHeader, ADateTooWideForItsGroupKeepsItsStartAndStaysInItsGroup)
+{
+    GridFixture f({3, 1}, 420, 1080, 30);
+    f.grid.resize(400, 300);
+    f.grid.show();
+    GridTopView *header = f.grid.gridTopView();
+    const auto headerWith = [&](const QString &label) {
+        f.grid.gridColumnGroups()[0]->label = label;
+        f.grid.resizeDocument();
+        return header->grab().toImage();
+    };
+    const QImage plain = headerWith(QString());
+    const QImage wide = headerWith(QString(40, QChar(0x2588)));
+    ASSERT_EQ(plain.size(), wide.size());
+    const int bottom = int(header->groupLabelHeight()) - 1;
+    const auto inkIn = [&](int left, int right) {
+        for (int y = 0; y < bottom; ++y)
+            for (int x = std::max(0, left); x < std::min(right, wide.width()); ++x)
+                if (plain.pixel(x, y) != wide.pixel(x, y))
+                    return true;
+        return false;
+    };
+    // The first date spans x -1 to 90 (three columns of 30 and a point).
+    EXPECT_TRUE(inkIn(3, 12)) << "the date's start";
+    EXPECT_FALSE(inkIn(0, 2)) << "the group's left edge";
+    EXPECT_FALSE(inkIn(88, 90)) << "the group's right edge";
+    EXPECT_FALSE(inkIn(90, wide.width())) << "the second date";
+}
+
 TEST(GridHeader, DoubleClickNamesTheColumnBelow)
 {
     GridFixture f({3, 2});
