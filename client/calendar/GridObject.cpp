@@ -3,6 +3,7 @@
 #include "CalendarIcons.h"
 #include "GridView.h"
 
+#include "interchange/ContactCardView.h"
 #include "interchange/KRContactManager.h"
 #include "scheduling/GridViewColors.h"
 #include "support/Geometry.h"
@@ -836,6 +837,14 @@ void GridObjectPreviewItem::previewItemURLWillLeaveProgram(const QUrl &url)
     // Another program reads it later; it goes with the private folder.
     if (url.toLocalFile() == m_path)
         m_keep = true;
+}
+
+QWidget *GridObjectPreviewItem::makePreviewItemView()
+{
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    return ContactCardView::fromVCard(file.readAll());
 }
 
 std::shared_ptr<PreviewItem> GridObject::previewItem() const

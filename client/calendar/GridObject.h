@@ -66,6 +66,8 @@ public:
     QUrl previewItemURL() override;
     QString previewItemTitle() override { return m_title; }
     void previewItemURLWillLeaveProgram(const QUrl &url) override;
+    // The card drawn as a contact card.
+    QWidget *makePreviewItemView() override;
 
 private:
     std::optional<CorvanPerson> m_patient;
