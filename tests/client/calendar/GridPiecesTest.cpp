@@ -16,6 +16,7 @@
 #include "uiimages/Sms_sent_image.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -24,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -324,6 +327,47 @@ TEST(GridBox, StripeAndButtonThresholds)
     const QRectF narrow = box.appointmentEmailRectWithFrame(QRectF(0, 0, 200, 200), 200 - 4 - 29,
                                                             QStringLiteral("Confirmed"), 3, 1);
     EXPECT_TRUE(narrow.isEmpty());
+}
+
+// The status badge stands clear of the time label at every width where it
+// fits, and never reaches past the box (over the time of the box beside it).
+TEST(GridBox, TheBadgeStaysClearOfTheTimeLabel)
+{
+    GridView grid;
+    grid.setShowsEmailButton(false);
+    grid.setShowsSMSButton(false);
+    const QSizeF canvas(400, 60);
+    for (const double width : {60.0, 100.0, 125.0, 140.0, 160.0, 200.0}) {
+        SCOPED_TRACE(width);
+        const QRectF frame(20, 0, width, 60);
+        const auto paintedWithStatus = [&](qint32 status) {
+            GridObject box;
+            box.loadWithSummarizedAppointmentRowResult(summaryRow(status));
+            box.willDrawInGridView(&grid);
+            return painted(box, canvas, frame);
+        };
+        const QImage plain = paintedWithStatus(99); // a status without a name: no badge
+        const QImage badged = paintedWithStatus(2);
+        const QRgb body = plain.pixel(int(frame.center().x()), int(frame.bottom()) - 5);
+        const int timeBottom =
+            4 + int(std::ceil(QFontMetricsF(GridViewColors::gridViewGridObjectFont()).height()));
+        int timeInkRight = -1;
+        for (int y = 4; y < timeBottom; ++y)
+            for (int x = int(frame.left()) + 4; x < int(frame.right()) - 4; ++x)
+                if (plain.pixel(x, y) != body)
+                    timeInkRight = std::max(timeInkRight, x);
+        ASSERT_GE(timeInkRight, 0);
+        int badgeLeft = int(canvas.width());
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != badged.pixel(x, y)) {
+                    EXPECT_TRUE(x >= frame.left() && x < frame.right()) << "ink at x " << x;
+                    badgeLeft = std::min(badgeLeft, x);
+                }
+        if (badgeLeft < canvas.width()) {
+            EXPECT_GT(badgeLeft, timeInkRight + 1);
+        }
+    }
 }
 
 TEST(GridBox, ColoursTextAndTrash)
