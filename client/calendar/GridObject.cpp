@@ -3,6 +3,7 @@
 #include "CalendarIcons.h"
 #include "GridView.h"
 
+#include "interchange/ContactCardView.h"
 #include "interchange/KRContactManager.h"
 #include "scheduling/GridViewColors.h"
 #include "support/Geometry.h"
@@ -435,6 +436,14 @@ QSizeF GridObject::statusTextSize(const QString &statusString) const
     return cache.badgeSize;
 }
 
+double GridObject::badgeMinimumX(const QRectF &content, const QSizeF &timeLabelSize)
+{
+    // The badge's outline is stroked on its edge and the label's last glyph
+    // inks up to its advance: a border's width between them keeps the two
+    // apart instead of drawing the outline over the time's last letter.
+    return content.x() + timeLabelSize.width() + GridViewColors::gridViewGridObjectBorder;
+}
+
 QRectF GridObject::statusRectWithFrame(const QRectF &frame, double minimumX,
                                        const QString &statusString) const
 {
@@ -517,7 +526,7 @@ GridObject::HitAreas GridObject::hitAreasWithCellFrame(const QRectF &frame) cons
         return {};
     const double border = GridViewColors::gridViewGridObjectBorder;
     const QRectF content = frame.adjusted(2 * border, 2 * border, -2 * border, -2 * border);
-    const double minimumX = content.x() + timeLabelSize().width();
+    const double minimumX = badgeMinimumX(content, timeLabelSize());
     return {statusRectWithFrame(frame, minimumX, status), emailRectWithFrame(frame, minimumX, status, 3),
             smsRectWithFrame(frame, minimumX, status, 3)};
 }
@@ -705,7 +714,7 @@ void GridObject::drawWithFrame(QPainter &painter, const QRectF &frame, bool movi
 
     // The status badge.
     const QString status = statusString();
-    const double minimumX = content.x() + timeSize.width();
+    const double minimumX = badgeMinimumX(content, timeSize);
     if (!status.isEmpty()) {
         const QRectF badge = statusRectWithFrame(rect, minimumX, status);
         const std::optional<QColor> statusColor =
@@ -836,6 +845,14 @@ void GridObjectPreviewItem::previewItemURLWillLeaveProgram(const QUrl &url)
     // Another program reads it later; it goes with the private folder.
     if (url.toLocalFile() == m_path)
         m_keep = true;
+}
+
+QWidget *GridObjectPreviewItem::makePreviewItemView()
+{
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    return ContactCardView::fromVCard(file.readAll());
 }
 
 std::shared_ptr<PreviewItem> GridObject::previewItem() const

@@ -66,6 +66,8 @@ public:
     QUrl previewItemURL() override;
     QString previewItemTitle() override { return m_title; }
     void previewItemURLWillLeaveProgram(const QUrl &url) override;
+    // The card drawn as a contact card.
+    QWidget *makePreviewItemView() override;
 
 private:
     std::optional<CorvanPerson> m_patient;
@@ -170,6 +172,9 @@ public:
     QRectF smsRect() const;
 
     // Layout of the parts in a rectangle F (y grows downward).
+    // The least x of the badge in a box whose content rectangle is given:
+    // right of the time label, a border's width clear of it.
+    static double badgeMinimumX(const QRectF &content, const QSizeF &timeLabelSize);
     QRectF statusRectWithFrame(const QRectF &frame, double minimumX, const QString &statusString) const;
     static QRectF stripeRectWithFrame(const QRectF &frame);
     QRectF appointmentEmailRectWithFrame(const QRectF &frame, double minimumX, const QString &statusString,

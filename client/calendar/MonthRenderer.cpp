@@ -380,6 +380,18 @@ std::pair<QFont, QString> MonthRenderer::fittedLabel(const QFont &font, const QP
             return {smaller, label};
     }
     const QFontMetricsF metrics = device ? QFontMetricsF(smaller, device) : QFontMetricsF(smaller);
+    // A closing "(…)" is the day's count, what a glance at the month is for:
+    // it stays whole and the times before it give way.
+    const qsizetype open = label.lastIndexOf(QLatin1String(" ("));
+    if (open > 0 && label.endsWith(QLatin1Char(')'))) {
+        const QString count = label.mid(open + 1);
+        const double room = width - metrics.horizontalAdvance(QLatin1Char(' ') + count);
+        const QString head =
+            room > 0 ? metrics.elidedText(label.left(open), Qt::ElideRight, room) : QString();
+        if (!head.isEmpty())
+            return {smaller, head + QLatin1Char(' ') + count};
+        return {smaller, metrics.elidedText(count, Qt::ElideRight, width)};
+    }
     return {smaller, metrics.elidedText(label, Qt::ElideRight, width)};
 }
 

@@ -131,8 +131,8 @@ public:
                            const Style &style);
     // A row's label as it fits its width on one line: in the event font,
     // else in a smaller one (down to three quarters of its size), else
-    // elided at its end, so a narrow day shows its times whole or marks what
-    // it leaves out rather than cutting a time in two.
+    // elided: a closing "(count)" stays whole and the text before it ends in
+    // an ellipsis, so a narrow day still tells how many appointments it has.
     static std::pair<QFont, QString> fittedLabel(const QFont &font, const QPaintDevice *device,
                                                  const QString &label, double width);
 

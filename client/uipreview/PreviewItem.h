@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QVariant>
 
+class QWidget;
+
 // Something the preview panel can show: a file and its title.
 class PreviewItem
 {
@@ -18,4 +20,8 @@ public:
     // program, which reads it later: an item that removes its files keeps
     // this one.
     virtual void previewItemURLWillLeaveProgram(const QUrl &url) { Q_UNUSED(url); }
+    // A view that shows the item better than the panel shows its file (a
+    // contact card as a card rather than as a file of an unknown kind), made
+    // after previewItemURL; the panel owns it. None: the panel shows the file.
+    virtual QWidget *makePreviewItemView() { return nullptr; }
 };

@@ -217,13 +217,19 @@ public:
         otherLayout->addStretch();
         QObject::connect(m_open, &QPushButton::clicked, m_panel, [this] { openCurrentFile(); });
 
-        for (QWidget *page :
-             {m_empty, static_cast<QWidget *>(m_image), static_cast<QWidget *>(m_pdfArea), m_other})
+        m_itemArea = new QScrollArea;
+        m_itemArea->setFrameShape(QFrame::NoFrame);
+        m_itemArea->setWidgetResizable(true);
+        m_itemArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+        for (QWidget *page : {m_empty, static_cast<QWidget *>(m_image), static_cast<QWidget *>(m_pdfArea),
+                              m_other, static_cast<QWidget *>(m_itemArea)})
             m_stack->addWidget(page);
         retranslate();
     }
 
-    void showItem(const QUrl &url, const QString &title)
+    // Shows the item's own view when it gives one (taking it), else its file.
+    void showItem(const QUrl &url, const QString &title, QWidget *itemView = nullptr)
     {
         m_url = url;
         const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
@@ -231,7 +237,11 @@ public:
         setWindowTitle(title.isEmpty() ? info.fileName() : title);
         m_pdf->clear();
         m_image->setImage(QImage());
-        if (path.isEmpty() || !info.isFile()) {
+        delete m_itemArea->takeWidget();
+        if (itemView) {
+            m_itemArea->setWidget(itemView);
+            m_kind = PreviewPanel::ContentKind::ItemView;
+        } else if (path.isEmpty() || !info.isFile()) {
             m_kind = url.isEmpty() ? PreviewPanel::ContentKind::None : PreviewPanel::ContentKind::OtherFile;
         } else if (isPdfFile(path) && m_pdf->load(path)) {
             m_kind = PreviewPanel::ContentKind::Pdf;
@@ -260,6 +270,9 @@ public:
             break;
         case PreviewPanel::ContentKind::OtherFile:
             m_stack->setCurrentWidget(m_other);
+            break;
+        case PreviewPanel::ContentKind::ItemView:
+            m_stack->setCurrentWidget(m_itemArea);
             break;
         }
     }
@@ -315,6 +328,7 @@ private:
     QScrollArea *m_pdfArea;
     PdfPages *m_pdf;
     QWidget *m_other;
+    QScrollArea *m_itemArea;
     QLabel *m_icon;
     QLabel *m_fileName;
     QPushButton *m_open;
@@ -582,9 +596,10 @@ void PreviewPanel::showCurrentItem()
     std::shared_ptr<PreviewItem> item =
         count > 0 ? source->previewItemAtIndex(this, m_currentIndex) : nullptr;
     m_currentURL = item ? item->previewItemURL() : QUrl();
+    QWidget *itemView = item ? item->makePreviewItemView() : nullptr;
     m_currentItem = std::move(item);
     static_cast<PreviewPanelWindow *>(window())->showItem(
-        m_currentURL, m_currentItem ? m_currentItem->previewItemTitle() : QString());
+        m_currentURL, m_currentItem ? m_currentItem->previewItemTitle() : QString(), itemView);
     emit currentPreviewItemChanged();
 }
 

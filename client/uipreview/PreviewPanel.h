@@ -91,7 +91,7 @@ public:
     // The file shown now (the current item's previewItemURL), empty for none.
     QUrl currentPreviewURL() const { return m_currentURL; }
     // What the panel shows now.
-    enum class ContentKind { None, Image, Pdf, OtherFile };
+    enum class ContentKind { None, Image, Pdf, OtherFile, ItemView };
     ContentKind contentKind() const;
 
     // The panel's window (for tests and screenshots); made on first use.

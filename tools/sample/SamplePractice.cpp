@@ -5,6 +5,7 @@
 
 #include "access/CorvanPermissionResult.h"
 #include "access/CorvanQueries.h"
+#include "access/CorvanStaffResult.h"
 #include "blobs/BlobManager.h"
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
@@ -269,6 +270,22 @@ bool SamplePractice::addStaff()
             return std::nullopt;
         return Staff {*storedPerson->rowID, label, first + QLatin1Char(' ') + last, doctor};
     };
+
+    // The built-in account of the installing login writes every sample row,
+    // so its label is what each row's "By:" names.
+    const std::optional<QDTypedQuery<CorvanStaffResult>::Rows> existing =
+        m_queries.typedAllStaffRows().execute(&error);
+    if (!existing)
+        return failed(QStringLiteral("staff: %1").arg(error.description()));
+    for (const auto &row : *existing) {
+        const CorvanStaff before = row->staff().value_or(CorvanStaff());
+        if (before.label.value_or(QString()).isEmpty()) {
+            CorvanStaff after = before;
+            after.label = QStringLiteral("Admin");
+            if (!m_queries.updateExistingStaff(before, after, &error))
+                return failed(QStringLiteral("built-in staff member: %1").arg(error.description()));
+        }
+    }
 
     for (const StaffSeed &seed : staffSeeds) {
         const std::optional<Staff> member = addMember(

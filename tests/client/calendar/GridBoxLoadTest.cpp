@@ -3,6 +3,7 @@
 // to another server, and its contact card for the preview.
 
 #include "GridFixture.h"
+#include "Screenshots.h"
 
 #include "CalendarServerTest.h"
 #include "access/CorvanQueries.h"
@@ -10,10 +11,13 @@
 #include "support/NotificationCenter.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRDataObject.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -150,4 +154,40 @@ TEST_F(GridBoxLoad, ContactCardPreviewInAPrivateFolder)
     const std::shared_ptr<PreviewItem> none = empty.previewItem();
     EXPECT_TRUE(none->previewItemURL().isEmpty());
     EXPECT_EQ(none->previewItemTitle(), LocalizedStrings::sharedInstance()->vCardCouldNotBeCreatedAlert());
+}
+
+// The space bar on a box shows its patient as a contact card (the name, each
+// phone under its label), not as a file of an unknown kind.
+TEST_F(GridBoxLoad, TheSpaceBarShowsThePatientsContactCard)
+{
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_phone (person_id, type, number) VALUES (%1, 1, '555-0101')")
+            .arg(patientID)));
+    GridFixture f({1});
+    f.grid.resize(600, 500);
+    f.grid.show();
+    std::shared_ptr<GridObject> box = f.add(f.columns[0][0], 600, 45, 0);
+    CorvanAppointment bare;
+    bare.rowID = appointmentID;
+    box->loadWithAppointment(bare);
+    f.grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.grid));
+    f.grid.setFocus();
+    f.grid.setSelectedObject(box.get());
+    QTest::keyClick(&f.grid, Qt::Key_Space);
+    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->contentKind(), PreviewPanel::ContentKind::ItemView);
+    EXPECT_EQ(panel->window()->windowTitle(), QStringLiteral("Mara Quist"));
+    auto *name = panel->window()->findChild<QLabel *>(QStringLiteral("contactCardName"));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("Mara Quist"));
+    QStringList shown;
+    for (const QLabel *label : panel->window()->findChildren<QLabel *>())
+        if (label->isVisible())
+            shown.append(label->text());
+    EXPECT_TRUE(shown.contains(QStringLiteral("555-0101"))) << shown.join(u'|').toStdString();
+    Screenshots::saveLightAndDark(panel->window(), QStringLiteral("grid-box-contact-card"));
+    panel->orderOut();
 }

@@ -16,6 +16,7 @@
 #include "uiimages/Sms_sent_image.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -24,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -152,6 +155,38 @@ TEST(GridHeader, ALabelTooWideForItsColumnKeepsItsStartInsteadOfBeingCutAtBothSi
     // Nothing reaches the neighbouring columns or the second date.
     EXPECT_FALSE(inkIn(0, 29));
     EXPECT_FALSE(inkIn(59, wide.width()));
+}
+
+// The date of a week's narrow group is shortened to its group: without that
+// the header style centres it over its rectangle and it runs into the
+// neighbouring dates, losing its start.
+TEST(GridHeader, ADateTooWideForItsGroupKeepsItsStartAndStaysInItsGroup)
+{
+    GridFixture f({3, 1}, 420, 1080, 30);
+    f.grid.resize(400, 300);
+    f.grid.show();
+    GridTopView *header = f.grid.gridTopView();
+    const auto headerWith = [&](const QString &label) {
+        f.grid.gridColumnGroups()[0]->label = label;
+        f.grid.resizeDocument();
+        return header->grab().toImage();
+    };
+    const QImage plain = headerWith(QString());
+    const QImage wide = headerWith(QString(40, QChar(0x2588)));
+    ASSERT_EQ(plain.size(), wide.size());
+    const int bottom = int(header->groupLabelHeight()) - 1;
+    const auto inkIn = [&](int left, int right) {
+        for (int y = 0; y < bottom; ++y)
+            for (int x = std::max(0, left); x < std::min(right, wide.width()); ++x)
+                if (plain.pixel(x, y) != wide.pixel(x, y))
+                    return true;
+        return false;
+    };
+    // The first date spans x -1 to 90 (three columns of 30 and a point).
+    EXPECT_TRUE(inkIn(3, 12)) << "the date's start";
+    EXPECT_FALSE(inkIn(0, 2)) << "the group's left edge";
+    EXPECT_FALSE(inkIn(88, 90)) << "the group's right edge";
+    EXPECT_FALSE(inkIn(90, wide.width())) << "the second date";
 }
 
 TEST(GridHeader, DoubleClickNamesTheColumnBelow)
@@ -292,6 +327,47 @@ TEST(GridBox, StripeAndButtonThresholds)
     const QRectF narrow = box.appointmentEmailRectWithFrame(QRectF(0, 0, 200, 200), 200 - 4 - 29,
                                                             QStringLiteral("Confirmed"), 3, 1);
     EXPECT_TRUE(narrow.isEmpty());
+}
+
+// The status badge stands clear of the time label at every width where it
+// fits, and never reaches past the box (over the time of the box beside it).
+TEST(GridBox, TheBadgeStaysClearOfTheTimeLabel)
+{
+    GridView grid;
+    grid.setShowsEmailButton(false);
+    grid.setShowsSMSButton(false);
+    const QSizeF canvas(400, 60);
+    for (const double width : {60.0, 100.0, 125.0, 140.0, 160.0, 200.0}) {
+        SCOPED_TRACE(width);
+        const QRectF frame(20, 0, width, 60);
+        const auto paintedWithStatus = [&](qint32 status) {
+            GridObject box;
+            box.loadWithSummarizedAppointmentRowResult(summaryRow(status));
+            box.willDrawInGridView(&grid);
+            return painted(box, canvas, frame);
+        };
+        const QImage plain = paintedWithStatus(99); // a status without a name: no badge
+        const QImage badged = paintedWithStatus(2);
+        const QRgb body = plain.pixel(int(frame.center().x()), int(frame.bottom()) - 5);
+        const int timeBottom =
+            4 + int(std::ceil(QFontMetricsF(GridViewColors::gridViewGridObjectFont()).height()));
+        int timeInkRight = -1;
+        for (int y = 4; y < timeBottom; ++y)
+            for (int x = int(frame.left()) + 4; x < int(frame.right()) - 4; ++x)
+                if (plain.pixel(x, y) != body)
+                    timeInkRight = std::max(timeInkRight, x);
+        ASSERT_GE(timeInkRight, 0);
+        int badgeLeft = int(canvas.width());
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != badged.pixel(x, y)) {
+                    EXPECT_TRUE(x >= frame.left() && x < frame.right()) << "ink at x " << x;
+                    badgeLeft = std::min(badgeLeft, x);
+                }
+        if (badgeLeft < canvas.width()) {
+            EXPECT_GT(badgeLeft, timeInkRight + 1);
+        }
+    }
 }
 
 TEST(GridBox, ColoursTextAndTrash)

@@ -216,8 +216,9 @@ TEST(MonthRendererTest, neighbourDaysAreDimmedAndAFullDayShowsItsCountInRed)
 }
 
 // A label wider than a narrow day is drawn smaller to fit, and where even
-// that is too wide it ends in an ellipsis: its last time is never cut in two.
-TEST(MonthRendererTest, aLabelWiderThanTheDayIsDrawnSmallerOrElided)
+// that is too wide its times end in an ellipsis while the count stays whole;
+// in the narrowest day the count is all there is.
+TEST(MonthRendererTest, aLabelWiderThanTheDayIsDrawnSmallerOrElidedKeepingItsCount)
 {
     const MonthRenderer::Style style = plainStyle();
     const QString label = QStringLiteral("8:00 AM - 5:00 PM (432)");
@@ -227,15 +228,21 @@ TEST(MonthRendererTest, aLabelWiderThanTheDayIsDrawnSmallerOrElided)
     {
         double share;
         bool whole, smaller;
-    } cases[] = {{1.1, true, false}, {0.9, true, true}, {0.5, false, true}};
+        const char *starts;
+    } cases[] = {{1.1, true, false, "8:00 AM - 5:00 PM"},
+                 {0.9, true, true, "8:00 AM - 5:00 PM"},
+                 {0.5, false, true, "8:00"},
+                 {0.2, false, true, "(432)"}};
     for (const auto &each : cases) {
         SCOPED_TRACE(each.share);
         const double width = full * each.share;
         const auto [font, shown] = MonthRenderer::fittedLabel(style.eventFont, &device, label, width);
         EXPECT_LE(QFontMetricsF(font, &device).horizontalAdvance(shown), width);
         EXPECT_EQ(shown == label, each.whole) << shown.toStdString();
-        if (!each.whole) {
-            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QLatin1String(each.starts))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QLatin1String("(432)"))) << shown.toStdString();
+        if (!each.whole && each.share > 0.3) {
+            EXPECT_TRUE(shown.contains(QStringLiteral("\u2026 (432)"))) << shown.toStdString();
         }
         EXPECT_EQ(font.pointSizeF() < style.eventFont.pointSizeF(), each.smaller);
         EXPECT_GE(font.pointSizeF(), style.eventFont.pointSizeF() * 0.74);

@@ -104,6 +104,16 @@ TEST_F(SamplePracticeTest, sameSeedAndDayGiveTheSamePracticeWithWhatTheSampleMod
                                                "sp.permission_id WHERE p.tag = 1 AND s.user_name = '%1'")
                                     .arg(sampleUser)),
                 QStringLiteral("1"));
+            // Every author of an appointment or a reminder is a staff member
+            // with a label, which is what their "By:" lines name.
+            for (const char *column : {"created_by", "modified_by"})
+                for (const char *table : {"appointment", "reminder"})
+                    EXPECT_EQ(database.scalar(
+                                  QStringLiteral("SELECT count(*) FROM %1 r WHERE NOT EXISTS (SELECT 1 FROM "
+                                                 "staff s WHERE s.user_name = r.%2 AND s.label <> '')")
+                                      .arg(QLatin1String(table), QLatin1String(column))),
+                              QStringLiteral("0"))
+                        << table << " " << column;
             // Ledgers, quotes, notes, two letters and two pictures with thumbnails.
             // Recalls, reminders, price lists with a package, and insurers
             // for the pickers.
