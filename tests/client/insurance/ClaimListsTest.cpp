@@ -1327,6 +1327,33 @@ TEST_F(ClaimLists, theThumbnailsShowTheListsClaimsShareItsSelectionAndPreviewThe
     EXPECT_EQ(alerts.alerts().size(), qsizetype(2));
 }
 
+// Each thumbnail is the claim's status picture above its number and total.
+TEST_F(ClaimLists, aThumbnailShowsTheClaimsStatusPictureAboveItsNumber)
+{
+    const qint32 only = claim();
+    const std::unique_ptr<PatientUSInsuranceViewController> tab = patientTab();
+    tab->setInsuranceModuleEnabled(true);
+    tab->setCurrentPerson(patientPerson());
+    USInsuranceClaimThumbnailTableViewController *thumbnails =
+        tab->insuranceClaimThumbnailTableViewController();
+    tab->insuranceClaimTableViewController()->refreshInterface();
+    ASSERT_TRUE(waitFor([&] { return thumbnails->visibleItems().size() == 1; }));
+    EXPECT_EQ(thumbnails->visibleItems().first()->rowID(), only);
+    KRTableView *table = thumbnails->tableView();
+    const QRect cell = table->visualRect(table->model()->index(0, 0));
+    const int line = table->fontMetrics().height();
+    ASSERT_GE(cell.height(), 2 * line + 48) << "no room for a picture";
+    const QImage drawn = table->viewport()->grab().toImage();
+    const QColor base = table->palette().color(QPalette::Base);
+    // The picture of no status, drawn above the two text lines.
+    int ink = 0;
+    for (int y = cell.top() + 4; y < cell.bottom() - 2 * line - 8; ++y)
+        for (int x = cell.left(); x < cell.right(); ++x)
+            if (drawn.pixelColor(x, y) != base)
+                ++ink;
+    EXPECT_GT(ink, 40);
+}
+
 // The cards and the narrow list beside them hold the same row objects: a
 // claim changed in place on another workstation reaches the cards' list as
 // well, which redraws the card, measures it again and moves it to its place
