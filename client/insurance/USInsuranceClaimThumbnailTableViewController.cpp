@@ -62,6 +62,14 @@ public:
             painter->drawImage(QPoint(pictureRect.center().x() - shown.width() / 2 + 1,
                                       pictureRect.center().y() - shown.height() / 2 + 1),
                                scaled);
+        } else if (row->hasPrintout()) {
+            // The printout's page until its picture is made: an empty sheet.
+            const int pageHeight = PictureHeight - 8;
+            const QRect page(pictureRect.center().x() - pageHeight * 17 / 44, pictureRect.top() + 4,
+                             pageHeight * 17 / 22, pageHeight);
+            painter->fillRect(page, palette.color(QPalette::Base));
+            painter->setPen(palette.color(QPalette::Mid));
+            painter->drawRect(page.adjusted(0, 0, -1, -1));
         }
         const QFontMetrics metrics(option.font);
         const int line = metrics.height();
