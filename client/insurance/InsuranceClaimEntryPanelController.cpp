@@ -26,6 +26,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -122,6 +123,7 @@ void InsuranceClaimEntryPanelController::loadWindow()
     m_stepScroll->setWidgetResizable(true);
     m_stepScroll->setWidget(m_steps);
     m_steps->installEventFilter(this);
+    panel->installEventFilter(this);
     layout->addWidget(m_stepScroll, 1);
     personGuarantorViewController()->setProviderClaimTaxTypeHidden(false);
 
@@ -366,7 +368,10 @@ void InsuranceClaimEntryPanelController::showView(int index)
     QSize size(std::max(panel->sizeHint().width(), steps.width() + around.width()),
                steps.height() + around.height());
     if (const QScreen *screen = panel->screen()) {
-        const QSize frame = panel->isVisible() ? panel->frameGeometry().size() - panel->size() : QSize();
+        // The window system's frame as last seen: none before the first
+        // showing, and the same again for a window reopened, which must fit
+        // the screen with its frame as well.
+        const QSize frame = panel->frameGeometry().size() - panel->size();
         const QRect available = screen->availableGeometry();
         const int height = available.height() - frame.height();
         if (size.height() > height) {
@@ -406,6 +411,20 @@ bool InsuranceClaimEntryPanelController::eventFilter(QObject *watched, QEvent *e
 {
     if (watched == m_steps && event->type() == QEvent::LayoutRequest)
         keepStepWidth();
+    // The frame is known only once the window is shown the first time: a
+    // window that then reaches past the screen is fitted again.
+    if (watched == window() && event->type() == QEvent::Show) {
+        QTimer::singleShot(0, this, [this] {
+            Window *panel = window();
+            const QScreen *screen = panel ? panel->screen() : nullptr;
+            if (!m_steps || !panel->isVisible() || !screen)
+                return;
+            const QRect outer = panel->frameGeometry();
+            const QRect available = screen->availableGeometry();
+            if (outer.top() < available.top() || outer.bottom() > available.bottom())
+                showView(m_steps->currentIndex());
+        });
+    }
     return KRWindowController::eventFilter(watched, event);
 }
 

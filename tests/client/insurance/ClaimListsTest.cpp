@@ -13,6 +13,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 #include "SharedServices.h"
+#include "blobs/BlobManager.h"
 
 #include "chart/ChartPanelsHost.h"
 #include "chart/InsuranceClaimAttachmentViewController.h"
@@ -58,6 +59,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUuid>
+
 #include <thread>
 
 #include <algorithm>
@@ -84,6 +87,16 @@ protected:
         QString error;
         ASSERT_TRUE(source().connectAndPublish(&error)) << error.toStdString();
         followTestSource(source());
+        // Printouts go up through the blob cache, named as the login names
+        // it. Each test's database is a new one, so its cache takes a
+        // database identity of its own, as a login takes the database's.
+        static QTemporaryDir cacheFolder;
+        ASSERT_TRUE(cacheFolder.isValid());
+        cacheHome = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheFolder.filePath(QStringLiteral("cache"))));
+        source().blobManagerInstance()->setCacheIdentifier(
+            QStringLiteral("com.corvan.WorkstationA"), QStringLiteral("I-1"),
+            QUuid::createUuid().toString(QUuid::WithoutBraces));
         // Claims dated by the test, not by the server's clock.
         ASSERT_TRUE(database().exec("ALTER TABLE insurance_claim DISABLE TRIGGER fill_server_columns"));
         patient =
@@ -95,7 +108,13 @@ protected:
         database().exec("ALTER TABLE insurance_claim ENABLE TRIGGER fill_server_columns");
         Globals::sharedInstance().setLoginManager(nullptr);
         ScreenTest::TearDown();
+        if (cacheHome.isEmpty())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", cacheHome);
     }
+
+    QByteArray cacheHome;
 
     qint32 insert(const QString &sql) { return database().scalar(sql).toInt(); }
     qint32 insert(const char *sql) { return insert(QString::fromLatin1(sql)); }
@@ -1327,6 +1346,33 @@ TEST_F(ClaimLists, theThumbnailsShowTheListsClaimsShareItsSelectionAndPreviewThe
     EXPECT_EQ(alerts.alerts().size(), qsizetype(2));
 }
 
+// Each thumbnail is the claim's status picture above its number and total.
+TEST_F(ClaimLists, aThumbnailShowsTheClaimsStatusPictureAboveItsNumber)
+{
+    const qint32 only = claim();
+    const std::unique_ptr<PatientUSInsuranceViewController> tab = patientTab();
+    tab->setInsuranceModuleEnabled(true);
+    tab->setCurrentPerson(patientPerson());
+    USInsuranceClaimThumbnailTableViewController *thumbnails =
+        tab->insuranceClaimThumbnailTableViewController();
+    tab->insuranceClaimTableViewController()->refreshInterface();
+    ASSERT_TRUE(waitFor([&] { return thumbnails->visibleItems().size() == 1; }));
+    EXPECT_EQ(thumbnails->visibleItems().first()->rowID(), only);
+    KRTableView *table = thumbnails->tableView();
+    const QRect cell = table->visualRect(table->model()->index(0, 0));
+    const int line = table->fontMetrics().height();
+    ASSERT_GE(cell.height(), 2 * line + 48) << "no room for a picture";
+    const QImage drawn = table->viewport()->grab().toImage();
+    const QColor base = table->palette().color(QPalette::Base);
+    // The picture of no status, drawn above the two text lines.
+    int ink = 0;
+    for (int y = cell.top() + 4; y < cell.bottom() - 2 * line - 8; ++y)
+        for (int x = cell.left(); x < cell.right(); ++x)
+            if (drawn.pixelColor(x, y) != base)
+                ++ink;
+    EXPECT_GT(ink, 40);
+}
+
 // The cards and the narrow list beside them hold the same row objects: a
 // claim changed in place on another workstation reaches the cards' list as
 // well, which redraws the card, measures it again and moves it to its place
@@ -1475,13 +1521,16 @@ TEST_F(ClaimLists, thePrintMenuOffersPrintoutActionsOnlyForOnePrintedClaimAndImp
         before);
     alerts.answerNext(AlertPresenter::FirstButtonReturn); // Continue
     list->importPrintoutToSelectedClaim();
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(
-        database().scalar(QStringLiteral("SELECT coalesce(cms_1500_printout_metablob_id, 0) <> %2 FROM "
-                                         "insurance_claim WHERE row_id = %1")
+    // The claim's printout is then the chosen file itself, not merely
+    // another printout (or none, after a failed upload).
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(
+        database().scalar(QStringLiteral("SELECT b.file_name FROM insurance_claim c JOIN metablob m ON "
+                                         "m.row_id = c.cms_1500_printout_metablob_id JOIN blob b ON b.row_id "
+                                         "= m.file_data_blob_id WHERE c.row_id = %1 AND m.row_id <> %2")
                               .arg(printed)
-                              .arg(before))
-            == QStringLiteral("t"),
-        15000);
+                              .arg(before)),
+        QStringLiteral("claim-form.odt"), 15000);
+    EXPECT_EQ(alerts.alerts().size(), 2);
     EXPECT_EQ(
         database().scalar(
             QStringLiteral("SELECT count(*) FROM insurance_claim_attachment WHERE insurance_claim_id = %1")
