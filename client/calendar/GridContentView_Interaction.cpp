@@ -528,6 +528,13 @@ bool GridContentView::keyDown(const QKeyEvent *event)
         togglePreviewPanel();
         return true;
     }
+    // A window manager may leave the focus here when the preview opens:
+    // Escape closes it from the grid as from the preview itself.
+    if (event->key() == Qt::Key_Escape && PreviewPanel::sharedPreviewPanelExists()
+        && PreviewPanel::sharedPreviewPanel()->isVisible()) {
+        PreviewPanel::sharedPreviewPanel()->orderOut();
+        return true;
+    }
     if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
         deleteSelectedObjects();
         return true;

@@ -189,5 +189,9 @@ TEST_F(GridBoxLoad, TheSpaceBarShowsThePatientsContactCard)
             shown.append(label->text());
     EXPECT_TRUE(shown.contains(QStringLiteral("555-0101"))) << shown.join(u'|').toStdString();
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("grid-box-contact-card"));
+    // A window manager may leave the keys with the grid: Escape there
+    // closes the preview too.
+    QTest::keyClick(&f.grid, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
     panel->orderOut();
 }
