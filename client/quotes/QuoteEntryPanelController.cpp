@@ -48,10 +48,6 @@ void EntryPanel::loadWindow()
     panel->setObjectName(QStringLiteral("QuoteEntryPanelController"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(12, 10, 12, 10);
-    m_header = create<PersonSmallContactViewController>();
-    layout->addWidget(m_header->view());
-    connect(m_header, &ContactInfoViewController::contactChanged, this, &EntryPanel::updateInterface);
-
     auto *form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     const auto label = [&] {
@@ -59,7 +55,11 @@ void EntryPanel::loadWindow()
         made->setTextFormat(Qt::PlainText);
         return made;
     };
+    m_header = create<PersonSmallContactViewController>();
+    connect(m_header, &ContactInfoViewController::contactChanged, this, &EntryPanel::updateInterface);
     m_patientLabel = label();
+    m_patientLabel->setObjectName(QStringLiteral("patientLabel"));
+    form->addRow(m_patientLabel, m_header->view());
     m_staffLabel = label();
     m_staffButton = new StaffPickerButton(panel);
     m_staffButton->setObjectName(QStringLiteral("staffButton"));
@@ -107,6 +107,7 @@ void EntryPanel::setCurrentLanguageCode(const QString &languageCode)
     if (!productButton())
         return;
     window()->setWindowTitle(text("quote"));
+    m_patientLabel->setText(text("patientLabel") + QStringLiteral(":"));
     m_staffLabel->setText(text("staffLabel") + QStringLiteral(":"));
     m_expiryLabel->setText(text("expiresLabel") + QStringLiteral(":"));
     m_commentLabel->setText(text("commentLabel") + QStringLiteral(":"));
@@ -236,7 +237,8 @@ void EntryPanel::updateInterface()
     const std::optional<CorvanStaff> staff = currentStaff();
     const QColor normal = window()->palette().color(QPalette::WindowText);
     const QColor missing = CorvanColors::corvanLabelMissingEssentialDataColor();
-    const std::pair<QLabel *, bool> essentials[] = {{m_staffLabel, staff && staff->rowID},
+    const std::pair<QLabel *, bool> essentials[] = {{m_patientLabel, fetchedPerson().has_value()},
+                                                    {m_staffLabel, staff && staff->rowID},
                                                     {m_expiryLabel, m_expiryDate.isValid()}};
     for (const auto &[label, present] : essentials) {
         QPalette palette = label->palette();

@@ -76,6 +76,7 @@ public:
     StaffPickerButton *staffButton() const { return m_staffButton; }
     DatePickerButton *expiryButton() const { return m_expiryButton; }
     QLineEdit *commentField() const { return m_commentField; }
+    QLabel *patientLabel() const { return m_patientLabel; }
     QLabel *staffLabel() const { return m_staffLabel; }
     QLabel *expiryLabel() const { return m_expiryLabel; }
 

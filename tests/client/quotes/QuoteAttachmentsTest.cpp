@@ -15,10 +15,12 @@
 #include "quotes/PatientQuoteViewController.h"
 #include "quotes/QuoteAttachmentViewController.h"
 #include "quotes/QuoteThumbnailTableViewController.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -114,6 +116,43 @@ TEST_F(QuoteAttachmentsTest, aDroppedFileLandsOnTheSelectedQuoteOnly)
     ASSERT_TRUE(
         database().exec(QStringLiteral("DELETE FROM quote_attachment WHERE quote_id = %1").arg(second)));
     CORVAN_TRY_VERIFY(!attachments()->hasFiles());
+}
+
+// The balance above the quotes: the patient's whole ledger, read live,
+// zero without rows or without a patient, red only in credit.
+TEST_F(QuoteAttachmentsTest, theTabShowsThePatientsLedgerBalanceLiveAndRedOnlyInCredit)
+{
+    const QString red = KRDataToString::sharedInstance()
+                            .redMoneyTextAttributes()
+                            .characterFormat.foreground()
+                            .color()
+                            .name();
+    const auto ledgerRow = [this](const char *amount, const char *tax1, int units, int type) {
+        ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, "
+                                                   "amount, tax1, tax2, units, transaction_type) "
+                                                   "VALUES (%1, %2, %3, %4, 0, %5, %6)")
+                                        .arg(patientID)
+                                        .arg(doctorID)
+                                        .arg(QLatin1String(amount), QLatin1String(tax1))
+                                        .arg(units)
+                                        .arg(type)));
+    };
+    QLabel *shown = tab->receivablesBalanceLabel();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->receivablesBalanceString(), QStringLiteral("Receivables Balance: $0.00"),
+                                    15000);
+    // Each row counts with its taxes, once per unit.
+    ledgerRow("20.00", "1.00", 2, 1);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->receivablesBalanceString(),
+                                    QStringLiteral("Receivables Balance: $42.00"), 15000);
+    EXPECT_FALSE(shown->text().contains(red));
+    ledgerRow("-100.00", "0", 1, 3);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->receivablesBalanceString(),
+                                    QStringLiteral("Receivables Balance: -$58.00"), 15000);
+    EXPECT_TRUE(shown->text().contains(red)) << shown->text().toStdString();
+    EXPECT_TRUE(shown->text().contains(QStringLiteral("-$58.00")));
+    tab->setCurrentPerson(std::nullopt);
+    EXPECT_EQ(tab->receivablesBalanceString(), QStringLiteral("Receivables Balance: $0.00"));
+    EXPECT_FALSE(shown->text().contains(red));
 }
 
 // The narrow list beside the quotes: the quotes the list shows, in its

@@ -104,12 +104,16 @@ TEST_F(QuoteEntryPanelTest, theSheetMayBeAcceptedOnlyWithPatientStaffExpiryAndAC
         EXPECT_EQ(panel->expiryDate(), c.expiry) << c.months;
     }
     host.months = 3;
+    const auto colour = [](QLabel *label) { return label->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(colour(panel->patientLabel()), CorvanColors::corvanLabelMissingEssentialDataColor());
     // A patient without a doctor: no staff member, its label marked missing.
     const qint32 other = qint32(insert(
         QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Cy', 'Moe') RETURNING row_id")));
     open(other);
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->fetchedPerson().has_value(), 15000);
     EXPECT_EQ(panel->staffButtonTitle(), QStringLiteral("Select Staff"));
+    EXPECT_NE(colour(panel->patientLabel()), CorvanColors::corvanLabelMissingEssentialDataColor());
+    EXPECT_EQ(panel->patientLabel()->text(), QStringLiteral("Patient:"));
     EXPECT_EQ(panel->staffLabel()->palette().color(QPalette::WindowText),
               CorvanColors::corvanLabelMissingEssentialDataColor());
     EXPECT_EQ(panel->expiryDateString().left(9), QStringLiteral("Expires: "));
