@@ -105,8 +105,10 @@ std::optional<QString> OfficeQuoteRow::totalToCollectStringValue() const
 
 std::optional<QString> OfficeQuoteRow::bookedMoneyString(const std::optional<Decimal> &amount) const
 {
-    // Nothing is owed on a quote until it is booked, whether or not the
-    // patient's balance has been read yet.
+    // Nothing is owed on a quote until it is booked: an unbooked quote with
+    // an amount shows a dash in its place.
+    if (!amount)
+        return std::nullopt;
     if (!booked())
         return QStringLiteral(" - ");
     return officeQuoteMoneyText(amount);

@@ -223,7 +223,9 @@ void PatientBillingTableViewController::updateButtons()
     for (QAction *each : {m_paymentAction, m_creditAction, m_cashReimbursementAction, m_adjustmentAction})
         each->setEnabled(patient);
     const std::shared_ptr<KRDataObject> only = onlySelectedDataObject();
-    m_productReimbursementButton->setEnabled(only && cast(only)->canReimburseProduct());
+    // One row at a time; the reimbursement window itself says when a row
+    // has no product or nothing left to reimburse.
+    m_productReimbursementButton->setEnabled(bool(only));
     m_deleteButton->setEnabled(!selectedDataObjects().isEmpty());
     m_exportButton->setEnabled(!controllerArrangedObjects().isEmpty());
     m_transactionMenu->setEnabled(canMergeTransactionFile());

@@ -191,7 +191,7 @@ TEST_F(LedgerScreenTest, theButtonsFollowThePatientAndTheSelection)
     const Case cases[] = {
         {"nothing", {}, false, false},
         {"the fee", {fee}, true, true},
-        {"the payment", {payment}, false, true},
+        {"the payment", {payment}, true, true},
         {"two rows", {fee, payment}, false, true},
     };
     for (const Case &c : cases) {
@@ -199,6 +199,15 @@ TEST_F(LedgerScreenTest, theButtonsFollowThePatientAndTheSelection)
         ledger()->selectItemsWithRowIDs(c.rows, false);
         EXPECT_EQ(ledger()->productReimbursementButton()->isEnabled(), c.reimbursable);
         EXPECT_EQ(ledger()->deleteButton()->isEnabled(), c.deletable);
+    }
+    {
+        // A row without a product: the reimbursement window says so.
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        ledger()->selectItemsWithRowIDs({payment}, false);
+        ledger()->productReimbursementButton()->click();
+        CORVAN_TRY_COMPARE(alerts.alerts().size(), qsizetype(1));
+        EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Transaction Has No Product"));
     }
     // Only charges go to a claim.
     ledger()->selectItemsWithRowIDs({fee, payment, reimbursement}, false);
