@@ -122,11 +122,8 @@ TEST_F(QuoteAttachmentsTest, aDroppedFileLandsOnTheSelectedQuoteOnly)
 // zero without rows or without a patient, red only in credit.
 TEST_F(QuoteAttachmentsTest, theTabShowsThePatientsLedgerBalanceLiveAndRedOnlyInCredit)
 {
-    const QString red = KRDataToString::sharedInstance()
-                            .redMoneyTextAttributes()
-                            .characterFormat.foreground()
-                            .color()
-                            .name();
+    const QString red =
+        KRDataToString::sharedInstance().redMoneyTextAttributes().characterFormat.foreground().color().name();
     const auto ledgerRow = [this](const char *amount, const char *tax1, int units, int type) {
         ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO patient_transaction (patient_id, doctor_id, "
                                                    "amount, tax1, tax2, units, transaction_type) "
@@ -138,8 +135,8 @@ TEST_F(QuoteAttachmentsTest, theTabShowsThePatientsLedgerBalanceLiveAndRedOnlyIn
                                         .arg(type)));
     };
     QLabel *shown = tab->receivablesBalanceLabel();
-    CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->receivablesBalanceString(), QStringLiteral("Receivables Balance: $0.00"),
-                                    15000);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->receivablesBalanceString(),
+                                    QStringLiteral("Receivables Balance: $0.00"), 15000);
     // Each row counts with its taxes, once per unit.
     ledgerRow("20.00", "1.00", 2, 1);
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->receivablesBalanceString(),
