@@ -371,8 +371,14 @@ bool InsuranceClaimChargePaymentEditorViewController::
     QDTransactionScope scope(*queries);
     // Locked first: a second workstation transferring the same charge waits
     // here and then reads the fee this one billed.
-    const auto locked = queries->typedInsuranceClaimChargeWithRowID(chargeID, true).execute();
-    bool ok = scope.isActive() && locked && !locked->isEmpty() && saveChangesToDatabase();
+    const auto locked =
+        scope.isActive() ? queries->typedInsuranceClaimChargeWithRowID(chargeID, true).execute() : std::nullopt;
+    if (!locked || locked->isEmpty()) {
+        // Gone meanwhile, or no connection: the save could not be made.
+        ExecutionErrorAlert::run();
+        return false;
+    }
+    bool ok = saveChangesToDatabase();
     std::optional<Decimal> owed;
     if (ok) {
         const auto rows = queries->typedSummarizedInsuranceClaimChargeWithRowID(chargeID).execute();

@@ -262,6 +262,21 @@ TEST_F(ClaimChargePayments, aRefusedTransferStoresNothingAndSaysSo)
         EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
     }
 
+    // The charge deleted on another workstation before its list caught up:
+    // the transfer says it failed.
+    {
+        const qint32 goneID = charge("100.00", 1, "-60.00", nullptr);
+        edit(goneID);
+        ASSERT_TRUE(database().exec(
+            QStringLiteral("DELETE FROM insurance_claim_charge WHERE row_id = %1").arg(goneID)));
+        const qsizetype alertsBefore = alerts.alerts().size();
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        EXPECT_FALSE(editor->saveChangesToDatabaseAndTransferBalanceToPatientBilling());
+        EXPECT_EQ(fees(goneID), QString());
+        ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1);
+        EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
+    }
+
     // A payment saved alone and refused at COMMIT is not taken for saved.
     const qint32 chargeID = charge("100.00", 1, "-60.00", nullptr);
     edit(chargeID);
