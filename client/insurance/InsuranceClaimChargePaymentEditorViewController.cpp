@@ -371,8 +371,9 @@ bool InsuranceClaimChargePaymentEditorViewController::
     QDTransactionScope scope(*queries);
     // Locked first: a second workstation transferring the same charge waits
     // here and then reads the fee this one billed.
-    const auto locked =
-        scope.isActive() ? queries->typedInsuranceClaimChargeWithRowID(chargeID, true).execute() : std::nullopt;
+    const auto locked = scope.isActive()
+                            ? queries->typedInsuranceClaimChargeWithRowID(chargeID, true).execute()
+                            : std::nullopt;
     if (!locked || locked->isEmpty()) {
         // Gone meanwhile, or no connection: the save could not be made.
         ExecutionErrorAlert::run();
