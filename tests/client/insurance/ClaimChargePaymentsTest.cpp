@@ -139,6 +139,10 @@ TEST_F(ClaimChargePayments, paidAmountsAndAdjustmentsKeepTheirSignsAndMakeTheBal
         bool canTransfer;
     } cases[] = {
         {"80 paid on 100", "100.00", 1, nullptr, nullptr, nullptr, "80", 0, "20.00", "-80|-", true},
+        {"typed with a decimal comma", "100.00", 1, nullptr, nullptr, nullptr, "80,50", 0, "19.50",
+         "-80.50|-", true},
+        {"a letter typed in the amount", "100.00", 1, nullptr, nullptr, nullptr, "80a", 0, "20.00", "-80|-",
+         true},
         {"a lowering adjustment raised", "100.00", 1, "-50.00", "-15.00", nullptr, nullptr, 1, "65.00",
          "-50.00|15.00", true},
         {"the worked example", "100.00", 2, "-150.00", "-10.00", "20.00", nullptr, 0, "20.00",
