@@ -14,6 +14,7 @@
 #include <QSslConfiguration>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -274,6 +275,10 @@ private:
         const PendingPost post = std::move(*it);
         m_pending.erase(it);
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        // The address and the status only: the body may repeat patient data.
+        qInfo("Received response: %s %s", qUtf8Printable(reply->url().toString(QUrl::RemoveUserInfo)),
+              status.isValid() ? qUtf8Printable(QString::number(status.toInt()))
+                               : qUtf8Printable(reply->errorString()));
         // No reply (time-out, connection or TLS failure): the next post
         // connects afresh, over a manager of its own.
         if (!status.isValid() && post.manager == m_manager)

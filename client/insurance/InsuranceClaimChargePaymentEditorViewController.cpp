@@ -18,6 +18,7 @@
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uistrings/KRDataToString.h"
+#include "uistrings/MoneyField.h"
 #include "validation/RecordValidation.h"
 
 #include <QApplication>
@@ -31,20 +32,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const Decimal NegativeOne = *Decimal::fromString(u"-1");
-
-std::optional<Decimal> enteredAmount(const QLineEdit *field)
-{
-    const QString entered = field->text().trimmed();
-    return entered.isEmpty() ? std::nullopt : Decimal::fromString(entered);
-}
-
-QString amountText(const std::optional<Decimal> &value)
-{
-    return value ? value->toString() : QString();
-}
 
 // The balance of a charge as stored, with what was transferred of it.
 std::optional<Decimal> balanceOf(const CorvanInsuranceClaimCharge &charge,
@@ -91,6 +83,12 @@ void InsuranceClaimChargePaymentEditorViewController::loadView()
     m_adjustmentLabel = plainLabel(root);
     m_adjustmentField = new QLineEdit(root);
     m_adjustmentField->setObjectName(QStringLiteral("adjustment"));
+    // Either decimal separator, to the cent: a typed "80,50" is a payment,
+    // not an unreadable text stored as nothing paid. The adjustment is an
+    // amount without sign (its direction is the type beside it); a paid
+    // amount may be a refund.
+    MoneyField::install(m_amountPaidField, MoneyField::MoneyDecimals, true);
+    MoneyField::install(m_adjustmentField);
     m_typeButton = new QComboBox(root);
     m_typeButton->setObjectName(QStringLiteral("adjustmentReceivableType"));
     m_typeButton->addItem(QString(), qint64(-1));
@@ -124,9 +122,9 @@ void InsuranceClaimChargePaymentEditorViewController::loadView()
     connect(m_transferButton, &QPushButton::clicked, this,
             [this] { saveAndTransferBalanceToPatientBilling(); });
     connect(m_amountPaidField, &QLineEdit::textEdited, this,
-            [this] { setAmountPaid(enteredAmount(m_amountPaidField)); });
+            [this] { setAmountPaid(MoneyField::value(m_amountPaidField->text())); });
     connect(m_adjustmentField, &QLineEdit::textEdited, this,
-            [this] { setAdjustment(enteredAmount(m_adjustmentField)); });
+            [this] { setAdjustment(MoneyField::value(m_adjustmentField->text())); });
     connect(m_typeButton, &QComboBox::activated, this,
             [this] { setAdjustmentReceivableType(m_typeButton->currentData().toLongLong()); });
     connect(m_datePaidButton, &DatePickerButton::dateValueChanged, this, [this] {
@@ -311,10 +309,13 @@ void InsuranceClaimChargePaymentEditorViewController::showCharge()
                                          total)
                   .string()
             : QString());
-    if (!m_amountPaidField->hasFocus())
-        m_amountPaidField->setText(amountText(amountPaid()));
-    if (!m_adjustmentField->hasFocus())
-        m_adjustmentField->setText(amountText(m_adjustment));
+    // A field being typed in, or one that already reads as its amount, is
+    // left as typed, so that the next keystroke goes on from it (a cleared
+    // paid amount is stored as 0 but stays empty while typed).
+    for (const auto &[field, amount] :
+         {std::pair {m_amountPaidField, amountPaid()}, std::pair {m_adjustmentField, m_adjustment}})
+        if (!field->hasFocus() && MoneyField::value(field->text()) != amount)
+            field->setText(MoneyField::text(amount));
     m_typeButton->setCurrentIndex(m_adjustmentReceivableType == -1 ? 0 : 1);
     m_datePaidButton->setDateValue(
         m_edited && m_edited->datePaid ? QDateTime(*m_edited->datePaid, QTime(12, 0)) : QDateTime());
@@ -371,8 +372,15 @@ bool InsuranceClaimChargePaymentEditorViewController::
     QDTransactionScope scope(*queries);
     // Locked first: a second workstation transferring the same charge waits
     // here and then reads the fee this one billed.
-    const auto locked = queries->typedInsuranceClaimChargeWithRowID(chargeID, true).execute();
-    bool ok = scope.isActive() && locked && !locked->isEmpty() && saveChangesToDatabase();
+    const auto locked = scope.isActive()
+                            ? queries->typedInsuranceClaimChargeWithRowID(chargeID, true).execute()
+                            : std::nullopt;
+    if (!locked || locked->isEmpty()) {
+        // Gone meanwhile, or no connection: the save could not be made.
+        ExecutionErrorAlert::run();
+        return false;
+    }
+    bool ok = saveChangesToDatabase();
     std::optional<Decimal> owed;
     if (ok) {
         const auto rows = queries->typedSummarizedInsuranceClaimChargeWithRowID(chargeID).execute();

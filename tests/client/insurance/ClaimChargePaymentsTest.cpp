@@ -139,6 +139,10 @@ TEST_F(ClaimChargePayments, paidAmountsAndAdjustmentsKeepTheirSignsAndMakeTheBal
         bool canTransfer;
     } cases[] = {
         {"80 paid on 100", "100.00", 1, nullptr, nullptr, nullptr, "80", 0, "20.00", "-80|-", true},
+        {"typed with a decimal comma", "100.00", 1, nullptr, nullptr, nullptr, "80,50", 0, "19.50",
+         "-80.50|-", true},
+        {"a letter typed in the amount", "100.00", 1, nullptr, nullptr, nullptr, "80a", 0, "20.00", "-80|-",
+         true},
         {"a lowering adjustment raised", "100.00", 1, "-50.00", "-15.00", nullptr, nullptr, 1, "65.00",
          "-50.00|15.00", true},
         {"the worked example", "100.00", 2, "-150.00", "-10.00", "20.00", nullptr, 0, "20.00",
@@ -258,6 +262,21 @@ TEST_F(ClaimChargePayments, aRefusedTransferStoresNothingAndSaysSo)
             database().exec(QStringLiteral("DROP TRIGGER payment_test_refuse ON patient_transaction")));
         EXPECT_EQ(stored(chargeID), QStringLiteral("-60.00|-"));
         EXPECT_EQ(fees(chargeID), QString());
+        ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1);
+        EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
+    }
+
+    // The charge deleted on another workstation before its list caught up:
+    // the transfer says it failed.
+    {
+        const qint32 goneID = charge("100.00", 1, "-60.00", nullptr);
+        edit(goneID);
+        ASSERT_TRUE(database().exec(
+            QStringLiteral("DELETE FROM insurance_claim_charge WHERE row_id = %1").arg(goneID)));
+        const qsizetype alertsBefore = alerts.alerts().size();
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        EXPECT_FALSE(editor->saveChangesToDatabaseAndTransferBalanceToPatientBilling());
+        EXPECT_EQ(fees(goneID), QString());
         ASSERT_EQ(alerts.alerts().size(), alertsBefore + 1);
         EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Execution Error"));
     }
