@@ -49,22 +49,24 @@ inline void followSource(QObject *object, DataLayerSource &source)
     }
 }
 
-// Every shared window, view and list made so far in the process follows
-// the source: in a test program run whole, earlier tests made them on
-// sources long gone.
-inline void followSourceWithSharedInstances(DataLayerSource &source)
+// Every shared window, view and list made so far in the process.
+inline QList<QPointer<QObject>> sharedInstancesMadeSoFar()
 {
-    QList<QObject *> shared;
+    QList<QPointer<QObject>> shared;
     for (KRWindowController *each : std::as_const(sharedInstanceRegistry<KRWindowController>()))
         shared << each;
     for (KRViewController *each : std::as_const(sharedInstanceRegistry<KRViewController>()))
         shared << each;
     for (KRTableViewController *each : std::as_const(sharedInstanceRegistry<KRTableViewController>()))
         shared << each;
-    QList<QPointer<QObject>> found;
-    for (QObject *each : std::as_const(shared))
-        found << each;
-    for (const QPointer<QObject> &each : std::as_const(found))
+    return shared;
+}
+
+// Every shared window, view and list made so far follows the source: in a
+// test program run whole, earlier tests made them on sources long gone.
+inline void followSourceWithSharedInstances(DataLayerSource &source)
+{
+    for (const QPointer<QObject> &each : sharedInstancesMadeSoFar())
         if (each)
             followSource(each.data(), source);
 }
@@ -75,16 +77,10 @@ inline void followSourceWithSharedInstances(DataLayerSource &source)
 // went with that program's main window.
 inline void discardSharedInstances()
 {
-    QList<QPointer<QObject>> shared;
-    for (KRWindowController *each : std::as_const(sharedInstanceRegistry<KRWindowController>()))
-        shared << each;
-    for (KRViewController *each : std::as_const(sharedInstanceRegistry<KRViewController>()))
-        shared << each;
-    for (KRTableViewController *each : std::as_const(sharedInstanceRegistry<KRTableViewController>()))
-        shared << each;
+    const QList<QPointer<QObject>> shared = sharedInstancesMadeSoFar();
     sharedInstanceRegistry<KRWindowController>().clear();
     sharedInstanceRegistry<KRViewController>().clear();
     sharedInstanceRegistry<KRTableViewController>().clear();
-    for (const QPointer<QObject> &each : std::as_const(shared))
+    for (const QPointer<QObject> &each : shared)
         delete each.data();
 }
