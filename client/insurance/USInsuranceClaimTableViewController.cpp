@@ -22,8 +22,6 @@
 #include "results/CorvanLatestUSInsuranceClaimDateResult.h"
 #include "text/LocalizedStrings.h"
 #include "ui/MenuToolButton.h"
-#include "uiimages/ImageBadge.h"
-#include "uiimages/ImageResources.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
@@ -80,11 +78,10 @@ public:
             return RowDropDataSourceOf::data(index, role);
         const auto row = std::dynamic_pointer_cast<USInsuranceClaimTableViewController_DataObject>(
             dataObjectAtRow(index.row()));
-        QImage image = row ? row->processStatusImage() : QImage();
+        const QImage image =
+            row ? row->processStatusImageInInk(QGuiApplication::palette().color(QPalette::Text)) : QImage();
         if (image.isNull())
             return {};
-        if (ImageResources::isTemplateImage(image))
-            image = ImageBadge::imageWithTintColor(image, QGuiApplication::palette().color(QPalette::Text));
         return image.scaled(StatusImageSize, StatusImageSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     // The dragged rows do not matter: the selection's unbatched claims

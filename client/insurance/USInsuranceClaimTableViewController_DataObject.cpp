@@ -6,6 +6,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/ConnectionAware.h"
 #include "uicontrols/Globals.h"
+#include "uiimages/ImageBadge.h"
 #include "uiimages/ImageResources.h"
 #include "uistrings/KRDataToString.h"
 
@@ -47,6 +48,14 @@ void USInsuranceClaimTableViewController_DataObject::followPrintout()
     // The office's media items are followed by one shared watch, not a
     // query of each row.
     m_printout->setMetablobRowID(printoutID);
+}
+
+QImage USInsuranceClaimTableViewController_DataObject::processStatusImageInInk(const QColor &ink) const
+{
+    const QImage image = processStatusImage();
+    return !image.isNull() && ImageResources::isTemplateImage(image)
+               ? ImageBadge::imageWithTintColor(image, ink)
+               : image;
 }
 
 QImage USInsuranceClaimTableViewController_DataObject::processStatusImage() const

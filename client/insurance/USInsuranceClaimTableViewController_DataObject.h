@@ -7,6 +7,7 @@
 #include "uilists/KRDataObject.h"
 #include "uistrings/AttributedString.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -80,6 +81,9 @@ public:
     // asking for it fetches the printout's files), the electronic picture,
     // or the picture of no status.
     QImage processStatusImage() const;
+    // The status picture as a list shows it: a template picture takes the
+    // ink of the text beside it.
+    QImage processStatusImageInInk(const QColor &ink) const;
     // The view model of the claim's CMS-1500 printout, kept while the claim
     // names the same printout so that its thumbnail is made once; none
     // without a printout.

@@ -3,8 +3,6 @@
 #include "insurance/ClaimPrintoutPreviewItems.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController_DataObject.h"
-#include "uiimages/ImageBadge.h"
-#include "uiimages/ImageResources.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableRowView.h"
 #include "uilists/KRTableView.h"
@@ -50,10 +48,8 @@ public:
         const QColor ink = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         const QRect rect = option.rect.adjusted(4, 4, -4, -4);
         const QRect pictureRect(rect.left(), rect.top(), rect.width(), PictureHeight);
-        QImage picture = row->processStatusImage();
+        const QImage picture = row->processStatusImageInInk(ink);
         if (!picture.isNull()) {
-            if (ImageResources::isTemplateImage(picture))
-                picture = ImageBadge::imageWithTintColor(picture, ink);
             const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
             QImage scaled =
                 picture.scaled(pictureRect.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
