@@ -23,9 +23,10 @@ void BarChartViewController::loadView()
 {
     StatsChartViewController::loadView();
     view()->setObjectName(QStringLiteral("BarChartViewController"));
-    // A legend would name the data set, which carries no label: a lone
-    // colour square that says nothing, so it stays hidden.
-    chart()->legend()->hide();
+    // The data set's legend, under the chart at the left.
+    QLegend *legend = chart()->legend();
+    legend->setAlignment(Qt::AlignBottom);
+    legend->setMarkerShape(QLegend::MarkerShapeRectangle);
     chart()->setTheme(QChart::ChartThemeLight);
     chart()->setBackgroundVisible(false);
     setPoints({});
