@@ -82,7 +82,7 @@ void BarChartViewController::updateDataWithSearchResults(const KRDataObjectList 
     xAxis->append(labels);
     xAxis->setGridLineVisible(false);
     // Names stand slanted rather than cut to their first letter.
-    xAxis->setLabelsAngle(-40);
+    xAxis->setLabelsAngle(-90);
     chart->addAxis(xAxis, Qt::AlignBottom);
     m_series->attachAxis(xAxis);
     // 15% room above the top value for the value labels; counts are whole,
