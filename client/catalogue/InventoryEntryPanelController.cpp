@@ -7,6 +7,7 @@
 #include "database/QDTransactionScope.h"
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
+#include "validation/RecordValidation.h"
 #include "ui/Window.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -207,12 +208,13 @@ bool InventoryEntryPanelController::saveToDatabase()
             {text("valueForLabelInvalidAlert").replace(QLatin1String("%@"), text(labelKey)), {}, {}});
         return false;
     };
-    if (!m_product || !m_inventory.productID)
-        return invalid("productLabel");
     CorvanInventory unit = m_inventory;
     unit.barcode = CorvanStringAdditions::corvanNomalizedStringFromString(unit.barcode);
-    if (!unit.barcode)
-        return invalid("barcodeLabel");
+    // A product chosen but not yet read counts as none.
+    if (!m_product)
+        unit.productID.reset();
+    if (!RecordValidation::validate(unit))
+        return false;
     if (m_units < 1 || m_units > MaximumUnits)
         return invalid("units");
     if (m_units > ManyUnits) {
