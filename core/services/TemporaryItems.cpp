@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,69 @@ namespace {
 
 QString processTemporaryPath;
 pid_t processTemporaryOwner = 0;
+
+// A living process holds an exclusive lock on this file in its folder for as
+// long as it runs; the kernel lets it go however the process ends.
+constexpr char OwnerLockName[] = ".owner";
+constexpr char OwnerLockDraftName[] = ".owner-draft";
+constexpr int RandomCharacters = 6;
+
+// Locks the folder for this process. The lock file appears under its name
+// only once it is locked, so that another process never takes a folder being
+// set up for abandoned.
+void lockProcessFolder(const QString &folder)
+{
+    const int directory = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return;
+    const int lock =
+        ::openat(directory, OwnerLockDraftName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // On success the file stays open, and locked, until the process ends.
+    if (lock >= 0
+        && (::flock(lock, LOCK_EX | LOCK_NB) != 0
+            || ::renameat(directory, OwnerLockDraftName, directory, OwnerLockName) != 0))
+        ::close(lock);
+    ::close(directory);
+}
+
+// The folders of earlier runs of this program that ended without removing
+// theirs (a crash, a kill) hold what the run was working on, patients' pages
+// among it: each is removed once its owner's lock is free. A folder without
+// a lock file is not judged, nor one of another user or a link.
+void removeAbandonedFolders(const QString &parentPath, const QString &name)
+{
+    const QByteArray prefix = QFile::encodeName(name) + '-';
+    const QByteArray parent = QFile::encodeName(parentPath);
+    DIR *listing = ::opendir(parent.constData());
+    if (!listing)
+        return;
+    const uid_t user = ::getuid();
+    while (const dirent *entry = ::readdir(listing)) {
+        const size_t length = std::strlen(entry->d_name);
+        if (length != size_t(prefix.size()) + RandomCharacters
+            || std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+            continue;
+        const int folder =
+            ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0)
+            continue;
+        struct stat status;
+        bool abandoned = false;
+        if (::fstat(folder, &status) == 0 && status.st_uid == user) {
+            const int lock = ::openat(folder, OwnerLockName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (lock >= 0) {
+                abandoned = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
+                ::close(lock);
+            }
+        }
+        ::close(folder);
+        if (abandoned) {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(parent.toStdString()) / entry->d_name, ignored);
+        }
+    }
+    ::closedir(listing);
+}
 
 void deleteCorvanTemporaryDirectoryAtExit()
 {
@@ -49,10 +115,13 @@ QUrl CorvanTemporaryDirectory()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        const QUrl folder = CreateUniqueItemInDirectory(UniqueItemDirectory,
-                                                        QUrl::fromLocalFile(QDir::tempPath()), processName());
+        const QString name = processName();
+        removeAbandonedFolders(QDir::tempPath(), name);
+        const QUrl folder =
+            CreateUniqueItemInDirectory(UniqueItemDirectory, QUrl::fromLocalFile(QDir::tempPath()), name);
         if (!folder.isValid())
             return;
+        lockProcessFolder(folder.toLocalFile());
         BackupExclusion::exclude(folder.toLocalFile());
         processTemporaryPath = folder.toLocalFile();
         processTemporaryOwner = ::getpid();

@@ -63,12 +63,20 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "file-operations") == 0)
         return fileOperations(argv[2]);
-    if (argc == 2 && std::strcmp(argv[1], "temporary-directory") == 0) {
+    // temporary-directory [crash | wait]: makes the process folder with a
+    // file inside and prints its path; then ends normally, ends as a crash
+    // does (no exit handlers), or waits until its input is closed.
+    if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "temporary-directory") == 0) {
         const QString folder = CorvanTemporaryDirectory().toLocalFile();
         QFile file(QDir(folder).filePath(QStringLiteral("inside")));
         if (folder.isEmpty() || !file.open(QIODevice::WriteOnly))
             return 1;
         std::printf("%s\n", qUtf8Printable(folder));
+        std::fflush(stdout);
+        if (argc == 3 && std::strcmp(argv[2], "crash") == 0)
+            ::_exit(3);
+        if (argc == 3 && std::strcmp(argv[2], "wait") == 0)
+            while (std::getchar() != EOF) { }
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "launch-privileged") == 0) {
@@ -83,7 +91,7 @@ int main(int argc, char **argv)
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: %s file-operations <log> | temporary-directory | launch-privileged <tool> <log>\n",
+                 "usage: %s file-operations <log> | temporary-directory [crash | wait] | launch-privileged <tool> <log>\n",
                  argv[0]);
     return 2;
 }

@@ -54,6 +54,51 @@ TEST(TemporaryItems, theProcessFolderIsRemovedWithItsContentsAtExit)
     EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+namespace {
+
+QString startToolWithFolder(QProcess &tool, const QStringList &arguments)
+{
+    tool.start(SERVICES_TEST_TOOL, QStringList {"temporary-directory"} + arguments);
+    if (!tool.waitForStarted() || !tool.waitForReadyRead())
+        return {};
+    return QString::fromUtf8(tool.readLine()).trimmed();
+}
+
+} // namespace
+
+// A run that ends without its exit handlers (a crash, a kill) leaves its
+// folder, with whatever it was writing, behind: the next start of the same
+// program removes it, and never the folder of a run still going.
+TEST(TemporaryItems, theNextStartRemovesTheFolderACrashedRunLeftButNotOneInUse)
+{
+    QProcess crashed;
+    const QString left = startToolWithFolder(crashed, {"crash"});
+    ASSERT_TRUE(crashed.waitForFinished());
+    ASSERT_EQ(crashed.exitCode(), 3);
+    ASSERT_TRUE(QFileInfo::exists(left + "/inside")) << left.toStdString();
+
+    QProcess running;
+    const QString inUse = startToolWithFolder(running, {"wait"});
+    ASSERT_TRUE(QFileInfo::exists(inUse + "/inside")) << inUse.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(left));
+
+    // A link under a look-alike name is neither followed nor removed.
+    const QString link = QDir::tempPath() + "/services_test_tool-Link00";
+    QFile::remove(link);
+    ASSERT_EQ(::symlink(QFile::encodeName(inUse).constData(), QFile::encodeName(link).constData()), 0);
+    QProcess next;
+    const QString own = startToolWithFolder(next, {});
+    ASSERT_TRUE(next.waitForFinished());
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo::exists(inUse + "/inside"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile::remove(link);
+
+    running.closeWriteChannel();
+    ASSERT_TRUE(running.waitForFinished());
+    EXPECT_FALSE(QFileInfo::exists(inUse));
+}
+
 TEST(TemporaryItems, uniqueFoldersAndFiles)
 {
     const QUrl first = CreateUniqueDirectory(QUrl(), "ditto");
