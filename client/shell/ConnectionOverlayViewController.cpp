@@ -3,6 +3,7 @@
 #include "shell/ConnectionSheets.h"
 #include "shell/LoginManager.h"
 #include "ui/PlainLabels.h"
+#include "ui/RoundedRectangle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,14 +22,21 @@ void ConnectionOverlayViewController::loadView()
 {
     QWidget *overlay = view();
     overlay->setObjectName(QStringLiteral("ConnectionOverlay"));
-    auto *layout = new QHBoxLayout(overlay);
+    auto *outer = new QHBoxLayout(overlay);
+    outer->setContentsMargins(0, 0, 0, 0);
+    // The status sits on a faint rounded backing, so that it reads as one
+    // notice over whatever the window shows.
+    m_backing = new RoundedRectangle(overlay);
+    m_backing->setAlpha(0.15);
+    outer->addWidget(m_backing);
+    auto *layout = new QHBoxLayout(m_backing);
     layout->setContentsMargins(12, 8, 12, 8);
     // An indeterminate bar is the toolkit's spinner.
-    m_spinner = new QProgressBar(overlay);
+    m_spinner = new QProgressBar(m_backing);
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
     m_spinner->setFixedWidth(48);
-    m_textLabel = plainLabel(overlay);
+    m_textLabel = plainLabel(m_backing);
     layout->addWidget(m_spinner);
     layout->addWidget(m_textLabel, 1);
 }

@@ -5,6 +5,7 @@
 class LoginManager;
 class QLabel;
 class QProgressBar;
+class RoundedRectangle;
 
 // A small view any window can carry: the login manager's status line and,
 // where the window allows it, a spinner while a connection attempt runs.
@@ -31,6 +32,7 @@ public:
 
     QLabel *textLabel() const { return m_textLabel; }
     QProgressBar *spinner() const { return m_spinner; }
+    RoundedRectangle *backing() const { return m_backing; }
 
 signals:
     void informativeTextChanged();
@@ -48,4 +50,5 @@ private:
     bool m_lastProcessing = false;
     QLabel *m_textLabel = nullptr;
     QProgressBar *m_spinner = nullptr;
+    RoundedRectangle *m_backing = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "shell/LoginManager.h"
 
 #include "text/LocalizedStrings.h"
+#include "ui/PaddedTitleButton.h"
 #include "ui/Window.h"
 
 #include <QHBoxLayout>
@@ -34,9 +35,10 @@ void ReconnectionPanelController::loadWindow()
     m_statusLabel->setMinimumWidth(320);
     m_statusLabel->setWordWrap(true);
     auto *buttons = new QHBoxLayout;
-    m_quitButton = new QPushButton(panel);
+    // Short titles keep a space on each side within their bezels.
+    m_quitButton = new PaddedTitleButton(panel);
     m_quitButton->setAutoDefault(false);
-    m_logoutButton = new QPushButton(panel);
+    m_logoutButton = new PaddedTitleButton(panel);
     m_logoutButton->setAutoDefault(false);
     buttons->addWidget(m_quitButton);
     buttons->addStretch(1);
@@ -141,6 +143,6 @@ void ReconnectionPanelController::retranslate()
         return;
     window()->setWindowTitle(strings->connectionInfoLabel());
     m_titleLabel->setText(strings->connectionInfoLabel());
-    m_logoutButton->setText(strings->logoutMenuItemTitle());
-    m_quitButton->setText(strings->quitLabel());
+    m_logoutButton->setTitle(strings->logoutMenuItemTitle());
+    m_quitButton->setTitle(strings->quitLabel());
 }

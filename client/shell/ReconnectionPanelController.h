@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PaddedTitleButton.h"
+
 #include "ui/KRWindowController.h"
 
 class ConnectionOverlayViewController;
@@ -74,6 +76,6 @@ private:
     QLabel *m_titleLabel = nullptr;
     ConnectionOverlayViewController *m_connectionOverlayViewController = nullptr;
     QLabel *m_statusLabel = nullptr;
-    QPushButton *m_logoutButton = nullptr;
-    QPushButton *m_quitButton = nullptr;
+    PaddedTitleButton *m_logoutButton = nullptr;
+    PaddedTitleButton *m_quitButton = nullptr;
 };

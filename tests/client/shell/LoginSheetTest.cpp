@@ -17,6 +17,7 @@
 #include "access/CorvanQueries.h"
 #include "database/QDSession.h"
 #include "text/LocalizedStrings.h"
+#include "ui/RoundedRectangle.h"
 #include "ui/Window.h"
 
 #include "HandBrowser.h"
@@ -641,6 +642,12 @@ TEST_F(LoginSheetOnServer, theReconnectionSheetCoversTheWindowWhileTheConnection
     EXPECT_EQ(m_reconnection->statusLabel()->text(), m_manager->connectionStatusString());
     EXPECT_EQ(m_overlay->textLabel()->text(), m_manager->connectionStatusString());
     Screenshots::save(m_reconnection->window(), "reconnection-sheet");
+    // Its buttons keep a space on each side of their titles; the status sits
+    // on the overlay's rounded backing.
+    EXPECT_EQ(m_reconnection->quitButton()->text(), " Quit ");
+    EXPECT_EQ(m_reconnection->logoutButton()->text(), " Logout ");
+    EXPECT_TRUE(m_reconnection->connectionOverlayViewController()->backing()->isAncestorOf(
+        m_reconnection->statusLabel()));
 
     // Back: a new attempt runs (the overlay spins), the sheet goes by itself.
     ASSERT_TRUE(s_cluster->startServer());
