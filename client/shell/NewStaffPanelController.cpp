@@ -4,9 +4,13 @@
 #include "database/QDTransactionScope.h"
 #include "shell/FieldForm.h"
 #include "shell/KRUserDefaultsManager.h"
+#include "shell/LoginManager.h"
+#include "shell/UserPasswordPanelController.h"
 #include "shell/UsernameFormatter.h"
 #include "support/PlaceholderFormatter.h"
+#include "uistrings/CorvanStringAdditions.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "ui/ExecutionErrorAlert.h"
 #include "ui/Window.h"
 #include "uiimages/CorvanColors.h"
@@ -213,6 +217,29 @@ bool NewStaffPanelController::canAccept() const
     return !usernameAlreadyExists() && m_password1 == m_password2;
 }
 
+bool NewStaffPanelController::firstPasswordMeetsOfficeRule() const
+{
+    // While the office asks for strong passwords the server refuses a weak
+    // first password as it does a weak new one: say what is wanted before
+    // the server's general refusal would.
+    KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance();
+    if (!preferences->enforceStrongPasswordPreference())
+        return true;
+    const std::optional<QString> trimmed = CorvanStringAdditions::corvanNomalizedStringFromString(m_password1);
+    if (trimmed && LoginManager::passwordIsStrong(*trimmed))
+        return true;
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings)
+        return false;
+    QStringList criteria;
+    for (int number = 1; number <= 5; ++number)
+        criteria.append(
+            UserPasswordPanelController::strongPasswordCriterion(*strings, currentLanguageCode(), number));
+    AlertPresenter::shared().runModal(
+        {strings->strongPasswordRequiredTitle(), criteria.join(QLatin1Char('\n')), {}});
+    return false;
+}
+
 bool NewStaffPanelController::createStaff()
 {
     m_insertedPerson.reset();
@@ -224,6 +251,8 @@ bool NewStaffPanelController::createStaff()
         failCreation();
         return false;
     }
+    if (!firstPasswordMeetsOfficeRule())
+        return false;
     // The login, the person and the staff row stand or fall together: a
     // refused login must not leave a person behind, a refused staff row no
     // login that nobody can see in the staff lists. Role creation is

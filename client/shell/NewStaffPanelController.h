@@ -99,6 +99,9 @@ protected:
     void loadWindow() override;
 
 private:
+    // False, after an alert naming what a strong password holds, while the
+    // office asks for strong passwords and the first one is not.
+    bool firstPasswordMeetsOfficeRule() const;
     enum Field { NameFirst, NameLast, Username, Password1, Password2, FieldCount };
     QString &valueOf(Field field);
     const QString &valueOf(Field field) const;

@@ -259,15 +259,21 @@ QString UserPasswordPanelController::passwordInfoTitle() const
 QString UserPasswordPanelController::passwordInfoCriterion(int number) const
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || number < 1 || number > 5)
+    return strings ? strongPasswordCriterion(*strings, currentLanguageCode(), number) : QString();
+}
+
+QString UserPasswordPanelController::strongPasswordCriterion(const LocalizedStrings &strings,
+                                                             const QString &languageCode, int number)
+{
+    if (number < 1 || number > 5)
         return QString();
-    const QString criteria[] = {strings->passwordNeedsAtLeastEightCharactersLabel(),
-                                strings->passwordIncludeOneUppercaseCharacterLabel(),
-                                strings->passwordIncludeOneLowercaseCharacterLabel(),
-                                strings->passwordIncludeOneNumberLabel(),
-                                strings->passwordIncludeOneSpecialCharacterLabel()};
+    const QString criteria[] = {strings.passwordNeedsAtLeastEightCharactersLabel(),
+                                strings.passwordIncludeOneUppercaseCharacterLabel(),
+                                strings.passwordIncludeOneLowercaseCharacterLabel(),
+                                strings.passwordIncludeOneNumberLabel(),
+                                strings.passwordIncludeOneSpecialCharacterLabel()};
     // The number is written the way the interface language writes digits.
-    const QString digit = QLocale(currentLanguageCode()).toString(number);
+    const QString digit = QLocale(languageCode).toString(number);
     return PlaceholderFormatter::format(QStringLiteral("%@ - %@"), {digit, criteria[number - 1]});
 }
 

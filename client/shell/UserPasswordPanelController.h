@@ -77,6 +77,9 @@ public:
     QString passwordInfoTitle() const;
     // "n - criterion" for n = 1 to 5.
     QString passwordInfoCriterion(int number) const;
+    // The same line in the given language's digits; empty outside 1 to 5.
+    static QString strongPasswordCriterion(const LocalizedStrings &strings, const QString &languageCode,
+                                           int number);
 
     // Sets the password as typed; tells the user how it went. The sheet
     // closes (code 1) only on success.

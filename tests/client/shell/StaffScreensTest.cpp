@@ -284,6 +284,37 @@ TEST_F(NewStaff, createsLoginPersonAndStaffRowTogether)
     database().exec(QStringLiteral("DELETE FROM person WHERE row_id = %1").arg(*created->rowID));
 }
 
+// While the office asks for strong passwords the server refuses a weak first
+// password; the panel says what a strong one holds before sending it, and
+// leaves nothing made behind.
+TEST_F(NewStaff, aWeakFirstPasswordIsRefusedWithTheRuleWhileTheOfficeAsksForStrongOnes)
+{
+    logInAs(administrator);
+    KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance();
+    ASSERT_TRUE(preferences->setEnforceStrongPasswordPreference(true));
+    ASSERT_TRUE(waitFor([&] { return preferences->enforceStrongPasswordPreference(); }));
+    int closedWith = -1;
+    NewStaffPanelController *panel = openPanel(&closedWith);
+    const QString userName = logins->newUserName(QStringLiteral("weak"));
+    fill(panel, "Ann", "Lee", userName, "ann-lee", "ann-lee");
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(panel->createStaff());
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().first().messageText, "Strong Password Required");
+    EXPECT_TRUE(alerts->alerts().first().informativeText.startsWith("1 - "))
+        << alerts->alerts().first().informativeText.toStdString();
+    EXPECT_EQ(alerts->alerts().first().informativeText.count(QLatin1Char('\n')), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(userName)), 0);
+    EXPECT_EQ(closedWith, -1);
+
+    fill(panel, "Ann", "Lee", userName, "Ann-Lee-2026", "Ann-Lee-2026");
+    ASSERT_TRUE(panel->createStaff());
+    EXPECT_EQ(closedWith, 1);
+    ASSERT_TRUE(created && created->rowID);
+    EXPECT_TRUE(preferences->setEnforceStrongPasswordPreference(false));
+    database().exec(QStringLiteral("DELETE FROM person WHERE row_id = %1").arg(*created->rowID));
+}
+
 // A user name is made as the login sheet reads it: typed with capitals,
 // spaces or an accent, the panel shows and stores it in lower case without
 // white space, and the new staff member logs in with it (also with the short
