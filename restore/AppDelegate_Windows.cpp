@@ -303,6 +303,10 @@ void AppDelegate::buildMenus(QMainWindow *window)
                 top->raise();
         }
     });
+
+    QMenu *help = menu(QStringLiteral("helpMenuItemTitle"));
+    item(help, QStringLiteral("corvanRestoreHelpMenuItemTitle"), QKeySequence::HelpContents,
+         &AppDelegate::showHelp);
 }
 
 void AppDelegate::localizeMainMenuItemTitles()

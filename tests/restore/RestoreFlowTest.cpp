@@ -10,17 +10,24 @@
 
 #include "../utils/ScopedEnvironment.h"
 
+#include <QAction>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -193,12 +200,71 @@ TEST_F(RestoreWindows, theNamedPackageIsTheOneListed)
     QStringList menus;
     for (const QAction *menu : delegate.singleSnapshotWindow()->menuBar()->actions())
         menus.append(menu->text());
-    EXPECT_EQ(menus, QStringList({"Corvan Restore", "File", "Edit", "Window"}));
+    EXPECT_EQ(menus, QStringList({"Corvan Restore", "File", "Edit", "Window", "Help"}));
     QStringList items;
     for (const QAction *item :
          delegate.singleSnapshotWindow()->menuBar()->actions().value(0)->menu()->actions())
         items.append(item->text());
     EXPECT_EQ(items, QStringList({"About Corvan Restore", "Hide Corvan Restore", "Quit Corvan Restore"}));
+}
+
+class HelpPageRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// Help opens the help pages in the browser: the maker's, or those the
+// machine's setting names, but never an address that is not a secure one.
+TEST_F(RestoreWindows, helpOpensTheHelpPagesOfASecureAddressOnly)
+{
+    QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    HelpPageRecorder recorder;
+    for (const char *scheme : {"https", "http", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    const auto restoreHandlers = qScopeGuard([] {
+        for (const char *scheme : {"https", "http", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    });
+
+    AppDelegate delegate(m_package.path(), m_package.path() + "/Contents/MacOS");
+    delegate.applicationDidFinishLaunching();
+    QAction *help = nullptr;
+    for (QAction *menu : delegate.singleSnapshotWindow()->menuBar()->actions()) {
+        if (menu->text() == "Help" && menu->menu() && !menu->menu()->actions().isEmpty())
+            help = menu->menu()->actions().first();
+    }
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->text(), "Corvan Restore Help");
+    EXPECT_EQ(help->shortcut(), QKeySequence(QKeySequence::HelpContents));
+
+    const struct
+    {
+        const char *setting; // nullptr: none
+        const char *opened; // nullptr: nothing opens
+    } cases[] = {
+        {nullptr, "https://help.corvan.com/"},
+        {"https://help.example.org/restore", "https://help.example.org/restore"},
+        {"http://help.example.org/", nullptr},
+        {"file:///etc/passwd", nullptr},
+    };
+    for (const auto &each : cases) {
+        QSettings settings(QStringLiteral("Corvan"));
+        if (each.setting)
+            settings.setValue("CorvanRestore/HelpURL", QString::fromLatin1(each.setting));
+        else
+            settings.remove("CorvanRestore/HelpURL");
+        settings.sync();
+        recorder.opened.clear();
+        help->trigger();
+        EXPECT_EQ(recorder.opened,
+                  each.opened ? QList<QUrl> {QUrl(QString::fromLatin1(each.opened))} : QList<QUrl> {})
+            << (each.setting ? each.setting : "no setting");
+    }
 }
 
 TEST_F(RestoreRun, confirmingRunsTheChosenSnapshotsUtilityAndFollowsItsReports)
@@ -442,3 +508,5 @@ TEST_F(RestoreRun, theNamedPackageIsTheOneRestored)
     EXPECT_EQ(runs(), QList<QStringList>(
                           {{"uid=0", "restore", "--message", "--path", other.path(), "--snapshot-id", "4"}}));
 }
+
+#include "RestoreFlowTest.moc"
