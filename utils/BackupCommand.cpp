@@ -361,7 +361,9 @@ bool BackupRun::archiveInstallation(const QString &snapshot)
                    && moveFile(own, shared)) {
             key = *digest + QLatin1Char('/') + name;
         } else {
-            qWarning("corvan_utility could not copy %s to %s", qUtf8Printable(own), qUtf8Printable(shared));
+            const int failure = errno;
+            qWarning("corvan_utility could not copy %s with error: %s", qUtf8Printable(own),
+                     std::strerror(failure));
             RemovePathRecursively(shared);
         }
     }
