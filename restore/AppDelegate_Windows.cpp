@@ -18,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -58,6 +59,19 @@ QLabel *iconLabel(QWidget *parent)
     return label;
 }
 
+// Makes the window tall enough for its wrapped texts at its width, below a
+// menu bar of its present height: a layout's own size hint guesses the lines
+// of a wrapped text at another width.
+void fitHeightToContent(QMainWindow *window)
+{
+    const QLayout *layout = window->centralWidget()->layout();
+    if (!layout || !layout->hasHeightForWidth())
+        return;
+    const int needed = window->menuBar()->sizeHint().height() + layout->totalHeightForWidth(window->width());
+    if (needed > window->height())
+        window->resize(window->width(), needed);
+}
+
 } // namespace
 
 void AppDelegate::awakeFromNib()
@@ -72,7 +86,15 @@ void AppDelegate::awakeFromNib()
     for (QMainWindow *window : {m_missingSnapshotWindow, m_singleSnapshotWindow, m_multipleSnapshotsWindow}) {
         window->setWindowTitle(title);
         buildMenus(window);
+        // As large as its content asks, and never smaller than the size its
+        // builder gave it: the wrapped texts alone would make it too narrow
+        // for the snapshot table's columns.
+        const bool sized = window->testAttribute(Qt::WA_Resized);
+        const QSize designed = window->size();
         window->adjustSize();
+        if (sized)
+            window->resize(window->size().expandedTo(designed));
+        fitHeightToContent(window);
         if (const QScreen *screen = window->screen())
             window->move(screen->availableGeometry().center() - window->rect().center());
     }
@@ -172,6 +194,8 @@ void AppDelegate::buildSingleSnapshotWindow()
     m_tableView->horizontalHeader()->setStretchLastSection(true);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setShowGrid(false);
+    // A list to read, not to work in: no focus frame marks a row as chosen.
+    m_tableView->setFocusPolicy(Qt::NoFocus);
     boxLayout->addWidget(m_tableView);
     text->addWidget(box, 1);
 
@@ -317,4 +341,8 @@ void AppDelegate::localizeMainMenuItemTitles()
         if (auto *action = qobject_cast<QAction *>(object.data()))
             action->setText(m_sharedLocalizedStrings->textForKey(key));
     }
+    // The titled menu bars are taller than the empty ones the windows were
+    // sized with.
+    for (QMainWindow *window : {m_missingSnapshotWindow, m_singleSnapshotWindow, m_multipleSnapshotsWindow})
+        fitHeightToContent(window);
 }

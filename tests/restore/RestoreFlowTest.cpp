@@ -9,8 +9,10 @@
 #include "TableView.h"
 
 #include "../utils/ScopedEnvironment.h"
+#include "QtTestWaits.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QHeaderView>
@@ -21,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStringListModel>
@@ -114,6 +117,14 @@ TEST_F(RestoreWindows, theWindowFitsTheNumberOfSnapshots)
                   texts.noBackupsFoundAlert());
         EXPECT_EQ(delegate.missingSnapshotWindow()->windowTitle(), "Corvan Backup");
         EXPECT_EQ(delegate.selectedSnapshot(), std::nullopt);
+        // The wrapped text has the height its lines need, also once the
+        // menus have their titles.
+        delegate.applicationDidFinishLaunching();
+        auto *alert = delegate.missingSnapshotWindow()->findChild<QLabel *>("noBackupsFoundAlert");
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate.missingSnapshotWindow()));
+        QCoreApplication::processEvents();
+        EXPECT_GE(alert->height(), alert->heightForWidth(alert->width()));
     }
 
     m_package.addSnapshot("1", PackageBuilder::info("1", Start, "7.0.1", {"Dr Ada", "Dr Grace"}));
@@ -168,6 +179,9 @@ TEST_F(RestoreWindows, theWindowFitsTheNumberOfSnapshots)
             EXPECT_EQ(model->index(row, 0).data(Qt::FontRole).value<QFont>().bold(), row == 0) << row;
         }
         EXPECT_EQ(versions, QStringList({"7.1.0", "7.0.2", "7.0.1"}));
+        // Every column is in view, the version too, with no scrolling.
+        CORVAN_TRY_VERIFY(table->horizontalHeader()->length() <= table->viewport()->width()
+                          && table->horizontalScrollBar()->maximum() == 0);
         // The newest is chosen; choosing another row chooses that snapshot.
         EXPECT_EQ(delegate.selectedSnapshotIndex(), 0);
         EXPECT_TRUE(table->selectionModel()->isRowSelected(0, QModelIndex()));
