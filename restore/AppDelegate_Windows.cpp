@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -145,6 +146,15 @@ void AppDelegate::finishWindow(QMainWindow *window, QVBoxLayout *text, bool rest
         restore->setObjectName(QStringLiteral("restoreBackupButton"));
         restore->setDefault(true);
         connect(restore, &QPushButton::clicked, this, &AppDelegate::restoreBackup);
+        // The window's default button: Return and Enter press it wherever
+        // the focus is (a main window, unlike a dialog, gives them to none).
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto *shortcut = new QShortcut(QKeySequence(key), window);
+            connect(shortcut, &QShortcut::activated, restore, [restore] {
+                if (restore->isEnabled())
+                    restore->click();
+            });
+        }
         m_restoreButtons.append(restore);
         buttons->addWidget(restore);
     }

@@ -222,6 +222,35 @@ TEST_F(RestoreWindows, theNamedPackageIsTheOneListed)
     EXPECT_EQ(items, QStringList({"About Corvan Restore", "Hide Corvan Restore", "Quit Corvan Restore"}));
 }
 
+// Return and Enter press the window's Restore Backup button, also while the
+// focus is on Quit, and only while a snapshot is chosen.
+TEST_F(RestoreWindows, returnAndEnterPressTheRestoreButton)
+{
+    m_package.addSnapshot("1", PackageBuilder::info("1", Start, "7.0.1"));
+    m_package.addSnapshot("2", PackageBuilder::info("2", Start.addDays(1), "7.0.2"));
+    AppDelegate delegate(m_package.path(), m_package.path() + "/Contents/MacOS");
+    QMainWindow *window = delegate.multipleSnapshotsWindow();
+    auto *quit = window->findChild<QPushButton *>("quitButton");
+    ASSERT_NE(quit, nullptr);
+    const auto focusOnQuit = [&] {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window) && (quit->setFocus(), true);
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        ASSERT_TRUE(focusOnQuit());
+        AlertAnswerer answerer({"Cancel"});
+        QTest::keyClick(quit, key);
+        ASSERT_EQ(answerer.alerts().size(), 1) << key;
+        EXPECT_EQ(answerer.alerts().first().text, LocalizedStrings::sharedInstance().restoreBackupTitle());
+    }
+    delegate.setSelectedSnapshotIndex(-1);
+    ASSERT_TRUE(focusOnQuit());
+    AlertAnswerer none({});
+    QTest::keyClick(quit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(none.alerts().isEmpty());
+}
+
 class HelpPageRecorder : public QObject
 {
     Q_OBJECT
