@@ -31,6 +31,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLabel *textLabel(const QString &text, QWidget *parent, const char *objectName)
@@ -62,15 +64,19 @@ QLabel *iconLabel(QWidget *parent)
 
 // Makes the window tall enough for its wrapped texts at its width, below a
 // menu bar of its present height: a layout's own size hint guesses the lines
-// of a wrapped text at another width.
-void fitHeightToContent(QMainWindow *window)
+// of a wrapped text at another width. A window that is not resizable keeps
+// that size.
+void fitHeightToContent(QMainWindow *window, bool resizable)
 {
+    QSize size = window->size();
     const QLayout *layout = window->centralWidget()->layout();
-    if (!layout || !layout->hasHeightForWidth())
-        return;
-    const int needed = window->menuBar()->sizeHint().height() + layout->totalHeightForWidth(window->width());
-    if (needed > window->height())
-        window->resize(window->width(), needed);
+    if (layout && layout->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), window->menuBar()->sizeHint().height()
+                                                   + layout->totalHeightForWidth(size.width())));
+    if (resizable)
+        window->resize(size);
+    else
+        window->setFixedSize(size);
 }
 
 } // namespace
@@ -95,7 +101,7 @@ void AppDelegate::awakeFromNib()
         window->adjustSize();
         if (sized)
             window->resize(window->size().expandedTo(designed));
-        fitHeightToContent(window);
+        fitHeightToContent(window, window == m_multipleSnapshotsWindow);
         if (const QScreen *screen = window->screen())
             window->move(screen->availableGeometry().center() - window->rect().center());
     }
@@ -354,5 +360,5 @@ void AppDelegate::localizeMainMenuItemTitles()
     // The titled menu bars are taller than the empty ones the windows were
     // sized with.
     for (QMainWindow *window : {m_missingSnapshotWindow, m_singleSnapshotWindow, m_multipleSnapshotsWindow})
-        fitHeightToContent(window);
+        fitHeightToContent(window, window == m_multipleSnapshotsWindow);
 }

@@ -125,6 +125,13 @@ TEST_F(RestoreWindows, theWindowFitsTheNumberOfSnapshots)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate.missingSnapshotWindow()));
         QCoreApplication::processEvents();
         EXPECT_GE(alert->height(), alert->heightForWidth(alert->width()));
+        // Only the window of several snapshots can be made larger.
+        EXPECT_EQ(delegate.missingSnapshotWindow()->minimumSize(),
+                  delegate.missingSnapshotWindow()->maximumSize());
+        EXPECT_EQ(delegate.singleSnapshotWindow()->minimumSize(),
+                  delegate.singleSnapshotWindow()->maximumSize());
+        EXPECT_NE(delegate.multipleSnapshotsWindow()->minimumSize(),
+                  delegate.multipleSnapshotsWindow()->maximumSize());
     }
 
     m_package.addSnapshot("1", PackageBuilder::info("1", Start, "7.0.1", {"Dr Ada", "Dr Grace"}));
