@@ -40,9 +40,25 @@
 
 namespace {
 
-// Where the maker's web site is, unless the settings say otherwise.
+// Where the maker's web site and its help pages are, unless the settings
+// say otherwise.
 const QString WebsiteKey = QStringLiteral("CorvanRestore/WebsiteURL");
 const QString DefaultWebsite = QStringLiteral("https://www.corvan.com/");
+const QString HelpKey = QStringLiteral("CorvanRestore/HelpURL");
+const QString DefaultHelp = QStringLiteral("https://help.corvan.com/");
+
+// Opens the address a setting names, and only a secure web address: the
+// setting is the machine's, but the page opens for whoever restores.
+void openSettingsAddress(const QString &key, const QString &defaultAddress)
+{
+    const QUrl address(QSettings(QStringLiteral("Corvan")).value(key, defaultAddress).toString());
+    if (address.scheme() != QLatin1String("https")) {
+        qWarning("CorvanRestore: the setting %s is no https address", qUtf8Printable(key));
+        return;
+    }
+    if (!QDesktopServices::openUrl(address))
+        qWarning("CorvanRestore: could not open %s", qUtf8Printable(address.toString()));
+}
 
 bool isLink(const QString &path)
 {
@@ -451,11 +467,14 @@ void AppDelegate::restoreSucceeded()
                         m_texts->corvanServerAppNotFoundGoToWebsiteAlert(),
                         {m_texts->goToWebsiteTitle(), m_texts->quitTitle()})
                == 1000) {
-        const QUrl website(QSettings(QStringLiteral("Corvan")).value(WebsiteKey, DefaultWebsite).toString());
-        if (website.scheme() == QLatin1String("https"))
-            QDesktopServices::openUrl(website);
+        openSettingsAddress(WebsiteKey, DefaultWebsite);
     }
     terminate();
+}
+
+void AppDelegate::showHelp()
+{
+    openSettingsAddress(HelpKey, DefaultHelp);
 }
 
 bool AppDelegate::rebootComputer()

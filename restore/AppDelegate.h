@@ -145,6 +145,8 @@ private:
     void restoreFailed(const QString &detail);
     void restoreSucceeded();
     bool rebootComputer();
+    // The help pages of the restore application, in the web browser.
+    void showHelp();
     void terminate();
 
     // Runs an alert; the answer is 1000 for the first button, 1001 for the

@@ -18,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -25,9 +26,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStringListModel>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +62,23 @@ QLabel *iconLabel(QWidget *parent)
     return label;
 }
 
+// Makes the window tall enough for its wrapped texts at its width, below a
+// menu bar of its present height: a layout's own size hint guesses the lines
+// of a wrapped text at another width. A window that is not resizable keeps
+// that size.
+void fitHeightToContent(QMainWindow *window, bool resizable)
+{
+    QSize size = window->size();
+    const QLayout *layout = window->centralWidget()->layout();
+    if (layout && layout->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), window->menuBar()->sizeHint().height()
+                                                   + layout->totalHeightForWidth(size.width())));
+    if (resizable)
+        window->resize(size);
+    else
+        window->setFixedSize(size);
+}
+
 } // namespace
 
 void AppDelegate::awakeFromNib()
@@ -72,7 +93,15 @@ void AppDelegate::awakeFromNib()
     for (QMainWindow *window : {m_missingSnapshotWindow, m_singleSnapshotWindow, m_multipleSnapshotsWindow}) {
         window->setWindowTitle(title);
         buildMenus(window);
+        // As large as its content asks, and never smaller than the size its
+        // builder gave it: the wrapped texts alone would make it too narrow
+        // for the snapshot table's columns.
+        const bool sized = window->testAttribute(Qt::WA_Resized);
+        const QSize designed = window->size();
         window->adjustSize();
+        if (sized)
+            window->resize(window->size().expandedTo(designed));
+        fitHeightToContent(window, window == m_multipleSnapshotsWindow);
         if (const QScreen *screen = window->screen())
             window->move(screen->availableGeometry().center() - window->rect().center());
     }
@@ -123,6 +152,15 @@ void AppDelegate::finishWindow(QMainWindow *window, QVBoxLayout *text, bool rest
         restore->setObjectName(QStringLiteral("restoreBackupButton"));
         restore->setDefault(true);
         connect(restore, &QPushButton::clicked, this, &AppDelegate::restoreBackup);
+        // The window's default button: Return and Enter press it wherever
+        // the focus is (a main window, unlike a dialog, gives them to none).
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            auto *shortcut = new QShortcut(QKeySequence(key), window);
+            connect(shortcut, &QShortcut::activated, restore, [restore] {
+                if (restore->isEnabled())
+                    restore->click();
+            });
+        }
         m_restoreButtons.append(restore);
         buttons->addWidget(restore);
     }
@@ -172,6 +210,8 @@ void AppDelegate::buildSingleSnapshotWindow()
     m_tableView->horizontalHeader()->setStretchLastSection(true);
     m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setShowGrid(false);
+    // A list to read, not to work in: no focus frame marks a row as chosen.
+    m_tableView->setFocusPolicy(Qt::NoFocus);
     boxLayout->addWidget(m_tableView);
     text->addWidget(box, 1);
 
@@ -303,6 +343,10 @@ void AppDelegate::buildMenus(QMainWindow *window)
                 top->raise();
         }
     });
+
+    QMenu *help = menu(QStringLiteral("helpMenuItemTitle"));
+    item(help, QStringLiteral("corvanRestoreHelpMenuItemTitle"), QKeySequence::HelpContents,
+         &AppDelegate::showHelp);
 }
 
 void AppDelegate::localizeMainMenuItemTitles()
@@ -313,4 +357,8 @@ void AppDelegate::localizeMainMenuItemTitles()
         if (auto *action = qobject_cast<QAction *>(object.data()))
             action->setText(m_sharedLocalizedStrings->textForKey(key));
     }
+    // The titled menu bars are taller than the empty ones the windows were
+    // sized with.
+    for (QMainWindow *window : {m_missingSnapshotWindow, m_singleSnapshotWindow, m_multipleSnapshotsWindow})
+        fitHeightToContent(window, window == m_multipleSnapshotsWindow);
 }

@@ -13,6 +13,7 @@
 #include "backup/BackupPackage.h"
 
 #include "database/QDSession.h"
+#include "platform/BackupExclusion.h"
 #include "services/FileNames.h"
 #include "services/MessageHandler.h"
 #include "services/ServicesClient.h"
@@ -360,7 +361,9 @@ bool BackupRun::archiveInstallation(const QString &snapshot)
                    && moveFile(own, shared)) {
             key = *digest + QLatin1Char('/') + name;
         } else {
-            qWarning("corvan_utility could not copy %s to %s", qUtf8Printable(own), qUtf8Printable(shared));
+            const int failure = errno;
+            qWarning("corvan_utility could not copy %s with error: %s", qUtf8Printable(own),
+                     std::strerror(failure));
             RemovePathRecursively(shared);
         }
     }
@@ -524,6 +527,10 @@ bool BackupRun::run()
 
     if (!MakeDirectoryPath(packagePath, 0700) || !MakeDirectoryPath(m_package->contentsPath(), 0755))
         return failWithoutInfo("Could not create backup file package directory");
+    // The system's own backups leave a package alone while it is being
+    // written: a copy of it half-made would be no backup.
+    if (newPackage)
+        BackupExclusion::exclude(packagePath);
 
     // The restore application, always the one this utility carries.
     if (!m_reference && !installRestoreApplication())
@@ -555,6 +562,7 @@ bool BackupRun::run()
     } else if (::mkdir(QFile::encodeName(snapshot).constData(), 0700) != 0) {
         return failWithoutInfo("Could not create snapshot directory");
     }
+    BackupExclusion::exclude(snapshot);
 
     // The blob rows, under the blob table's lock and the unlink lock.
     if (!m_reference && ColumnExists(QStringLiteral("row_id"), QStringLiteral("blob"))
@@ -642,6 +650,8 @@ bool BackupRun::run()
     if (!writePropertyList(*m_info, infoPath, PropertyList::Format::Xml, 0644, &problem))
         return fail("Could not save %s file: error = %s", qUtf8Printable(BackupPackage::SnapshotInfoFileName),
                     qUtf8Printable(problem));
+    BackupExclusion::include(snapshot);
+    BackupExclusion::include(packagePath);
     touch(packagePath);
     touch(folder);
 

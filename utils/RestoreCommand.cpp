@@ -163,7 +163,9 @@ bool RestoreRun::startServer()
 {
     if (!IsDemo() && RunCommandSilently(InstalledUtilityPath(), {QStringLiteral("start")}))
         return true;
-    return StartServer(nullptr, m_handler);
+    // The server-control functions speak on standard error, also in a run
+    // that reports in messages.
+    return StartServer(nullptr, nullptr);
 }
 
 // What the next run of the utility needs to put things back if this one is
@@ -192,7 +194,10 @@ bool RestoreRun::moveCurrentStateAside()
     if (m_databaseOnly) {
         report(StatusClassInformation, "Stopping the server...");
         if ((IsDemo() || !RunCommandSilently(InstalledUtilityPath(), {QStringLiteral("stop")}))
-            && !StopServer(m_handler)) {
+            && !StopServer()) {
+            // Said where an administrator at the terminal sees it, too.
+            if (m_handler)
+                ReportStatus(nullptr, StatusClassError, 0, "Could not shut down the server");
             return refuse("Could not shut down the server");
         }
         report(StatusClassInformation, "Creating temporary directory...");
@@ -573,7 +578,7 @@ void RestoreRun::finish(bool failed)
             std::this_thread::sleep_for(std::chrono::seconds(5));
         }
         if (!m_restored.isEmpty() || m_databaseOnly)
-            StopServer(m_handler);
+            StopServer();
         DeleteFiles(m_restored);
         if (!MoveFilesAndAbort(m_moved, RestoreRecord::TemporaryPathKey, RestoreRecord::OriginalPathKey,
                                true)) {

@@ -1,4 +1,5 @@
 #include "ServerFiles.h"
+#include "UtilityCommands.h"
 
 #include "backup/FolderDescriptors.h"
 #include "services/RunCommand.h"
@@ -19,10 +20,15 @@ bool MoveFilesAndAbort(const QVariantList &entries, const QString &fromKey, cons
 {
     if (fromKey.isEmpty() || toKey.isEmpty())
         return false;
-    if (IsDebug())
+    if (IsDebug()) {
+        QStringList described;
+        for (const QVariant &entry : entries)
+            described.append(DictionaryDescription(entry.toMap()));
         ReportStatus(nullptr, StatusClassInformation, 0,
-                     "MoveFilesAndAbort: files = %d entries, fromKey = %s, toKey = %s", int(entries.size()),
-                     qUtf8Printable(fromKey), qUtf8Printable(toKey));
+                     "MoveFilesAndAbort: files = (%s), fromKey = %s, toKey = %s",
+                     qUtf8Printable(described.join(QStringLiteral(", "))), qUtf8Printable(fromKey),
+                     qUtf8Printable(toKey));
+    }
     QVariantList moved;
     for (const QVariant &entry : entries) {
         const QVariantMap map = entry.toMap();

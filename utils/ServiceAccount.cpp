@@ -19,9 +19,10 @@ constexpr char groupAdd[] = "/usr/sbin/groupadd";
 constexpr char userAdd[] = "/usr/sbin/useradd";
 constexpr char userDel[] = "/usr/sbin/userdel";
 constexpr char groupDel[] = "/usr/sbin/groupdel";
-// Debian's conventions for a system account that never logs in.
-constexpr char noHome[] = "/nonexistent";
-constexpr char noLoginShell[] = "/usr/sbin/nologin";
+// The server's account never logs in: no home of its own (the folder is
+// never made) and a shell that ends at once.
+constexpr char noHome[] = "/var/empty";
+constexpr char noLoginShell[] = "/usr/bin/false";
 
 std::optional<gid_t> groupID(const QString &name)
 {

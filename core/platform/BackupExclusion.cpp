@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <sys/xattr.h>
 
 namespace {
@@ -14,6 +15,12 @@ bool BackupExclusion::exclude(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
     return ::lsetxattr(native.constData(), attributeName, excludedValue, sizeof(excludedValue) - 1, 0) == 0;
+}
+
+bool BackupExclusion::include(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return ::lremovexattr(native.constData(), attributeName) == 0 || errno == ENODATA;
 }
 
 bool BackupExclusion::isExcluded(const QString &path)

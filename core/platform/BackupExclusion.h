@@ -12,5 +12,7 @@ public:
     // False when the file system keeps no user extended attributes; callers
     // treat the exclusion as a courtesy and go on.
     static bool exclude(const QString &path);
+    // Takes the mark off again; an item without it stays as it is.
+    static bool include(const QString &path);
     static bool isExcluded(const QString &path);
 };

@@ -9,18 +9,28 @@
 #include "TableView.h"
 
 #include "../utils/ScopedEnvironment.h"
+#include "QtTestWaits.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -107,6 +117,21 @@ TEST_F(RestoreWindows, theWindowFitsTheNumberOfSnapshots)
                   texts.noBackupsFoundAlert());
         EXPECT_EQ(delegate.missingSnapshotWindow()->windowTitle(), "Corvan Backup");
         EXPECT_EQ(delegate.selectedSnapshot(), std::nullopt);
+        // The wrapped text has the height its lines need, also once the
+        // menus have their titles.
+        delegate.applicationDidFinishLaunching();
+        auto *alert = delegate.missingSnapshotWindow()->findChild<QLabel *>("noBackupsFoundAlert");
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(delegate.missingSnapshotWindow()));
+        QCoreApplication::processEvents();
+        EXPECT_GE(alert->height(), alert->heightForWidth(alert->width()));
+        // Only the window of several snapshots can be made larger.
+        EXPECT_EQ(delegate.missingSnapshotWindow()->minimumSize(),
+                  delegate.missingSnapshotWindow()->maximumSize());
+        EXPECT_EQ(delegate.singleSnapshotWindow()->minimumSize(),
+                  delegate.singleSnapshotWindow()->maximumSize());
+        EXPECT_NE(delegate.multipleSnapshotsWindow()->minimumSize(),
+                  delegate.multipleSnapshotsWindow()->maximumSize());
     }
 
     m_package.addSnapshot("1", PackageBuilder::info("1", Start, "7.0.1", {"Dr Ada", "Dr Grace"}));
@@ -161,6 +186,9 @@ TEST_F(RestoreWindows, theWindowFitsTheNumberOfSnapshots)
             EXPECT_EQ(model->index(row, 0).data(Qt::FontRole).value<QFont>().bold(), row == 0) << row;
         }
         EXPECT_EQ(versions, QStringList({"7.1.0", "7.0.2", "7.0.1"}));
+        // Every column is in view, the version too, with no scrolling.
+        CORVAN_TRY_VERIFY(table->horizontalHeader()->length() <= table->viewport()->width()
+                          && table->horizontalScrollBar()->maximum() == 0);
         // The newest is chosen; choosing another row chooses that snapshot.
         EXPECT_EQ(delegate.selectedSnapshotIndex(), 0);
         EXPECT_TRUE(table->selectionModel()->isRowSelected(0, QModelIndex()));
@@ -193,12 +221,100 @@ TEST_F(RestoreWindows, theNamedPackageIsTheOneListed)
     QStringList menus;
     for (const QAction *menu : delegate.singleSnapshotWindow()->menuBar()->actions())
         menus.append(menu->text());
-    EXPECT_EQ(menus, QStringList({"Corvan Restore", "File", "Edit", "Window"}));
+    EXPECT_EQ(menus, QStringList({"Corvan Restore", "File", "Edit", "Window", "Help"}));
     QStringList items;
     for (const QAction *item :
          delegate.singleSnapshotWindow()->menuBar()->actions().value(0)->menu()->actions())
         items.append(item->text());
     EXPECT_EQ(items, QStringList({"About Corvan Restore", "Hide Corvan Restore", "Quit Corvan Restore"}));
+}
+
+// Return and Enter press the window's Restore Backup button, also while the
+// focus is on Quit, and only while a snapshot is chosen.
+TEST_F(RestoreWindows, returnAndEnterPressTheRestoreButton)
+{
+    m_package.addSnapshot("1", PackageBuilder::info("1", Start, "7.0.1"));
+    m_package.addSnapshot("2", PackageBuilder::info("2", Start.addDays(1), "7.0.2"));
+    AppDelegate delegate(m_package.path(), m_package.path() + "/Contents/MacOS");
+    QMainWindow *window = delegate.multipleSnapshotsWindow();
+    auto *quit = window->findChild<QPushButton *>("quitButton");
+    ASSERT_NE(quit, nullptr);
+    const auto focusOnQuit = [&] {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window) && (quit->setFocus(), true);
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        ASSERT_TRUE(focusOnQuit());
+        AlertAnswerer answerer({"Cancel"});
+        QTest::keyClick(quit, key);
+        ASSERT_EQ(answerer.alerts().size(), 1) << key;
+        EXPECT_EQ(answerer.alerts().first().text, LocalizedStrings::sharedInstance().restoreBackupTitle());
+    }
+    delegate.setSelectedSnapshotIndex(-1);
+    ASSERT_TRUE(focusOnQuit());
+    AlertAnswerer none({});
+    QTest::keyClick(quit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(none.alerts().isEmpty());
+}
+
+class HelpPageRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// Help opens the help pages in the browser: the maker's, or those the
+// machine's setting names, but never an address that is not a secure one.
+TEST_F(RestoreWindows, helpOpensTheHelpPagesOfASecureAddressOnly)
+{
+    QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    HelpPageRecorder recorder;
+    for (const char *scheme : {"https", "http", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    const auto restoreHandlers = qScopeGuard([] {
+        for (const char *scheme : {"https", "http", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    });
+
+    AppDelegate delegate(m_package.path(), m_package.path() + "/Contents/MacOS");
+    delegate.applicationDidFinishLaunching();
+    QAction *help = nullptr;
+    for (QAction *menu : delegate.singleSnapshotWindow()->menuBar()->actions()) {
+        if (menu->text() == "Help" && menu->menu() && !menu->menu()->actions().isEmpty())
+            help = menu->menu()->actions().first();
+    }
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->text(), "Corvan Restore Help");
+    EXPECT_EQ(help->shortcut(), QKeySequence(QKeySequence::HelpContents));
+
+    const struct
+    {
+        const char *setting; // nullptr: none
+        const char *opened; // nullptr: nothing opens
+    } cases[] = {
+        {nullptr, "https://help.corvan.com/"},
+        {"https://help.example.org/restore", "https://help.example.org/restore"},
+        {"http://help.example.org/", nullptr},
+        {"file:///etc/passwd", nullptr},
+    };
+    for (const auto &each : cases) {
+        QSettings settings(QStringLiteral("Corvan"));
+        if (each.setting)
+            settings.setValue("CorvanRestore/HelpURL", QString::fromLatin1(each.setting));
+        else
+            settings.remove("CorvanRestore/HelpURL");
+        settings.sync();
+        recorder.opened.clear();
+        help->trigger();
+        EXPECT_EQ(recorder.opened,
+                  each.opened ? QList<QUrl> {QUrl(QString::fromLatin1(each.opened))} : QList<QUrl> {})
+            << (each.setting ? each.setting : "no setting");
+    }
 }
 
 TEST_F(RestoreRun, confirmingRunsTheChosenSnapshotsUtilityAndFollowsItsReports)
@@ -442,3 +558,5 @@ TEST_F(RestoreRun, theNamedPackageIsTheOneRestored)
     EXPECT_EQ(runs(), QList<QStringList>(
                           {{"uid=0", "restore", "--message", "--path", other.path(), "--snapshot-id", "4"}}));
 }
+
+#include "RestoreFlowTest.moc"

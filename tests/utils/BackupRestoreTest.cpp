@@ -5,6 +5,7 @@
 
 #include "UtilityFixture.h"
 
+#include "platform/BackupExclusion.h"
 #include "services/MessageHandler.h"
 #include "services/StatusReport.h"
 #include "services/StatusReports.h"
@@ -506,6 +507,31 @@ TEST_F(BackupRestore, aPackageWithoutBlobListOrFinishedSnapshotRestoresNothing)
     result = run({"backup", "--path", m_package, "--type", "manual"});
     ASSERT_EQ(result.exitCode, 0) << result.err.constData();
     const DatabaseState before = databaseState();
+    // The system's backups leave the package and its snapshot out only while
+    // they are written.
+    const QString first = m_package + "/Contents/Snapshots/1";
+    EXPECT_FALSE(BackupExclusion::isExcluded(m_package));
+    EXPECT_FALSE(BackupExclusion::isExcluded(first));
+
+    // A backup that breaks off leaves its snapshot out of them.
+    const QString dumpProgram = m_install + "/bin/pg_dump";
+    const QString dumpTarget = QFileInfo(dumpProgram).symLinkTarget();
+    ASSERT_FALSE(dumpTarget.isEmpty());
+    ASSERT_TRUE(QFile::remove(dumpProgram));
+    {
+        QFile failing(dumpProgram);
+        ASSERT_TRUE(failing.open(QIODevice::WriteOnly));
+        failing.write("#!/bin/sh\nexit 1\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dumpProgram).constData(), 0755), 0);
+    result = run({"backup", "--overwrite", "--path", m_package, "--type", "manual"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("ERROR: Could not back up the corvan database\n"))
+        << result.err.constData();
+    ASSERT_TRUE(QFile::remove(dumpProgram) && QFile::link(dumpTarget, dumpProgram));
+    EXPECT_TRUE(BackupExclusion::isExcluded(m_package + "/Contents/Snapshots/2"));
+    EXPECT_FALSE(BackupExclusion::isExcluded(m_package));
+    EXPECT_FALSE(BackupExclusion::isExcluded(first));
 
     ASSERT_TRUE(QFile::remove(m_package + "/Contents/Snapshots/1/blobs.plist"));
     result = run({"restore", "--message", "--path", m_package});

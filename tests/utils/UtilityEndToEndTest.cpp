@@ -138,6 +138,14 @@ void UtilityEndToEnd::runLifecycle()
                                  + "</port>"))
         << service.constData();
     EXPECT_TRUE(accountExists(m_account));
+    if (!m_readOnly) {
+        // The account the utility made: the server's, and nobody's to log in with.
+        const struct passwd *entry = ::getpwnam(m_account.toLocal8Bit().constData());
+        ASSERT_TRUE(entry);
+        EXPECT_STREQ(entry->pw_gecos, "Corvan Server");
+        EXPECT_STREQ(entry->pw_dir, "/var/empty");
+        EXPECT_STREQ(entry->pw_shell, "/usr/bin/false");
+    }
     EXPECT_TRUE(QFileInfo(m_install + "/utils/corvan_utility").isExecutable());
     EXPECT_EQ(QFileInfo(m_install + "/bin/pg_ctl").symLinkTarget(), "/usr/lib/postgresql/15/bin/pg_ctl");
     const QByteArray unit = readFile(m_root + "/etc/systemd/system/corvan-database.service");
@@ -305,7 +313,7 @@ TEST_F(UtilityEndToEnd, lifecycleWritesNothingOutsideItsFolders)
     ASSERT_EQ(runProgram("/usr/sbin/groupadd", {"--system", m_account}), 0);
     ASSERT_EQ(
         runProgram("/usr/sbin/useradd", {"--system", "--gid", m_account, "--no-create-home", "--home-dir",
-                                         "/nonexistent", "--shell", "/usr/sbin/nologin", m_account}),
+                                         "/var/empty", "--shell", "/usr/bin/false", m_account}),
         0);
     m_readOnly = true;
     runLifecycle();

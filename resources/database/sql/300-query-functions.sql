@@ -61,25 +61,8 @@ LANGUAGE sql IMMUTABLE STRICT SET search_path = pg_catalog, pg_temp AS $$
     SELECT password ~ '^md5[0-9a-f]{32}$' OR password ~ '^SCRAM-SHA-256\$'
 $$;
 
-CREATE FUNCTION create_user(user_name text, password text) RETURNS boolean
-LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-BEGIN
-    IF user_name IS NULL OR password IS NULL OR length(user_name) = 0 OR length(password) = 0
-       OR public.corvan_is_password_verifier(password)
-       OR NOT public.corvan_caller_is_superuser()
-       OR EXISTS (SELECT 1 FROM pg_roles WHERE rolname = user_name) THEN
-        RETURN false;
-    END IF;
-    EXECUTE format('CREATE ROLE %I LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE IN ROLE corvan_staff PASSWORD %L',
-                   user_name, password);
-    RETURN true;
-EXCEPTION WHEN OTHERS THEN
-    RETURN false;
-END
-$$;
-
--- set_user_password, which also applies the office's password rule: in
--- 306-user-password.sql, which the upgrade also runs.
+-- create_user and set_user_password, which also apply the office's password
+-- rule: in 306-user-password.sql, which the upgrade also runs.
 
 CREATE FUNCTION set_user_is_active(user_name text, is_active boolean) RETURNS boolean
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$

@@ -519,4 +519,36 @@ TEST_F(StaffLoginsTest, theOfficesStrongPasswordRuleHoldsWhileItIsOn)
     dropLogins({admin, clerk});
 }
 
+// A new login's first password obeys the same rule: an administrator who
+// calls create_user from a plain SQL client makes no login with a weak one.
+TEST_F(StaffLoginsTest, aNewLoginsFirstPasswordObeysTheOfficesRule)
+{
+    const QString admin = unique("test_admin"), weak = unique("test_weak"), strong = unique("test_strong"),
+                  later = unique("test_later");
+    staffMember(admin, QStringLiteral("Admin-pw-1"), true);
+    CorvanTest::Connection asAdmin = login(admin, QStringLiteral("Admin-pw-1"));
+    ASSERT_TRUE(asAdmin);
+    exec(QStringLiteral("INSERT INTO integer_default (name, default_value) "
+                        "VALUES ('KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE', 1) "
+                        "ON CONFLICT (name) DO UPDATE SET default_value = 1"));
+
+    EXPECT_EQ(call(asAdmin.get(), "create_user", weak, QStringLiteral("a")), QStringLiteral("f"));
+    EXPECT_EQ(call(asAdmin.get(), "create_user", weak, QStringLiteral("Abcde1! ")), QStringLiteral("f"))
+        << "seven characters once the trailing space is gone";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(weak)),
+              QStringLiteral("0"))
+        << "a refused password makes no role";
+    EXPECT_EQ(call(asAdmin.get(), "create_user", strong, QStringLiteral("Abcdef1. ")), QStringLiteral("t"));
+    EXPECT_TRUE(login(strong, QStringLiteral("Abcdef1. "))) << "stored as given";
+
+    exec(QStringLiteral("UPDATE integer_default SET default_value = 0 "
+                        "WHERE name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE'"));
+    EXPECT_EQ(call(asAdmin.get(), "create_user", later, QStringLiteral("a")), QStringLiteral("t"));
+    EXPECT_TRUE(login(later, QStringLiteral("a")));
+
+    asAdmin.reset();
+    exec(QStringLiteral("DELETE FROM integer_default WHERE name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE'"));
+    dropLogins({admin, strong, later});
+}
+
 } // namespace

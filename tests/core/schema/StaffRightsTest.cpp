@@ -139,6 +139,7 @@ const QSet<QString> &ownersFunctions()
         QStringLiteral("corvan_is_password_verifier(text)"),
         QStringLiteral("corvan_password_is_strong(text)"),
         QStringLiteral("corvan_office_enforces_strong_passwords()"),
+        QStringLiteral("corvan_office_refuses_password(text)"),
     };
     return functions;
 }
