@@ -531,7 +531,8 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
                 const int tag = phone.type.toInt(&isNumber);
                 if (type.isEmpty() && isNumber)
                     type = codeName(CorvanStrings_PhoneType, tag).value_or(QString());
-                phones.append(QStringLiteral("%1: %2").arg(type, phone.number));
+                phones.append(QStringLiteral("%1: %2").arg(
+                    type, environment.phoneNumberForDisplay(phone.number).value_or(phone.number)));
             }
             cells.append(phones.join(u'\n'));
         }

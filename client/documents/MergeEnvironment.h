@@ -65,4 +65,8 @@ struct MergeEnvironment
     // The label of the first staff member with that user name; none for
     // none.
     std::optional<QString> labelForStaffWithUsername(const std::optional<QString> &userName) const;
+    // A phone number as documents print it: formatted for the region of the
+    // workstation's locale while the office formats numbers automatically,
+    // else as typed.
+    std::optional<QString> phoneNumberForDisplay(const std::optional<QString> &number) const;
 };

@@ -227,7 +227,7 @@ TEST_F(PrintoutsTest, PersonLetterInWordRtfAndPages)
     patient.rowID = 3;
     const QString expected =
         QStringLiteral("Dear Zoë O'Neil & <Co>,\nborn March 4, 1980 (Female), allergies: No Allergies\n"
-                       "12 Rue \"Main\", Montréal\niPhone: 514-555-0100\nDoctor Duval []");
+                       "12 Rue \"Main\", Montréal\niPhone: (514) 555-0100\nDoctor Duval []");
     for (const char *kind : {"docx", "rtf", "pages"}) {
         const QString merged =
             m_manager->mailMergePersonTemplate(path(QStringLiteral("Letter.") + QLatin1String(kind)),
@@ -417,8 +417,8 @@ TEST_F(PrintoutsTest, DaySheetOfTwoDays)
             "Tuesday, March 5, 2024 - Wednesday, March 6, 2024\n"
             "Date | Time | Staff | Patient | Phone | Location | Reason | Comment | Status\n"
             "Mar 5, 2024 | 9:00%1AM |  |  |  | Chair 2 | Block |  | \n"
-            "Mar 5, 2024 | 9:30%1AM | Dr Duval | Zoë O'Neil & <Co> | iPhone: 514-555-0100 / work: "
-            "514-555-0199 "
+            "Mar 5, 2024 | 9:30%1AM | Dr Duval | Zoë O'Neil & <Co> | iPhone: (514) 555-0100 / work: "
+            "(514) 555-0199 "
             "| Main Clinic / Chair 1 | Check-up | Bring X-rays | Confirmed\n"
             "Mar 5, 2024 | XX-10:00%1AM | Dr Duval | Max Other |  | Main Clinic / Chair 1 | Cancelled visit "
             "|  | Cancelled\n"

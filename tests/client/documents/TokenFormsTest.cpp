@@ -5,6 +5,8 @@
 #include "documents/KRTokenGenerator.h"
 #include "documents/MSTablePrint.h"
 #include "documents/MergeEnvironment.h"
+#include "records/CorvanPersonPhone.h"
+#include "records/CorvanStaff.h"
 #include "support/Decimal.h"
 #include "support/Timestamp.h"
 #include "vocabulary/CorvanStrings.h"
@@ -217,6 +219,44 @@ TEST_F(TokenFormsTest, CodeTableNamesAndTheKeyStack)
         {QStringLiteral("patient"), QStringLiteral("whole")},
         {QStringLiteral("patient_address_home_box"), QStringLiteral("X")}};
     EXPECT_EQ(generator.tokenDictionary(), expected);
+}
+
+TEST_F(TokenFormsTest, StaffFollowsTheDocumentsLanguageAndPhonesTheFormattingPreference)
+{
+    // The staff family writes its row ID in the catalogue's default
+    // language and everything else, its dates too, in the document's.
+    CorvanStaff staff;
+    staff.rowID = 7;
+    staff.dateCreated = Timestamp(QDate(2024, 1, 5), QTime(9, 30));
+    const QMap<QString, QString> french = forms(
+        [&](KRTokenGenerator &g) { g.addTokensForStaff(staff, QStringLiteral("S"), QStringLiteral("fr")); },
+        QStringLiteral("S"));
+    EXPECT_EQ(french.value(QStringLiteral("dateCreated_long")), QStringLiteral("5 janvier 2024"));
+    EXPECT_EQ(french.value(QStringLiteral("rowID")), QStringLiteral("7"));
+
+    struct Case
+    {
+        bool formatted;
+        const char *typed;
+        const char *printed;
+    };
+    const Case cases[] = {{true, "5145550100", "(514) 555-0100"},
+                          {true, "+33 1 42 68 53 00", "+33 1 42 68 53 00"},
+                          {true, "front desk", "front desk"},
+                          {false, "5145550100", "5145550100"}};
+    for (const Case &c : cases) {
+        m_environment.automaticallyFormatPhoneNumbers = c.formatted;
+        CorvanPersonPhone phone;
+        phone.number = QString::fromLatin1(c.typed);
+        phone.type = 3;
+        const QMap<QString, QString> written = forms(
+            [&](KRTokenGenerator &g) {
+                g.addTokensForPhone(&phone, QStringLiteral("P"), QStringLiteral("en"));
+            },
+            QStringLiteral("P"));
+        EXPECT_EQ(written.value(QStringLiteral("number")), QString::fromLatin1(c.printed)) << c.typed;
+        EXPECT_EQ(written.value(QStringLiteral("type_string")), QStringLiteral("iPhone")) << c.typed;
+    }
 }
 
 // The tables of a document, in order.
