@@ -39,6 +39,7 @@
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/PersonSearchTableViewController_DataObject.h"
 #include "database/QDSession.h"
+#include "documents/KRDataToLocale.h"
 #include "documents/MergedFileFolder.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "mediabrowser/ImagePageLayoutViewController.h"
@@ -499,6 +500,8 @@ void CorvanAppDelegate::initializeApplicationElementsIfNeeded()
     m_sharedPermissionsManager = KRPermissionsManager::sharedInstance();
     setDebuggingState(false);
     Globals::sharedInstance();
+    // The localized names that printouts look up, live from now on.
+    KRDataToLocale::sharedInstance();
     // The template catalogue, fetched again once a day when it is old.
     OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
     connect(m_loginManager, &LoginManager::dailyTimerInfoChanged, &templates, [this, &templates] {

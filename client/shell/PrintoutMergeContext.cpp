@@ -2,6 +2,7 @@
 
 #include "access/CorvanQueries.h"
 #include "documents/CatalogueMergeTexts.h"
+#include "documents/KRDataToLocale.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
@@ -27,5 +28,6 @@ PrintoutMergeContext PrintoutMergeContext::current()
     const Globals &globals = Globals::sharedInstance();
     environment.staff = globals.allStaffRows().value_or(QList<CorvanStaff>());
     environment.locations = globals.allLocationRows().value_or(QList<CorvanLocation>());
+    KRDataToLocale::sharedInstance().snapshotInto(environment);
     return context;
 }
