@@ -26,6 +26,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -89,12 +90,31 @@ QString extensionOf(const QString &path)
 
 } // namespace
 
+namespace {
+
+QMutex programAlertsMutex;
+std::shared_ptr<MergeAlerts> programAlertsSlot;
+
+} // namespace
+
 KRMailMergeManager::KRMailMergeManager(CorvanQueries &queries, MergedFileFolder folder,
                                        std::shared_ptr<MergeAlerts> alerts)
     : m_queries(queries)
     , m_folder(std::move(folder))
-    , m_alerts(std::move(alerts))
+    , m_alerts(alerts ? std::move(alerts) : programAlerts())
 { }
+
+void KRMailMergeManager::setProgramAlerts(std::shared_ptr<MergeAlerts> alerts)
+{
+    const QMutexLocker lock(&programAlertsMutex);
+    programAlertsSlot = std::move(alerts);
+}
+
+std::shared_ptr<MergeAlerts> KRMailMergeManager::programAlerts()
+{
+    const QMutexLocker lock(&programAlertsMutex);
+    return programAlertsSlot;
+}
 
 void KRMailMergeManager::swapTokensInString(QString &string, const TokenDictionary &dictionary)
 {

@@ -48,8 +48,15 @@ public:
     using TokenDictionary = MergeTokens::TokenDictionary;
     using Table = KRTokenDataConversion::Table;
 
+    // Without alerts of its own the engine posts them to the program's
+    // (setProgramAlerts); without those, it logs them.
     explicit KRMailMergeManager(CorvanQueries &queries, MergedFileFolder folder = MergedFileFolder(),
                                 std::shared_ptr<MergeAlerts> alerts = nullptr);
+
+    // Where the alerts of every engine made without alerts go; the program
+    // installs its presenter at launch. Safe from any thread.
+    static void setProgramAlerts(std::shared_ptr<MergeAlerts> alerts);
+    static std::shared_ptr<MergeAlerts> programAlerts();
 
     const MergedFileFolder &mergedFileFolder() const { return m_folder; }
 

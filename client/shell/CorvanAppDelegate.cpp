@@ -40,6 +40,8 @@
 #include "contacts/PersonSearchTableViewController_DataObject.h"
 #include "database/QDSession.h"
 #include "documents/KRDataToLocale.h"
+#include "documents/KRMailMergeManager.h"
+#include "documents/MergeAlertPresenter.h"
 #include "documents/MergedFileFolder.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "mediabrowser/ImagePageLayoutViewController.h"
@@ -151,6 +153,7 @@ CorvanAppDelegate::~CorvanAppDelegate()
     if (Globals::appDelegate() == this) {
         Globals::setAppDelegate(nullptr);
         ScreenServices::uninstall();
+        KRMailMergeManager::setProgramAlerts(nullptr);
     }
     if (m_madeUpdateManager)
         UpdateManager::sharedInstance().setContext(nullptr);
@@ -202,6 +205,8 @@ void CorvanAppDelegate::applicationDidFinishLaunching()
 
     step(StartupStep::CleanMergedDocuments);
     MergedFileFolder().cleanUp();
+    // A printout that cannot be merged says why.
+    KRMailMergeManager::setProgramAlerts(std::make_shared<MergeAlertPresenter>());
 
     step(StartupStep::ApplyAppearance);
     connect(m_preferences, &KRUserDefaultsManager::integerDefaultsChanged, this,

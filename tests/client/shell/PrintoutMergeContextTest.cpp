@@ -1,15 +1,23 @@
 // What a printout takes with it when it starts: the catalogue's localized
 // names, live from the database the client is connected to, so that every
 // printout (not only the price list's) prints a product or diagnosis under
-// its name in the document's language, as edited on any workstation.
+// its name in the document's language, as edited on any workstation. And
+// what it says when it cannot be merged.
 
 #include "shell/PrintoutMergeContext.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
+#include "ScriptedAlertPresenter.h"
 #include "documents/KRDataToLocale.h"
+#include "documents/KRMailMergeManager.h"
+#include "documents/MergeAlertPresenter.h"
 #include "records/CorvanDiagnosis.h"
 #include "records/CorvanProduct.h"
+
+#include <QFile>
+#include <QObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +66,38 @@ TEST_F(PrintoutMergeContextTest, carriesTheLocalizedNamesAsEditedOnAnyWorkstatio
 
     ASSERT_TRUE(other.exec("UPDATE localized_product_name SET localized_name = 'Détartrage'"));
     EXPECT_EVENTUALLY_EQ(product("fr"), QStringLiteral("Détartrage"));
+}
+
+TEST_F(PrintoutMergeContextTest, aMergeThatCannotBeDoneSaysWhyOnTheMainThread)
+{
+    ASSERT_TRUE(source().connectAndPublish());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString notATemplate = folder.filePath(QStringLiteral("Letter.txt"));
+    QFile file(notATemplate);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("$:person_nameLast:$");
+    file.close();
+
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    KRMailMergeManager::setProgramAlerts(std::make_shared<MergeAlertPresenter>());
+    CorvanQueries *queries = source().queriesInstance();
+    // The printouts' way: an engine without alerts of its own, on a worker.
+    QObject screen;
+    QString merged = QStringLiteral("not yet");
+    KRMailMergeManager::mergeInBackground(
+        [queries, notATemplate] {
+            KRMailMergeManager manager(*queries);
+            return manager.mailMergeTemplate(notATemplate, KRMailMergeManager::TokenDictionary());
+        },
+        &screen, [&](const QString &result) { merged = result; });
+    EXPECT_EVENTUALLY(alerts.alerts().size() == 1 && merged.isEmpty());
+    KRMailMergeManager::setProgramAlerts(nullptr);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Execution Error"));
+    EXPECT_EQ(alerts.alerts().first().informativeText,
+              QStringLiteral("The data merge can only work on files of type '.pages' or '.docx'."));
 }
 
 } // namespace
