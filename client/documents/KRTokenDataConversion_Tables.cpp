@@ -148,7 +148,7 @@ std::optional<Table> corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
             // The generic words follow the workstation's language, as on
             // screen, not the document's.
             if (const auto key = genericTransactionWordKey(*transaction.transactionType))
-                type = environment.text(*key, QString());
+                type = environment.text(*key, environment.workstationLanguageCode);
         }
         if (showProduct) {
             const QString name = valueOf(d, QStringLiteral("product_name"));

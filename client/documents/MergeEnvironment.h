@@ -35,6 +35,10 @@ struct MergeEnvironment
     // Money and quantities follow the workstation's locale whatever the
     // language of the document.
     QLocale workstationLocale;
+    // The language the program is shown in when the printout starts (the
+    // catalogue's current language); a few printed words follow it rather
+    // than the document's.
+    QString workstationLanguageCode;
     MergeTaxDefault tax1;
     MergeTaxDefault tax2;
     bool automaticallyFormatPhoneNumbers = true;

@@ -4,6 +4,7 @@
 #include "documents/CatalogueMergeTexts.h"
 #include "documents/KRDataToLocale.h"
 #include "shell/KRUserDefaultsManager.h"
+#include "text/LocalizedStrings.h"
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
 
@@ -17,6 +18,8 @@ PrintoutMergeContext PrintoutMergeContext::current()
     MergeEnvironment &environment = context.environment;
     environment.texts = std::make_shared<CatalogueMergeTexts>();
     environment.workstationLocale = QLocale::system();
+    if (const LocalizedStrings *strings = LocalizedStrings::sharedInstance())
+        environment.workstationLanguageCode = strings->currentLanguageCode();
     if (KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance()) {
         environment.tax1 = {preferences->tax1Name(), preferences->tax1Rate(),
                             preferences->tax1RatePercentString()};

@@ -5,6 +5,7 @@
 // the ledger's own figures for the same rows.
 
 #include "DocumentFixtures.h"
+#include "PseudoLanguage.h"
 #include "QueriesTest.h"
 
 #include "documents/CatalogueMergeTexts.h"
@@ -20,6 +21,7 @@
 #include "records/CorvanQuote.h"
 #include "records/CorvanStaff.h"
 #include "results/CorvanPatientBillingTableViewDataResult.h"
+#include "text/LocalizedStrings.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
 #include <QCoreApplication>
@@ -331,6 +333,22 @@ TEST_F(PrintoutsTest, InvoiceOfThirtyTransactionsAgreesWithTheLedger)
     expected.append(lead + QStringLiteral(" | Balance | ") + usd(charges + payments));
     expected.append(QStringLiteral("Balance due: ") + usd(*ledger.last()->runningBalance));
     EXPECT_EQ(read.text, expected.join(u'\n'));
+}
+
+TEST_F(PrintoutsTest, APaymentMethodLeftOutReadsInTheWorkstationsLanguage)
+{
+    // An English invoice printed on a workstation shown in another
+    // language: the generic word of a payment follows the workstation.
+    CorvanTest::PseudoLanguage shown(LocalizedStrings::sharedInstance());
+    shown.activate();
+    m_environment.workstationLanguageCode = CorvanTest::PseudoLanguage::code;
+    const auto payment = CorvanQueryAdditions(queries()).patientTransactionWithRowID(104);
+    ASSERT_TRUE(payment && *payment->amount < Decimal(0));
+    const auto rows = KRTokenDataConversion::corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
+        {*payment}, false, false, false, QStringLiteral("en"), m_environment, queries());
+    ASSERT_TRUE(rows && rows->size() > 1);
+    EXPECT_EQ(rows->at(0).at(0), QStringLiteral("Date"));
+    EXPECT_EQ(rows->at(1).at(1), CorvanTest::PseudoLanguage::marked(QStringLiteral("Payment")));
 }
 
 TEST_F(PrintoutsTest, ClaimFormListsItsLinesInAFixedOrder)
