@@ -133,7 +133,8 @@ void KRMailMergeManager::postAlert(const QString &titleKey, const QString &textK
 }
 
 void KRMailMergeManager::logKeysFromDictionary(const TokenDictionary &dictionary, const QString &comment,
-                                               const MergeEnvironment &environment) const
+                                               const MergeEnvironment &environment,
+                                               const QString &templatePath) const
 {
     if (!environment.debuggingState)
         return;
@@ -142,6 +143,16 @@ void KRMailMergeManager::logKeysFromDictionary(const TokenDictionary &dictionary
     QStringList keys = dictionary.keys();
     keys.sort(Qt::CaseInsensitive);
     qDebug().noquote() << QStringLiteral("Logging %1 key and values are:\n%2").arg(comment, keys.join(u'\n'));
+    // A Word template names its merge fields after the keys, which are
+    // joined with underscores.
+    if (extensionOf(templatePath) != QLatin1String("docx"))
+        return;
+    for (const QString &key : std::as_const(keys)) {
+        if (key.contains(u'.'))
+            qDebug().noquote() << QStringLiteral(
+                                      "The key %1 should be using underscore instead of period notation")
+                                      .arg(key);
+    }
 }
 
 QString KRMailMergeManager::mailMergeTemplate(const QString &templatePath,
@@ -331,7 +342,8 @@ QString KRMailMergeManager::mailMergePersonTemplate(
         person, personLabel, doctorLabel, referrerLabel, guarantorLabel, otherGuarantorLabel, languageCode,
         environment, m_queries);
     if (dictionary)
-        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergePersonTemplate"), environment);
+        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergePersonTemplate"), environment,
+                              templatePath);
     return mailMergeTemplate(templatePath, dictionary);
 }
 
@@ -354,7 +366,8 @@ QString KRMailMergeManager::mailMergeTransactionTemplate(
               "transaction_totalAmountReceived_money");
         alias("patientTransaction_totalAmountReceivedCalculated_money_negated",
               "transaction_totalAmountReceived_money_negated");
-        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeTransactionTemplate"), environment);
+        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeTransactionTemplate"), environment,
+                              templatePath);
     }
     return mailMergeTemplate(templatePath, dictionary);
 }
@@ -369,7 +382,8 @@ QString KRMailMergeManager::mailMergeCorvanCMS1500Template(const QString &templa
         QStringLiteral("referrer"), QStringLiteral("guarantor"), QStringLiteral("otherGuarantor"),
         QStringLiteral("facility"), languageCode, environment, m_queries);
     if (dictionary)
-        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeCorvanCMS1500Template"), environment);
+        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeCorvanCMS1500Template"), environment,
+                              templatePath);
     return mailMergeTemplate(templatePath, dictionary);
 }
 
@@ -396,7 +410,7 @@ QString KRMailMergeManager::mergeTableDocument(const QString &templatePath, cons
                                                int documentTableNumber,
                                                const std::function<std::optional<Table>()> &rows)
 {
-    logKeysFromDictionary(dictionary, comment, environment);
+    logKeysFromDictionary(dictionary, comment, environment, templatePath);
     if (documentTableNumber <= 0)
         return {};
     const std::optional<Table> table = rows();

@@ -165,8 +165,10 @@ public:
 
 private:
     void postAlert(const QString &titleKey, const QString &textKey, const QStringList &arguments = {}) const;
+    // While debugging: the dictionary's keys under the comment, and for a
+    // Word template each key that holds a period.
     void logKeysFromDictionary(const TokenDictionary &dictionary, const QString &comment,
-                               const MergeEnvironment &environment) const;
+                               const MergeEnvironment &environment, const QString &templatePath) const;
     // The common checks of the table kinds: a Word template that exists.
     bool acceptsTableTemplate(const QString &templatePath) const;
     // Logs the dictionary's keys under the comment, then merges the table the
