@@ -49,17 +49,44 @@ QString lookUp(const QList<Record> &rows, std::optional<qint32> Record::*itemKey
 
 } // namespace
 
-void KRDataToLocale::initializeQueries(CorvanQueries *queries)
+KRDataToLocale::KRDataToLocale(QObject *parent)
+    : MobileObject(parent)
+{ }
+
+KRDataToLocale &KRDataToLocale::sharedInstance()
 {
+    static KRDataToLocale *shared = create<KRDataToLocale>();
+    return *shared;
+}
+
+void KRDataToLocale::initializeQueries()
+{
+    CorvanQueries *queries = queriesInstance();
     m_localizedDiagnosisQuery = queries ? queries->allLocalizedDiagnosisNameRows() : nullptr;
     m_localizedProductQuery = queries ? queries->allLocalizedProductNameRows() : nullptr;
     m_localizedGroupingQuery = queries ? queries->allLocalizedGroupingNameRows() : nullptr;
     m_localizedEventGroupingQuery = queries ? queries->allLocalizedEventGroupingNameRows() : nullptr;
     for (const auto &query : {m_localizedDiagnosisQuery, m_localizedProductQuery, m_localizedGroupingQuery,
                               m_localizedEventGroupingQuery}) {
-        if (query)
+        // Registered, a query runs again whenever its table changes; no one
+        // listens, lookups read its rows when asked.
+        if (query) {
+            query->registerForTableChanges();
             query->start();
+        }
     }
+}
+
+void KRDataToLocale::resetActiveQueries()
+{
+    MobileObject::resetActiveQueries();
+    initializeQueries();
+}
+
+void KRDataToLocale::abortActiveQueries()
+{
+    MobileObject::abortActiveQueries();
+    initializeQueries();
 }
 
 void KRDataToLocale::snapshotInto(MergeEnvironment &environment) const

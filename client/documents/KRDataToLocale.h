@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/MobileObject.h"
+
 #include <QString>
 
 #include <memory>
@@ -13,20 +15,25 @@ class QDQuery;
 struct MergeEnvironment;
 
 // The names of diagnoses, products, groupings and event groupings in a
-// language. The object keeps the four tables of localized names as live
-// queries of the current data layer, so a lookup runs no query of its own
-// and follows every change made on any workstation; a merge takes their
-// rows into its environment when it starts and looks names up there.
-class KRDataToLocale
+// language. The one instance keeps the four tables of localized names as
+// live queries of the current data layer, built again whenever the login
+// manager publishes another, so a lookup runs no query of its own and
+// follows every change made on any workstation; a printout takes their rows
+// into its environment when it starts and looks names up there.
+class KRDataToLocale : public MobileObject
 {
 public:
-    KRDataToLocale() = default;
+    explicit KRDataToLocale(QObject *parent = nullptr);
 
-    // Builds and starts the four queries on the data layer (none clears
-    // them). Called again whenever the login manager publishes another one.
-    void initializeQueries(CorvanQueries *queries);
-    void resetActiveQueries(CorvanQueries *queries) { initializeQueries(queries); }
-    void abortActiveQueries(CorvanQueries *queries) { initializeQueries(queries); }
+    // Made on first use and set up on the main thread; the program makes it
+    // at launch, so that its rows are there by the first printout.
+    static KRDataToLocale &sharedInstance();
+
+    // Builds and starts the four queries on the current data layer (none
+    // clears them).
+    void initializeQueries();
+    void resetActiveQueries() override;
+    void abortActiveQueries() override;
 
     // Copies the queries' current rows (ascending row ID) into the
     // environment; no rows before a query's first run.

@@ -26,6 +26,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
@@ -89,12 +90,31 @@ QString extensionOf(const QString &path)
 
 } // namespace
 
+namespace {
+
+QMutex programAlertsMutex;
+std::shared_ptr<MergeAlerts> programAlertsSlot;
+
+} // namespace
+
 KRMailMergeManager::KRMailMergeManager(CorvanQueries &queries, MergedFileFolder folder,
                                        std::shared_ptr<MergeAlerts> alerts)
     : m_queries(queries)
     , m_folder(std::move(folder))
-    , m_alerts(std::move(alerts))
+    , m_alerts(alerts ? std::move(alerts) : programAlerts())
 { }
+
+void KRMailMergeManager::setProgramAlerts(std::shared_ptr<MergeAlerts> alerts)
+{
+    const QMutexLocker lock(&programAlertsMutex);
+    programAlertsSlot = std::move(alerts);
+}
+
+std::shared_ptr<MergeAlerts> KRMailMergeManager::programAlerts()
+{
+    const QMutexLocker lock(&programAlertsMutex);
+    return programAlertsSlot;
+}
 
 void KRMailMergeManager::swapTokensInString(QString &string, const TokenDictionary &dictionary)
 {
@@ -113,7 +133,8 @@ void KRMailMergeManager::postAlert(const QString &titleKey, const QString &textK
 }
 
 void KRMailMergeManager::logKeysFromDictionary(const TokenDictionary &dictionary, const QString &comment,
-                                               const MergeEnvironment &environment) const
+                                               const MergeEnvironment &environment,
+                                               const QString &templatePath) const
 {
     if (!environment.debuggingState)
         return;
@@ -122,6 +143,16 @@ void KRMailMergeManager::logKeysFromDictionary(const TokenDictionary &dictionary
     QStringList keys = dictionary.keys();
     keys.sort(Qt::CaseInsensitive);
     qDebug().noquote() << QStringLiteral("Logging %1 key and values are:\n%2").arg(comment, keys.join(u'\n'));
+    // A Word template names its merge fields after the keys, which are
+    // joined with underscores.
+    if (extensionOf(templatePath) != QLatin1String("docx"))
+        return;
+    for (const QString &key : std::as_const(keys)) {
+        if (key.contains(u'.'))
+            qDebug().noquote() << QStringLiteral(
+                                      "The key %1 should be using underscore instead of period notation")
+                                      .arg(key);
+    }
 }
 
 QString KRMailMergeManager::mailMergeTemplate(const QString &templatePath,
@@ -311,7 +342,8 @@ QString KRMailMergeManager::mailMergePersonTemplate(
         person, personLabel, doctorLabel, referrerLabel, guarantorLabel, otherGuarantorLabel, languageCode,
         environment, m_queries);
     if (dictionary)
-        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergePersonTemplate"), environment);
+        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergePersonTemplate"), environment,
+                              templatePath);
     return mailMergeTemplate(templatePath, dictionary);
 }
 
@@ -334,7 +366,8 @@ QString KRMailMergeManager::mailMergeTransactionTemplate(
               "transaction_totalAmountReceived_money");
         alias("patientTransaction_totalAmountReceivedCalculated_money_negated",
               "transaction_totalAmountReceived_money_negated");
-        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeTransactionTemplate"), environment);
+        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeTransactionTemplate"), environment,
+                              templatePath);
     }
     return mailMergeTemplate(templatePath, dictionary);
 }
@@ -349,7 +382,8 @@ QString KRMailMergeManager::mailMergeCorvanCMS1500Template(const QString &templa
         QStringLiteral("referrer"), QStringLiteral("guarantor"), QStringLiteral("otherGuarantor"),
         QStringLiteral("facility"), languageCode, environment, m_queries);
     if (dictionary)
-        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeCorvanCMS1500Template"), environment);
+        logKeysFromDictionary(*dictionary, QStringLiteral("mailMergeCorvanCMS1500Template"), environment,
+                              templatePath);
     return mailMergeTemplate(templatePath, dictionary);
 }
 
@@ -376,7 +410,7 @@ QString KRMailMergeManager::mergeTableDocument(const QString &templatePath, cons
                                                int documentTableNumber,
                                                const std::function<std::optional<Table>()> &rows)
 {
-    logKeysFromDictionary(dictionary, comment, environment);
+    logKeysFromDictionary(dictionary, comment, environment, templatePath);
     if (documentTableNumber <= 0)
         return {};
     const std::optional<Table> table = rows();

@@ -48,8 +48,15 @@ public:
     using TokenDictionary = MergeTokens::TokenDictionary;
     using Table = KRTokenDataConversion::Table;
 
+    // Without alerts of its own the engine posts them to the program's
+    // (setProgramAlerts); without those, it logs them.
     explicit KRMailMergeManager(CorvanQueries &queries, MergedFileFolder folder = MergedFileFolder(),
                                 std::shared_ptr<MergeAlerts> alerts = nullptr);
+
+    // Where the alerts of every engine made without alerts go; the program
+    // installs its presenter at launch. Safe from any thread.
+    static void setProgramAlerts(std::shared_ptr<MergeAlerts> alerts);
+    static std::shared_ptr<MergeAlerts> programAlerts();
 
     const MergedFileFolder &mergedFileFolder() const { return m_folder; }
 
@@ -158,8 +165,10 @@ public:
 
 private:
     void postAlert(const QString &titleKey, const QString &textKey, const QStringList &arguments = {}) const;
+    // While debugging: the dictionary's keys under the comment, and for a
+    // Word template each key that holds a period.
     void logKeysFromDictionary(const TokenDictionary &dictionary, const QString &comment,
-                               const MergeEnvironment &environment) const;
+                               const MergeEnvironment &environment, const QString &templatePath) const;
     // The common checks of the table kinds: a Word template that exists.
     bool acceptsTableTemplate(const QString &templatePath) const;
     // Logs the dictionary's keys under the comment, then merges the table the

@@ -148,7 +148,7 @@ std::optional<Table> corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
             // The generic words follow the workstation's language, as on
             // screen, not the document's.
             if (const auto key = genericTransactionWordKey(*transaction.transactionType))
-                type = environment.text(*key, QString());
+                type = environment.text(*key, environment.workstationLanguageCode);
         }
         if (showProduct) {
             const QString name = valueOf(d, QStringLiteral("product_name"));
@@ -531,7 +531,8 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
                 const int tag = phone.type.toInt(&isNumber);
                 if (type.isEmpty() && isNumber)
                     type = codeName(CorvanStrings_PhoneType, tag).value_or(QString());
-                phones.append(QStringLiteral("%1: %2").arg(type, phone.number));
+                phones.append(QStringLiteral("%1: %2").arg(
+                    type, environment.phoneNumberForDisplay(phone.number).value_or(phone.number)));
             }
             cells.append(phones.join(u'\n'));
         }

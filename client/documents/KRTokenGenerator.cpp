@@ -46,6 +46,15 @@ MergeEnvironment::labelForStaffWithUsername(const std::optional<QString> &userNa
     return std::nullopt;
 }
 
+std::optional<QString> MergeEnvironment::phoneNumberForDisplay(const std::optional<QString> &number) const
+{
+    if (!automaticallyFormatPhoneNumbers)
+        return number;
+    const QString name = workstationLocale.name();
+    const qsizetype separator = name.indexOf(u'_');
+    return KRDataToString::formattedPhoneNumber(number, separator < 0 ? QString() : name.mid(separator + 1));
+}
+
 KRTokenGenerator::KRTokenGenerator(const MergeEnvironment &environment, CorvanQueries *queries)
     : m_environment(environment)
     , m_queries(queries)

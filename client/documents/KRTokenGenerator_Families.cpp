@@ -158,10 +158,11 @@ void KRTokenGenerator::addTokensForStaff(const CorvanStaff &staff, const QString
 {
     PrefixScope scope(*this, prefix);
     // The staff row ID's yes/no texts are in the catalogue's default
-    // language, as the stored templates have always shown them.
+    // language, as the stored templates have always shown them; the rest
+    // follows the document's language.
     addAuditTokens(staff.rowID, staff.createdBy, staff.dateCreated, staff.dateModified, staff.modifiedBy,
-                   QString());
-    Q_UNUSED(languageCode);
+                   languageCode);
+    addTokensForNumber(staff.rowID, QStringLiteral("rowID"), QString());
     addFieldTokens(*this,
                    {{staff.label, "label"},
                     {staff.taxID, "taxID"},
@@ -172,7 +173,7 @@ void KRTokenGenerator::addTokensForStaff(const CorvanStaff &staff, const QString
                     {staff.upin, "upin"},
                     {staff.grp, "grp"},
                     {staff.npi, "npi"}},
-                   QString());
+                   languageCode);
 }
 
 void KRTokenGenerator::addTokensForPerson(const CorvanPerson &person, const QString &prefix,
@@ -434,10 +435,13 @@ void KRTokenGenerator::addTokensForMessaging(const CorvanMessaging *messaging, c
 void KRTokenGenerator::addTokensForPhone(const CorvanPhone *phone, const QString &prefix,
                                          const QString &languageCode)
 {
-    // Numbers are written as stored: the display formatting of phone
-    // numbers has no library on this platform yet.
-    addDetailTokens(*this, m_environment, phone, prefix, {{&CorvanPhone::number, "number"}},
-                    CorvanStrings_PhoneType, languageCode);
+    PrefixScope scope(*this, prefix);
+    addTokensForString(phone ? m_environment.phoneNumberForDisplay(phone->number) : std::nullopt,
+                       QStringLiteral("number"));
+    addTokensForString(phone ? typeLabel(m_environment, phone->typeCustomName, phone->type,
+                                         CorvanStrings_PhoneType, languageCode)
+                             : QString(),
+                       QStringLiteral("type_string"));
 }
 
 void KRTokenGenerator::addTokensForWebsite(const CorvanWebsite *website, const QString &prefix,

@@ -35,6 +35,10 @@ struct MergeEnvironment
     // Money and quantities follow the workstation's locale whatever the
     // language of the document.
     QLocale workstationLocale;
+    // The language the program is shown in when the printout starts (the
+    // catalogue's current language); a few printed words follow it rather
+    // than the document's.
+    QString workstationLanguageCode;
     MergeTaxDefault tax1;
     MergeTaxDefault tax2;
     bool automaticallyFormatPhoneNumbers = true;
@@ -65,4 +69,8 @@ struct MergeEnvironment
     // The label of the first staff member with that user name; none for
     // none.
     std::optional<QString> labelForStaffWithUsername(const std::optional<QString> &userName) const;
+    // A phone number as documents print it: formatted for the region of the
+    // workstation's locale while the office formats numbers automatically,
+    // else as typed.
+    std::optional<QString> phoneNumberForDisplay(const std::optional<QString> &number) const;
 };

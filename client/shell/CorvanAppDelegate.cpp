@@ -39,6 +39,9 @@
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/PersonSearchTableViewController_DataObject.h"
 #include "database/QDSession.h"
+#include "documents/KRDataToLocale.h"
+#include "documents/KRMailMergeManager.h"
+#include "documents/MergeAlertPresenter.h"
 #include "documents/MergedFileFolder.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "mediabrowser/ImagePageLayoutViewController.h"
@@ -150,6 +153,7 @@ CorvanAppDelegate::~CorvanAppDelegate()
     if (Globals::appDelegate() == this) {
         Globals::setAppDelegate(nullptr);
         ScreenServices::uninstall();
+        KRMailMergeManager::setProgramAlerts(nullptr);
     }
     if (m_madeUpdateManager)
         UpdateManager::sharedInstance().setContext(nullptr);
@@ -201,6 +205,8 @@ void CorvanAppDelegate::applicationDidFinishLaunching()
 
     step(StartupStep::CleanMergedDocuments);
     MergedFileFolder().cleanUp();
+    // A printout that cannot be merged says why.
+    KRMailMergeManager::setProgramAlerts(std::make_shared<MergeAlertPresenter>());
 
     step(StartupStep::ApplyAppearance);
     connect(m_preferences, &KRUserDefaultsManager::integerDefaultsChanged, this,
@@ -499,6 +505,8 @@ void CorvanAppDelegate::initializeApplicationElementsIfNeeded()
     m_sharedPermissionsManager = KRPermissionsManager::sharedInstance();
     setDebuggingState(false);
     Globals::sharedInstance();
+    // The localized names that printouts look up, live from now on.
+    KRDataToLocale::sharedInstance();
     // The template catalogue, fetched again once a day when it is old.
     OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
     connect(m_loginManager, &LoginManager::dailyTimerInfoChanged, &templates, [this, &templates] {

@@ -2,7 +2,9 @@
 
 #include "access/CorvanQueries.h"
 #include "documents/CatalogueMergeTexts.h"
+#include "documents/KRDataToLocale.h"
 #include "shell/KRUserDefaultsManager.h"
+#include "text/LocalizedStrings.h"
 #include "ui/DataLayerSource.h"
 #include "uicontrols/Globals.h"
 
@@ -16,6 +18,8 @@ PrintoutMergeContext PrintoutMergeContext::current()
     MergeEnvironment &environment = context.environment;
     environment.texts = std::make_shared<CatalogueMergeTexts>();
     environment.workstationLocale = QLocale::system();
+    if (const LocalizedStrings *strings = LocalizedStrings::sharedInstance())
+        environment.workstationLanguageCode = strings->currentLanguageCode();
     if (KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance()) {
         environment.tax1 = {preferences->tax1Name(), preferences->tax1Rate(),
                             preferences->tax1RatePercentString()};
@@ -27,5 +31,6 @@ PrintoutMergeContext PrintoutMergeContext::current()
     const Globals &globals = Globals::sharedInstance();
     environment.staff = globals.allStaffRows().value_or(QList<CorvanStaff>());
     environment.locations = globals.allLocationRows().value_or(QList<CorvanLocation>());
+    KRDataToLocale::sharedInstance().snapshotInto(environment);
     return context;
 }

@@ -5,6 +5,7 @@
 // the ledger's own figures for the same rows.
 
 #include "DocumentFixtures.h"
+#include "PseudoLanguage.h"
 #include "QueriesTest.h"
 
 #include "documents/CatalogueMergeTexts.h"
@@ -16,8 +17,11 @@
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
+#include "records/CorvanPriceListPackage.h"
+#include "records/CorvanQuote.h"
 #include "records/CorvanStaff.h"
 #include "results/CorvanPatientBillingTableViewDataResult.h"
+#include "text/LocalizedStrings.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
 #include <QCoreApplication>
@@ -227,7 +231,7 @@ TEST_F(PrintoutsTest, PersonLetterInWordRtfAndPages)
     patient.rowID = 3;
     const QString expected =
         QStringLiteral("Dear Zoë O'Neil & <Co>,\nborn March 4, 1980 (Female), allergies: No Allergies\n"
-                       "12 Rue \"Main\", Montréal\niPhone: 514-555-0100\nDoctor Duval []");
+                       "12 Rue \"Main\", Montréal\niPhone: (514) 555-0100\nDoctor Duval []");
     for (const char *kind : {"docx", "rtf", "pages"}) {
         const QString merged =
             m_manager->mailMergePersonTemplate(path(QStringLiteral("Letter.") + QLatin1String(kind)),
@@ -331,6 +335,22 @@ TEST_F(PrintoutsTest, InvoiceOfThirtyTransactionsAgreesWithTheLedger)
     EXPECT_EQ(read.text, expected.join(u'\n'));
 }
 
+TEST_F(PrintoutsTest, APaymentMethodLeftOutReadsInTheWorkstationsLanguage)
+{
+    // An English invoice printed on a workstation shown in another
+    // language: the generic word of a payment follows the workstation.
+    CorvanTest::PseudoLanguage shown(LocalizedStrings::sharedInstance());
+    shown.activate();
+    m_environment.workstationLanguageCode = CorvanTest::PseudoLanguage::code;
+    const auto payment = CorvanQueryAdditions(queries()).patientTransactionWithRowID(104);
+    ASSERT_TRUE(payment && *payment->amount < Decimal(0));
+    const auto rows = KRTokenDataConversion::corvanInvoicePrintoutTableDataForCorvanPatientTransactions(
+        {*payment}, false, false, false, QStringLiteral("en"), m_environment, queries());
+    ASSERT_TRUE(rows && rows->size() > 1);
+    EXPECT_EQ(rows->at(0).at(0), QStringLiteral("Date"));
+    EXPECT_EQ(rows->at(1).at(1), CorvanTest::PseudoLanguage::marked(QStringLiteral("Payment")));
+}
+
 TEST_F(PrintoutsTest, ClaimFormListsItsLinesInAFixedOrder)
 {
     QString body;
@@ -417,14 +437,100 @@ TEST_F(PrintoutsTest, DaySheetOfTwoDays)
             "Tuesday, March 5, 2024 - Wednesday, March 6, 2024\n"
             "Date | Time | Staff | Patient | Phone | Location | Reason | Comment | Status\n"
             "Mar 5, 2024 | 9:00%1AM |  |  |  | Chair 2 | Block |  | \n"
-            "Mar 5, 2024 | 9:30%1AM | Dr Duval | Zoë O'Neil & <Co> | iPhone: 514-555-0100 / work: "
-            "514-555-0199 "
+            "Mar 5, 2024 | 9:30%1AM | Dr Duval | Zoë O'Neil & <Co> | iPhone: (514) 555-0100 / work: "
+            "(514) 555-0199 "
             "| Main Clinic / Chair 1 | Check-up | Bring X-rays | Confirmed\n"
             "Mar 5, 2024 | XX-10:00%1AM | Dr Duval | Max Other |  | Main Clinic / Chair 1 | Cancelled visit "
             "|  | Cancelled\n"
             "Mar 6, 2024 | 10:15%1AM | Dr Duval | Max Other |  | Main Clinic / Chair 1 | Filling |  | "
             "Unconfirmed")
             .arg(narrow));
+}
+
+TEST_F(PrintoutsTest, QuoteLedgerAndPackageTables)
+{
+    using Table = KRTokenDataConversion::Table;
+    exec(QStringLiteral(
+        "INSERT INTO product (row_id, name) OVERRIDING SYSTEM VALUE VALUES (71, 'Adhesive'), (72, 'Bridge');"
+        "INSERT INTO quote (row_id, patient_id, staff_id) OVERRIDING SYSTEM VALUE VALUES (60, 3, 2), (63, 3, "
+        "2);"
+        "INSERT INTO quote_charge (row_id, quote_id, product_id, unit_charge, unit_rebate, tax1_rate, units)"
+        " OVERRIDING SYSTEM VALUE VALUES (61, 60, 72, 100, 10, 5, 2), (62, 60, 71, 20, 0, NULL, 1);"
+        "INSERT INTO patient_transaction (row_id, patient_id, doctor_id, date, transaction_type, amount, "
+        "units)"
+        " OVERRIDING SYSTEM VALUE VALUES (201, 3, 2, '2024-02-01 10:00', 1, 20.00, 1);"
+        "INSERT INTO price_list (row_id, name) OVERRIDING SYSTEM VALUE VALUES (85, 'Packages');"
+        "INSERT INTO price_list_item (row_id, price_list_id, product_id, unit_charge, tax1_status, "
+        "tax2_status)"
+        " OVERRIDING SYSTEM VALUE VALUES (86, 85, 72, 50, 0, 0), (87, 85, 71, 10, 0, 0);"
+        "INSERT INTO price_list_package (row_id, name) OVERRIDING SYSTEM VALUE VALUES (80, 'Starter'), (81, "
+        "'Empty');"
+        "INSERT INTO price_list_package_item (price_list_package_id, price_list_item_id, units)"
+        " VALUES (80, 86, 3), (80, 87, 1);"));
+    const QString en = QStringLiteral("en");
+
+    // A quote: the rebate column because one charge has a rebate (the
+    // other shows a space), the tax 1 column only while the office has a
+    // tax 1 rate, empty for a charge without that rate; a charge's total
+    // keeps its own tax whether the column shows or not.
+    CorvanQuote quote;
+    quote.rowID = 60;
+    struct QuoteCase
+    {
+        const char *officeTax1Rate;
+        Table rows;
+    };
+    const QuoteCase quoteCases[] = {
+        {"5",
+         {{"Product", "Unit Charge", "Unit Rebate", "GST", "Units", "Total"},
+          {"Bridge", "$100.00", "$10.00", "$4.50", "2", "$189.00"},
+          {"Adhesive", "$20.00", " ", "", "1", "$20.00"}}},
+        {"0",
+         {{"Product", "Unit Charge", "Unit Rebate", "Units", "Total"},
+          {"Bridge", "$100.00", "$10.00", "2", "$189.00"},
+          {"Adhesive", "$20.00", " ", "1", "$20.00"}}},
+    };
+    for (const QuoteCase &c : quoteCases) {
+        m_environment.tax1.rate = dec(c.officeTax1Rate);
+        EXPECT_EQ(KRTokenDataConversion::corvanQuoteChargesPrintoutTableDataForCorvanQuote(
+                      quote, true, en, m_environment, queries()),
+                  c.rows)
+            << "office tax 1 rate " << c.officeTax1Rate;
+    }
+    quote.rowID = 63;
+    EXPECT_EQ(KRTokenDataConversion::corvanQuoteChargesPrintoutTableDataForCorvanQuote(
+                  quote, false, en, m_environment, queries()),
+              (Table {{"Product", "Total"}, {"-", "-"}}));
+
+    // A ledger runs its balance on from the opening balance; without
+    // transactions it has one row of empty cells.
+    const auto ledger = KRTokenDataConversion::corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
+        {*CorvanQueryAdditions(queries()).patientTransactionWithRowID(201)}, dec("100"), en, m_environment,
+        queries());
+    ASSERT_TRUE(ledger && ledger->size() == 2 && ledger->at(1).size() == 10);
+    EXPECT_EQ(ledger->at(1).at(1), QStringLiteral("Dr Duval"));
+    EXPECT_EQ(ledger->at(1).at(2), QStringLiteral("Zoë O'Neil & <Co>"));
+    EXPECT_EQ(ledger->at(1).mid(8), (QStringList {"$20.00", "$120.00"}));
+    const auto emptyLedger = KRTokenDataConversion::corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
+        {}, std::nullopt, en, m_environment, queries());
+    ASSERT_TRUE(emptyLedger && emptyLedger->size() == 2);
+    EXPECT_EQ(emptyLedger->at(1), QStringList(10, QString()));
+
+    // Packages: their products by name, a quantity of 2 or more after the
+    // name, the total of every unit.
+    CorvanPriceListPackage starter, empty;
+    starter.rowID = 80;
+    starter.name = QStringLiteral("Starter");
+    empty.rowID = 81;
+    empty.name = QStringLiteral("Empty");
+    EXPECT_EQ(KRTokenDataConversion::corvanPriceListPackagePrintoutTableDataForPriceListPackages(
+                  {starter, empty}, en, m_environment, queries()),
+              (Table {{"Package", "Product", "Total"},
+                      {"Starter", "Adhesive\nBridge (3)", "$160.00"},
+                      {"Empty", "", "$0.00"}}));
+    EXPECT_EQ(KRTokenDataConversion::corvanPriceListPackagePrintoutTableDataForPriceListPackages(
+                  {}, en, m_environment, queries()),
+              (Table {{"Package", "Product", "Total"}, {"", "", ""}}));
 }
 
 TEST_F(PrintoutsTest, AppointmentConfirmationSubjectAndMessage)

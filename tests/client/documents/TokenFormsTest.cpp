@@ -1,19 +1,16 @@
 // The value forms of the token generator (numbers, dates, ages, code-table
-// names, the key stack) and the printed table builder's layout.
+// names, the key stack) and the staff and phone families.
 
 #include "documents/CatalogueMergeTexts.h"
 #include "documents/KRTokenGenerator.h"
-#include "documents/MSTablePrint.h"
 #include "documents/MergeEnvironment.h"
+#include "records/CorvanPersonPhone.h"
+#include "records/CorvanStaff.h"
 #include "support/Decimal.h"
 #include "support/Timestamp.h"
 #include "vocabulary/CorvanStrings.h"
 
 #include <QLocale>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -219,62 +216,42 @@ TEST_F(TokenFormsTest, CodeTableNamesAndTheKeyStack)
     EXPECT_EQ(generator.tokenDictionary(), expected);
 }
 
-// The tables of a document, in order.
-QList<QTextTable *> tablesOf(const QTextDocument &document)
+TEST_F(TokenFormsTest, StaffFollowsTheDocumentsLanguageAndPhonesTheFormattingPreference)
 {
-    QList<QTextTable *> tables;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QTextCursor at(block);
-        if (QTextTable *t = at.currentTable(); t && !tables.contains(t))
-            tables.append(t);
+    // The staff family writes its row ID in the catalogue's default
+    // language and everything else, its dates too, in the document's.
+    CorvanStaff staff;
+    staff.rowID = 7;
+    staff.dateCreated = Timestamp(QDate(2024, 1, 5), QTime(9, 30));
+    const QMap<QString, QString> french = forms(
+        [&](KRTokenGenerator &g) { g.addTokensForStaff(staff, QStringLiteral("S"), QStringLiteral("fr")); },
+        QStringLiteral("S"));
+    EXPECT_EQ(french.value(QStringLiteral("dateCreated_long")), QStringLiteral("5 janvier 2024"));
+    EXPECT_EQ(french.value(QStringLiteral("rowID")), QStringLiteral("7"));
+
+    struct Case
+    {
+        bool formatted;
+        const char *typed;
+        const char *printed;
+    };
+    const Case cases[] = {{true, "5145550100", "(514) 555-0100"},
+                          {true, "+33 1 42 68 53 00", "+33 1 42 68 53 00"},
+                          {true, "front desk", "front desk"},
+                          {false, "5145550100", "5145550100"}};
+    for (const Case &c : cases) {
+        m_environment.automaticallyFormatPhoneNumbers = c.formatted;
+        CorvanPersonPhone phone;
+        phone.number = QString::fromLatin1(c.typed);
+        phone.type = 3;
+        const QMap<QString, QString> written = forms(
+            [&](KRTokenGenerator &g) {
+                g.addTokensForPhone(&phone, QStringLiteral("P"), QStringLiteral("en"));
+            },
+            QStringLiteral("P"));
+        EXPECT_EQ(written.value(QStringLiteral("number")), QString::fromLatin1(c.printed)) << c.typed;
+        EXPECT_EQ(written.value(QStringLiteral("type_string")), QStringLiteral("iPhone")) << c.typed;
     }
-    return tables;
-}
-
-TEST(MSTablePrintTest, DefaultsAndThePrintoutRendering)
-{
-    const QList<QStringList> rows {{QStringLiteral("Date"), QStringLiteral("Total")},
-                                   {QStringLiteral("a"), QStringLiteral("1")},
-                                   {QStringLiteral("b"), QStringLiteral("2")},
-                                   {QStringLiteral("c"), QStringLiteral("3")}};
-    MSTablePrint builder;
-    const auto document = builder.attributedStringFromItems(rows);
-    ASSERT_EQ(tablesOf(*document).size(), 1);
-    QTextTable *table = tablesOf(*document).first();
-    EXPECT_EQ(table->columns(), 2);
-    EXPECT_EQ(table->rows(), 4);
-    const auto background = [&](int r) { return table->cellAt(r, 1).format().background().color(); };
-    EXPECT_EQ(background(0), builder.headerColor);
-    EXPECT_EQ(background(1), QColor::fromRgbF(1, 1, 1));
-    EXPECT_EQ(background(2), builder.alternateRowColor);
-    EXPECT_EQ(background(3), QColor::fromRgbF(1, 1, 1));
-    EXPECT_TRUE(table->cellAt(0, 0).firstCursorPosition().charFormat().font().bold());
-    EXPECT_FALSE(table->cellAt(1, 0).firstCursorPosition().charFormat().font().bold());
-    EXPECT_EQ(table->cellAt(1, 0).format().toTableCellFormat().topBorder(), 0);
-
-    // The printouts: lines between body rows, none around the header; the
-    // invoice's totals in a table of their own, without header.
-    const QList<QStringList> invoice =
-        rows
-        + QList<QStringList> {{QStringLiteral(" "), QStringLiteral(" ")},
-                              {QStringLiteral("Total Charge"), QStringLiteral("$6.00")},
-                              {QStringLiteral("Total Paid"), QStringLiteral("$0.00")},
-                              {QStringLiteral("Balance"), QStringLiteral("$6.00")}};
-    const auto rendered =
-        PrintedTables::renderedInvoiceTable(invoice, QFont(QStringLiteral("Sans"), 9), QColor(Qt::yellow));
-    const QList<QTextTable *> tables = tablesOf(*rendered);
-    ASSERT_EQ(tables.size(), 2);
-    EXPECT_EQ(tables.at(0)->rows(), 5);
-    EXPECT_EQ(tables.at(1)->rows(), 3);
-    EXPECT_EQ(tables.at(0)->cellAt(0, 0).format().toTableCellFormat().topBorder(), 0);
-    EXPECT_EQ(tables.at(0)->cellAt(1, 0).format().toTableCellFormat().topBorder(), 1);
-    EXPECT_EQ(tables.at(0)->cellAt(0, 0).format().background().color(), QColor(Qt::yellow));
-    EXPECT_EQ(tables.at(1)->cellAt(0, 0).format().background().color(), QColor::fromRgbF(1, 1, 1));
-    EXPECT_EQ(tables.at(1)->cellAt(1, 0).format().toTableCellFormat().topBorder(), 0);
-    EXPECT_EQ(tables.at(0)->cellAt(1, 1).firstCursorPosition().blockFormat().alignment()
-                  & Qt::AlignHorizontal_Mask,
-              Qt::AlignRight);
-    EXPECT_FALSE(PrintedTables::renderedTable({}, QFont(), QColor()));
 }
 
 } // namespace
