@@ -349,10 +349,10 @@ void ContactMessageSenderViewController::recipientsDidUpdate()
     m_recipientButton->clear();
     for (const Recipient &recipient : std::as_const(m_recipients))
         m_recipientButton->addItem(recipient.label, recipient.target);
-    int index = m_chosenTarget.isEmpty() ? -1 : m_recipientButton->findData(m_chosenTarget);
+    int index = m_chosenTarget.isEmpty() ? -1 : m_recipientButton->findData(targetForSentTo(m_chosenTarget));
     if (index < 0)
         if (const std::optional<QString> newest = newestSentTo())
-            index = m_recipientButton->findData(*newest);
+            index = m_recipientButton->findData(targetForSentTo(*newest));
     m_recipientButton->setCurrentIndex(index >= 0 ? index : 0);
     updateSendButton();
     updateViewStatus();

@@ -8,7 +8,8 @@ class CorvanQueries;
 
 // What a printout's merge reads, taken on the main thread when it starts:
 // the data layer's queries and the office's merge environment (texts, the
-// workstation's locale, taxes, phone formatting, staff and locations).
+// workstation's locale, taxes, phone formatting, the confirmation texts,
+// staff and locations).
 struct PrintoutMergeContext
 {
     QPointer<CorvanQueries> queries;

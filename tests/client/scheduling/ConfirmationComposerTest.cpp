@@ -20,14 +20,17 @@
 #include "messaging/VCardEmailTableViewController_DataObject.h"
 #include "records/CorvanPerson.h"
 #include "scheduling/AppointmentConfirmation.h"
+#include "scheduling/SchedulingHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -113,9 +116,9 @@ protected:
     {
         const CorvanPerson contact = patient();
         AppointmentConfirmation::loadEmailComposer(email, withContact ? &contact : nullptr,
-                                                   appointmentRecord(appointment), std::nullopt);
+                                                   appointmentRecord(appointment));
         AppointmentConfirmation::loadSMSComposer(sms, withContact ? &contact : nullptr,
-                                                 appointmentRecord(appointment), std::nullopt);
+                                                 appointmentRecord(appointment));
     }
     void configureMail(const FakeSmtpServer &server, const QList<MailIdentity> &senders)
     {
@@ -263,12 +266,15 @@ TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
 TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosenFirst)
 {
     ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO person_email (person_id, email, type) VALUES (%1, 'home@example.org', 1),"
-                       " (%1, 'work@example.org', 2);"
-                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 3),"
-                       " (%1, '514 555 0102', 4)")
+        QStringLiteral("INSERT INTO person_email (person_id, email, type) VALUES (%1, 'work@example.org', 2),"
+                       " (%1, 'home@example.org', 1);"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0102', 4),"
+                       " (%1, '514 555 0101', 3)")
             .arg(patientID)));
     const int earlier = appointment(540);
+    // Stored out of the order of their types, which the lists follow; a
+    // number is listed (and recorded) in its international form, also when
+    // an older record holds it as typed.
     const struct
     {
         const char *name;
@@ -276,16 +282,20 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
         QString email;
         QString sms;
     } cases[] = {
-        {"no confirmation yet", {}, "home@example.org", "514 555 0101"},
+        {"no confirmation yet", {}, "home@example.org", "+15145550101"},
         {"the newest is an address",
          {"514 555 0102", "work@example.org"},
          "work@example.org",
-         "514 555 0101"},
-        {"the newest is a number", {"work@example.org", "514 555 0102"}, "home@example.org", "514 555 0102"},
+         "+15145550101"},
+        {"the newest is a number as typed",
+         {"work@example.org", "514 555 0102"},
+         "home@example.org",
+         "+15145550102"},
+        {"the newest is a number as sent", {"+15145550102"}, "home@example.org", "+15145550102"},
         {"the newest is no longer the contact's",
          {"work@example.org", "old@example.org"},
          "home@example.org",
-         "514 555 0101"},
+         "+15145550101"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +307,8 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
             [&] { return email->recipientButton()->count() == 2 && sms->recipientButton()->count() == 2; }));
         EXPECT_EQ(email->recipientButton()->currentData().toString(), c.email);
         EXPECT_EQ(sms->recipientButton()->currentData().toString(), c.sms);
+        EXPECT_EQ(email->recipientButton()->itemData(0).toString(), QStringLiteral("home@example.org"));
+        EXPECT_EQ(sms->recipientButton()->itemText(0), QStringLiteral("iPhone: 514 555 0101"));
     }
     // The person's choice stays when another workstation adds an address.
     email->recipientButton()->setCurrentIndex(1);
@@ -306,6 +318,63 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
             .arg(patientID));
     EXPECT_TRUE(CorvanTest::waitFor([&] { return email->recipientButton()->count() == 3; }));
     EXPECT_EQ(email->recipientButton()->currentData().toString(), QStringLiteral("work@example.org"));
+}
+
+// The office's own confirmation texts, merged for the appointment as it is
+// stored: its staff, time, reason and, in the message, its location's
+// address; the text message carries the e-mail's message. Without texts of
+// the office the catalogue's are merged.
+TEST_F(ConfirmationComposer, theOfficesConfirmationTextsAreMergedForTheAppointment)
+{
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "INSERT INTO location (row_id, name_company) OVERRIDING SYSTEM VALUE VALUES (61, 'Peel Clinic');"
+        "INSERT INTO location_address (location_id, type, street, city) VALUES (61, 2, '12 Rue Peel', "
+        "'Montréal');"
+        "INSERT INTO schedule_column (row_id, label, location_id, order_num) OVERRIDING SYSTEM VALUE "
+        "VALUES (61, 'Chair 1', 61, 1)")));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE appointment SET schedule_column_id = 61 WHERE row_id = %1")
+                            .arg(appointmentID)));
+    struct OfficeTexts : SchedulingHost
+    {
+        MergeEnvironment mergeEnvironment() const override
+        {
+            MergeEnvironment environment = SchedulingHost::mergeEnvironment();
+            environment.appointmentEmailConfirmationSubject =
+                QStringLiteral("$:result_appointment_reason:$ with $:result_staff_label:$");
+            environment.appointmentEmailConfirmationMessage =
+                QStringLiteral("$:result_staff_label:$ awaits you at $:result_location_address_street:$, "
+                               "$:result_location_address_city:$.");
+            return environment;
+        }
+    } office;
+    const struct
+    {
+        const char *name;
+        SchedulingHost *host;
+        QString subject;
+        QString message; // its beginning
+    } cases[] = {
+        {"the office's texts", &office, "Checkup with Dr Ruiz",
+         "Dr Ruiz awaits you at 12 Rue Peel, Montréal."},
+        {"the catalogue's", nullptr, "Appointment with Dr Ruiz on ",
+         "You have a scheduled appointment with Dr Ruiz.\n\nTime: "},
+    };
+    const auto restore = qScopeGuard([] { SchedulingHost::setShared(nullptr); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SchedulingHost::setShared(c.host);
+        load(appointmentID);
+        EXPECT_TRUE(email->subjectField()->text().startsWith(c.subject))
+            << email->subjectField()->text().toStdString();
+        EXPECT_TRUE(email->messageView()->toPlainText().startsWith(c.message))
+            << email->messageView()->toPlainText().toStdString();
+        EXPECT_EQ(sms->messageView()->toPlainText(), email->messageView()->toPlainText());
+    }
+    EXPECT_TRUE(
+        email->messageView()->toPlainText().contains(QStringLiteral("Location: 12 Rue Peel Montréal")))
+        << email->messageView()->toPlainText().toStdString();
+    EXPECT_TRUE(email->messageView()->toPlainText().contains(QLatin1String("Reason: Checkup.")));
 }
 
 // The text message's calendar file: written for the appointment in the
