@@ -11,6 +11,7 @@
 #include "results/CorvanAppointmentEmailRowsWithPatientIDResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "ui/PlainLabels.h"
 #include "ui/SheetButtons.h"
 #include "uicontrols/Globals.h"
@@ -430,6 +431,38 @@ QUrl ContactMessageSenderViewController::messageUrl() const
         return QUrl();
     return linkFor(m_recipientButton->currentData().toString(),
                    hasSubject() ? m_subjectField->text() : QString(), m_messageView->toPlainText());
+}
+
+bool ContactMessageSenderViewController::verifyMessageBeforeSending(bool needsSender) const
+{
+    const struct
+    {
+        bool missing;
+        const char *titleKey;
+        const char *textKey;
+        QWidget *field;
+    } checks[] = {
+        {!m_recipientButton || m_recipientButton->currentData().toString().isEmpty(), "noToAddressFoundTitle",
+         "verifyToFieldAlert", nullptr},
+        {needsSender && replyTo().isEmpty(), "noFromAddressFoundTitle", "verifyFromFieldAlert", nullptr},
+        {hasSubject() && m_subjectField->text().isEmpty(), "noSubjectFoundTitle", "verifySubjectFieldAlert",
+         m_subjectField},
+        {m_messageView->toPlainText().isEmpty(), "noContentFoundTitle", "verifyEmailContentAlert",
+         m_messageView},
+    };
+    for (const auto &check : checks) {
+        if (!check.missing)
+            continue;
+        AlertPresenter::Alert alert;
+        alert.messageText = contactCatalogueText(check.titleKey);
+        alert.informativeText = contactCatalogueText(check.textKey);
+        alert.buttonTitles = {LocalizedStrings::sharedInstance()->ok()};
+        AlertPresenter::shared().runModal(alert);
+        if (check.field)
+            check.field->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void ContactMessageSenderViewController::handToDesktop()

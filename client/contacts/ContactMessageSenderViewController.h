@@ -138,6 +138,11 @@ protected:
     // closes with accept and lets go of its attachments, else the person is
     // told why ("Execution Error") and the composer stays open.
     void sendingFinished(bool sent, const QString &description);
+    // The checks before a message goes out, in their order: a recipient, a
+    // sender (when the kind names one), a subject (when it has one) and a
+    // text; the first that fails is told ("No 'To' Address Found" and the
+    // like) and its field takes the focus. False when one failed.
+    bool verifyMessageBeforeSending(bool needsSender) const;
     // The bar, placed by the kind; shown only while sending.
     QProgressBar *makeProgressBar();
     // Enables Send when there is something to send; subclasses add their

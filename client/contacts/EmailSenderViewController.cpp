@@ -159,13 +159,17 @@ bool EmailSenderViewController::canSend() const
 
 QString EmailSenderViewController::replyTo() const
 {
-    return m_senderButton && m_senderButton->isVisibleTo(view()) ? m_senderButton->currentData().toString()
-                                                                 : QString();
+    // Hidden when the desktop's program picks the sender; the page it
+    // stands on may be hidden behind another view meanwhile.
+    return m_senderButton && !m_senderButton->isHidden() ? m_senderButton->currentData().toString()
+                                                         : QString();
 }
 
 void EmailSenderViewController::send()
 {
     if (!sendsItself() || !canSend())
+        return;
+    if (!verifyMessageBeforeSending(manager()->settings().transport == MailSettings::Transport::Smtp))
         return;
     MailMessage message;
     message.fromAddress = replyTo();

@@ -125,7 +125,7 @@ QString SMSSenderViewController::replyTo() const
 
 void SMSSenderViewController::send()
 {
-    if (!sendsItself() || !canSend())
+    if (!sendsItself() || !canSend() || !verifyMessageBeforeSending(true))
         return;
     setSending(true);
     QPointer<SMSSenderViewController> guard(this);

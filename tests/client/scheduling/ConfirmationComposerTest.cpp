@@ -1,7 +1,9 @@
 // The confirmation composers of an appointment on the server: the one view
 // each shows (the message; no address or number; no contact; no way out set
-// up; a confirmation already sent; a login not passed), the recipient chosen
-// again from the patient's newest confirmation, and the calendar file that
+// up; a confirmation already sent; a login not passed), the recipients in
+// the order of their types and the one chosen again from the patient's
+// newest confirmation, the office's texts merged, the checks before a
+// message goes out, and the calendar file that
 // goes with a text message only when its box is checked; and the persons
 // dropped on the bulk e-mail's recipients.
 
@@ -375,6 +377,50 @@ TEST_F(ConfirmationComposer, theOfficesConfirmationTextsAreMergedForTheAppointme
         email->messageView()->toPlainText().contains(QStringLiteral("Location: 12 Rue Peel Montréal")))
         << email->messageView()->toPlainText().toStdString();
     EXPECT_TRUE(email->messageView()->toPlainText().contains(QLatin1String("Reason: Checkup.")));
+}
+
+// Before anything goes out, the checks in their order: a subject (e-mail
+// only), then a text; the first missing is told and nothing is sent.
+TEST_F(ConfirmationComposer, aMessageWithoutSubjectOrTextIsToldAndNotSent)
+{
+    FakeSmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    configureMail(server, {{QStringLiteral("Front Desk"), QStringLiteral("desk@clinic.example")}});
+    email->testLoginButton()->click();
+    ASSERT_TRUE(CorvanTest::waitFor(
+        [&] { return mail->mailAutomationPrivacyPermission() == KREmailSenderManager::LoginPassed; }, 10000));
+    texts->setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org');"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
+            .arg(patientID)));
+    load(appointmentID);
+    ASSERT_TRUE(CorvanTest::waitFor(
+        [&] { return email->viewState() == State::Message && sms->viewState() == State::Message; }));
+    const struct
+    {
+        const char *name;
+        ContactMessageSenderViewController *composer;
+        QString subject, text;
+        const char *told;
+    } cases[] = {
+        {"an e-mail without subject", email, QString(), QStringLiteral("Hello"), "No Subject Found"},
+        {"an e-mail without text", email, QStringLiteral("Visit"), QString(), "No Content Found"},
+        {"a text message without text", sms, QString(), QString(), "No Content Found"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.composer->subjectField()->setText(c.subject);
+        c.composer->messageView()->setPlainText(c.text);
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        c.composer->sendButton()->click();
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_EQ(alerts.alerts().first().messageText, QLatin1String(c.told));
+        EXPECT_FALSE(c.composer->isSending());
+    }
+    EXPECT_EQ(server.messageCount(), 0);
+    EXPECT_TRUE(RecordingGateway::recorded(folder, QStringLiteral("office")).isEmpty());
 }
 
 // The text message's calendar file: written for the appointment in the
