@@ -493,9 +493,11 @@ void ContactMessageSenderViewController::retranslate()
     m_messageLabel->setText(contactCatalogueText("messageLabel"));
     m_cancelButton->setText(contactCatalogueText("cancel"));
     const QString name =
-        m_contact ? KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(*m_contact)
+        m_contact ? KRDataToString::lastNameFirstNameStringOrCompanyNameForCorvanContact(*m_contact)
                   : QString();
-    m_sendButton->setText(PlaceholderFormatter::format(contactCatalogueText("sendToContactTitle"), {name}));
+    m_sendButton->setText(
+        PlaceholderFormatter::format(contactCatalogueText("sendToContactTitle"),
+                                     {name.isEmpty() ? contactCatalogueText("unknown") : name}));
     m_stateTexts.at(int(StateView::Launch))->setText(contactCatalogueText(launchKey()));
     m_stateTexts.at(int(StateView::Privacy))->setText(contactCatalogueText(privacyKey()));
     m_stateTexts.at(int(StateView::NoContact))->setText(contactCatalogueText("contactNotSelected"));
@@ -507,5 +509,6 @@ void ContactMessageSenderViewController::retranslate()
     m_editContact->setText(contactCatalogueText("editLabel"));
     m_sendAnother->setText(contactCatalogueText("yes"));
     m_notAnother->setText(contactCatalogueText("cancel"));
-    updateViewStatus();
+    // The recipients' type labels are in the composer's language too.
+    recipientsDidUpdate();
 }

@@ -8,6 +8,7 @@
 // dropped on the bulk e-mail's recipients.
 
 #include "FakeSmtpServer.h"
+#include "PseudoLanguage.h"
 #include "QtTestWaits.h"
 #include "RecordingGateway.h"
 #include "SchedulingScreenTest.h"
@@ -23,6 +24,7 @@
 #include "records/CorvanPerson.h"
 #include "scheduling/AppointmentConfirmation.h"
 #include "scheduling/SchedulingHost.h"
+#include "text/LocalizedStrings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -319,6 +321,22 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
         QStringLiteral("INSERT INTO person_email (person_id, email, type) VALUES (%1, 'new@example.org', 0)")
             .arg(patientID));
     EXPECT_TRUE(CorvanTest::waitFor([&] { return email->recipientButton()->count() == 3; }));
+    EXPECT_EQ(email->recipientButton()->currentData().toString(), QStringLiteral("work@example.org"));
+    // A change of language retitles the recipients' types, keeping the
+    // choice.
+    CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
+    pseudo.activate();
+    for (ContactMessageSenderViewController *composer :
+         {static_cast<ContactMessageSenderViewController *>(email),
+          static_cast<ContactMessageSenderViewController *>(sms)}) {
+        // The last one is typed (the new address has no type).
+        const QString type = composer->recipientButton()
+                                 ->itemText(composer->recipientButton()->count() - 1)
+                                 .section(QStringLiteral(": "), 0, 0);
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(type)) << type.toStdString();
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(composer->sendButton()->text()))
+            << composer->sendButton()->text().toStdString();
+    }
     EXPECT_EQ(email->recipientButton()->currentData().toString(), QStringLiteral("work@example.org"));
 }
 
