@@ -6,6 +6,7 @@
 #include "ui/Window.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -202,9 +203,10 @@ void MailSettingsPanelController::updateEnabled()
 
 void MailSettingsPanelController::chooseAuthority()
 {
-    const QString chosen =
-        QFileDialog::getOpenFileName(window(), text("certificateAuthorityLabel"), m_authority->text(),
-                                     QStringLiteral("PEM (*.pem *.crt *.cer);;* (*)"));
+    // From the file named, else from the person's own folder.
+    const QString start = m_authority->text().trimmed().isEmpty() ? QDir::homePath() : m_authority->text();
+    const QString chosen = QFileDialog::getOpenFileName(window(), text("certificateAuthorityLabel"), start,
+                                                        QStringLiteral("PEM (*.pem *.crt *.cer);;* (*)"));
     if (!chosen.isEmpty())
         m_authority->setText(chosen);
 }
