@@ -709,8 +709,7 @@ void GridContentView::showConfirmationPopover(EditorPopoverController *controlle
     const std::optional<CorvanPerson> &patient = object->patient();
     QPointer<GridObject> box(object);
     AppointmentConfirmation::popInSender(controller, viewAnchor, this, patient ? &*patient : nullptr,
-                                         object->appointment(), object->staff(), qint32(*rowID),
-                                         [this, box](int) {
+                                         object->appointment(), qint32(*rowID), [this, box](int) {
                                              m_popoverGridObject = nullptr;
                                              m_popoverAppointmentID.reset();
                                              m_popoverEmailCount.reset();

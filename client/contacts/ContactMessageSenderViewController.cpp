@@ -11,6 +11,7 @@
 #include "results/CorvanAppointmentEmailRowsWithPatientIDResult.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "ui/PlainLabels.h"
 #include "ui/SheetButtons.h"
 #include "uicontrols/Globals.h"
@@ -349,10 +350,10 @@ void ContactMessageSenderViewController::recipientsDidUpdate()
     m_recipientButton->clear();
     for (const Recipient &recipient : std::as_const(m_recipients))
         m_recipientButton->addItem(recipient.label, recipient.target);
-    int index = m_chosenTarget.isEmpty() ? -1 : m_recipientButton->findData(m_chosenTarget);
+    int index = m_chosenTarget.isEmpty() ? -1 : m_recipientButton->findData(targetForSentTo(m_chosenTarget));
     if (index < 0)
         if (const std::optional<QString> newest = newestSentTo())
-            index = m_recipientButton->findData(*newest);
+            index = m_recipientButton->findData(targetForSentTo(*newest));
     m_recipientButton->setCurrentIndex(index >= 0 ? index : 0);
     updateSendButton();
     updateViewStatus();
@@ -432,6 +433,38 @@ QUrl ContactMessageSenderViewController::messageUrl() const
                    hasSubject() ? m_subjectField->text() : QString(), m_messageView->toPlainText());
 }
 
+bool ContactMessageSenderViewController::verifyMessageBeforeSending(bool needsSender) const
+{
+    const struct
+    {
+        bool missing;
+        const char *titleKey;
+        const char *textKey;
+        QWidget *field;
+    } checks[] = {
+        {!m_recipientButton || m_recipientButton->currentData().toString().isEmpty(), "noToAddressFoundTitle",
+         "verifyToFieldAlert", nullptr},
+        {needsSender && replyTo().isEmpty(), "noFromAddressFoundTitle", "verifyFromFieldAlert", nullptr},
+        {hasSubject() && m_subjectField->text().isEmpty(), "noSubjectFoundTitle", "verifySubjectFieldAlert",
+         m_subjectField},
+        {m_messageView->toPlainText().isEmpty(), "noContentFoundTitle", "verifyEmailContentAlert",
+         m_messageView},
+    };
+    for (const auto &check : checks) {
+        if (!check.missing)
+            continue;
+        AlertPresenter::Alert alert;
+        alert.messageText = contactCatalogueText(check.titleKey);
+        alert.informativeText = contactCatalogueText(check.textKey);
+        alert.buttonTitles = {LocalizedStrings::sharedInstance()->ok()};
+        AlertPresenter::shared().runModal(alert);
+        if (check.field)
+            check.field->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void ContactMessageSenderViewController::handToDesktop()
 {
     const QUrl link = messageUrl();
@@ -460,9 +493,11 @@ void ContactMessageSenderViewController::retranslate()
     m_messageLabel->setText(contactCatalogueText("messageLabel"));
     m_cancelButton->setText(contactCatalogueText("cancel"));
     const QString name =
-        m_contact ? KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(*m_contact)
+        m_contact ? KRDataToString::lastNameFirstNameStringOrCompanyNameForCorvanContact(*m_contact)
                   : QString();
-    m_sendButton->setText(PlaceholderFormatter::format(contactCatalogueText("sendToContactTitle"), {name}));
+    m_sendButton->setText(
+        PlaceholderFormatter::format(contactCatalogueText("sendToContactTitle"),
+                                     {name.isEmpty() ? contactCatalogueText("unknown") : name}));
     m_stateTexts.at(int(StateView::Launch))->setText(contactCatalogueText(launchKey()));
     m_stateTexts.at(int(StateView::Privacy))->setText(contactCatalogueText(privacyKey()));
     m_stateTexts.at(int(StateView::NoContact))->setText(contactCatalogueText("contactNotSelected"));
@@ -474,5 +509,6 @@ void ContactMessageSenderViewController::retranslate()
     m_editContact->setText(contactCatalogueText("editLabel"));
     m_sendAnother->setText(contactCatalogueText("yes"));
     m_notAnother->setText(contactCatalogueText("cancel"));
-    updateViewStatus();
+    // The recipients' type labels are in the composer's language too.
+    recipientsDidUpdate();
 }

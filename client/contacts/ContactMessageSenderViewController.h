@@ -138,6 +138,11 @@ protected:
     // closes with accept and lets go of its attachments, else the person is
     // told why ("Execution Error") and the composer stays open.
     void sendingFinished(bool sent, const QString &description);
+    // The checks before a message goes out, in their order: a recipient, a
+    // sender (when the kind names one), a subject (when it has one) and a
+    // text; the first that fails is told ("No 'To' Address Found" and the
+    // like) and its field takes the focus. False when one failed.
+    bool verifyMessageBeforeSending(bool needsSender) const;
     // The bar, placed by the kind; shown only while sending.
     QProgressBar *makeProgressBar();
     // Enables Send when there is something to send; subclasses add their
@@ -151,6 +156,10 @@ protected:
     virtual std::shared_ptr<QDQuery> recipientsQuery(const CorvanContact *contact) const = 0;
     virtual QList<Recipient> recipientsFromQuery(const QDQuery &query) const = 0;
     virtual QUrl linkFor(const QString &target, const QString &subject, const QString &message) const = 0;
+    // The target a recorded confirmation's recipient stands for in the list
+    // (a number recorded as it was typed, before numbers were kept in their
+    // international form).
+    virtual QString targetForSentTo(const QString &sentTo) const { return sentTo; }
     // The way out: whether one is set up with somewhere to send from,
     // whether it is set up at all, whether its login passed; its settings
     // (which close the composer) and its test login.
@@ -183,9 +192,12 @@ protected:
         panel.runSheetForWindow(host, [](int) {});
     }
 
+    // Builds the recipients again from the rows read, keeping the choice
+    // (also when the kind's way of reading them changed).
+    void recipientsDidUpdate();
+
 private:
     void startRecipientsQuery();
-    void recipientsDidUpdate();
     void retranslate();
     void removeOwnedAttachments();
     void buildStateViews();

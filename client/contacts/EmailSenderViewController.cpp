@@ -23,6 +23,10 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 EmailSenderViewController::~EmailSenderViewController() = default;
 
 KREmailSenderManager *EmailSenderViewController::manager() const
@@ -155,13 +159,17 @@ bool EmailSenderViewController::canSend() const
 
 QString EmailSenderViewController::replyTo() const
 {
-    return m_senderButton && m_senderButton->isVisibleTo(view()) ? m_senderButton->currentData().toString()
-                                                                 : QString();
+    // Hidden when the desktop's program picks the sender; the page it
+    // stands on may be hidden behind another view meanwhile.
+    return m_senderButton && !m_senderButton->isHidden() ? m_senderButton->currentData().toString()
+                                                         : QString();
 }
 
 void EmailSenderViewController::send()
 {
     if (!sendsItself() || !canSend())
+        return;
+    if (!verifyMessageBeforeSending(manager()->settings().transport == MailSettings::Transport::Smtp))
         return;
     MailMessage message;
     message.fromAddress = replyTo();
@@ -210,11 +218,20 @@ std::shared_ptr<QDQuery> EmailSenderViewController::recipientsQuery(const Corvan
 QList<ContactMessageSenderViewController::Recipient>
 EmailSenderViewController::recipientsFromQuery(const QDQuery &query) const
 {
+    // By their type, so that the first (the one chosen when nothing else
+    // is) does not depend on the order the rows were stored in.
+    std::vector<std::unique_ptr<CorvanEmail>> emails;
+    for (const std::shared_ptr<QDResult> &row : query.results().value_or(QDResultList()))
+        if (std::unique_ptr<CorvanEmail> email =
+                KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(row.get()))
+            emails.push_back(std::move(email));
+    std::stable_sort(emails.begin(), emails.end(), [](const auto &a, const auto &b) {
+        return a->type.value_or(std::numeric_limits<qint32>::min())
+               < b->type.value_or(std::numeric_limits<qint32>::min());
+    });
     QList<Recipient> recipients;
-    for (const std::shared_ptr<QDResult> &row : query.results().value_or(QDResultList())) {
-        const std::unique_ptr<CorvanEmail> email =
-            KRContactManager::corvanEmailFromContactEmailViewDataWithContactFetchResult(row.get());
-        if (!email || !email->email || email->email->trimmed().isEmpty())
+    for (const std::unique_ptr<CorvanEmail> &email : emails) {
+        if (!email->email || email->email->trimmed().isEmpty())
             continue;
         const QString address = email->email->trimmed();
         const std::optional<QString> type =

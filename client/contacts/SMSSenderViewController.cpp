@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 SMSSenderViewController::~SMSSenderViewController()
 {
     disconnect(m_managerConnection);
@@ -89,8 +92,8 @@ void SMSSenderViewController::updateGateways()
     m_gatewayButton->setCurrentIndex(index >= 0 ? index : 0);
     m_gatewayLabel->setVisible(sendsItself());
     m_gatewayButton->setVisible(sendsItself());
-    updateSendButton();
-    updateViewStatus();
+    // The numbers' international form is the manager's.
+    recipientsDidUpdate();
 }
 
 void SMSSenderViewController::attachmentsChanged()
@@ -122,7 +125,7 @@ QString SMSSenderViewController::replyTo() const
 
 void SMSSenderViewController::send()
 {
-    if (!sendsItself() || !canSend())
+    if (!sendsItself() || !canSend() || !verifyMessageBeforeSending(true))
         return;
     setSending(true);
     QPointer<SMSSenderViewController> guard(this);
@@ -158,21 +161,36 @@ std::shared_ptr<QDQuery> SMSSenderViewController::recipientsQuery(const CorvanCo
 QList<ContactMessageSenderViewController::Recipient>
 SMSSenderViewController::recipientsFromQuery(const QDQuery &query) const
 {
+    // Only the phones that can receive text messages (iPhone and mobile), by
+    // their type.
+    std::vector<std::unique_ptr<CorvanPhone>> phones;
+    for (const std::shared_ptr<QDResult> &row : query.results().value_or(QDResultList()))
+        if (std::unique_ptr<CorvanPhone> phone =
+                KRContactManager::corvanPhoneFromContactPhoneViewDataWithContactFetchResult(row.get());
+            phone && phone->type && (*phone->type == 3 || *phone->type == 4))
+            phones.push_back(std::move(phone));
+    std::stable_sort(phones.begin(), phones.end(),
+                     [](const auto &a, const auto &b) { return *a->type < *b->type; });
     QList<Recipient> recipients;
-    for (const std::shared_ptr<QDResult> &row : query.results().value_or(QDResultList())) {
-        const std::unique_ptr<CorvanPhone> phone =
-            KRContactManager::corvanPhoneFromContactPhoneViewDataWithContactFetchResult(row.get());
-        // Only the phones that can receive text messages: iPhone and mobile.
-        if (!phone || !phone->type || (*phone->type != 3 && *phone->type != 4) || !phone->number
-            || !MessageLinks::smsUrl(*phone->number, QString()).isValid())
+    for (const std::unique_ptr<CorvanPhone> &phone : phones) {
+        if (!phone->number || !MessageLinks::smsUrl(*phone->number, QString()).isValid())
             continue;
         const std::optional<QString> type =
             KRDataToString::typeStringForCorvanPhone(*phone, currentLanguageCode());
         const QString number = phone->number->trimmed();
+        // The text goes to the number in its international form, and that
+        // is the number the confirmation records; a number that has none is
+        // kept as typed, for the gateway to refuse and the desktop's link.
+        const QString target = targetForSentTo(number);
         recipients.append(
-            {type && !type->isEmpty() ? *type + QStringLiteral(": ") + number : number, number});
+            {type && !type->isEmpty() ? *type + QStringLiteral(": ") + number : number, target});
     }
     return recipients;
+}
+
+QString SMSSenderViewController::targetForSentTo(const QString &sentTo) const
+{
+    return manager()->e164Number(sentTo).value_or(sentTo);
 }
 
 QUrl SMSSenderViewController::linkFor(const QString &target, const QString &, const QString &message) const

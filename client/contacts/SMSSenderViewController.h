@@ -47,6 +47,7 @@ protected:
     std::shared_ptr<QDQuery> recipientsQuery(const CorvanContact *contact) const override;
     QList<Recipient> recipientsFromQuery(const QDQuery &query) const override;
     QUrl linkFor(const QString &target, const QString &subject, const QString &message) const override;
+    QString targetForSentTo(const QString &sentTo) const override;
     bool hasSendingAccount() const override { return sendsItself(); }
     bool wayOutSetUp() const override { return sendsItself(); }
     void showWayOutSettings() override;

@@ -2,6 +2,7 @@
 
 #include "messaging/MailSettings.h"
 #include "messaging/OffMainThread.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QLocale>
 #include <QSettings>
@@ -130,14 +131,20 @@ void KRSMSSenderManager::sendSMSMessage(const QString &gatewayName, const QStrin
         if (settings.name == gatewayName)
             gateway = TextMessageGateway::make(settings);
     const std::optional<QString> e164 = e164Number(number);
+    // Spaces and tabs around the text do not go out; a text of nothing else
+    // is no message.
+    const std::optional<QString> trimmed = CorvanStringAdditions::corvanNomalizedStringFromString(text);
     if (!gateway) {
         refused.status = TextSendResult::Status::NotConfigured;
         refused.description = QStringLiteral("the chosen gateway is not set up");
+    } else if (!trimmed) {
+        refused.status = TextSendResult::Status::Invalid;
+        refused.description = QStringLiteral("the message is empty");
     } else if (!e164) {
         refused.status = TextSendResult::Status::Invalid;
         refused.description = QStringLiteral("the number is not a valid phone number");
     }
-    if (!gateway || !e164) {
+    if (!gateway || !trimmed || !e164) {
         QMetaObject::invokeMethod(
             this, [done, refused] { done(refused); }, Qt::QueuedConnection);
         return;
@@ -145,7 +152,7 @@ void KRSMSSenderManager::sendSMSMessage(const QString &gatewayName, const QStrin
     // The token is read here, on the main thread, where the secret store
     // answers.
     const QString token = m_tokens.read(tokenAccount(gatewayName)).value_or(QString());
-    const TextMessage message {*e164, text, attachment};
+    const TextMessage message {*e164, *trimmed, attachment};
     runOffMainThread(
         this, [gateway, message, token] { return gateway->send(message, token); }, done);
 }

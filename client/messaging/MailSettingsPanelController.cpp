@@ -6,6 +6,8 @@
 #include "ui/Window.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +58,15 @@ void MailSettingsPanelController::loadWindow()
     m_security = new QComboBox(panel);
     m_security->addItems({QString(), QString()});
     row(m_securityLabel, m_security);
+    auto *authority = new QWidget(panel);
+    auto *authorityRow = new QHBoxLayout(authority);
+    authorityRow->setContentsMargins(0, 0, 0, 0);
+    m_authority = new QLineEdit(authority);
+    authorityRow->addWidget(m_authority, 1);
+    m_chooseAuthority = new QPushButton(authority);
+    m_chooseAuthority->setAutoDefault(false);
+    authorityRow->addWidget(m_chooseAuthority);
+    row(m_authorityLabel, authority);
     m_userName = new QLineEdit(panel);
     row(m_userNameLabel, m_userName);
     m_password = new QLineEdit(panel);
@@ -89,6 +100,7 @@ void MailSettingsPanelController::loadWindow()
             m_port->setValue(index == 1 ? 465 : 587);
     });
     connect(m_testLogin, &QPushButton::clicked, this, &MailSettingsPanelController::testLogin);
+    connect(m_chooseAuthority, &QPushButton::clicked, this, &MailSettingsPanelController::chooseAuthority);
     retranslate();
 }
 
@@ -108,6 +120,7 @@ void MailSettingsPanelController::resetPanel()
     m_host->setText(settings.smtp.host);
     m_security->setCurrentIndex(settings.smtp.security == SmtpSettings::Security::Tls ? 1 : 0);
     m_port->setValue(settings.smtp.port);
+    m_authority->setText(settings.smtp.caFile);
     m_userName->setText(settings.smtp.userName);
     m_password->clear();
     m_passwordEdited = false;
@@ -146,6 +159,7 @@ MailSettings MailSettingsPanelController::panelSettings() const
     settings.smtp.port = quint16(m_port->value());
     settings.smtp.security =
         m_security->currentIndex() == 1 ? SmtpSettings::Security::Tls : SmtpSettings::Security::StartTls;
+    settings.smtp.caFile = m_authority->text().trimmed();
     settings.smtp.userName = m_userName->text().trimmed();
     settings.identities = identitiesFromLines(m_senders->toPlainText());
     return settings;
@@ -181,9 +195,20 @@ void MailSettingsPanelController::updateEnabled()
 {
     const bool smtp = m_transport->currentIndex() == 0;
     for (QWidget *field : {static_cast<QWidget *>(m_host), static_cast<QWidget *>(m_port),
-                           static_cast<QWidget *>(m_security), static_cast<QWidget *>(m_userName),
+                           static_cast<QWidget *>(m_security), static_cast<QWidget *>(m_authority),
+                           static_cast<QWidget *>(m_chooseAuthority), static_cast<QWidget *>(m_userName),
                            static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_testLogin)})
         field->setEnabled(smtp);
+}
+
+void MailSettingsPanelController::chooseAuthority()
+{
+    // From the file named, else from the person's own folder.
+    const QString start = m_authority->text().trimmed().isEmpty() ? QDir::homePath() : m_authority->text();
+    const QString chosen = QFileDialog::getOpenFileName(window(), text("certificateAuthorityLabel"), start,
+                                                        QStringLiteral("PEM (*.pem *.crt *.cer);;* (*)"));
+    if (!chosen.isEmpty())
+        m_authority->setText(chosen);
 }
 
 void MailSettingsPanelController::setCurrentLanguageCode(const QString &languageCode)
@@ -205,6 +230,9 @@ void MailSettingsPanelController::retranslate()
     m_securityLabel->setText(text("encryptionLabel"));
     m_security->setItemText(0, text("startTlsTitle"));
     m_security->setItemText(1, text("implicitTlsTitle"));
+    m_authorityLabel->setText(text("certificateAuthorityLabel"));
+    m_authority->setPlaceholderText(text("systemAuthoritiesPlaceholder"));
+    m_chooseAuthority->setText(text("chooseFileTitle"));
     m_userNameLabel->setText(text("usernameLabel"));
     m_passwordLabel->setText(text("passwordLabel"));
     m_sendersLabel->setText(text("sendersLabel"));

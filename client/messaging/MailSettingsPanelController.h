@@ -12,9 +12,10 @@ class QSpinBox;
 struct MailSettings;
 
 // The workstation's mail settings, where the mail application's accounts
-// used to be set up: the server the mail leaves through (TLS always) or the
-// desktop's mail program, the login, the senders; Test Login tries the
-// login without sending. Accept saves them (the password goes to the
+// used to be set up: the server the mail leaves through (TLS always), the
+// authority its certificate is checked against when it is not one of the
+// system's (an office relay's own), or the desktop's mail program; the
+// login, the senders; Test Login tries the login without sending. Accept saves them (the password goes to the
 // password store, and only when it was typed) and runs the test login.
 class MailSettingsPanelController : public KRWindowController
 {
@@ -46,6 +47,9 @@ public:
     QComboBox *securityButton() const { return m_security; }
     QLineEdit *userNameField() const { return m_userName; }
     QLineEdit *passwordField() const { return m_password; }
+    // The authority's certificate file (PEM); empty for the system's.
+    QLineEdit *authorityField() const { return m_authority; }
+    QPushButton *chooseAuthorityButton() const { return m_chooseAuthority; }
     QPlainTextEdit *sendersView() const { return m_senders; }
     QPushButton *testLoginButton() const { return m_testLogin; }
     QLabel *statusLabel() const { return m_status; }
@@ -56,6 +60,7 @@ protected:
 private:
     void retranslate();
     void updateEnabled();
+    void chooseAuthority();
 
     KREmailSenderManager *m_manager = nullptr;
     QLabel *m_transportLabel = nullptr;
@@ -70,6 +75,9 @@ private:
     QLineEdit *m_userName = nullptr;
     QLabel *m_passwordLabel = nullptr;
     QLineEdit *m_password = nullptr;
+    QLabel *m_authorityLabel = nullptr;
+    QLineEdit *m_authority = nullptr;
+    QPushButton *m_chooseAuthority = nullptr;
     QLabel *m_sendersLabel = nullptr;
     QPlainTextEdit *m_senders = nullptr;
     QPushButton *m_testLogin = nullptr;

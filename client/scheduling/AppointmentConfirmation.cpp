@@ -4,9 +4,11 @@
 #include "contacts/ContactAlerts.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/SMSSenderPopoverController.h"
+#include "documents/KRMailMergeManager.h"
+#include "documents/MergeEnvironment.h"
 #include "records/CorvanAppointmentEmail.h"
 #include "scheduling/CalendarConversions.h"
-#include "scheduling/ScheduleTimePicking.h"
+#include "scheduling/SchedulingHost.h"
 #include "text/LocalizedStrings.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
@@ -16,28 +18,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace AppointmentConfirmation {
-
-QString fillText(const QString &text, const std::optional<CorvanAppointment> &appointment,
-                 const std::optional<CorvanStaff> &staff, const QString &languageCode)
-{
-    // The location's address is not filled in here.
-    QString filled = text;
-    const auto replace = [&filled](const char *token, const QString &value) {
-        filled.replace(QStringLiteral("$:%1:$").arg(QLatin1String(token)), value);
-    };
-    replace("result_staff_label", staff ? staff->label.value_or(QString()) : QString());
-    replace("result_appointmentTimestamp_timestamp",
-            appointment ? KRDataToString::timestampStringForAppointment(*appointment, languageCode)
-                        : QString());
-    replace("result_appointment_reason", appointment ? appointment->reason.value_or(QString()) : QString());
-    static const QRegularExpression otherTokens(QStringLiteral("\\$:[A-Za-z0-9_]+:\\$ ?"));
-    filled.remove(otherTokens);
-    return filled;
-}
 
 std::optional<QString> writeCalendarFile(const CorvanAppointment &appointment, CorvanQueries &queries,
                                          const QString &languageCode)
@@ -76,35 +59,44 @@ void loadComposer(ContactMessageSenderViewController *composer, const CorvanCont
             composer->setAttachments({*calendar}, true);
 }
 
+// The office's confirmation texts merged for the appointment as it is
+// stored: its staff, time, reason and, in the message, its location's
+// address. None for an appointment not stored or that cannot be read.
+std::optional<QString> mergedText(const ContactMessageSenderViewController &composer,
+                                  const std::optional<CorvanAppointment> &appointment, bool message)
+{
+    CorvanQueries *queries = composer.queriesInstance();
+    if (!appointment || !queries)
+        return std::nullopt;
+    KRMailMergeManager merge(*queries);
+    const MergeEnvironment environment = SchedulingHost::shared().mergeEnvironment();
+    const QString language = composer.currentLanguageCode();
+    return message ? merge.mailMergeAppointmentEmailConfirmationMessageForAppointment(*appointment, language,
+                                                                                      environment)
+                   : merge.mailMergeAppointmentEmailConfirmationSubjectForAppointment(*appointment, language,
+                                                                                      environment);
+}
+
 void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact *patient,
-                       const std::optional<CorvanAppointment> &appointment,
-                       const std::optional<CorvanStaff> &staff)
+                       const std::optional<CorvanAppointment> &appointment)
 {
     if (!composer)
         return;
     loadComposer(composer, patient, appointment);
-    const QString language = composer->currentLanguageCode();
-    composer->subjectField()->setText(
-        fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationSubject"), appointment,
-                 staff, language));
+    composer->subjectField()->setText(mergedText(*composer, appointment, false).value_or(QString()));
     // A subject longer than its field is read from its beginning.
     composer->subjectField()->setCursorPosition(0);
-    composer->messageView()->setPlainText(
-        fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationMessage"), appointment,
-                 staff, language));
+    composer->messageView()->setPlainText(mergedText(*composer, appointment, true).value_or(QString()));
 }
 
 void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *patient,
-                     const std::optional<CorvanAppointment> &appointment,
-                     const std::optional<CorvanStaff> &staff)
+                     const std::optional<CorvanAppointment> &appointment)
 {
     if (!composer)
         return;
     loadComposer(composer, patient, appointment);
-    // A text message carries the short form: the e-mail's subject.
-    composer->messageView()->setPlainText(
-        fillText(ScheduleTimePicking::scheduleText("defaultAppointmentEmailConfirmationSubject"), appointment,
-                 staff, composer->currentLanguageCode()));
+    // The same text the e-mail carries.
+    composer->messageView()->setPlainText(mergedText(*composer, appointment, true).value_or(QString()));
 }
 
 bool recordSent(const ContactMessageSenderViewController *composer, qint32 appointmentID, bool withSubject)
@@ -134,8 +126,7 @@ bool recordSent(const ContactMessageSenderViewController *composer, qint32 appoi
 
 void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *anchor,
                  const CorvanContact *patient, const std::optional<CorvanAppointment> &appointment,
-                 const std::optional<CorvanStaff> &staff, qint32 appointmentID,
-                 std::function<void(int)> closed)
+                 qint32 appointmentID, std::function<void(int)> closed)
 {
     if (!popover || !anchor)
         return;
@@ -144,10 +135,10 @@ void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *a
     if (email) {
         EmailSenderViewController *emailComposer =
             static_cast<EmailSenderPopoverController *>(popover)->popoverEmailSenderViewController();
-        loadEmailComposer(emailComposer, patient, appointment, staff);
+        loadEmailComposer(emailComposer, patient, appointment);
         composer = emailComposer;
     } else if (auto *sms = qobject_cast<SMSSenderPopoverController *>(popover)) {
-        loadSMSComposer(sms->popoverSMSSenderViewController(), patient, appointment, staff);
+        loadSMSComposer(sms->popoverSMSSenderViewController(), patient, appointment);
         composer = sms->popoverSMSSenderViewController();
     } else {
         return;

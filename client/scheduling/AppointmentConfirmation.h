@@ -2,7 +2,6 @@
 
 #include "records/CorvanAppointment.h"
 #include "records/CorvanPerson.h"
-#include "records/CorvanStaff.h"
 
 #include <QRect>
 #include <QString>
@@ -23,17 +22,14 @@ class SMSSenderViewController;
 // appointment).
 namespace AppointmentConfirmation {
 
-// The text with the appointment's fields filled in ("$:token:$"); fields
-// this program does not fill are left out.
-QString fillText(const QString &text, const std::optional<CorvanAppointment> &appointment,
-                 const std::optional<CorvanStaff> &staff, const QString &languageCode);
-
+// Loads the composer for the patient and the appointment: its earlier
+// confirmations, its calendar file and the office's confirmation texts
+// merged for it (the e-mail's subject and message; the text message carries
+// the message).
 void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact *patient,
-                       const std::optional<CorvanAppointment> &appointment,
-                       const std::optional<CorvanStaff> &staff);
+                       const std::optional<CorvanAppointment> &appointment);
 void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *patient,
-                     const std::optional<CorvanAppointment> &appointment,
-                     const std::optional<CorvanStaff> &staff);
+                     const std::optional<CorvanAppointment> &appointment);
 
 // Stores what the composer sent for the appointment; an error is shown.
 // False when nothing was stored.
@@ -45,7 +41,6 @@ bool recordSent(const ContactMessageSenderViewController *composer, qint32 appoi
 // the row the composer was loaded for; closed then runs with the return code.
 void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *anchor,
                  const CorvanContact *patient, const std::optional<CorvanAppointment> &appointment,
-                 const std::optional<CorvanStaff> &staff, qint32 appointmentID,
-                 std::function<void(int)> closed = {});
+                 qint32 appointmentID, std::function<void(int)> closed = {});
 
 } // namespace AppointmentConfirmation

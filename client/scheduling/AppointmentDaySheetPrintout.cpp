@@ -11,7 +11,7 @@ bool prepare(AppointmentDaySheetRequest &request, CorvanQueries *queries)
     if (!queries)
         return false;
     request.queries = queries;
-    request.environment = SchedulingHost::shared().daySheetMergeEnvironment();
+    request.environment = SchedulingHost::shared().mergeEnvironment();
     return true;
 }
 

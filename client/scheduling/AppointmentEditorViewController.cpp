@@ -589,7 +589,7 @@ void AppointmentEditorViewController::showEmailSenderPopover(QWidget *sender)
     if (!m_emailPopover)
         m_emailPopover = new EmailSenderPopoverController(this);
     AppointmentConfirmation::popInSender(m_emailPopover, {}, sender, currentPerson(), m_fetchedAppointment,
-                                         currentStaff(), *m_editedAppointment->rowID);
+                                         *m_editedAppointment->rowID);
 }
 
 void AppointmentEditorViewController::showSMSSenderPopover(QWidget *sender)
@@ -599,7 +599,7 @@ void AppointmentEditorViewController::showSMSSenderPopover(QWidget *sender)
     if (!m_smsPopover)
         m_smsPopover = new SMSSenderPopoverController(this);
     AppointmentConfirmation::popInSender(m_smsPopover, {}, sender, currentPerson(), m_fetchedAppointment,
-                                         currentStaff(), *m_editedAppointment->rowID);
+                                         *m_editedAppointment->rowID);
 }
 
 // Saving.

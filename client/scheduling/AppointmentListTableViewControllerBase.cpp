@@ -224,9 +224,7 @@ void AppointmentListTableViewControllerBase::showSenderPopover(QPointer<Popover>
         return;
     if (!popover)
         popover = new Popover(this);
-    const std::optional<CorvanStaff> staff =
-        row->staff() ? std::optional<CorvanStaff>(*row->staff()) : std::nullopt;
-    AppointmentConfirmation::popInSender(popover, rect, anchor, row->patient(), *row->appointment(), staff,
+    AppointmentConfirmation::popInSender(popover, rect, anchor, row->patient(), *row->appointment(),
                                          *row->appointment()->rowID);
 }
 

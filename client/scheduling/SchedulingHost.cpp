@@ -24,7 +24,7 @@ void SchedulingHost::setShared(SchedulingHost *host)
     AppointmentEditorPanelController::renewToolbars();
 }
 
-MergeEnvironment SchedulingHost::daySheetMergeEnvironment() const
+MergeEnvironment SchedulingHost::mergeEnvironment() const
 {
     MergeEnvironment environment;
     environment.texts = std::make_shared<CatalogueMergeTexts>();

@@ -25,10 +25,11 @@ public:
     // built, and again for every panel built before with each installation.
     virtual void addAppointmentPanelToolbar(AppointmentEditorPanelController &panel) { Q_UNUSED(panel); }
 
-    // The workstation's values a day sheet's merge reads, taken on the main
-    // thread when the printout starts. Here: the catalogue's texts, the
+    // The workstation's values a merge reads (a day sheet's, the
+    // confirmation texts), taken on the main thread when it starts. Here:
+    // the catalogue's texts (its confirmation texts among them), the
     // workstation's locale and the office's staff and locations.
-    virtual MergeEnvironment daySheetMergeEnvironment() const;
+    virtual MergeEnvironment mergeEnvironment() const;
 
     // The person the main window shows; none here.
     virtual std::optional<CorvanPerson> currentPerson() const { return std::nullopt; }

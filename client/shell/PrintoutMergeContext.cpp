@@ -27,6 +27,9 @@ PrintoutMergeContext PrintoutMergeContext::current()
                             preferences->tax2RatePercentString()};
         environment.automaticallyFormatPhoneNumbers =
             preferences->automaticallyFormatPhoneNumbersPreference();
+        // The office's own texts, or the catalogue's when it set none.
+        environment.appointmentEmailConfirmationSubject = preferences->appointmentEmailConfirmationSubject();
+        environment.appointmentEmailConfirmationMessage = preferences->appointmentEmailConfirmationMessage();
     }
     const Globals &globals = Globals::sharedInstance();
     environment.staff = globals.allStaffRows().value_or(QList<CorvanStaff>());

@@ -15,7 +15,7 @@ void ShellSchedulingHost::addAppointmentPanelToolbar(AppointmentEditorPanelContr
         new AppointmentToolbarController(panel, *m_delegate);
 }
 
-MergeEnvironment ShellSchedulingHost::daySheetMergeEnvironment() const
+MergeEnvironment ShellSchedulingHost::mergeEnvironment() const
 {
     return PrintoutMergeContext::current().environment;
 }

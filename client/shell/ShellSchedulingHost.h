@@ -14,8 +14,9 @@ public:
     explicit ShellSchedulingHost(CorvanAppDelegate &delegate);
 
     void addAppointmentPanelToolbar(AppointmentEditorPanelController &panel) override;
-    // The printouts' environment, with the office's phone formatting.
-    MergeEnvironment daySheetMergeEnvironment() const override;
+    // The printouts' environment, with the office's phone formatting and
+    // confirmation texts.
+    MergeEnvironment mergeEnvironment() const override;
     std::optional<CorvanPerson> currentPerson() const override;
 
 private:

@@ -12,7 +12,9 @@ QRectF ResizedDesignRect(int resizing, const QRectF &design, const QRectF &targe
         return design;
     const qreal sx = std::abs(target.width() / design.width());
     const qreal sy = std::abs(target.height() / design.height());
-    qreal fx = 1, fy = 1;
+    // Stretch, and any behaviour without a name, scales each axis on its
+    // own.
+    qreal fx = sx, fy = sy;
     switch (static_cast<IconResizing>(resizing)) {
     case IconResizing::AspectFit:
         fx = fy = std::min(sx, sy);
@@ -20,9 +22,8 @@ QRectF ResizedDesignRect(int resizing, const QRectF &design, const QRectF &targe
     case IconResizing::AspectFill:
         fx = fy = std::max(sx, sy);
         break;
-    case IconResizing::Stretch:
-        fx = sx;
-        fy = sy;
+    case IconResizing::Center:
+        fx = fy = 1;
         break;
     default:
         break;

@@ -17,7 +17,7 @@ enum class IconResizing : int {
 
 // The rectangle the design is drawn into: the design rectangle itself for a
 // target equal to it or the zero rectangle, else the design size scaled by the
-// behaviour and centred in the target. Unknown behaviours keep design size.
+// behaviour and centred in the target. A behaviour without a name stretches.
 QRectF ResizedDesignRect(int resizing, const QRectF &design, const QRectF &target);
 
 // Maps the design rectangle (y down, as the calendar's views draw) onto the

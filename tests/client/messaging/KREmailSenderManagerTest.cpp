@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <QFile>
 #include <QFileInfo>
@@ -177,6 +178,48 @@ TEST_F(KREmailSenderManagerTest, TheSettingsPanelKeepsThePasswordUnlessOneIsType
     EXPECT_TRUE(panel->statusLabel()->text().startsWith(QStringLiteral("The login failed: ")));
     EXPECT_EQ(manager->mailAutomationPrivacyPermission(), quint64(KREmailSenderManager::LoginRefused));
     EXPECT_TRUE(panel->passwordField()->text().isEmpty());
+}
+
+// An office relay whose certificate comes from the office's own authority:
+// the panel names the authority's file, which the login then checks the
+// server against; without it the system's authorities know no such server
+// and the login fails on its certificate.
+TEST_F(KREmailSenderManagerTest, TheSettingsPanelNamesTheAuthorityOfTheServersCertificate)
+{
+    auto manager = makeManager();
+    auto panel = std::unique_ptr<MailSettingsPanelController>(create<MailSettingsPanelController>());
+    panel->setManager(manager.get());
+    EXPECT_TRUE(panel->authorityField()->text().isEmpty());
+    EXPECT_EQ(panel->authorityField()->placeholderText(), QStringLiteral("The system's authorities"));
+    panel->hostField()->setText(QStringLiteral("127.0.0.1"));
+    panel->portField()->setValue(server.port());
+    panel->userNameField()->setText(QLatin1String(FakeSmtpServer::UserName));
+    panel->passwordField()->setText(QLatin1String(FakeSmtpServer::Password));
+    emit panel->passwordField()->textEdited(panel->passwordField()->text());
+    const struct
+    {
+        const char *name;
+        QString authority;
+        quint64 permission;
+    } cases[] = {
+        {"the office's authority named", server.caFile(), KREmailSenderManager::LoginPassed},
+        {"the system's authorities", QString(), KREmailSenderManager::Untested},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        panel->authorityField()->setText(c.authority);
+        panel->testLogin();
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->testLoginButton()->isEnabled(), 15000);
+        EXPECT_EQ(manager->mailAutomationPrivacyPermission(), c.permission)
+            << panel->statusLabel()->text().toStdString();
+        EXPECT_EQ(manager->settings().smtp.caFile, c.authority);
+        // Kept in the settings, shown again when the panel opens.
+        EXPECT_EQ(makeManager()->settings().smtp.caFile, c.authority);
+    }
+    panel->authorityField()->setText(server.caFile());
+    panel->save();
+    panel->resetPanel();
+    EXPECT_EQ(panel->authorityField()->text(), server.caFile());
 }
 
 } // namespace KREmailSenderManagerTests

@@ -97,4 +97,35 @@ TEST_F(KRSMSSenderManagerTest, TheTextLeavesOnTheChosenGatewayExactlyAsTypedAndA
     EXPECT_EQ(int(answer->status), int(TextSendResult::Status::NotConfigured));
 }
 
+// Spaces and tabs around the text stay behind (its line breaks go); a text
+// of nothing else is refused before any gateway hears of it.
+TEST_F(KRSMSSenderManagerTest, TheTextGoesOutWithoutTheBlanksAroundItAndABlankTextIsRefused)
+{
+    KRSMSSenderManager manager(folder.filePath(QStringLiteral("g.conf")),
+                               MailPasswordStore(folder.filePath(QStringLiteral("t")), false));
+    manager.setRegion(QStringLiteral("CA"));
+    manager.setGateways({recorder(QStringLiteral("office"))});
+    const struct
+    {
+        const char *name;
+        QString text;
+        QStringList received; // none: refused
+    } cases[] = {
+        {"blanks around",
+         QStringLiteral(" \t See you\nat 9 \t "),
+         {QStringLiteral("+15145550199"), QStringLiteral("See you\nat 9")}},
+        {"blanks only", QStringLiteral(" \t  "), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.filePath(QStringLiteral("office.args")));
+        std::optional<TextSendResult> answer;
+        manager.sendSMSMessage(QStringLiteral("office"), QStringLiteral("514 555 0199"), c.text, QString(),
+                               [&](const TextSendResult &result) { answer = result; });
+        ASSERT_TRUE(CorvanTest::waitFor([&] { return answer.has_value(); }, 15000));
+        EXPECT_EQ(answer->sent(), !c.received.isEmpty()) << answer->description.toStdString();
+        EXPECT_EQ(recorded(QStringLiteral("office")), c.received);
+    }
+}
+
 } // namespace KRSMSSenderManagerTests

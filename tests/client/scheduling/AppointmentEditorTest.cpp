@@ -446,8 +446,11 @@ TEST_F(AppointmentEditor, anEmailConfirmationHandedToTheDesktopGoesToThePatientA
     EXPECT_TRUE(composer->hideSMSEmailCreationButton());
     EXPECT_FALSE(composer->editContactButton()->isVisibleTo(
         composer->stateView(ContactMessageSenderViewController::StateView::NoTarget)));
-    EXPECT_EQ(composer->subjectField()->text(),
-              QStringLiteral("Appointment with Dr Ruiz on %1").arg(editor()->timestampString()));
+    // The office's subject merged for the stored appointment: its date and
+    // time as the documents write them.
+    EXPECT_TRUE(composer->subjectField()->text().startsWith(
+        QStringLiteral("Appointment with Dr Ruiz on Apr 4, 2031 @ 10:00")))
+        << composer->subjectField()->text().toStdString();
     EXPECT_TRUE(composer->messageView()->toPlainText().contains(QStringLiteral("Reason: Checkup.")));
     EXPECT_FALSE(composer->messageView()->toPlainText().contains(QStringLiteral("$:")));
     composer->desktopButton()->click();
@@ -585,8 +588,8 @@ TEST_F(AppointmentEditor, aConfirmationThroughTheMailServerIsRecordedOnlyOnceThe
 
 // Through a text-message gateway (a recording command): the patient's
 // mobile number leaves in E.164 form with the text as typed, on the gateway
-// chosen, and the confirmation is recorded (subject "SMS") only once the
-// gateway took it; a failing gateway leaves no record and an alert.
+// chosen, and the confirmation is recorded (subject "SMS", the number it
+// went to) only once the gateway took it; a failing gateway leaves no record and an alert.
 TEST_F(AppointmentEditor, aTextConfirmationThroughAGatewayIsRecordedOnlyOnceTheGatewayTookIt)
 {
     QTemporaryDir folder;
@@ -631,7 +634,7 @@ TEST_F(AppointmentEditor, aTextConfirmationThroughAGatewayIsRecordedOnlyOnceTheG
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT subject || ' ' || reply_to || ' ' || sent_to FROM "
                                                "appointment_email WHERE appointment_id = %1")
                                     .arg(appointmentID)),
-              QStringLiteral("SMS office (514) 555-0199"));
+              QStringLiteral("SMS office +15145550199"));
     EXPECT_EQ(
         RecordingGateway::recorded(folder, QStringLiteral("office")),
         (QStringList {QStringLiteral("+15145550199"), QStringLiteral("Confirmé: \"mardi\" \\ 14 h 30")}));

@@ -1,11 +1,14 @@
 // The confirmation composers of an appointment on the server: the one view
 // each shows (the message; no address or number; no contact; no way out set
-// up; a confirmation already sent; a login not passed), the recipient chosen
-// again from the patient's newest confirmation, and the calendar file that
+// up; a confirmation already sent; a login not passed), the recipients in
+// the order of their types and the one chosen again from the patient's
+// newest confirmation, the office's texts merged, the checks before a
+// message goes out, and the calendar file that
 // goes with a text message only when its box is checked; and the persons
 // dropped on the bulk e-mail's recipients.
 
 #include "FakeSmtpServer.h"
+#include "PseudoLanguage.h"
 #include "QtTestWaits.h"
 #include "RecordingGateway.h"
 #include "SchedulingScreenTest.h"
@@ -20,14 +23,18 @@
 #include "messaging/VCardEmailTableViewController_DataObject.h"
 #include "records/CorvanPerson.h"
 #include "scheduling/AppointmentConfirmation.h"
+#include "scheduling/SchedulingHost.h"
+#include "text/LocalizedStrings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -113,9 +120,9 @@ protected:
     {
         const CorvanPerson contact = patient();
         AppointmentConfirmation::loadEmailComposer(email, withContact ? &contact : nullptr,
-                                                   appointmentRecord(appointment), std::nullopt);
+                                                   appointmentRecord(appointment));
         AppointmentConfirmation::loadSMSComposer(sms, withContact ? &contact : nullptr,
-                                                 appointmentRecord(appointment), std::nullopt);
+                                                 appointmentRecord(appointment));
     }
     void configureMail(const FakeSmtpServer &server, const QList<MailIdentity> &senders)
     {
@@ -263,12 +270,15 @@ TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
 TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosenFirst)
 {
     ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO person_email (person_id, email, type) VALUES (%1, 'home@example.org', 1),"
-                       " (%1, 'work@example.org', 2);"
-                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 3),"
-                       " (%1, '514 555 0102', 4)")
+        QStringLiteral("INSERT INTO person_email (person_id, email, type) VALUES (%1, 'work@example.org', 2),"
+                       " (%1, 'home@example.org', 1);"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0102', 4),"
+                       " (%1, '514 555 0101', 3)")
             .arg(patientID)));
     const int earlier = appointment(540);
+    // Stored out of the order of their types, which the lists follow; a
+    // number is listed (and recorded) in its international form, also when
+    // an older record holds it as typed.
     const struct
     {
         const char *name;
@@ -276,16 +286,20 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
         QString email;
         QString sms;
     } cases[] = {
-        {"no confirmation yet", {}, "home@example.org", "514 555 0101"},
+        {"no confirmation yet", {}, "home@example.org", "+15145550101"},
         {"the newest is an address",
          {"514 555 0102", "work@example.org"},
          "work@example.org",
-         "514 555 0101"},
-        {"the newest is a number", {"work@example.org", "514 555 0102"}, "home@example.org", "514 555 0102"},
+         "+15145550101"},
+        {"the newest is a number as typed",
+         {"work@example.org", "514 555 0102"},
+         "home@example.org",
+         "+15145550102"},
+        {"the newest is a number as sent", {"+15145550102"}, "home@example.org", "+15145550102"},
         {"the newest is no longer the contact's",
          {"work@example.org", "old@example.org"},
          "home@example.org",
-         "514 555 0101"},
+         "+15145550101"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,6 +311,8 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
             [&] { return email->recipientButton()->count() == 2 && sms->recipientButton()->count() == 2; }));
         EXPECT_EQ(email->recipientButton()->currentData().toString(), c.email);
         EXPECT_EQ(sms->recipientButton()->currentData().toString(), c.sms);
+        EXPECT_EQ(email->recipientButton()->itemData(0).toString(), QStringLiteral("home@example.org"));
+        EXPECT_EQ(sms->recipientButton()->itemText(0), QStringLiteral("iPhone: 514 555 0101"));
     }
     // The person's choice stays when another workstation adds an address.
     email->recipientButton()->setCurrentIndex(1);
@@ -306,6 +322,123 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
             .arg(patientID));
     EXPECT_TRUE(CorvanTest::waitFor([&] { return email->recipientButton()->count() == 3; }));
     EXPECT_EQ(email->recipientButton()->currentData().toString(), QStringLiteral("work@example.org"));
+    // A change of language retitles the recipients' types, keeping the
+    // choice.
+    CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
+    pseudo.activate();
+    for (ContactMessageSenderViewController *composer :
+         {static_cast<ContactMessageSenderViewController *>(email),
+          static_cast<ContactMessageSenderViewController *>(sms)}) {
+        // The last one is typed (the new address has no type).
+        const QString type = composer->recipientButton()
+                                 ->itemText(composer->recipientButton()->count() - 1)
+                                 .section(QStringLiteral(": "), 0, 0);
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(type)) << type.toStdString();
+        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(composer->sendButton()->text()))
+            << composer->sendButton()->text().toStdString();
+    }
+    EXPECT_EQ(email->recipientButton()->currentData().toString(), QStringLiteral("work@example.org"));
+}
+
+// The office's own confirmation texts, merged for the appointment as it is
+// stored: its staff, time, reason and, in the message, its location's
+// address; the text message carries the e-mail's message. Without texts of
+// the office the catalogue's are merged.
+TEST_F(ConfirmationComposer, theOfficesConfirmationTextsAreMergedForTheAppointment)
+{
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "INSERT INTO location (row_id, name_company) OVERRIDING SYSTEM VALUE VALUES (61, 'Peel Clinic');"
+        "INSERT INTO location_address (location_id, type, street, city) VALUES (61, 2, '12 Rue Peel', "
+        "'Montréal');"
+        "INSERT INTO schedule_column (row_id, label, location_id, order_num) OVERRIDING SYSTEM VALUE "
+        "VALUES (61, 'Chair 1', 61, 1)")));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE appointment SET schedule_column_id = 61 WHERE row_id = %1")
+                            .arg(appointmentID)));
+    struct OfficeTexts : SchedulingHost
+    {
+        MergeEnvironment mergeEnvironment() const override
+        {
+            MergeEnvironment environment = SchedulingHost::mergeEnvironment();
+            environment.appointmentEmailConfirmationSubject =
+                QStringLiteral("$:result_appointment_reason:$ with $:result_staff_label:$");
+            environment.appointmentEmailConfirmationMessage =
+                QStringLiteral("$:result_staff_label:$ awaits you at $:result_location_address_street:$, "
+                               "$:result_location_address_city:$.");
+            return environment;
+        }
+    } office;
+    const struct
+    {
+        const char *name;
+        SchedulingHost *host;
+        QString subject;
+        QString message; // its beginning
+    } cases[] = {
+        {"the office's texts", &office, "Checkup with Dr Ruiz",
+         "Dr Ruiz awaits you at 12 Rue Peel, Montréal."},
+        {"the catalogue's", nullptr, "Appointment with Dr Ruiz on ",
+         "You have a scheduled appointment with Dr Ruiz.\n\nTime: "},
+    };
+    const auto restore = qScopeGuard([] { SchedulingHost::setShared(nullptr); });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SchedulingHost::setShared(c.host);
+        load(appointmentID);
+        EXPECT_TRUE(email->subjectField()->text().startsWith(c.subject))
+            << email->subjectField()->text().toStdString();
+        EXPECT_TRUE(email->messageView()->toPlainText().startsWith(c.message))
+            << email->messageView()->toPlainText().toStdString();
+        EXPECT_EQ(sms->messageView()->toPlainText(), email->messageView()->toPlainText());
+    }
+    EXPECT_TRUE(
+        email->messageView()->toPlainText().contains(QStringLiteral("Location: 12 Rue Peel Montréal")))
+        << email->messageView()->toPlainText().toStdString();
+    EXPECT_TRUE(email->messageView()->toPlainText().contains(QLatin1String("Reason: Checkup.")));
+}
+
+// Before anything goes out, the checks in their order: a subject (e-mail
+// only), then a text; the first missing is told and nothing is sent.
+TEST_F(ConfirmationComposer, aMessageWithoutSubjectOrTextIsToldAndNotSent)
+{
+    FakeSmtpServer server;
+    ASSERT_TRUE(server.isRunning());
+    configureMail(server, {{QStringLiteral("Front Desk"), QStringLiteral("desk@clinic.example")}});
+    email->testLoginButton()->click();
+    ASSERT_TRUE(CorvanTest::waitFor(
+        [&] { return mail->mailAutomationPrivacyPermission() == KREmailSenderManager::LoginPassed; }, 10000));
+    texts->setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org');"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
+            .arg(patientID)));
+    load(appointmentID);
+    ASSERT_TRUE(CorvanTest::waitFor(
+        [&] { return email->viewState() == State::Message && sms->viewState() == State::Message; }));
+    const struct
+    {
+        const char *name;
+        ContactMessageSenderViewController *composer;
+        QString subject, text;
+        const char *told;
+    } cases[] = {
+        {"an e-mail without subject", email, QString(), QStringLiteral("Hello"), "No Subject Found"},
+        {"an e-mail without text", email, QStringLiteral("Visit"), QString(), "No Content Found"},
+        {"a text message without text", sms, QString(), QString(), "No Content Found"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.composer->subjectField()->setText(c.subject);
+        c.composer->messageView()->setPlainText(c.text);
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        c.composer->sendButton()->click();
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_EQ(alerts.alerts().first().messageText, QLatin1String(c.told));
+        EXPECT_FALSE(c.composer->isSending());
+    }
+    EXPECT_EQ(server.messageCount(), 0);
+    EXPECT_TRUE(RecordingGateway::recorded(folder, QStringLiteral("office")).isEmpty());
 }
 
 // The text message's calendar file: written for the appointment in the

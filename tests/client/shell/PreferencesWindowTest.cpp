@@ -8,6 +8,7 @@
 #include "shell/KRPermissionsManager.h"
 #include "shell/KRUserDefaultsManager.h"
 #include "shell/PreferencesPanelController.h"
+#include "shell/PrintoutMergeContext.h"
 #include "shell/StaffPermissionsEditorViewController.h"
 #include "ui/Window.h"
 
@@ -163,6 +164,10 @@ TEST_F(PreferencesWindow, confirmationTextsAreSavedOnlyWhenChangedAndNotBlank)
     ASSERT_TRUE(waitFor([&] {
         return store()->appointmentEmailConfirmationMessage() == "See you soon, $:result_staff_label:$.";
     }));
+    // The composers merge the office's text, which the merges' environment
+    // carries.
+    EXPECT_EQ(PrintoutMergeContext::current().environment.appointmentEmailConfirmationMessage,
+              std::optional<QString>(QStringLiteral("See you soon, $:result_staff_label:$.")));
     EXPECT_FALSE(panel->canSaveAppointmentEmailConfirmationValues());
     panel->resetAppointmentEmailConfirmationValues();
     ASSERT_TRUE(

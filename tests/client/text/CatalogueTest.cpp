@@ -70,8 +70,9 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // date and folder import (three), the office files' empty detail and
     // still-open file (two), and the stock entry's question before very many
     // units (two), and the patient ledger's refusal to delete a fee without
-    // its reimbursements, and the mail settings, their test login and the
-    // confirmation sent but not recorded (fourteen), and the chart export's
+    // its reimbursements, and the mail settings, the authority of their
+    // server's certificate, their test login and the confirmation sent but
+    // not recorded (seventeen), and the chart export's
     // report of what it could not write and its wait for a cancelled run
     // (nine), and the media tab's page layout switch, its pictures per page
     // and its full-screen layout (five), and the Ontario screen's sign-in
@@ -82,8 +83,8 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // refusal of a later day (two) and the template download sheet without
     // a catalogue (one), and the charge entry's scan button without a
     // scanner (two).
-    EXPECT_EQ(entries.size() + 1, 1790 + 113);
-    EXPECT_EQ(localizedTextCount, 1790 + 113);
+    EXPECT_EQ(entries.size() + 1, 1790 + 116);
+    EXPECT_EQ(localizedTextCount, 1790 + 116);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -123,7 +124,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 113 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 116 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)

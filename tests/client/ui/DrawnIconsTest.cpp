@@ -139,6 +139,9 @@ TEST(DrawnIcons, TargetRectangleOfEachResizing)
         {0, {}, {0, 0, 110, 110}},
         {2, {0, 0, 110, 110}, {0, 0, 110, 110}},
         {0, {20, 30, 110, -55}, {47.5, -25, 55, 55}},
+        // A behaviour without a name stretches.
+        {4, {0, 0, 55, 110}, {0, 0, 55, 110}},
+        {-1, {0, 0, 220, 110}, {0, 0, 220, 110}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.resizing << " " << c.target.width() << "x" << c.target.height());
