@@ -2,24 +2,30 @@
 // trash, deleting them for good after the question, rows of other kinds)
 // and the page view's snapping, fitting and reading.
 
+#include "DarkPalette.h"
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "database/QDTypedQuery.h"
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/LayeredImageView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/MetablobTrashViewController.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "ui/AlertPresenter.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -116,6 +122,44 @@ TEST_F(MediaTrash, countsItsItemsAndTakesThemOutOrDeletesThemForGood)
     ASSERT_TRUE(metablobs && !metablobs->isEmpty());
     trashView->setQueryDesignerResultsArray(*metablobs);
     EXPECT_FALSE(trashView->hasFiles());
+}
+
+// WCAG contrast of two opaque colours.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](double value) {
+            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+TEST(MediaTrashColours, theTrashGridDarkensTheWindowAndKeepsItsTitlesReadable)
+{
+    const struct
+    {
+        const char *appearance;
+        QPalette palette;
+    } cases[] = {{"light", QApplication::palette()}, {"dark", darkPalette()}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.appearance);
+        KRImageBrowserView grid;
+        grid.setPalette(test.palette);
+        grid.setColorMode(3);
+        grid.resize(200, 150);
+        const QImage shown = grid.viewport()->grab().toImage();
+        const QColor background = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        EXPECT_EQ(background.alpha(), 255);
+        // White 0.1 at 0.6 over the window.
+        const QColor window = test.palette.color(QPalette::Window);
+        EXPECT_NEAR(background.red(), 0.6 * 0.1 * 255 + 0.4 * window.red(), 3);
+        EXPECT_GE(contrast(grid.appliedColors().title, background), 3.0);
+        EXPECT_GE(contrast(grid.appliedColors().subtitle, background), 3.0);
+    }
 }
 
 TEST(LayeredImageViewTest, snapsAnglesToQuarterTurns)
