@@ -614,9 +614,10 @@ TEST_F(MediaInfo, anImageOfATypeThatCannotBeWrittenIsSaidAndLeftAsItIs)
     EXPECT_EQ(alerts->alerts().at(1).informativeText,
               "The file 'scan.tga' failed to upload to the database. Verify that the database connection "
               "is valid and try again.");
-    for (const auto &[id, edited] : {std::pair{scan, 0}, std::pair{first, 1}})
-        EXPECT_EQ(number(QStringLiteral("SELECT count(edited_data_blob_id) FROM metablob WHERE row_id = %1")
-                             .arg(id)),
-                  edited)
+    for (const auto &[id, edited] : {std::pair {scan, 0}, std::pair {first, 1}})
+        EXPECT_EQ(
+            number(
+                QStringLiteral("SELECT count(edited_data_blob_id) FROM metablob WHERE row_id = %1").arg(id)),
+            edited)
             << id;
 }
