@@ -411,6 +411,7 @@ TEST_F(HistorySourceList, TheCalendarBelowTheListOpensAndReDatesEventsDroppedOnI
     CORVAN_TRY_COMPARE(screen->calendarSpaceSize(), calendar->initialSize());
     CORVAN_TRY_COMPARE(calendar->view()->height(), calendar->initialSize().height());
     EXPECT_TRUE(calendar->datePicker()->isVisible());
+    QTest::qWait(400);
     Screenshots::saveLightAndDark(&window, QStringLiteral("chart-history-screen-calendar"));
 
     // Two events as the history drags them: their notes take the day and
