@@ -75,7 +75,7 @@ std::optional<QString> NodeInfo::fileType() const
     if (!row)
         return std::nullopt;
     const QString suffix = QFileInfo(row->blob.fileName.value_or(QString())).suffix();
-    return suffix.isEmpty() ? QStringLiteral("fold") : suffix;
+    return suffix.isEmpty() ? QStringLiteral("'fold'") : suffix;
 }
 
 std::optional<Timestamp> NodeInfo::eventDate() const

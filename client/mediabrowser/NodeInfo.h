@@ -69,8 +69,8 @@ public:
     std::optional<CorvanPatientMediaGrouping> patientMediaGrouping() const;
     std::optional<CorvanPatientMedia> patientMedia() const;
     std::optional<CorvanGrouping> grouping() const;
-    // The file name's extension as it stands; "fold" (a folder) when the name
-    // has none.
+    // The file name's extension as it stands; when the name has none, the
+    // folder's type code 'fold', as the media view models name a folder.
     std::optional<QString> fileType() const;
     std::optional<Timestamp> eventDate() const;
 

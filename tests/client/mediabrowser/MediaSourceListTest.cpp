@@ -562,7 +562,7 @@ TEST(NodeInfoTest, kindsFollowEditableAndDropsAndAccessorsTheRowKind)
     {
         const char *fileName;
         QString fileType;
-    } types[] = {{"scan.PDF", "PDF"}, {"photo.jpeg", "jpeg"}, {"README", "fold"}};
+    } types[] = {{"scan.PDF", "PDF"}, {"photo.jpeg", "jpeg"}, {"README", "'fold'"}};
     NodeInfo info;
     for (const auto &type : types) {
         media->blob.fileName = QString::fromLatin1(type.fileName);
