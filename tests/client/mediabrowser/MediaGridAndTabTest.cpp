@@ -156,6 +156,19 @@ protected:
         return browser;
     }
 
+    // The tab in a window of its own, shown.
+    QWidget *showTab()
+    {
+        auto *window = new QWidget(host.get());
+        window->setWindowFlag(Qt::Window);
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(tab->view());
+        window->resize(900, 600);
+        window->show();
+        return window;
+    }
+
     MetablobBrowserViewController *browser = nullptr;
     PatientMediaViewController *tab = nullptr;
 };
@@ -429,13 +442,7 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
     EXPECT_TRUE(tab->browserViewController()->metablobDataObjects().isEmpty());
     EXPECT_EQ(tab->numberOfTrashResults(), 1u);
 
-    auto *window = new QWidget(host.get());
-    window->setWindowFlag(Qt::Window);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tab->view());
-    window->resize(900, 600);
-    window->show();
+    QWidget *window = showTab();
     EXPECT_EVENTUALLY(tab->browserViewController()->metablobDataObjects().size() == 3);
     QList<qint32> shown = idsOf(tab->browserViewController()->metablobDataObjects());
     std::sort(shown.begin(), shown.end());
@@ -507,13 +514,7 @@ TEST_F(MediaGrid, ctrlPOnTheMediaTabPrintsThePageLayoutOnlyWhileItIsShown)
     storeEntries(fay, 2);
     tab = create<PatientMediaViewController>();
     tab->setCurrentPerson(fay);
-    auto *window = new QWidget(host.get());
-    window->setWindowFlag(Qt::Window);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tab->view());
-    window->resize(900, 600);
-    window->show();
+    QWidget *window = showTab();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
     // Each Ctrl+P: whether a print dialog came up (it is cancelled at once).

@@ -24,9 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 class MediaTrash : public MediaBrowserTest
@@ -124,21 +121,6 @@ TEST_F(MediaTrash, countsItsItemsAndTakesThemOutOrDeletesThemForGood)
     EXPECT_FALSE(trashView->hasFiles());
 }
 
-// WCAG contrast of two opaque colours.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &color) {
-        const auto channel = [](double value) {
-            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
-               + 0.0722 * channel(color.blueF());
-    };
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
 TEST(MediaTrashColours, theTrashGridDarkensTheWindowAndKeepsItsTitlesReadable)
 {
     const struct
@@ -158,8 +140,8 @@ TEST(MediaTrashColours, theTrashGridDarkensTheWindowAndKeepsItsTitlesReadable)
         // White 0.1 at 0.6 over the window.
         const QColor window = test.palette.color(QPalette::Window);
         EXPECT_NEAR(background.red(), 0.6 * 0.1 * 255 + 0.4 * window.red(), 3);
-        EXPECT_GE(contrast(grid.appliedColors().title, background), 3.0);
-        EXPECT_GE(contrast(grid.appliedColors().subtitle, background), 3.0);
+        EXPECT_GE(contrastRatio(grid.appliedColors().title, background), 3.0);
+        EXPECT_GE(contrastRatio(grid.appliedColors().subtitle, background), 3.0);
     }
 }
 
