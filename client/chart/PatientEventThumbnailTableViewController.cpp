@@ -26,6 +26,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -160,6 +161,31 @@ public:
     }
 
 protected:
+    // The history's rows carry no drag flag (the history table itself does
+    // not drag), so the list would never start a drag of its own: a press
+    // on a page and a move past the drag distance start it here.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_pressPosition = event->position().toPoint();
+        m_pressedOnPage = event->button() == Qt::LeftButton && indexAt(m_pressPosition).isValid();
+        QListView::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (m_pressedOnPage && (event->buttons() & Qt::LeftButton)
+            && (event->position().toPoint() - m_pressPosition).manhattanLength()
+                   >= QApplication::startDragDistance()) {
+            m_pressedOnPage = false;
+            startDrag(Qt::CopyAction | Qt::MoveAction);
+            return;
+        }
+        QListView::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        m_pressedOnPage = false;
+        QListView::mouseReleaseEvent(event);
+    }
     void startDrag(Qt::DropActions) override
     {
         if (!m_strip)
@@ -216,6 +242,9 @@ protected:
     }
 
 private:
+    QPoint m_pressPosition;
+    bool m_pressedOnPage = false;
+
     bool isOwnDrag(const QMimeData *data) const
     {
         return data

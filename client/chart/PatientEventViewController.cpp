@@ -3,12 +3,16 @@
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventThumbnailTableViewController.h"
+#include "mediabrowser/MetablobDatePickerViewController.h"
 #include "mediabrowser/MetablobTrashViewController.h"
+#include "text/LocalizedStrings.h"
+#include "uiimages/ImageResources.h"
 #include "uilists/KRTableView.h"
 
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,6 +86,21 @@ void PatientEventViewController::loadView()
     m_metablobDatePickerSpace = new QWidget(left);
     leftLayout->addWidget(m_outlineViewSpace, 1);
     leftLayout->addWidget(m_metablobDatePickerSpace, 0);
+    // The calendar that re-dates the events dropped on it, opened and closed
+    // by the button below it, as in the media tab.
+    m_calendarButton = new QToolButton(left);
+    m_calendarButton->setObjectName(QStringLiteral("calendarButton"));
+    m_calendarButton->setCheckable(true);
+    m_calendarButton->setAutoRaise(true);
+    m_calendarButton->setIcon(ImageResources::iconNamed(QStringLiteral("clock_image")));
+    if (LocalizedStrings *strings = sharedLocalizedStrings())
+        m_calendarButton->setToolTip(strings->textForKey(QStringLiteral("dateLabel")));
+    connect(m_calendarButton, &QToolButton::clicked, this, [this] { toggleCalendarView(); });
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(m_calendarButton);
+    buttons->addStretch(1);
+    leftLayout->addLayout(buttons);
 
     m_eventAndTrashSpace = new QWidget(splitter);
     auto *shared = new QVBoxLayout(m_eventAndTrashSpace);
@@ -110,6 +129,8 @@ void PatientEventViewController::loadView()
     strip->setPatientEventTableViewController(m_table);
     m_patientEventThumbnailTableSpace->setFixedWidth(120);
     setThumbnailView(strip->view());
+    m_datePicker = create<MetablobDatePickerViewController>(this);
+    setCalendarView(m_datePicker->view(), m_datePicker->initialSize());
     m_table->tableViewLiveResizeDidEnd();
 }
 
@@ -204,6 +225,8 @@ void PatientEventViewController::setCalendarOpened(bool opened)
     if (m_calendarOpened == opened)
         return;
     m_calendarOpened = opened;
+    if (m_calendarButton)
+        m_calendarButton->setChecked(opened);
     updateConstraintsForCalendarState(true);
     emit calendarOpenedChanged(opened);
 }

@@ -9,9 +9,11 @@
 #include <optional>
 
 class EventGroupOutlineViewController;
+class MetablobDatePickerViewController;
 class PatientEventTableViewController;
 class QSplitter;
 class QStackedWidget;
+class QToolButton;
 
 // The patient history screen of the main window: the source list of
 // groupings and the trash beside the history table. The source list's
@@ -22,10 +24,11 @@ class QStackedWidget;
 // patient's history only once its view is in a window; once loaded, the
 // history stays when the view leaves the window, until the patient changes.
 //
-// The calendar, the thumbnail strip and the trash view of the media browser
-// take their places beside the table when the program gives them
-// (setThumbnailView, setCalendarView, setTrashView); without a trash view
-// the table itself lists the trashed events while the trash is selected.
+// Below the source list, the media browser's calendar: events dropped on it
+// take its day. It opens and closes with the button under it. The thumbnail
+// strip and the media browser's trash view take their places beside the
+// table (setThumbnailView, setTrashView); without a trash view the table
+// itself lists the trashed events while the trash is selected.
 class PatientEventViewController : public KRViewController
 {
     Q_OBJECT
@@ -40,6 +43,8 @@ public:
 
     PatientEventTableViewController *patientEventTableViewController() const { return m_table; }
     EventGroupOutlineViewController *outlineViewController() const { return m_outline; }
+    MetablobDatePickerViewController *metablobDatePickerViewController() const { return m_datePicker; }
+    QToolButton *calendarButton() const { return m_calendarButton; }
 
     // The program's current patient (bound to the application's).
     const std::optional<CorvanPerson> &currentPerson() const { return m_currentPerson; }
@@ -80,6 +85,8 @@ private:
     QSize m_calendarSize;
     PatientEventTableViewController *m_table = nullptr;
     EventGroupOutlineViewController *m_outline = nullptr;
+    MetablobDatePickerViewController *m_datePicker = nullptr;
+    QToolButton *m_calendarButton = nullptr;
     QPointer<QWidget> m_outlineViewSpace;
     QPointer<QWidget> m_metablobDatePickerSpace;
     QPointer<QWidget> m_eventAndTrashSpace;

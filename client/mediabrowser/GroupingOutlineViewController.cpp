@@ -54,20 +54,27 @@ public:
 
 namespace {
 
-// The rows' cells: a node draws its image before its title; a separator
-// row draws the separator line and is never edited.
+// The rows' cells: a node draws its image before its title, a picture of
+// the row's own item on a tile with a shadow; a separator row draws the
+// separator line and is never edited.
 class SourceListCells : public ImageAndTextCell
 {
 public:
     SourceListCells(QObject *parent, const GroupingOutlineViewController *list)
         : ImageAndTextCell(parent)
         , m_list(list)
-    { }
+    {
+        m_thumbnail.setDrawShadowImageBackground(true);
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        if (isSeparator(index))
+        const auto *model = qobject_cast<const QStandardItemModel *>(index.model());
+        const NodeInfo *info = model ? m_list->nodeInfoForItem(model->itemFromIndex(index)) : nullptr;
+        if (!info)
             m_separator.paint(painter, option, index);
+        else if (info->hasThumbnail())
+            m_thumbnail.paint(painter, option, index);
         else
             ImageAndTextCell::paint(painter, option, index);
     }
@@ -86,6 +93,7 @@ private:
 
     const GroupingOutlineViewController *m_list;
     SeparatorCell m_separator;
+    ImageAndTextCell m_thumbnail;
 };
 
 // What finds a row again after a rebuild: its grouping and entry row IDs,
@@ -427,6 +435,14 @@ void GroupingOutlineViewController::refreshNode(QStandardItem *node)
         return;
     const QScopedValueRollback<bool> updating(m_isUpdatingData, true);
     static_cast<NodeItem *>(node)->refresh();
+}
+
+void GroupingOutlineViewController::nodeInfoDidUpdate(QStandardItem *node)
+{
+    NodeInfo *info = nodeInfoForItem(node);
+    // Twice the cell's picture box, sharp on a high-density screen too.
+    if (info && info->takeImageFromMetablob(2 * int(ImageAndTextCell::ImageSize)))
+        refreshNode(node);
 }
 
 NodeInfo *GroupingOutlineViewController::nodeInfoForItem(const QStandardItem *item) const

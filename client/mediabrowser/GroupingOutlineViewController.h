@@ -187,6 +187,8 @@ protected:
     static QStandardItem *makeSeparator();
     // Shows the node's info again (title, image, flags).
     void refreshNode(QStandardItem *node);
+    // A file row's view model has a new picture: it becomes the row's image.
+    void nodeInfoDidUpdate(QStandardItem *node);
     void initializeRootNode();
     // The tree made again from its root, and the chart's rows asked for anew.
     void rebuildTreeForCurrentPerson();

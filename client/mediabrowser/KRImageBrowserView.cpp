@@ -710,8 +710,17 @@ void KRImageBrowserView::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), m_colors.background);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_colors.background.alpha() == 255) {
+        painter.fillRect(event->rect(), m_colors.background);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        // A see-through background (the trash's) darkens the window behind
+        // the grid; written as it is, its alpha would be dropped and leave
+        // the titles on black.
+        painter.fillRect(event->rect(), palette().color(QPalette::Window));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.fillRect(event->rect(), m_colors.background);
+    }
     const QPoint offset(horizontalOffset(), verticalOffset());
     const QRect content = event->rect().translated(offset);
 

@@ -1,7 +1,9 @@
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "media/MetablobDataObject.h"
 #include "support/ArrayAdditions.h"
+#include "uilists/ImageAndTextCell.h"
 #include "uilists/KROutlineView.h"
 #include "uistrings/CorvanStringAdditions.h"
 
@@ -14,6 +16,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -155,6 +158,7 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
 
     const QIcon folder = standardIcon(QStyle::SP_DirIcon);
     QHash<QString, QIcon> icons;
+    const QHash<qint32, std::shared_ptr<MetablobDataObject>> previous = std::exchange(m_fileMetablobs, {});
     for (auto rows : rowsByGrouping<CorvanPatientMediaOutlineViewDataResult>(results, groupingRowIDOf)) {
         const auto first = rows.first();
         const std::optional<QString> localized = CorvanStringAdditions::corvanNomalizedStringFromString(
@@ -184,7 +188,25 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
             fileInfo.predicate = Predicate::comparison(
                 QStringLiteral("patientMedia.rowID"), Predicate::EqualTo, QVariant(*row->patientMedia.rowID));
             filePredicates.append(fileInfo.predicate);
-            files.append(makeNode(fileInfo));
+            // The file type's icon until the item's own picture arrives.
+            // An item filed in two groupings has one view model for both rows.
+            const std::optional<qint32> metablobID = row->patientMedia.metablobID;
+            if (const auto shared = metablobID ? m_fileMetablobs.value(*metablobID) : nullptr) {
+                fileInfo.metablobDataObject = shared;
+            } else if (const auto kept = metablobID ? previous.value(*metablobID) : nullptr) {
+                // Its rows of the last build are gone: it tells the new ones.
+                kept->disconnect(this);
+                fileInfo.metablobDataObject = kept;
+            } else {
+                fileInfo.loadMetablob();
+            }
+            fileInfo.takeImageFromMetablob(2 * int(ImageAndTextCell::ImageSize));
+            if (metablobID)
+                m_fileMetablobs.insert(*metablobID, fileInfo.metablobDataObject);
+            QStandardItem *file = makeNode(fileInfo);
+            connect(fileInfo.metablobDataObject.get(), &MetablobDataObject::imageVersionChanged, this,
+                    [this, file] { nodeInfoDidUpdate(file); });
+            files.append(file);
         }
         QStandardItem *node = makeGroupingNode(info, filePredicates, files);
         (first->grouping.patientID ? localNodes : systemNodes).append(node);

@@ -5,12 +5,15 @@
 #include "uilists/KRSortDescriptor.h"
 #include "uilists/Predicate.h"
 
+#include <QHash>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
 
 #include <memory>
 #include <optional>
+
+class MetablobDataObject;
 
 // The source list beside a chart's media: the office's shared ("system")
 // groupings and the patient's own ("local") ones, each with the chart's
@@ -118,4 +121,7 @@ private:
     QStandardItem *m_pdfFilesNode = nullptr;
     QStandardItem *m_movieFilesNode = nullptr;
     QStandardItem *m_documentFilesNode = nullptr;
+    // The file rows' view models by media item, kept from one rebuild to
+    // the next: a rebuilt row shows its picture at once, fetched once.
+    QHash<qint32, std::shared_ptr<MetablobDataObject>> m_fileMetablobs;
 };

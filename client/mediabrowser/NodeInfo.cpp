@@ -1,6 +1,10 @@
 #include "mediabrowser/NodeInfo.h"
 
+#include "media/MetablobDataObject.h"
+#include "ui/ConnectionAware.h"
+
 #include <QFileInfo>
+#include <QPixmap>
 
 NodeInfo::NodeInfo(const QString &title, const QIcon &image, bool selectable, bool editable)
     : nodeTitle(title)
@@ -8,6 +12,35 @@ NodeInfo::NodeInfo(const QString &title, const QIcon &image, bool selectable, bo
     , selectable(selectable)
     , editable(editable)
 { }
+
+void NodeInfo::loadMetablob()
+{
+    // Released with the last node, a late report reaches no one.
+    metablobDataObject.reset(create<MetablobDataObject>(), [](MetablobDataObject *item) {
+        item->disconnect();
+        item->setDataResult(nullptr);
+        item->deleteLater();
+    });
+    metablobDataObject->setDataResult(dataResult);
+}
+
+bool NodeInfo::takeImageFromMetablob(int side)
+{
+    if (!metablobDataObject)
+        return false;
+    const QImage image = metablobDataObject->bestImageWithShadowTemplate();
+    if (image.isNull())
+        return false;
+    // The row draws a small picture: a whole photograph need not stay.
+    nodeImage =
+        QIcon(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    return true;
+}
+
+bool NodeInfo::hasThumbnail() const
+{
+    return metablobDataObject && !metablobDataObject->bestImageWithShadowTemplate().isNull();
+}
 
 std::shared_ptr<const CorvanPatientMediaOutlineViewDataResult>
 NodeInfo::corvanPatientMediaOutlineViewDataResult() const
@@ -42,7 +75,7 @@ std::optional<QString> NodeInfo::fileType() const
     if (!row)
         return std::nullopt;
     const QString suffix = QFileInfo(row->blob.fileName.value_or(QString())).suffix();
-    return suffix.isEmpty() ? QStringLiteral("fold") : suffix;
+    return suffix.isEmpty() ? QStringLiteral("'fold'") : suffix;
 }
 
 std::optional<Timestamp> NodeInfo::eventDate() const

@@ -17,12 +17,16 @@
 #include <memory>
 #include <optional>
 
+class MetablobDataObject;
+
 // One row of the two source lists of a chart, the media tab's and the
 // history's: a section, a grouping, a file filed in a grouping, a smart
 // search, a drop target or the trash. A grouping row is editable and accepts
 // drops; a file row is editable and accepts none; the other rows are
 // neither. Its predicate selects what the row stands for; grouping and file
-// rows carry the query row behind them, a media row or a history row.
+// rows carry the query row behind them, a media row or a history row; a
+// media file row also has the view model of its media item, whose pictures
+// become the row's image as they arrive.
 class NodeInfo
 {
 public:
@@ -40,6 +44,21 @@ public:
     Predicate predicate;
     // The outline query's row of a grouping or file row.
     std::shared_ptr<const QDResult> dataResult;
+    // The media item's view model of a file row (made by loadMetablob),
+    // shared by the copies of the node. When the last copy goes, it is told
+    // nothing more and goes too.
+    std::shared_ptr<MetablobDataObject> metablobDataObject;
+
+    // Makes the view model and hands it the row's result: the media item's
+    // pictures are fetched in the background and reported by the view
+    // model's imageVersionChanged.
+    void loadMetablob();
+    // The view model's best picture, fitted into a square of the side, as
+    // the row's image; false (the image kept) while it has no picture of
+    // the item itself.
+    bool takeImageFromMetablob(int side);
+    // The row shows a picture of its item, not its file type's icon.
+    bool hasThumbnail() const;
 
     bool isGroupingNode() const { return editable && acceptsDrop; }
     bool isFileNode() const { return editable && !acceptsDrop; }
@@ -50,8 +69,8 @@ public:
     std::optional<CorvanPatientMediaGrouping> patientMediaGrouping() const;
     std::optional<CorvanPatientMedia> patientMedia() const;
     std::optional<CorvanGrouping> grouping() const;
-    // The file name's extension as it stands; "fold" (a folder) when the name
-    // has none.
+    // The file name's extension as it stands; when the name has none, the
+    // folder's type code 'fold', as the media view models name a folder.
     std::optional<QString> fileType() const;
     std::optional<Timestamp> eventDate() const;
 

@@ -15,6 +15,8 @@
 #include "uiimages/ImageResources.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -132,6 +134,9 @@ void PatientMediaViewController::loadView()
             });
     connect(this, &PatientMediaViewController::resultsChanged, m_outline,
             [this] { m_outline->setNumberOfTrashItems(numberOfTrashResults()); });
+    auto *printCommand =
+        new QShortcut(QKeySequence::Print, view(), nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(printCommand, &QShortcut::activated, this, [this] { print(); });
 
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setCanLoadInfoPanel(true);
@@ -255,6 +260,14 @@ void PatientMediaViewController::placeLayout()
     }
     if (strip && m_pageLayout && m_pageLayout->scrollView())
         m_pageLayout->scrollView()->centerDocument();
+}
+
+bool PatientMediaViewController::print()
+{
+    if (!m_pageLayout || !m_pageLayout->view()->isVisible() || !m_pageLayout->view()->window())
+        return false;
+    m_pageLayout->print();
+    return true;
 }
 
 MetablobBrowserViewController *PatientMediaViewController::browserViewController() const

@@ -118,6 +118,9 @@ public:
     bool calendarOpened() const { return m_calendarOpened; }
     void setCalendarOpened(bool opened);
     void toggleCalendarView() { setCalendarOpened(!m_calendarOpened); }
+    // The print command (Ctrl+P on the tab): prints the page layout while
+    // it is shown beside the browser strip; nothing otherwise.
+    bool print();
 
 signals:
     void showTrashChanged();

@@ -1100,6 +1100,15 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QTest::mouseClick(events->viewport(), Qt::LeftButton, {}, first.center());
         QTest::qWait(300);
         visit(mainWindow(), QStringLiteral("history-event"));
+        // The calendar below the source list, which re-dates what is dropped
+        // on it, by its clock button.
+        PatientEventViewController *history = toolbar()->patientEventViewController();
+        QTest::mouseClick(history->calendarButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(history->calendarSpaceSize().height() > 0);
+        QTest::qWait(300);
+        visit(mainWindow(), QStringLiteral("history-calendar"));
+        QTest::mouseClick(history->calendarButton(), Qt::LeftButton);
+        CORVAN_TRY_VERIFY(!history->calendarOpened());
     }
 
     // The search list's panels: the contact editor and the flag panel from a

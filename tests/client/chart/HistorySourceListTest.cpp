@@ -10,9 +10,14 @@
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "media/MediaPermissions.h"
+#include "mediabrowser/MetablobDatePicker.h"
+#include "mediabrowser/MetablobDatePickerViewController.h"
 #include "records/CorvanPatientEvent.h"
 #include "uilists/KROutlineView.h"
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -21,6 +26,8 @@
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -381,6 +388,69 @@ TEST_F(HistorySourceList, ScreenLoadsInAWindowAndSwapsForTheTrash)
     list->selectNodes({});
     table->setCurrentPerson(person, true);
     Screenshots::save(&window, QStringLiteral("chart-history-screen"));
+    window.takeCentralWidget();
+    delete screen;
+}
+
+TEST_F(HistorySourceList, TheCalendarBelowTheListOpensAndReDatesEventsDroppedOnIt)
+{
+    PatientEventViewController *screen = create<PatientEventViewController>();
+    screen->setCurrentPerson(person);
+    QMainWindow window;
+    window.setCentralWidget(screen->view());
+    window.resize(1000, 700);
+    window.show();
+    CORVAN_TRY_COMPARE(screen->patientEventTableViewController()->arrangedRows().size(), 6);
+
+    MetablobDatePickerViewController *calendar = screen->metablobDatePickerViewController();
+    ASSERT_TRUE(calendar);
+    ASSERT_TRUE(screen->calendarButton());
+    EXPECT_EQ(screen->calendarSpaceSize(), QSize(10, 0));
+    QTest::mouseClick(screen->calendarButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen->calendarOpened());
+    CORVAN_TRY_COMPARE(screen->calendarSpaceSize(), calendar->initialSize());
+    CORVAN_TRY_COMPARE(calendar->view()->height(), calendar->initialSize().height());
+    EXPECT_TRUE(calendar->datePicker()->isVisible());
+    QTest::qWait(400);
+    Screenshots::saveLightAndDark(&window, QStringLiteral("chart-history-screen-calendar"));
+
+    // Two events as the history drags them: their notes take the day and
+    // keep their time of day.
+    calendar->setDateValue(QDateTime(QDate(2025, 12, 3), QTime(15, 0)));
+    QList<CorvanPatientEvent> dragged;
+    for (qint64 id : {events.at(0), events.at(1)}) {
+        CorvanPatientEvent event;
+        event.rowID = qint32(id);
+        event.patientID = person.rowID;
+        event.noteMetablobID =
+            other
+                ->scalar(
+                    QStringLiteral("SELECT note_metablob_id FROM patient_event WHERE row_id = %1").arg(id))
+                .toInt();
+        dragged << event;
+    }
+    QMimeData data;
+    data.setData(EventGroupOutlineViewController::PatientEventArchivedArrayPboardType,
+                 CorvanPatientEvent::archiveArray(dragged));
+    MetablobDatePicker *picker = calendar->datePicker();
+    const QPoint centre = picker->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(picker, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(picker, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    for (const CorvanPatientEvent &event : dragged)
+        EXPECT_EQ(
+            other->scalar(QStringLiteral("SELECT to_char(event_date, 'YYYY-MM-DD HH24:MI') FROM metablob "
+                                         "WHERE row_id = %1")
+                              .arg(*event.noteMetablobID)),
+            QStringLiteral("2025-12-03 09:00"))
+            << *event.rowID;
+
+    QTest::mouseClick(screen->calendarButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen->calendarOpened());
+    CORVAN_TRY_COMPARE(screen->calendarSpaceSize(), QSize(10, 0));
     window.takeCentralWidget();
     delete screen;
 }

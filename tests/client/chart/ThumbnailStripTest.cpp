@@ -8,18 +8,24 @@
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "chart/ChartHost.h"
+#include "chart/EventGroupOutlineViewController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/PatientEventImportPanelController.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventThumbnailTableViewController.h"
 #include "database/QDTransactionScope.h"
+#include "records/CorvanPatientEvent.h"
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QFile>
 #include <QListView>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -153,6 +159,27 @@ TEST_F(ThumbnailStrip, showsTheHistorysRowsAndSelectionAndReordersADayAsZeroToN)
     // Up again, to the top of the day.
     ASSERT_TRUE(drag(day[0], positionOf(day[1])));
     EXPECT_EQ(storedDayOrder(), QList<qint64>({day[0], day[1], day[2]}));
+}
+
+TEST_F(ThumbnailStrip, aPressAndAMoveOnAPageStartsADragOfItsEvent)
+{
+    QListView *list = strip->listView();
+    history->selectItemsWithRowIDs({day[1]}, false);
+    const QPoint from = list->visualRect(list->model()->index(positionOf(day[1]), 0)).center();
+    ASSERT_TRUE(list->findChildren<QDrag *>().isEmpty());
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, 3 * QApplication::startDragDistance())),
+                     list->viewport()->mapToGlobal(QPointF(from)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(list->viewport(), &move);
+    const QList<QDrag *> drags = list->findChildren<QDrag *>();
+    ASSERT_EQ(drags.size(), 1) << "no drag started";
+    const QMimeData *data = drags.first()->mimeData();
+    ASSERT_TRUE(data);
+    const std::optional<QList<CorvanPatientEvent>> events = CorvanPatientEvent::unarchiveArray(
+        data->data(EventGroupOutlineViewController::PatientEventArchivedArrayPboardType));
+    ASSERT_TRUE(events && events->size() == 1);
+    EXPECT_EQ(events->first().rowID, day[1]);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, from);
 }
 
 TEST_F(ThumbnailStrip, refusesDropsAcrossDaysOntoRowsPastTheEndWithTwoRowsOrOfALonePage)

@@ -24,10 +24,12 @@
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QPrintDialog>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItem>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -152,6 +154,19 @@ protected:
         browser = create<MetablobBrowserViewController>();
         browser->view()->resize(900, 600);
         return browser;
+    }
+
+    // The tab in a window of its own, shown.
+    QWidget *showTab()
+    {
+        auto *window = new QWidget(host.get());
+        window->setWindowFlag(Qt::Window);
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(tab->view());
+        window->resize(900, 600);
+        window->show();
+        return window;
     }
 
     MetablobBrowserViewController *browser = nullptr;
@@ -427,13 +442,7 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
     EXPECT_TRUE(tab->browserViewController()->metablobDataObjects().isEmpty());
     EXPECT_EQ(tab->numberOfTrashResults(), 1u);
 
-    auto *window = new QWidget(host.get());
-    window->setWindowFlag(Qt::Window);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tab->view());
-    window->resize(900, 600);
-    window->show();
+    QWidget *window = showTab();
     EXPECT_EVENTUALLY(tab->browserViewController()->metablobDataObjects().size() == 3);
     QList<qint32> shown = idsOf(tab->browserViewController()->metablobDataObjects());
     std::sort(shown.begin(), shown.end());
@@ -497,6 +506,39 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
     Screenshots::saveLightAndDark(officeWindow, "media_tab_office");
     officeWindow->hide();
     delete office;
+}
+
+TEST_F(MediaGrid, ctrlPOnTheMediaTabPrintsThePageLayoutOnlyWhileItIsShown)
+{
+    const CorvanPerson fay = storePerson("Fay", "Print");
+    storeEntries(fay, 2);
+    tab = create<PatientMediaViewController>();
+    tab->setCurrentPerson(fay);
+    QWidget *window = showTab();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    // Each Ctrl+P: whether a print dialog came up (it is cancelled at once).
+    const auto printDialogOpens = [this] {
+        bool opened = false;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&opened] {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+                opened = true;
+                dialog->reject();
+            }
+        });
+        closer.start();
+        QTest::keyClick(tab->browserViewController()->browserView(), Qt::Key_P, Qt::ControlModifier);
+        QTest::qWait(50);
+        return opened;
+    };
+    EXPECT_FALSE(printDialogOpens()) << "the browser across the whole area has nothing to print";
+    tab->pageLayoutButton()->click();
+    ASSERT_EQ(tab->mediaSubviewMode(), 1u);
+    EXPECT_TRUE(printDialogOpens());
+    tab->pageLayoutButton()->click();
+    EXPECT_FALSE(printDialogOpens());
 }
 
 } // namespace

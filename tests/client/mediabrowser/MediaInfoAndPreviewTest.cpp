@@ -588,3 +588,36 @@ TEST_F(MediaInfo, aRunTurnsOnAWorkerAndAFileThatCannotBeWrittenEndsItsItemAlone)
         0);
     EXPECT_EQ(turnedFiles(), filesBefore) << "no turned file is left behind";
 }
+
+TEST_F(MediaInfo, anImageOfATypeThatCannotBeWrittenIsSaidAndLeftAsItIs)
+{
+    // Shown as a picture by its type, but of no type an edit can be written in.
+    const qint32 scan = importMedia(person, QStringLiteral("scan.tga"), QByteArray("targa bytes"));
+    browser->setQueryDesignerResultsArray(rows());
+    ASSERT_TRUE(CorvanTest::waitFor(
+        [this] { return loaded(browser) && browser->metablobDataObjects().size() == 3; }, 20000));
+    browser->selectMetablobRowIDs({scan, first});
+    ASSERT_TRUE(browser->canLoadImageEditor());
+    browser->showRotationPanel();
+    auto *panel = KRWindowController::sharedInstance<MetablobRotationPanelController>();
+    ASSERT_TRUE(CorvanTest::waitFor([panel] { return !panel->isLoading(); }, 20000));
+    ASSERT_EQ(panel->rotationOperations().size(), 2);
+    alerts->answerNext(AlertPresenter::FirstButtonReturn); // type unknown
+    alerts->answerNext(AlertPresenter::FirstButtonReturn); // failed to upload
+    panel->startButton()->click();
+    ASSERT_TRUE(CorvanTest::waitFor([panel] { return panel->rotationOperations().isEmpty(); }, 30000));
+    EXPECT_FALSE(panel->window()->isVisible());
+    ASSERT_EQ(alerts->alerts().size(), 2);
+    EXPECT_EQ(alerts->alerts().at(0).messageText, "File Type Unknown");
+    EXPECT_EQ(alerts->alerts().at(0).informativeText,
+              "Corvan does not recognize the file type. Edits cannot be saved for this file.");
+    EXPECT_EQ(alerts->alerts().at(1).informativeText,
+              "The file 'scan.tga' failed to upload to the database. Verify that the database connection "
+              "is valid and try again.");
+    for (const auto &[id, edited] : {std::pair {scan, 0}, std::pair {first, 1}})
+        EXPECT_EQ(
+            number(
+                QStringLiteral("SELECT count(edited_data_blob_id) FROM metablob WHERE row_id = %1").arg(id)),
+            edited)
+            << id;
+}

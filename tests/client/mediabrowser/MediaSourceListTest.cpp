@@ -14,11 +14,14 @@
 #include "mediabrowser/MediaBrowserHost.h"
 #include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/NodeInfo.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "uilists/KROutlineView.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -210,6 +213,44 @@ TEST_F(MediaSourceList, addsAndRenamesGuardedAgainstAnotherWorkstation)
     EXPECT_EVENTUALLY_EQ(scalar(fileName.arg(photo)), QStringLiteral("lateral.png"));
     EXPECT_EVENTUALLY(fileNode(xrays, entryOf(photo))
                       && fileNode(xrays, entryOf(photo))->text() == QStringLiteral("lateral.png"));
+}
+
+TEST_F(MediaSourceList, aFileRowShowsItsItemsOwnPictureOnceItArrives)
+{
+    const CorvanPerson ann = storePerson("Ann", "Thumbnails");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(40, 40)));
+    const qint32 note = importMedia(ann, "note.txt", QByteArray("a note"));
+    const qint32 xrays = storeGrouping(QStringLiteral("X-Rays"), std::nullopt);
+    link(entryOf(photo), xrays);
+    link(entryOf(note), xrays);
+    showList(ann, xrays);
+    list->outlineView()->expand(list->model()->indexFromItem(list->groupingNodeWithRowID(xrays)));
+    EXPECT_EVENTUALLY(fileNode(xrays, entryOf(photo)) != nullptr
+                      && list->nodeInfoForItem(fileNode(xrays, entryOf(photo)))->hasThumbnail());
+    // The picture's own quarters, not a file type's icon.
+    const QImage shown = fileNode(xrays, entryOf(photo))->icon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(QColor(shown.pixel(shown.width() / 4, shown.height() / 4)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(3 * shown.width() / 4, 3 * shown.height() / 4)), QColor(Qt::yellow));
+    // A file without a picture keeps its type's icon, drawn without a tile.
+    QStandardItem *text = fileNode(xrays, entryOf(note));
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(list->nodeInfoForItem(text)->hasThumbnail());
+    EXPECT_FALSE(text->icon().isNull());
+    Screenshots::saveLightAndDark(list->view(), "media_source_list_thumbnails");
+
+    // Filed in a second grouping on another workstation: the rebuilt rows,
+    // old and new, show the picture as they appear.
+    const qint32 scans = storeGrouping(QStringLiteral("Scans"), std::nullopt);
+    link(entryOf(photo), scans);
+    EXPECT_EVENTUALLY(fileNode(scans, entryOf(photo)) != nullptr);
+    for (qint32 grouping : {xrays, scans}) {
+        QStandardItem *row = fileNode(grouping, entryOf(photo));
+        ASSERT_NE(row, nullptr) << grouping;
+        EXPECT_TRUE(list->nodeInfoForItem(row)->hasThumbnail()) << grouping;
+        const QImage again = row->icon().pixmap(32, 32).toImage();
+        EXPECT_EQ(QColor(again.pixel(again.width() / 4, again.height() / 4)), QColor(Qt::red)) << grouping;
+    }
 }
 
 TEST_F(MediaSourceList, deletesFilesLinksThenGroupingsAllOrNothing)
@@ -521,7 +562,7 @@ TEST(NodeInfoTest, kindsFollowEditableAndDropsAndAccessorsTheRowKind)
     {
         const char *fileName;
         QString fileType;
-    } types[] = {{"scan.PDF", "PDF"}, {"photo.jpeg", "jpeg"}, {"README", "fold"}};
+    } types[] = {{"scan.PDF", "PDF"}, {"photo.jpeg", "jpeg"}, {"README", "'fold'"}};
     NodeInfo info;
     for (const auto &type : types) {
         media->blob.fileName = QString::fromLatin1(type.fileName);

@@ -2,18 +2,21 @@
 // trash, deleting them for good after the question, rows of other kinds)
 // and the page view's snapping, fitting and reading.
 
+#include "DarkPalette.h"
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
 #include "database/QDTypedQuery.h"
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/LayeredImageView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/MetablobTrashViewController.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "ui/AlertPresenter.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -116,6 +119,30 @@ TEST_F(MediaTrash, countsItsItemsAndTakesThemOutOrDeletesThemForGood)
     ASSERT_TRUE(metablobs && !metablobs->isEmpty());
     trashView->setQueryDesignerResultsArray(*metablobs);
     EXPECT_FALSE(trashView->hasFiles());
+}
+
+TEST(MediaTrashColours, theTrashGridDarkensTheWindowAndKeepsItsTitlesReadable)
+{
+    const struct
+    {
+        const char *appearance;
+        QPalette palette;
+    } cases[] = {{"light", QApplication::palette()}, {"dark", darkPalette()}};
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.appearance);
+        KRImageBrowserView grid;
+        grid.setPalette(test.palette);
+        grid.setColorMode(3);
+        grid.resize(200, 150);
+        const QImage shown = grid.viewport()->grab().toImage();
+        const QColor background = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+        EXPECT_EQ(background.alpha(), 255);
+        // White 0.1 at 0.6 over the window.
+        const QColor window = test.palette.color(QPalette::Window);
+        EXPECT_NEAR(background.red(), 0.6 * 0.1 * 255 + 0.4 * window.red(), 3);
+        EXPECT_GE(contrastRatio(grid.appliedColors().title, background), 3.0);
+        EXPECT_GE(contrastRatio(grid.appliedColors().subtitle, background), 3.0);
+    }
 }
 
 TEST(LayeredImageViewTest, snapsAnglesToQuarterTurns)
