@@ -5,6 +5,7 @@
 #include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/PictureDrops.h"
 #include "text/LocalizedStrings.h"
+#include "ui/FullScreenAppearingWindow.h"
 #include "ui/Window.h"
 #include "uiimages/ImageResources.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMimeData>
@@ -41,12 +41,28 @@ FullScreenImageLayoutPanelController::FullScreenImageLayoutPanelController(QObje
 
 FullScreenImageLayoutPanelController::~FullScreenImageLayoutPanelController() = default;
 
+Window *FullScreenImageLayoutPanelController::makeWindow()
+{
+    auto *panel = new FullScreenAppearingWindow;
+    connect(panel, &FullScreenAppearingWindow::fullScreenChanged, this, [this](bool fullScreen) {
+        if (fullScreen)
+            windowDidEnterFullScreen();
+        else
+            windowDidExitFullScreen();
+    });
+    return panel;
+}
+
+FullScreenAppearingWindow *FullScreenImageLayoutPanelController::fullScreenAppearingWindow() const
+{
+    return qobject_cast<FullScreenAppearingWindow *>(window());
+}
+
 void FullScreenImageLayoutPanelController::loadWindow()
 {
     Window *panel = window();
     panel->setObjectName(windowNibIdentifier());
     panel->resize(1000, 700);
-    panel->installEventFilter(this);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(8, 8, 8, 8);
 
@@ -323,11 +339,21 @@ void FullScreenImageLayoutPanelController::toggleFullScreenMode()
 void FullScreenImageLayoutPanelController::enterFullScreen()
 {
     Window *panel = window();
+    if (panel->isFullScreen())
+        return;
     m_frameForNonFullScreenMode = panel->geometry();
     panel->showFullScreen();
+}
+
+void FullScreenImageLayoutPanelController::windowDidEnterFullScreen()
+{
+    // Taken there by Escape while still fading in: the fade ends here.
+    if (m_opening)
+        m_opening->stop();
+    window()->setWindowOpacity(1.0);
     setBigImageCount(m_bigImageCount);
     resetBigItems();
-    m_toggleButton->setIcon(panel->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    m_toggleButton->setIcon(window()->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
     emit fullScreenChanged(true);
 }
 
@@ -336,10 +362,23 @@ void FullScreenImageLayoutPanelController::exitFullScreen()
     // Leaving while still fading in: it never takes the screen.
     if (m_opening)
         m_opening->stop();
+    if (window()->isFullScreen())
+        window()->showNormal();
+    else
+        fadeOut();
+}
+
+void FullScreenImageLayoutPanelController::windowDidExitFullScreen()
+{
     Window *panel = window();
-    panel->showNormal();
     if (m_frameForNonFullScreenMode.isValid())
         panel->setGeometry(m_frameForNonFullScreenMode);
+    fadeOut();
+}
+
+void FullScreenImageLayoutPanelController::fadeOut()
+{
+    Window *panel = window();
     m_toggleButton->setIcon(panel->style()->standardIcon(QStyle::SP_TitleBarMaxButton));
     auto *fade = new QPropertyAnimation(panel, "windowOpacity", this);
     fade->setDuration(FadeDuration);
@@ -355,18 +394,6 @@ void FullScreenImageLayoutPanelController::exitFullScreen()
     });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
     emit fullScreenChanged(false);
-}
-
-bool FullScreenImageLayoutPanelController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (window() && watched == window() && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        // Escape always leaves, also before the window has taken the screen.
-        if (window()->isVisible())
-            exitFullScreen();
-        return true;
-    }
-    return KRWindowController::eventFilter(watched, event);
 }
 
 void FullScreenImageLayoutPanelController::setCurrentLanguageCode(const QString &languageCode)

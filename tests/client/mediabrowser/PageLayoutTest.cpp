@@ -593,6 +593,27 @@ TEST_F(PageLayout, theFullScreenLayoutTakesDropsInItsCellsAndEmptiesWhenItCloses
     EXPECT_TRUE(full->smallItemArray().isEmpty());
 }
 
+TEST_F(PageLayout, theFullScreenWindowsEscapeTakesTheScreenWhileItFadesInAndLeavesIt)
+{
+    auto *full = KRWindowController::sharedInstance<FullScreenImageLayoutPanelController>();
+    ASSERT_NE(full->fullScreenAppearingWindow(), nullptr);
+    CorvanPerson office;
+    office.rowID = 1;
+    full->toggleFullScreenFromScreenFrame(QRect(120, 110, 700, 500), {}, office);
+    ASSERT_FALSE(full->isFullScreen()) << "still fading in";
+    // Escape toggles: from the fading window it takes the screen at once,
+    // with its six empty cells; again, it goes back and fades out.
+    QTest::keyClick(full->window(), Qt::Key_Escape);
+    EXPECT_EVENTUALLY(full->isFullScreen());
+    EXPECT_EQ(full->bigItemArray().size(), 6);
+    EXPECT_DOUBLE_EQ(full->window()->windowOpacity(), 1.0);
+    QTest::keyClick(full->window(), Qt::Key_Escape);
+    EXPECT_EVENTUALLY(!full->window()->isVisible());
+    EXPECT_FALSE(full->isFullScreen());
+    EXPECT_EQ(full->window()->size(), QSize(700, 500)) << "back at the browser's area";
+    EXPECT_TRUE(full->bigItemArray().isEmpty());
+}
+
 TEST_F(PageLayout, theFullScreenStripShowsTheBestImageAtOnceAndReadsTheFilesOffTheMainThread)
 {
     const CorvanPerson eve = storePerson("Eve", "Wide");
