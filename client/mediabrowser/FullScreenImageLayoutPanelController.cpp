@@ -262,17 +262,20 @@ bool FullScreenImageLayoutPanelController::acceptDrop(bool small, int index, con
     QList<Item> &items = small ? m_smallItems : m_bigItems;
     if (!data || index < 0 || index >= items.size())
         return false;
+    // The first kind the drag offers, in this order: picture data, a PDF,
+    // files, a cell of the layout. A program that drags a picture together
+    // with its address gives the picture.
     Item item;
-    if (data->hasFormat(DragDropImageView::CollectionViewItemPboardType)) {
-        if (!source)
-            return false;
-        item = {source->image(), source->title(), source->subtitle()};
+    if (data->hasImage() || data->hasFormat(QStringLiteral("application/pdf"))) {
+        item.image = PictureDrops::pictureOfData(data);
     } else if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) {
         const QString path = data->urls().first().toLocalFile();
         item = {PictureDrops::pictureOfFile(path), QFileInfo(path).fileName(),
                 CorvanStringAdditions::exifCreationDateAtPath(path).value_or(QString())};
-    } else if (data->hasImage() || data->hasFormat(QStringLiteral("application/pdf"))) {
-        item.image = PictureDrops::pictureOfData(data);
+    } else if (data->hasFormat(DragDropImageView::CollectionViewItemPboardType)) {
+        if (!source)
+            return false;
+        item = {source->image(), source->title(), source->subtitle()};
     } else {
         return false;
     }

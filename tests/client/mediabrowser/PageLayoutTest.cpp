@@ -550,6 +550,13 @@ TEST_F(PageLayout, theFullScreenLayoutTakesDropsInItsCellsAndEmptiesWhenItCloses
     data.setImageData(picture(40, 40, Qt::blue));
     ASSERT_TRUE(full->bigWell(0)->takeDrop(&data));
     EXPECT_TRUE(full->bigItemArray()[0].title.isEmpty());
+    // A picture dragged with its file's address: the picture is taken.
+    QMimeData both;
+    both.setImageData(picture(40, 30, Qt::red));
+    both.setUrls({QUrl::fromLocalFile(photo)});
+    ASSERT_TRUE(full->bigWell(3)->takeDrop(&both));
+    EXPECT_EQ(full->bigItemArray()[3].image.size(), QSize(40, 30));
+    EXPECT_TRUE(full->bigItemArray()[3].title.isEmpty());
     QMimeData text;
     text.setText(QStringLiteral("no picture"));
     EXPECT_FALSE(full->bigWell(1)->welcomes(&text));
