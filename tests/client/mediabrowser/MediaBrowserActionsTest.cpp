@@ -11,7 +11,6 @@
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
-#include "media/OpenPanelPresenter.h"
 #include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
@@ -586,27 +585,12 @@ TEST_F(MediaBrowserActions, filesDroppedInGoToTheEmbeddingScreenOnlyWhenItTakesT
     EXPECT_EQ(imported, QList<QStringList>({{path}}));
 }
 
-// Answers the file chooser with the paths given, and keeps its titles.
-class ChosenFiles : public OpenPanelPresenter
-{
-public:
-    ChosenFiles() { setShared(this); }
-    ~ChosenFiles() override { setShared(nullptr); }
-    QStringList runModal(const Request &request, QWidget *) override
-    {
-        titles << request.title;
-        return paths;
-    }
-    QStringList paths;
-    QStringList titles;
-};
-
 TEST_F(MediaBrowserActions, theMediaTabsActionMenuImportsTheFilesChosenInTheFileChooserIntoItsChart)
 {
     CorvanPerson ann = storePerson("Ann", "Chooser");
     ann.nameFirst = QStringLiteral("Ann"); // the tab's person as the program hands it
     ann.nameLast = QStringLiteral("Chooser");
-    ChosenFiles chooser;
+    ChosenFilesPresenter chooser;
     PatientMediaViewController *tab = create<PatientMediaViewController>();
     const auto cleanup = qScopeGuard([tab] { delete tab; });
     MetablobBrowserViewController *grid = tab->browserViewController();
