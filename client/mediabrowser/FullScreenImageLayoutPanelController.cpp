@@ -297,7 +297,7 @@ bool FullScreenImageLayoutPanelController::acceptDrop(bool small, int index, con
 
 bool FullScreenImageLayoutPanelController::isFullScreen() const
 {
-    return window() && window()->isFullScreen();
+    return window() && window()->isVisible() && window()->isFullScreen();
 }
 
 void FullScreenImageLayoutPanelController::toggleFullScreenFromScreenFrame(
@@ -350,9 +350,12 @@ void FullScreenImageLayoutPanelController::enterFullScreen()
 
 void FullScreenImageLayoutPanelController::windowDidEnterFullScreen()
 {
-    // Taken there by Escape while still fading in: the fade ends here.
+    // Taken there by Escape while still fading in, or while fading out:
+    // the fade ends here, and the window stays.
     if (m_opening)
         m_opening->stop();
+    if (m_closing)
+        m_closing->stop();
     window()->setWindowOpacity(1.0);
     setBigImageCount(m_bigImageCount);
     resetBigItems();
@@ -386,6 +389,7 @@ void FullScreenImageLayoutPanelController::fadeOut()
     auto *fade = new QPropertyAnimation(panel, "windowOpacity", this);
     fade->setDuration(FadeDuration);
     fade->setEndValue(0.0);
+    m_closing = fade;
     connect(fade, &QPropertyAnimation::finished, this, [this, panel] {
         panel->hide();
         panel->setWindowOpacity(1.0);

@@ -115,6 +115,7 @@ private:
     std::optional<CorvanPerson> m_currentPerson;
     QRect m_frameForNonFullScreenMode;
     QPointer<QAbstractAnimation> m_opening;
+    QPointer<QAbstractAnimation> m_closing;
     QLabel *m_patientNameLabel = nullptr;
     QComboBox *m_countSelector = nullptr;
     QToolButton *m_resetButton = nullptr;

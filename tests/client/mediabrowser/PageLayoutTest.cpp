@@ -614,6 +614,14 @@ TEST_F(PageLayout, theFullScreenWindowsEscapeTakesTheScreenWhileItFadesInAndLeav
     EXPECT_EVENTUALLY(full->isFullScreen());
     EXPECT_EQ(full->bigItemArray().size(), 6);
     EXPECT_DOUBLE_EQ(full->window()->windowOpacity(), 1.0);
+    // Escape again while it fades out takes the screen back, and it stays.
+    QTest::keyClick(full->window(), Qt::Key_Escape);
+    ASSERT_FALSE(full->isFullScreen());
+    QTest::keyClick(full->window(), Qt::Key_Escape);
+    EXPECT_EVENTUALLY(full->isFullScreen());
+    QTest::qWait(400);
+    EXPECT_TRUE(full->window()->isVisible()) << "the fade out ended with the window on the screen";
+    EXPECT_DOUBLE_EQ(full->window()->windowOpacity(), 1.0);
     QTest::keyClick(full->window(), Qt::Key_Escape);
     EXPECT_EVENTUALLY(!full->window()->isVisible());
     EXPECT_FALSE(full->isFullScreen());
