@@ -28,6 +28,7 @@ void PatientEventTableCellDelegate::paint(QPainter *painter, const QStyleOptionV
     if (cell->size() != option.rect.size())
         cell->resize(option.rect.size());
     cell->setObjectValue(row);
+    cell->updatePageView();
     cell->setIsSelected(option.state.testFlag(QStyle::State_Selected));
     painter->save();
     painter->translate(option.rect.topLeft());

@@ -2,20 +2,17 @@
 
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventTableViewController_DataObject.h"
+#include "mediabrowser/LayeredImageView.h"
 #include "uiimages/CurledPage.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/AttributedString.h"
 
 #include <QAbstractItemView>
-#include <QCache>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTransform>
-
-#include <poppler-qt6.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,53 +26,17 @@ constexpr int ControlHeight = 20;
 constexpr int ControlSpacing = 14;
 constexpr int NoteTypeHeight = 22;
 
-// Rendered pages, shared by every cell: a list drawing a few pages at a time
-// redraws them on every scroll step.
-QCache<QString, QImage> &renderedPages()
-{
-    static QCache<QString, QImage> cache(48 * 1024 * 1024);
-    return cache;
-}
-
 } // namespace
-
-QImage PatientEventTableCellView::renderedFirstPage(const QString &path, int rotation, const QSize &size)
-{
-    const QString key =
-        QStringLiteral("%1|%2|%3x%4").arg(path).arg(rotation).arg(size.width()).arg(size.height());
-    if (const QImage *cached = renderedPages().object(key))
-        return *cached;
-    QImage image;
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (document && !document->isLocked() && document->numPages() > 0) {
-        document->setRenderHint(Poppler::Document::Antialiasing);
-        document->setRenderHint(Poppler::Document::TextAntialiasing);
-        if (std::unique_ptr<Poppler::Page> page = document->page(0)) {
-            const QSizeF points = page->pageSizeF();
-            const bool sideways = rotation == 90 || rotation == 270;
-            const double across = sideways ? points.height() : points.width();
-            const double dpi = across > 0 ? 72.0 * size.width() / across : 72.0;
-            Poppler::Page::Rotation turn = Poppler::Page::Rotate0;
-            if (rotation == 90)
-                turn = Poppler::Page::Rotate90;
-            else if (rotation == 180)
-                turn = Poppler::Page::Rotate180;
-            else if (rotation == 270)
-                turn = Poppler::Page::Rotate270;
-            image = page->renderToImage(dpi, dpi, -1, -1, -1, -1, turn);
-        }
-    }
-    if (!image.isNull()) {
-        const qsizetype cost = qsizetype(image.sizeInBytes());
-        renderedPages().insert(key, new QImage(image), cost);
-    }
-    return image;
-}
 
 PatientEventTableCellView::PatientEventTableCellView(QWidget *parent)
     : QWidget(parent)
+    , m_pageView(new LayeredImageView(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_pageView->setObjectName(QStringLiteral("pageView"));
+    // Clicks on the page are the row's (selection, drags), not the sheet's.
+    m_pageView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pageView->hide();
 }
 
 PatientEventTableCellView::~PatientEventTableCellView()
@@ -111,6 +72,7 @@ void PatientEventTableCellView::tile()
         return;
     m_layout = layoutForDataObject(m_dataObject.get(), width());
     m_bestHeight = m_layout.height;
+    updatePageView();
     update();
 }
 
@@ -250,29 +212,19 @@ void PatientEventTableCellView::resizeEvent(QResizeEvent *event)
     tile();
 }
 
-QImage PatientEventTableCellView::pageImage(const QSize &size)
+void PatientEventTableCellView::updatePageView()
 {
-    if (!m_dataObject || size.isEmpty())
-        return QImage();
-    const QUrl url = m_dataObject->noteURL();
-    if (!url.isLocalFile())
-        return QImage();
-    return renderedFirstPage(url.toLocalFile(), m_dataObject->pdfPageRotation(), size);
-}
-
-void PatientEventTableCellView::drawPage(QPainter &painter, const QRect &rect)
-{
-    const QImage image = pageImage(rect.size());
-    if (!image.isNull()) {
-        painter.drawImage(rect, image);
-        return;
+    const bool shown = m_dataObject && !m_layout.page.isEmpty();
+    if (shown) {
+        // The sheet sits in the view 10 points in from its edges: the view
+        // reaches that far past the page band, so the sheet fills the band.
+        m_pageView->setGeometry(m_layout.page.adjusted(-10, -10, 10, 10));
+        m_pageView->setImageURL(m_dataObject->noteURL());
+        m_pageView->setRotationAngle(uint(std::max(0, m_dataObject->pdfPageRotation())));
+    } else {
+        m_pageView->setImageURL(QUrl());
     }
-    // Not downloaded yet (or unreadable): a quiet blank page.
-    painter.save();
-    QColor shade = palette().color(QPalette::Text);
-    shade.setAlphaF(0.06);
-    painter.fillRect(rect, shade);
-    painter.restore();
+    m_pageView->setVisible(shown);
 }
 
 void PatientEventTableCellView::paintEvent(QPaintEvent *)
@@ -331,8 +283,6 @@ void PatientEventTableCellView::paintEvent(QPaintEvent *)
     if (!m_layout.transcription.isEmpty())
         painter.drawText(m_layout.transcription, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                          row->noteTranscription().value_or(QString()));
-    if (!m_layout.page.isEmpty())
-        drawPage(painter, m_layout.page);
 }
 
 QImage PatientEventTableCellView::cellViewImage()

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class LayeredImageView;
 class PatientEventTableViewController;
 class PatientEventTableViewController_DataObject;
 class QLabel;
@@ -35,11 +36,6 @@ public:
     static constexpr int BandSpacing = 6;
     static constexpr int BottomSpacing = 16;
     static constexpr double DefaultBestHeight = 400;
-
-    // Page 1 of the PDF file turned by the rotation (0, 90, 180, 270) and
-    // drawn the given width across, kept in a cache shared by the history's
-    // views; null when the file is no readable PDF.
-    static QImage renderedFirstPage(const QString &path, int rotation, const QSize &size);
 
     // The controls of the bands, by what they do.
     enum class Control {
@@ -100,6 +96,11 @@ public:
     void setDrawsForScreen(bool screen) { m_drawsForScreen = screen; }
     // A picture of the cell.
     QImage cellViewImage();
+    // The page: the row's note file on a sheet, turned as the row says.
+    LayeredImageView *pageView() const { return m_pageView; }
+    // Shows the row's page as it is now (its file downloaded since, or
+    // turned): the same row set again lays nothing out anew.
+    void updatePageView();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -115,8 +116,6 @@ private:
     QList<ControlRect> controlRects(const PatientEventTableViewController_DataObject *row,
                                     const QRect &header) const;
     int textHeight(const QString &text, const QFont &font, int width) const;
-    void drawPage(QPainter &painter, const QRect &rect);
-    QImage pageImage(const QSize &size);
 
     std::shared_ptr<PatientEventTableViewController_DataObject> m_dataObject;
     Layout m_layout;
@@ -126,7 +125,5 @@ private:
     bool m_drawsForScreen = true;
     double m_fixedPDFHeight = 0;
     double m_bestHeight = DefaultBestHeight;
-    QUrl m_pageImageURL;
-    int m_pageImageRotation = 0;
-    QImage m_pageImage;
+    LayeredImageView *m_pageView = nullptr;
 };

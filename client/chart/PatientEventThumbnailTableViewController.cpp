@@ -10,8 +10,8 @@
 #include "database/QDTransactionScope.h"
 #include "media/MediaFileTypes.h"
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/LayeredImageView.h"
 #include "text/LocalizedStrings.h"
-#include "uiimages/KRDataToImage.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 
@@ -20,8 +20,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QHash>
-#include <QImageReader>
 #include <QListView>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -32,8 +30,10 @@
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QTransform>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcThumbnailStrip, "corvan.chart.thumbnailstrip")
 
@@ -77,12 +77,17 @@ public:
             path.addRoundedRect(QRectF(cell).adjusted(6, 6, -6, -6), 4, 4);
             painter->fillPath(path, option.palette.color(QPalette::Highlight));
         }
+        // The page on its sheet, which the view keeps 10 points in from
+        // its edges: the view reaches that far past the page's area.
         const QRect pageArea = cell.adjusted(16, 10, -10, -10);
-        const QImage image = picture(row->noteThumbnailURL(), row->pdfPageRotation());
-        if (!image.isNull() && pageArea.isValid()) {
-            const QSize fitted = image.size().scaled(pageArea.size(), Qt::KeepAspectRatio);
-            const QRect target(pageArea.center() - QPoint(fitted.width() / 2, fitted.height() / 2), fitted);
-            painter->drawImage(target, image);
+        if (pageArea.isValid()) {
+            m_pageView->resize(pageArea.size() + QSize(20, 20));
+            m_pageView->setImageURL(row->noteThumbnailURL());
+            m_pageView->setRotationAngle(uint(std::max(0, row->pdfPageRotation() % 360)));
+            painter->save();
+            painter->translate(pageArea.topLeft() - QPoint(10, 10));
+            m_pageView->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter->restore();
         }
         if (m_strip->highlightedDataObject() == row) {
             const double top = cell.center().y() - 4.5;
@@ -103,45 +108,13 @@ public:
     }
 
 private:
-    static QImage placeholderPicture(const QUrl &url)
-    {
-        using Placeholder = KRDataToImage::Placeholder;
-        KRDataToImage &images = KRDataToImage::sharedInstance();
-        for (const Placeholder kind : {Placeholder::FreeText, Placeholder::AudioRecording,
-                                       Placeholder::Download, Placeholder::Unknown})
-            if (images.placeholderURL(kind) == url)
-                return KRDataToImage::placeholderImage(kind);
-        return {};
-    }
-
-    QImage picture(const QUrl &url, int rotation) const
-    {
-        const QString key = url.toString() + QLatin1Char('#') + QString::number(rotation);
-        if (const auto found = m_pictures.constFind(key); found != m_pictures.constEnd())
-            return *found;
-        QImageReader reader(url.toLocalFile());
-        reader.setAutoTransform(true);
-        const QSize size = reader.size();
-        if (size.isValid() && (size.width() > 256 || size.height() > 256))
-            reader.setScaledSize(size.scaled(256, 256, Qt::KeepAspectRatio));
-        QImage image = reader.read();
-        if (!image.isNull() && rotation % 360 != 0)
-            image = image.transformed(QTransform().rotate(rotation));
-        // Documents are PDFs: their first page is the tile's picture. Notes
-        // without a file of their own show the built-in placeholder page.
-        if (image.isNull() && url.isLocalFile())
-            image = PatientEventTableCellView::renderedFirstPage(url.toLocalFile(), rotation % 360,
-                                                                 QSize(256, 256));
-        if (image.isNull())
-            image = placeholderPicture(url);
-        if (m_pictures.size() > 500)
-            m_pictures.clear();
-        m_pictures.insert(key, image);
-        return image;
-    }
-
     PatientEventThumbnailTableViewController *m_strip;
-    mutable QHash<QString, QImage> m_pictures;
+    // Draws every row's page in turn, each file rendered once.
+    std::unique_ptr<LayeredImageView> m_pageView = [] {
+        auto view = std::make_unique<LayeredImageView>();
+        view->setIsThumbnail(true);
+        return view;
+    }();
 };
 
 } // namespace

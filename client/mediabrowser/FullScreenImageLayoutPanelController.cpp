@@ -5,6 +5,7 @@
 #include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/PictureDrops.h"
 #include "text/LocalizedStrings.h"
+#include "ui/FullScreenAppearingWindow.h"
 #include "ui/Window.h"
 #include "uiimages/ImageResources.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMimeData>
@@ -41,12 +41,28 @@ FullScreenImageLayoutPanelController::FullScreenImageLayoutPanelController(QObje
 
 FullScreenImageLayoutPanelController::~FullScreenImageLayoutPanelController() = default;
 
+Window *FullScreenImageLayoutPanelController::makeWindow()
+{
+    auto *panel = new FullScreenAppearingWindow;
+    connect(panel, &FullScreenAppearingWindow::fullScreenChanged, this, [this](bool fullScreen) {
+        if (fullScreen)
+            windowDidEnterFullScreen();
+        else
+            windowDidExitFullScreen();
+    });
+    return panel;
+}
+
+FullScreenAppearingWindow *FullScreenImageLayoutPanelController::fullScreenAppearingWindow() const
+{
+    return qobject_cast<FullScreenAppearingWindow *>(window());
+}
+
 void FullScreenImageLayoutPanelController::loadWindow()
 {
     Window *panel = window();
     panel->setObjectName(windowNibIdentifier());
     panel->resize(1000, 700);
-    panel->installEventFilter(this);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(8, 8, 8, 8);
 
@@ -246,17 +262,20 @@ bool FullScreenImageLayoutPanelController::acceptDrop(bool small, int index, con
     QList<Item> &items = small ? m_smallItems : m_bigItems;
     if (!data || index < 0 || index >= items.size())
         return false;
+    // The first kind the drag offers, in this order: picture data, a PDF,
+    // files, a cell of the layout. A program that drags a picture together
+    // with its address gives the picture.
     Item item;
-    if (data->hasFormat(DragDropImageView::CollectionViewItemPboardType)) {
-        if (!source)
-            return false;
-        item = {source->image(), source->title(), source->subtitle()};
+    if (data->hasImage() || data->hasFormat(QStringLiteral("application/pdf"))) {
+        item.image = PictureDrops::pictureOfData(data);
     } else if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) {
         const QString path = data->urls().first().toLocalFile();
         item = {PictureDrops::pictureOfFile(path), QFileInfo(path).fileName(),
                 CorvanStringAdditions::exifCreationDateAtPath(path).value_or(QString())};
-    } else if (data->hasImage() || data->hasFormat(QStringLiteral("application/pdf"))) {
-        item.image = PictureDrops::pictureOfData(data);
+    } else if (data->hasFormat(DragDropImageView::CollectionViewItemPboardType)) {
+        if (!source)
+            return false;
+        item = {source->image(), source->title(), source->subtitle()};
     } else {
         return false;
     }
@@ -278,7 +297,7 @@ bool FullScreenImageLayoutPanelController::acceptDrop(bool small, int index, con
 
 bool FullScreenImageLayoutPanelController::isFullScreen() const
 {
-    return window() && window()->isFullScreen();
+    return window() && window()->isVisible() && window()->isFullScreen();
 }
 
 void FullScreenImageLayoutPanelController::toggleFullScreenFromScreenFrame(
@@ -323,11 +342,24 @@ void FullScreenImageLayoutPanelController::toggleFullScreenMode()
 void FullScreenImageLayoutPanelController::enterFullScreen()
 {
     Window *panel = window();
+    if (panel->isFullScreen())
+        return;
     m_frameForNonFullScreenMode = panel->geometry();
     panel->showFullScreen();
+}
+
+void FullScreenImageLayoutPanelController::windowDidEnterFullScreen()
+{
+    // Taken there by Escape while still fading in, or while fading out:
+    // the fade ends here, and the window stays.
+    if (m_opening)
+        m_opening->stop();
+    if (m_closing)
+        m_closing->stop();
+    window()->setWindowOpacity(1.0);
     setBigImageCount(m_bigImageCount);
     resetBigItems();
-    m_toggleButton->setIcon(panel->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    m_toggleButton->setIcon(window()->style()->standardIcon(QStyle::SP_TitleBarNormalButton));
     emit fullScreenChanged(true);
 }
 
@@ -336,14 +368,28 @@ void FullScreenImageLayoutPanelController::exitFullScreen()
     // Leaving while still fading in: it never takes the screen.
     if (m_opening)
         m_opening->stop();
+    if (window()->isFullScreen())
+        window()->showNormal();
+    else
+        fadeOut();
+}
+
+void FullScreenImageLayoutPanelController::windowDidExitFullScreen()
+{
     Window *panel = window();
-    panel->showNormal();
     if (m_frameForNonFullScreenMode.isValid())
         panel->setGeometry(m_frameForNonFullScreenMode);
+    fadeOut();
+}
+
+void FullScreenImageLayoutPanelController::fadeOut()
+{
+    Window *panel = window();
     m_toggleButton->setIcon(panel->style()->standardIcon(QStyle::SP_TitleBarMaxButton));
     auto *fade = new QPropertyAnimation(panel, "windowOpacity", this);
     fade->setDuration(FadeDuration);
     fade->setEndValue(0.0);
+    m_closing = fade;
     connect(fade, &QPropertyAnimation::finished, this, [this, panel] {
         panel->hide();
         panel->setWindowOpacity(1.0);
@@ -355,18 +401,6 @@ void FullScreenImageLayoutPanelController::exitFullScreen()
     });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
     emit fullScreenChanged(false);
-}
-
-bool FullScreenImageLayoutPanelController::eventFilter(QObject *watched, QEvent *event)
-{
-    if (window() && watched == window() && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        // Escape always leaves, also before the window has taken the screen.
-        if (window()->isVisible())
-            exitFullScreen();
-        return true;
-    }
-    return KRWindowController::eventFilter(watched, event);
 }
 
 void FullScreenImageLayoutPanelController::setCurrentLanguageCode(const QString &languageCode)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class DragDropImageView;
+class FullScreenAppearingWindow;
 class MetablobDataObject;
 class QAbstractAnimation;
 class QComboBox;
@@ -52,6 +53,8 @@ public:
     bool isFullScreen() const;
     // The window takes the whole screen, or goes back and fades out.
     void toggleFullScreenMode();
+    // The panel's window; its Escape key toggles full screen both ways.
+    FullScreenAppearingWindow *fullScreenAppearingWindow() const;
 
     // The strip: each item's best image at once, its cached file's picture
     // when read off the main thread (smallItemPictureRead).
@@ -86,8 +89,8 @@ signals:
     void smallItemPictureRead(int index);
 
 protected:
+    Window *makeWindow() override;
     void loadWindow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Item emptyItem() const;
@@ -95,6 +98,10 @@ private:
     void showSmallItems();
     void enterFullScreen();
     void exitFullScreen();
+    // What follows the window's own change of state (its button, Escape).
+    void windowDidEnterFullScreen();
+    void windowDidExitFullScreen();
+    void fadeOut();
 
     void readSmallItemPicture(qsizetype index, quint64 read, const QString &path);
 
@@ -108,6 +115,7 @@ private:
     std::optional<CorvanPerson> m_currentPerson;
     QRect m_frameForNonFullScreenMode;
     QPointer<QAbstractAnimation> m_opening;
+    QPointer<QAbstractAnimation> m_closing;
     QLabel *m_patientNameLabel = nullptr;
     QComboBox *m_countSelector = nullptr;
     QToolButton *m_resetButton = nullptr;

@@ -1,11 +1,18 @@
 #include "mediabrowser/LayeredImageView.h"
 
+#include "media/MediaPDFDocument.h"
+
+#include <QCache>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr double sheetInset = 10.0;
-}
+constexpr int LargestThumbnailSide = 1000;
+} // namespace
 
 LayeredImageView::LayeredImageView(QWidget *parent)
     : QWidget(parent)
@@ -28,20 +35,50 @@ void LayeredImageView::load()
     m_fileImageSize = QSizeF();
     if (!m_imageURL.isEmpty()) {
         ++m_loadCount;
-        QImageReader reader(m_imageURL.toLocalFile());
-        reader.setAutoTransform(true);
-        QSize size = reader.size();
-        // A full page is read at twice its size, so that it stays sharp
-        // when the row is large.
-        if (!m_isThumbnail && size.isValid()) {
-            size *= 2;
-            reader.setScaledSize(size);
-        }
-        m_image = reader.read();
+        m_image = renderedFile(m_imageURL, m_isThumbnail);
         if (!m_image.isNull())
             m_fileImageSize = QSizeF(m_image.size()) / m_image.devicePixelRatio();
     }
     update();
+}
+
+QImage LayeredImageView::renderedFile(const QUrl &url, bool thumbnail)
+{
+    // Resources (the history's placeholder pages) by their resource path.
+    const QString path =
+        url.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile();
+    if (path.isEmpty())
+        return {};
+    const QFileInfo file(path);
+    // One view draws every row of a history list in turn: each row's page is
+    // rendered once, and again only when its file changes.
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(path, thumbnail ? QStringLiteral("t") : QStringLiteral("f"))
+                            .arg(file.lastModified().toMSecsSinceEpoch())
+                            .arg(file.size());
+    static QCache<QString, QImage> rendered(96 * 1024 * 1024);
+    if (const QImage *cached = rendered.object(key))
+        return *cached;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    // A full page is read at twice its size, so that it stays sharp when
+    // the row is large. A thumbnail of a camera's photograph needs no more
+    // than a thousand pixels a side: a strip of them stays light.
+    if (!thumbnail && size.isValid()) {
+        size *= 2;
+        reader.setScaledSize(size);
+    } else if (thumbnail && size.isValid() && std::max(size.width(), size.height()) > LargestThumbnailSide) {
+        reader.setScaledSize(size.scaled(LargestThumbnailSide, LargestThumbnailSide, Qt::KeepAspectRatio));
+    }
+    QImage image = reader.read();
+    // A document's picture is its first page, at its size in points.
+    if (image.isNull())
+        if (const auto document = MediaPDFDocument::fromFile(path); document && document->pageCount() > 0)
+            image = document->renderPage(0, thumbnail ? 72.0 : 144.0);
+    if (!image.isNull())
+        rendered.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+    return image;
 }
 
 void LayeredImageView::reload()

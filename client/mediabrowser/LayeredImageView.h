@@ -10,7 +10,8 @@
 // the view 10 points in from its edges with its aspect kept, and turned by
 // whole quarter turns clockwise. The patient history shows its pages with
 // it: thumbnails at their own size, full pages read at twice it so that they
-// stay sharp. Setting the file shown again does not read it again.
+// stay sharp. The file is an image or a PDF (its first page), on disk or a
+// resource. Setting the file shown again does not read it again.
 class LayeredImageView : public QWidget
 {
     Q_OBJECT
@@ -40,9 +41,14 @@ public:
     // The picture's size as drawn (doubled for a full page); empty without
     // a picture.
     QSizeF fileImageSize() const { return m_fileImageSize; }
-    // How often a file was read (a test sees that the same file is not read
-    // twice).
+    // How often the view loaded its file (a test sees that the same file is
+    // not loaded twice).
     int loadCount() const { return m_loadCount; }
+
+    // The picture of an image file (turned as its camera recorded) or of a
+    // PDF's first page, at twice its size for a full page; null for a file
+    // that is neither. Shared by every view, rendered once per file.
+    static QImage renderedFile(const QUrl &url, bool thumbnail);
 
     // The sheet's frame: the largest rectangle of the turned picture's
     // aspect, centred in the view's bounds less 10 points on each side; that

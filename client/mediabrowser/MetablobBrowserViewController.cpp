@@ -457,6 +457,16 @@ void MetablobBrowserViewController::loadView()
         QMenu *menu = m_actionButton->menu();
         menu->clear();
         LocalizedStrings *strings = sharedLocalizedStrings();
+        if (m_importFilesFromFileSystem) {
+            QAction *importing =
+                menu->addAction(strings ? strings->textForKey(QStringLiteral("importFilesTruncatedTitle"))
+                                        : QStringLiteral("Import Files..."));
+            importing->setObjectName(QStringLiteral("importFilesMenuItem"));
+            importing->setEnabled(canImportFiles());
+            connect(importing, &QAction::triggered, this,
+                    &MetablobBrowserViewController::importFilesFromFilesystem);
+            menu->addSeparator();
+        }
         QAction *exporting = menu->addAction(strings ? strings->textForKey(QStringLiteral("exportFile"))
                                                      : QStringLiteral("Export File"));
         exporting->setEnabled(canExportFiles());
@@ -1614,6 +1624,24 @@ void MetablobBrowserViewController::setFileImport(CanImportFiles canImport, Impo
 {
     m_canImportFiles = std::move(canImport);
     m_importFiles = std::move(import);
+}
+
+void MetablobBrowserViewController::setFileSystemImport(CanImportFilesFromFileSystem canImport,
+                                                        ImportFilesFromFileSystem import)
+{
+    m_canImportFilesFromFileSystem = std::move(canImport);
+    m_importFilesFromFileSystem = std::move(import);
+}
+
+bool MetablobBrowserViewController::canImportFiles() const
+{
+    return m_canImportFilesFromFileSystem && m_importFilesFromFileSystem && m_canImportFilesFromFileSystem();
+}
+
+void MetablobBrowserViewController::importFilesFromFilesystem()
+{
+    if (m_importFilesFromFileSystem)
+        m_importFilesFromFileSystem();
 }
 
 namespace {

@@ -247,6 +247,14 @@ public:
     using CanImportFiles = std::function<bool(const QStringList &paths)>;
     using ImportFiles = std::function<bool(const QStringList &paths, bool deleteSourceFilesAfterCompletion)>;
     void setFileImport(CanImportFiles canImport, ImportFiles import);
+    // Files chosen in a file chooser, offered by the action menu: whether
+    // the embedding screen takes them now, and its import. Without it the
+    // menu offers no import.
+    using CanImportFilesFromFileSystem = std::function<bool()>;
+    using ImportFilesFromFileSystem = std::function<bool()>;
+    void setFileSystemImport(CanImportFilesFromFileSystem canImport, ImportFilesFromFileSystem import);
+    bool canImportFiles() const;
+    void importFilesFromFilesystem();
     bool canImportDroppedFiles(const QMimeData *data) const;
     bool importDroppedFiles(const QMimeData *data);
     // The alert of a dropped file whose import failed (nothing on success).
@@ -336,5 +344,7 @@ private:
     bool m_rebuilding = false;
     CanImportFiles m_canImportFiles;
     ImportFiles m_importFiles;
+    CanImportFilesFromFileSystem m_canImportFilesFromFileSystem;
+    ImportFilesFromFileSystem m_importFilesFromFileSystem;
     double m_zoomValue = double(0.4f);
 };

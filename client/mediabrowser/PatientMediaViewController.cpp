@@ -146,6 +146,8 @@ void PatientMediaViewController::loadView()
                              [this](const QStringList &paths, bool deleteSources) {
                                  return importFilesAtPaths(paths, deleteSources);
                              });
+    m_browser->setFileSystemImport([this] { return canImportFilesFromFileSystem(); },
+                                   [this] { return importFilesFromFileSystem(); });
     m_trash = create<MetablobTrashViewController>();
     m_browserViewSpace->addWidget(m_browser->view());
     m_browserViewSpace->addWidget(m_trash->view());
@@ -445,5 +447,18 @@ bool PatientMediaViewController::importFilesAtPaths(const QStringList &paths,
         return false;
     KRMetablobManager::sharedInstance().importMediaFiles(
         paths, *m_currentPerson, {}, &MetablobBrowserViewController::reportFailedFileImport);
+    return true;
+}
+
+bool PatientMediaViewController::importFilesFromFileSystem()
+{
+    if (!canImportFilesFromFileSystem())
+        return false;
+    // A chooser closed without files reports no file: nothing to say then.
+    KRMetablobManager::sharedInstance().showFilePickerForMediaFileImportForPatient(
+        *m_currentPerson, [](const MediaImportResult &result) {
+            if (!result.sourceFileURL.isEmpty())
+                MetablobBrowserViewController::reportFailedFileImport(result);
+        });
     return true;
 }

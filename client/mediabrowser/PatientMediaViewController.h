@@ -64,6 +64,9 @@ public:
     // Files dropped on the browser: into the chart, in no grouping; true at
     // once, each failed file said when it fails. False without a chart.
     bool importFilesAtPaths(const QStringList &paths, bool deleteSourceFilesAfterCompletion);
+    // Files the user chooses in the file chooser, into the chart in no
+    // grouping; each failed file said. False without a chart.
+    bool importFilesFromFileSystem();
 
     bool showTrash() const { return m_showTrash; }
     void setShowTrash(bool show);

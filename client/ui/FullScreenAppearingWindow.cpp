@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 FullScreenAppearingWindow::FullScreenAppearingWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : Window(parent)
 { }
 
 void FullScreenAppearingWindow::toggleFullScreen()
@@ -18,12 +18,12 @@ void FullScreenAppearingWindow::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QWidget::keyPressEvent(event);
+    Window::keyPressEvent(event);
 }
 
 void FullScreenAppearingWindow::changeEvent(QEvent *event)
 {
-    QWidget::changeEvent(event);
+    Window::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isFullScreen() != m_wasFullScreen) {
         m_wasFullScreen = isFullScreen();
         emit fullScreenChanged(m_wasFullScreen);

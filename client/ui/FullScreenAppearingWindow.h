@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/Window.h"
 
-// The window of the full-screen image layout: Escape leaves full screen, and
-// enters it again when the window is not in it. Qt lets any window become the
-// active one, so nothing more is needed for a frameless full-screen window to
-// take the keyboard.
-class FullScreenAppearingWindow : public QWidget
+// The window of the full-screen image layout (a panel's window, which its
+// controller makes): Escape leaves full screen, and enters it again when the
+// window is not in it. Qt lets any window become the active one, so nothing
+// more is needed for a frameless full-screen window to take the keyboard.
+class FullScreenAppearingWindow : public Window
 {
     Q_OBJECT
     Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY fullScreenChanged)

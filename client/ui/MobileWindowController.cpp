@@ -17,10 +17,15 @@ void MobileWindowController::setUp()
     if (isSetUp())
         return;
     if (!m_window) {
-        m_window = new Window;
+        m_window = makeWindow();
         loadWindow();
     }
     commonInit();
+}
+
+Window *MobileWindowController::makeWindow()
+{
+    return new Window;
 }
 
 Window *MobileWindowController::window() const

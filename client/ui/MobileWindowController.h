@@ -27,6 +27,9 @@ public:
     Window *window() const;
 
 protected:
+    // The panel's window, made at set-up: a plain Window here; a panel whose
+    // window behaves otherwise makes its own kind.
+    virtual Window *makeWindow();
     // Fills window() with the panel's widgets; empty here.
     virtual void loadWindow() { }
 

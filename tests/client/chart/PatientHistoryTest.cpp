@@ -8,6 +8,7 @@
 #include "chart/PatientEventTableCellView.h"
 #include "chart/PatientEventTableViewController.h"
 #include "database/QDQuery.h"
+#include "mediabrowser/LayeredImageView.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
@@ -114,6 +115,37 @@ TEST_F(PatientHistory, OrdersEventsByDayThenPlaceInDayThenRowID)
     EXPECT_EQ(table->arrangedRows().first()->pageNumber(), 1);
     EXPECT_EQ(table->arrangedRows().last()->pageNumber(), 200);
     EXPECT_TRUE(table->arrangedRows().last()->pageNumberAndDateString().startsWith(QStringLiteral("200 - ")));
+}
+
+TEST_F(PatientHistory, EachPageIsShownOnTheSheetOfAPageViewTurnedAsItsRowSays)
+{
+    showChart(QStringLiteral("Sheets"), 20);
+    const PatientEventRowPtr upright = firstRow(true, 0);
+    const PatientEventRowPtr turned = firstRow(true, 90);
+    const PatientEventRowPtr note = firstRow(false);
+    ASSERT_TRUE(upright && turned && note);
+    PatientEventTableCellView cell;
+    cell.resize(table->tableView()->columnWidth(0), 600);
+    // The sheet, fitted to the page's own proportions, fills the page band
+    // the row was measured with, whichever way the page is turned.
+    for (const PatientEventRowPtr &row : {upright, turned}) {
+        cell.setObjectValue(row);
+        const LayeredImageView *page = cell.pageView();
+        ASSERT_TRUE(page->isVisibleTo(&cell));
+        EXPECT_EQ(page->rotationAngle(), uint(row->pdfPageRotation()));
+        const QSizeF upstanding = row->pdfPageRotation() % 180
+                                      ? row->rotatedFileDataBlobDimension().transposed()
+                                      : row->rotatedFileDataBlobDimension();
+        const QRectF sheet =
+            page->bestImageLayerFrameForImageSize(upstanding, page->rotationFactor()).translated(page->pos());
+        const QRect band = cell.currentLayout().page;
+        EXPECT_NEAR(sheet.left(), band.left(), 0.5);
+        EXPECT_NEAR(sheet.right(), band.left() + band.width(), 0.5);
+        EXPECT_NEAR(sheet.height(), band.height(), 1.0) << row->pdfPageRotation();
+    }
+    // A typed note has no page: no sheet.
+    cell.setObjectValue(note);
+    EXPECT_FALSE(cell.pageView()->isVisibleTo(&cell));
 }
 
 TEST_F(PatientHistory, RowHeightsFollowPagesTextsAndSwitches)

@@ -13,9 +13,11 @@
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/PatientMediaViewController.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "uipreview/PreviewPanel.h"
 
+#include <QAction>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -581,6 +583,39 @@ TEST_F(MediaBrowserActions, filesDroppedInGoToTheEmbeddingScreenOnlyWhenItTakesT
     EXPECT_FALSE(drop(own.get())) << "the browser's own items again";
     EXPECT_TRUE(drop(&files));
     EXPECT_EQ(imported, QList<QStringList>({{path}}));
+}
+
+TEST_F(MediaBrowserActions, theMediaTabsActionMenuImportsTheFilesChosenInTheFileChooserIntoItsChart)
+{
+    CorvanPerson ann = storePerson("Ann", "Chooser");
+    ann.nameFirst = QStringLiteral("Ann"); // the tab's person as the program hands it
+    ann.nameLast = QStringLiteral("Chooser");
+    ChosenFilesPresenter chooser;
+    PatientMediaViewController *tab = create<PatientMediaViewController>();
+    const auto cleanup = qScopeGuard([tab] { delete tab; });
+    MetablobBrowserViewController *grid = tab->browserViewController();
+    // The menu is made anew each time it opens.
+    const auto importEntry = [grid] {
+        QMenu *menu = grid->actionButton()->menu();
+        emit menu->aboutToShow();
+        return menu->findChild<QAction *>(QStringLiteral("importFilesMenuItem"));
+    };
+    ASSERT_NE(importEntry(), nullptr);
+    EXPECT_FALSE(importEntry()->isEnabled()) << "no chart shown";
+    tab->setCurrentPerson(ann);
+    ASSERT_TRUE(importEntry()->isEnabled());
+
+    // Closed without a file: nothing imported, and no alert (an unscripted
+    // one fails the test).
+    importEntry()->trigger();
+    EXPECT_EQ(chooser.titles, QStringList({QStringLiteral("Import Media Files for Patient 'Ann Chooser'")}));
+    const QString patientMedia =
+        QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*ann.rowID);
+    EXPECT_EQ(scalar(patientMedia), QStringLiteral("0"));
+
+    chooser.paths = {writeFile(QStringLiteral("chosen.png"), png(quarters(8, 8)))};
+    importEntry()->trigger();
+    EXPECT_EVENTUALLY_EQ(scalar(patientMedia), QStringLiteral("1"));
 }
 
 } // namespace

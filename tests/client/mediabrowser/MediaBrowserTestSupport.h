@@ -13,11 +13,13 @@
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
 #include "media/MediaPreferences.h"
+#include "media/OpenPanelPresenter.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPerson.h"
 
 #include <QColor>
 #include <QImage>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -76,4 +78,20 @@ protected:
 
 private:
     QTemporaryDir m_folder;
+};
+
+// Answers the file chooser with the paths given, and keeps the titles it
+// was opened with; installed while it lives.
+class ChosenFilesPresenter : public OpenPanelPresenter
+{
+public:
+    ChosenFilesPresenter() { setShared(this); }
+    ~ChosenFilesPresenter() override { setShared(nullptr); }
+    QStringList runModal(const Request &request, QWidget *) override
+    {
+        titles << request.title;
+        return paths;
+    }
+    QStringList paths;
+    QStringList titles;
 };

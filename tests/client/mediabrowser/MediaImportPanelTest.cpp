@@ -38,21 +38,6 @@
 
 namespace {
 
-// Answers the file chooser with the paths given.
-class MediaImportChosenFiles : public OpenPanelPresenter
-{
-public:
-    MediaImportChosenFiles() { setShared(this); }
-    ~MediaImportChosenFiles() override { setShared(nullptr); }
-    QStringList runModal(const Request &request, QWidget *) override
-    {
-        titles << request.title;
-        return paths;
-    }
-    QStringList paths;
-    QStringList titles;
-};
-
 // The chart's requests for the media import panel reach the panel, as the
 // program answers them.
 struct ChartMediaImportRequests : InstalledHost<ChartHost>
@@ -291,7 +276,7 @@ TEST_F(MediaImportPanel, cancelImportsNothingAndEmptyRequestsShowNothing)
 
     // The Media menu's command: the chart, then the file chooser, whose
     // files replace what is listed.
-    MediaImportChosenFiles chooser;
+    ChosenFilesPresenter chooser;
     chooser.paths = {first};
     MediaImportPanelController::showForPerson(ann);
     EXPECT_TRUE(panel->window()->isVisible());

@@ -550,6 +550,13 @@ TEST_F(PageLayout, theFullScreenLayoutTakesDropsInItsCellsAndEmptiesWhenItCloses
     data.setImageData(picture(40, 40, Qt::blue));
     ASSERT_TRUE(full->bigWell(0)->takeDrop(&data));
     EXPECT_TRUE(full->bigItemArray()[0].title.isEmpty());
+    // A picture dragged with its file's address: the picture is taken.
+    QMimeData both;
+    both.setImageData(picture(40, 30, Qt::red));
+    both.setUrls({QUrl::fromLocalFile(photo)});
+    ASSERT_TRUE(full->bigWell(3)->takeDrop(&both));
+    EXPECT_EQ(full->bigItemArray()[3].image.size(), QSize(40, 30));
+    EXPECT_TRUE(full->bigItemArray()[3].title.isEmpty());
     QMimeData text;
     text.setText(QStringLiteral("no picture"));
     EXPECT_FALSE(full->bigWell(1)->welcomes(&text));
@@ -591,6 +598,35 @@ TEST_F(PageLayout, theFullScreenLayoutTakesDropsInItsCellsAndEmptiesWhenItCloses
     EXPECT_EVENTUALLY(!full->window()->isVisible());
     EXPECT_TRUE(full->bigItemArray().isEmpty());
     EXPECT_TRUE(full->smallItemArray().isEmpty());
+}
+
+TEST_F(PageLayout, theFullScreenWindowsEscapeTakesTheScreenWhileItFadesInAndLeavesIt)
+{
+    auto *full = KRWindowController::sharedInstance<FullScreenImageLayoutPanelController>();
+    ASSERT_NE(full->fullScreenAppearingWindow(), nullptr);
+    CorvanPerson office;
+    office.rowID = 1;
+    full->toggleFullScreenFromScreenFrame(QRect(120, 110, 700, 500), {}, office);
+    ASSERT_FALSE(full->isFullScreen()) << "still fading in";
+    // Escape toggles: from the fading window it takes the screen at once,
+    // with its six empty cells; again, it goes back and fades out.
+    QTest::keyClick(full->window(), Qt::Key_Escape);
+    EXPECT_EVENTUALLY(full->isFullScreen());
+    EXPECT_EQ(full->bigItemArray().size(), 6);
+    EXPECT_DOUBLE_EQ(full->window()->windowOpacity(), 1.0);
+    // Escape again while it fades out takes the screen back, and it stays.
+    QTest::keyClick(full->window(), Qt::Key_Escape);
+    ASSERT_FALSE(full->isFullScreen());
+    QTest::keyClick(full->window(), Qt::Key_Escape);
+    EXPECT_EVENTUALLY(full->isFullScreen());
+    QTest::qWait(400);
+    EXPECT_TRUE(full->window()->isVisible()) << "the fade out ended with the window on the screen";
+    EXPECT_DOUBLE_EQ(full->window()->windowOpacity(), 1.0);
+    QTest::keyClick(full->window(), Qt::Key_Escape);
+    EXPECT_EVENTUALLY(!full->window()->isVisible());
+    EXPECT_FALSE(full->isFullScreen());
+    EXPECT_EQ(full->window()->size(), QSize(700, 500)) << "back at the browser's area";
+    EXPECT_TRUE(full->bigItemArray().isEmpty());
 }
 
 TEST_F(PageLayout, theFullScreenStripShowsTheBestImageAtOnceAndReadsTheFilesOffTheMainThread)

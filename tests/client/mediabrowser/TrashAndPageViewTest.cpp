@@ -19,6 +19,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -199,6 +202,33 @@ TEST(LayeredImageViewTest, readsAFileOnceAndAgainForAnotherSize)
     view.setImageURL(QUrl());
     view.setIsThumbnail(false);
     EXPECT_EQ(view.loadCount(), 3) << "switching without a file read something";
+}
+
+TEST(LayeredImageViewTest, showsAPDFsFirstPageAtItsSizeInPoints)
+{
+    // The history's pages are one-page PDFs: a page of 200 x 300 points is
+    // read at twice that for a full page, at its size for a thumbnail.
+    QTemporaryDir folder;
+    const QString path = folder.filePath("page.pdf");
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QSizeF(200, 300), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRect(0, 0, 200, 300), Qt::darkBlue);
+    }
+    LayeredImageView view;
+    view.resize(220, 320);
+    view.setImageURL(QUrl::fromLocalFile(path));
+    EXPECT_EQ(view.fileImageSize(), QSizeF(400, 600));
+    EXPECT_EQ(view.bestImageLayerFrameForImageSize(view.fileImageSize(), 0), QRectF(10, 10, 200, 300));
+    const QImage drawn = view.grab().toImage();
+    const QColor middle = drawn.pixelColor(110, 160);
+    EXPECT_TRUE(middle.blue() > 100 && middle.red() < 30 && middle.green() < 30)
+        << "the page is drawn on the sheet: " << middle.name().toStdString();
+    view.setIsThumbnail(true);
+    EXPECT_EQ(view.fileImageSize(), QSizeF(200, 300));
 }
 
 } // namespace
