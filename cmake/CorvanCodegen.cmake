@@ -50,9 +50,30 @@ function(corvan_codegen)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${sources} ${generator_file} ${framework_files})
 
+  # The compiler finds a generated header through the folder's include root
+  # (a link to the build folder), so the depfiles name it by that path. Ninja
+  # must know that path as an output too: else it judges the files including
+  # the header before the header is written again, and rebuilds them only on
+  # the next build, after one that linked old objects against new ones.
+  file(RELATIVE_PATH out_relative "${PROJECT_BINARY_DIR}" "${ARG_OUTPUT_DIR}")
+  string(REPLACE "/" "." out_key "${out_relative}")
+  string(FIND "${out_relative}" "/" out_top_end)
+  set(aliases "")
+  if(out_top_end GREATER 0 AND IS_DIRECTORY "${PROJECT_BINARY_DIR}/include-roots/${out_key}.generated")
+    math(EXPR out_below_top "${out_top_end} + 1")
+    string(SUBSTRING "${out_relative}" ${out_below_top} -1 out_seen_as)
+    foreach(output IN LISTS outputs)
+      if(output MATCHES "\\.h$")
+        file(RELATIVE_PATH inside "${ARG_OUTPUT_DIR}" "${output}")
+        list(APPEND aliases "${PROJECT_BINARY_DIR}/include-roots/${out_key}.generated/${out_seen_as}/${inside}")
+      endif()
+    endforeach()
+  endif()
+
   get_filename_component(generator_name "${generator_file}" NAME_WE)
   add_custom_command(
     OUTPUT ${outputs}
+    BYPRODUCTS ${aliases}
     COMMAND ${command} ${sources}
     DEPENDS ${sources} ${generator_file} ${framework_files}
     COMMENT "Generating ${generator_name} code"
