@@ -219,6 +219,7 @@ TEST_F(VCardImportPanelTest, TheSummaryNamesTheCardsNotStoredAndTheValuesNotKept
         EXPECT_TRUE(row->canImportCard()) << row->bigNameString().toStdString();
 
     importAnswering(AlertPresenter::FirstButtonReturn + 1);
+    Screenshots::save(panel->window(), "vcard_import_panel_refused_card");
     const QString summary = alerts->alerts().last().informativeText;
     EXPECT_TRUE(summary.startsWith(
         QStringLiteral("A total of 2 out of 3 vCards were imported. Do you wish to keep this import?\n\n")))
