@@ -277,30 +277,26 @@ QString catalogueText(QString (LocalizedStrings::*text)() const, const char *fal
 QString unkeptValuesText(const QList<VCardCodec::UnkeptValue> &values)
 {
     using Kind = VCardCodec::UnkeptValue::Kind;
+    struct Label
+    {
+        Kind kind;
+        QString (LocalizedStrings::*text)() const;
+        const char *english;
+    };
+    static constexpr Label labels[] = {
+        {Kind::Gender, &LocalizedStrings::genderLabel, "Gender"},
+        {Kind::Birthday, &LocalizedStrings::birthdayTitle, "Birthday"},
+        {Kind::Department, &LocalizedStrings::departmentLabel, "Department"},
+        {Kind::JobTitle, &LocalizedStrings::jobTitleLabel, "Job Title"},
+        {Kind::Role, &LocalizedStrings::roleLabel, "Role"},
+        {Kind::Anniversary, &LocalizedStrings::anniversaryLabel, "Anniversary"},
+    };
     QStringList parts;
     for (const VCardCodec::UnkeptValue &value : values) {
-        QString label;
-        switch (value.kind) {
-        case Kind::Gender:
-            label = catalogueText(&LocalizedStrings::genderLabel, "Gender");
-            break;
-        case Kind::Birthday:
-            label = catalogueText(&LocalizedStrings::birthdayTitle, "Birthday");
-            break;
-        case Kind::Department:
-            label = catalogueText(&LocalizedStrings::departmentLabel, "Department");
-            break;
-        case Kind::JobTitle:
-            label = catalogueText(&LocalizedStrings::jobTitleLabel, "Job Title");
-            break;
-        case Kind::Role:
-            label = catalogueText(&LocalizedStrings::roleLabel, "Role");
-            break;
-        case Kind::Anniversary:
-            label = catalogueText(&LocalizedStrings::anniversaryLabel, "Anniversary");
-            break;
+        for (const Label &label : labels) {
+            if (label.kind == value.kind)
+                parts.append(catalogueText(label.text, label.english) + QStringLiteral(": ") + value.value);
         }
-        parts.append(label + QStringLiteral(": ") + value.value);
     }
     return parts.join(QLatin1String("; "));
 }
