@@ -832,6 +832,9 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
             }
         } else if (name == "KIND" || name == "X-KIND") {
             kindIsOrganization = text.trimmed().compare(u"org", Qt::CaseInsensitive) == 0;
+        } else if (name == "X-ABSHOWAS") {
+            // How 3.0 address books mark a company's card.
+            kindIsOrganization = text.trimmed().compare(u"COMPANY", Qt::CaseInsensitive) == 0;
         } else if (name == "X-CORVAN-PROPERTY") {
             const QString key = line.parameter("NAME");
             if (!key.isEmpty())

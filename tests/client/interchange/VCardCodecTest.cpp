@@ -409,13 +409,14 @@ TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
          },
          {{Kind::Birthday, "--0203"}, {Kind::Anniversary, "20090808T1430-0500"}, {Kind::Gender, "M"}}},
         {"company card: empty N, FN the company, units and a job title",
-         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:ABC\\, Inc.\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:ABC\\, Inc.\r\nX-ABShowAs:COMPANY\r\n"
          "ORG:ABC\\, Inc.;North American Division;Marketing\r\nTITLE:Director\\, Research and Development\r\n"
          "ROLE:Programmer\r\nEND:VCARD\r\n",
          [](const ABPerson &p) {
              EXPECT_FALSE(p.firstName);
              EXPECT_FALSE(p.lastName);
              EXPECT_EQ(p.organization, QStringLiteral("ABC, Inc."));
+             EXPECT_EQ(p.flags, kABShowAsCompany);
          },
          {{Kind::Department, "North American Division, Marketing"},
           {Kind::JobTitle, "Director, Research and Development"},
@@ -468,10 +469,10 @@ TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
         EXPECT_EQ(unkept, c.unkept);
     }
 
-    // A company card becomes a company of every kind; a person's card with
-    // a company stays a person's.
+    // A company card becomes a company of every kind, also when only its
+    // empty N says so; a person's card with a company stays a person's.
     const KRAddressBookConversions &conversions = KRAddressBookConversions::sharedInstance();
-    const auto company = ABPerson::fromVCard(cases[2].card);
+    const auto company = ABPerson::fromVCard("BEGIN:VCARD\r\nN:;;;;\r\nORG:Acme\r\nEND:VCARD\r\n");
     EXPECT_EQ(conversions.corvanFromABPerson<CorvanSupplier>(*company).type, 1);
     EXPECT_EQ(conversions.corvanFromABPerson<CorvanReferrer>(*company).type, 1);
     const auto dawson = ABPerson::fromVCard(cases[0].card);
