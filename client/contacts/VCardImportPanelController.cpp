@@ -333,8 +333,9 @@ void VCardImportPanelController::finishImport(const std::shared_ptr<VCardImportR
     QStringList notes;
     for (const auto &object : std::as_const(run->rows)) {
         const auto *row = static_cast<const VCardTableViewController_DataObject *>(object.get());
+        // A bullet each: a long line wraps in the alert.
         if (row->processed() && !row->importNote().isEmpty())
-            notes.append(row->importNote());
+            notes.append(QStringLiteral("\u2022 ") + row->importNote());
     }
     if (notes.size() > LongestNoteList) {
         notes.resize(LongestNoteList);

@@ -227,10 +227,10 @@ TEST_F(VCardImportPanelTest, TheSummaryNamesTheCardsNotStoredAndTheValuesNotKept
     const QStringList lines = summary.section(QStringLiteral("\n\n"), 1).split(u'\n');
     EXPECT_EQ(lines.size(), 2) << summary.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral(
-        "ABC, Inc. was imported without: Department: North American Division; Job Title: Director")))
+        "\u2022 ABC, Inc. was imported without: Department: North American Division; Job Title: Director")))
         << summary.toStdString();
     EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
-        return line.startsWith(QStringLiteral("Adams, Ann was not imported: ")) && line.size() > 30;
+        return line.startsWith(QStringLiteral("\u2022 Adams, Ann was not imported: ")) && line.size() > 32;
     })) << summary.toStdString();
 
     EXPECT_EQ(other->scalar(QStringLiteral(
