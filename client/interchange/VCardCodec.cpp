@@ -391,6 +391,15 @@ bool hasText(const std::optional<QString> &text)
     return text && !text->trimmed().isEmpty();
 }
 
+// A property a card may hold more than once (NOTE, NICKNAME): every one is
+// kept, in card order.
+void appendText(std::optional<QString> &field, const QString &text, const QString &separator)
+{
+    if (text.isEmpty())
+        return;
+    field = field && !field->isEmpty() ? *field + separator + text : text;
+}
+
 // The names of a formatted name (FN) for a card whose N gives none:
 // "Last, First", else the last word is the last name and the words before
 // it the first name; a single word is a first name.
@@ -807,7 +816,7 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
         } else if (name == "ANNIVERSARY") {
             notKept(UnkeptValue::Kind::Anniversary, unescapeText(text));
         } else if (name == "NICKNAME") {
-            person.nickname = presentText(unescapeText(text));
+            appendText(person.nickname, unescapeText(text), QStringLiteral(", "));
         } else if (name == "X-MAIDENNAME") {
             person.maidenName = presentText(unescapeText(text));
         } else if (name == "BDAY") {
@@ -816,7 +825,7 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
             if (!person.birthday)
                 notKept(UnkeptValue::Kind::Birthday, unescapeText(text));
         } else if (name == "NOTE") {
-            person.note = presentText(unescapeText(text));
+            appendText(person.note, unescapeText(text), QStringLiteral("\n"));
         } else if (name == "UID") {
             person.uid = presentText(unescapeText(text));
         } else if (name == "REV") {

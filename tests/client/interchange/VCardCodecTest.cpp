@@ -452,6 +452,14 @@ TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
              EXPECT_EQ(p.emails->first().label, kABOtherLabel);
          },
          {}},
+        {"a note and a nickname given more than once",
+         "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Ng;Zoe;;;\r\nNOTE:Allergic to latex\r\nNICKNAME:Zo\r\n"
+         "NOTE:Prefers mornings\r\nNICKNAME:Zozo\r\nEND:VCARD\r\n",
+         [](const ABPerson &p) {
+             EXPECT_EQ(p.note, QStringLiteral("Allergic to latex\nPrefers mornings"));
+             EXPECT_EQ(p.nickname, QStringLiteral("Zo, Zozo"));
+         },
+         {}},
         {"an N with only an honorific keeps FN out of the names",
          "BEGIN:VCARD\r\nN:;;;Dr.;\r\nFN:Dr.\r\nEND:VCARD\r\n",
          [](const ABPerson &p) {
