@@ -796,7 +796,9 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
             person.title = part(3);
             person.suffix = part(4);
         } else if (name == "FN") {
-            formattedName = presentText(unescapeText(text));
+            // The first of several (4.0 gives one per language).
+            if (!formattedName)
+                formattedName = presentText(unescapeText(text));
         } else if (name == "ORG") {
             const QStringList parts = splitEscaped(text, u';');
             person.organization = presentText(unescapeText(parts.first()));
@@ -813,7 +815,7 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
             notKept(UnkeptValue::Kind::Role, unescapeText(text));
         } else if (name == "GENDER") {
             notKept(UnkeptValue::Kind::Gender, unescapeText(text));
-        } else if (name == "ANNIVERSARY") {
+        } else if (name == "ANNIVERSARY" || name == "X-ANNIVERSARY") {
             notKept(UnkeptValue::Kind::Anniversary, unescapeText(text));
         } else if (name == "NICKNAME") {
             appendText(person.nickname, unescapeText(text), QStringLiteral(", "));

@@ -429,8 +429,9 @@ TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
              EXPECT_EQ(p.flags, kABShowAsCompany);
          },
          {}},
-        {"FN written last name first, and a single word",
-         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Dawson\\, Frank\r\nEND:VCARD\r\n",
+        {"FN written last name first (the first of several), and a single word",
+         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Dawson\\, Frank\r\nFN;LANG=fr:Francis "
+         "Dawson\r\nX-ANNIVERSARY:1990-06-01\r\nEND:VCARD\r\n",
          [](const ABPerson &p) {
              EXPECT_EQ(p.lastName, QStringLiteral("Dawson"));
              EXPECT_EQ(p.firstName, QStringLiteral("Frank"));
@@ -438,7 +439,7 @@ TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
              EXPECT_EQ(single->firstName, QStringLiteral("Cher"));
              EXPECT_FALSE(single->lastName);
          },
-         {}},
+         {{Kind::Anniversary, "1990-06-01"}}},
         {"labels of X-ABLabel, the address book's own and the user's",
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Zoe;;;\r\nitem1.TEL:555-0101\r\nitem1.X-ABLabel:Clinic\r\n"
          "item2.TEL:555-0102\r\nitem2.X-ABLabel:_$!<HomeFAX>!$_\r\nitem3.URL:http://zoe.example\r\n"
