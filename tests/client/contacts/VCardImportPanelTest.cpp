@@ -14,6 +14,7 @@
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
+#include <QAbstractItemModel>
 #include <QPushButton>
 #include <QTest>
 
@@ -219,7 +220,14 @@ TEST_F(VCardImportPanelTest, TheSummaryNamesTheCardsNotStoredAndTheValuesNotKept
         EXPECT_TRUE(row->canImportCard()) << row->bigNameString().toStdString();
 
     importAnswering(AlertPresenter::FirstButtonReturn + 1);
-    Screenshots::save(panel->window(), "vcard_import_panel_refused_card");
+    Screenshots::saveLightAndDark(panel->window(), "vcard_import_panel_refused_card");
+    // The card left in the list says why in its status's tool tip.
+    const QAbstractItemModel *model = panel->vCardTableViewController()->tableView()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_TRUE(model->index(0, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Adams, Ann was not imported: ")));
     const QString summary = alerts->alerts().last().informativeText;
     EXPECT_TRUE(summary.startsWith(
         QStringLiteral("A total of 2 out of 3 vCards were imported. Do you wish to keep this import?\n\n")))
