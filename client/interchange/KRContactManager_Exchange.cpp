@@ -290,6 +290,10 @@ QString unkeptValuesText(const QList<VCardCodec::UnkeptValue> &values)
         {Kind::JobTitle, &LocalizedStrings::jobTitleLabel, "Job Title"},
         {Kind::Role, &LocalizedStrings::roleLabel, "Role"},
         {Kind::Anniversary, &LocalizedStrings::anniversaryLabel, "Anniversary"},
+        {Kind::Date, &LocalizedStrings::dateLabel, "Date"},
+        {Kind::RelatedName, &LocalizedStrings::relatedNameLabel, "Related Name"},
+        {Kind::Groups, &LocalizedStrings::groupsLabel, "Groups"},
+        {Kind::Language, &LocalizedStrings::languageLabel, "Language"},
     };
     QStringList parts;
     for (const VCardCodec::UnkeptValue &value : values) {

@@ -815,6 +815,17 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
             notKept(UnkeptValue::Kind::Role, unescapeText(text));
         } else if (name == "GENDER") {
             notKept(UnkeptValue::Kind::Gender, unescapeText(text));
+        } else if (name == "RELATED" || name == "X-ABRELATEDNAMES") {
+            notKept(UnkeptValue::Kind::RelatedName, unescapeText(text));
+        } else if (name == "CATEGORIES") {
+            QStringList groups;
+            for (const QString &group : splitEscaped(text, u','))
+                groups.append(unescapeText(group).trimmed());
+            notKept(UnkeptValue::Kind::Groups, groups.join(QLatin1String(", ")));
+        } else if (name == "LANG") {
+            notKept(UnkeptValue::Kind::Language, unescapeText(text));
+        } else if (name == "X-ABDATE") {
+            notKept(UnkeptValue::Kind::Date, unescapeText(text));
         } else if (name == "ANNIVERSARY" || name == "X-ANNIVERSARY") {
             notKept(UnkeptValue::Kind::Anniversary, unescapeText(text));
         } else if (name == "NICKNAME") {

@@ -36,7 +36,18 @@ namespace VCardCodec {
 // (unescaped).
 struct UnkeptValue
 {
-    enum class Kind { Gender, Birthday, Department, JobTitle, Role, Anniversary };
+    enum class Kind {
+        Gender,
+        Birthday,
+        Department,
+        JobTitle,
+        Role,
+        Anniversary,
+        Date,
+        RelatedName,
+        Groups,
+        Language
+    };
     Kind kind;
     QString value;
     friend bool operator==(const UnkeptValue &, const UnkeptValue &) = default;

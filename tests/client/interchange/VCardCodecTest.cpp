@@ -407,7 +407,10 @@ TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
              EXPECT_EQ(p.phones->at(0).value, QStringLiteral("+1-418-656-9254 ext. 102"));
              EXPECT_EQ(p.phones->at(1).value, QStringLiteral("+1-418-262-6501"));
          },
-         {{Kind::Birthday, "--0203"}, {Kind::Anniversary, "20090808T1430-0500"}, {Kind::Gender, "M"}}},
+         {{Kind::Birthday, "--0203"},
+          {Kind::Anniversary, "20090808T1430-0500"},
+          {Kind::Gender, "M"},
+          {Kind::Language, "fr"}}},
         {"company card: empty N, FN the company, units and a job title",
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:ABC\\, Inc.\r\nX-ABShowAs:COMPANY\r\n"
          "ORG:ABC\\, Inc.;North American Division;Marketing\r\nTITLE:Director\\, Research and Development\r\n"
@@ -444,7 +447,8 @@ TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Zoe;;;\r\nitem1.TEL:555-0101\r\nitem1.X-ABLabel:Clinic\r\n"
          "item2.TEL:555-0102\r\nitem2.X-ABLabel:_$!<HomeFAX>!$_\r\nitem3.URL:http://zoe.example\r\n"
          "item3.X-ABLabel:_$!<HomePage>!$_\r\nitem4.EMAIL:z@x.example\r\nitem4.X-ABLabel:_$!<Other>!$_\r\n"
-         "END:VCARD\r\n",
+         "item5.X-ABDATE:2004-05-06\r\nitem5.X-ABLabel:_$!<Anniversary>!$_\r\n"
+         "item6.X-ABRELATEDNAMES:Jane Ng\r\nCATEGORIES:Family,Friends\r\nEND:VCARD\r\n",
          [](const ABPerson &p) {
              ASSERT_TRUE(p.phones);
              EXPECT_EQ(p.phones->at(0).label, QStringLiteral("Clinic"));
@@ -452,7 +456,7 @@ TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
              EXPECT_EQ(p.urls->first().label, kABHomePageLabel);
              EXPECT_EQ(p.emails->first().label, kABOtherLabel);
          },
-         {}},
+         {{Kind::Date, "2004-05-06"}, {Kind::RelatedName, "Jane Ng"}, {Kind::Groups, "Family, Friends"}}},
         {"a note and a nickname given more than once",
          "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Ng;Zoe;;;\r\nNOTE:Allergic to latex\r\nNICKNAME:Zo\r\n"
          "NOTE:Prefers mornings\r\nNICKNAME:Zozo\r\nEND:VCARD\r\n",

@@ -81,9 +81,9 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // and the empty recall list's hint (one), and the media calendar's
     // refusal of a later day (two) and the template download sheet without
     // a catalogue (one), and the charge entry's scan button without a
-    // scanner (two), and the vCard import summary's lines and labels (six).
-    EXPECT_EQ(entries.size() + 1, 1790 + 119);
-    EXPECT_EQ(localizedTextCount, 1790 + 119);
+    // scanner (two), and the vCard import summary's lines and labels (eight).
+    EXPECT_EQ(entries.size() + 1, 1790 + 121);
+    EXPECT_EQ(localizedTextCount, 1790 + 121);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -123,7 +123,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 119 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 121 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
