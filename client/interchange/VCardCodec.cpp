@@ -419,6 +419,24 @@ void takeNamesFromFormattedName(const QString &formatted, ABPerson &person)
     person.firstName = words.join(u' ');
 }
 
+// Properties whose whole text no field of a person holds.
+const QHash<QByteArray, UnkeptValue::Kind> &unkeptTextProperties()
+{
+    using Kind = UnkeptValue::Kind;
+    static const QHash<QByteArray, Kind> properties {
+        {"TITLE", Kind::JobTitle},
+        {"ROLE", Kind::Role},
+        {"GENDER", Kind::Gender},
+        {"RELATED", Kind::RelatedName},
+        {"X-ABRELATEDNAMES", Kind::RelatedName},
+        {"LANG", Kind::Language},
+        {"X-ABDATE", Kind::Date},
+        {"ANNIVERSARY", Kind::Anniversary},
+        {"X-ANNIVERSARY", Kind::Anniversary},
+    };
+    return properties;
+}
+
 // --- Labels -----------------------------------------------------------------------
 
 // A label of an X-ABLabel line: one of the address book's own in the form
@@ -809,25 +827,14 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
                     units.append(unit);
             }
             notKept(UnkeptValue::Kind::Department, units.join(QLatin1String(", ")));
-        } else if (name == "TITLE") {
-            notKept(UnkeptValue::Kind::JobTitle, unescapeText(text));
-        } else if (name == "ROLE") {
-            notKept(UnkeptValue::Kind::Role, unescapeText(text));
-        } else if (name == "GENDER") {
-            notKept(UnkeptValue::Kind::Gender, unescapeText(text));
-        } else if (name == "RELATED" || name == "X-ABRELATEDNAMES") {
-            notKept(UnkeptValue::Kind::RelatedName, unescapeText(text));
+        } else if (const auto unkeptKind = unkeptTextProperties().constFind(name);
+                   unkeptKind != unkeptTextProperties().cend()) {
+            notKept(*unkeptKind, unescapeText(text));
         } else if (name == "CATEGORIES") {
             QStringList groups;
             for (const QString &group : splitEscaped(text, u','))
                 groups.append(unescapeText(group).trimmed());
             notKept(UnkeptValue::Kind::Groups, groups.join(QLatin1String(", ")));
-        } else if (name == "LANG") {
-            notKept(UnkeptValue::Kind::Language, unescapeText(text));
-        } else if (name == "X-ABDATE") {
-            notKept(UnkeptValue::Kind::Date, unescapeText(text));
-        } else if (name == "ANNIVERSARY" || name == "X-ANNIVERSARY") {
-            notKept(UnkeptValue::Kind::Anniversary, unescapeText(text));
         } else if (name == "NICKNAME") {
             appendText(person.nickname, unescapeText(text), QStringLiteral(", "));
         } else if (name == "X-MAIDENNAME") {
