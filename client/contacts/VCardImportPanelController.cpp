@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "contacts/ContactDuplicatesTableViewController.h"
 #include "contacts/VCardTableViewController.h"
+#include "contacts/VCardTableViewController_DataObject.h"
 #include "database/QDTransactionScope.h"
 #include "records/CorvanPerson.h"
 #include "text/LocalizedStrings.h"
@@ -19,6 +20,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 // One import: the rows in displayed order, the ones not yet imported, and
 // the transaction (none when the caller's was open already).
@@ -323,6 +326,23 @@ void VCardImportPanelController::finishImport(const std::shared_ptr<VCardImportR
     QString summary = strings ? strings->vCardImportAlertFormat() : QString();
     summary.replace(QStringLiteral("%1$@"), QString::number(run->imported));
     summary.replace(QStringLiteral("%2$@"), QString::number(run->rows.size()));
+    // Below the counts, the cards not stored and what of the stored ones
+    // no field holds, in list order; a long list is cut, the list's status
+    // column still marks every card that failed.
+    constexpr qsizetype LongestNoteList = 15;
+    QStringList notes;
+    for (const auto &object : std::as_const(run->rows)) {
+        const auto *row = static_cast<const VCardTableViewController_DataObject *>(object.get());
+        // A bullet each: a long line wraps in the alert.
+        if (row->processed() && !row->importNote().isEmpty())
+            notes.append(QStringLiteral("\u2022 ") + row->importNote());
+    }
+    if (notes.size() > LongestNoteList) {
+        notes.resize(LongestNoteList);
+        notes.append(QStringLiteral("\u2026"));
+    }
+    if (!notes.isEmpty())
+        summary += QStringLiteral("\n\n") + notes.join(u'\n');
     const int answer = AlertPresenter::shared().runModal(
         {strings ? strings->vCardImportTitle() : QString(),
          summary,

@@ -34,6 +34,13 @@ public:
                        ? QVariant()
                        : QVariant(image.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
+        // After the summary has gone, the status still tells why a card was
+        // not stored or what of it was not kept.
+        if (role == Qt::ToolTipRole && index.column() == 0) {
+            const auto row = std::static_pointer_cast<CardRow>(dataObjectAtRow(index.row()));
+            if (row && !row->importNote().isEmpty())
+                return row->importNote();
+        }
         return KRDataSourceArrayController::data(index, role);
     }
 };

@@ -9,6 +9,8 @@
 #include "interchange/KRContactManager.h"
 #include "interchange/PrivateFiles.h"
 #include "results/CorvanContactCountResult.h"
+#include "support/PlaceholderFormatter.h"
+#include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "uiimages/ImageResources.h"
 #include "uipreview/KRQuicklookItem.h"
@@ -50,6 +52,7 @@ void VCardTableViewController_DataObject::setCardData(const QByteArray &cardData
     m_contact = contact;
     m_processed = false;
     m_importSucceeded = false;
+    m_importNote.clear();
     announce(KRDataObjectObserver::Change::DataResult);
     updateDuplicatesQuery();
 }
@@ -207,11 +210,25 @@ std::optional<QList<std::shared_ptr<CorvanContact>>> VCardTableViewController_Da
 {
     if (!canImportCard())
         return std::nullopt;
+    QDError error;
     const std::optional<KRVCardImportResult> result =
-        KRContactManager::sharedInstance().importVCard(m_cardData, m_contactType);
+        KRContactManager::sharedInstance().importVCard(m_cardData, m_contactType, &error);
     std::optional<QList<std::shared_ptr<CorvanContact>>> stored;
     if (result && !result->stored.isEmpty())
         stored = result->stored;
+    // Named as the list shows the card, so that the summary's lines can be
+    // found in it.
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    m_importNote.clear();
+    if (strings && !stored) {
+        const QString reason =
+            result && !result->failures.isEmpty() ? result->failures.first().reason : error.description();
+        m_importNote = PlaceholderFormatter::format(strings->vCardImportCardNotImportedFormat(),
+                                                    {bigNameString(), reason});
+    } else if (strings && !result->notKept.isEmpty()) {
+        m_importNote = PlaceholderFormatter::format(strings->vCardImportValuesNotKeptFormat(),
+                                                    {bigNameString(), result->notKept.first().reason});
+    }
     m_importSucceeded = stored.has_value();
     m_processed = true;
     announce(KRDataObjectObserver::Change::DataResult);

@@ -66,6 +66,9 @@ public:
     // Stores the card as a new contact of the row's kind inside the open
     // transaction; the records written, or none.
     std::optional<QList<std::shared_ptr<CorvanContact>>> importCardData();
+    // The last import's word for the summary: why the card was not stored,
+    // or what of it no field holds; empty when there is nothing to say.
+    const QString &importNote() const { return m_importNote; }
 
     std::optional<qint64> rowID() const override { return std::nullopt; }
     bool acceptsDataResult(const QDResult &result) const override;
@@ -86,6 +89,7 @@ private:
     std::shared_ptr<QDQuery> m_duplicatesCountQuery;
     bool m_processed = false;
     bool m_importSucceeded = false;
+    QString m_importNote;
     VCardTableViewController_DataObjectDelegate *m_delegate = nullptr;
     // The context of the count query's connection (a row is no QObject).
     std::unique_ptr<QObject> m_listener;

@@ -418,6 +418,11 @@ Contact KRAddressBookConversions::corvanContactFrom(const ABPerson &person, cons
         type = person.flags && (*person.flags & kABShowAsCompany) ? 1 : 0;
     else if (person.flags && (*person.flags == 0 || *person.flags == 1))
         type = *person.flags;
+    // A card with a company and no person's name is the company's own (a
+    // 3.0 card says so only by its empty N): shown by its company, not by an
+    // empty name.
+    if (!type && contact.nameCompany && !contact.nameFirst && !contact.nameLast)
+        type = 1;
     if constexpr (std::is_same_v<Contact, CorvanLocation>) {
         if (!contact.nameCompany) {
             if (LocalizedStrings *strings = LocalizedStrings::sharedInstance())

@@ -48,6 +48,9 @@ struct KRVCardImportResult
     // The contacts stored, in card order, as the database returned them.
     QList<std::shared_ptr<CorvanContact>> stored;
     QList<KRVCardImportFailure> failures;
+    // Stored cards whose values no field of a contact holds: the reason
+    // names them with their values ("Gender: M; Job Title: Director").
+    QList<KRVCardImportFailure> notKept;
 };
 
 // The client's one contact service: every screen that creates, changes,

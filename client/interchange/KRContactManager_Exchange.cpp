@@ -10,6 +10,7 @@
 #include "interchange/ContactRowOperations.h"
 #include "interchange/KRAddressBookConversions.h"
 #include "interchange/PrivateFiles.h"
+#include "interchange/VCardCodec.h"
 #include "results/CorvanVcardInsuranceCompanyRowsResult.h"
 #include "results/CorvanVcardLocationRowsResult.h"
 #include "results/CorvanVcardPersonRowsResult.h"
@@ -272,6 +273,38 @@ QString catalogueText(QString (LocalizedStrings::*text)() const, const char *fal
     return strings ? (strings->*text)() : QString::fromLatin1(fallback);
 }
 
+// The values of a card that no field holds, each under its label.
+QString unkeptValuesText(const QList<VCardCodec::UnkeptValue> &values)
+{
+    using Kind = VCardCodec::UnkeptValue::Kind;
+    struct Label
+    {
+        Kind kind;
+        QString (LocalizedStrings::*text)() const;
+        const char *english;
+    };
+    static constexpr Label labels[] = {
+        {Kind::Gender, &LocalizedStrings::genderLabel, "Gender"},
+        {Kind::Birthday, &LocalizedStrings::birthdayTitle, "Birthday"},
+        {Kind::Department, &LocalizedStrings::departmentLabel, "Department"},
+        {Kind::JobTitle, &LocalizedStrings::jobTitleLabel, "Job Title"},
+        {Kind::Role, &LocalizedStrings::roleLabel, "Role"},
+        {Kind::Anniversary, &LocalizedStrings::anniversaryLabel, "Anniversary"},
+        {Kind::Date, &LocalizedStrings::dateLabel, "Date"},
+        {Kind::RelatedName, &LocalizedStrings::relatedNameLabel, "Related Name"},
+        {Kind::Groups, &LocalizedStrings::groupsLabel, "Groups"},
+        {Kind::Language, &LocalizedStrings::languageLabel, "Language"},
+    };
+    QStringList parts;
+    for (const VCardCodec::UnkeptValue &value : values) {
+        for (const Label &label : labels) {
+            if (label.kind == value.kind)
+                parts.append(catalogueText(label.text, label.english) + QStringLiteral(": ") + value.value);
+        }
+    }
+    return parts.join(QLatin1String("; "));
+}
+
 } // namespace
 
 std::optional<QByteArray> KRContactManager::vCardFromCorvanContacts(const KRContactList &contacts)
@@ -430,11 +463,12 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
         QString reason;
         QByteArray picture;
         QString name;
+        QList<VCardCodec::UnkeptValue> unkept;
         std::shared_ptr<CorvanContact> stored;
         // Each card in a savepoint of its own: a refused card takes back only
         // its own rows, and the transaction stays usable for the next.
         QDTransactionScope card(*queries);
-        if (const std::optional<ABPerson> person = ABPerson::fromVCard(cards[index])) {
+        if (const std::optional<ABPerson> person = VCardCodec::readCard(cards[index], nullptr, &unkept)) {
             name = cardName(*person);
             picture = person->imageData;
             stored = card.isActive() ? withKindNumber(
@@ -454,6 +488,8 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
         }
         if (stored) {
             result.stored.append(stored);
+            if (!unkept.isEmpty())
+                result.notKept.append({int(index), name, unkeptValuesText(unkept)});
             if (!picture.isEmpty())
                 pictures.append({stored, picture});
         } else {

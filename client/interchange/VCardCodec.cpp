@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <array>
 #include <functional>
@@ -368,7 +369,98 @@ std::optional<QDate> parseDate(const QString &value)
     return std::nullopt;
 }
 
+// A TEL value as the number a person dials: a "tel:" URI without its
+// scheme, percent escapes decoded, its extension kept (" ext. 102"); the
+// URI's other parameters say nothing a caller dials.
+QString phoneNumberFromText(const QString &text)
+{
+    const QString value = unescapeText(text);
+    if (!value.trimmed().startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        return value;
+    const QStringList parts = value.trimmed().mid(4).split(u';');
+    QString number = QUrl::fromPercentEncoding(parts.first().toUtf8());
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        if (parts[i].startsWith(QLatin1String("ext="), Qt::CaseInsensitive))
+            number += QStringLiteral(" ext. ") + QUrl::fromPercentEncoding(parts[i].mid(4).toUtf8());
+    }
+    return number;
+}
+
+bool hasText(const std::optional<QString> &text)
+{
+    return text && !text->trimmed().isEmpty();
+}
+
+// A property a card may hold more than once (NOTE, NICKNAME): every one is
+// kept, in card order.
+void appendText(std::optional<QString> &field, const QString &text, const QString &separator)
+{
+    if (text.isEmpty())
+        return;
+    field = field && !field->isEmpty() ? *field + separator + text : text;
+}
+
+// The names of a formatted name (FN) for a card whose N gives none:
+// "Last, First", else the last word is the last name and the words before
+// it the first name; a single word is a first name.
+void takeNamesFromFormattedName(const QString &formatted, ABPerson &person)
+{
+    const qsizetype comma = formatted.indexOf(u',');
+    if (comma > 0) {
+        person.lastName = presentText(formatted.left(comma).trimmed());
+        person.firstName = presentText(formatted.mid(comma + 1).trimmed());
+        return;
+    }
+    QStringList words = formatted.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return;
+    if (words.size() > 1)
+        person.lastName = words.takeLast();
+    person.firstName = words.join(u' ');
+}
+
+// Properties whose whole text no field of a person holds.
+const QHash<QByteArray, UnkeptValue::Kind> &unkeptTextProperties()
+{
+    using Kind = UnkeptValue::Kind;
+    static const QHash<QByteArray, Kind> properties {
+        {"TITLE", Kind::JobTitle},
+        {"ROLE", Kind::Role},
+        {"GENDER", Kind::Gender},
+        {"RELATED", Kind::RelatedName},
+        {"X-ABRELATEDNAMES", Kind::RelatedName},
+        {"LANG", Kind::Language},
+        {"X-ABDATE", Kind::Date},
+        {"ANNIVERSARY", Kind::Anniversary},
+        {"X-ANNIVERSARY", Kind::Anniversary},
+    };
+    return properties;
+}
+
 // --- Labels -----------------------------------------------------------------------
+
+// A label of an X-ABLabel line: one of the address book's own in the form
+// "_$!<Mobile>!$_", or the user's own text as it stands.
+QString labelFromAddressBookLabel(const QString &text)
+{
+    if (!text.startsWith(QLatin1String("_$!<")) || !text.endsWith(QLatin1String(">!$_")) || text.size() < 8)
+        return text;
+    const QString name = text.mid(4, text.size() - 8);
+    static const QHash<QString, QString> known {
+        {u"work"_qs, kABWorkLabel},
+        {u"home"_qs, kABHomeLabel},
+        {u"other"_qs, kABOtherLabel},
+        {u"mobile"_qs, kABPhoneMobileLabel},
+        {u"main"_qs, kABPhoneMainLabel},
+        {u"homefax"_qs, kABPhoneHomeFAXLabel},
+        {u"workfax"_qs, kABPhoneWorkFAXLabel},
+        {u"otherfax"_qs, kABPhoneOtherFAXLabel},
+        {u"pager"_qs, kABPhonePagerLabel},
+        {u"iphone"_qs, kABPhoneiPhoneLabel},
+        {u"homepage"_qs, kABHomePageLabel},
+    };
+    return known.value(name.toLower(), name);
+}
 
 // Type tokens that say nothing about a label.
 const QSet<QString> &neutralTokens()
@@ -664,7 +756,7 @@ QList<QByteArray> splitCards(const QByteArray &data)
     return cards;
 }
 
-std::optional<ABPerson> readCard(const QByteArray &data, QString *error)
+std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<UnkeptValue> *unkept)
 {
     const auto [bytes, honourCharset] = cardBytes(data);
     const QByteArrayList lines = logicalLines(bytes);
@@ -694,6 +786,11 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error)
     QList<Labelled> labelled;
     bool sawFlags = false;
     bool kindIsOrganization = false;
+    std::optional<QString> formattedName;
+    auto notKept = [unkept](UnkeptValue::Kind kind, const QString &value) {
+        if (unkept && !value.trimmed().isEmpty())
+            unkept->append({kind, value.trimmed()});
+    };
 
     for (qsizetype i = first + 1; i < last; ++i) {
         const std::optional<ContentLine> parsed = parseLine(lines[i]);
@@ -716,16 +813,39 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error)
             person.middleName = part(2);
             person.title = part(3);
             person.suffix = part(4);
+        } else if (name == "FN") {
+            // The first of several (4.0 gives one per language).
+            if (!formattedName)
+                formattedName = presentText(unescapeText(text));
         } else if (name == "ORG") {
-            person.organization = presentText(unescapeText(splitEscaped(text, u';').first()));
+            const QStringList parts = splitEscaped(text, u';');
+            person.organization = presentText(unescapeText(parts.first()));
+            QStringList units;
+            for (qsizetype part = 1; part < parts.size(); ++part) {
+                const QString unit = unescapeText(parts[part]).trimmed();
+                if (!unit.isEmpty())
+                    units.append(unit);
+            }
+            notKept(UnkeptValue::Kind::Department, units.join(QLatin1String(", ")));
+        } else if (const auto unkeptKind = unkeptTextProperties().constFind(name);
+                   unkeptKind != unkeptTextProperties().cend()) {
+            notKept(*unkeptKind, unescapeText(text));
+        } else if (name == "CATEGORIES") {
+            QStringList groups;
+            for (const QString &group : splitEscaped(text, u','))
+                groups.append(unescapeText(group).trimmed());
+            notKept(UnkeptValue::Kind::Groups, groups.join(QLatin1String(", ")));
         } else if (name == "NICKNAME") {
-            person.nickname = presentText(unescapeText(text));
+            appendText(person.nickname, unescapeText(text), QStringLiteral(", "));
         } else if (name == "X-MAIDENNAME") {
             person.maidenName = presentText(unescapeText(text));
         } else if (name == "BDAY") {
+            // A birthday without a year ("--0203") or in words has no date.
             person.birthday = parseDate(text);
+            if (!person.birthday)
+                notKept(UnkeptValue::Kind::Birthday, unescapeText(text));
         } else if (name == "NOTE") {
-            person.note = presentText(unescapeText(text));
+            appendText(person.note, unescapeText(text), QStringLiteral("\n"));
         } else if (name == "UID") {
             person.uid = presentText(unescapeText(text));
         } else if (name == "REV") {
@@ -741,15 +861,18 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error)
             }
         } else if (name == "KIND" || name == "X-KIND") {
             kindIsOrganization = text.trimmed().compare(u"org", Qt::CaseInsensitive) == 0;
+        } else if (name == "X-ABSHOWAS") {
+            // How 3.0 address books mark a company's card.
+            kindIsOrganization = text.trimmed().compare(u"COMPANY", Qt::CaseInsensitive) == 0;
         } else if (name == "X-CORVAN-PROPERTY") {
             const QString key = line.parameter("NAME");
             if (!key.isEmpty())
                 person.customProperties.insert(key, customValue(unescapeText(text)));
-        } else if (name == "X-LABEL") {
+        } else if (name == "X-LABEL" || name == "X-ABLABEL") {
             if (!line.group.isEmpty())
-                groupLabels.insert(line.group.toUpper(), unescapeText(text));
+                groupLabels.insert(line.group.toUpper(), labelFromAddressBookLabel(unescapeText(text)));
         } else if (name == "TEL") {
-            appendValue(person.phones, labelForTokens(phoneTable(), line.types()), unescapeText(text));
+            appendValue(person.phones, labelForTokens(phoneTable(), line.types()), phoneNumberFromText(text));
             labelled.append({line.group, [&person, index = person.phones->size() - 1](const QString &label) {
                                  (*person.phones)[index].label = label;
                              }});
@@ -768,8 +891,15 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error)
             auto part = [&](int index) {
                 return index < parts.size() ? presentText(unescapeText(parts[index])) : std::nullopt;
             };
+            // The post-office box and the extended address ("Suite D2-630")
+            // go on as further lines of the street.
+            QStringList streetLines;
+            for (const int index : {2, 1, 0}) {
+                if (const std::optional<QString> line = part(index); hasText(line))
+                    streetLines.append(*line);
+            }
             ABAddress address;
-            address.street = part(2);
+            address.street = presentText(streetLines.join(u'\n'));
             address.city = part(3);
             address.state = part(4);
             address.zip = part(5);
@@ -801,6 +931,22 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error)
     }
     if (!sawFlags && kindIsOrganization)
         person.flags = kABShowAsCompany;
+    // A card may name its person in FN alone (N is optional in 4.0, and
+    // empty on a company's card); an N with any part of a name stands.
+    const bool nameIsEmpty = !hasText(person.firstName) && !hasText(person.lastName)
+                             && !hasText(person.middleName) && !hasText(person.title)
+                             && !hasText(person.suffix);
+    if (hasText(formattedName) && nameIsEmpty) {
+        const QString formatted = formattedName->trimmed();
+        const bool namesTheCompany =
+            kindIsOrganization
+            || (hasText(person.organization)
+                && person.organization->trimmed().compare(formatted, Qt::CaseInsensitive) == 0);
+        if (!namesTheCompany)
+            takeNamesFromFormattedName(formatted, person);
+        else if (!hasText(person.organization))
+            person.organization = formatted;
+    }
     return person;
 }
 

@@ -23,7 +23,35 @@ class ABPerson;
 // and whatever else the text codecs know); ENCODING=QUOTED-PRINTABLE (with
 // soft line breaks) and ENCODING=b / BASE64; vCard 2.1 bare type parameters
 // ("TEL;WORK;FAX"). Property and parameter names are case-insensitive.
+//
+// Cards of later versions and other address books read as far as a person
+// holds them: a card whose N gives no name takes it from FN, a post-office
+// box and an extended address become further lines of the street, "tel:"
+// URIs are read as the number (with its extension), and a group's
+// X-ABLabel names its value like X-LABEL. What a person has no place for
+// is listed for whoever reads the card (UnkeptValue).
 namespace VCardCodec {
+
+// A value of a card that no field of a person takes, as the card gives it
+// (unescaped).
+struct UnkeptValue
+{
+    enum class Kind {
+        Gender,
+        Birthday,
+        Department,
+        JobTitle,
+        Role,
+        Anniversary,
+        Date,
+        RelatedName,
+        Groups,
+        Language
+    };
+    Kind kind;
+    QString value;
+    friend bool operator==(const UnkeptValue &, const UnkeptValue &) = default;
+};
 
 // The whole data as text: UTF-16 of either byte order when it starts with
 // its byte-order mark (or looks like UTF-16 by its zero bytes), UTF-8
@@ -39,8 +67,10 @@ QString decodeText(const QByteArray &data);
 QList<QByteArray> splitCards(const QByteArray &data);
 
 // The first card of the data as a person; none (with the reason) when there
-// is none or it has no BEGIN/END pair.
-std::optional<ABPerson> readCard(const QByteArray &data, QString *error = nullptr);
+// is none or it has no BEGIN/END pair. unkept, when given, receives the
+// card's values that the person could not take, in card order.
+std::optional<ABPerson> readCard(const QByteArray &data, QString *error = nullptr,
+                                 QList<UnkeptValue> *unkept = nullptr);
 QByteArray writeCard(const ABPerson &person);
 
 // One content line folded at 75 octets, each physical line ended by CRLF.

@@ -14,9 +14,11 @@
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
+#include <QAbstractItemModel>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -193,6 +195,63 @@ TEST_F(VCardImportPanelTest, TheSummaryKeepsOrUndoesTheWholeImport)
     EXPECT_EQ(patients(), QStringLiteral("Adams:1,Brown:1,Clark:1"));
     EXPECT_EQ(rows().size(), 2);
     EXPECT_FALSE(panel->canImport());
+}
+
+// Cards of the vCard standards and of other address books: a card named
+// by FN alone and a company's card with an empty N are stored as suppliers
+// with what they hold; the summary names the card the database refused
+// and why, and what of the stored cards no field holds.
+TEST_F(VCardImportPanelTest, TheSummaryNamesTheCardsNotStoredAndTheValuesNotKept)
+{
+    const QByteArray dawson =
+        "BEGIN:vCard\r\nVERSION:3.0\r\nFN:Frank Dawson\r\nORG:Lotus Development Corporation\r\n"
+        "ADR;TYPE=WORK,POSTAL,PARCEL:;;6544 Battleford Drive\r\n ;Raleigh;NC;27613-3502;U.S.A.\r\n"
+        "TEL;TYPE=VOICE,MSG,WORK:+1-919-676-9515\r\nEND:vCard\r\n";
+    const QByteArray company = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:ABC\\, Inc.\r\n"
+                               "ORG:ABC\\, Inc.;North American Division\r\nTITLE:Director\r\n"
+                               "item1.TEL;VALUE=uri:tel:+1-418-656-9254;ext=102\r\nitem1.X-ABLabel:Clinic\r\n"
+                               "ADR;TYPE=work:;Suite D2-630;2875 Laurier;Quebec;QC;G1V 2M2;Canada\r\n"
+                               "END:VCARD\r\n";
+    // A supplier needs its company name: the database side refuses this one.
+    const QByteArray noCompany = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann Adams\r\nGENDER:F\r\nEND:VCARD\r\n";
+    read({dawson + company, noCompany}, 4);
+    ASSERT_EQ(rows().size(), 3);
+    for (const auto *row : rows())
+        EXPECT_TRUE(row->canImportCard()) << row->bigNameString().toStdString();
+
+    importAnswering(AlertPresenter::FirstButtonReturn + 1);
+    Screenshots::saveLightAndDark(panel->window(), "vcard_import_panel_refused_card");
+    // The card left in the list says why in its status's tool tip.
+    const QAbstractItemModel *model = panel->vCardTableViewController()->tableView()->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_TRUE(model->index(0, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("Adams, Ann was not imported: ")));
+    const QString summary = alerts->alerts().last().informativeText;
+    EXPECT_TRUE(summary.startsWith(
+        QStringLiteral("A total of 2 out of 3 vCards were imported. Do you wish to keep this import?\n\n")))
+        << summary.toStdString();
+    const QStringList lines = summary.section(QStringLiteral("\n\n"), 1).split(u'\n');
+    EXPECT_EQ(lines.size(), 2) << summary.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral(
+        "\u2022 ABC, Inc. was imported without: Department: North American Division; Job Title: Director")))
+        << summary.toStdString();
+    EXPECT_TRUE(std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return line.startsWith(QStringLiteral("\u2022 Adams, Ann was not imported: ")) && line.size() > 32;
+    })) << summary.toStdString();
+
+    EXPECT_EQ(other->scalar(QStringLiteral(
+                  "SELECT string_agg(coalesce(name_last, '-') || '/' || coalesce(name_first, '-') || '/' || "
+                  "name_company || '/' || type, ',' ORDER BY name_company) FROM supplier")),
+              QStringLiteral("-/-/ABC, Inc./1,Dawson/Frank/Lotus Development Corporation/0"));
+    EXPECT_EQ(other->scalar(QStringLiteral(
+                  "SELECT string_agg(number || '/' || type || '/' || coalesce(type_custom_name, '-'), ',' "
+                  "ORDER BY number) FROM supplier_phone")),
+              QStringLiteral("+1-418-656-9254 ext. 102/9/Clinic,+1-919-676-9515/1/-"));
+    EXPECT_EQ(other->scalar(QStringLiteral(
+                  "SELECT string_agg(street || '/' || city, ',' ORDER BY street) FROM supplier_address")),
+              QStringLiteral("2875 Laurier\nSuite D2-630/Quebec,6544 Battleford Drive/Raleigh"));
 }
 
 TEST_F(VCardImportPanelTest, TheCallersTransactionAndACancelledImportAreRespected)

@@ -24,6 +24,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace ContactKinds;
@@ -352,6 +354,142 @@ TEST(VCardReader, TypesOfOtherWritersBecomeOurLabels)
     EXPECT_EQ(person->instantMessages->at(1).value.username, QStringLiteral("zoe@jabber.org"));
     EXPECT_EQ(person->imageData, QByteArray("\xFF\xD8\xFF\xE0", 4));
     EXPECT_EQ(person->flags, kABShowAsCompany);
+}
+
+// Cards as the vCard standards print them and as common address books
+// write them: the names from FN where N gives none, the company card, the
+// post-office box and extended address, labels of X-ABLabel, "tel:" URIs,
+// and the values no field holds listed with the reason-to-be of each.
+TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
+{
+    using Kind = VCardCodec::UnkeptValue::Kind;
+    struct Case
+    {
+        const char *name;
+        QByteArray card;
+        std::function<void(const ABPerson &)> check;
+        QList<VCardCodec::UnkeptValue> unkept;
+    };
+    const QList<Case> cases {
+        {"3.0 example without N",
+         "BEGIN:vCard\r\nVERSION:3.0\r\nFN:Frank Dawson\r\nORG:Lotus Development Corporation\r\n"
+         "ADR;TYPE=WORK,POSTAL,PARCEL:;;6544 Battleford Drive\r\n ;Raleigh;NC;27613-3502;U.S.A.\r\n"
+         "TEL;TYPE=VOICE,MSG,WORK:+1-919-676-9515\r\nTEL;TYPE=FAX,WORK:+1-919-676-9564\r\n"
+         "EMAIL;TYPE=INTERNET,PREF:Frank_Dawson@Lotus.com\r\nURL:http://home.earthlink.net/~fdawson\r\n"
+         "END:vCard\r\n",
+         [](const ABPerson &p) {
+             EXPECT_EQ(p.firstName, QStringLiteral("Frank"));
+             EXPECT_EQ(p.lastName, QStringLiteral("Dawson"));
+             EXPECT_EQ(p.organization, QStringLiteral("Lotus Development Corporation"));
+             ASSERT_TRUE(p.addresses);
+             EXPECT_EQ(p.addresses->first().value.street, QStringLiteral("6544 Battleford Drive"));
+             EXPECT_EQ(p.addresses->first().value.zip, QStringLiteral("27613-3502"));
+             EXPECT_EQ(p.phones->at(1).label, kABPhoneWorkFAXLabel);
+         },
+         {}},
+        {"4.0 example with its extended address, tel URIs and values without a field",
+         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Simon Perreault\r\nN:Perreault;Simon;;;ing. jr,M.Sc.\r\n"
+         "BDAY:--0203\r\nANNIVERSARY:20090808T1430-0500\r\nGENDER:M\r\nLANG;PREF=1:fr\r\n"
+         "ORG;TYPE=work:Viagenie\r\nADR;TYPE=work:;Suite D2-630;2875 Laurier;\r\n Quebec;QC;G1V "
+         "2M2;Canada\r\n"
+         "TEL;VALUE=uri;TYPE=\"work,voice\";PREF=1:tel:+1-418-656-9254;ext=102\r\n"
+         "TEL;VALUE=uri;TYPE=\"work,cell,voice,video,text\":tel:+1-418-262-6501\r\n"
+         "EMAIL;TYPE=work:simon.perreault@viagenie.ca\r\nTZ:-0500\r\nURL;TYPE=home:http://nomis80.org\r\n"
+         "END:VCARD\r\n",
+         [](const ABPerson &p) {
+             EXPECT_EQ(p.firstName, QStringLiteral("Simon"));
+             EXPECT_EQ(p.suffix, QStringLiteral("ing. jr,M.Sc."));
+             EXPECT_FALSE(p.birthday);
+             ASSERT_TRUE(p.addresses);
+             EXPECT_EQ(p.addresses->first().value.street, QStringLiteral("2875 Laurier\nSuite D2-630"));
+             EXPECT_EQ(p.addresses->first().value.city, QStringLiteral("Quebec"));
+             ASSERT_TRUE(p.phones);
+             EXPECT_EQ(p.phones->at(0).value, QStringLiteral("+1-418-656-9254 ext. 102"));
+             EXPECT_EQ(p.phones->at(1).value, QStringLiteral("+1-418-262-6501"));
+         },
+         {{Kind::Birthday, "--0203"},
+          {Kind::Anniversary, "20090808T1430-0500"},
+          {Kind::Gender, "M"},
+          {Kind::Language, "fr"}}},
+        {"company card: empty N, FN the company, units and a job title",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:ABC\\, Inc.\r\nX-ABShowAs:COMPANY\r\n"
+         "ORG:ABC\\, Inc.;North American Division;Marketing\r\nTITLE:Director\\, Research and Development\r\n"
+         "ROLE:Programmer\r\nEND:VCARD\r\n",
+         [](const ABPerson &p) {
+             EXPECT_FALSE(p.firstName);
+             EXPECT_FALSE(p.lastName);
+             EXPECT_EQ(p.organization, QStringLiteral("ABC, Inc."));
+             EXPECT_EQ(p.flags, kABShowAsCompany);
+         },
+         {{Kind::Department, "North American Division, Marketing"},
+          {Kind::JobTitle, "Director, Research and Development"},
+          {Kind::Role, "Programmer"}}},
+        {"4.0 organisation known by FN alone",
+         "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Viagenie\r\nEND:VCARD\r\n",
+         [](const ABPerson &p) {
+             EXPECT_EQ(p.organization, QStringLiteral("Viagenie"));
+             EXPECT_FALSE(p.lastName);
+             EXPECT_EQ(p.flags, kABShowAsCompany);
+         },
+         {}},
+        {"FN written last name first (the first of several), and a single word",
+         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Dawson\\, Frank\r\nFN;LANG=fr:Francis "
+         "Dawson\r\nX-ANNIVERSARY:1990-06-01\r\nEND:VCARD\r\n",
+         [](const ABPerson &p) {
+             EXPECT_EQ(p.lastName, QStringLiteral("Dawson"));
+             EXPECT_EQ(p.firstName, QStringLiteral("Frank"));
+             const auto single = ABPerson::fromVCard("BEGIN:VCARD\r\nFN:Cher\r\nEND:VCARD\r\n");
+             EXPECT_EQ(single->firstName, QStringLiteral("Cher"));
+             EXPECT_FALSE(single->lastName);
+         },
+         {{Kind::Anniversary, "1990-06-01"}}},
+        {"labels of X-ABLabel, the address book's own and the user's",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Zoe;;;\r\nitem1.TEL:555-0101\r\nitem1.X-ABLabel:Clinic\r\n"
+         "item2.TEL:555-0102\r\nitem2.X-ABLabel:_$!<HomeFAX>!$_\r\nitem3.URL:http://zoe.example\r\n"
+         "item3.X-ABLabel:_$!<HomePage>!$_\r\nitem4.EMAIL:z@x.example\r\nitem4.X-ABLabel:_$!<Other>!$_\r\n"
+         "item5.X-ABDATE:2004-05-06\r\nitem5.X-ABLabel:_$!<Anniversary>!$_\r\n"
+         "item6.X-ABRELATEDNAMES:Jane Ng\r\nCATEGORIES:Family,Friends\r\nEND:VCARD\r\n",
+         [](const ABPerson &p) {
+             ASSERT_TRUE(p.phones);
+             EXPECT_EQ(p.phones->at(0).label, QStringLiteral("Clinic"));
+             EXPECT_EQ(p.phones->at(1).label, kABPhoneHomeFAXLabel);
+             EXPECT_EQ(p.urls->first().label, kABHomePageLabel);
+             EXPECT_EQ(p.emails->first().label, kABOtherLabel);
+         },
+         {{Kind::Date, "2004-05-06"}, {Kind::RelatedName, "Jane Ng"}, {Kind::Groups, "Family, Friends"}}},
+        {"a note and a nickname given more than once",
+         "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Ng;Zoe;;;\r\nNOTE:Allergic to latex\r\nNICKNAME:Zo\r\n"
+         "NOTE:Prefers mornings\r\nNICKNAME:Zozo\r\nEND:VCARD\r\n",
+         [](const ABPerson &p) {
+             EXPECT_EQ(p.note, QStringLiteral("Allergic to latex\nPrefers mornings"));
+             EXPECT_EQ(p.nickname, QStringLiteral("Zo, Zozo"));
+         },
+         {}},
+        {"an N with only an honorific keeps FN out of the names",
+         "BEGIN:VCARD\r\nN:;;;Dr.;\r\nFN:Dr.\r\nEND:VCARD\r\n",
+         [](const ABPerson &p) {
+             EXPECT_EQ(p.title, QStringLiteral("Dr."));
+             EXPECT_FALSE(p.firstName);
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<VCardCodec::UnkeptValue> unkept;
+        const std::optional<ABPerson> person = VCardCodec::readCard(c.card, nullptr, &unkept);
+        ASSERT_TRUE(person);
+        c.check(*person);
+        EXPECT_EQ(unkept, c.unkept);
+    }
+
+    // A company card becomes a company of every kind, also when only its
+    // empty N says so; a person's card with a company stays a person's.
+    const KRAddressBookConversions &conversions = KRAddressBookConversions::sharedInstance();
+    const auto company = ABPerson::fromVCard("BEGIN:VCARD\r\nN:;;;;\r\nORG:Acme\r\nEND:VCARD\r\n");
+    EXPECT_EQ(conversions.corvanFromABPerson<CorvanSupplier>(*company).type, 1);
+    EXPECT_EQ(conversions.corvanFromABPerson<CorvanReferrer>(*company).type, 1);
+    const auto dawson = ABPerson::fromVCard(cases[0].card);
+    EXPECT_EQ(conversions.corvanFromABPerson<CorvanSupplier>(*dawson).type, 0);
 }
 
 TEST(VCardFiles, SplittingKeepsEachCardAsItCame)
