@@ -17,6 +17,7 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRDragFiles.h"
 #include "uilists/KRTableView.h"
+#include "uipreview/PreviewItem.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 
@@ -234,6 +235,18 @@ void OfficeFilesTableViewController::loadView()
     table->setDragDropMode(QAbstractItemView::DragDrop);
     table->setDefaultDropAction(Qt::CopyAction);
     table->setDragEnabled(m_allowsDragging);
+    connect(this, &KRTableViewController::controllerTableViewSpacebarPressed, this,
+            &KRTableViewController::togglePreviewPanel);
+}
+
+QList<std::shared_ptr<PreviewItem>> OfficeFilesTableViewController::selectedQuicklookItems() const
+{
+    QList<std::shared_ptr<PreviewItem>> previews;
+    for (const std::shared_ptr<KRDataObject> &each : selectedDataObjects())
+        if (const auto row = std::dynamic_pointer_cast<Row>(each))
+            if (auto item = row->quicklookItem())
+                previews << item;
+    return previews;
 }
 
 void OfficeFilesTableViewController::setCurrentParentNode(const std::optional<CorvanOfficeFileNode> &node)
@@ -408,9 +421,7 @@ void OfficeFilesTableViewController::showOfficeFileNodeLabelEditPanel(QWidget *s
     // The name without its extension: the rename keeps it unless another
     // is typed.
     const QString shown = row->nodeLabel();
-    panel->setFilename(row->isMetablobNode() && !QFileInfo(shown).suffix().isEmpty()
-                           ? QFileInfo(shown).completeBaseName()
-                           : shown);
+    panel->setFilename(QFileInfo(shown).suffix().isEmpty() ? shown : QFileInfo(shown).completeBaseName());
     QPointer<OfficeFilesTableViewController> self(this);
     QWidget *window = sender ? sender->window() : (view() ? view()->window() : nullptr);
     panel->runSheetForWindow(window, [self, panel, row](int code) {
@@ -429,11 +440,11 @@ void OfficeFilesTableViewController::setLabel(const QString &label, const std::s
         done(false);
         return;
     }
+    // A file or folder keeps its extension unless the user typed another.
+    const QString extension = QFileInfo(row->nodeLabel()).suffix();
+    if (QFileInfo(*name).suffix().isEmpty() && !extension.isEmpty())
+        name = *name + QLatin1Char('.') + extension;
     if (row->isMetablobNode()) {
-        // A file keeps its extension unless the user typed another.
-        const QString extension = QFileInfo(row->nodeLabel()).suffix();
-        if (QFileInfo(*name).suffix().isEmpty() && !extension.isEmpty())
-            name = *name + QLatin1Char('.') + extension;
         const std::optional<CorvanMetablob> metablob = media.fetchMetablobWithRowID(node->metablobID, false);
         const QString newName = *name;
         media.updateFilenameOf(metablob, name, [done, newName](const MediaImportResult &result) {
@@ -446,7 +457,6 @@ void OfficeFilesTableViewController::setLabel(const QString &label, const std::s
         });
         return;
     }
-    // A folder's label goes as typed: folders have no extension to keep.
     media.setLabel(name, *node, done);
 }
 

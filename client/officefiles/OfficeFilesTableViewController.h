@@ -73,6 +73,9 @@ public:
     void loadSortButton() override;
     QList<Predicate> predicateTemplates() const override;
     void setCurrentLanguageCode(const QString &languageCode) override;
+    // The selected files' media items and persons' cards; the space bar
+    // shows them in the preview panel.
+    QList<std::shared_ptr<PreviewItem>> selectedQuicklookItems() const override;
 
     // Actions.
     // Asks for a name and makes a folder of it in the shown folder,

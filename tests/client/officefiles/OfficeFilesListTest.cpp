@@ -16,9 +16,12 @@
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "records/CorvanPerson.h"
 #include "ui/Window.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/KRDragFiles.h"
 #include "uilists/KRTableView.h"
+#include "uipreview/PreviewItem.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +29,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -155,10 +159,72 @@ TEST_F(OfficeFilesListTest, aFolderNamesItsNodesByKindAndSortsThemAsAFileBrowser
     EXPECT_FALSE(rowNamed(QStringLiteral("Patient"))->canEditNodeLabel()) << "a system folder";
 }
 
-TEST_F(OfficeFilesListTest, aRenameKeepsAFilesExtensionButNeverGivesOneToAFolder)
+TEST_F(OfficeFilesListTest, rowsShowTheirOwnPicturesAndPreviewTheirFilesAndCards)
+{
+    const auto png = [](Qt::GlobalColor color) {
+        QImage image(30, 40, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    const QByteArray red = png(Qt::red);
+    fileNode(top, QStringLiteral("Scan.png"), QString(), QString(), red);
+    fileNode(top, QStringLiteral("Letter.txt"));
+    const qint32 ida = person(QStringLiteral("Kind"), QStringLiteral("Ida"));
+    const qint32 pictureBlob = storedBlob(png(Qt::blue), QStringLiteral("Ida.png"));
+    const QString picture =
+        scalar(QStringLiteral("INSERT INTO metablob (file_data_blob_id) VALUES (%1) RETURNING row_id")
+                   .arg(pictureBlob));
+    exec(QStringLiteral("UPDATE person SET image_metablob_id = %1 WHERE row_id = %2").arg(picture).arg(ida));
+    personNode(top, ida);
+    personNode(top, person(QStringLiteral("Roth"), QStringLiteral("Max")));
+    folderNode(top, QStringLiteral("Letters"));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 5);
+    const auto centre = [](const QImage &image) {
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+
+    // The file's own picture and the person's arrive; a file without one
+    // keeps its type icon, a person without one the guest picture.
+    CORVAN_TRY_COMPARE(centre(rowNamed(QStringLiteral("Scan.png"))->nodeImage()), QColor(Qt::red));
+    CORVAN_TRY_COMPARE(centre(rowNamed(QStringLiteral("Kind, Ida"))->nodeImage()), QColor(Qt::blue));
+    const QImage guest = KRDataToImage::corvanContactTypeUserIcon();
+    EXPECT_EQ(rowNamed(QStringLiteral("Roth, Max"))->nodeImage(),
+              guest.size() == QSize(24, 24)
+                  ? guest
+                  : guest.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    EXPECT_FALSE(rowNamed(QStringLiteral("Letter.txt"))->nodeImage().isNull());
+
+    // The space bar's previews: the file itself, the person's card, and
+    // nothing for a folder.
+    const auto previewOf = [this](const QString &name) -> std::shared_ptr<PreviewItem> {
+        list->selectItemsWithRowIDs({rowNamed(name)->rowID().value_or(0)}, false);
+        const QList<std::shared_ptr<PreviewItem>> items = list->selectedQuicklookItems();
+        return items.size() == 1 ? items.first() : nullptr;
+    };
+    const auto contentOf = [](const std::shared_ptr<PreviewItem> &item) {
+        QFile file(item->previewItemURL().toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const std::shared_ptr<PreviewItem> scan = previewOf(QStringLiteral("Scan.png"));
+    ASSERT_TRUE(scan);
+    CORVAN_TRY_COMPARE(contentOf(scan), red);
+    const std::shared_ptr<PreviewItem> card = previewOf(QStringLiteral("Kind, Ida"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->previewItemTitle(), "Kind, Ida");
+    EXPECT_TRUE(contentOf(card).contains("FN:Ida Kind")) << contentOf(card).toStdString();
+    EXPECT_FALSE(previewOf(QStringLiteral("Letters")));
+    Screenshots::saveLightAndDark(list->view(), QStringLiteral("office_files_list_pictures"));
+}
+
+TEST_F(OfficeFilesListTest, aRenameKeepsTheExtensionOfAFileAndOfAFolder)
 {
     const qint32 letters = folderNode(top, QStringLiteral("report.v2"));
-    folderNode(top, QStringLiteral("Old"));
+    folderNode(top, QStringLiteral("Old.v2"));
     fileNode(top, QStringLiteral("notes.txt"));
     personNode(top, person(QStringLiteral("Kind"), QStringLiteral("Ida")));
     makeList(top);
@@ -172,11 +238,12 @@ TEST_F(OfficeFilesListTest, aRenameKeepsAFilesExtensionButNeverGivesOneToAFolder
         bool renamed;
         QString shownAfter;
     } cases[] = {
-        {"a folder's label goes as typed", "report.v2", "final", true, "final"},
-        {"a sibling's name is numbered", "final", "Old", true, "Old-1"},
+        {"a folder keeps its extension", "report.v2", "final", true, "final.v2"},
+        {"a typed extension wins", "final.v2", "final.v3", true, "final.v3"},
+        {"a sibling's name is numbered", "final.v3", "Old.v2", true, "Old.v2-1"},
         {"a file keeps its extension", "notes.txt", "minutes", true, "minutes.txt"},
         {"a person cannot be renamed", "Kind, Ida", "Someone", false, "Kind, Ida"},
-        {"an empty name renames nothing", "Old", "   ", false, "Old"},
+        {"an empty name renames nothing", "Old.v2", "   ", false, "Old.v2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,8 +257,8 @@ TEST_F(OfficeFilesListTest, aRenameKeepsAFilesExtensionButNeverGivesOneToAFolder
         CORVAN_TRY_VERIFY(rowNamed(c.shownAfter) != nullptr);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT label FROM office_file_node WHERE row_id = %1").arg(letters)),
-              "Old-1")
-        << "one folder, renamed twice";
+              "Old.v2-1")
+        << "one folder, renamed three times";
     // A system folder is never renamed.
     makeList(folderID(QStringLiteral("$Templates$")));
     CORVAN_TRY_COMPARE(names().size(), 9);
