@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -113,6 +114,15 @@ OfficeFilesTableViewController *OfficeFilesBrowserViewController::makeColumn()
             [this, column] { columnSelectionDidChange(column); });
     connect(column, &OfficeFilesTableViewController::droppedIntoFolder, this,
             [this, column] { columnSelectionDidChange(column); });
+    // A click on the row already chosen opens it again.
+    connect(column, &KRTableViewController::controllerTableViewSingleClicked, this, [this, column] {
+        if (column->hasSelectedRows())
+            columnSelectionDidChange(column);
+    });
+    connect(column, &KRTableViewController::controllerTableViewLeftArrowKeyPressed, this,
+            [this, column] { columnLeftArrowKeyPressed(column); });
+    connect(column, &KRTableViewController::controllerTableViewRightArrowKeyPressed, this,
+            [this, column] { columnRightArrowKeyPressed(column); });
     return column;
 }
 
@@ -200,6 +210,36 @@ void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTable
         m_scrollArea->ensureWidgetVisible(m_detail, 0, 0);
     scrollToWholeColumn();
     emit columnsChanged();
+}
+
+void OfficeFilesBrowserViewController::columnLeftArrowKeyPressed(OfficeFilesTableViewController *column)
+{
+    const qsizetype index = m_columns.indexOf(column);
+    if (index < 0)
+        return;
+    OfficeFilesTableViewController *before = index == 0 ? m_root : m_columns.at(index - 1);
+    column->selectItemsWithRowIDs({}, false);
+    if (KRTableView *table = before->tableView())
+        table->setFocus(Qt::OtherFocusReason);
+    columnSelectionDidChange(before);
+}
+
+void OfficeFilesBrowserViewController::columnRightArrowKeyPressed(OfficeFilesTableViewController *column)
+{
+    const qsizetype index = column == m_root ? -1 : m_columns.indexOf(column);
+    if ((column != m_root && index < 0) || index + 1 >= m_columns.size())
+        return;
+    OfficeFilesTableViewController *next = m_columns.at(index + 1);
+    if (!next->hasSelectedRows()) {
+        // Chosen quietly: the choice is followed once, below.
+        const QSignalBlocker quiet(next);
+        next->selectFirstRow();
+    }
+    if (!next->hasSelectedRows())
+        return;
+    if (KRTableView *table = next->tableView())
+        table->setFocus(Qt::OtherFocusReason);
+    columnSelectionDidChange(next);
 }
 
 bool OfficeFilesBrowserViewController::eventFilter(QObject *watched, QEvent *event)

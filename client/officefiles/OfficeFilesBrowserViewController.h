@@ -72,6 +72,11 @@ public:
 
     // What a column's selection change does to the columns after it.
     void columnSelectionDidChange(OfficeFilesTableViewController *column);
+    // The arrow keys move between the columns: left back to the column
+    // before (this one's choice let go), right into the column after (its
+    // first row chosen when none is).
+    void columnLeftArrowKeyPressed(OfficeFilesTableViewController *column);
+    void columnRightArrowKeyPressed(OfficeFilesTableViewController *column);
 
 signals:
     void columnsChanged();

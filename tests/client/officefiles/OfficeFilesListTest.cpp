@@ -752,4 +752,60 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     EXPECT_FALSE(browser->showOfficeFileNode(CorvanOfficeFileNode())) << "no node";
 }
 
+TEST_F(OfficeFilesListTest, theArrowKeysMoveBetweenTheBrowsersColumns)
+{
+    const qint32 letters = folderNode(top, QStringLiteral("Letters"));
+    fileNode(letters, QStringLiteral("Recall.docx"));
+    fileNode(top, QStringLiteral("Budget.xlsx"));
+    browser.reset(create<OfficeFilesBrowserViewController>());
+    browser->setMediaManager(media);
+    follow(browser.get());
+    browser->view()->resize(900, 420);
+    browser->view()->show();
+    OfficeFilesTableViewController *root = browser->rootController();
+    CORVAN_TRY_VERIFY(root->controllerArrangedObjects().size() == 2);
+    const auto column = [this](int index) { return browser->viewControllers().at(index); };
+    const auto choose = [](OfficeFilesTableViewController *list, const QString &name) {
+        for (const std::shared_ptr<KRDataObject> &row : list->controllerArrangedObjects())
+            if (OfficeFilesTableViewController::cast(row)->nodeLabel() == name)
+                list->selectItemsWithRowIDs({*row->rowID()}, false);
+    };
+    const auto press = [](OfficeFilesTableViewController *list, Qt::Key key) {
+        QTest::keyClick(list->tableView(), key);
+    };
+    const auto shownLeaf = [this] {
+        const auto row = browser->currentLeafRow();
+        return row ? row->nodeLabel() : QString();
+    };
+
+    choose(root, QStringLiteral("Office"));
+    CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(1));
+    CORVAN_TRY_COMPARE(column(0)->controllerArrangedObjects().size(), qsizetype(2));
+    // Right into a column without a choice: its first row, shown.
+    press(root, Qt::Key_Right);
+    EXPECT_EQ(shownLeaf(), "Budget.xlsx");
+    EXPECT_EQ(browser->viewControllers().size(), 1);
+    press(column(0), Qt::Key_Right);
+    EXPECT_EQ(browser->viewControllers().size(), 1) << "the last column has none after it";
+
+    choose(column(0), QStringLiteral("Letters"));
+    CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(2));
+    CORVAN_TRY_COMPARE(column(1)->controllerArrangedObjects().size(), qsizetype(1));
+    press(column(0), Qt::Key_Right);
+    EXPECT_EQ(shownLeaf(), "Recall.docx");
+
+    // Left lets the column's choice go and goes back to the one before.
+    press(column(1), Qt::Key_Left);
+    EXPECT_FALSE(column(1)->hasSelectedRows());
+    EXPECT_EQ(shownLeaf(), QString());
+    EXPECT_EQ(browser->viewControllers().size(), 2);
+    EXPECT_EQ(column(0)->selectedOfficeFileNode()->label, "Letters");
+    press(column(0), Qt::Key_Left);
+    ASSERT_EQ(browser->viewControllers().size(), 1);
+    EXPECT_FALSE(column(0)->hasSelectedRows());
+    EXPECT_EQ(root->selectedOfficeFileNode()->label, "Office");
+    press(root, Qt::Key_Left);
+    EXPECT_EQ(browser->viewControllers().size(), 1) << "nothing before the root";
+}
+
 } // namespace
