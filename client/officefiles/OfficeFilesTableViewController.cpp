@@ -26,6 +26,7 @@
 #include <QCborValue>
 #include <QDir>
 #include <QDirIterator>
+#include <QDragMoveEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
@@ -235,8 +236,28 @@ void OfficeFilesTableViewController::loadView()
     table->setDragDropMode(QAbstractItemView::DragDrop);
     table->setDefaultDropAction(Qt::CopyAction);
     table->setDragEnabled(m_allowsDragging);
+    table->viewport()->installEventFilter(this);
     connect(this, &KRTableViewController::controllerTableViewSpacebarPressed, this,
             &KRTableViewController::togglePreviewPanel);
+}
+
+bool OfficeFilesTableViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    KRTableView *table = tableView();
+    if (table && watched == table->viewport() && event->type() == QEvent::DragMove) {
+        const auto *move = static_cast<QDragMoveEvent *>(event);
+        // A drag from another list of the program is not followed: the
+        // columns the choice would close may hold the drag's own source,
+        // which must live until the drag ends.
+        const QObject *source = move->source();
+        const bool fromElsewhereHere = source && source != table && source != table->viewport();
+        const int at = fromElsewhereHere ? -1 : table->indexAt(move->position().toPoint()).row();
+        const std::shared_ptr<Row> row = rowAt(at);
+        if (row && row->isDirectoryNode() && row->rowID() && canDropData(move->mimeData(), at, true)
+            && !(onlySelectedRow() == row))
+            selectItemsWithRowIDs({*row->rowID()}, false);
+    }
+    return KRTableViewControllerOf::eventFilter(watched, event);
 }
 
 QList<std::shared_ptr<PreviewItem>> OfficeFilesTableViewController::selectedQuicklookItems() const

@@ -116,6 +116,9 @@ signals:
 protected:
     KRDataSourceArrayController *createDataSource() override;
     void loadView() override;
+    // A drag over a folder row chooses that row, so that the containers
+    // open the folder it would go into.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateViewQuery();

@@ -578,6 +578,34 @@ TEST_F(OfficeFilesListTest, aTemplateDroppedFromTheDesktopOnTheShownListIsImport
     exec(QStringLiteral("DELETE FROM office_file_node WHERE parent_node_id = %1").arg(invoices));
 }
 
+TEST_F(OfficeFilesListTest, aDragOverAFolderRowChoosesItAndOverAFileChoosesNothing)
+{
+    folderNode(top, QStringLiteral("Letters"));
+    fileNode(top, QStringLiteral("Budget.xlsx"));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 2);
+    KRTableView *table = list->tableView();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/anything.docx"))});
+    const auto hover = [&](const QString &name) {
+        const QRect row = table->visualRect(table->model()->index(rowIndex(name), 0));
+        QDragEnterEvent enter(row.center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(table->viewport(), &enter);
+        QDragMoveEvent move(row.center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(table->viewport(), &move);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(table->viewport(), &leave);
+    };
+    const auto chosen = [this] {
+        const auto row = list->onlySelectedRow();
+        return row ? row->nodeLabel() : QString();
+    };
+    hover(QStringLiteral("Budget.xlsx"));
+    EXPECT_EQ(chosen(), QString()) << "a file takes no drop";
+    hover(QStringLiteral("Letters"));
+    EXPECT_EQ(chosen(), "Letters");
+}
+
 TEST_F(OfficeFilesListTest, anExportWritesTheSelectedFilesIntoTheChosenFolder)
 {
     struct Destination : InstalledHost<OpenPanelPresenter>
