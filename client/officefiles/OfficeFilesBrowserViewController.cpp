@@ -7,6 +7,7 @@
 #include "text/LocalizedStrings.h"
 #include "uilists/KRTableView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -119,6 +121,8 @@ OfficeFilesTableViewController *OfficeFilesBrowserViewController::makeColumn()
         if (column->hasSelectedRows())
             columnSelectionDidChange(column);
     });
+    if (KRTableView *table = column->tableView())
+        table->viewport()->installEventFilter(this);
     connect(column, &KRTableViewController::controllerTableViewLeftArrowKeyPressed, this,
             [this, column] { columnLeftArrowKeyPressed(column); });
     connect(column, &KRTableViewController::controllerTableViewRightArrowKeyPressed, this,
@@ -246,6 +250,17 @@ bool OfficeFilesBrowserViewController::eventFilter(QObject *watched, QEvent *eve
 {
     if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
         updateBrowserWidth();
+    // A column scrolls up and down; a swipe with no upright part moves the
+    // strip of columns sideways.
+    if (m_scrollArea && event->type() == QEvent::Wheel && watched != m_scrollArea->viewport()) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const bool upright = wheel->angleDelta().y() != 0 || wheel->pixelDelta().y() != 0;
+        const bool sideways = wheel->angleDelta().x() != 0 || wheel->pixelDelta().x() != 0;
+        if (!upright && sideways) {
+            QCoreApplication::sendEvent(m_scrollArea->horizontalScrollBar(), event);
+            return true;
+        }
+    }
     return KRViewController::eventFilter(watched, event);
 }
 

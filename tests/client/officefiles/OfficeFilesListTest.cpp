@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 
 using namespace TemplatesTest;
 
@@ -834,6 +835,41 @@ TEST_F(OfficeFilesListTest, theArrowKeysMoveBetweenTheBrowsersColumns)
     EXPECT_EQ(root->selectedOfficeFileNode()->label, "Office");
     press(root, Qt::Key_Left);
     EXPECT_EQ(browser->viewControllers().size(), 1) << "nothing before the root";
+}
+
+TEST_F(OfficeFilesListTest, aSidewaysSwipeOverAColumnScrollsTheBrowserAndAnUprightOneTheColumn)
+{
+    qint32 folder = top;
+    for (const char *name : {"One", "Two", "Three"})
+        folder = folderNode(folder, QString::fromLatin1(name));
+    for (int i = 0; i < 40; ++i)
+        fileNode(top, QStringLiteral("File %1.txt").arg(i));
+    browser.reset(create<OfficeFilesBrowserViewController>());
+    browser->setMediaManager(media);
+    follow(browser.get());
+    browser->view()->resize(520, 300);
+    browser->view()->show();
+    ASSERT_TRUE(browser->showOfficeFileNode(node(folder)));
+    OfficeFilesTableViewController *office = browser->viewControllers().at(0);
+    CORVAN_TRY_COMPARE(office->controllerArrangedObjects().size(), qsizetype(41));
+    QScrollBar *sideways = browser->scrollView()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(0);
+    QWidget *rows = office->tableView()->viewport();
+    QScrollBar *upright = office->tableView()->verticalScrollBar();
+    ASSERT_GT(upright->maximum(), 0);
+    upright->setValue(0);
+    const auto swipe = [rows](QPoint delta) {
+        const QPointF at(rows->width() / 2.0, rows->height() / 2.0);
+        QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(rows, &wheel);
+    };
+    swipe(QPoint(0, -120));
+    EXPECT_GT(upright->value(), 0) << "an upright swipe scrolls the column";
+    EXPECT_EQ(sideways->value(), 0);
+    swipe(QPoint(-120, 0));
+    EXPECT_GT(sideways->value(), 0) << "a sideways swipe reaches the browser";
 }
 
 } // namespace
