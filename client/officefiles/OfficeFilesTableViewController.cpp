@@ -422,9 +422,13 @@ void OfficeFilesTableViewController::showOfficeFileNodeInsertPanel(QWidget *send
         folder.nodeType = 1;
         if (self->m_currentParentNode)
             folder.parentNodeID = self->m_currentParentNode->rowID;
+        // The siblings could not be read: the connection is gone.
         QDError error;
-        if (!CorvanQueryAdditions(*queries).adjustLabelForProposedOfficeFileNode(folder, &error)
-            || !queries->insertRowForOfficeFileNode(folder))
+        if (!CorvanQueryAdditions(*queries).adjustLabelForProposedOfficeFileNode(folder, &error)) {
+            CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+            return;
+        }
+        if (!queries->insertRowForOfficeFileNode(folder))
             runExecutionError();
     });
 }
