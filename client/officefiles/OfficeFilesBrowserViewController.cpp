@@ -366,6 +366,8 @@ void OfficeFilesBrowserViewController::refreshInterface()
         if (!m_root || m_root->currentParentNode() || rows.isEmpty() || !rows.first())
             return;
         m_root->setCurrentParentNode(rows.first()->officeFileNode());
+        // The files root is known: a folder can be made in it.
+        updateDetail();
     });
     m_rootNodeQuery.start();
 }

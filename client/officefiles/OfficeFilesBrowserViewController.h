@@ -50,6 +50,7 @@ public:
     QWidget *detailView() const { return m_detail; }
     OfficeFilesLeafViewController *leafController() const { return m_leaf; }
     QSplitter *splitView() const { return m_splitter; }
+    QPushButton *newFolderButton() const { return m_newFolderButton; }
     QPushButton *exportButton() const { return m_exportButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
     QScrollArea *scrollView() const { return m_scrollArea; }

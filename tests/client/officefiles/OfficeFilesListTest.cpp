@@ -684,6 +684,8 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     browser->view()->show();
     OfficeFilesTableViewController *root = browser->rootController();
     CORVAN_TRY_VERIFY(root->controllerArrangedObjects().size() == 2);
+    // Before any choice a folder can be made in the files root.
+    CORVAN_TRY_VERIFY(browser->newFolderButton()->isEnabled());
     const auto choose = [](OfficeFilesTableViewController *column, const QString &name) {
         for (const std::shared_ptr<KRDataObject> &row : column->controllerArrangedObjects())
             if (OfficeFilesTableViewController::cast(row)->nodeLabel() == name)
