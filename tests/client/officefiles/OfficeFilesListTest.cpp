@@ -116,6 +116,15 @@ protected:
     {
         return text.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + text + QLatin1Char('\'');
     }
+    OfficeFilesBrowserViewController *makeBrowser(int width, int height)
+    {
+        browser.reset(create<OfficeFilesBrowserViewController>());
+        browser->setMediaManager(media);
+        follow(browser.get());
+        browser->view()->resize(width, height);
+        browser->view()->show();
+        return browser.get();
+    }
     std::unique_ptr<QMimeData> dragOf(const QStringList &rowNames)
     {
         KRDataObjectList rows;
@@ -162,20 +171,11 @@ TEST_F(OfficeFilesListTest, aFolderNamesItsNodesByKindAndSortsThemAsAFileBrowser
 
 TEST_F(OfficeFilesListTest, rowsShowTheirOwnPicturesAndPreviewTheirFilesAndCards)
 {
-    const auto png = [](Qt::GlobalColor color) {
-        QImage image(30, 40, QImage::Format_RGB32);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    };
-    const QByteArray red = png(Qt::red);
+    const QByteArray red = png(30, 40, Qt::red);
     fileNode(top, QStringLiteral("Scan.png"), QString(), QString(), red);
     fileNode(top, QStringLiteral("Letter.txt"));
     const qint32 ida = person(QStringLiteral("Kind"), QStringLiteral("Ida"));
-    const qint32 pictureBlob = storedBlob(png(Qt::blue), QStringLiteral("Ida.png"));
+    const qint32 pictureBlob = storedBlob(png(30, 40, Qt::blue), QStringLiteral("Ida.png"));
     const QString picture =
         scalar(QStringLiteral("INSERT INTO metablob (file_data_blob_id) VALUES (%1) RETURNING row_id")
                    .arg(pictureBlob));
@@ -677,11 +677,7 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     personNode(letters, ida);
     exec(QStringLiteral("INSERT INTO person_phone (person_id, number) VALUES (%1, '555-0100')").arg(ida));
 
-    browser.reset(create<OfficeFilesBrowserViewController>());
-    browser->setMediaManager(media);
-    follow(browser.get());
-    browser->view()->resize(900, 420);
-    browser->view()->show();
+    makeBrowser(900, 420);
     OfficeFilesTableViewController *root = browser->rootController();
     CORVAN_TRY_VERIFY(root->controllerArrangedObjects().size() == 2);
     // Before any choice a folder can be made in the files root.
@@ -788,11 +784,7 @@ TEST_F(OfficeFilesListTest, theArrowKeysMoveBetweenTheBrowsersColumns)
     const qint32 letters = folderNode(top, QStringLiteral("Letters"));
     fileNode(letters, QStringLiteral("Recall.docx"));
     fileNode(top, QStringLiteral("Budget.xlsx"));
-    browser.reset(create<OfficeFilesBrowserViewController>());
-    browser->setMediaManager(media);
-    follow(browser.get());
-    browser->view()->resize(900, 420);
-    browser->view()->show();
+    makeBrowser(900, 420);
     OfficeFilesTableViewController *root = browser->rootController();
     CORVAN_TRY_VERIFY(root->controllerArrangedObjects().size() == 2);
     const auto column = [this](int index) { return browser->viewControllers().at(index); };
@@ -846,11 +838,7 @@ TEST_F(OfficeFilesListTest, aSidewaysSwipeOverAColumnScrollsTheBrowserAndAnUprig
         folder = folderNode(folder, QString::fromLatin1(name));
     for (int i = 0; i < 40; ++i)
         fileNode(top, QStringLiteral("File %1.txt").arg(i));
-    browser.reset(create<OfficeFilesBrowserViewController>());
-    browser->setMediaManager(media);
-    follow(browser.get());
-    browser->view()->resize(520, 300);
-    browser->view()->show();
+    makeBrowser(520, 300);
     ASSERT_TRUE(browser->showOfficeFileNode(node(folder)));
     OfficeFilesTableViewController *office = browser->viewControllers().at(0);
     CORVAN_TRY_COMPARE(office->controllerArrangedObjects().size(), qsizetype(41));

@@ -15,7 +15,6 @@
 
 #include "uipreview/KRQuicklookItem.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,12 +139,7 @@ TEST_F(TemplateDownloadPickerTest, rowsOutliveAnUnchangedCatalogueAndFollowTheir
 TEST_F(TemplateDownloadPickerTest, samplesArePreviewedOnceReachableAndAFailedOneIsFetchedAgain)
 {
     // A red sample of the letter; the invoice's is not on the server yet.
-    QImage red(40, 60, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    const QByteArray png = TemplatesTest::png(40, 60, Qt::red);
     server.serve(QStringLiteral("/samples/Letter.png"), png);
     const auto sampled = [](QVariantMap metadata, const char *sample) {
         metadata.insert(QStringLiteral("template_sample_url"), QString::fromLatin1(sample));
