@@ -99,7 +99,17 @@ void OfficeFilesBrowserViewController::loadView()
     buttons->addWidget(m_exportButton);
     buttons->addWidget(m_deleteButton);
     buttons->addStretch(1);
+    m_templatesStatus = new QLabel(view());
+    m_templatesStatus->setObjectName(QStringLiteral("templatesStatus"));
+    m_templatesStatus->setTextFormat(Qt::PlainText);
+    m_templatesStatus->setEnabled(false);
+    buttons->addWidget(m_templatesStatus);
     buttons->addWidget(m_refreshButton);
+    OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
+    for (auto signal :
+         {&OfficeFilesTemplatesManager::processingChanged, &OfficeFilesTemplatesManager::practiceDataChanged})
+        connect(&templates, signal, this, [this] { updateTemplatesStatus(); });
+    updateTemplatesStatus();
     layout->addLayout(buttons);
     updateDetail();
     updateBrowserWidth();
@@ -212,6 +222,9 @@ void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTable
         m_scrollArea->ensureWidgetVisible(lastTableViewController()->view(), 0, 0);
     else if (selected)
         m_scrollArea->ensureWidgetVisible(m_detail, 0, 0);
+    else
+        // Nothing chosen: the column itself stays in view.
+        m_scrollArea->ensureWidgetVisible(column->view(), 0, 0);
     scrollToWholeColumn();
     emit columnsChanged();
 }
@@ -411,6 +424,12 @@ void OfficeFilesBrowserViewController::deleteSelectedOfficeFileNodes()
 {
     if (OfficeFilesTableViewController *column = lastTableViewControllerWithSelectedRows())
         column->deleteSelectedOfficeFileNodes();
+}
+
+void OfficeFilesBrowserViewController::updateTemplatesStatus()
+{
+    if (m_templatesStatus)
+        m_templatesStatus->setText(OfficeFilesTemplatesManager::sharedInstance().processString());
 }
 
 void OfficeFilesBrowserViewController::refreshTemplates()

@@ -51,6 +51,9 @@ public:
     OfficeFilesLeafViewController *leafController() const { return m_leaf; }
     QSplitter *splitView() const { return m_splitter; }
     QPushButton *newFolderButton() const { return m_newFolderButton; }
+    // Beside Refresh Templates: when the template catalogue was last
+    // checked, or that its files are downloading.
+    QLabel *templatesStatusLabel() const { return m_templatesStatus; }
     QPushButton *exportButton() const { return m_exportButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
     QScrollArea *scrollView() const { return m_scrollArea; }
@@ -93,6 +96,7 @@ private:
     void updateDetail();
     void updateBrowserWidth();
     void scrollToWholeColumn();
+    void updateTemplatesStatus();
 
     QPointer<KRMetablobManager> m_mediaManager;
     OfficeFilesTableViewController *m_root = nullptr;
@@ -107,4 +111,5 @@ private:
     QPushButton *m_exportButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_refreshButton = nullptr;
+    QLabel *m_templatesStatus = nullptr;
 };

@@ -862,4 +862,16 @@ TEST_F(OfficeFilesListTest, aSidewaysSwipeOverAColumnScrollsTheBrowserAndAnUprig
     EXPECT_GT(sideways->value(), 0) << "a sideways swipe reaches the browser";
 }
 
+TEST_F(OfficeFilesListTest, theBrowserSaysWhenTheTemplateCatalogueWasLastChecked)
+{
+    makeBrowser(900, 420);
+    QLabel *status = browser->templatesStatusLabel();
+    CORVAN_TRY_COMPARE(status->text(), QStringLiteral("Last Checked: Unknown"));
+    EXPECT_TRUE(status->isVisible());
+    // Another workstation checked it: the window follows.
+    exec(QStringLiteral("UPDATE practice_data SET template_plist_last_check = '2026-03-04 10:15:00'"));
+    CORVAN_TRY_VERIFY(status->text().startsWith(QStringLiteral("Last Checked: "))
+                      && status->text().contains("2026") && status->text().contains("10:15"));
+}
+
 } // namespace
