@@ -105,11 +105,7 @@ void OfficeFilesBrowserViewController::loadView()
     m_templatesStatus->setEnabled(false);
     buttons->addWidget(m_templatesStatus);
     buttons->addWidget(m_refreshButton);
-    OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
-    for (auto signal :
-         {&OfficeFilesTemplatesManager::processingChanged, &OfficeFilesTemplatesManager::practiceDataChanged})
-        connect(&templates, signal, this, [this] { updateTemplatesStatus(); });
-    updateTemplatesStatus();
+    followTemplatesManager();
     layout->addLayout(buttons);
     updateDetail();
     updateBrowserWidth();
@@ -426,13 +422,38 @@ void OfficeFilesBrowserViewController::deleteSelectedOfficeFileNodes()
         column->deleteSelectedOfficeFileNodes();
 }
 
+OfficeFilesTemplatesManager &OfficeFilesBrowserViewController::templatesManager() const
+{
+    return m_templatesManager ? *m_templatesManager : OfficeFilesTemplatesManager::sharedInstance();
+}
+
+void OfficeFilesBrowserViewController::setTemplatesManager(OfficeFilesTemplatesManager *manager)
+{
+    m_templatesManager = manager;
+    followTemplatesManager();
+}
+
+void OfficeFilesBrowserViewController::followTemplatesManager()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_templatesConnections))
+        disconnect(connection);
+    m_templatesConnections.clear();
+    if (!m_templatesStatus)
+        return;
+    OfficeFilesTemplatesManager *templates = &templatesManager();
+    for (auto signal :
+         {&OfficeFilesTemplatesManager::processingChanged, &OfficeFilesTemplatesManager::practiceDataChanged})
+        m_templatesConnections << connect(templates, signal, this, [this] { updateTemplatesStatus(); });
+    updateTemplatesStatus();
+}
+
 void OfficeFilesBrowserViewController::updateTemplatesStatus()
 {
     if (m_templatesStatus)
-        m_templatesStatus->setText(OfficeFilesTemplatesManager::sharedInstance().processString());
+        m_templatesStatus->setText(templatesManager().processString());
 }
 
 void OfficeFilesBrowserViewController::refreshTemplates()
 {
-    OfficeFilesTemplatesManager::sharedInstance().refreshTemplatesServerPlistBlob();
+    templatesManager().refreshTemplatesServerPlistBlob();
 }

@@ -11,6 +11,7 @@
 class OfficeFilesLeafViewController;
 class OfficeFilesTableViewController;
 class OfficeFileNodeTableViewController_DataObject;
+class OfficeFilesTemplatesManager;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -54,6 +55,10 @@ public:
     // Beside Refresh Templates: when the template catalogue was last
     // checked, or that its files are downloading.
     QLabel *templatesStatusLabel() const { return m_templatesStatus; }
+    // The template catalogue refreshed and reported on (the shared one
+    // unless set).
+    OfficeFilesTemplatesManager &templatesManager() const;
+    void setTemplatesManager(OfficeFilesTemplatesManager *manager);
     QPushButton *exportButton() const { return m_exportButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
     QScrollArea *scrollView() const { return m_scrollArea; }
@@ -97,6 +102,7 @@ private:
     void updateBrowserWidth();
     void scrollToWholeColumn();
     void updateTemplatesStatus();
+    void followTemplatesManager();
 
     QPointer<KRMetablobManager> m_mediaManager;
     OfficeFilesTableViewController *m_root = nullptr;
@@ -112,4 +118,6 @@ private:
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_refreshButton = nullptr;
     QLabel *m_templatesStatus = nullptr;
+    QPointer<OfficeFilesTemplatesManager> m_templatesManager;
+    QList<QMetaObject::Connection> m_templatesConnections;
 };

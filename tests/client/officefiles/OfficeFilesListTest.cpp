@@ -865,6 +865,7 @@ TEST_F(OfficeFilesListTest, aSidewaysSwipeOverAColumnScrollsTheBrowserAndAnUprig
 TEST_F(OfficeFilesListTest, theBrowserSaysWhenTheTemplateCatalogueWasLastChecked)
 {
     makeBrowser(900, 420);
+    browser->setTemplatesManager(makeManager());
     QLabel *status = browser->templatesStatusLabel();
     CORVAN_TRY_COMPARE(status->text(), QStringLiteral("Last Checked: Unknown"));
     EXPECT_TRUE(status->isVisible());
