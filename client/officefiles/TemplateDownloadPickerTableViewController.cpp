@@ -19,6 +19,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -337,5 +338,8 @@ void TemplateDownloadPickerTableViewController::setCurrentLanguageCode(const QSt
                 {QStringLiteral("target"), pickerText("targetLabel"),
                  QStringLiteral("localizedTemplateParentDirectoryNodeLabel")},
                 {QStringLiteral("state"), QString(), QStringLiteral("downloadButtonTitle")}});
+    // The name takes the room the other columns leave.
+    if (KRTableView *table = tableView())
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     loadSortButton();
 }
