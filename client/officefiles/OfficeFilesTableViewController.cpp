@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -119,12 +120,32 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::DecorationRole && index.column() == 0)
+        if ((role == Qt::DecorationRole || role == Qt::EditRole) && index.column() == 0)
             if (const auto row = std::dynamic_pointer_cast<OfficeFileNodeTableViewController_DataObject>(
                     dataObjectAtRow(index.row())))
-                return row->nodeImage();
+                return role == Qt::EditRole ? QVariant(row->nodeLabel()) : QVariant(row->nodeImage());
         return KRDataSourceArrayController::data(index, role);
     }
+    // The name is edited in its cell: the rename keeps the extension
+    // unless another is typed; a refused one shows the stored name again.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        const auto row = std::dynamic_pointer_cast<OfficeFileNodeTableViewController_DataObject>(
+            dataObjectAtRow(index.row()));
+        if (role != Qt::EditRole || index.column() != 0 || !row || !row->canEditNodeLabel() || !m_list)
+            return false;
+        QPointer<OfficeFilesDataSource> self(this);
+        OfficeFilesTableViewController::setLabel(value.toString(), row, m_list->mediaManager(),
+                                                 [self](bool renamed) {
+                                                     if (!renamed && self)
+                                                         QTimer::singleShot(0, self, [self] {
+                                                             if (self)
+                                                                 self->allRowsChanged({});
+                                                         });
+                                                 });
+        return true;
+    }
+
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
@@ -134,6 +155,8 @@ public:
             dataObjectAtRow(index.row()));
         if (row && row->isDirectoryNode())
             flags |= Qt::ItemIsDropEnabled;
+        if (row && index.column() == 0 && row->canEditNodeLabel())
+            flags |= Qt::ItemIsEditable;
         if (m_list && m_list->allowsDragging())
             flags |= Qt::ItemIsDragEnabled;
         return flags;
@@ -236,6 +259,9 @@ void OfficeFilesTableViewController::loadView()
     table->setDragDropMode(QAbstractItemView::DragDrop);
     table->setDefaultDropAction(Qt::CopyAction);
     table->setDragEnabled(m_allowsDragging);
+    // A double click opens the node, and a click on the chosen row opens
+    // a folder again: its name is edited with the edit key.
+    table->setEditTriggers(QAbstractItemView::EditKeyPressed);
     table->viewport()->installEventFilter(this);
     connect(this, &KRTableViewController::controllerTableViewSpacebarPressed, this,
             &KRTableViewController::togglePreviewPanel);

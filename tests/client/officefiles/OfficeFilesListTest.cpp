@@ -21,6 +21,7 @@
 #include "uilists/KRTableView.h"
 #include "uipreview/PreviewItem.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCborArray>
 #include <QCoreApplication>
@@ -267,6 +268,40 @@ TEST_F(OfficeFilesListTest, aRenameKeepsTheExtensionOfAFileAndOfAFolder)
     OfficeFilesTableViewController::setLabel(QStringLiteral("Mine"), rowNamed(QStringLiteral("Patient")),
                                              *media, [&answer](bool done) { answer = done; });
     EXPECT_EQ(answer, std::optional<bool>(false));
+}
+
+TEST_F(OfficeFilesListTest, aNameIsEditedInItsCellWhereTheNodeMayBeRenamed)
+{
+    fileNode(top, QStringLiteral("notes.txt"));
+    folderNode(top, QStringLiteral("Letters"));
+    personNode(top, person(QStringLiteral("Kind"), QStringLiteral("Ida")));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 3);
+    QAbstractItemModel *model = list->tableView()->model();
+    const auto cell = [&](const QString &name) { return model->index(rowIndex(name), 0); };
+    EXPECT_TRUE(model->flags(cell(QStringLiteral("notes.txt"))) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->flags(cell(QStringLiteral("Letters"))) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(cell(QStringLiteral("Kind, Ida"))) & Qt::ItemIsEditable);
+
+    // The edit key opens the cell on the name; the typed name keeps the
+    // file's extension.
+    list->selectItemsWithRowIDs({rowNamed(QStringLiteral("notes.txt"))->rowID().value_or(0)}, false);
+    list->tableView()->setCurrentIndex(cell(QStringLiteral("notes.txt")));
+    list->tableView()->setFocus();
+    QTest::keyClick(list->tableView(), Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "notes.txt");
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("minutes"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    CORVAN_TRY_VERIFY(rowNamed(QStringLiteral("minutes.txt")) != nullptr);
+
+    // A system folder's cell takes no edit.
+    makeList(folderID(QStringLiteral("$Templates$")));
+    CORVAN_TRY_COMPARE(names().size(), 9);
+    EXPECT_FALSE(list->tableView()->model()->flags(list->tableView()->model()->index(0, 0))
+                 & Qt::ItemIsEditable);
 }
 
 TEST_F(OfficeFilesListTest, theNamingSheetNamesANewFolderAndRenamesTheSelectedNode)
