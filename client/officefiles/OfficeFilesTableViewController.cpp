@@ -551,7 +551,13 @@ void OfficeFilesTableViewController::openSelectedOfficeFileNode()
     if (!node)
         return;
     if (row->isPersonNode()) {
-        if (const std::optional<CorvanPerson> person = row->person())
+        // The row's person, else the person read now (one with no name at
+        // all comes without one in the row).
+        std::optional<CorvanPerson> person = row->person();
+        if (!person)
+            if (CorvanQueries *queries = queriesInstance())
+                person = CorvanQueryAdditions(*queries).personRowWithRowID(node->personID);
+        if (person)
             OfficeFilesHost::shared().showPersonChart(*person);
         return;
     }

@@ -13,6 +13,7 @@
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/FileNamingPanelController.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
+#include "officefiles/OfficeFilesHost.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "records/CorvanPerson.h"
 #include "ui/Window.h"
@@ -302,6 +303,27 @@ TEST_F(OfficeFilesListTest, aNameIsEditedInItsCellWhereTheNodeMayBeRenamed)
     CORVAN_TRY_COMPARE(names().size(), 9);
     EXPECT_FALSE(list->tableView()->model()->flags(list->tableView()->model()->index(0, 0))
                  & Qt::ItemIsEditable);
+}
+
+TEST_F(OfficeFilesListTest, openingAPersonRowShowsTheChartAlsoOfAPersonWithoutAName)
+{
+    struct Charts : InstalledHost<OfficeFilesHost>
+    {
+        void showPersonChart(const CorvanPerson &shown) override { charts << shown.rowID.value_or(0); }
+        QList<qint64> charts;
+    } host;
+    const qint32 ida = person(QStringLiteral("Kind"), QStringLiteral("Ida"));
+    const qint32 nameless = person(QString(), QString());
+    personNode(top, ida);
+    personNode(top, nameless);
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 2);
+    for (const QString &shown : {QStringLiteral("Kind, Ida"), QStringLiteral("name not set")}) {
+        SCOPED_TRACE(shown.toStdString());
+        list->selectItemsWithRowIDs({rowNamed(shown)->rowID().value_or(0)}, false);
+        list->openSelectedOfficeFileNode();
+    }
+    EXPECT_EQ(host.charts, QList<qint64>({ida, nameless}));
 }
 
 TEST_F(OfficeFilesListTest, theNamingSheetNamesANewFolderAndRenamesTheSelectedNode)
