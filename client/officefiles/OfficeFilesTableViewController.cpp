@@ -9,6 +9,7 @@
 #include "officefiles/OfficeFilesLeafNotifications.h"
 #include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
+#include "officefiles/QuicklookItemsOfRows.h"
 #include "records/CorvanMetablob.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -288,12 +289,7 @@ bool OfficeFilesTableViewController::eventFilter(QObject *watched, QEvent *event
 
 QList<std::shared_ptr<PreviewItem>> OfficeFilesTableViewController::selectedQuicklookItems() const
 {
-    QList<std::shared_ptr<PreviewItem>> previews;
-    for (const std::shared_ptr<KRDataObject> &each : selectedDataObjects())
-        if (const auto row = std::dynamic_pointer_cast<Row>(each))
-            if (auto item = row->quicklookItem())
-                previews << item;
-    return previews;
+    return quicklookItemsOfRows<Row>(selectedDataObjects());
 }
 
 void OfficeFilesTableViewController::setCurrentParentNode(const std::optional<CorvanOfficeFileNode> &node)

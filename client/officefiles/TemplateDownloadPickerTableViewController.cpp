@@ -6,6 +6,7 @@
 #include "blobs/HTTPBlob.h"
 #include "officefiles/OfficeFileNodeTableViewController_DataObject.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
+#include "officefiles/QuicklookItemsOfRows.h"
 #include "officefiles/TemplatePickerTexts.h"
 #include "support/QuickLook.h"
 #include "text/LocalizedStrings.h"
@@ -250,12 +251,7 @@ void TemplateDownloadPickerTableViewController::setDownloadableTemplatesPListMet
 
 QList<std::shared_ptr<PreviewItem>> TemplateDownloadPickerTableViewController::selectedQuicklookItems() const
 {
-    QList<std::shared_ptr<PreviewItem>> previews;
-    for (const std::shared_ptr<KRDataObject> &each : selectedDataObjects())
-        if (const auto row = std::dynamic_pointer_cast<Row>(each))
-            if (auto item = row->quicklookItem())
-                previews << item;
-    return previews;
+    return quicklookItemsOfRows<Row>(selectedDataObjects());
 }
 
 QString TemplateDownloadPickerTableViewController::catalogueNotice() const
