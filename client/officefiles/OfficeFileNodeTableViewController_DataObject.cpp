@@ -1,15 +1,21 @@
 #include "officefiles/OfficeFileNodeTableViewController_DataObject.h"
 
+#include "interchange/KRContactManager.h"
+#include "interchange/PrivateFiles.h"
+#include "media/MetablobDataObject.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "text/LocalizedStrings.h"
 #include "uiimages/ImageBadge.h"
 #include "uiimages/KRDataToImage.h"
+#include "uipreview/KRQuicklookItem.h"
+#include "uipreview/PreviewItem.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStyle>
 
 namespace {
@@ -34,7 +40,63 @@ bool isFilledText(const std::optional<QString> &text)
     return text && !text->trimmed().isEmpty();
 }
 
+// A file row's media item as the preview panel holds it: the panel may keep
+// it after the row has gone.
+class FileNodePreviewItem : public PreviewItem
+{
+public:
+    explicit FileNodePreviewItem(MetablobDataObject *item)
+        : m_item(item)
+    { }
+    QUrl previewItemURL() override { return m_item ? m_item->previewItemURL() : QUrl(); }
+    QString previewItemTitle() override { return m_item ? m_item->previewItemTitle() : QString(); }
+
+private:
+    QPointer<MetablobDataObject> m_item;
+};
+
 } // namespace
+
+OfficeFileNodeTableViewController_DataObject::~OfficeFileNodeTableViewController_DataObject()
+{
+    QObject::disconnect(m_fileImageConnection);
+    QObject::disconnect(m_personImageConnection);
+}
+
+void OfficeFileNodeTableViewController_DataObject::setDataResult(std::shared_ptr<const QDResult> newResult)
+{
+    KRDataObject::setDataResult(std::move(newResult));
+    const CorvanOfficeFilesTableViewDataResult *row = result();
+    m_fileMetablobDataObject =
+        viewModelFor(m_fileMetablobDataObject,
+                     isMetablobNode() ? row->officeFileNode.metablobID : std::nullopt, m_fileImageConnection);
+    m_imageMetablobDataObject =
+        viewModelFor(m_imageMetablobDataObject, isPersonNode() ? row->personImageMetablobID : std::nullopt,
+                     m_personImageConnection);
+}
+
+OfficeFileNodeTableViewController_DataObject::ViewModel
+OfficeFileNodeTableViewController_DataObject::viewModelFor(const ViewModel &current,
+                                                           std::optional<qint32> metablobID,
+                                                           QMetaObject::Connection &connection)
+{
+    // The same media item keeps its view model: its pictures stay fetched.
+    if (current && metablobID && current->metablobRowID() == metablobID)
+        return current;
+    QObject::disconnect(connection);
+    if (!metablobID)
+        return nullptr;
+    // Freed on the main thread's next pass: the row may go while one of the
+    // view model's own signals is being delivered.
+    ViewModel model(create<MetablobDataObject>(), [](MetablobDataObject *each) { each->deleteLater(); });
+    model->setNeedsBestImageWithShadow(true);
+    // Rows are no QObjects: the connection lives as long as the view model,
+    // which the row disconnects before it lets go of it.
+    connection = QObject::connect(model.get(), &MetablobDataObject::bestImageWithShadowChanged, model.get(),
+                                  [this] { announce(KRDataObjectObserver::Change::UnsortedValues); });
+    model->setMetablobRowID(metablobID);
+    return model;
+}
 
 std::optional<qint64> OfficeFileNodeTableViewController_DataObject::rowIDForResult(
     const CorvanOfficeFilesTableViewDataResult &result)
@@ -126,14 +188,42 @@ QImage OfficeFileNodeTableViewController_DataObject::nodeImage() const
 {
     if (!result())
         return {};
-    if (isPersonNode())
-        return KRDataToImage::corvanContactTypeUserIcon().scaled(
-            NodeImageSide, NodeImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (isPersonNode()) {
+        // The person's picture; without one the guest picture (the desktop
+        // has no guest image of its own).
+        const QImage picture =
+            m_imageMetablobDataObject ? m_imageMetablobDataObject->bestImageWithShadow() : QImage();
+        return rowSized(picture.isNull() ? KRDataToImage::corvanContactTypeUserIcon() : picture);
+    }
     if (isDirectoryNode())
         return isSystemNode() ? ImageBadge::corvanSystemDirectoryOfficeFileNodeImage()
                               : nodeIconImage(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
-    return rowSized(templateBadgedImage(fileTypeImage(result()->metablobFileName.value_or(QString()), 32),
-                                        result()->officeFileNode));
+    QImage picture = m_fileMetablobDataObject ? m_fileMetablobDataObject->bestImageWithShadow() : QImage();
+    if (picture.isNull())
+        picture = fileTypeImage(result()->metablobFileName.value_or(QString()), 32);
+    return rowSized(templateBadgedImage(picture, result()->officeFileNode));
+}
+
+std::shared_ptr<PreviewItem> OfficeFileNodeTableViewController_DataObject::quicklookItem() const
+{
+    if (isMetablobNode())
+        return m_fileMetablobDataObject
+                   ? std::make_shared<FileNodePreviewItem>(m_fileMetablobDataObject.get())
+                   : nullptr;
+    if (!isPersonNode() || !result()->officeFileNode.personID)
+        return nullptr;
+    // The person's whole card, read now, in a private file named as a new
+    // file is.
+    const std::optional<QByteArray> card =
+        KRContactManager::sharedInstance().vCardFromCorvanPersonRowIDs({*result()->officeFileNode.personID});
+    if (!card || card->isEmpty())
+        return nullptr;
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const std::optional<QString> path =
+        CorvanStringAdditions::temporaryPathByUsingFileName(strings->newFile(), QStringLiteral("vcf"));
+    if (!path || !PrivateFiles::write(*path, *card))
+        return nullptr;
+    return std::make_shared<KRQuicklookItem>(QUrl::fromLocalFile(*path), nodeLabel());
 }
 
 QImage OfficeFileNodeTableViewController_DataObject::fileTypeImage(const QString &fileName, int side)

@@ -7,6 +7,7 @@
 #include "text/LocalizedStrings.h"
 #include "uilists/KRTableView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +15,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 
@@ -96,7 +99,13 @@ void OfficeFilesBrowserViewController::loadView()
     buttons->addWidget(m_exportButton);
     buttons->addWidget(m_deleteButton);
     buttons->addStretch(1);
+    m_templatesStatus = new QLabel(view());
+    m_templatesStatus->setObjectName(QStringLiteral("templatesStatus"));
+    m_templatesStatus->setTextFormat(Qt::PlainText);
+    m_templatesStatus->setEnabled(false);
+    buttons->addWidget(m_templatesStatus);
     buttons->addWidget(m_refreshButton);
+    followTemplatesManager();
     layout->addLayout(buttons);
     updateDetail();
     updateBrowserWidth();
@@ -113,6 +122,17 @@ OfficeFilesTableViewController *OfficeFilesBrowserViewController::makeColumn()
             [this, column] { columnSelectionDidChange(column); });
     connect(column, &OfficeFilesTableViewController::droppedIntoFolder, this,
             [this, column] { columnSelectionDidChange(column); });
+    // A click on the row already chosen opens it again.
+    connect(column, &KRTableViewController::controllerTableViewSingleClicked, this, [this, column] {
+        if (column->hasSelectedRows())
+            columnSelectionDidChange(column);
+    });
+    if (KRTableView *table = column->tableView())
+        table->viewport()->installEventFilter(this);
+    connect(column, &KRTableViewController::controllerTableViewLeftArrowKeyPressed, this,
+            [this, column] { columnLeftArrowKeyPressed(column); });
+    connect(column, &KRTableViewController::controllerTableViewRightArrowKeyPressed, this,
+            [this, column] { columnRightArrowKeyPressed(column); });
     return column;
 }
 
@@ -198,14 +218,58 @@ void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTable
         m_scrollArea->ensureWidgetVisible(lastTableViewController()->view(), 0, 0);
     else if (selected)
         m_scrollArea->ensureWidgetVisible(m_detail, 0, 0);
+    else
+        // Nothing chosen: the column itself stays in view.
+        m_scrollArea->ensureWidgetVisible(column->view(), 0, 0);
     scrollToWholeColumn();
     emit columnsChanged();
+}
+
+void OfficeFilesBrowserViewController::columnLeftArrowKeyPressed(OfficeFilesTableViewController *column)
+{
+    const qsizetype index = m_columns.indexOf(column);
+    if (index < 0)
+        return;
+    OfficeFilesTableViewController *before = index == 0 ? m_root : m_columns.at(index - 1);
+    column->selectItemsWithRowIDs({}, false);
+    if (KRTableView *table = before->tableView())
+        table->setFocus(Qt::OtherFocusReason);
+    columnSelectionDidChange(before);
+}
+
+void OfficeFilesBrowserViewController::columnRightArrowKeyPressed(OfficeFilesTableViewController *column)
+{
+    const qsizetype index = column == m_root ? -1 : m_columns.indexOf(column);
+    if ((column != m_root && index < 0) || index + 1 >= m_columns.size())
+        return;
+    OfficeFilesTableViewController *next = m_columns.at(index + 1);
+    if (!next->hasSelectedRows()) {
+        // Chosen quietly: the choice is followed once, below.
+        const QSignalBlocker quiet(next);
+        next->selectFirstRow();
+    }
+    if (!next->hasSelectedRows())
+        return;
+    if (KRTableView *table = next->tableView())
+        table->setFocus(Qt::OtherFocusReason);
+    columnSelectionDidChange(next);
 }
 
 bool OfficeFilesBrowserViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
         updateBrowserWidth();
+    // A column scrolls up and down; a swipe with no upright part moves the
+    // strip of columns sideways.
+    if (m_scrollArea && event->type() == QEvent::Wheel && watched != m_scrollArea->viewport()) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const bool upright = wheel->angleDelta().y() != 0 || wheel->pixelDelta().y() != 0;
+        const bool sideways = wheel->angleDelta().x() != 0 || wheel->pixelDelta().x() != 0;
+        if (!upright && sideways) {
+            QCoreApplication::sendEvent(m_scrollArea->horizontalScrollBar(), event);
+            return true;
+        }
+    }
     return KRViewController::eventFilter(watched, event);
 }
 
@@ -311,6 +375,8 @@ void OfficeFilesBrowserViewController::refreshInterface()
         if (!m_root || m_root->currentParentNode() || rows.isEmpty() || !rows.first())
             return;
         m_root->setCurrentParentNode(rows.first()->officeFileNode());
+        // The files root is known: a folder can be made in it.
+        updateDetail();
     });
     m_rootNodeQuery.start();
 }
@@ -356,7 +422,38 @@ void OfficeFilesBrowserViewController::deleteSelectedOfficeFileNodes()
         column->deleteSelectedOfficeFileNodes();
 }
 
+OfficeFilesTemplatesManager &OfficeFilesBrowserViewController::templatesManager() const
+{
+    return m_templatesManager ? *m_templatesManager : OfficeFilesTemplatesManager::sharedInstance();
+}
+
+void OfficeFilesBrowserViewController::setTemplatesManager(OfficeFilesTemplatesManager *manager)
+{
+    m_templatesManager = manager;
+    followTemplatesManager();
+}
+
+void OfficeFilesBrowserViewController::followTemplatesManager()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_templatesConnections))
+        disconnect(connection);
+    m_templatesConnections.clear();
+    if (!m_templatesStatus)
+        return;
+    OfficeFilesTemplatesManager *templates = &templatesManager();
+    for (auto signal :
+         {&OfficeFilesTemplatesManager::processingChanged, &OfficeFilesTemplatesManager::practiceDataChanged})
+        m_templatesConnections << connect(templates, signal, this, [this] { updateTemplatesStatus(); });
+    updateTemplatesStatus();
+}
+
+void OfficeFilesBrowserViewController::updateTemplatesStatus()
+{
+    if (m_templatesStatus)
+        m_templatesStatus->setText(templatesManager().processString());
+}
+
 void OfficeFilesBrowserViewController::refreshTemplates()
 {
-    OfficeFilesTemplatesManager::sharedInstance().refreshTemplatesServerPlistBlob();
+    templatesManager().refreshTemplatesServerPlistBlob();
 }

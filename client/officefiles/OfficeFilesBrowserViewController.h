@@ -11,6 +11,7 @@
 class OfficeFilesLeafViewController;
 class OfficeFilesTableViewController;
 class OfficeFileNodeTableViewController_DataObject;
+class OfficeFilesTemplatesManager;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -50,6 +51,14 @@ public:
     QWidget *detailView() const { return m_detail; }
     OfficeFilesLeafViewController *leafController() const { return m_leaf; }
     QSplitter *splitView() const { return m_splitter; }
+    QPushButton *newFolderButton() const { return m_newFolderButton; }
+    // Beside Refresh Templates: when the template catalogue was last
+    // checked, or that its files are downloading.
+    QLabel *templatesStatusLabel() const { return m_templatesStatus; }
+    // The template catalogue refreshed and reported on (the shared one
+    // unless set).
+    OfficeFilesTemplatesManager &templatesManager() const;
+    void setTemplatesManager(OfficeFilesTemplatesManager *manager);
     QPushButton *exportButton() const { return m_exportButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
     QScrollArea *scrollView() const { return m_scrollArea; }
@@ -72,6 +81,11 @@ public:
 
     // What a column's selection change does to the columns after it.
     void columnSelectionDidChange(OfficeFilesTableViewController *column);
+    // The arrow keys move between the columns: left back to the column
+    // before (this one's choice let go), right into the column after (its
+    // first row chosen when none is).
+    void columnLeftArrowKeyPressed(OfficeFilesTableViewController *column);
+    void columnRightArrowKeyPressed(OfficeFilesTableViewController *column);
 
 signals:
     void columnsChanged();
@@ -87,6 +101,8 @@ private:
     void updateDetail();
     void updateBrowserWidth();
     void scrollToWholeColumn();
+    void updateTemplatesStatus();
+    void followTemplatesManager();
 
     QPointer<KRMetablobManager> m_mediaManager;
     OfficeFilesTableViewController *m_root = nullptr;
@@ -101,4 +117,7 @@ private:
     QPushButton *m_exportButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_refreshButton = nullptr;
+    QLabel *m_templatesStatus = nullptr;
+    QPointer<OfficeFilesTemplatesManager> m_templatesManager;
+    QList<QMetaObject::Connection> m_templatesConnections;
 };

@@ -9,6 +9,7 @@
 #include "officefiles/OfficeFilesLeafNotifications.h"
 #include "officefiles/OfficeFilesLeafViewController.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
+#include "officefiles/QuicklookItemsOfRows.h"
 #include "records/CorvanMetablob.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -17,6 +18,7 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRDragFiles.h"
 #include "uilists/KRTableView.h"
+#include "uipreview/PreviewItem.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 
@@ -25,10 +27,12 @@
 #include <QCborValue>
 #include <QDir>
 #include <QDirIterator>
+#include <QDragMoveEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -117,12 +121,32 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override
     {
-        if (role == Qt::DecorationRole && index.column() == 0)
+        if ((role == Qt::DecorationRole || role == Qt::EditRole) && index.column() == 0)
             if (const auto row = std::dynamic_pointer_cast<OfficeFileNodeTableViewController_DataObject>(
                     dataObjectAtRow(index.row())))
-                return row->nodeImage();
+                return role == Qt::EditRole ? QVariant(row->nodeLabel()) : QVariant(row->nodeImage());
         return KRDataSourceArrayController::data(index, role);
     }
+    // The name is edited in its cell: the rename keeps the extension
+    // unless another is typed; a refused one shows the stored name again.
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        const auto row = std::dynamic_pointer_cast<OfficeFileNodeTableViewController_DataObject>(
+            dataObjectAtRow(index.row()));
+        if (role != Qt::EditRole || index.column() != 0 || !row || !row->canEditNodeLabel() || !m_list)
+            return false;
+        QPointer<OfficeFilesDataSource> self(this);
+        OfficeFilesTableViewController::setLabel(value.toString(), row, m_list->mediaManager(),
+                                                 [self](bool renamed) {
+                                                     if (!renamed && self)
+                                                         QTimer::singleShot(0, self, [self] {
+                                                             if (self)
+                                                                 self->allRowsChanged({});
+                                                         });
+                                                 });
+        return true;
+    }
+
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
@@ -132,6 +156,8 @@ public:
             dataObjectAtRow(index.row()));
         if (row && row->isDirectoryNode())
             flags |= Qt::ItemIsDropEnabled;
+        if (row && index.column() == 0 && row->canEditNodeLabel())
+            flags |= Qt::ItemIsEditable;
         if (m_list && m_list->allowsDragging())
             flags |= Qt::ItemIsDragEnabled;
         return flags;
@@ -234,6 +260,36 @@ void OfficeFilesTableViewController::loadView()
     table->setDragDropMode(QAbstractItemView::DragDrop);
     table->setDefaultDropAction(Qt::CopyAction);
     table->setDragEnabled(m_allowsDragging);
+    // A double click opens the node, and a click on the chosen row opens
+    // a folder again: its name is edited with the edit key.
+    table->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    table->viewport()->installEventFilter(this);
+    connect(this, &KRTableViewController::controllerTableViewSpacebarPressed, this,
+            &KRTableViewController::togglePreviewPanel);
+}
+
+bool OfficeFilesTableViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    KRTableView *table = tableView();
+    if (table && watched == table->viewport() && event->type() == QEvent::DragMove) {
+        const auto *move = static_cast<QDragMoveEvent *>(event);
+        // A drag from another list of the program is not followed: the
+        // columns the choice would close may hold the drag's own source,
+        // which must live until the drag ends.
+        const QObject *source = move->source();
+        const bool fromElsewhereHere = source && source != table && source != table->viewport();
+        const int at = fromElsewhereHere ? -1 : table->indexAt(move->position().toPoint()).row();
+        const std::shared_ptr<Row> row = rowAt(at);
+        if (row && row->isDirectoryNode() && row->rowID() && canDropData(move->mimeData(), at, true)
+            && !(onlySelectedRow() == row))
+            selectItemsWithRowIDs({*row->rowID()}, false);
+    }
+    return KRTableViewControllerOf::eventFilter(watched, event);
+}
+
+QList<std::shared_ptr<PreviewItem>> OfficeFilesTableViewController::selectedQuicklookItems() const
+{
+    return quicklookItemsOfRows<Row>(selectedDataObjects());
 }
 
 void OfficeFilesTableViewController::setCurrentParentNode(const std::optional<CorvanOfficeFileNode> &node)
@@ -388,9 +444,13 @@ void OfficeFilesTableViewController::showOfficeFileNodeInsertPanel(QWidget *send
         folder.nodeType = 1;
         if (self->m_currentParentNode)
             folder.parentNodeID = self->m_currentParentNode->rowID;
+        // The siblings could not be read: the connection is gone.
         QDError error;
-        if (!CorvanQueryAdditions(*queries).adjustLabelForProposedOfficeFileNode(folder, &error)
-            || !queries->insertRowForOfficeFileNode(folder))
+        if (!CorvanQueryAdditions(*queries).adjustLabelForProposedOfficeFileNode(folder, &error)) {
+            CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+            return;
+        }
+        if (!queries->insertRowForOfficeFileNode(folder))
             runExecutionError();
     });
 }
@@ -408,9 +468,7 @@ void OfficeFilesTableViewController::showOfficeFileNodeLabelEditPanel(QWidget *s
     // The name without its extension: the rename keeps it unless another
     // is typed.
     const QString shown = row->nodeLabel();
-    panel->setFilename(row->isMetablobNode() && !QFileInfo(shown).suffix().isEmpty()
-                           ? QFileInfo(shown).completeBaseName()
-                           : shown);
+    panel->setFilename(QFileInfo(shown).suffix().isEmpty() ? shown : QFileInfo(shown).completeBaseName());
     QPointer<OfficeFilesTableViewController> self(this);
     QWidget *window = sender ? sender->window() : (view() ? view()->window() : nullptr);
     panel->runSheetForWindow(window, [self, panel, row](int code) {
@@ -429,11 +487,11 @@ void OfficeFilesTableViewController::setLabel(const QString &label, const std::s
         done(false);
         return;
     }
+    // A file or folder keeps its extension unless the user typed another.
+    const QString extension = QFileInfo(row->nodeLabel()).suffix();
+    if (QFileInfo(*name).suffix().isEmpty() && !extension.isEmpty())
+        name = *name + QLatin1Char('.') + extension;
     if (row->isMetablobNode()) {
-        // A file keeps its extension unless the user typed another.
-        const QString extension = QFileInfo(row->nodeLabel()).suffix();
-        if (QFileInfo(*name).suffix().isEmpty() && !extension.isEmpty())
-            name = *name + QLatin1Char('.') + extension;
         const std::optional<CorvanMetablob> metablob = media.fetchMetablobWithRowID(node->metablobID, false);
         const QString newName = *name;
         media.updateFilenameOf(metablob, name, [done, newName](const MediaImportResult &result) {
@@ -446,7 +504,6 @@ void OfficeFilesTableViewController::setLabel(const QString &label, const std::s
         });
         return;
     }
-    // A folder's label goes as typed: folders have no extension to keep.
     media.setLabel(name, *node, done);
 }
 
@@ -490,7 +547,13 @@ void OfficeFilesTableViewController::openSelectedOfficeFileNode()
     if (!node)
         return;
     if (row->isPersonNode()) {
-        if (const std::optional<CorvanPerson> person = row->person())
+        // The row's person, else the person read now (one with no name at
+        // all comes without one in the row).
+        std::optional<CorvanPerson> person = row->person();
+        if (!person)
+            if (CorvanQueries *queries = queriesInstance())
+                person = CorvanQueryAdditions(*queries).personRowWithRowID(node->personID);
+        if (person)
             OfficeFilesHost::shared().showPersonChart(*person);
         return;
     }

@@ -73,6 +73,9 @@ public:
     void loadSortButton() override;
     QList<Predicate> predicateTemplates() const override;
     void setCurrentLanguageCode(const QString &languageCode) override;
+    // The selected files' media items and persons' cards; the space bar
+    // shows them in the preview panel.
+    QList<std::shared_ptr<PreviewItem>> selectedQuicklookItems() const override;
 
     // Actions.
     // Asks for a name and makes a folder of it in the shown folder,
@@ -113,6 +116,9 @@ signals:
 protected:
     KRDataSourceArrayController *createDataSource() override;
     void loadView() override;
+    // A drag over a folder row chooses that row, so that the containers
+    // open the folder it would go into.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateViewQuery();

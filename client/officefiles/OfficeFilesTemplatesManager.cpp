@@ -817,6 +817,7 @@ void OfficeFilesTemplatesManager::resetActiveBlobs()
     renewPracticeDataPListBlob();
     startDownloadingTemplatesPlistIfNeeded();
     takeOverTemplateDownloads();
+    emit sampleFetchingChanged();
 }
 
 void OfficeFilesTemplatesManager::abortActiveBlobs()
@@ -920,6 +921,7 @@ void OfficeFilesTemplatesManager::setInternetIsReachable(bool value)
 {
     MobileObject::setInternetIsReachable(value);
     startDownloadingTemplatesPlistIfNeeded();
+    emit sampleFetchingChanged();
 }
 
 void OfficeFilesTemplatesManager::setCurrentLanguageCode(const QString &languageCode)

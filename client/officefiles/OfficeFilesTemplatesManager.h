@@ -331,6 +331,9 @@ signals:
     // The kind's menu would be built differently now.
     void templateMenuChanged(OfficeFilesTemplatesManager::TemplateKind kind);
     void downloadAnyTemplateMenuChanged();
+    // What the download picker's rows fetch their samples with changed: the
+    // internet became reachable or not, or a new blob manager arrived.
+    void sampleFetchingChanged();
 
 private:
     static std::unique_ptr<QMenu> officeFilesMenu(const std::optional<CorvanOfficeFileNode> &rootNode,

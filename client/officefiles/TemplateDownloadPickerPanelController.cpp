@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,7 +48,14 @@ void TemplateDownloadPickerPanelController::loadWindow()
     space->setContentsMargins(0, 0, 0, 0);
     m_lists = create<TemplateDownloadViewController>(this);
     space->addWidget(m_lists->view());
-    layout->addWidget(m_tableViewSpace, 1);
+    auto *content = new QHBoxLayout;
+    content->addWidget(m_tableViewSpace, 1);
+    m_templatePreview = new QLabel(panel);
+    m_templatePreview->setObjectName(QStringLiteral("templatePreview"));
+    m_templatePreview->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_templatePreview->setFixedWidth(280);
+    content->addWidget(m_templatePreview);
+    layout->addLayout(content, 1);
     TemplateDownloadPickerTableViewController *templates =
         m_lists->templateDownloadPickerTableViewController();
 
@@ -58,12 +66,16 @@ void TemplateDownloadPickerPanelController::loadWindow()
     buttons->addStretch(1);
     layout->addLayout(buttons);
     addSheetButtons(layout, {}, "doneLabel", nullptr);
-    panel->resize(760, 460);
+    panel->resize(1040, 480);
 
     connect(m_searchField, &QLineEdit::textChanged, templates,
             &TemplateDownloadPickerTableViewController::setPredicateSearchString);
-    connect(templates, &KRTableViewController::selectedDataObjectsChanged, this,
-            [this] { updateDownloadButton(); });
+    connect(templates, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
+        updateDownloadButton();
+        updateTemplatePreview();
+    });
+    connect(templates, &TemplateDownloadPickerTableViewController::templateImagesChanged, this,
+            [this] { updateTemplatePreview(); });
     connect(templates, &TemplateDownloadPickerTableViewController::downloadStatesChanged, this,
             [this] { updateDownloadButton(); });
     connect(templates, &KRTableViewController::controllerTableViewDoubleClicked, templates,
@@ -71,6 +83,17 @@ void TemplateDownloadPickerPanelController::loadWindow()
     connect(m_downloadButton, &QPushButton::clicked, templates,
             &TemplateDownloadPickerTableViewController::downloadSelectedTemplate);
     updateDownloadButton();
+    updateTemplatePreview();
+}
+
+void TemplateDownloadPickerPanelController::updateTemplatePreview()
+{
+    if (!m_templatePreview)
+        return;
+    const auto row = std::dynamic_pointer_cast<TemplateDownloadPickerTableViewController_DataObject>(
+        m_lists->templateDownloadPickerTableViewController()->onlySelectedDataObject());
+    const QImage image = row ? row->templateImage() : QImage();
+    m_templatePreview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
 }
 
 void TemplateDownloadPickerPanelController::selectTemplateFolder(const CorvanOfficeFileNode &folder)

@@ -24,7 +24,8 @@ class QPushButton;
 
 // The download picker window: the template download view (the template
 // folders, and the chosen folder's downloadable templates) with a search
-// field and the download button of the selected template.
+// field, the preview of the selected template's sample and the download
+// button of the selected template.
 class TemplateDownloadPickerPanelController : public KRWindowController
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     QPushButton *downloadButton() const { return m_downloadButton; }
     QLabel *catalogueNotice() const { return m_catalogueNotice; }
     QLineEdit *searchField() const { return m_searchField; }
+    // The selected template's picture.
+    QLabel *templatePreview() const { return m_templatePreview; }
 
     // Selects the folder alone in the view's folder list.
     void selectTemplateFolder(const CorvanOfficeFileNode &folder);
@@ -47,6 +50,7 @@ protected:
 
 private:
     void updateDownloadButton();
+    void updateTemplatePreview();
 
     TemplateDownloadViewController *m_lists = nullptr;
     QWidget *m_tableViewSpace = nullptr;
@@ -54,4 +58,5 @@ private:
     QPushButton *m_downloadButton = nullptr;
     QPushButton *m_closeButton = nullptr;
     QLabel *m_catalogueNotice = nullptr;
+    QLabel *m_templatePreview = nullptr;
 };

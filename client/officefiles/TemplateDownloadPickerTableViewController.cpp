@@ -1,28 +1,51 @@
 #include "officefiles/TemplateDownloadPickerTableViewController.h"
 
 #include "access/CorvanQueries.h"
+#include "blobs/Blob.h"
+#include "blobs/BlobManager.h"
+#include "blobs/HTTPBlob.h"
 #include "officefiles/OfficeFileNodeTableViewController_DataObject.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
+#include "officefiles/QuicklookItemsOfRows.h"
 #include "officefiles/TemplatePickerTexts.h"
+#include "support/QuickLook.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
+#include "uiimages/ImageBadge.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
+#include "uipreview/KRQuicklookItem.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyleOptionProgressBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 using namespace TemplatePickerTexts;
 
 namespace {
 
-// The picker's model: the sample's type icon beside the name.
+using Row = TemplateDownloadPickerTableViewController_DataObject;
+
+constexpr int StateColumn = 3;
+// The size of a sample's preview.
+constexpr int PreviewSide = 256;
+
+std::shared_ptr<Row> rowOfIndex(const QModelIndex &index)
+{
+    const auto *model = qobject_cast<const KRDataSourceArrayController *>(index.model());
+    return model ? std::dynamic_pointer_cast<Row>(model->dataObjectAtRow(index.row())) : nullptr;
+}
+
+// The picker's model: the sample's picture beside the name.
 class TemplateDownloadPickerDataSource : public KRDataSourceArrayController
 {
 public:
@@ -31,11 +54,38 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (role == Qt::DecorationRole && index.column() == 0)
-            if (const auto row =
-                    std::dynamic_pointer_cast<TemplateDownloadPickerTableViewController_DataObject>(
-                        dataObjectAtRow(index.row())))
-                return row->templateImage();
+            if (const auto row = std::dynamic_pointer_cast<Row>(dataObjectAtRow(index.row())))
+                return row->templateRowImage();
         return KRDataSourceArrayController::data(index, role);
+    }
+};
+
+// The state column: a download under way draws its progress, under its
+// title.
+class DownloadStateDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const std::shared_ptr<Row> row = rowOfIndex(index);
+        const std::optional<int> progress = row ? row->downloadProgress() : std::nullopt;
+        if (!progress)
+            return QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionProgressBar bar;
+        bar.initFrom(option.widget);
+        bar.rect = option.rect.adjusted(2, 2, -2, -2);
+        bar.state = option.state | QStyle::State_Horizontal;
+        bar.minimum = 0;
+        bar.maximum = 100;
+        bar.progress = *progress;
+        bar.text = row->downloadButtonTitle();
+        bar.textVisible = true;
+        bar.textAlignment = Qt::AlignCenter;
+        QStyle *style = option.widget ? option.widget->style() : nullptr;
+        if (style)
+            style->drawControl(QStyle::CE_ProgressBar, &bar, painter, option.widget);
     }
 };
 
@@ -64,6 +114,10 @@ KRDataSourceArrayController *TemplateDownloadPickerTableViewController::createDa
 void TemplateDownloadPickerTableViewController::setUp()
 {
     KRTableViewController::setUp();
+    if (KRTableView *table = tableView())
+        table->setItemDelegateForColumn(StateColumn, new DownloadStateDelegate(table));
+    connect(this, &KRTableViewController::controllerTableViewSpacebarPressed, this,
+            &KRTableViewController::togglePreviewPanel);
     followManager();
 }
 
@@ -85,7 +139,85 @@ void TemplateDownloadPickerTableViewController::followManager()
                                     [this] { downloadStatesMayHaveChanged(); });
     m_managerConnections << connect(manager, &OfficeFilesTemplatesManager::processingChanged, this,
                                     [this] { emit downloadStatesChanged(); });
+    m_managerConnections << connect(manager, &OfficeFilesTemplatesManager::sampleFetchingChanged, this,
+                                    [this] { fetchThumbnails(); });
     rebuild();
+}
+
+void TemplateDownloadPickerTableViewController::fetchThumbnails()
+{
+    BlobManager *blobs = templatesManager().blobManagerInstance();
+    for (const std::shared_ptr<KRDataObject> &each : items())
+        if (const auto row = std::dynamic_pointer_cast<Row>(each)) {
+            // A sample fetched through another connection's blob manager
+            // is fetched again through the new one.
+            if (row->thumbnailBlob() && row->thumbnailBlob()->blobManager() != blobs)
+                row->forgetThumbnailBlob();
+            row->fetchThumbnailIfNeeded(this);
+        }
+}
+
+void TemplateDownloadPickerTableViewController::blobDidUpdate(const std::shared_ptr<Blob> &blob,
+                                                              const QVariant &userInfo)
+{
+    KRTableViewController::blobDidUpdate(blob, userInfo);
+    if (!blob || blob->pending())
+        return;
+    for (const std::shared_ptr<KRDataObject> &each : items()) {
+        const auto row = std::dynamic_pointer_cast<Row>(each);
+        if (!row || row->thumbnailBlob() != blob)
+            continue;
+        const QUrl sample = row->quicklookURL();
+        if (sample.isEmpty()) {
+            // Fetched again at the next chance.
+            row->forgetThumbnailBlob();
+            return;
+        }
+        const std::weak_ptr<Row> weakRow = row;
+        QPointer<TemplateDownloadPickerTableViewController> self(this);
+        QuickLook::makeImageWithPreviewOfFileAtURL(
+            sample, QSize(PreviewSide, PreviewSide), false, false, [self, weakRow](const QImage &preview) {
+                const std::shared_ptr<Row> shown = weakRow.lock();
+                if (!self || !shown || preview.isNull())
+                    return;
+                shown->setTemplateImage(ImageBadge::imageWithShadowedBorder(preview));
+                self->rowChanged(shown);
+                emit self->templateImagesChanged();
+            });
+        return;
+    }
+}
+
+void TemplateDownloadPickerTableViewController::rowChanged(const std::shared_ptr<Row> &row)
+{
+    KRDataSourceArrayController *model = dataSource();
+    if (!model)
+        return;
+    const KRDataObjectList &rows = controllerArrangedObjects();
+    const qsizetype at = rows.indexOf(row);
+    if (at >= 0)
+        emit model->dataChanged(model->index(int(at), 0),
+                                model->index(int(at), std::max(0, model->columnCount() - 1)));
+}
+
+void TemplateDownloadPickerTableViewController::followDownloadProgress()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_progressConnections))
+        disconnect(connection);
+    m_progressConnections.clear();
+    for (const std::shared_ptr<TemplateDownloadOperation> &operation :
+         templatesManager().templateDownloadBlobOperations()) {
+        if (!operation || !operation->blob)
+            continue;
+        const QString uuid = operation->templateUUID;
+        const auto redraw = [this, uuid] {
+            for (const std::shared_ptr<KRDataObject> &each : items())
+                if (const auto row = std::dynamic_pointer_cast<Row>(each); row && row->templateUUID() == uuid)
+                    rowChanged(row);
+        };
+        m_progressConnections << connect(operation->blob.get(), &Blob::transferredBytesChanged, this, redraw);
+        m_progressConnections << connect(operation->blob.get(), &Blob::totalBytesChanged, this, redraw);
+    }
 }
 
 void TemplateDownloadPickerTableViewController::setDownloadableTemplatesPListMetadata(
@@ -108,12 +240,18 @@ void TemplateDownloadPickerTableViewController::setDownloadableTemplatesPListMet
         if (!kept) {
             auto row = std::make_shared<Row>(templatesManager());
             row->setTemplateMetadata(metadata);
+            row->fetchThumbnailIfNeeded(this);
             kept = row;
         }
         rows << kept;
     }
     setItems(rows);
     downloadStatesMayHaveChanged();
+}
+
+QList<std::shared_ptr<PreviewItem>> TemplateDownloadPickerTableViewController::selectedQuicklookItems() const
+{
+    return quicklookItemsOfRows<Row>(selectedDataObjects());
 }
 
 QString TemplateDownloadPickerTableViewController::catalogueNotice() const
@@ -129,6 +267,7 @@ QString TemplateDownloadPickerTableViewController::catalogueNotice() const
 
 void TemplateDownloadPickerTableViewController::downloadStatesMayHaveChanged()
 {
+    followDownloadProgress();
     if (KRDataSourceArrayController *model = dataSource(); model && model->rowCount() > 0)
         emit model->dataChanged(model->index(0, 0),
                                 model->index(model->rowCount() - 1, std::max(0, model->columnCount() - 1)));
@@ -195,5 +334,8 @@ void TemplateDownloadPickerTableViewController::setCurrentLanguageCode(const QSt
                 {QStringLiteral("target"), pickerText("targetLabel"),
                  QStringLiteral("localizedTemplateParentDirectoryNodeLabel")},
                 {QStringLiteral("state"), QString(), QStringLiteral("downloadButtonTitle")}});
+    // The name takes the room the other columns leave.
+    if (KRTableView *table = tableView())
+        table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     loadSortButton();
 }

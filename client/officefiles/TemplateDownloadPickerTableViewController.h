@@ -18,9 +18,12 @@
 class OfficeFilesTemplatesManager;
 
 // The catalogue's downloadable templates of one template folder (all of
-// them without a folder), searched by name and language, each with its
-// download state. The rows follow the catalogue: a template whose entry is
-// unchanged keeps its row when the catalogue is stored again.
+// them without a folder), searched by name and language, each with a
+// preview of its sample and its download state (with the progress of a
+// download under way). The rows follow the catalogue: a template whose entry
+// is unchanged keeps its row, preview and state when the catalogue is stored
+// again. The space bar shows the selected templates' samples in the preview
+// panel.
 class TemplateDownloadPickerTableViewController : public KRTableViewController
 {
     Q_OBJECT
@@ -52,9 +55,15 @@ public:
     void loadSortButton() override;
     QList<Predicate> predicateTemplates() const override;
     void setCurrentLanguageCode(const QString &languageCode) override;
+    QList<std::shared_ptr<PreviewItem>> selectedQuicklookItems() const override;
+    // A sample's download reported: its preview is made once it has
+    // arrived, and a failed one is fetched again at the next chance.
+    void blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo) override;
 
 signals:
     void downloadStatesChanged();
+    // A row's picture changed (its sample's preview arrived).
+    void templateImagesChanged();
 
 protected:
     KRDataSourceArrayController *createDataSource() override;
@@ -62,8 +71,12 @@ protected:
 private:
     void followManager();
     void downloadStatesMayHaveChanged();
+    void fetchThumbnails();
+    void followDownloadProgress();
+    void rowChanged(const std::shared_ptr<Row> &row);
 
     QPointer<OfficeFilesTemplatesManager> m_manager;
     std::optional<CorvanOfficeFileNode> m_folder;
     QList<QMetaObject::Connection> m_managerConnections;
+    QList<QMetaObject::Connection> m_progressConnections;
 };

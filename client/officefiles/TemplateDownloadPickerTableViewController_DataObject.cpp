@@ -1,6 +1,8 @@
 #include "officefiles/TemplateDownloadPickerTableViewController_DataObject.h"
 
 #include "access/CorvanQueries.h"
+#include "blobs/BlobManager.h"
+#include "blobs/HTTPBlob.h"
 #include "officefiles/OfficeFileNodeTableViewController_DataObject.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "officefiles/TemplatePickerTexts.h"
@@ -8,6 +10,7 @@
 #include "ui/Window.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
+#include "uipreview/KRQuicklookItem.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -18,6 +21,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace TemplatePickerTexts;
 
 TemplateDownloadPickerTableViewController_DataObject::TemplateDownloadPickerTableViewController_DataObject(
@@ -25,14 +30,72 @@ TemplateDownloadPickerTableViewController_DataObject::TemplateDownloadPickerTabl
     : m_manager(manager)
 { }
 
+namespace {
+
+constexpr int RowImageSide = 24;
+
+} // namespace
+
 void TemplateDownloadPickerTableViewController_DataObject::setTemplateMetadata(const QVariantMap &metadata)
 {
     m_templateMetadata = metadata;
-    // The sample's file type, as the desktop draws it.
+    m_thumbnailBlob.reset();
+    // The sample's file type, as the desktop draws it, until its preview
+    // arrives.
     const QUrl sample = m_manager.absoluteSampleFileURLForTemplateMetadata(metadata);
-    m_templateImage = sample.isEmpty() ? QImage()
-                                       : OfficeFileNodeTableViewController_DataObject::fileTypeImage(
-                                           QFileInfo(sample.path()).fileName(), 24);
+    setTemplateImage(sample.isEmpty() ? QImage()
+                                      : OfficeFileNodeTableViewController_DataObject::fileTypeImage(
+                                          QFileInfo(sample.path()).fileName(), 256));
+}
+
+void TemplateDownloadPickerTableViewController_DataObject::setTemplateImage(const QImage &image)
+{
+    m_templateImage = image;
+    m_templateRowImage = image.isNull() ? QImage()
+                                        : image.scaled(RowImageSide, RowImageSide, Qt::KeepAspectRatio,
+                                                       Qt::SmoothTransformation);
+}
+
+void TemplateDownloadPickerTableViewController_DataObject::fetchThumbnailIfNeeded(QObject *listener)
+{
+    if (!m_manager.internetIsReachable() || m_thumbnailBlob)
+        return;
+    BlobManager *blobs = m_manager.blobManagerInstance();
+    const QUrl sample = m_manager.absoluteSampleFileURLForTemplateMetadata(m_templateMetadata);
+    if (!blobs || sample.isEmpty())
+        return;
+    m_thumbnailBlob = blobs->blobWithURL(sample);
+    if (!m_thumbnailBlob)
+        return;
+    m_thumbnailBlob->addListener(listener, QVariant());
+    m_thumbnailBlob->startFetchingData();
+}
+
+QUrl TemplateDownloadPickerTableViewController_DataObject::quicklookURL() const
+{
+    return m_thumbnailBlob && !m_thumbnailBlob->pending() ? m_thumbnailBlob->cachedURL() : QUrl();
+}
+
+std::shared_ptr<KRQuicklookItem> TemplateDownloadPickerTableViewController_DataObject::quicklookItem() const
+{
+    const QUrl sample = quicklookURL();
+    // The panel is handed a copy of a file of the blob cache, never the
+    // cached file itself.
+    return sample.isEmpty() ? nullptr : std::make_shared<KRQuicklookItem>(sample, templateLabel());
+}
+
+std::shared_ptr<Blob> TemplateDownloadPickerTableViewController_DataObject::templateDownloadBlob() const
+{
+    const QString uuid = templateUUID();
+    return uuid.isEmpty() ? nullptr : m_manager.activeBlobOperationWithUUID(uuid);
+}
+
+std::optional<int> TemplateDownloadPickerTableViewController_DataObject::downloadProgress() const
+{
+    const std::shared_ptr<Blob> blob = templateDownloadBlob();
+    if (!blob || blob->totalBytes() <= 0)
+        return std::nullopt;
+    return int(std::clamp<qint64>(blob->transferredBytes() * 100 / blob->totalBytes(), 0, 100));
 }
 
 QString TemplateDownloadPickerTableViewController_DataObject::templateLabel() const

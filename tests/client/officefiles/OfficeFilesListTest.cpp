@@ -13,12 +13,17 @@
 #include "media/OpenPanelPresenter.h"
 #include "mediabrowser/FileNamingPanelController.h"
 #include "officefiles/OfficeFilesBrowserViewController.h"
+#include "officefiles/OfficeFilesHost.h"
 #include "officefiles/OfficeFilesTableViewController.h"
 #include "records/CorvanPerson.h"
 #include "ui/Window.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/KRDragFiles.h"
 #include "uilists/KRTableView.h"
+#include "uipreview/PreviewItem.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QCborArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +31,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -36,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWheelEvent>
 
 using namespace TemplatesTest;
 
@@ -111,6 +118,15 @@ protected:
     {
         return text.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + text + QLatin1Char('\'');
     }
+    OfficeFilesBrowserViewController *makeBrowser(int width, int height)
+    {
+        browser.reset(create<OfficeFilesBrowserViewController>());
+        browser->setMediaManager(media);
+        follow(browser.get());
+        browser->view()->resize(width, height);
+        browser->view()->show();
+        return browser.get();
+    }
     std::unique_ptr<QMimeData> dragOf(const QStringList &rowNames)
     {
         KRDataObjectList rows;
@@ -155,10 +171,63 @@ TEST_F(OfficeFilesListTest, aFolderNamesItsNodesByKindAndSortsThemAsAFileBrowser
     EXPECT_FALSE(rowNamed(QStringLiteral("Patient"))->canEditNodeLabel()) << "a system folder";
 }
 
-TEST_F(OfficeFilesListTest, aRenameKeepsAFilesExtensionButNeverGivesOneToAFolder)
+TEST_F(OfficeFilesListTest, rowsShowTheirOwnPicturesAndPreviewTheirFilesAndCards)
+{
+    const QByteArray red = png(30, 40, Qt::red);
+    fileNode(top, QStringLiteral("Scan.png"), QString(), QString(), red);
+    fileNode(top, QStringLiteral("Letter.txt"));
+    const qint32 ida = person(QStringLiteral("Kind"), QStringLiteral("Ida"));
+    const qint32 pictureBlob = storedBlob(png(30, 40, Qt::blue), QStringLiteral("Ida.png"));
+    const QString picture =
+        scalar(QStringLiteral("INSERT INTO metablob (file_data_blob_id) VALUES (%1) RETURNING row_id")
+                   .arg(pictureBlob));
+    exec(QStringLiteral("UPDATE person SET image_metablob_id = %1 WHERE row_id = %2").arg(picture).arg(ida));
+    personNode(top, ida);
+    personNode(top, person(QStringLiteral("Roth"), QStringLiteral("Max")));
+    folderNode(top, QStringLiteral("Letters"));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 5);
+    const auto centre = [](const QImage &image) {
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+
+    // The file's own picture and the person's arrive; a file without one
+    // keeps its type icon, a person without one the guest picture.
+    CORVAN_TRY_COMPARE(centre(rowNamed(QStringLiteral("Scan.png"))->nodeImage()), QColor(Qt::red));
+    CORVAN_TRY_COMPARE(centre(rowNamed(QStringLiteral("Kind, Ida"))->nodeImage()), QColor(Qt::blue));
+    const QImage guest = KRDataToImage::corvanContactTypeUserIcon();
+    EXPECT_EQ(rowNamed(QStringLiteral("Roth, Max"))->nodeImage(),
+              guest.size() == QSize(24, 24)
+                  ? guest
+                  : guest.scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    EXPECT_FALSE(rowNamed(QStringLiteral("Letter.txt"))->nodeImage().isNull());
+
+    // The space bar's previews: the file itself, the person's card, and
+    // nothing for a folder.
+    const auto previewOf = [this](const QString &name) -> std::shared_ptr<PreviewItem> {
+        list->selectItemsWithRowIDs({rowNamed(name)->rowID().value_or(0)}, false);
+        const QList<std::shared_ptr<PreviewItem>> items = list->selectedQuicklookItems();
+        return items.size() == 1 ? items.first() : nullptr;
+    };
+    const auto contentOf = [](const std::shared_ptr<PreviewItem> &item) {
+        QFile file(item->previewItemURL().toLocalFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const std::shared_ptr<PreviewItem> scan = previewOf(QStringLiteral("Scan.png"));
+    ASSERT_TRUE(scan);
+    CORVAN_TRY_COMPARE(contentOf(scan), red);
+    const std::shared_ptr<PreviewItem> card = previewOf(QStringLiteral("Kind, Ida"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->previewItemTitle(), "Kind, Ida");
+    EXPECT_TRUE(contentOf(card).contains("FN:Ida Kind")) << contentOf(card).toStdString();
+    EXPECT_FALSE(previewOf(QStringLiteral("Letters")));
+    Screenshots::saveLightAndDark(list->view(), QStringLiteral("office_files_list_pictures"));
+}
+
+TEST_F(OfficeFilesListTest, aRenameKeepsTheExtensionOfAFileAndOfAFolder)
 {
     const qint32 letters = folderNode(top, QStringLiteral("report.v2"));
-    folderNode(top, QStringLiteral("Old"));
+    folderNode(top, QStringLiteral("Old.v2"));
     fileNode(top, QStringLiteral("notes.txt"));
     personNode(top, person(QStringLiteral("Kind"), QStringLiteral("Ida")));
     makeList(top);
@@ -172,11 +241,12 @@ TEST_F(OfficeFilesListTest, aRenameKeepsAFilesExtensionButNeverGivesOneToAFolder
         bool renamed;
         QString shownAfter;
     } cases[] = {
-        {"a folder's label goes as typed", "report.v2", "final", true, "final"},
-        {"a sibling's name is numbered", "final", "Old", true, "Old-1"},
+        {"a folder keeps its extension", "report.v2", "final", true, "final.v2"},
+        {"a typed extension wins", "final.v2", "final.v3", true, "final.v3"},
+        {"a sibling's name is numbered", "final.v3", "Old.v2", true, "Old.v2-1"},
         {"a file keeps its extension", "notes.txt", "minutes", true, "minutes.txt"},
         {"a person cannot be renamed", "Kind, Ida", "Someone", false, "Kind, Ida"},
-        {"an empty name renames nothing", "Old", "   ", false, "Old"},
+        {"an empty name renames nothing", "Old.v2", "   ", false, "Old.v2"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,8 +260,8 @@ TEST_F(OfficeFilesListTest, aRenameKeepsAFilesExtensionButNeverGivesOneToAFolder
         CORVAN_TRY_VERIFY(rowNamed(c.shownAfter) != nullptr);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT label FROM office_file_node WHERE row_id = %1").arg(letters)),
-              "Old-1")
-        << "one folder, renamed twice";
+              "Old.v2-1")
+        << "one folder, renamed three times";
     // A system folder is never renamed.
     makeList(folderID(QStringLiteral("$Templates$")));
     CORVAN_TRY_COMPARE(names().size(), 9);
@@ -199,6 +269,61 @@ TEST_F(OfficeFilesListTest, aRenameKeepsAFilesExtensionButNeverGivesOneToAFolder
     OfficeFilesTableViewController::setLabel(QStringLiteral("Mine"), rowNamed(QStringLiteral("Patient")),
                                              *media, [&answer](bool done) { answer = done; });
     EXPECT_EQ(answer, std::optional<bool>(false));
+}
+
+TEST_F(OfficeFilesListTest, aNameIsEditedInItsCellWhereTheNodeMayBeRenamed)
+{
+    fileNode(top, QStringLiteral("notes.txt"));
+    folderNode(top, QStringLiteral("Letters"));
+    personNode(top, person(QStringLiteral("Kind"), QStringLiteral("Ida")));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 3);
+    QAbstractItemModel *model = list->tableView()->model();
+    const auto cell = [&](const QString &name) { return model->index(rowIndex(name), 0); };
+    EXPECT_TRUE(model->flags(cell(QStringLiteral("notes.txt"))) & Qt::ItemIsEditable);
+    EXPECT_TRUE(model->flags(cell(QStringLiteral("Letters"))) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(cell(QStringLiteral("Kind, Ida"))) & Qt::ItemIsEditable);
+
+    // The edit key opens the cell on the name; the typed name keeps the
+    // file's extension.
+    list->selectItemsWithRowIDs({rowNamed(QStringLiteral("notes.txt"))->rowID().value_or(0)}, false);
+    list->tableView()->setCurrentIndex(cell(QStringLiteral("notes.txt")));
+    list->tableView()->setFocus();
+    QTest::keyClick(list->tableView(), Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "notes.txt");
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("minutes"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    CORVAN_TRY_VERIFY(rowNamed(QStringLiteral("minutes.txt")) != nullptr);
+
+    // A system folder's cell takes no edit.
+    makeList(folderID(QStringLiteral("$Templates$")));
+    CORVAN_TRY_COMPARE(names().size(), 9);
+    EXPECT_FALSE(list->tableView()->model()->flags(list->tableView()->model()->index(0, 0))
+                 & Qt::ItemIsEditable);
+}
+
+TEST_F(OfficeFilesListTest, openingAPersonRowShowsTheChartAlsoOfAPersonWithoutAName)
+{
+    struct Charts : InstalledHost<OfficeFilesHost>
+    {
+        void showPersonChart(const CorvanPerson &shown) override { charts << shown.rowID.value_or(0); }
+        QList<qint64> charts;
+    } host;
+    const qint32 ida = person(QStringLiteral("Kind"), QStringLiteral("Ida"));
+    const qint32 nameless = person(QString(), QString());
+    personNode(top, ida);
+    personNode(top, nameless);
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 2);
+    for (const QString &shown : {QStringLiteral("Kind, Ida"), QStringLiteral("name not set")}) {
+        SCOPED_TRACE(shown.toStdString());
+        list->selectItemsWithRowIDs({rowNamed(shown)->rowID().value_or(0)}, false);
+        list->openSelectedOfficeFileNode();
+    }
+    EXPECT_EQ(host.charts, QList<qint64>({ida, nameless}));
 }
 
 TEST_F(OfficeFilesListTest, theNamingSheetNamesANewFolderAndRenamesTheSelectedNode)
@@ -511,6 +636,34 @@ TEST_F(OfficeFilesListTest, aTemplateDroppedFromTheDesktopOnTheShownListIsImport
     exec(QStringLiteral("DELETE FROM office_file_node WHERE parent_node_id = %1").arg(invoices));
 }
 
+TEST_F(OfficeFilesListTest, aDragOverAFolderRowChoosesItAndOverAFileChoosesNothing)
+{
+    folderNode(top, QStringLiteral("Letters"));
+    fileNode(top, QStringLiteral("Budget.xlsx"));
+    makeList(top);
+    CORVAN_TRY_COMPARE(names().size(), 2);
+    KRTableView *table = list->tableView();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/anything.docx"))});
+    const auto hover = [&](const QString &name) {
+        const QRect row = table->visualRect(table->model()->index(rowIndex(name), 0));
+        QDragEnterEvent enter(row.center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(table->viewport(), &enter);
+        QDragMoveEvent move(row.center(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(table->viewport(), &move);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(table->viewport(), &leave);
+    };
+    const auto chosen = [this] {
+        const auto row = list->onlySelectedRow();
+        return row ? row->nodeLabel() : QString();
+    };
+    hover(QStringLiteral("Budget.xlsx"));
+    EXPECT_EQ(chosen(), QString()) << "a file takes no drop";
+    hover(QStringLiteral("Letters"));
+    EXPECT_EQ(chosen(), "Letters");
+}
+
 TEST_F(OfficeFilesListTest, anExportWritesTheSelectedFilesIntoTheChosenFolder)
 {
     struct Destination : InstalledHost<OpenPanelPresenter>
@@ -581,13 +734,11 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     personNode(letters, ida);
     exec(QStringLiteral("INSERT INTO person_phone (person_id, number) VALUES (%1, '555-0100')").arg(ida));
 
-    browser.reset(create<OfficeFilesBrowserViewController>());
-    browser->setMediaManager(media);
-    follow(browser.get());
-    browser->view()->resize(900, 420);
-    browser->view()->show();
+    makeBrowser(900, 420);
     OfficeFilesTableViewController *root = browser->rootController();
     CORVAN_TRY_VERIFY(root->controllerArrangedObjects().size() == 2);
+    // Before any choice a folder can be made in the files root.
+    CORVAN_TRY_VERIFY(browser->newFolderButton()->isEnabled());
     const auto choose = [](OfficeFilesTableViewController *column, const QString &name) {
         for (const std::shared_ptr<KRDataObject> &row : column->controllerArrangedObjects())
             if (OfficeFilesTableViewController::cast(row)->nodeLabel() == name)
@@ -683,6 +834,102 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     browser->viewControllers().at(2)->selectFirstRow();
     CORVAN_TRY_VERIFY(browser->currentLeafRow() && browser->currentLeafRow()->nodeLabel() == "Recall.docx");
     EXPECT_FALSE(browser->showOfficeFileNode(CorvanOfficeFileNode())) << "no node";
+}
+
+TEST_F(OfficeFilesListTest, theArrowKeysMoveBetweenTheBrowsersColumns)
+{
+    const qint32 letters = folderNode(top, QStringLiteral("Letters"));
+    fileNode(letters, QStringLiteral("Recall.docx"));
+    fileNode(top, QStringLiteral("Budget.xlsx"));
+    makeBrowser(900, 420);
+    OfficeFilesTableViewController *root = browser->rootController();
+    CORVAN_TRY_VERIFY(root->controllerArrangedObjects().size() == 2);
+    const auto column = [this](int index) { return browser->viewControllers().at(index); };
+    const auto choose = [](OfficeFilesTableViewController *list, const QString &name) {
+        for (const std::shared_ptr<KRDataObject> &row : list->controllerArrangedObjects())
+            if (OfficeFilesTableViewController::cast(row)->nodeLabel() == name)
+                list->selectItemsWithRowIDs({*row->rowID()}, false);
+    };
+    const auto press = [](OfficeFilesTableViewController *list, Qt::Key key) {
+        QTest::keyClick(list->tableView(), key);
+    };
+    const auto shownLeaf = [this] {
+        const auto row = browser->currentLeafRow();
+        return row ? row->nodeLabel() : QString();
+    };
+
+    choose(root, QStringLiteral("Office"));
+    CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(1));
+    CORVAN_TRY_COMPARE(column(0)->controllerArrangedObjects().size(), qsizetype(2));
+    // Right into a column without a choice: its first row, shown.
+    press(root, Qt::Key_Right);
+    EXPECT_EQ(shownLeaf(), "Budget.xlsx");
+    EXPECT_EQ(browser->viewControllers().size(), 1);
+    press(column(0), Qt::Key_Right);
+    EXPECT_EQ(browser->viewControllers().size(), 1) << "the last column has none after it";
+
+    choose(column(0), QStringLiteral("Letters"));
+    CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(2));
+    CORVAN_TRY_COMPARE(column(1)->controllerArrangedObjects().size(), qsizetype(1));
+    press(column(0), Qt::Key_Right);
+    EXPECT_EQ(shownLeaf(), "Recall.docx");
+
+    // Left lets the column's choice go and goes back to the one before.
+    press(column(1), Qt::Key_Left);
+    EXPECT_FALSE(column(1)->hasSelectedRows());
+    EXPECT_EQ(shownLeaf(), QString());
+    EXPECT_EQ(browser->viewControllers().size(), 2);
+    EXPECT_EQ(column(0)->selectedOfficeFileNode()->label, "Letters");
+    press(column(0), Qt::Key_Left);
+    ASSERT_EQ(browser->viewControllers().size(), 1);
+    EXPECT_FALSE(column(0)->hasSelectedRows());
+    EXPECT_EQ(root->selectedOfficeFileNode()->label, "Office");
+    press(root, Qt::Key_Left);
+    EXPECT_EQ(browser->viewControllers().size(), 1) << "nothing before the root";
+}
+
+TEST_F(OfficeFilesListTest, aSidewaysSwipeOverAColumnScrollsTheBrowserAndAnUprightOneTheColumn)
+{
+    qint32 folder = top;
+    for (const char *name : {"One", "Two", "Three"})
+        folder = folderNode(folder, QString::fromLatin1(name));
+    for (int i = 0; i < 40; ++i)
+        fileNode(top, QStringLiteral("File %1.txt").arg(i));
+    makeBrowser(520, 300);
+    ASSERT_TRUE(browser->showOfficeFileNode(node(folder)));
+    OfficeFilesTableViewController *office = browser->viewControllers().at(0);
+    CORVAN_TRY_COMPARE(office->controllerArrangedObjects().size(), qsizetype(41));
+    QScrollBar *sideways = browser->scrollView()->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(0);
+    QWidget *rows = office->tableView()->viewport();
+    QScrollBar *upright = office->tableView()->verticalScrollBar();
+    ASSERT_GT(upright->maximum(), 0);
+    upright->setValue(0);
+    const auto swipe = [rows](QPoint delta) {
+        const QPointF at(rows->width() / 2.0, rows->height() / 2.0);
+        QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(rows, &wheel);
+    };
+    swipe(QPoint(0, -120));
+    EXPECT_GT(upright->value(), 0) << "an upright swipe scrolls the column";
+    EXPECT_EQ(sideways->value(), 0);
+    swipe(QPoint(-120, 0));
+    EXPECT_GT(sideways->value(), 0) << "a sideways swipe reaches the browser";
+}
+
+TEST_F(OfficeFilesListTest, theBrowserSaysWhenTheTemplateCatalogueWasLastChecked)
+{
+    makeBrowser(900, 420);
+    browser->setTemplatesManager(makeManager());
+    QLabel *status = browser->templatesStatusLabel();
+    CORVAN_TRY_COMPARE(status->text(), QStringLiteral("Last Checked: Unknown"));
+    EXPECT_TRUE(status->isVisible());
+    // Another workstation checked it: the window follows.
+    exec(QStringLiteral("UPDATE practice_data SET template_plist_last_check = '2026-03-04 10:15:00'"));
+    CORVAN_TRY_VERIFY(status->text().startsWith(QStringLiteral("Last Checked: "))
+                      && status->text().contains("2026") && status->text().contains("10:15"));
 }
 
 } // namespace

@@ -13,6 +13,9 @@
 #include "officefiles/TemplateDownloadViewController.h"
 #include "ui/Window.h"
 
+#include "uipreview/KRQuicklookItem.h"
+
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,6 +134,82 @@ TEST_F(TemplateDownloadPickerTest, rowsOutliveAnUnchangedCatalogueAndFollowTheir
     fileNode(sub, QStringLiteral("Receipt.docx"), QStringLiteral("receipt"));
     CORVAN_TRY_COMPARE(row(QStringLiteral("receipt"))->downloadButtonTitle(), QStringLiteral("Downloaded"));
     EXPECT_FALSE(row(QStringLiteral("receipt"))->canDownload());
+}
+
+TEST_F(TemplateDownloadPickerTest, samplesArePreviewedOnceReachableAndAFailedOneIsFetchedAgain)
+{
+    // A red sample of the letter; the invoice's is not on the server yet.
+    const QByteArray png = TemplatesTest::png(40, 60, Qt::red);
+    server.serve(QStringLiteral("/samples/Letter.png"), png);
+    const auto sampled = [](QVariantMap metadata, const char *sample) {
+        metadata.insert(QStringLiteral("template_sample_url"), QString::fromLatin1(sample));
+        return metadata;
+    };
+    const QVariantList withSamples {sampled(templates.at(0).toMap(), "samples/Letter.png"),
+                                    sampled(templates.at(1).toMap(), "samples/Invoice.png"), templates.at(2)};
+    // Each fetch asks twice: for the final address, then for the file.
+    const auto asked = [this](const char *path) {
+        int times = 0;
+        for (const WebServerStub::Request &request : server.requests())
+            times += request.path == QLatin1String(path) ? 1 : 0;
+        return times;
+    };
+
+    // Offline: the new rows show their sample's type icon and fetch nothing.
+    source().setFlag(DataLayerSource::InternetIsReachable, false);
+    storeCatalogue(manager, catalogue(QStringLiteral("7.2"), withSamples));
+    CORVAN_TRY_VERIFY(row(QStringLiteral("letter"))
+                      && row(QStringLiteral("letter"))->templateMetadata().contains("template_sample_url"));
+    const auto letter = row(QStringLiteral("letter"));
+    const auto invoice = row(QStringLiteral("invoice"));
+    const QImage typeIcon = letter->templateImage();
+    EXPECT_FALSE(typeIcon.isNull());
+    EXPECT_FALSE(letter->thumbnailBlob());
+    EXPECT_TRUE(row(QStringLiteral("receipt"))->templateImage().isNull()) << "no sample, no picture";
+    EXPECT_EQ(asked("/samples/Letter.png") + asked("/samples/Invoice.png"), 0);
+
+    // Reachable again: the letter's sample arrives and becomes its preview
+    // on a white card; the invoice's is missing and is forgotten.
+    source().setFlag(DataLayerSource::InternetIsReachable, true);
+    CORVAN_TRY_VERIFY(letter->templateImage() != typeIcon);
+    const QImage preview = letter->templateImage();
+    EXPECT_GT(preview.height(), preview.width()) << "the sample's proportions";
+    EXPECT_EQ(preview.pixelColor(preview.width() / 2, preview.height() / 2), QColor(Qt::red));
+    EXPECT_LT(preview.pixelColor(0, 0).alpha(), 255) << "a card's margin around the sample";
+    CORVAN_TRY_VERIFY(asked("/samples/Invoice.png") > 0 && !invoice->thumbnailBlob());
+    const int letterAsked = asked("/samples/Letter.png");
+    EXPECT_FALSE(invoice->templateImage().isNull()) << "keeps its type icon";
+
+    // The space bar's preview shows the letter's sample under its name.
+    list->setPredicateSearchString(QStringLiteral("letter"));
+    CORVAN_TRY_COMPARE(shown(), QStringList({"letter"}));
+    list->selectFirstRow();
+    ASSERT_EQ(list->onlySelectedDataObject(), letter);
+    const QList<std::shared_ptr<PreviewItem>> items = list->selectedQuicklookItems();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first()->previewItemTitle(), "letter");
+    QFile shown(items.first()->previewItemURL().toLocalFile());
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shown.readAll(), png);
+
+    // The invoice's sample is fetched again when reachability returns.
+    server.serve(QStringLiteral("/samples/Invoice.png"), png);
+    source().setFlag(DataLayerSource::InternetIsReachable, false);
+    source().setFlag(DataLayerSource::InternetIsReachable, true);
+    CORVAN_TRY_COMPARE(invoice->templateImage().pixelColor(invoice->templateImage().width() / 2,
+                                                           invoice->templateImage().height() / 2),
+                       QColor(Qt::red));
+    EXPECT_EQ(asked("/samples/Letter.png"), letterAsked) << "the letter's is not fetched twice";
+
+    // A download under way is the row's transfer, whose progress it draws.
+    server.hold(QStringLiteral("/files/Letter.docx"));
+    ASSERT_TRUE(list->downloadTemplateFromRow(letter));
+    ASSERT_TRUE(letter->templateDownloadBlob());
+    EXPECT_EQ(letter->templateDownloadBlob(), manager->activeBlobOperationWithUUID(QStringLiteral("letter")));
+    EXPECT_FALSE(invoice->templateDownloadBlob());
+    server.release(QStringLiteral("/files/Letter.docx"));
+    CORVAN_TRY_VERIFY(!letter->templateDownloadBlob());
+    Screenshots::saveLightAndDark(list->view(), QStringLiteral("template_download_picker_samples"));
 }
 
 TEST_F(TemplateDownloadPickerTest, theTemplatesFollowTheOneSelectedFolderOfTheDownloadView)

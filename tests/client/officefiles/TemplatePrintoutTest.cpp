@@ -169,6 +169,10 @@ TEST_F(TemplatePrintoutTest, aPrintoutMergesWhatWasChosenAtTheClickWhateverHappe
     int number = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        // After the case before moved to a new connection, its blob cache
+        // fetches the stored catalogue again; until then every merge check
+        // asks for an update.
+        CORVAN_TRY_VERIFY(!manager->currentPListNeedsUpdating());
         const QString name = QStringLiteral("Letter %1.docx").arg(++number);
         ASSERT_NO_FATAL_FAILURE(templateFile(name));
         {

@@ -23,7 +23,10 @@
 #include "text/LocalizedStrings.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -68,6 +71,18 @@ inline QByteArray catalogue(const QString &defaultMaximum, const QVariantList &t
     if (!defaultMaximum.isNull())
         root.insert(QStringLiteral("default_max_application_version"), defaultMaximum);
     return PropertyList::serialize(root, PropertyList::Format::Xml).value_or(QByteArray());
+}
+
+// A picture file of one colour.
+inline QByteArray png(int width, int height, const QColor &color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 inline QStringList uuidsOf(const QVariantList &templates)
