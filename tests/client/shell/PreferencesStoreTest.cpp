@@ -367,6 +367,9 @@ TEST_F(PreferencesStoreTest, onlyAnAdministratorChangesThePasswordPolicy)
     EXPECT_EQ(stored(), QStringLiteral("1"));
     // The clerk's store follows.
     EXPECT_EVENTUALLY(store->enforceStrongPasswordPreference());
+    // The server holds new logins to the rule as well; the later tests make
+    // logins with short passwords.
+    EXPECT_TRUE(adminStore->setEnforceStrongPasswordPreference(false));
 }
 
 TEST_F(PreferencesStoreTest, languageAndScheduleColumnOrder)
