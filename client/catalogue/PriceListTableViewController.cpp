@@ -101,7 +101,8 @@ void PriceListTableViewController::loadView()
     auto *bottom = qobject_cast<QHBoxLayout *>(layout->itemAt(layout->count() - 1)->layout());
     // The rename is offered by the selected row itself, at its right end.
     m_editButton = new SelectedRowButton(this, [this](const KRDataObject &row) {
-        return showAddButton() && !static_cast<const PriceListTableViewController_DataObject &>(row).editButtonHidden();
+        return showAddButton()
+               && !static_cast<const PriceListTableViewController_DataObject &>(row).editButtonHidden();
     });
     m_editButton->setObjectName(QStringLiteral("renamePriceListButton"));
     m_duplicateButton = new QPushButton(view());
@@ -286,7 +287,8 @@ void PriceListTableViewController::showPriceListInsertPanel()
 void PriceListTableViewController::showPriceListEditorPopover(QWidget *sender)
 {
     // The list of the row that holds the sender.
-    const std::shared_ptr<KRDataObject> row = sender ? dataObjectRepresentingTableRowViewOrSubview(sender) : nullptr;
+    const std::shared_ptr<KRDataObject> row =
+        sender ? dataObjectRepresentingTableRowViewOrSubview(sender) : nullptr;
     const std::optional<CorvanPriceList> list = row ? cast(row)->corvanPriceList() : std::nullopt;
     if (!list || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;

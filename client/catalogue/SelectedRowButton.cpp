@@ -46,8 +46,8 @@ void SelectedRowButton::follow()
     const int height = table->rowHeight(row);
     const QSize size(sizeHint().width(), std::min(sizeHint().height(), std::max(height - 2, 16)));
     QWidget *area = table->viewport();
-    const int right = std::min(area->width(), table->horizontalHeader()->length()
-                                                  - table->horizontalHeader()->offset());
+    const int right =
+        std::min(area->width(), table->horizontalHeader()->length() - table->horizontalHeader()->offset());
     setGeometry(std::max(0, right - size.width() - 4), top + (height - size.height()) / 2, size.width(),
                 size.height());
     setVisible(top + height > 0 && top < area->height());
