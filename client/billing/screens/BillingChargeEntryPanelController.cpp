@@ -104,7 +104,7 @@ void BillingChargeEntryPanelController::loadWindow()
     // The payment received with the charges: any amount but zero, the
     // ledger turns its sign.
     QFormLayout *cash = newForm();
-    m_titles += addTitledRows(cash, newCashFields(true));
+    m_titles += addTitledRows(cash, newCashFields());
     m_totalChargesTitle = new QLabel(panel);
     m_totalChargesLabel = new QLabel(panel);
     m_totalChargesLabel->setObjectName(QStringLiteral("totalChargesLabel"));

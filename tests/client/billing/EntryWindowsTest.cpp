@@ -570,10 +570,12 @@ TEST_F(ReimbursementTest, theRemainingUnitsAreProposedAndTheCashFollowsThemUntil
     panel->setCashAmount(money("30"));
     panel->setSelectedUnits(2);
     EXPECT_EQ(panel->cashAmount(), money("30"));
-    for (const char *refused : {"0", "-1"}) {
-        panel->setCashAmount(money(refused));
-        EXPECT_FALSE(panel->canAccept()) << refused;
-    }
+    panel->setCashAmount(money("0"));
+    EXPECT_FALSE(panel->canAccept());
+    // Only zero is refused: a negative amount counts with its sign.
+    panel->setCashAmount(money("-1"));
+    EXPECT_TRUE(panel->canAccept());
+    EXPECT_EQ(panel->futureBalance(), money("-1"));
     panel->setCashAmount(money("90.40"));
     ASSERT_TRUE(panel->canAccept());
     EXPECT_EQ(panel->futureBalance(), money("90.40"));
@@ -585,6 +587,20 @@ TEST_F(ReimbursementTest, theRemainingUnitsAreProposedAndTheCashFollowsThemUntil
         database().scalar(QStringLiteral("SELECT reimburses_id FROM patient_transaction ORDER BY row_id DESC "
                                          "OFFSET 1 LIMIT 1")),
         QString::number(fee));
+    expectLedgerAddsUp();
+}
+
+TEST_F(ReimbursementTest, aNegativeCashAmountIsStoredWithItsSign)
+{
+    panel->setSelectedUnits(1);
+    panel->setAllowCashReimbursement(true);
+    panel->setCashTransactionType(83);
+    panel->cashAmountField()->setText(QStringLiteral("-5.00"));
+    emit panel->cashAmountField()->textEdited(QStringLiteral("-5.00"));
+    EXPECT_EQ(panel->cashAmount(), money("-5"));
+    ASSERT_TRUE(panel->saveToDatabase());
+    EXPECT_TRUE(ledger().endsWith(QStringLiteral("4 -40.00 -5.20 0.00 1\n83 -5.00 0.00 0.00 1")))
+        << ledger().toStdString();
     expectLedgerAddsUp();
 }
 
