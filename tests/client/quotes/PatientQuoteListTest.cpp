@@ -16,12 +16,15 @@
 #include "quotes/QuoteChargeSummaryTableViewController.h"
 #include "quotes/QuoteTableCellView.h"
 #include "ui/Window.h"
+#include "uiimages/CurledPage.h"
 #include "uilists/KRTableView.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -374,6 +377,9 @@ TEST_F(PatientQuoteListTest, aCardIsAsTallAsItsChargeCountAndItsWidthSay)
     }
     EXPECT_FALSE(list()->visibleCells().isEmpty());
     Screenshots::saveLightAndDark(tab->view(), QStringLiteral("quote-cards"));
+    list()->selectFirstRow();
+    Screenshots::saveLightAndDark(tab->view(), QStringLiteral("quote-cards-selected"));
+    list()->selectItemsWithRowIDs({}, false);
 
     // A narrower list: every card measured once more, the totals wrapping
     // onto more lines; the same width again measures nothing.
@@ -509,6 +515,47 @@ TEST(QuoteTableCellViewTest, theCardsMoneyLinesFollowTheCreditAndOnlyTheScreenHa
     const QImage print = drawn(false);
     EXPECT_EQ(print.pixelColor(underCorner), QColor(Qt::white));
     EXPECT_EQ(print.pixelColor(2, 2), QColor(Qt::white));
+}
+
+TEST(QuoteTableCellViewTest, theCardsShadowsAreTheSeparatorColoursACurlUnderItsCornersAndAGlowWhenSelected)
+{
+    // A palette whose highlight stands out from its grey separator.
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Highlight, Qt::blue);
+    palette.setColor(QPalette::Shadow, Qt::red);
+    const QSize size(400, 200);
+    const auto drawn = [&](bool screen, bool selected) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        CurledPage::paint(painter, size, palette, screen, selected);
+        return image;
+    };
+    const int m = CurledPage::Margin;
+    const QPoint beside(m - 3, size.height() / 2);
+    const QPoint underCorner(30, size.height() - m + 2);
+    const QPoint underMiddle(size.width() / 2, size.height() - m + 2);
+    const QImage plain = drawn(true, false);
+    // The page is the control background, with no outline.
+    EXPECT_EQ(plain.pixelColor(m, size.height() / 2), QColor(Qt::white));
+    EXPECT_EQ(plain.pixelColor(beside).alpha(), 0);
+    // The shadow curls: darker under the corners than under the middle,
+    // grey as the separator is.
+    const QColor corner = plain.pixelColor(underCorner);
+    EXPECT_GT(corner.alpha(), plain.pixelColor(underMiddle).alpha());
+    EXPECT_TRUE(corner.red() == corner.green() && corner.green() == corner.blue())
+        << corner.name().toStdString();
+    EXPECT_LE(corner.alphaF(), 0.1 + 1e-3);
+    // Selected, the page glows all round in the same grey, not the highlight.
+    const QColor glow = drawn(true, true).pixelColor(beside);
+    EXPECT_GT(glow.alpha(), 0);
+    EXPECT_TRUE(glow.red() == glow.green() && glow.green() == glow.blue()) << glow.name().toStdString();
+    // Printed: neither shadow.
+    const QImage print = drawn(false, true);
+    EXPECT_EQ(print.pixelColor(beside).alpha(), 0);
+    EXPECT_EQ(print.pixelColor(underCorner).alpha(), 0);
 }
 
 } // namespace PatientQuoteListTests
