@@ -14,11 +14,13 @@
 #include "quotes/PatientQuoteViewController.h"
 #include "quotes/QuoteChargePanelController.h"
 #include "quotes/QuoteChargeSummaryTableViewController.h"
+#include "quotes/QuoteRowAnimations.h"
 #include "quotes/QuoteTableCellView.h"
 #include "ui/Window.h"
 #include "uiimages/CurledPage.h"
 #include "uilists/KRTableView.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -459,6 +461,40 @@ TEST_F(PatientQuoteListTest, aChangeOnAnotherWorkstationMeasuresOnlyThatCardAgai
     CORVAN_TRY_COMPARE(list()->items().size(), qsizetype(2));
     CORVAN_TRY_COMPARE(list()->visibleCells().size(), qsizetype(2));
     EXPECT_EQ(list()->onlySelectedQuote().value_or(CorvanQuote()).rowID, quotes.at(0));
+}
+
+TEST_F(PatientQuoteListTest, aNewQuoteFadesAndSlidesInAndADeletedOneFadesAndSlidesOut)
+{
+    const qint32 first = quoteExpiring(QStringLiteral("'2026-06-01'"));
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(list()->items().size(), qsizetype(1), 15000);
+    QuoteRowAnimations *animations = list()->rowAnimations();
+    // The quotes as they first came appeared at once.
+    EXPECT_FALSE(animations->isEntering(rowOf(first).get()));
+    // Another workstation's new quote enters: its card starts faded, above
+    // its place, and ends opaque in it.
+    const qint32 second = quoteExpiring(QStringLiteral("'2026-07-01'"));
+    CORVAN_TRY_VERIFY(rowOf(second) != nullptr);
+    const std::shared_ptr<Row> entering = rowOf(second);
+    EXPECT_TRUE(animations->isEntering(entering.get()));
+    CORVAN_TRY_VERIFY(list()->cellViewForDataObject(entering.get()) != nullptr);
+    QuoteTableCellView *card = list()->cellViewForDataObject(entering.get());
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(card->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_LT(effect->opacity(), 1.0);
+    const int index = int(list()->visibleItems().indexOf(entering));
+    EXPECT_LT(card->y(), list()->tableView()->rowViewportPosition(index));
+    CORVAN_TRY_VERIFY(!animations->isEntering(entering.get()));
+    EXPECT_EQ(card->graphicsEffect(), nullptr);
+    EXPECT_EQ(card->y(), list()->tableView()->rowViewportPosition(index));
+    // Deleted there, its card's picture fades out below its place, then goes.
+    const QRect was = card->geometry();
+    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM quote WHERE row_id = %1").arg(second)));
+    CORVAN_TRY_COMPARE(list()->items().size(), qsizetype(1));
+    ASSERT_EQ(animations->leavingCards().size(), 1);
+    QLabel *picture = animations->leavingCards().first();
+    EXPECT_GE(picture->y(), was.y());
+    CORVAN_TRY_VERIFY(picture->y() > was.y());
+    CORVAN_TRY_VERIFY(animations->leavingCards().isEmpty());
 }
 
 TEST(QuoteTableCellViewTest, theCardsMoneyLinesFollowTheCreditAndOnlyTheScreenHasShadows)
