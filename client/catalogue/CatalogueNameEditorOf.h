@@ -87,8 +87,8 @@ public:
             return true;
         if (!PriceListItemTableViewController::canEditOfficePriceList(true))
             return false;
-        Record edited = *m_record.edited();
-        edited.name = CorvanStringAdditions::corvanNomalizedStringFromString(edited.name);
+        // The name is stored as typed; only its emptiness is judged trimmed.
+        const Record &edited = *m_record.edited();
         CorvanQueries *queries = queriesInstance();
         QDError error;
         const std::optional<Record> stored =

@@ -75,8 +75,8 @@ public:
             return false;
         if (!RecordValidation::validate(m_record))
             return false;
-        Record record = m_record;
-        record.name = CorvanStringAdditions::corvanNomalizedStringFromString(record.name);
+        // The name is stored as typed; only its emptiness is judged trimmed.
+        const Record &record = m_record;
         CorvanQueries *queries = queriesInstance();
         QDError error;
         if (queries && Derived::insert(*queries, record, &error))

@@ -27,3 +27,9 @@ std::optional<CorvanPriceList> PriceListPickerViewController::selectedPriceList(
 {
     return m_list ? m_list->selectedPriceList() : std::nullopt;
 }
+
+void PriceListPickerViewController::selectItemWithRowID(std::optional<qint64> rowID)
+{
+    view();
+    selectRowIDInList(m_list, rowID);
+}

@@ -19,6 +19,9 @@ public:
 
     PriceListTableViewController *priceListTableViewController() const { return m_list; }
     std::optional<CorvanPriceList> selectedPriceList() const;
+    // Selects exactly that price list; none, or one not listed, leaves no
+    // row selected. A list not loaded yet is filled at once first.
+    void selectItemWithRowID(std::optional<qint64> rowID);
 
 signals:
     void selectedPriceListChanged();

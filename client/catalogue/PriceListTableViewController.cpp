@@ -7,6 +7,7 @@
 #include "catalogue/PriceListInsertPanelController.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPrintout.h"
+#include "catalogue/SelectedRowButton.h"
 #include "contacts/ContactListBar.h"
 #include "database/QDTransactionScope.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
@@ -98,7 +99,11 @@ void PriceListTableViewController::loadView()
     m_deleteButton->setObjectName(QStringLiteral("deletePriceListButton"));
     QLayout *layout = view()->layout();
     auto *bottom = qobject_cast<QHBoxLayout *>(layout->itemAt(layout->count() - 1)->layout());
-    m_editButton = new QPushButton(view());
+    // The rename is offered by the selected row itself, at its right end.
+    m_editButton = new SelectedRowButton(this, [this](const KRDataObject &row) {
+        return showAddButton()
+               && !static_cast<const PriceListTableViewController_DataObject &>(row).editButtonHidden();
+    });
     m_editButton->setObjectName(QStringLiteral("renamePriceListButton"));
     m_duplicateButton = new QPushButton(view());
     m_duplicateButton->setObjectName(QStringLiteral("duplicatePriceListButton"));
@@ -107,8 +112,7 @@ void PriceListTableViewController::loadView()
     m_printoutMenu = new QMenu(m_printoutButton);
     m_printoutButton->setMenu(m_printoutMenu);
     if (bottom) {
-        bottom->insertWidget(2, m_editButton);
-        bottom->insertWidget(3, m_duplicateButton);
+        bottom->insertWidget(2, m_duplicateButton);
         bottom->addWidget(m_printoutButton);
     }
     connect(m_addButton, &QPushButton::clicked, this,
@@ -141,12 +145,18 @@ void PriceListTableViewController::loadView()
     updateButtons();
 }
 
+QPushButton *PriceListTableViewController::editButton() const
+{
+    return m_editButton;
+}
+
 void PriceListTableViewController::retitle()
 {
     setColumns(
         {{QStringLiteral("name"), ShortcutListSupport::text(this, "nameLabel"), QStringLiteral("name")}});
     if (m_editButton) {
         m_editButton->setText(ShortcutListSupport::text(this, "editLabel"));
+        m_editButton->follow();
         m_duplicateButton->setText(ShortcutListSupport::text(this, "copy"));
         m_printoutButton->setText(ShortcutListSupport::text(this, "printTitle"));
     }
@@ -159,10 +169,10 @@ void PriceListTableViewController::updateButtons()
     const bool selected = selectedPriceList().has_value();
     const bool mayEdit = PriceListItemTableViewController::canEditOfficePriceList(false);
     const bool edits = showAddButton();
-    for (QPushButton *button : {m_addButton, m_editButton, m_duplicateButton, m_deleteButton})
+    for (QPushButton *button : {m_addButton, m_duplicateButton, m_deleteButton})
         if (button)
             button->setVisible(edits);
-    m_editButton->setEnabled(selected && mayEdit);
+    m_editButton->follow();
     if (m_duplicateButton)
         m_duplicateButton->setEnabled(selected && mayEdit);
     // Lists inside pickers only pick: they do not print either.
@@ -276,8 +286,11 @@ void PriceListTableViewController::showPriceListInsertPanel()
 
 void PriceListTableViewController::showPriceListEditorPopover(QWidget *sender)
 {
-    const std::optional<CorvanPriceList> list = selectedPriceList();
-    if (!sender || !list || !PriceListItemTableViewController::canEditOfficePriceList(true))
+    // The list of the row that holds the sender.
+    const std::shared_ptr<KRDataObject> row =
+        sender ? dataObjectRepresentingTableRowViewOrSubview(sender) : nullptr;
+    const std::optional<CorvanPriceList> list = row ? cast(row)->corvanPriceList() : std::nullopt;
+    if (!list || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
     if (!m_editorPopover)
         m_editorPopover = new PriceListEditorPopoverController(this);

@@ -17,6 +17,7 @@ class KRSortTypeAndOrderPopUpButton;
 class QMenu;
 class TemplatePrintout;
 class QToolButton;
+class SelectedRowButton;
 class QLineEdit;
 class QPushButton;
 
@@ -92,11 +93,12 @@ public:
     QLineEdit *searchField() const { return m_searchField; }
     QPushButton *addButton() const { return m_addButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
-    QPushButton *editButton() const { return m_editButton; }
+    // The selected row's rename button (hidden without a row that offers it).
+    QPushButton *editButton() const;
     QPushButton *duplicateButton() const { return m_duplicateButton; }
 
     // Enables the buttons for the selection and the rights; a list that
-    // offers no add button (inside a picker) only picks, so its add, edit,
+    // offers no add button (inside a picker) only picks, so its add, rename,
     // copy and delete buttons are hidden.
     void updateButtons();
 
@@ -129,6 +131,6 @@ private:
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QPushButton *m_addButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
-    QPushButton *m_editButton = nullptr;
+    SelectedRowButton *m_editButton = nullptr;
     QPushButton *m_duplicateButton = nullptr;
 };

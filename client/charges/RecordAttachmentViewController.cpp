@@ -104,7 +104,9 @@ void Attachments::updateButtons()
         return;
     const bool can = canImportFilesFromFileSystem();
     m_addFilesButton->setEnabled(can);
-    m_addFromChartButton->setEnabled(can && recordPatientID().has_value());
+    // The media picker opens without a record too (for no patient then),
+    // and copies nothing.
+    m_addFromChartButton->setEnabled(true);
 }
 
 void Attachments::recordChanged()
@@ -201,9 +203,9 @@ bool Attachments::importFilesFromFileSystem()
 
 void Attachments::addAttachmentFromMediaView()
 {
-    const std::optional<qint32> patientID = recordPatientID();
-    if (!canImportFilesFromFileSystem() || !patientID)
-        return;
+    // Without a record the picker shows no patient's media, and what is
+    // picked there is not copied.
+    const std::optional<qint32> patientID = hasStoredRecord() ? recordPatientID() : std::nullopt;
     auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
     picker->window();
     // The picker is shared: another screen may have left it to one choice.

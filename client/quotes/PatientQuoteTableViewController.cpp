@@ -9,6 +9,7 @@
 #include "quotes/QuoteChargePanelController.h"
 #include "quotes/QuoteEntryPanelController.h"
 #include "quotes/QuotePrintout.h"
+#include "quotes/QuoteRowAnimations.h"
 #include "quotes/QuoteScreensHost.h"
 #include "quotes/QuoteText.h"
 #include "quotes/QuoteUpdates.h"
@@ -21,6 +22,7 @@
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanQueryAdditions.h"
 
+#include <QAbstractItemModel>
 #include <QBoxLayout>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -58,6 +60,10 @@ QuoteList::PatientQuoteTableViewController(QObject *parent)
     : KRTableViewControllerOf<PatientQuoteTableViewController_DataObject>(parent)
     , m_clock([] { return QDateTime::currentDateTime(); })
 {
+    // Fade, gap and slide down for new rows; fade and slide down for gone
+    // ones.
+    setRowInsertAnimationOptions(35);
+    setRowRemoveAnimationOptions(33);
     m_measureTimer = new QTimer(this);
     m_measureTimer->setSingleShot(true);
     m_measureTimer->setInterval(0);
@@ -118,6 +124,10 @@ void QuoteList::loadView()
     m_measuringCell->ensurePolished();
     table->viewport()->installEventFilter(this);
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &QuoteList::layoutCells);
+    m_animations = new QuoteRowAnimations(table->viewport(), [this] { layoutCells(); });
+    connect(table->model(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { rowsInserted(first, last); });
+    connect(table->model(), &QAbstractItemModel::rowsRemoved, this, [this] { rowsRemoved(); });
     // A new width measures the rows again (the texts wrap otherwise), once
     // the column has followed the view.
     connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
@@ -239,6 +249,7 @@ QList<Predicate> QuoteList::predicateTemplates() const
 void QuoteList::setCurrentPerson(const std::optional<CorvanPerson> &person)
 {
     m_currentPerson = person;
+    m_filled = false;
     CorvanQueries *queries = queriesInstance();
     if (m_chargesQuery)
         disconnect(m_chargesQuery.get(), nullptr, this, nullptr);
@@ -357,6 +368,37 @@ void QuoteList::measurePendingRows()
         m_measureTimer->start();
 }
 
+void QuoteList::rowsInserted(int first, int last)
+{
+    // The patient's quotes as they first come appear at once.
+    if (!m_filled) {
+        m_filled = true;
+        return;
+    }
+    if (!view() || !view()->isVisible())
+        return;
+    QList<const KRDataObject *> rows;
+    const KRDataObjectList &shown = visibleItems();
+    for (int index = std::max(first, 0); index <= last && index < shown.size(); ++index)
+        rows << shown.at(index).get();
+    m_animations->rowsEntering(rows);
+}
+
+void QuoteList::rowsRemoved()
+{
+    if (!m_filled || !view() || !view()->isVisible())
+        return;
+    // The cards still show the rows that went: pictures of them fade.
+    const KRDataObjectList &shown = visibleItems();
+    QList<QWidget *> leaving;
+    for (QuoteTableCellView *cell : visibleCells())
+        if (cell->dataObject() && std::none_of(shown.begin(), shown.end(), [&](const auto &row) {
+                return row.get() == cell->dataObject().get();
+            }))
+            leaving << cell;
+    m_animations->cardsLeaving(leaving);
+}
+
 QuoteTableCellView *QuoteList::newCell()
 {
     auto *cell = new QuoteTableCellView(tableView()->viewport());
@@ -421,12 +463,13 @@ void QuoteList::layoutCells()
         const std::shared_ptr<Row> row = cast(shown.at(index));
         QuoteTableCellView *cell = cellOfRow.value(row.get());
         const bool stale = m_staleCells.remove(row.get());
+        const QRect place(x, table->rowViewportPosition(index), width, table->rowHeight(index));
         if (!cell || !used.contains(cell)) {
             cell = spare.isEmpty() ? newCell() : spare.takeFirst();
-            cell->setGeometry(x, table->rowViewportPosition(index), width, table->rowHeight(index));
+            m_animations->place(cell, row.get(), place);
             cell->setObjectValue(row);
         } else {
-            cell->setGeometry(x, table->rowViewportPosition(index), width, table->rowHeight(index));
+            m_animations->place(cell, row.get(), place);
             if (stale)
                 cell->setObjectValue(row);
         }

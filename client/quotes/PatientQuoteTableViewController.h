@@ -22,6 +22,7 @@ class KRSortTypeAndOrderPopUpButton;
 class QDQuery;
 class QPushButton;
 class QTimer;
+class QuoteRowAnimations;
 class QuotePrintout;
 
 // Every quote of the patient whose chart is open, following the database:
@@ -90,6 +91,8 @@ public:
     // The cards of the rows in view, top to bottom, and the card of a row
     // (none while the row is out of view).
     QList<QuoteTableCellView *> visibleCells() const;
+    // The fading and sliding of new and removed rows.
+    QuoteRowAnimations *rowAnimations() const { return m_animations; }
     QuoteTableCellView *cellViewForDataObject(const KRDataObject *row) const;
     // The height the table gives the shown row: its measured height rounded
     // down, or the table's standard row height until it is measured.
@@ -133,6 +136,9 @@ private:
     void measurePendingRows();
     void layoutCells();
     QuoteTableCellView *newCell();
+    // The rows the table gained or lost: their cards fade and slide.
+    void rowsInserted(int first, int last);
+    void rowsRemoved();
     int cardWidth() const;
     std::shared_ptr<Row> shownRow(int index) const;
 
@@ -160,4 +166,8 @@ private:
     QSet<const KRDataObject *> m_staleCells;
     QTimer *m_measureTimer = nullptr;
     bool m_layingOut = false;
+    // New and removed rows fade and slide, once the patient's quotes first
+    // came (they appear at once).
+    QuoteRowAnimations *m_animations = nullptr;
+    bool m_filled = false;
 };

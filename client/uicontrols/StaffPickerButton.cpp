@@ -22,12 +22,16 @@ void StaffPickerButton::setCurrentStaffRowID(std::optional<qint64> rowID)
     CorvanQueries *queries = queriesInstance();
     if (rowID && queries) {
         m_viewQuery = queries->typedStaffWithRowID(qint32(*rowID), false);
-        m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) { updateTitle(); });
+        m_viewQuery.onUpdate(this, [this](const auto &, const QDError &) {
+            updateTitle();
+            emit currentStaffChanged();
+        });
         m_viewQuery.start();
     } else {
         m_viewQuery = QDTypedQuery<CorvanStaffResult>();
     }
     updateTitle();
+    emit currentStaffChanged();
 }
 
 std::optional<CorvanStaff> StaffPickerButton::currentStaff() const
@@ -38,10 +42,16 @@ std::optional<CorvanStaff> StaffPickerButton::currentStaff() const
     return rows->last()->staff();
 }
 
+void StaffPickerButton::setShowsTitle(bool shows)
+{
+    m_showsTitle = shows;
+    updateTitle();
+}
+
 QString StaffPickerButton::currentButtonTitle() const
 {
     LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings)
+    if (!strings || !m_showsTitle)
         return {};
     const std::optional<CorvanStaff> staff = currentStaff();
     if (!staff)

@@ -22,8 +22,12 @@ public:
     std::optional<qint64> currentStaffRowID() const { return m_currentStaffRowID; }
     // Stores the choice and reads the staff member's row.
     void setCurrentStaffRowID(std::optional<qint64> rowID);
-    // The chosen staff member's row as last read.
+    // The chosen staff member's row as last read (currentStaffChanged tells
+    // each new reading).
     std::optional<CorvanStaff> currentStaff() const;
+    // Without a title the button shows no text at all (a window that has
+    // nobody to choose for yet).
+    void setShowsTitle(bool shows);
     // The label; "name not set" for a staff member without one; "Select
     // Staff" while none is chosen or his row is not read yet.
     QString currentButtonTitle() const override;
@@ -37,6 +41,8 @@ public:
 signals:
     // The user chose (or cleared) the staff member.
     void currentStaffRowIDChanged();
+    // The chosen staff member's row was read again, or the choice changed.
+    void currentStaffChanged();
 
 protected:
     void openPicker(QWidget *anchor) override;
@@ -48,4 +54,5 @@ private:
     QDTypedQuery<CorvanStaffResult> m_viewQuery;
     bool m_showOnlyDoctors = false;
     bool m_showOnlyActiveStaff = false;
+    bool m_showsTitle = true;
 };

@@ -6,9 +6,9 @@ class QPainter;
 class QPalette;
 
 // A card of a tall list drawn as a sheet of paper: the page inset by 16
-// points from the cell's edges, filled with the control background and
-// thinly outlined; on the screen (not in print) it lies on a shadow that
-// curls up under its lower edge and glows when its row is selected.
+// points from the cell's edges, filled with the control background; on the
+// screen (not in print) it lies on a shadow that curls up under its lower
+// edge and glows when its row is selected, both in the separator colour.
 namespace CurledPage {
 
 inline constexpr int Margin = 16;

@@ -34,6 +34,10 @@ public:
     // The record under the property name (an invalid value while there is
     // none); any other key is undefined.
     QVariant value(const QString &key) const override;
+    bool hasProperty(const QString &key) const override
+    {
+        return key == QLatin1String(Derived::PropertyName);
+    }
 
     // Equal when other is an object of this class (or one derived from it)
     // holding an equal record, or when neither holds one.

@@ -20,6 +20,11 @@ bool QDResult::isEqual(const QDResult *other) const
     return this == other;
 }
 
+bool QDResult::hasProperty(const QString &) const
+{
+    return false;
+}
+
 QVariant QDResult::valueForUndefinedKey(const QString &key) const
 {
     const char *mangled = typeid(*this).name();

@@ -31,6 +31,9 @@ public:
     // and export. Classes with properties override it; an unknown key ends in
     // valueForUndefinedKey.
     virtual QVariant value(const QString &key) const;
+    // Whether the class has a property of that name (a screen that takes
+    // rows of any class asks before reading). None here.
+    virtual bool hasProperty(const QString &key) const;
 
     // Whether the other object is of this object's class and holds equal
     // values, so that a list keeps a row whose new result did not change;

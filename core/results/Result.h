@@ -39,6 +39,7 @@ template<class Derived> class Result : public QDResult
 {
 public:
     QVariant value(const QString &key) const override;
+    bool hasProperty(const QString &key) const override { return property(key) != nullptr; }
     bool isEqual(const QDResult *other) const override;
 
     QCborMap archive() const;

@@ -68,6 +68,9 @@ void BillingChargeEntryPanelController::loadWindow()
     QFormLayout *top = newForm();
     m_staffButton = newStaffButton("staffButton", false,
                                    [this](const std::optional<qint32> &id) { setCurrentStaffID(id); });
+    // The charges wait until the chosen staff member's row is read.
+    connect(m_staffButton, &StaffPickerButton::currentStaffChanged, this,
+            &BillingChargeEntryPanelController::changed);
     m_dateButton = newDateButton("datePickerButton", [this](const QDateTime &date) { setDate(date); });
     m_titles = addTitledRows(top, {m_staffButton, m_dateButton});
     layout->addLayout(top);
@@ -104,7 +107,7 @@ void BillingChargeEntryPanelController::loadWindow()
     // The payment received with the charges: any amount but zero, the
     // ledger turns its sign.
     QFormLayout *cash = newForm();
-    m_titles += addTitledRows(cash, newCashFields(true));
+    m_titles += addTitledRows(cash, newCashFields());
     m_totalChargesTitle = new QLabel(panel);
     m_totalChargesLabel = new QLabel(panel);
     m_totalChargesLabel->setObjectName(QStringLiteral("totalChargesLabel"));
@@ -224,6 +227,14 @@ std::optional<qint32> BillingChargeEntryPanelController::currentStaffID() const
     return m_staffID;
 }
 
+std::optional<CorvanStaff> BillingChargeEntryPanelController::currentStaff() const
+{
+    if (!m_staffButton || !m_staffID || m_staffButton->currentStaffRowID() != qint64(*m_staffID))
+        return std::nullopt;
+    const std::optional<CorvanStaff> staff = m_staffButton->currentStaff();
+    return staff && staff->rowID ? staff : std::nullopt;
+}
+
 void BillingChargeEntryPanelController::setCurrentStaffID(const std::optional<qint32> &staffID)
 {
     m_staffID = staffID;
@@ -293,13 +304,13 @@ Decimal BillingChargeEntryPanelController::futureBalance() const
 
 bool BillingChargeEntryPanelController::canEnterCharges() const
 {
-    return fetchedPerson() && m_staffID && m_date.isValid() && m_list && !m_list->items().isEmpty();
+    return fetchedPerson() && currentStaff() && m_date.isValid() && m_list && !m_list->items().isEmpty();
 }
 
 bool BillingChargeEntryPanelController::canEnterCashTransaction() const
 {
     const CorvanPerson *person = fetchedPerson();
-    return person && person->rowID && m_staffID && m_date.isValid() && cashValuesComplete();
+    return person && person->rowID && currentStaff() && m_date.isValid() && cashValuesComplete();
 }
 
 bool BillingChargeEntryPanelController::canAccept() const
@@ -389,6 +400,7 @@ bool BillingChargeEntryPanelController::saveCharges()
         return false;
     const QList<CorvanMetablob> attachments = quoteAttachments();
     const std::optional<qint32> patientID = fetchedPerson()->rowID;
+    const std::optional<qint32> staffID = currentStaff()->rowID;
     const Timestamp date = Timestamp::fromDateTime(m_date);
     QDError error;
     for (const std::shared_ptr<BillingChargeEntryTableViewController::ChargeRow> &row :
@@ -396,7 +408,7 @@ bool BillingChargeEntryPanelController::saveCharges()
         CorvanPatientTransaction charge = row->transaction();
         charge.date = date;
         charge.patientID = patientID;
-        charge.doctorID = m_staffID;
+        charge.doctorID = staffID;
         // The name the product had when it was sold, whatever it is called
         // later.
         // A row's product arrives through its live query; a row saved
@@ -444,9 +456,9 @@ std::optional<CorvanPatientTransaction> BillingChargeEntryPanelController::saveC
     if (!canEnterCashTransaction())
         return std::nullopt;
     // Received money lowers the balance.
-    return insertEntry(
-        cashEntry(fetchedPerson()->rowID, m_staffID, m_cash.amount * DecimalAdditions::corvanNegativeOne()),
-        "payment");
+    return insertEntry(cashEntry(fetchedPerson()->rowID, currentStaff()->rowID,
+                                 m_cash.amount * DecimalAdditions::corvanNegativeOne()),
+                       "payment");
 }
 
 bool BillingChargeEntryPanelController::saveToDatabase()
@@ -504,7 +516,11 @@ void BillingChargeEntryPanelController::showValues()
     showCash();
     QScopedValueRollback<bool> showing(m_showing, true);
     showStaff(m_staffButton, m_staffID);
+    // No staff title while the patient is not read.
+    m_staffButton->setShowsTitle(fetchedPerson() != nullptr);
     m_staffButton->setEnabled(fetchedPerson() != nullptr);
+    // Products are scanned off the shelves: only while stock is on hand.
+    m_scanButton->setEnabled(inventoryHasItems());
     m_dateButton->setDateValue(m_date);
     m_productButton->setVisible(productButtonShown());
     m_toggleProductButtonAction->setChecked(productButtonShown());
@@ -512,5 +528,5 @@ void BillingChargeEntryPanelController::showValues()
     for (QPushButton *button : {m_productButton, m_priceListItemButton, m_packageButton})
         button->setEnabled(patient);
     m_totalChargesLabel->setText(moneyText(totalCharges()));
-    markMissing(m_staffButton, !m_staffID);
+    markMissing(m_staffButton, !currentStaff());
 }

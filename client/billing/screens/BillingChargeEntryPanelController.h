@@ -4,6 +4,7 @@
 #include "billing/screens/BillingChargeEntryTableViewController.h"
 #include "billing/screens/BillingEntryPanel.h"
 #include "records/CorvanQuote.h"
+#include "records/CorvanStaff.h"
 #include "results/CorvanAvailableInventoryCountResult.h"
 #include "results/CorvanProductNotOnPriceListCountResult.h"
 
@@ -49,6 +50,9 @@ public:
     void setCurrentPerson(const std::optional<CorvanPerson> &person) override;
     std::optional<qint32> currentStaffID() const;
     void setCurrentStaffID(const std::optional<qint32> &staffID);
+    // The chosen staff member's row, once read: what the charges are
+    // entered with.
+    std::optional<CorvanStaff> currentStaff() const;
     QDateTime date() const;
     void setDate(const QDateTime &date);
 

@@ -290,9 +290,8 @@ void BillingEntryPanel::showText(QLineEdit *field, const std::optional<QString> 
         field->setText(value.value_or(QString()));
 }
 
-QList<QWidget *> BillingEntryPanel::newCashFields(bool signedAmount)
+QList<QWidget *> BillingEntryPanel::newCashFields()
 {
-    m_cashSigned = signedAmount;
     m_cashCheckBox = new QCheckBox(window());
     m_cashCheckBox->setObjectName(QStringLiteral("cashCheckBox"));
     connect(m_cashCheckBox, &QCheckBox::toggled, this, [this](bool on) {
@@ -302,8 +301,7 @@ QList<QWidget *> BillingEntryPanel::newCashFields(bool signedAmount)
     m_cashTypeButton = newTypeButton(
         "transactionTypeButton", [this](const std::optional<qint32> &type) { setCashTransactionType(type); });
     m_cashAmountField = newMoneyField(
-        "cashAmountField", [this](const std::optional<Decimal> &amount) { setCashAmount(amount); },
-        signedAmount);
+        "cashAmountField", [this](const std::optional<Decimal> &amount) { setCashAmount(amount); }, true);
     m_cashCommentField = newTextField(
         "cashCommentField", [this](const std::optional<QString> &comment) { setCashComment(comment); });
     return {m_cashCheckBox, m_cashTypeButton, m_cashAmountField, m_cashCommentField};

@@ -113,8 +113,8 @@ protected:
     static void showText(QLineEdit *field, const std::optional<QString> &value);
 
     // The payment's check box, type, amount and comment fields, in order;
-    // the amount takes a sign when `signedAmount`.
-    QList<QWidget *> newCashFields(bool signedAmount = false);
+    // the amount takes a sign and is stored as typed.
+    QList<QWidget *> newCashFields();
     KRPopUpButton *cashTypeButton() const { return m_cashTypeButton; }
     void setCashSelected(bool selected);
     bool cashSelected() const { return m_cash.selected; }
@@ -122,11 +122,8 @@ protected:
     void resetCash();
     // A type and an amount the window takes.
     bool cashValuesComplete() const { return m_cash.type && !cashAmountIsMissing(); }
-    // No amount the window takes: zero, or below it for an unsigned amount.
-    bool cashAmountIsMissing() const
-    {
-        return m_cashSigned ? m_cash.amount.isZero() : m_cash.amount <= Decimal();
-    }
+    // No amount the window takes: zero (any other, either sign, is stored).
+    bool cashAmountIsMissing() const { return m_cash.amount.isZero(); }
     // Shows the payment's values; its fields are enabled only while asked for.
     void showCash(const QList<QWidget *> &moreCashFields = {});
     // The payment as a ledger row of the patient, dated now, with the given
@@ -146,7 +143,6 @@ protected:
         std::optional<QString> comment;
     };
     Cash m_cash;
-    bool m_cashSigned = false;
     bool m_showing = false;
     bool m_typing = false;
 

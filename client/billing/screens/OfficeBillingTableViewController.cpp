@@ -577,6 +577,25 @@ void OfficeBillingTableViewController::setCurrentLanguageCode(const QString &lan
     KRTableViewControllerOf::setCurrentLanguageCode(languageCode);
     if (!tableView())
         return;
+    retitleColumns();
+    if (m_resetButton) {
+        m_resetButton->setText(text("reset"));
+        m_editButton->setText(text("editMenuItemTitle"));
+        m_printoutButton->setText(text("printTitle"));
+        m_exportAction->setText(text("exportTableDataMenuItemTitle"));
+    }
+    updateButtonTitles();
+    // The texts of every row in the new language, formatted off the main
+    // thread; meanwhile they are formatted when read.
+    for (const auto &object : items())
+        cast(object)->invalidateCachedTexts();
+    computeCachedTexts();
+}
+
+void OfficeBillingTableViewController::retitleColumns()
+{
+    if (!tableView())
+        return;
     const BillingScreensHost &host = BillingScreensHost::shared();
     setColumns(
         {{QStringLiteral("date"), text("dateLabel"), QStringLiteral("officeDateString")},
@@ -595,18 +614,6 @@ void OfficeBillingTableViewController::setCurrentLanguageCode(const QString &lan
          {QStringLiteral("total"), text("total"), QStringLiteral("officeTotalChargeStringValue")},
          {QStringLiteral("balance"), text("newBalance"), QStringLiteral("officeRunningBalanceStringValue")},
          {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("officeCommentString")}});
-    if (m_resetButton) {
-        m_resetButton->setText(text("reset"));
-        m_editButton->setText(text("editMenuItemTitle"));
-        m_printoutButton->setText(text("printTitle"));
-        m_exportAction->setText(text("exportTableDataMenuItemTitle"));
-    }
-    updateButtonTitles();
-    // The texts of every row in the new language, formatted off the main
-    // thread; meanwhile they are formatted when read.
-    for (const auto &object : items())
-        cast(object)->invalidateCachedTexts();
-    computeCachedTexts();
 }
 
 QList<Predicate> OfficeBillingTableViewController::predicateTemplates() const

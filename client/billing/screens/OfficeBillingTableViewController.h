@@ -107,6 +107,9 @@ public:
     void resetPanel() override;
     void loadSortButton() override { }
     void setCurrentLanguageCode(const QString &languageCode) override;
+    // The column titles, the tax columns named as the office names its
+    // taxes now.
+    void retitleColumns();
     QList<Predicate> predicateTemplates() const override;
 
     QPushButton *staffButton() const { return m_staffButton; }

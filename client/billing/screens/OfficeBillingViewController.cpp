@@ -63,3 +63,10 @@ QList<OfficeSummaryViewController::MoneyLine> OfficeBillingViewController::money
             {taxTitle(1), m_list->totalTax1()},
             {taxTitle(2), m_list->totalTax2()}};
 }
+
+void OfficeBillingViewController::taxNamesChanged()
+{
+    refreshHeader();
+    if (m_list)
+        m_list->retitleColumns();
+}

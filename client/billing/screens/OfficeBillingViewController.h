@@ -22,8 +22,9 @@ public:
 
     void refreshInterface() override;
     void resetPanel() override;
-    // The office renamed a tax: its sum line takes the new name at once.
-    void taxNamesChanged() { refreshHeader(); }
+    // The office renamed a tax: its sum line and its column take the new
+    // name at once.
+    void taxNamesChanged();
 
 protected:
     void loadView() override;

@@ -285,8 +285,12 @@ PatientBillingTableViewController_DataObject::multilineChargesAttrString() const
         lines << *tax2;
     if (const auto units = unitsAttrString())
         lines << *units;
-    // No blank lines above: the cells of a row are centred alike, and
-    // padding would push this one below its neighbours.
+    if (lines.isEmpty())
+        return std::nullopt;
+    // Four lines in all, blank ones on top, so that the charges of every
+    // row stand at the foot of their cell.
+    while (lines.size() < 4)
+        lines.prepend(AttributedString(QStringLiteral(" ")));
     return AttributedString::joinedLines(lines);
 }
 
@@ -301,7 +305,8 @@ std::optional<AttributedString> PatientBillingTableViewController_DataObject::mu
     const std::optional<AttributedString> total = totalChargeAttrString();
     if (!total)
         return std::nullopt;
-    return *total;
+    // A blank line above the total.
+    return AttributedString::joinedLines({AttributedString(QStringLiteral(" ")), *total});
 }
 
 std::optional<QString> PatientBillingTableViewController_DataObject::multilineTotalStringValue() const

@@ -304,7 +304,7 @@ bool ProductReimbursementPanelController::saveRows(QString *refusal)
     product.date = Timestamp::currentLocal();
     if (!insertEntry(product, "product reimbursement"))
         return false;
-    // The money paid back is stored as typed, above zero.
+    // The money paid back is stored as typed, with its sign.
     if (m_cash.selected
         && !insertEntry(cashEntry(fee.patientID, m_cashDoctorID, m_cash.amount), "money reimbursement"))
         return false;

@@ -7,21 +7,44 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDebug>
 #include <QLoggingCategory>
+
+#include <typeinfo>
 
 bool OfficeStatsSearchTableViewController_DataObject::acceptsDataResult(const QDResult &) const
 {
     return true;
 }
 
+namespace {
+
+// The row's value of a statistics property; a row of a class without it
+// shows none, and the log says which row lacks what.
+QVariant axisValue(const QDResult *result, const QString &key)
+{
+    if (!result)
+        return QVariant();
+    if (!result->hasProperty(key)) {
+        qWarning().noquote() << QStringLiteral(
+                                    "Error: OfficeStatsSearchTableViewController_DataObject QDResult "
+                                    "%1, does not have '%2' property")
+                                    .arg(QString::fromLatin1(typeid(*result).name()), key);
+        return QVariant();
+    }
+    return result->value(key);
+}
+
+} // namespace
+
 QVariant OfficeStatsSearchTableViewController_DataObject::xAxisValue() const
 {
-    return dataResult() ? dataResult()->value(QStringLiteral("xAxis")) : QVariant();
+    return axisValue(dataResult().get(), QStringLiteral("xAxis"));
 }
 
 QVariant OfficeStatsSearchTableViewController_DataObject::yAxisValue() const
 {
-    return dataResult() ? dataResult()->value(QStringLiteral("yAxis")) : QVariant();
+    return axisValue(dataResult().get(), QStringLiteral("yAxis"));
 }
 
 bool OfficeStatsSearchTableViewController_DataObject::isDecimal(const QVariant &value)

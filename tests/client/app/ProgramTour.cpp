@@ -88,7 +88,6 @@
 #include "catalogue/PriceListPackagePickerPopoverController.h"
 #include "catalogue/PriceListPackageTableViewController.h"
 #include "catalogue/PriceListPanelController.h"
-#include "catalogue/PriceListPickerPopoverController.h"
 #include "catalogue/PriceListPickerViewController.h"
 #include "catalogue/PriceListTableViewController.h"
 #include "catalogue/ProductEditorPopoverController.h"

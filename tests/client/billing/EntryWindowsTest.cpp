@@ -19,6 +19,7 @@
 #include "billing/screens/ProductReimbursementPanelController.h"
 #include "records/CorvanInventory.h"
 #include "ui/Window.h"
+#include "uicontrols/StaffPickerButton.h"
 #include "uiimages/CorvanColors.h"
 #include "uilists/KRTableView.h"
 
@@ -114,6 +115,8 @@ protected:
         panel->window()->show();
         panel->resetPanel();
         panel->setCurrentPerson(patient());
+        // The charges are entered once the patient's doctor is read.
+        CORVAN_TRY_VERIFY(panel->currentStaff().has_value());
     }
     void TearDown() override
     {
@@ -312,6 +315,9 @@ TEST_F(ChargeEntryTest, theProductButtonTogglesUntilTheProductCountChangesAndThe
     CORVAN_TRY_VERIFY(!product->isHidden());
     EXPECT_TRUE(toggle->isChecked());
 
+    // The scanner is offered while stock is on hand.
+    insert(QStringLiteral("INSERT INTO inventory (product_id) VALUES (%1) RETURNING row_id").arg(productID));
+    CORVAN_TRY_VERIFY(panel->scanButton()->isEnabled());
     ScriptedAlertPresenter alerts;
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     panel->scanButton()->click();
@@ -321,6 +327,37 @@ TEST_F(ChargeEntryTest, theProductButtonTogglesUntilTheProductCountChangesAndThe
         alerts.alerts().first().informativeText,
         QStringLiteral("This functionality requires an barcode scanner API, which we are waiting for."));
     EXPECT_TRUE(list()->items().isEmpty());
+}
+
+TEST_F(ChargeEntryTest, theChargesWaitForTheStaffMembersRowAndItsTitleForThePatient)
+{
+    list()->addPriceListItem(item("30"), 1);
+    ASSERT_TRUE(panel->canAccept());
+    // Another staff member: chosen, but not read yet, nobody enters charges.
+    const qint32 other = qint32(insert(QStringLiteral(
+        "INSERT INTO person (name_first, name_last) VALUES ('Oz', 'Other') RETURNING row_id")));
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active, "
+                                               "is_doctor) VALUES (%1, 'oz', 'Dr Other', true, true)")
+                                    .arg(other)));
+    panel->setCurrentStaffID(other);
+    EXPECT_FALSE(panel->canAccept());
+    EXPECT_FALSE(panel->canEnterCharges());
+    CORVAN_TRY_VERIFY(panel->canAccept());
+    EXPECT_EQ(panel->staffButton()->text(), QStringLiteral("Dr Other"));
+    // Without a patient read the staff button has no title.
+    panel->setCurrentPerson(std::nullopt);
+    CORVAN_TRY_COMPARE(panel->staffButton()->text(), QString());
+    EXPECT_FALSE(panel->canAccept());
+}
+
+TEST_F(ChargeEntryTest, theScannerIsOfferedOnlyWhileStockIsOnHand)
+{
+    CORVAN_TRY_VERIFY(!panel->scanButton()->isEnabled());
+    const qint64 unit = insert(
+        QStringLiteral("INSERT INTO inventory (product_id) VALUES (%1) RETURNING row_id").arg(productID));
+    CORVAN_TRY_VERIFY(panel->scanButton()->isEnabled());
+    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM inventory WHERE row_id = %1").arg(unit)));
+    CORVAN_TRY_VERIFY(!panel->scanButton()->isEnabled());
 }
 
 TEST_F(ChargeEntryTest, aQuotesChargesTakeItsAttachmentsAndTheQuoteGoesOnlyWhenTheUserSaysSo)
@@ -570,10 +607,12 @@ TEST_F(ReimbursementTest, theRemainingUnitsAreProposedAndTheCashFollowsThemUntil
     panel->setCashAmount(money("30"));
     panel->setSelectedUnits(2);
     EXPECT_EQ(panel->cashAmount(), money("30"));
-    for (const char *refused : {"0", "-1"}) {
-        panel->setCashAmount(money(refused));
-        EXPECT_FALSE(panel->canAccept()) << refused;
-    }
+    panel->setCashAmount(money("0"));
+    EXPECT_FALSE(panel->canAccept());
+    // Only zero is refused: a negative amount counts with its sign.
+    panel->setCashAmount(money("-1"));
+    EXPECT_TRUE(panel->canAccept());
+    EXPECT_EQ(panel->futureBalance(), money("-1"));
     panel->setCashAmount(money("90.40"));
     ASSERT_TRUE(panel->canAccept());
     EXPECT_EQ(panel->futureBalance(), money("90.40"));
@@ -585,6 +624,20 @@ TEST_F(ReimbursementTest, theRemainingUnitsAreProposedAndTheCashFollowsThemUntil
         database().scalar(QStringLiteral("SELECT reimburses_id FROM patient_transaction ORDER BY row_id DESC "
                                          "OFFSET 1 LIMIT 1")),
         QString::number(fee));
+    expectLedgerAddsUp();
+}
+
+TEST_F(ReimbursementTest, aNegativeCashAmountIsStoredWithItsSign)
+{
+    panel->setSelectedUnits(1);
+    panel->setAllowCashReimbursement(true);
+    panel->setCashTransactionType(83);
+    panel->cashAmountField()->setText(QStringLiteral("-5.00"));
+    emit panel->cashAmountField()->textEdited(QStringLiteral("-5.00"));
+    EXPECT_EQ(panel->cashAmount(), money("-5"));
+    ASSERT_TRUE(panel->saveToDatabase());
+    EXPECT_TRUE(ledger().endsWith(QStringLiteral("4 -40.00 -5.20 0.00 1\n83 -5.00 0.00 0.00 1")))
+        << ledger().toStdString();
     expectLedgerAddsUp();
 }
 

@@ -113,10 +113,15 @@ TEST_F(LedgerRowsTest, eachKindOfRowShowsItsBilledReceivedTaxesAndTotalAsTheQuer
         EXPECT_TRUE(plain(shown->tax2AttrString()).startsWith(QStringLiteral("Tax2: ")));
         const QStringList lines =
             shown->multilineChargesStringValue().value_or(QString()).split(QLatin1Char('\n'));
-        // The charge lines alone, no blank line pushing them down the cell.
-        EXPECT_EQ(lines.size(), c.chargeLines);
-        EXPECT_EQ(lines.count(QStringLiteral(" ")), 0);
-        EXPECT_EQ(shown->multilineTotalStringValue()->count(QLatin1Char('\n')), 0);
+        // Four lines, the charge lines under blank ones; the total under
+        // one blank line.
+        EXPECT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines.mid(0, 4 - c.chargeLines), QStringList(4 - c.chargeLines, QStringLiteral(" ")));
+        EXPECT_EQ(lines.count(QStringLiteral(" ")), 4 - c.chargeLines);
+        const QStringList total = shown->multilineTotalStringValue()->split(QLatin1Char('\n'));
+        ASSERT_EQ(total.size(), 2);
+        EXPECT_EQ(total.first(), QStringLiteral(" "));
+        EXPECT_TRUE(mark(total.last(), c.total)) << total.last().toStdString();
         const QStringList csv = *shown->csvFriendlyStringData();
         EXPECT_EQ(csv.size(), 9);
         EXPECT_EQ(csv[3], QStringLiteral("Dr Berg"));

@@ -18,7 +18,9 @@
 #include "catalogue/InventoryTableViewController.h"
 #include "support/Decimal.h"
 #include "uilists/KRDataObjectObserver.h"
+#include "uilists/KRTableView.h"
 
+#include <QAbstractItemModel>
 #include <QDateTime>
 #include <QPushButton>
 
@@ -417,6 +419,37 @@ TEST_F(OfficeLedgerTest, theYearStepperMovesTheRangeByWholeYearsWithinItsBounds)
     ledger->selectItemsWithRowIDs({fee}, false);
     CORVAN_TRY_VERIFY(ledger->onlySelectedPatientTransaction().has_value());
     Screenshots::saveLightAndDark(office->view(), QStringLiteral("office-billing"));
+}
+
+// An office whose tax names a test changes.
+struct RenamedTaxesHost : ScriptedBillingScreensHost
+{
+    QString taxName(int tax) const override { return tax == 1 ? tax1 : tax2; }
+    QString tax1 = QStringLiteral("GST"), tax2 = QStringLiteral("PST");
+};
+
+TEST_F(OfficeLedgerTest, aRenamedTaxRetitlesItsColumnAndItsSumAtOnce)
+{
+    RenamedTaxesHost named;
+    named.granted = host.granted;
+    BillingScreensHost::setShared(&named);
+    std::unique_ptr<OfficeBillingViewController> office(create<OfficeBillingViewController>());
+    QAbstractItemModel *model = office->officeBillingTableViewController()->tableView()->model();
+    const auto titles = [&] {
+        QStringList shown;
+        for (int column = 0; column < model->columnCount(); ++column)
+            shown << model->headerData(column, Qt::Horizontal).toString();
+        return shown;
+    };
+    ASSERT_TRUE(titles().contains(QStringLiteral("GST")));
+    named.tax1 = QStringLiteral("HST");
+    named.tax2 = QStringLiteral("QST");
+    office->taxNamesChanged();
+    EXPECT_TRUE(titles().contains(QStringLiteral("HST")) && titles().contains(QStringLiteral("QST")))
+        << titles().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(titles().contains(QStringLiteral("GST")));
+    CORVAN_TRY_VERIFY(office->moneyLineTexts().join(QLatin1Char('|')).contains(QStringLiteral("HST Sum: ")));
+    BillingScreensHost::setShared(&host);
 }
 
 TEST_F(OfficeLedgerTest, theInventoryViewHidesItsBalancesWhileASearchHidesUnits)

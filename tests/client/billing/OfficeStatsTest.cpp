@@ -8,7 +8,9 @@
 #include "ManualClock.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
+#include "TraceCapture.h"
 
+#include "access/CorvanPriceListResult.h"
 #include "billing/stats/BarChartViewController.h"
 #include "billing/stats/OfficeStatsChartViewController.h"
 #include "billing/stats/OfficeStatsSearchTableViewController.h"
@@ -16,6 +18,7 @@
 #include "billing/stats/PieChartViewController.h"
 #include "billing/stats/StatsChartView.h"
 #include "database/QDQuery.h"
+#include "results/CorvanOfficeStatsViewDataForAppointmentsPerYearResult.h"
 #include "support/Decimal.h"
 #include "uilists/KRTableView.h"
 
@@ -32,6 +35,7 @@
 
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 namespace OfficeStatsTests {
 
@@ -144,6 +148,27 @@ TEST_F(OfficeStatsTest, eachCategoryEqualsItsAggregateWithEmptyPeriodsFilled)
     CORVAN_TRY_VERIFY(list->controllerArrangedObjects().isEmpty());
     list->setArgumentString(QStringLiteral("Stat 2"));
     CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 6);
+}
+
+TEST(OfficeStatsRows, aRowWithoutAnAxisShowsNoneAndTheLogSaysWhichPropertyIsMissing)
+{
+    Row point;
+    point.setDataResult(std::make_shared<CorvanOfficeStatsViewDataForAppointmentsPerYearResult>(2024, 7));
+    EXPECT_EQ(point.xAxisValue().toInt(), 2024);
+    EXPECT_EQ(point.yAxisValue().toLongLong(), 7);
+    Row other;
+    other.setDataResult(std::make_shared<CorvanPriceListResult>());
+    TraceCapture trace;
+    EXPECT_FALSE(other.xAxisValue().isValid());
+    EXPECT_FALSE(other.yAxisValue().isValid());
+    const QString log = trace.finish();
+    for (const char *axis : {"xAxis", "yAxis"})
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("Error: OfficeStatsSearchTableViewController_DataObject QDResult ")
+                         + QString::fromLatin1(typeid(CorvanPriceListResult).name())
+                         + QStringLiteral(", does not have '%1' property").arg(QLatin1String(axis))))
+            << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("valueForUndefinedKey"))) << log.toStdString();
 }
 
 TEST_F(OfficeStatsTest, theChartsDrawTheLargestPointsAndTheCaptionGivesTheRest)

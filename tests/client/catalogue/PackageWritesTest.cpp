@@ -608,7 +608,7 @@ TEST_F(PackageWritesTest, groupsAreMadeRenamedAndDeletedWhereTheyAreChosen)
     CORVAN_TRY_VERIFY(!sheet->window()->isVisible());
     CORVAN_TRY_COMPARE(groups->visibleItems().size(), qsizetype(3));
     EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) FROM price_list_package_group WHERE name = "
-                                               "'Orthodontics'")),
+                                               "' Orthodontics '")),
               QStringLiteral("1"));
 
     // The name editor: typed, the name stays over a rename elsewhere.

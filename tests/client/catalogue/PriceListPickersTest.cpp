@@ -12,9 +12,9 @@
 #include "catalogue/PriceListItemPickerPopoverController.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListPanelController.h"
-#include "catalogue/PriceListPickerPopoverController.h"
 #include "catalogue/PriceListPickerViewController.h"
 #include "catalogue/PriceListTableViewController.h"
+#include "ui/KRPopoverController.h"
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
@@ -56,22 +56,24 @@ protected:
 
 TEST_F(PriceListPickersTest, priceListPickerAnswersNoneCancelAndDoubleClicks)
 {
-    auto popover = std::make_unique<PriceListPickerPopoverController>();
-    PriceListPickerViewController *picker = popover->priceListPickerViewController();
-    PriceListTableViewController *list = picker->priceListTableViewController();
+    // Hosted as the item-insert popover hosts it.
+    auto popover = std::make_unique<KRPopoverController>();
+    PriceListPickerViewController *picker = create<PriceListPickerViewController>(popover.get());
+    popover->setPopoverViewController(picker);
 
     // Selected before the list has loaded: it is filled at once.
-    popover->selectItemWithRowID(2);
-    ASSERT_TRUE(popover->selectedPriceList());
-    EXPECT_EQ(popover->selectedPriceList()->name, QStringLiteral("Seniors"));
+    picker->selectItemWithRowID(2);
+    PriceListTableViewController *list = picker->priceListTableViewController();
+    ASSERT_TRUE(picker->selectedPriceList());
+    EXPECT_EQ(picker->selectedPriceList()->name, QStringLiteral("Seniors"));
 
     QList<int> codes;
     std::optional<CorvanPriceList> chosen;
     const auto open = [&](std::optional<qint64> rowID) {
-        popover->selectItemWithRowID(rowID);
+        picker->selectItemWithRowID(rowID);
         popover->popInAttachedToCenterOfView(&anchor, [&](int code) {
             codes.append(code);
-            chosen = code == 1 ? popover->selectedPriceList() : std::nullopt;
+            chosen = code == 1 ? picker->selectedPriceList() : std::nullopt;
         });
     };
     open(2);
@@ -88,7 +90,7 @@ TEST_F(PriceListPickersTest, priceListPickerAnswersNoneCancelAndDoubleClicks)
     EXPECT_EQ(chosen, std::nullopt);
 
     open(999);
-    EXPECT_EQ(popover->selectedPriceList(), std::nullopt);
+    EXPECT_EQ(picker->selectedPriceList(), std::nullopt);
     picker->cancelButton()->click();
     EXPECT_EVENTUALLY_EQ(codes, (QList<int> {1, 1, 0}));
 

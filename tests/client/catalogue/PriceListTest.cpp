@@ -612,20 +612,21 @@ TEST_F(PriceListTest, theRenameKeepsATypedNameOverAChangeElsewhereAndWritesOnlyA
     emit editor->nameField()->textEdited(QStringLiteral("   "));
     EXPECT_FALSE(editor->canAccept());
     EXPECT_FALSE(editor->acceptButton()->isEnabled());
-    emit editor->nameField()->textEdited(QStringLiteral("Basic"));
+    // The name is stored as typed, outer blanks and all.
+    emit editor->nameField()->textEdited(QStringLiteral(" Basic "));
     EXPECT_TRUE(editor->saveChangesToDatabase());
     EXPECT_EQ(database().scalar(
                   QStringLiteral("SELECT name FROM price_list WHERE row_id = %1").arg(*standard.rowID)),
-              QStringLiteral("Basic"));
+              QStringLiteral(" Basic "));
     // Unchanged: nothing written (a refusing trigger would say so).
     CORVAN_TRY_VERIFY(editor->fetchedPriceList()
-                      && editor->fetchedPriceList()->name == QStringLiteral("Basic"));
+                      && editor->fetchedPriceList()->name == QStringLiteral(" Basic "));
     refuse(QStringLiteral("price_list"), QStringLiteral("UPDATE"), QStringLiteral("true"));
     EXPECT_TRUE(editor->saveChangesToDatabase());
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }
 
-TEST_F(PriceListTest, theInsertSheetRefusesABlankNameAndStoresATrimmedOne)
+TEST_F(PriceListTest, theInsertSheetRefusesABlankNameAndStoresItAsTyped)
 {
     auto *sheet = KRWindowController::sharedInstance<PriceListInsertPanelController>();
     follow(sheet);
@@ -637,7 +638,43 @@ TEST_F(PriceListTest, theInsertSheetRefusesABlankNameAndStoresATrimmedOne)
     EXPECT_TRUE(sheet->nameLabelColor().isValid());
     sheet->setName(QStringLiteral(" Evening "));
     EXPECT_TRUE(sheet->saveToDatabase());
-    EXPECT_EQ(count(QStringLiteral("FROM price_list WHERE name = 'Evening'")), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("FROM price_list WHERE name = ' Evening '")), QStringLiteral("1"));
+}
+
+TEST_F(PriceListTest, theSelectedRowOffersItsOwnRenameWhileTheUserMayEdit)
+{
+    lists->view()->resize(360, 240);
+    lists->view()->show();
+    CORVAN_TRY_COMPARE(lists->items().size(), 2);
+    QPushButton *rename = lists->editButton();
+    EXPECT_TRUE(rename->isHidden());
+    const auto rowOfButton = [&]() -> std::optional<qint64> {
+        const auto row = lists->dataObjectRepresentingTableRowViewOrSubview(rename);
+        return row ? row->rowID() : std::nullopt;
+    };
+    for (const CorvanPriceList &chosen : {standard, other}) {
+        SCOPED_TRACE(chosen.name->toStdString());
+        lists->selectItemsWithRowIDs({*chosen.rowID}, false);
+        CORVAN_TRY_VERIFY(rename->isVisible());
+        // The button stands in the chosen row, at its right end.
+        EXPECT_EQ(rowOfButton(), std::optional<qint64>(*chosen.rowID));
+        EXPECT_GT(rename->geometry().center().x(), lists->tableView()->viewport()->width() / 2);
+    }
+    // Without the right, and without a selection, no row offers it.
+    host.granted.editOfficePriceList = false;
+    lists->selectItemsWithRowIDs({*standard.rowID}, false);
+    EXPECT_TRUE(rename->isHidden());
+    host.granted.editOfficePriceList = true;
+    lists->selectItemsWithRowIDs({*other.rowID}, false);
+    EXPECT_TRUE(rename->isVisible());
+    lists->selectItemsWithRowIDs({}, false);
+    EXPECT_TRUE(rename->isHidden());
+    lists->selectItemsWithRowIDs({*other.rowID}, false);
+    // It renames the row that holds it.
+    QTest::mouseClick(rename, Qt::LeftButton);
+    ASSERT_NE(lists->editorPopover(), nullptr);
+    EXPECT_EQ(lists->editorPopover()->currentPriceList()->rowID, other.rowID);
+    lists->editorPopover()->closeWithReturnCode(0);
 }
 
 TEST_F(PriceListTest, theItemEditorTurnsATotalIntoAUnitChargeAndKeepsOnlyTypedFields)

@@ -30,7 +30,6 @@
 #include "catalogue/PriceListPackagePanelController.h"
 #include "catalogue/PriceListPackagePickerPopoverController.h"
 #include "catalogue/PriceListPackageTableViewController.h"
-#include "catalogue/PriceListPickerPopoverController.h"
 #include "catalogue/PriceListPickerViewController.h"
 #include "catalogue/PriceListTableViewController.h"
 #include "catalogue/ProductPanelController.h"

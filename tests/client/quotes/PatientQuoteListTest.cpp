@@ -14,14 +14,19 @@
 #include "quotes/PatientQuoteViewController.h"
 #include "quotes/QuoteChargePanelController.h"
 #include "quotes/QuoteChargeSummaryTableViewController.h"
+#include "quotes/QuoteRowAnimations.h"
 #include "quotes/QuoteTableCellView.h"
 #include "ui/Window.h"
+#include "uiimages/CurledPage.h"
 #include "uilists/KRTableView.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QTest>
 
@@ -374,6 +379,9 @@ TEST_F(PatientQuoteListTest, aCardIsAsTallAsItsChargeCountAndItsWidthSay)
     }
     EXPECT_FALSE(list()->visibleCells().isEmpty());
     Screenshots::saveLightAndDark(tab->view(), QStringLiteral("quote-cards"));
+    list()->selectFirstRow();
+    Screenshots::saveLightAndDark(tab->view(), QStringLiteral("quote-cards-selected"));
+    list()->selectItemsWithRowIDs({}, false);
 
     // A narrower list: every card measured once more, the totals wrapping
     // onto more lines; the same width again measures nothing.
@@ -455,6 +463,40 @@ TEST_F(PatientQuoteListTest, aChangeOnAnotherWorkstationMeasuresOnlyThatCardAgai
     EXPECT_EQ(list()->onlySelectedQuote().value_or(CorvanQuote()).rowID, quotes.at(0));
 }
 
+TEST_F(PatientQuoteListTest, aNewQuoteFadesAndSlidesInAndADeletedOneFadesAndSlidesOut)
+{
+    const qint32 first = quoteExpiring(QStringLiteral("'2026-06-01'"));
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(list()->items().size(), qsizetype(1), 15000);
+    QuoteRowAnimations *animations = list()->rowAnimations();
+    // The quotes as they first came appeared at once.
+    EXPECT_FALSE(animations->isEntering(rowOf(first).get()));
+    // Another workstation's new quote enters: its card starts faded, above
+    // its place, and ends opaque in it.
+    const qint32 second = quoteExpiring(QStringLiteral("'2026-07-01'"));
+    CORVAN_TRY_VERIFY(rowOf(second) != nullptr);
+    const std::shared_ptr<Row> entering = rowOf(second);
+    EXPECT_TRUE(animations->isEntering(entering.get()));
+    CORVAN_TRY_VERIFY(list()->cellViewForDataObject(entering.get()) != nullptr);
+    QuoteTableCellView *card = list()->cellViewForDataObject(entering.get());
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(card->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_LT(effect->opacity(), 1.0);
+    const int index = int(list()->visibleItems().indexOf(entering));
+    EXPECT_LT(card->y(), list()->tableView()->rowViewportPosition(index));
+    CORVAN_TRY_VERIFY(!animations->isEntering(entering.get()));
+    EXPECT_EQ(card->graphicsEffect(), nullptr);
+    EXPECT_EQ(card->y(), list()->tableView()->rowViewportPosition(index));
+    // Deleted there, its card's picture fades out below its place, then goes.
+    const QRect was = card->geometry();
+    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM quote WHERE row_id = %1").arg(second)));
+    CORVAN_TRY_COMPARE(list()->items().size(), qsizetype(1));
+    ASSERT_EQ(animations->leavingCards().size(), 1);
+    QLabel *picture = animations->leavingCards().first();
+    EXPECT_GE(picture->y(), was.y());
+    CORVAN_TRY_VERIFY(picture->y() > was.y());
+    CORVAN_TRY_VERIFY(animations->leavingCards().isEmpty());
+}
+
 TEST(QuoteTableCellViewTest, theCardsMoneyLinesFollowTheCreditAndOnlyTheScreenHasShadows)
 {
     struct Case
@@ -509,6 +551,47 @@ TEST(QuoteTableCellViewTest, theCardsMoneyLinesFollowTheCreditAndOnlyTheScreenHa
     const QImage print = drawn(false);
     EXPECT_EQ(print.pixelColor(underCorner), QColor(Qt::white));
     EXPECT_EQ(print.pixelColor(2, 2), QColor(Qt::white));
+}
+
+TEST(QuoteTableCellViewTest, theCardsShadowsAreTheSeparatorColoursACurlUnderItsCornersAndAGlowWhenSelected)
+{
+    // A palette whose highlight stands out from its grey separator.
+    QPalette palette;
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Highlight, Qt::blue);
+    palette.setColor(QPalette::Shadow, Qt::red);
+    const QSize size(400, 200);
+    const auto drawn = [&](bool screen, bool selected) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        CurledPage::paint(painter, size, palette, screen, selected);
+        return image;
+    };
+    const int m = CurledPage::Margin;
+    const QPoint beside(m - 3, size.height() / 2);
+    const QPoint underCorner(30, size.height() - m + 2);
+    const QPoint underMiddle(size.width() / 2, size.height() - m + 2);
+    const QImage plain = drawn(true, false);
+    // The page is the control background, with no outline.
+    EXPECT_EQ(plain.pixelColor(m, size.height() / 2), QColor(Qt::white));
+    EXPECT_EQ(plain.pixelColor(beside).alpha(), 0);
+    // The shadow curls: darker under the corners than under the middle,
+    // grey as the separator is.
+    const QColor corner = plain.pixelColor(underCorner);
+    EXPECT_GT(corner.alpha(), plain.pixelColor(underMiddle).alpha());
+    EXPECT_TRUE(corner.red() == corner.green() && corner.green() == corner.blue())
+        << corner.name().toStdString();
+    EXPECT_LE(corner.alphaF(), 0.1 + 1e-3);
+    // Selected, the page glows all round in the same grey, not the highlight.
+    const QColor glow = drawn(true, true).pixelColor(beside);
+    EXPECT_GT(glow.alpha(), 0);
+    EXPECT_TRUE(glow.red() == glow.green() && glow.green() == glow.blue()) << glow.name().toStdString();
+    // Printed: neither shadow.
+    const QImage print = drawn(false, true);
+    EXPECT_EQ(print.pixelColor(beside).alpha(), 0);
+    EXPECT_EQ(print.pixelColor(underCorner).alpha(), 0);
 }
 
 } // namespace PatientQuoteListTests

@@ -11,6 +11,7 @@
 #include "blobs/BlobManager.h"
 #include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobPickerPanelController.h"
 #include "quotes/PatientQuoteTableViewController.h"
 #include "quotes/PatientQuoteViewController.h"
 #include "quotes/QuoteAttachmentViewController.h"
@@ -120,6 +121,39 @@ TEST_F(QuoteAttachmentsTest, aDroppedFileLandsOnTheSelectedQuoteOnly)
 
 // The balance above the quotes: the patient's whole ledger, read live,
 // zero without rows or without a patient, red only in credit.
+TEST_F(QuoteAttachmentsTest, withoutOneChosenQuotePatientMediaOpensThePickerForNoPatient)
+{
+    const qint32 first = quote();
+    const qint32 second = quote();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(tab->patientQuoteTableViewController()->items().size(), qsizetype(2),
+                                    15000);
+    auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
+    // Shared with the process's earlier tests, and made for one of them.
+    follow(picker);
+    follow(picker->metablobPickerViewController());
+    for (const QList<qint64> &chosen : {QList<qint64>(), QList<qint64>({first, second})}) {
+        SCOPED_TRACE(chosen.size());
+        tab->patientQuoteTableViewController()->selectItemsWithRowIDs(chosen, false);
+        CORVAN_TRY_VERIFY(!attachments()->currentQuote().has_value());
+        ASSERT_TRUE(attachments()->addFromChartButton()->isEnabled());
+        attachments()->addFromChartButton()->click();
+        CORVAN_TRY_VERIFY(picker->window()->isVisible());
+        // For no patient.
+        EXPECT_FALSE(picker->currentPerson() && picker->currentPerson()->rowID);
+        picker->acceptButton()->click();
+        CORVAN_TRY_VERIFY(!picker->window()->isVisible());
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM quote_attachment")), 0);
+    }
+    // With one chosen quote it opens for its patient.
+    tab->patientQuoteTableViewController()->selectItemsWithRowIDs({second}, false);
+    CORVAN_TRY_VERIFY(attachments()->currentQuote() && attachments()->currentQuote()->rowID == second);
+    attachments()->addFromChartButton()->click();
+    CORVAN_TRY_VERIFY(picker->window()->isVisible());
+    EXPECT_EQ(picker->currentPerson()->rowID, std::optional<qint32>(patientID));
+    picker->cancelButton()->click();
+    CORVAN_TRY_VERIFY(!picker->window()->isVisible());
+}
+
 TEST_F(QuoteAttachmentsTest, theTabShowsThePatientsLedgerBalanceLiveAndRedOnlyInCredit)
 {
     const QString red =
