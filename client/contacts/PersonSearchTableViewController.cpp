@@ -573,10 +573,11 @@ void PersonSearchTableViewController::loadView()
     connect(m_customQueryButton, &QPushButton::clicked, this,
             &PersonSearchTableViewController::showCustomQueryPanel);
     connect(m_staffButton, &QPushButton::clicked, this, [this] {
-        // The doctor filter: the program's staff picker, doctors only, with
-        // "none" clearing the filter.
+        // The doctor filter: the program's staff picker, active doctors
+        // only, with "none" clearing the filter.
         QPointer<PersonSearchTableViewController> self(this);
         StaffPicking::Options options;
+        options.onlyActiveStaff = true;
         options.onlyDoctors = true;
         StaffPicking::pick(m_staffButton, m_currentStaff ? m_currentStaff->rowID : std::nullopt, options,
                            [self](const std::optional<CorvanStaff> &staff) {

@@ -10,6 +10,7 @@
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "ScriptedStaffPicker.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "contacts/PersonPredicateEditorPanelController.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimeZone>
 
@@ -503,6 +505,35 @@ TEST_F(PersonSearchListTest, theDoctorFilterKeepsHisPatientsAndThoseWithoutADoct
     list->setCurrentStaff(std::nullopt);
     list->filterField()->setText(QStringLiteral("other"));
     Screenshots::save(list->view(), QStringLiteral("person-search-list-filtered"));
+}
+
+TEST_F(PersonSearchListTest, theDoctorButtonOffersActiveDoctorsOnlyAndSetsTheFilter)
+{
+    List *list = makeList();
+    CorvanStaff dora;
+    dora.rowID = 7;
+    dora.label = QStringLiteral("Dr Dora");
+    std::optional<qint64> preselected = -1;
+    StaffPicking::Options asked;
+    asked.canSelectNilValue = asked.canCancelValue = false;
+    {
+        ScriptedStaffPicker picker([&](QWidget *, std::optional<qint64> selected,
+                                       StaffPicking::Options options, StaffPicking::Chosen chosen) {
+            preselected = selected;
+            asked = options;
+            chosen(dora);
+        });
+        list->staffButton()->click();
+        // A retired doctor is no filter anyone looks for.
+        EXPECT_TRUE(asked.onlyActiveStaff);
+        EXPECT_TRUE(asked.onlyDoctors);
+        EXPECT_TRUE(asked.canSelectNilValue);
+        EXPECT_TRUE(asked.canCancelValue);
+        EXPECT_EQ(preselected, std::nullopt);
+        EXPECT_EQ(list->staffButton()->text(), QStringLiteral("Dr Dora"));
+        list->staffButton()->click();
+    }
+    EXPECT_EQ(preselected, std::optional<qint64>(7));
 }
 
 TEST_F(PersonSearchListTest, theSavedSearchIsAppliedOnceForItsOwnDatabase)
