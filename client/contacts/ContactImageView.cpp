@@ -22,6 +22,7 @@
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -263,6 +264,16 @@ void ContactImageView::loadImageImageFileFromDataObject(ContactDataObject *dataO
     setContactDateOfBirth(copy ? copy->dateOfBirth : std::nullopt);
     setBestContactDataBlobImageFile(dataObject->bestContactDataBlobImageFile());
     m_sideLoadedContactDataObject = dataObject;
+}
+
+void ContactImageView::officeDefaultsChanged()
+{
+    const quint64 days = PersonSearchHost::shared().defaultBirthdayDayRangeIndicator();
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *view = qobject_cast<ContactImageView *>(widget);
+            view && view->defaultBirthdayDayRangeIndicator() != days)
+            view->setDefaultBirthdayDayRangeIndicator(days);
+    }
 }
 
 void ContactImageView::setDefaultBirthdayDayRangeIndicator(quint64 days)

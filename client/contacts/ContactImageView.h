@@ -92,9 +92,11 @@ public:
 
     // The days before or after a birthday that count as near: the office's
     // setting "KEY_DEFAULT_BIRTHDAY_DAY_RANGE_INDICATOR_PREFERENCE" (10 when
-    // unset), read at set-up; the preferences store sets it on a change.
+    // unset), read at set-up and again by every view when the shell reports
+    // a change of the office defaults (officeDefaultsChanged).
     quint64 defaultBirthdayDayRangeIndicator() const { return m_defaultBirthdayDayRangeIndicator; }
     void setDefaultBirthdayDayRangeIndicator(quint64 days);
+    static void officeDefaultsChanged();
     // The contact's date of birth; decides the birthday overlay.
     const std::optional<QDate> &contactDateOfBirth() const { return m_contactDateOfBirth; }
     void setContactDateOfBirth(const std::optional<QDate> &dateOfBirth);

@@ -5,6 +5,7 @@
 #include "contacts/ContactFlagPanelController.h"
 #include "contacts/ContactInfoPopoverController.h"
 #include "contacts/PersonPictureLoader.h"
+#include "database/QDQuery.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "text/LocalizedStrings.h"
 #include "uiimages/CorvanColors.h"
@@ -297,8 +298,25 @@ void PersonPickerTableViewController::setCurrentLanguageCode(const QString &lang
 {
     KRTableViewControllerOf<PersonPickerTableViewController_DataObject>::setCurrentLanguageCode(languageCode);
     retitle();
-    if (tableView())
-        tableView()->setPlaceholderText(contactCatalogueText("noPatientsFoundLabel"));
+    updatePlaceholder();
+}
+
+void PersonPickerTableViewController::queryDidUpdate(const std::shared_ptr<QDQuery> &query)
+{
+    KRTableViewControllerOf<PersonPickerTableViewController_DataObject>::queryDidUpdate(query);
+    updatePlaceholder();
+}
+
+void PersonPickerTableViewController::updatePlaceholder()
+{
+    // An empty list says "no one found" only once a search has answered: the
+    // opened picker, waiting for a name, says nothing.
+    KRTableView *table = tableView();
+    if (!table)
+        return;
+    const std::shared_ptr<QDQuery> &query = viewQuery();
+    table->setPlaceholderText(query && query->results() ? contactCatalogueText("noPatientsFoundLabel")
+                                                        : QString());
 }
 
 QList<Predicate> PersonPickerTableViewController::predicateTemplates() const
@@ -318,6 +336,7 @@ void PersonPickerTableViewController::applySearchString()
         setViewQuery(queries->typedSearchViewDataWithBeginsWithLastName(m_searchString));
     else
         setViewQuery(std::shared_ptr<QDQuery>());
+    updatePlaceholder();
 }
 
 void PersonPickerTableViewController::retitle()

@@ -58,6 +58,7 @@ public:
     void loadSortButton() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;
+    void queryDidUpdate(const std::shared_ptr<QDQuery> &query) override;
 
     // Opens the flag panel of the row's person as a sheet on the list's
     // window (a click on the row's flag); nothing for an empty row. The
@@ -84,6 +85,7 @@ protected:
 private:
     void applySearchString();
     void retitle();
+    void updatePlaceholder();
 
     QString m_searchString;
     // The persons shown instead of a search, as their brace list of row IDs.

@@ -21,6 +21,7 @@
 #include "ui/PlainToolTip.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uicontrols/KRPopUpButton.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/DragAndDropDataSourceOf.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
@@ -520,6 +521,11 @@ void PersonSearchTableViewController::loadView()
     table->setDropIndicatorShown(true);
     table->setDragDropMode(QAbstractItemView::DragDrop);
     table->setDefaultDropAction(Qt::CopyAction);
+    // The persons leave as vCards: the vCard picture, badged with their
+    // number.
+    table->setDragImageProvider([](const QModelIndexList &rows) {
+        return KRDataToImage::vCardImageForDraggingTotalItems(quint64(rows.size()));
+    });
     setColumns({{QStringLiteral("person"), QString(), QStringLiteral("bigNameString")}});
     setSearchField(m_filterField);
     // Tab runs from the search fields to the list, then on to the bar's
@@ -573,10 +579,11 @@ void PersonSearchTableViewController::loadView()
     connect(m_customQueryButton, &QPushButton::clicked, this,
             &PersonSearchTableViewController::showCustomQueryPanel);
     connect(m_staffButton, &QPushButton::clicked, this, [this] {
-        // The doctor filter: the program's staff picker, doctors only, with
-        // "none" clearing the filter.
+        // The doctor filter: the program's staff picker, active doctors
+        // only, with "none" clearing the filter.
         QPointer<PersonSearchTableViewController> self(this);
         StaffPicking::Options options;
+        options.onlyActiveStaff = true;
         options.onlyDoctors = true;
         StaffPicking::pick(m_staffButton, m_currentStaff ? m_currentStaff->rowID : std::nullopt, options,
                            [self](const std::optional<CorvanStaff> &staff) {
@@ -620,6 +627,7 @@ void PersonSearchTableViewController::setUp()
         return;
     KRTableViewController::setUp();
     m_searchCategoryButton->loadSearchCategoryTypeItems();
+    updateBirthdayDayRange();
     setSearchCategorySelection(Categories::DefaultCategory);
     // The drag types are the data source's; drags to other programs follow
     // canExport.
@@ -1211,6 +1219,19 @@ void PersonSearchTableViewController::exportCSVFile()
 }
 
 // Pictures.
+
+void PersonSearchTableViewController::updateBirthdayDayRange()
+{
+    const quint64 days = PersonSearchHost::shared().defaultBirthdayDayRangeIndicator();
+    if (days == Row::birthdayDayRange())
+        return;
+    Row::setBirthdayDayRange(days);
+    // Every row may change between its photo and the birthday picture; the
+    // photos now wanted are loaded with the next pass.
+    if (KRDataSourceArrayController *model = dataSource(); model && model->rowCount() > 0)
+        emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, 0));
+    m_picturesTimer->start();
+}
 
 void PersonSearchTableViewController::updateVisiblePictures()
 {

@@ -167,6 +167,11 @@ public:
     // patient charts.
     void exportCSVFile();
 
+    // The office's birthday range as the host answers it now: the rows
+    // within it show the birthday picture. The shell calls it when the
+    // office defaults change.
+    void updateBirthdayDayRange();
+
     // Drags of rows out of the list (to other lists of the program: always;
     // to other programs: while canExport).
     bool canExport() const { return m_canExport; }

@@ -35,6 +35,7 @@
 #include "chart/PersonInfoSummaryViewController.h"
 #include "chartexport/ChartExportPanelController.h"
 #include "contacts/ChartMergePanelController.h"
+#include "contacts/ContactImageView.h"
 #include "contacts/ContactPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/PersonSearchTableViewController_DataObject.h"
@@ -211,6 +212,10 @@ void CorvanAppDelegate::applicationDidFinishLaunching()
     step(StartupStep::ApplyAppearance);
     connect(m_preferences, &KRUserDefaultsManager::integerDefaultsChanged, this,
             [this] { setDefaultApplicationAppearance(m_preferences->defaultApplicationAppearance()); });
+    // The contact pictures open anywhere show the birthday within the
+    // office's new range at once.
+    connect(m_preferences, &KRUserDefaultsManager::integerDefaultsChanged, this,
+            &ContactImageView::officeDefaultsChanged);
     setDefaultApplicationAppearance(m_preferences->defaultApplicationAppearance());
 
     step(StartupStep::KeepTextCatalogue);

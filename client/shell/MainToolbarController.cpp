@@ -401,6 +401,8 @@ void MainToolbarController::createScreens()
                 };
                 connect(defaults, &KRUserDefaultsManager::userPreferencesChanged, list, passSavedSearch);
                 connect(defaults, &KRUserDefaultsManager::practiceDataChanged, list, passSavedSearch);
+                connect(defaults, &KRUserDefaultsManager::integerDefaultsChanged, list,
+                        &PersonSearchTableViewController::updateBirthdayDayRange);
             }
             continue;
         }

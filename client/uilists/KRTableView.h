@@ -72,6 +72,7 @@ public:
     // null picture (or no provider): the rows as the table draws them.
     using DragImageProvider = std::function<QImage(const QModelIndexList &rows)>;
     void setDragImageProvider(DragImageProvider provider) { m_dragImageProvider = std::move(provider); }
+    const DragImageProvider &dragImageProvider() const { return m_dragImageProvider; }
 
 signals:
     void tableViewDeleteKeyPressed(KRTableView *tableView);

@@ -4,11 +4,13 @@
 
 #include "ContactScreenTest.h"
 #include "DarkPalette.h"
+#include "InstalledHost.h"
 #include "Screenshots.h"
 #include "blobs/BlobManager.h"
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactImageView.h"
 #include "contacts/ImageFaces.h"
+#include "contacts/PersonSearchHost.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
 #include "records/CorvanPerson.h"
@@ -143,6 +145,26 @@ TEST_F(ContactPictureView, laysTheBirthdayOverTheBlurredPictureWithinTheOfficesR
     view->setDefaultBirthdayDayRangeIndicator(50);
     EXPECT_TRUE(view->birthdayOverlayShown());
     view->setContactDateOfBirth(std::nullopt);
+    EXPECT_FALSE(view->birthdayOverlayShown());
+}
+
+TEST_F(ContactPictureView, followsAChangeOfTheOfficesBirthdayRangeWhileOpen)
+{
+    struct Office : InstalledHost<PersonSearchHost>
+    {
+        quint64 defaultBirthdayDayRangeIndicator() const override { return days; }
+        quint64 days = 10;
+    } office;
+    view->setPaused(true);
+    view->setDefaultBirthdayDayRangeIndicator(10);
+    view->setContactDateOfBirth(QDate::currentDate().addDays(30).addYears(-40));
+    EXPECT_FALSE(view->birthdayOverlayShown());
+    office.days = 45;
+    ContactImageView::officeDefaultsChanged();
+    EXPECT_EQ(view->defaultBirthdayDayRangeIndicator(), 45u);
+    EXPECT_TRUE(view->birthdayOverlayShown());
+    office.days = 10;
+    ContactImageView::officeDefaultsChanged();
     EXPECT_FALSE(view->birthdayOverlayShown());
 }
 

@@ -105,6 +105,13 @@ TEST_F(PersonPickerTest, TypingALastNameFindsPersonsWithoutRegardToCaseAndAccent
     EXPECT_TRUE(list->items().isEmpty());
     EXPECT_EQ(panel->window()->focusWidget(), list->searchTextField());
     EXPECT_EQ(list->searchTextField()->placeholderText(), QStringLiteral("Last Name"));
+    // Waiting for a name is not having found no one.
+    EXPECT_EQ(list->tableView()->placeholderText(), QString());
+    QTest::keyClicks(list->searchTextField(), QStringLiteral("nobodyhere"));
+    CORVAN_TRY_COMPARE(list->tableView()->placeholderText(), QStringLiteral("No Patients Found"));
+    list->searchTextField()->clear();
+    list->setSearchString(QString());
+    EXPECT_EQ(list->tableView()->placeholderText(), QString());
 
     QTest::keyClicks(list->searchTextField(), QStringLiteral("zoe"));
     EXPECT_EQ(list->searchString(), QStringLiteral("zoe"));

@@ -10,22 +10,27 @@
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
+#include "ScriptedStaffPicker.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "contacts/PersonPredicateEditorPanelController.h"
 #include "contacts/PersonSearchCategories.h"
 #include "contacts/PersonSearchHost.h"
 #include "contacts/PersonSearchTableViewController.h"
+#include "contacts/PersonSearchTableViewController_DataObject.h"
 #include "database/QDQuery.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uicontrols/KRPopUpButton.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 
 #include <QFocusFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimeZone>
 
@@ -50,6 +55,7 @@ public:
     std::optional<qint64> lastCurrentPersonRowID() const override { return lastPerson; }
     std::optional<QString> practiceDatabaseUUID() const override { return database; }
     bool isDemo() const override { return demo; }
+    quint64 defaultBirthdayDayRangeIndicator() const override { return birthdayDays; }
     void updateMainViewPersonSelectionTo(const std::optional<CorvanPerson> &person) override
     {
         ++mainViewSelections;
@@ -64,6 +70,7 @@ public:
     std::optional<qint64> lastPerson;
     std::optional<QString> database;
     bool demo = false;
+    quint64 birthdayDays = 10;
     int mainViewSelections = 0;
     std::optional<CorvanPerson> mainViewPerson;
     QList<CorvanPerson> exported;
@@ -503,6 +510,61 @@ TEST_F(PersonSearchListTest, theDoctorFilterKeepsHisPatientsAndThoseWithoutADoct
     list->setCurrentStaff(std::nullopt);
     list->filterField()->setText(QStringLiteral("other"));
     Screenshots::save(list->view(), QStringLiteral("person-search-list-filtered"));
+}
+
+TEST_F(PersonSearchListTest, theDoctorButtonOffersActiveDoctorsOnlyAndSetsTheFilter)
+{
+    List *list = makeList();
+    CorvanStaff dora;
+    dora.rowID = 7;
+    dora.label = QStringLiteral("Dr Dora");
+    std::optional<qint64> preselected = -1;
+    StaffPicking::Options asked;
+    asked.canSelectNilValue = asked.canCancelValue = false;
+    {
+        ScriptedStaffPicker picker([&](QWidget *, std::optional<qint64> selected,
+                                       StaffPicking::Options options, StaffPicking::Chosen chosen) {
+            preselected = selected;
+            asked = options;
+            chosen(dora);
+        });
+        list->staffButton()->click();
+        // A retired doctor is no filter anyone looks for.
+        EXPECT_TRUE(asked.onlyActiveStaff);
+        EXPECT_TRUE(asked.onlyDoctors);
+        EXPECT_TRUE(asked.canSelectNilValue);
+        EXPECT_TRUE(asked.canCancelValue);
+        EXPECT_EQ(preselected, std::nullopt);
+        EXPECT_EQ(list->staffButton()->text(), QStringLiteral("Dr Dora"));
+        list->staffButton()->click();
+    }
+    EXPECT_EQ(preselected, std::optional<qint64>(7));
+}
+
+TEST_F(PersonSearchListTest, theBirthdayPictureFollowsTheOfficesBirthdayRange)
+{
+    TestHost host;
+    const QDate birth = QDate::currentDate().addDays(15).addYears(-40);
+    const qint64 near =
+        insertPerson(QStringLiteral("'Bday', 'Bea', '%1', NULL, NULL").arg(birth.toString(Qt::ISODate)));
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("bday"));
+    ASSERT_TRUE(waitForRows(list, {near}));
+    const auto row = [list] {
+        return std::static_pointer_cast<PersonSearchTableViewController_DataObject>(list->items().first());
+    };
+    EXPECT_FALSE(row()->hasNearbyBirthday()) << "15 days away with the range of 10";
+
+    QSignalSpy repaints(list->dataSource(), &QAbstractItemModel::dataChanged);
+    host.birthdayDays = 20;
+    list->updateBirthdayDayRange();
+    EXPECT_TRUE(row()->hasNearbyBirthday());
+    EXPECT_EQ(row()->contactImage(QImage()), KRDataToImage::defaultThumbnailForBirthday());
+    EXPECT_FALSE(repaints.isEmpty()) << "the rows show the new picture at once";
+
+    host.birthdayDays = 10;
+    list->updateBirthdayDayRange();
+    EXPECT_FALSE(row()->hasNearbyBirthday());
 }
 
 TEST_F(PersonSearchListTest, theSavedSearchIsAppliedOnceForItsOwnDatabase)

@@ -12,6 +12,7 @@
 #include "contacts/PersonPictureLoader.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMimeData>
@@ -137,6 +139,13 @@ TEST_F(PersonSearchPaneTest, dragsCarryThePersonsAndTheirVCard)
     EXPECT_EQ(persons->at(1).nameFirst, QStringLiteral("N001"));
     // The dragged rows became the selection.
     EXPECT_EQ(list->selectedRowIDs().size(), 2);
+    // They are held as the vCard picture badged with their number.
+    const KRTableView::DragImageProvider &dragImage = list->tableView()->dragImageProvider();
+    ASSERT_TRUE(dragImage) << "the drag shows the rows' own cells";
+    const QModelIndexList dragged = list->tableView()->selectionModel()->selectedRows();
+    ASSERT_EQ(dragged.size(), 2);
+    EXPECT_EQ(dragImage(dragged), KRDataToImage::vCardImageForDraggingTotalItems(2));
+    EXPECT_NE(dragImage(dragged), KRDataToImage::vCardImageForDraggingTotalItems(1));
     // The vCard as data and as a file written now, ending in .vcf: one
     // card per person, in the rows' order.
     const QByteArray expected = data->data(List::VCardMimeType);
