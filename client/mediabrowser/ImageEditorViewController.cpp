@@ -27,6 +27,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -211,6 +212,13 @@ void ImageEditorViewController::loadView()
     info->addWidget(m_fileNameField, 1);
     info->addWidget(m_eventDateLabel);
     info->addWidget(m_eventDateButton);
+    m_progress = new QProgressBar(view());
+    m_progress->setObjectName(QStringLiteral("imageEditorProgressIndicator"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedSize(40, 10);
+    m_progress->hide();
+    info->addWidget(m_progress);
     layout->addLayout(info);
 
     m_browser = create<MetablobBrowserViewController>();
@@ -308,6 +316,8 @@ void ImageEditorViewController::setSelectedMetablobDataObject(MetablobDataObject
                                       updateInformation();
                                   }),
                           connect(item, &MetablobDataObject::datesChanged, this,
+                                  &ImageEditorViewController::updateInformation),
+                          connect(item, &MetablobDataObject::downloadingChanged, this,
                                   &ImageEditorViewController::updateInformation)};
         }))
         emit selectedMetablobDataObjectChanged();
@@ -342,6 +352,7 @@ void ImageEditorViewController::updateInformation()
     if (!m_fileNameField->hasFocus())
         m_fileNameField->setText(fileName());
     m_fileNameField->setEnabled(!m_selected.isNull());
+    m_progress->setVisible(isDownloading());
     m_eventDateButton->setText(fileEventDateString());
     const bool hasItem = m_selected && m_selected->fetchedMetablob();
     m_eventDateButton->setEnabled(hasItem);

@@ -4,6 +4,7 @@
 // chosen chart, and loading what is not there.
 
 #include "MediaBrowserTestSupport.h"
+#include "blobs/BlobManager.h"
 #include "Screenshots.h"
 #include "ScriptedSavePanel.h"
 #include "media/KRMetablobManager.h"
@@ -19,7 +20,9 @@
 #include "uilists/SavePanelPresenter.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QImageReader>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -305,6 +308,33 @@ TEST_F(ImageEditor, withoutAnItemThePlaceholderShowsAndZoomKeepsItsBoundsAndTheM
     EXPECT_NEAR(view->panOffset().y(), spareY, 0.5);
     view->zoomImageToFit();
     EXPECT_FALSE(horizontal->isVisibleTo(view) || vertical->isVisibleTo(view));
+}
+
+TEST_F(ImageEditor, theProgressIndicatorShowsWhileThePicturesFileIsOnItsWay)
+{
+    const CorvanPerson ann = storePerson("Ann", "Wait");
+    const qint32 id = importMedia(ann, "far.png", png(quarters(400, 300)));
+    ASSERT_NE(id, 0);
+    // As on a workstation that has never shown the file: it is fetched.
+    source().blobManagerInstance()->removeAllCachedBlobs();
+    QProgressBar *indicator = editor->progressIndicator();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_FALSE(indicator->isVisibleTo(editor->view())) << "nothing selected";
+    struct ShowCounter : QObject
+    {
+        int shown = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            shown += event->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    indicator->installEventFilter(&counter);
+    open(id);
+    EXPECT_GE(counter.shown, 1) << "the file was fetched without a sign";
+    EXPECT_EVENTUALLY(!editor->isDownloading());
+    EXPECT_FALSE(indicator->isVisibleTo(editor->view()));
+    indicator->removeEventFilter(&counter);
 }
 
 TEST_F(ImageEditor, theDateButtonReDatesTheItemAndARefusedReDateIsSaid)
