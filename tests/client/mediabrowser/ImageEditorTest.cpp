@@ -4,9 +4,9 @@
 // chosen chart, and loading what is not there.
 
 #include "MediaBrowserTestSupport.h"
-#include "blobs/BlobManager.h"
 #include "Screenshots.h"
 #include "ScriptedSavePanel.h"
+#include "blobs/BlobManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/ImageEditorPanelController.h"
