@@ -125,6 +125,7 @@ private:
     QToolButton *m_selectButton = nullptr;
     QToolButton *m_cropButton = nullptr;
     QToolButton *m_rotateToolButton = nullptr;
+    QToolButton *m_cropToolButton = nullptr;
     QToolButton *m_annotateButton = nullptr;
     QToolButton *m_rotateLeftButton = nullptr;
     QToolButton *m_rotateRightButton = nullptr;

@@ -134,6 +134,43 @@ TEST_F(ImageEditor, aTurnAndACropAreStoredAsTheEditedVersionAndTheRevertRestores
     EXPECT_TRUE(editor->browserViewController()->metablobDataObjects().isEmpty());
 }
 
+TEST_F(ImageEditor, theCropToolCropsToTheDraggedRectangle)
+{
+    const CorvanPerson ann = storePerson("Ann", "Crop");
+    const qint32 photo = importMedia(ann, "wide.png", png(quarters(80, 40)));
+    open(photo);
+    auto *tool = editor->view()->findChild<QAbstractButton *>(QStringLiteral("cropToolButton"));
+    ASSERT_NE(tool, nullptr);
+    tool->click();
+    EXPECT_EQ(editor->selectedToolMode(), 3);
+    EXPECT_TRUE(tool->isChecked());
+    EXPECT_FALSE(editor->canCrop()) << "the crop button belongs to the select tool";
+
+    // Dragged over the left half (past the bottom edge): that half stays.
+    KRImageEditorView *view = editor->imageView();
+    view->zoomImageToFit();
+    const double zoom = view->zoomFactor();
+    const QPointF origin =
+        QPointF((view->width() - 80 * zoom) / 2.0, (view->height() - 40 * zoom) / 2.0) + view->panOffset();
+    const auto at = [&](double x, double y) { return (origin + QPointF(x, y) * zoom).toPoint(); };
+    QTest::mousePress(view, Qt::LeftButton, {}, at(0.3, 0.3));
+    QTest::mouseMove(view, at(10, 20));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at(19.7, 45));
+    const QImage cropped = view->image();
+    ASSERT_EQ(cropped.size(), QSize(20, 40));
+    EXPECT_EQ(cropped.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(cropped.pixelColor(5, 35), QColor(Qt::blue));
+    EXPECT_TRUE(view->selection().isEmpty());
+
+    // The select tool only marks what is dragged.
+    editor->setSelectedToolMode(1);
+    EXPECT_FALSE(tool->isChecked());
+    QTest::mousePress(view, Qt::LeftButton, {}, view->rect().center() - QPoint(5, 5));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, view->rect().center() + QPoint(5, 5));
+    EXPECT_EQ(view->image().size(), QSize(20, 40));
+    EXPECT_FALSE(view->selection().isEmpty());
+}
+
 TEST_F(ImageEditor, aFreeTurnAndAStrokeAreWrittenIntoTheEditedVersionWhichOpensUnturned)
 {
     const auto near = [](const QColor &a, const QColor &b) {
