@@ -27,6 +27,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
@@ -39,7 +40,7 @@ namespace {
 
 // The editor's tool pictures, drawn in the palette's text colour so that
 // they read in light and dark appearances alike.
-enum class EditorIcon { Move, Select, Crop, RotateLeft, RotateRight, FreeRotate, Annotate };
+enum class EditorIcon { Move, Select, Crop, CropTool, RotateLeft, RotateRight, FreeRotate, Annotate };
 
 QIcon editorIcon(EditorIcon kind, const QColor &color)
 {
@@ -67,6 +68,14 @@ QIcon editorIcon(EditorIcon kind, const QColor &color)
     case EditorIcon::Crop:
         painter.drawPolyline(QPolygon({{12, 4}, {12, 28}, {36, 28}}));
         painter.drawPolyline(QPolygon({{4, 12}, {28, 12}, {28, 36}}));
+        break;
+    case EditorIcon::CropTool:
+        // The crop marks about a dragged frame.
+        painter.drawPolyline(QPolygon({{12, 4}, {12, 28}, {36, 28}}));
+        painter.drawPolyline(QPolygon({{4, 12}, {28, 12}, {28, 36}}));
+        pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawRect(16, 16, 8, 8);
         break;
     case EditorIcon::FreeRotate: {
         // A tilted frame with an arc about its middle.
@@ -178,11 +187,13 @@ void ImageEditorViewController::loadView()
     m_rotateToolButton->setCheckable(true);
     m_annotateButton = toolButton("annotateToolButton");
     m_annotateButton->setCheckable(true);
+    m_cropToolButton = toolButton("cropToolButton");
+    m_cropToolButton->setCheckable(true);
     m_cropButton = toolButton("cropButton");
     m_rotateLeftButton = toolButton("rotateLeftButton");
     m_rotateRightButton = toolButton("rotateRightButton");
     for (QToolButton *button :
-         {m_moveButton, m_selectButton, m_cropButton, m_rotateToolButton, m_annotateButton})
+         {m_moveButton, m_selectButton, m_cropButton, m_rotateToolButton, m_cropToolButton, m_annotateButton})
         tools->addWidget(button);
     tools->addSpacing(12);
     tools->addWidget(m_rotateLeftButton);
@@ -211,6 +222,13 @@ void ImageEditorViewController::loadView()
     info->addWidget(m_fileNameField, 1);
     info->addWidget(m_eventDateLabel);
     info->addWidget(m_eventDateButton);
+    m_progress = new QProgressBar(view());
+    m_progress->setObjectName(QStringLiteral("imageEditorProgressIndicator"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedSize(40, 10);
+    m_progress->hide();
+    info->addWidget(m_progress);
     layout->addLayout(info);
 
     m_browser = create<MetablobBrowserViewController>();
@@ -239,6 +257,7 @@ void ImageEditorViewController::loadView()
     connect(m_moveButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(0); });
     connect(m_selectButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(1); });
     connect(m_rotateToolButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(2); });
+    connect(m_cropToolButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(3); });
     connect(m_annotateButton, &QToolButton::clicked, this, [this] { setSelectedToolMode(4); });
     connect(m_cropButton, &QToolButton::clicked, this, &ImageEditorViewController::crop);
     connect(m_rotateLeftButton, &QToolButton::clicked, this, [this] { rotateImageByAngle(270); });
@@ -282,6 +301,7 @@ void ImageEditorViewController::loadView()
     m_selectButton->setIcon(editorIcon(EditorIcon::Select, iconColor));
     m_cropButton->setIcon(editorIcon(EditorIcon::Crop, iconColor));
     m_rotateToolButton->setIcon(editorIcon(EditorIcon::FreeRotate, iconColor));
+    m_cropToolButton->setIcon(editorIcon(EditorIcon::CropTool, iconColor));
     m_annotateButton->setIcon(editorIcon(EditorIcon::Annotate, iconColor));
     m_rotateLeftButton->setIcon(editorIcon(EditorIcon::RotateLeft, iconColor));
     m_rotateRightButton->setIcon(editorIcon(EditorIcon::RotateRight, iconColor));
@@ -308,6 +328,8 @@ void ImageEditorViewController::setSelectedMetablobDataObject(MetablobDataObject
                                       updateInformation();
                                   }),
                           connect(item, &MetablobDataObject::datesChanged, this,
+                                  &ImageEditorViewController::updateInformation),
+                          connect(item, &MetablobDataObject::downloadingChanged, this,
                                   &ImageEditorViewController::updateInformation)};
         }))
         emit selectedMetablobDataObjectChanged();
@@ -342,6 +364,7 @@ void ImageEditorViewController::updateInformation()
     if (!m_fileNameField->hasFocus())
         m_fileNameField->setText(fileName());
     m_fileNameField->setEnabled(!m_selected.isNull());
+    m_progress->setVisible(isDownloading());
     m_eventDateButton->setText(fileEventDateString());
     const bool hasItem = m_selected && m_selected->fetchedMetablob();
     m_eventDateButton->setEnabled(hasItem);
@@ -362,6 +385,7 @@ void ImageEditorViewController::setSelectedToolMode(int mode)
         m_moveButton->setChecked(mode == 0);
         m_selectButton->setChecked(mode == 1);
         m_rotateToolButton->setChecked(mode == 2);
+        m_cropToolButton->setChecked(mode == 3);
         m_annotateButton->setChecked(mode == 4);
         m_cropButton->setEnabled(canCrop() && !m_imageView->selection().isEmpty());
     }

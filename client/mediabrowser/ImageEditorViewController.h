@@ -15,6 +15,7 @@ class KRImageEditorView;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QSlider;
 class QToolButton;
 
@@ -47,6 +48,8 @@ public:
 
     MetablobBrowserViewController *browserViewController() const { return m_browser; }
     KRImageEditorView *imageView() const { return m_imageView; }
+    // Shown while the selected item's files are on their way.
+    QProgressBar *progressIndicator() const { return m_progress; }
     // The media item being edited: the first selected image of the strip.
     MetablobDataObject *selectedMetablobDataObject() const { return m_selected; }
 
@@ -122,6 +125,7 @@ private:
     QToolButton *m_selectButton = nullptr;
     QToolButton *m_cropButton = nullptr;
     QToolButton *m_rotateToolButton = nullptr;
+    QToolButton *m_cropToolButton = nullptr;
     QToolButton *m_annotateButton = nullptr;
     QToolButton *m_rotateLeftButton = nullptr;
     QToolButton *m_rotateRightButton = nullptr;
@@ -130,6 +134,7 @@ private:
     QLabel *m_eventDateLabel = nullptr;
     QLineEdit *m_fileNameField = nullptr;
     QAbstractButton *m_eventDateButton = nullptr;
+    QProgressBar *m_progress = nullptr;
     QPointer<DatePopoverController> m_datePopover;
     QAbstractButton *m_saveToFileButton = nullptr;
     QAbstractButton *m_saveEditButton = nullptr;

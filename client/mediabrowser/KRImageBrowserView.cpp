@@ -139,6 +139,14 @@ void KRImageBrowserView::applyColors()
     viewport()->update();
 }
 
+void KRImageBrowserView::setCellsStyleMask(quint32 mask)
+{
+    if (mask == m_cellsStyleMask)
+        return;
+    m_cellsStyleMask = mask;
+    viewport()->update();
+}
+
 void KRImageBrowserView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractItemView::focusOutEvent(event);
@@ -784,7 +792,7 @@ void KRImageBrowserView::paintCell(QPainter &painter, const QModelIndex &index, 
         const QRect target(imageArea.left() + (side - fitted.width()) / 2,
                            imageArea.top() + (side - fitted.height()) / 2, fitted.width(), fitted.height());
         // Shadowed cells: a soft offset shade under the picture.
-        if (content)
+        if (content && (m_cellsStyleMask & ShadowedCellStyle))
             painter.fillRect(target.translated(2, 3), QColor(0, 0, 0, 50));
         if (content) {
             // Scaled to the cell once, on the thumbnail threads; until that
@@ -806,6 +814,8 @@ void KRImageBrowserView::paintCell(QPainter &painter, const QModelIndex &index, 
         }
     }
 
+    if (!(m_cellsStyleMask & TitledCellStyle))
+        return;
     const QFont &titleFont = selected ? m_highlightedTitleFont : m_titleFont;
     const QFontMetrics titleMetrics(titleFont);
     const QRect titleRect(cell.left(), imageArea.bottom() + CellPadding, cell.width(), titleMetrics.height());
@@ -823,6 +833,8 @@ void KRImageBrowserView::paintCell(QPainter &painter, const QModelIndex &index, 
     painter.setPen(selected ? m_colors.highlightedTitle : m_colors.title);
     painter.drawText(titleRect, Qt::AlignHCenter | Qt::AlignVCenter, title);
 
+    if (!(m_cellsStyleMask & SubtitledCellStyle))
+        return;
     const QFontMetrics subtitleMetrics(m_subtitleFont);
     const QRect subtitleRect(cell.left(), titleRect.bottom() + 1, cell.width(), subtitleMetrics.height());
     painter.setFont(m_subtitleFont);

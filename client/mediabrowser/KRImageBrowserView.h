@@ -91,6 +91,16 @@ public:
     QSize cellSize() const;
     int cellSpacing() const { return 8; }
 
+    // What a cell draws besides its picture: a shade under it, its title,
+    // its subtitle. Shadowed, titled and subtitled by default.
+    enum CellStyle : quint32 {
+        ShadowedCellStyle = 1,
+        TitledCellStyle = 4,
+        SubtitledCellStyle = 8,
+    };
+    quint32 cellsStyleMask() const { return m_cellsStyleMask; }
+    void setCellsStyleMask(quint32 mask);
+
     // One row scrolled sideways (the image editor's strip) instead of a grid.
     bool singleRow() const { return m_singleRow; }
     void setSingleRow(bool single);
@@ -173,6 +183,7 @@ private:
     bool isSelectable(const QModelIndex &index) const;
 
     quint64 m_colorMode = 0;
+    quint32 m_cellsStyleMask = ShadowedCellStyle | TitledCellStyle | SubtitledCellStyle;
     Colors m_defaultColors;
     Colors m_darkModeColors;
     Colors m_colors;

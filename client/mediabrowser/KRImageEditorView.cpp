@@ -357,12 +357,11 @@ void KRImageEditorView::mousePressEvent(QMouseEvent *event)
         update();
         return;
     case Select:
+    case Crop:
         m_dragging = true;
         m_dragStart = viewToImage(event->position());
         setSelection(QRect());
         return;
-    case Crop:
-        break;
     }
     QWidget::mousePressEvent(event);
 }
@@ -401,6 +400,10 @@ void KRImageEditorView::mouseReleaseEvent(QMouseEvent *event)
     } else if (m_dragging) {
         m_dragging = false;
         setSelection(QRectF(m_dragStart, viewToImage(event->position())).toAlignedRect());
+        // The crop tool crops to what was dragged at once; the select tool
+        // leaves it to the crop button.
+        if (m_toolMode == Crop)
+            crop();
     } else {
         QWidget::mouseReleaseEvent(event);
     }

@@ -77,7 +77,7 @@ public:
     QScrollBar *verticalScrollBar() const { return m_verticalBar; }
 
     // The selection in image pixels (empty: none); set by dragging in the
-    // select tool.
+    // select tool, and in the crop tool, which then crops to it.
     QRect selection() const { return m_selection; }
     void setSelection(const QRect &selection);
     // Crops the picture to the selection; false without one.

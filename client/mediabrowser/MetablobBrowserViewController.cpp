@@ -1189,6 +1189,9 @@ void MetablobBrowserViewController::becomeEditorStrip()
     setAvoidsEmptySelection(true);
     setZoomValue(0.25);
     browserView()->setSingleRow(true);
+    // Small cells without the shade of a print.
+    browserView()->setCellsStyleMask(KRImageBrowserView::TitledCellStyle
+                                     | KRImageBrowserView::SubtitledCellStyle);
     setActionButtonHidden(true);
     setSortButtonHidden(true);
     setZoomSliderHidden(true);

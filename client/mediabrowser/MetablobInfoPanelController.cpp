@@ -5,6 +5,7 @@
 #include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/MetablobItemEdits.h"
 #include "support/PlaceholderFormatter.h"
@@ -101,6 +102,8 @@ void MetablobInfoPanelController::loadWindow()
     m_browser->setZoomValue(double(0.9f));
     m_browser->setViewColorMode(2);
     m_browser->view()->setMinimumWidth(200);
+    m_browser->browserView()->setCellsStyleMask(KRImageBrowserView::TitledCellStyle
+                                                | KRImageBrowserView::SubtitledCellStyle);
     layout->addWidget(m_browser->view(), 1);
 
     auto *details = new QVBoxLayout;

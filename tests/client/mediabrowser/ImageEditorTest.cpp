@@ -6,6 +6,7 @@
 #include "MediaBrowserTestSupport.h"
 #include "Screenshots.h"
 #include "ScriptedSavePanel.h"
+#include "blobs/BlobManager.h"
 #include "media/KRMetablobManager.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/ImageEditorPanelController.h"
@@ -19,7 +20,9 @@
 #include "uilists/SavePanelPresenter.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QImageReader>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -129,6 +132,43 @@ TEST_F(ImageEditor, aTurnAndACropAreStoredAsTheEditedVersionAndTheRevertRestores
     // Closing the window empties the editor.
     panel->closeWithCode(0);
     EXPECT_TRUE(editor->browserViewController()->metablobDataObjects().isEmpty());
+}
+
+TEST_F(ImageEditor, theCropToolCropsToTheDraggedRectangle)
+{
+    const CorvanPerson ann = storePerson("Ann", "Crop");
+    const qint32 photo = importMedia(ann, "wide.png", png(quarters(80, 40)));
+    open(photo);
+    auto *tool = editor->view()->findChild<QAbstractButton *>(QStringLiteral("cropToolButton"));
+    ASSERT_NE(tool, nullptr);
+    tool->click();
+    EXPECT_EQ(editor->selectedToolMode(), 3);
+    EXPECT_TRUE(tool->isChecked());
+    EXPECT_FALSE(editor->canCrop()) << "the crop button belongs to the select tool";
+
+    // Dragged over the left half (past the bottom edge): that half stays.
+    KRImageEditorView *view = editor->imageView();
+    view->zoomImageToFit();
+    const double zoom = view->zoomFactor();
+    const QPointF origin =
+        QPointF((view->width() - 80 * zoom) / 2.0, (view->height() - 40 * zoom) / 2.0) + view->panOffset();
+    const auto at = [&](double x, double y) { return (origin + QPointF(x, y) * zoom).toPoint(); };
+    QTest::mousePress(view, Qt::LeftButton, {}, at(0.3, 0.3));
+    QTest::mouseMove(view, at(10, 20));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at(19.7, 45));
+    const QImage cropped = view->image();
+    ASSERT_EQ(cropped.size(), QSize(20, 40));
+    EXPECT_EQ(cropped.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(cropped.pixelColor(5, 35), QColor(Qt::blue));
+    EXPECT_TRUE(view->selection().isEmpty());
+
+    // The select tool only marks what is dragged.
+    editor->setSelectedToolMode(1);
+    EXPECT_FALSE(tool->isChecked());
+    QTest::mousePress(view, Qt::LeftButton, {}, view->rect().center() - QPoint(5, 5));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, view->rect().center() + QPoint(5, 5));
+    EXPECT_EQ(view->image().size(), QSize(20, 40));
+    EXPECT_FALSE(view->selection().isEmpty());
 }
 
 TEST_F(ImageEditor, aFreeTurnAndAStrokeAreWrittenIntoTheEditedVersionWhichOpensUnturned)
@@ -305,6 +345,33 @@ TEST_F(ImageEditor, withoutAnItemThePlaceholderShowsAndZoomKeepsItsBoundsAndTheM
     EXPECT_NEAR(view->panOffset().y(), spareY, 0.5);
     view->zoomImageToFit();
     EXPECT_FALSE(horizontal->isVisibleTo(view) || vertical->isVisibleTo(view));
+}
+
+TEST_F(ImageEditor, theProgressIndicatorShowsWhileThePicturesFileIsOnItsWay)
+{
+    const CorvanPerson ann = storePerson("Ann", "Wait");
+    const qint32 id = importMedia(ann, "far.png", png(quarters(400, 300)));
+    ASSERT_NE(id, 0);
+    // As on a workstation that has never shown the file: it is fetched.
+    source().blobManagerInstance()->removeAllCachedBlobs();
+    QProgressBar *indicator = editor->progressIndicator();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_FALSE(indicator->isVisibleTo(editor->view())) << "nothing selected";
+    struct ShowCounter : QObject
+    {
+        int shown = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            shown += event->type() == QEvent::Show;
+            return false;
+        }
+    } counter;
+    indicator->installEventFilter(&counter);
+    open(id);
+    EXPECT_GE(counter.shown, 1) << "the file was fetched without a sign";
+    EXPECT_EVENTUALLY(!editor->isDownloading());
+    EXPECT_FALSE(indicator->isVisibleTo(editor->view()));
+    indicator->removeEventFilter(&counter);
 }
 
 TEST_F(ImageEditor, theDateButtonReDatesTheItemAndARefusedReDateIsSaid)

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardItem>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -405,6 +406,70 @@ TEST_F(MediaGrid, colourModesFollowTheAppearanceAndCommandIAsksForInformation)
     QTest::keyClick(view, Qt::Key_I, Qt::ControlModifier);
     ASSERT_EQ(info.size(), 1);
     EXPECT_EQ(info.first().first().value<QList<int>>(), QList<int>({1, 2}));
+}
+
+TEST_F(MediaGrid, aCellDrawsItsShadeAndTextsAsItsStyleSays)
+{
+    const QString path = writeFile(QStringLiteral("shade.png"), png(quarters(120, 120)));
+    ASSERT_FALSE(path.isEmpty());
+    QStandardItemModel model;
+    auto *item = new QStandardItem(QStringLiteral("shade.png"));
+    item->setData(QStringLiteral("Jan 2, 2024"), KRImageBrowserView::ImageSubtitleRole);
+    item->setData(path, KRImageBrowserView::ImagePathRole);
+    item->setData(QStringLiteral("shade-1"), KRImageBrowserView::ImageUIDRole);
+    item->setData(1, KRImageBrowserView::ImageVersionRole);
+    model.appendRow(item);
+    KRImageBrowserView grid;
+    grid.setModel(&model);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.viewport()->repaint();
+    ASSERT_TRUE(CorvanTest::waitFor([&grid] { return !grid.thumbnailForRow(0).isNull(); }, 20000));
+    // The picture as it settles (decoded, then scaled for the cell).
+    const auto settled = [&grid] {
+        QImage last;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QTest::qWait(20);
+            const QImage now = grid.viewport()->grab().toImage();
+            if (now == last)
+                break;
+            last = now;
+        }
+        return last;
+    };
+    const quint32 all = KRImageBrowserView::ShadowedCellStyle | KRImageBrowserView::TitledCellStyle
+                        | KRImageBrowserView::SubtitledCellStyle;
+    ASSERT_EQ(grid.cellsStyleMask(), all);
+    const QImage full = settled();
+    struct Case
+    {
+        quint32 mask;
+        bool shaded;
+        const char *what;
+    };
+    for (const Case &c :
+         {Case {KRImageBrowserView::TitledCellStyle | KRImageBrowserView::SubtitledCellStyle, false,
+                "no shade"},
+          Case {KRImageBrowserView::ShadowedCellStyle | KRImageBrowserView::SubtitledCellStyle, true,
+                "no title"}}) {
+        grid.setCellsStyleMask(c.mask);
+        const QImage drawn = settled();
+        ASSERT_EQ(drawn.size(), full.size());
+        int lighter = 0;
+        int darker = 0;
+        for (int y = 0; y < full.height(); ++y)
+            for (int x = 0; x < full.width(); ++x) {
+                const int before = qGray(full.pixel(x, y));
+                const int now = qGray(drawn.pixel(x, y));
+                lighter += now > before;
+                darker += now < before;
+            }
+        EXPECT_GT(lighter, 0) << c.what << ": something drawn is gone";
+        if (!c.shaded) {
+            EXPECT_EQ(darker, 0) << c.what << ": only the shade goes";
+        }
+    }
 }
 
 TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
