@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include <filesystem>
+#include <system_error>
+
 #include <sys/stat.h>
 
 namespace {
@@ -155,8 +158,10 @@ void BlobManager::removeAllCachedBlobs()
     const QString blobs = blobsDirectoryPath();
     if (blobs.isEmpty() || !QFileInfo::exists(blobs))
         return;
-    if (!BlobItems::removeItem(blobs))
-        qWarning("Could not remove the cache directory with error: %s", qPrintable(blobs));
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(blobs).toStdString()), error);
+    if (error)
+        qWarning("Could not remove the cache directory with error: %s", error.message().c_str());
     std::lock_guard lock(m_cachedURLsMutex);
     m_cachedURLs.clear();
 }

@@ -194,32 +194,39 @@ void HTTPBlob::downloadFinished(QNetworkReply *reply)
     reply->deleteLater();
     if (reply != m_downloadTask)
         return;
-    if (reply->error() != QNetworkReply::NoError) {
+    // The listener may let go of this handle when it is told.
+    const std::shared_ptr<Blob> keepAlive = shared_from_this();
+    const QNetworkReply::NetworkError error = reply->error();
+    // An error page is no document, but its server still answered, and its
+    // date serves the check of this computer's clock as well as any other.
+    const bool serverAnswered =
+        error == QNetworkReply::NoError
+        || (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    const QByteArray dateHeader = serverAnswered ? reply->rawHeader("Date") : QByteArray();
+    const QUrl replyURL = reply->url();
+    if (error != QNetworkReply::NoError) {
         qWarning("Connection failed! Error - %s %s", qPrintable(reply->errorString()),
-                 qPrintable(reply->url().toString()));
+                 qPrintable(replyURL.toString()));
         setStatus(BlobStatusAborted);
         m_cachedURL.clear();
         dropDownload();
         m_createdURL.clear();
-        notifyListener();
-        return;
-    }
-
-    // Finish: the file replaces whatever was at its place, as a whole.
-    if (m_file && m_file->isOpen())
-        m_file->write(reply->readAll());
-    const bool written = m_file && m_file->isOpen() && m_file->commit();
-    if (written) {
-        m_cachedURL = m_createdURL;
-        setStatus(BlobStatusLoaded);
     } else {
-        m_cachedURL.clear();
-        setStatus(BlobStatusAborted);
+        // Finish: the file replaces whatever was at its place, as a whole.
+        if (m_file && m_file->isOpen())
+            m_file->write(reply->readAll());
+        const bool written = m_file && m_file->isOpen() && m_file->commit();
+        if (written) {
+            m_cachedURL = m_createdURL;
+            setStatus(BlobStatusLoaded);
+        } else {
+            m_cachedURL.clear();
+            setStatus(BlobStatusAborted);
+        }
+        dropDownload();
+        m_createdURL.clear();
     }
-    const QByteArray dateHeader = reply->rawHeader("Date");
-    const QUrl replyURL = reply->url();
-    dropDownload();
-    m_createdURL.clear();
     notifyListener();
 
     // The server's clock, for the check of this computer's.

@@ -554,6 +554,19 @@ TEST_F(BlobManagerTest, theCacheIsConfiguredOnceBothNamesAndASessionAreKnownAndK
     EXPECT_TRUE(QFileInfo::exists(root + "/I-2/Databases/D-x/Blobs/6/kept.pdf"));
     EXPECT_TRUE(QFileInfo(root + "/I-1/Databases/D-new/Blobs/-Tmp-").isDir());
 
+    // Emptying the cache waits for the configuration, and then takes this
+    // database's blobs only.
+    BlobManager unconfigured;
+    unconfigured.setCacheIdentifier(QStringLiteral("com.corvan.Workstation3"), QStringLiteral("I-2"),
+                                    QStringLiteral("D-x"));
+    unconfigured.removeAllCachedBlobs();
+    EXPECT_TRUE(QFileInfo::exists(root + "/I-2/Databases/D-x/Blobs/6/kept.pdf"));
+    ASSERT_TRUE(writeFile(root + "/I-1/Databases/D-new/Blobs/7/scan.pdf", "scan"));
+    third.removeAllCachedBlobs();
+    EXPECT_FALSE(QFileInfo::exists(root + "/I-1/Databases/D-new/Blobs"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/I-2/Databases/D-x/Blobs/6/kept.pdf"));
+    unconfigured.reset();
+
     // A name that would leave its folder counts as missing.
     BlobManager fourth;
     fourth.setCacheIdentifier(QStringLiteral("X"), QStringLiteral(".."), QStringLiteral("D"));

@@ -70,8 +70,8 @@ private:
         if (path == QLatin1String("/redirect")) {
             socket->write("HTTP/1.1 302 Found\r\nLocation: /files/final.txt\r\nContent-Length: 0\r\n\r\n");
         } else if (path == QLatin1String("/missing.pdf")) {
-            socket->write(
-                "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
+            socket->write("HTTP/1.1 404 Not Found\r\n" + dateLine
+                          + "Content-Length: 9\r\nConnection: close\r\n\r\nnot found");
             socket->disconnectFromHost();
         } else if (path == QLatin1String("/nolength")) {
             // The body in two parts, the second a moment later.
@@ -188,7 +188,10 @@ TEST_F(HTTPBlobTest, failuresAndTimeOutsEndAsAbortedAndAnUnansweredProbeEndsSile
     processEventsFor(2500);
     EXPECT_EQ(silent->status(), BlobStatusUnknown);
     EXPECT_EQ(listener.count(silent.get()), 0);
-    EXPECT_TRUE(delegate.dates.isEmpty());
+    // The error page's server answered with its clock; the stalled and the
+    // silent one gave none.
+    ASSERT_EQ(delegate.dates.size(), 1);
+    EXPECT_EQ(delegate.urls.first(), server.url(QStringLiteral("/missing.pdf")));
 
     // A host that refuses the connection: no reply, nothing further.
     std::shared_ptr<HTTPBlob> refused = manager.blobWithURL(QUrl("http://127.0.0.1:1/file"));

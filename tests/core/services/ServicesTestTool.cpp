@@ -91,7 +91,8 @@ int main(int argc, char **argv)
         return 0;
     }
     std::fprintf(stderr,
-                 "usage: %s file-operations <log> | temporary-directory [crash | wait] | launch-privileged <tool> <log>\n",
+                 "usage: %s file-operations <log> | temporary-directory [crash | wait] | launch-privileged "
+                 "<tool> <log>\n",
                  argv[0]);
     return 2;
 }
