@@ -303,7 +303,9 @@ QString KRAddressBookConversions::bestNameLabelForPerson(const ABPerson &person)
 
 std::optional<QStringList> KRAddressBookConversions::emailAddressesForPerson(const ABPerson &person) const
 {
-    if (!person.emails)
+    // The contact store answers none for a contact without any address, as
+    // for one whose list was never read.
+    if (!person.emails || (m_store == Store::ContactStore && person.emails->isEmpty()))
         return std::nullopt;
     QStringList addresses;
     for (const ABLabeledValue<QString> &email : *person.emails) {

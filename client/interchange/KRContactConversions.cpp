@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QLoggingCategory>
 
-// Every label lookup is logged; a debugging aid, off unless asked for.
+// Every label lookup is logged to the system log (the text found, its key and
+// the language folder it came from), so that a wrong label in a card or a
+// contact list can be traced to its table; the category can be silenced.
 Q_LOGGING_CATEGORY(lcContactStoreLabels, "corvan.interchange.contactstorelabels", QtInfoMsg)
 
 KRContactConversions &KRContactConversions::sharedInstance()
@@ -87,7 +89,7 @@ QString KRContactConversions::localizedStringForKey(const QString &key, const QS
     if (!bundle)
         return fallback;
     const QString text = bundle->localizedString(key, fallback);
-    qCDebug(lcContactStoreLabels).noquote()
+    qCInfo(lcContactStoreLabels).noquote()
         << QStringLiteral("LocalizedString %1, forKey: %2 laguageCode: %3").arg(text, key, code);
     return text;
 }

@@ -171,7 +171,9 @@ void VCardConversionPanelController::resetPanel()
     m_progressValue = 0;
     m_progressMessage.clear();
     if (m_progressBar) {
-        m_progressBar->setRange(0, 0);
+        // Indeterminate and still: a bar without a range would keep moving
+        // while nothing runs.
+        m_progressBar->setRange(0, 1);
         m_progressBar->setValue(0);
         m_progressBar->update();
         m_messageField->clear();

@@ -672,6 +672,13 @@ TEST(ContactStoreConversions, LabelsTypesAndTrimmingFollowTheStore)
     EXPECT_FALSE(c.corvanDetailsFromABPerson<CorvanSupplierMessaging>(bare));
     EXPECT_FALSE(
         KRAddressBookConversions::sharedInstance().corvanDetailsFromABPerson<CorvanSupplierEmail>(bare));
+    // Its e-mail addresses: none for an empty list, the values as stored
+    // otherwise, empty ones left out.
+    ABPerson noAddresses, addresses;
+    noAddresses.emails = ABMultiValue<QString>();
+    addresses.emails = ABMultiValue<QString> {{kCNLabelWork, u" a@b "_qs}, {kCNLabelHome, u""_qs}};
+    EXPECT_FALSE(c.emailAddressesForCNContact({noAddresses, {}}));
+    EXPECT_EQ(c.emailAddressesForCNContact({addresses, {}}), QStringList {u" a@b "_qs});
 }
 
 TEST(ContactStoreConversions, KnownLabelsAreNamedInTheLanguageAskedForWithFallbacks)
