@@ -141,10 +141,12 @@ void MetablobInfoPanelController::loadWindow()
             details->addSpacing(8);
     }
     m_tagsPane = MediaBrowserHost::shared().makeMetablobTagsPane(this);
-    if (m_tagsPane && m_tagsPane->view())
+    if (m_tagsPane && m_tagsPane->view()) {
+        details->addSpacing(8);
         details->addWidget(m_tagsPane->view(), 1);
-    else
+    } else {
         details->addStretch(1);
+    }
     m_discardButton = new QPushButton(panel);
     m_discardButton->setObjectName(QStringLiteral("discardEditedFileDataButton"));
     details->addWidget(m_discardButton, 0, Qt::AlignRight);

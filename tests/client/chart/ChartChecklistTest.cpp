@@ -19,6 +19,7 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableViewControllerOf.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -281,6 +282,10 @@ TEST_F(ChartChecklistTest, TheInformationWindowListsTheSelectedItemsDiagnosesAnd
     auto *pane = dynamic_cast<MetablobDiagnosisProductPane *>(panel->tagsPane());
     ASSERT_NE(pane, nullptr);
     ASSERT_TRUE(pane->view()->isVisibleTo(panel->window()));
+    QStringList titles;
+    for (const QLabel *label : pane->view()->findChildren<QLabel *>())
+        titles << label->text();
+    EXPECT_TRUE(titles.contains("Diagnosis") && titles.contains("Product")) << titles.join(", ").toStdString();
     MetablobDiagnosisTableViewController *diagnoses = pane->controller()->metablobDiagnosisTableViewController();
     MetablobProductTableViewController *products = pane->controller()->metablobProductTableViewController();
     const auto names = [](KRTableViewController *list, const char *key) {
