@@ -59,8 +59,10 @@ void MetablobDiagnosisProductViewController::setCurrentLanguageCode(const QStrin
     LocalizedStrings *strings = sharedLocalizedStrings();
     if (!strings || !m_diagnosisTitle)
         return;
-    m_diagnosisTitle->setText(strings->localizedStringForProperty(QStringLiteral("diagnosisLabel"), languageCode));
-    m_productTitle->setText(strings->localizedStringForProperty(QStringLiteral("productHeaderTitle"), languageCode));
+    m_diagnosisTitle->setText(
+        strings->localizedStringForProperty(QStringLiteral("diagnosisLabel"), languageCode));
+    m_productTitle->setText(
+        strings->localizedStringForProperty(QStringLiteral("productHeaderTitle"), languageCode));
 }
 
 void MetablobDiagnosisProductViewController::setCurrentMetablob(const std::optional<CorvanMetablob> &metablob)

@@ -8,8 +8,8 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/PDFEditorThumbnailViiew.h"
 #include "text/LocalizedStrings.h"
-#include "ui/CenteringScrollView.h"
 #include "ui/AlertPresenter.h"
+#include "ui/CenteringScrollView.h"
 #include "ui/Window.h"
 
 #include <QCoreApplication>

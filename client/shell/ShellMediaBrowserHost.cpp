@@ -19,7 +19,8 @@ std::unique_ptr<MediaBrowserHost::ContactPane> ShellMediaBrowserHost::makeSmallC
     return std::make_unique<SmallContactPane>(owner);
 }
 
-std::unique_ptr<MediaBrowserHost::MetablobTagsPane> ShellMediaBrowserHost::makeMetablobTagsPane(QObject *owner)
+std::unique_ptr<MediaBrowserHost::MetablobTagsPane>
+ShellMediaBrowserHost::makeMetablobTagsPane(QObject *owner)
 {
     return std::make_unique<MetablobDiagnosisProductPane>(owner);
 }

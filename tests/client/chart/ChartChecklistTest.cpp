@@ -4,6 +4,7 @@
 // picker hooks hand the checked row IDs back.
 
 #include "ChartScreenTest.h"
+#include "InstalledHost.h"
 #include "Screenshots.h"
 #include "chart/ChartPickers.h"
 #include "chart/MetablobChecklistPickers.h"
@@ -11,7 +12,6 @@
 #include "chart/MetablobDiagnosisProductPane.h"
 #include "chart/MetablobDiagnosisProductViewController.h"
 #include "chart/MetablobProductPickerPopoverController.h"
-#include "InstalledHost.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/MetablobInfoPanelController.h"
@@ -285,8 +285,10 @@ TEST_F(ChartChecklistTest, TheInformationWindowListsTheSelectedItemsDiagnosesAnd
     QStringList titles;
     for (const QLabel *label : pane->view()->findChildren<QLabel *>())
         titles << label->text();
-    EXPECT_TRUE(titles.contains("Diagnosis") && titles.contains("Product")) << titles.join(", ").toStdString();
-    MetablobDiagnosisTableViewController *diagnoses = pane->controller()->metablobDiagnosisTableViewController();
+    EXPECT_TRUE(titles.contains("Diagnosis") && titles.contains("Product"))
+        << titles.join(", ").toStdString();
+    MetablobDiagnosisTableViewController *diagnoses =
+        pane->controller()->metablobDiagnosisTableViewController();
     MetablobProductTableViewController *products = pane->controller()->metablobProductTableViewController();
     const auto names = [](KRTableViewController *list, const char *key) {
         QStringList result;
@@ -307,8 +309,8 @@ TEST_F(ChartChecklistTest, TheInformationWindowListsTheSelectedItemsDiagnosesAnd
     };
     const auto showsTagsOf = [&](int item) {
         return waitFor([&] {
-            return names(diagnoses, "diagnosisNameString") == expected(item).first &&
-                   names(products, "productNameString") == expected(item).second;
+            return names(diagnoses, "diagnosisNameString") == expected(item).first
+                   && names(products, "productNameString") == expected(item).second;
         });
     };
     EXPECT_TRUE(showsTagsOf(shown)) << names(diagnoses, "diagnosisNameString").join(", ").toStdString();

@@ -242,7 +242,8 @@ TEST_F(MediaInfo, aClickBesideTheNameFieldRenamesTheItem)
         [this, id] {
             return scalar(QStringLiteral("SELECT b.file_name FROM metablob m JOIN blob b "
                                          "ON b.row_id = m.file_data_blob_id WHERE m.row_id = %1")
-                              .arg(id)) == QStringLiteral("clicked beside.png");
+                              .arg(id))
+                   == QStringLiteral("clicked beside.png");
         },
         20000));
     EXPECT_TRUE(alerts->alerts().isEmpty());
