@@ -3,12 +3,17 @@
 #include "chart/MetablobDiagnosisTableViewController.h"
 #include "chart/MetablobProductTableViewController.h"
 
+#include "text/LocalizedStrings.h"
+#include "ui/PlainLabels.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QVBoxLayout>
+
+#include <utility>
 
 MetablobDiagnosisProductViewController::MetablobDiagnosisProductViewController(QObject *parent)
     : KRViewController(parent)
@@ -29,9 +34,13 @@ void MetablobDiagnosisProductViewController::loadView()
     m_productViewSpace = new QWidget(view);
     layout->addWidget(m_diagnosisViewSpace, 1);
     layout->addWidget(m_productViewSpace, 1);
-    for (QWidget *space : {m_diagnosisViewSpace, m_productViewSpace}) {
+    m_diagnosisTitle = plainLabel(view);
+    m_productTitle = plainLabel(view);
+    for (auto [space, title] : {std::pair {m_diagnosisViewSpace, m_diagnosisTitle},
+                                std::pair {m_productViewSpace, m_productTitle}}) {
         auto *spaceLayout = new QVBoxLayout(space);
         spaceLayout->setContentsMargins(0, 0, 0, 0);
+        spaceLayout->addWidget(title);
     }
     m_diagnoses = create<MetablobDiagnosisTableViewController>();
     m_diagnoses->setParent(this);
@@ -39,8 +48,21 @@ void MetablobDiagnosisProductViewController::loadView()
     m_products = create<MetablobProductTableViewController>();
     m_products->setParent(this);
     m_productViewSpace->layout()->addWidget(m_products->view());
+    setCurrentLanguageCode(currentLanguageCode());
     // What the view needs beside the lists' own height.
     m_minHeight = qMax(40.0, double(view->sizeHint().height() - m_diagnosisViewSpace->sizeHint().height()));
+}
+
+void MetablobDiagnosisProductViewController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRViewController::setCurrentLanguageCode(languageCode);
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    if (!strings || !m_diagnosisTitle)
+        return;
+    m_diagnosisTitle->setText(
+        strings->localizedStringForProperty(QStringLiteral("diagnosisLabel"), languageCode));
+    m_productTitle->setText(
+        strings->localizedStringForProperty(QStringLiteral("productHeaderTitle"), languageCode));
 }
 
 void MetablobDiagnosisProductViewController::setCurrentMetablob(const std::optional<CorvanMetablob> &metablob)

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QLabel;
+
 // The two lists side by side; as tall as the taller list needs, never
 // lower than its designed height.
 class MetablobDiagnosisProductViewController : public KRViewController
@@ -28,12 +30,17 @@ public:
     double minHeight() const { return m_minHeight; }
     double bestHeight() const;
 
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
 protected:
     void loadView() override;
 
 private:
     QWidget *m_diagnosisViewSpace = nullptr;
     QWidget *m_productViewSpace = nullptr;
+    // What each list holds, above it.
+    QLabel *m_diagnosisTitle = nullptr;
+    QLabel *m_productTitle = nullptr;
     QPointer<MetablobDiagnosisTableViewController> m_diagnoses;
     QPointer<MetablobProductTableViewController> m_products;
     double m_minHeight = 40.0;

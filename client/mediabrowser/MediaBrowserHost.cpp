@@ -3,3 +3,5 @@
 MediaBrowserHost::~MediaBrowserHost() = default;
 
 MediaBrowserHost::ContactPane::~ContactPane() = default;
+
+MediaBrowserHost::MetablobTagsPane::~MetablobTagsPane() = default;

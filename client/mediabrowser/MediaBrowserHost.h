@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CorvanGrouping.h"
+#include "records/CorvanMetablob.h"
 #include "records/CorvanPatientMedia.h"
 #include "records/CorvanPerson.h"
 #include "ui/SharedHost.h"
@@ -18,7 +19,9 @@ class QWidget;
 
 // What the media browser needs of the program above it: the contact
 // screens' person picker, with which the chart panel chooses its person,
-// and their small contact pane, which the chart panels show;
+// and their small contact pane, which the chart panels show; the chart's
+// lists of a media item's diagnoses and products, which the information
+// window shows;
 // the import panels and the grouping names' window that the source list's
 // copy targets and localization command open; and the print-to-chart sheet,
 // into which the page layout saves its pages. The shell implements it and
@@ -45,6 +48,24 @@ public:
     // Its controller a child of the owner (it follows the owner's
     // connection). None: the panels name the person in a line of their own.
     virtual std::unique_ptr<ContactPane> makeSmallContactPane(QObject *owner)
+    {
+        Q_UNUSED(owner);
+        return nullptr;
+    }
+
+    // The chart's two lists of the diagnoses and of the products a media
+    // item is tagged with, side by side.
+    class MetablobTagsPane
+    {
+    public:
+        virtual ~MetablobTagsPane();
+        // Owned by the pane until a layout takes it.
+        virtual QWidget *view() = 0;
+        // None: both lists empty.
+        virtual void showMetablob(const std::optional<CorvanMetablob> &metablob) = 0;
+    };
+    // Its controller a child of the owner. None: the window shows no tags.
+    virtual std::unique_ptr<MetablobTagsPane> makeMetablobTagsPane(QObject *owner)
     {
         Q_UNUSED(owner);
         return nullptr;

@@ -11,6 +11,7 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ClickableView.h"
 #include "ui/KRViewController.h"
 #include "ui/PlainLabels.h"
 #include "ui/Window.h"
@@ -91,8 +92,14 @@ void MetablobInfoPanelController::loadWindow()
 {
     Window *panel = window();
     panel->setObjectName(windowNibIdentifier());
-    panel->resize(820, 560);
-    auto *layout = new QHBoxLayout(panel);
+    panel->resize(820, 620);
+    // A click beside the name field ends its editing, which renames.
+    auto *background = new ClickableView(panel);
+    background->setObjectName(QStringLiteral("infoPanelBackground"));
+    auto *outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(background);
+    auto *layout = new QHBoxLayout(background);
 
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setAllowsMultipleSelection(false);
@@ -136,7 +143,13 @@ void MetablobInfoPanelController::loadWindow()
         if (index == 6)
             details->addSpacing(8);
     }
-    details->addStretch(1);
+    m_tagsPane = MediaBrowserHost::shared().makeMetablobTagsPane(this);
+    if (m_tagsPane && m_tagsPane->view()) {
+        details->addSpacing(8);
+        details->addWidget(m_tagsPane->view(), 1);
+    } else {
+        details->addStretch(1);
+    }
     m_discardButton = new QPushButton(panel);
     m_discardButton->setObjectName(QStringLiteral("discardEditedFileDataButton"));
     details->addWidget(m_discardButton, 0, Qt::AlignRight);
@@ -177,6 +190,8 @@ void MetablobInfoPanelController::resetPanel()
 {
     if (m_browser)
         m_browser->setQueryDesignerResultsArray({});
+    if (m_tagsPane)
+        m_tagsPane->showMetablob(std::nullopt);
 }
 
 MetablobDataObject *MetablobInfoPanelController::selectedMetablobDataObject() const
@@ -195,6 +210,15 @@ void MetablobInfoPanelController::selectionDidChange()
             connections << connect(followed, signal, this, &MetablobInfoPanelController::updateInformation);
         return connections;
     });
+    if (m_tagsPane) {
+        // The lists need only the item's row ID, known before its record is.
+        std::optional<CorvanMetablob> tagged;
+        if (item && item->metablobRowID()) {
+            tagged.emplace();
+            tagged->rowID = item->metablobRowID();
+        }
+        m_tagsPane->showMetablob(tagged);
+    }
     updateInformation();
 }
 

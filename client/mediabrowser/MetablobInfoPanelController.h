@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mediabrowser/FollowedMetablobItem.h"
+#include "mediabrowser/MediaBrowserHost.h"
 #include "records/CorvanMetablob.h"
 #include "ui/KRWindowController.h"
 
@@ -8,6 +9,8 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+
+#include <memory>
 
 class DatePickerButton;
 class MetablobBrowserViewController;
@@ -41,6 +44,9 @@ public:
     DatePickerButton *datePickerButton() const { return m_datePicker; }
     QLineEdit *fileNameField() const { return m_nameField; }
     QPushButton *discardButton() const { return m_discardButton; }
+    // The diagnoses and products of the selected item; none when the
+    // program gives no such lists.
+    MediaBrowserHost::MetablobTagsPane *tagsPane() const { return m_tagsPane.get(); }
 
     // Shows the window with these items, the first selected; false (and
     // nothing shown) when none was found; a failed query says so.
@@ -91,5 +97,6 @@ private:
     QProgressBar *m_progress = nullptr;
     QList<QLabel *> m_rows;
     QPushButton *m_discardButton = nullptr;
+    std::unique_ptr<MediaBrowserHost::MetablobTagsPane> m_tagsPane;
     bool m_updating = false;
 };

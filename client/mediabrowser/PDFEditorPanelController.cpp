@@ -9,6 +9,7 @@
 #include "mediabrowser/PDFEditorThumbnailViiew.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/CenteringScrollView.h"
 #include "ui/Window.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -108,14 +109,23 @@ void PDFEditorPanelController::loadWindow()
         QSize(ThumbnailSide + 24, ThumbnailSide + 2 * m_thumbnails->fontMetrics().height()));
     m_thumbnails->setSpacing(4);
     m_thumbnails->setMinimumWidth(ThumbnailSide + 60);
-    m_pageArea = new QScrollArea(splitter);
+    // The page at its size in points, magnified by the scale: a smaller
+    // page stays centred, a larger one scrolls, and a pinch zooms.
+    m_pageArea = new CenteringScrollView(splitter);
     m_pageArea->setObjectName(QStringLiteral("pdfEditorPageView"));
-    m_pageArea->setAlignment(Qt::AlignCenter);
-    m_pageArea->setBackgroundRole(QPalette::Dark);
+    m_pageArea->setMagnificationLimits(MinimumScale, MaximumScale);
     m_pageLabel = new QLabel;
     m_pageLabel->setAlignment(Qt::AlignCenter);
-    m_pageArea->setWidget(m_pageLabel);
-    m_pageArea->setWidgetResizable(false);
+    // The page is drawn at the magnified size; a rounding pixel is not a gap.
+    m_pageLabel->setScaledContents(true);
+    m_pageArea->setDocumentView(m_pageLabel);
+    connect(m_pageArea, &CenteringScrollView::magnificationChanged, this, [this](double magnification) {
+        if (m_showingPage)
+            return;
+        m_autoScales = false;
+        m_scale = magnification;
+        showCurrentPage();
+    });
     // Scaled to fit, the page follows the view's size.
     m_pageArea->viewport()->installEventFilter(this);
     splitter->setStretchFactor(0, 0);
@@ -414,10 +424,7 @@ void PDFEditorPanelController::pageControlSelectionChanged(int segment)
         break;
     case 3:
     case 4:
-        m_autoScales = false;
-        m_scale =
-            std::clamp(segment == 3 ? m_scale * ZoomStep : m_scale / ZoomStep, MinimumScale, MaximumScale);
-        showCurrentPage();
+        m_pageArea->setMagnification(segment == 3 ? m_scale * ZoomStep : m_scale / ZoomStep);
         break;
     case 6:
     case 7:
@@ -464,7 +471,17 @@ void PDFEditorPanelController::showCurrentPage()
         fitPage();
     const QImage page = currentPageImage();
     m_pageLabel->setPixmap(page.isNull() ? QPixmap() : QPixmap::fromImage(page));
-    m_pageLabel->adjustSize();
+    const QScopedValueRollback showing(m_showingPage, true);
+    const int row = currentPage();
+    QSizeF points;
+    if (m_document && row >= 0) {
+        points = m_document->pageSize(pageIndexAt(row));
+        if (quarterTurnsAt(row) % 2 != 0)
+            points.transpose();
+    }
+    m_pageLabel->resize(points.toSize());
+    m_pageArea->setDocumentView(m_pageLabel);
+    m_pageArea->setMagnification(m_scale);
     updateControls();
 }
 

@@ -14,13 +14,13 @@
 #include <memory>
 #include <optional>
 
+class CenteringScrollView;
 class MediaPDFDocument;
 class PDFEditorThumbnailViiew;
 class QAbstractButton;
 class QLabel;
 class QProgressBar;
 template<typename T> class QFutureWatcher;
-class QScrollArea;
 class QStandardItemModel;
 class QToolButton;
 
@@ -122,10 +122,13 @@ private:
     bool m_hasChanged = false;
     double m_scale = 1.0;
     bool m_autoScales = true;
+    // While the page is put in: its magnification is the shown scale, not
+    // the user's zoom.
+    bool m_showingPage = false;
 
     QStandardItemModel *m_pages = nullptr;
     PDFEditorThumbnailViiew *m_thumbnails = nullptr;
-    QScrollArea *m_pageArea = nullptr;
+    CenteringScrollView *m_pageArea = nullptr;
     QLabel *m_pageLabel = nullptr;
     QList<QToolButton *> m_segments;
     QAbstractButton *m_rotateSelectedButton = nullptr;

@@ -2,6 +2,7 @@
 
 #include "chart/ChartHost.h"
 #include "chart/LocalizedGroupingNamePanelController.h"
+#include "chart/MetablobDiagnosisProductPane.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "contacts/SmallContactPane.h"
 #include "media/KRMetablobManager.h"
@@ -16,6 +17,12 @@ void ShellMediaBrowserHost::pickPerson(QWidget *window, PersonChosen chosen)
 std::unique_ptr<MediaBrowserHost::ContactPane> ShellMediaBrowserHost::makeSmallContactPane(QObject *owner)
 {
     return std::make_unique<SmallContactPane>(owner);
+}
+
+std::unique_ptr<MediaBrowserHost::MetablobTagsPane>
+ShellMediaBrowserHost::makeMetablobTagsPane(QObject *owner)
+{
+    return std::make_unique<MetablobDiagnosisProductPane>(owner);
 }
 
 bool ShellMediaBrowserHost::showPrintToChartSheet(QWidget *window, const QString &pdfPath,

@@ -10,6 +10,8 @@ public:
     void pickPerson(QWidget *window, PersonChosen chosen) override;
     // The contact screens' small contact pane.
     std::unique_ptr<ContactPane> makeSmallContactPane(QObject *owner) override;
+    // The chart's lists of a media item's diagnoses and products.
+    std::unique_ptr<MetablobTagsPane> makeMetablobTagsPane(QObject *owner) override;
     // The shared print-to-chart sheet.
     bool showPrintToChartSheet(QWidget *window, const QString &pdfPath,
                                const std::optional<CorvanPerson> &person) override;

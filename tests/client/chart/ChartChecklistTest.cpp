@@ -4,16 +4,22 @@
 // picker hooks hand the checked row IDs back.
 
 #include "ChartScreenTest.h"
+#include "InstalledHost.h"
 #include "Screenshots.h"
 #include "chart/ChartPickers.h"
 #include "chart/MetablobChecklistPickers.h"
 #include "chart/MetablobDiagnosisPickerPopoverController.h"
+#include "chart/MetablobDiagnosisProductPane.h"
 #include "chart/MetablobDiagnosisProductViewController.h"
 #include "chart/MetablobProductPickerPopoverController.h"
+#include "media/MetablobDataObject.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobInfoPanelController.h"
 #include "ui/ResizingPopover.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableViewControllerOf.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -239,6 +245,83 @@ TEST_F(ChartChecklistTest, MediaItemListsShowItsLinksAndFollowTheOffice)
 
     // No media item: both lists empty.
     both->setCurrentMetablob(std::nullopt);
+    EXPECT_TRUE(waitFor([&] { return diagnoses->items().isEmpty() && products->items().isEmpty(); }));
+}
+
+TEST_F(ChartChecklistTest, TheInformationWindowListsTheSelectedItemsDiagnosesAndProducts)
+{
+    const int caries = insert("INSERT INTO diagnosis (name) VALUES ('Caries info')");
+    const int abscess = insert("INSERT INTO diagnosis (name) VALUES ('Abscess info')");
+    const int floss = insert("INSERT INTO product (name) VALUES ('Floss info')");
+    const int note = insert("INSERT INTO metablob (transcription) VALUES ('note')");
+    const int other = insert("INSERT INTO metablob (transcription) VALUES ('other')");
+    const auto tag = [this](const char *table, const char *column, int item, int row) {
+        insert(QStringLiteral("INSERT INTO %1 (metablob_id, %2) VALUES (%3, %4)")
+                   .arg(QLatin1String(table), QLatin1String(column))
+                   .arg(item)
+                   .arg(row));
+    };
+    tag("metablob_diagnosis", "diagnosis_id", note, caries);
+    tag("metablob_product", "product_id", note, floss);
+    tag("metablob_diagnosis", "diagnosis_id", other, abscess);
+
+    // The program's own lists, as the shell gives them to the window.
+    struct Host : InstalledHost<MediaBrowserHost>
+    {
+        std::unique_ptr<MetablobTagsPane> makeMetablobTagsPane(QObject *owner) override
+        {
+            return std::make_unique<MetablobDiagnosisProductPane>(owner);
+        }
+    } host;
+    std::unique_ptr<MetablobInfoPanelController> panel(create<MetablobInfoPanelController>());
+    CorvanMetablob first;
+    first.rowID = note;
+    CorvanMetablob second;
+    second.rowID = other;
+    ASSERT_TRUE(panel->showPanelWithCorvanMetablobs({first, second}));
+    auto *pane = dynamic_cast<MetablobDiagnosisProductPane *>(panel->tagsPane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->view()->isVisibleTo(panel->window()));
+    QStringList titles;
+    for (const QLabel *label : pane->view()->findChildren<QLabel *>())
+        titles << label->text();
+    EXPECT_TRUE(titles.contains("Diagnosis") && titles.contains("Product"))
+        << titles.join(", ").toStdString();
+    MetablobDiagnosisTableViewController *diagnoses =
+        pane->controller()->metablobDiagnosisTableViewController();
+    MetablobProductTableViewController *products = pane->controller()->metablobProductTableViewController();
+    const auto names = [](KRTableViewController *list, const char *key) {
+        QStringList result;
+        for (const std::shared_ptr<KRDataObject> &row : list->controllerArrangedObjects())
+            result << row->valueForKey(QString::fromLatin1(key)).toString();
+        return result;
+    };
+    const auto selected = [&panel] {
+        MetablobDataObject *item = panel->selectedMetablobDataObject();
+        return item ? item->metablobRowID().value_or(0) : 0;
+    };
+    ASSERT_TRUE(waitFor([&] { return selected() != 0; }));
+    const int shown = selected();
+    const int hidden = shown == note ? other : note;
+    const auto expected = [&](int item) {
+        return item == note ? std::pair {QStringList {"Caries info"}, QStringList {"Floss info"}}
+                            : std::pair {QStringList {"Abscess info"}, QStringList {}};
+    };
+    const auto showsTagsOf = [&](int item) {
+        return waitFor([&] {
+            return names(diagnoses, "diagnosisNameString") == expected(item).first
+                   && names(products, "productNameString") == expected(item).second;
+        });
+    };
+    EXPECT_TRUE(showsTagsOf(shown)) << names(diagnoses, "diagnosisNameString").join(", ").toStdString();
+
+    // Choosing the other item in the window's browser shows its tags.
+    panel->browserViewController()->selectMetablobRowIDs({hidden});
+    ASSERT_TRUE(waitFor([&] { return selected() == hidden; }));
+    EXPECT_TRUE(showsTagsOf(hidden)) << names(diagnoses, "diagnosisNameString").join(", ").toStdString();
+
+    // Emptied with the window.
+    panel->resetPanel();
     EXPECT_TRUE(waitFor([&] { return diagnoses->items().isEmpty() && products->items().isEmpty(); }));
 }
 

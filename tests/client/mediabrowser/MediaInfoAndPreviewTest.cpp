@@ -219,6 +219,36 @@ TEST_F(MediaInfo, reDatingRenamingAndDiscardingAreWrittenOrSaidSo)
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM metablob WHERE row_id = %1").arg(id)), 0);
 }
 
+TEST_F(MediaInfo, aClickBesideTheNameFieldRenamesTheItem)
+{
+    MetablobInfoPanelController *panel = openInformation();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(CorvanTest::waitFor([panel] { return panel->selectedMetablobDataObject() != nullptr; }));
+    const qint32 id = *panel->selectedMetablobDataObject()->metablobRowID();
+    panel->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel->window()));
+    QLineEdit *field = panel->fileNameField();
+    field->setFocus();
+    ASSERT_TRUE(CorvanTest::waitFor([field] { return field->hasFocus(); }));
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("clicked beside.png"));
+
+    // The empty part of the window, below the information rows.
+    auto *background = panel->window()->findChild<QWidget *>(QStringLiteral("infoPanelBackground"));
+    ASSERT_NE(background, nullptr);
+    QTest::mouseClick(background, Qt::LeftButton, {}, QPoint(background->width() / 2, 4));
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(CorvanTest::waitFor(
+        [this, id] {
+            return scalar(QStringLiteral("SELECT b.file_name FROM metablob m JOIN blob b "
+                                         "ON b.row_id = m.file_data_blob_id WHERE m.row_id = %1")
+                              .arg(id))
+                   == QStringLiteral("clicked beside.png");
+        },
+        20000));
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+}
+
 TEST_F(MediaInfo, theSpaceBarPreviewsTheSelectionAndDragsCarryItsRecords)
 {
     KRImageBrowserView *grid = browser->browserView();

@@ -13,24 +13,30 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/PDFEditorPanelController.h"
 #include "mediabrowser/PDFEditorThumbnailViiew.h"
+#include "ui/CenteringScrollView.h"
 #include "ui/Window.h"
 #include "uipreview/PreviewPanel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -148,6 +154,28 @@ TEST_F(PDFEditor, aTurnedAndAMovedPageAreStoredInTheItemsOwnDocumentUnderItsName
     panel->pageControlSelectionChanged(3);
     EXPECT_DOUBLE_EQ(panel->pageScale(), scale * 1.25);
     panel->pageControlSelectionChanged(4);
+    EXPECT_DOUBLE_EQ(panel->pageScale(), scale);
+    // A pinch on the page zooms it too; a page smaller than the view stays
+    // in its middle, one larger than the view scrolls.
+    auto *pageView = panel->window()->findChild<CenteringScrollView *>(QStringLiteral("pdfEditorPageView"));
+    ASSERT_NE(pageView, nullptr);
+    const auto pinch = [pageView](double value) {
+        QNativeGestureEvent event(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                                  QPointF(10, 10), QPointF(10, 10), QPointF(10, 10), value, QPointF(), 0);
+        QApplication::sendEvent(pageView->viewport(), &event);
+    };
+    pinch(-0.5);
+    EXPECT_DOUBLE_EQ(panel->pageScale(), scale * 0.5);
+    const QWidget *shown = pageView->documentView();
+    EXPECT_LE(std::abs(shown->geometry().center().x() - pageView->viewport()->rect().center().x()), 1);
+    EXPECT_LE(std::abs(shown->geometry().center().y() - pageView->viewport()->rect().center().y()), 1);
+    // Drawn at the scale shown, not magnified from a smaller picture.
+    EXPECT_EQ(panel->currentPageImage().size(), shown->size() * shown->devicePixelRatioF());
+    pinch(5.0);
+    EXPECT_DOUBLE_EQ(panel->pageScale(), scale * 0.5 * 6.0);
+    EXPECT_GT(shown->width(), pageView->viewport()->width());
+    EXPECT_GT(pageView->horizontalScrollBar()->maximum(), 0);
+    pageView->setMagnification(scale);
     EXPECT_DOUBLE_EQ(panel->pageScale(), scale);
 
     // The selection command turns half a turn; the last page moves first.
