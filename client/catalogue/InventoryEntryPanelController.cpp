@@ -7,12 +7,12 @@
 #include "database/QDTransactionScope.h"
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
-#include "validation/RecordValidation.h"
 #include "ui/Window.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 #include "uistrings/MoneyFormatter.h"
+#include "validation/RecordValidation.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

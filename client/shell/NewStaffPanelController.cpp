@@ -8,12 +8,12 @@
 #include "shell/UserPasswordPanelController.h"
 #include "shell/UsernameFormatter.h"
 #include "support/PlaceholderFormatter.h"
-#include "uistrings/CorvanStringAdditions.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/ExecutionErrorAlert.h"
 #include "ui/Window.h"
 #include "uiimages/CorvanColors.h"
+#include "uistrings/CorvanStringAdditions.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -225,7 +225,8 @@ bool NewStaffPanelController::firstPasswordMeetsOfficeRule() const
     KRUserDefaultsManager *preferences = KRUserDefaultsManager::sharedInstance();
     if (!preferences->enforceStrongPasswordPreference())
         return true;
-    const std::optional<QString> trimmed = CorvanStringAdditions::corvanNomalizedStringFromString(m_password1);
+    const std::optional<QString> trimmed =
+        CorvanStringAdditions::corvanNomalizedStringFromString(m_password1);
     if (trimmed && LoginManager::passwordIsStrong(*trimmed))
         return true;
     LocalizedStrings *strings = sharedLocalizedStrings();
