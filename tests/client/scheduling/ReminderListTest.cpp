@@ -925,6 +925,17 @@ TEST_F(Reminders, attachmentCellsAreLaidOutAndDrawnWithTheirPicturesAndNames)
         window->resize(size);
         CORVAN_TRY_VERIFY(grid->viewport()->rect().contains(cellOf(QStringLiteral("shade.png")))
                           && grid->viewport()->rect().contains(cellOf(QStringLiteral("letter.txt"))));
+        // A new cell size has its pictures scaled again on the thumbnail
+        // threads; the cell shows the picture once that is done.
+        const auto middleDistance = [&] {
+            const QImage image = grid->viewport()->grab().toImage();
+            const QRect cell = cellOf(QStringLiteral("shade.png"));
+            const QColor middle =
+                image.pixelColor(cell.left() + cell.width() / 2, cell.top() + cell.width() / 2);
+            return std::abs(middle.red() - red.red()) + std::abs(middle.green() - red.green())
+                   + std::abs(middle.blue() - red.blue());
+        };
+        CORVAN_TRY_VERIFY_WITH_TIMEOUT(middleDistance() <= 12, 20000);
         const QImage drawn = grid->viewport()->grab().toImage();
         const QColor background = grid->appliedColors().background;
         for (const QString &name : {QStringLiteral("shade.png"), QStringLiteral("letter.txt")}) {
