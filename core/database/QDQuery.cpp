@@ -4,8 +4,11 @@
 #include "support/BlocksAdditions.h"
 
 #include <QCoreApplication>
+#include <QMetaType>
+#include <QStringList>
 #include <QThread>
 #include <QThreadPool>
+#include <QtGlobal>
 
 #include <algorithm>
 
@@ -145,6 +148,57 @@ void QDQuery::setPlannedForEachRun(bool eachRun)
 {
     std::lock_guard lock(m_mutex);
     m_plannedForEachRun = eachRun;
+}
+
+bool QDQuery::setValueForKey(const QVariantMap &entry)
+{
+    const QString key = entry.value(QStringLiteral("key")).toString();
+    const QVariant value = entry.value(QStringLiteral("value"));
+    const QMetaType type = value.metaType();
+    const bool none = !value.isValid() || type == QMetaType::fromType<std::nullptr_t>();
+    const auto holds = [&](QMetaType wanted) { return none || type == wanted; };
+
+    if (key == QLatin1String("manager") && (none || type.flags().testFlag(QMetaType::PointerToQObject))) {
+        QObject *object = none ? nullptr : value.value<QObject *>();
+        if (!object || qobject_cast<QDQueryManager *>(object)) {
+            setManager(qobject_cast<QDQueryManager *>(object));
+            return true;
+        }
+    } else if (key == QLatin1String("sqlWithTokens") && holds(QMetaType::fromType<QString>())) {
+        setSqlWithTokens(none ? QString() : value.toString());
+        return true;
+    } else if (key == QLatin1String("paramObjectValues")
+               && holds(QMetaType::fromType<QList<QDSession_ParamObjectValue>>())) {
+        setParamObjectValues(none ? QList<QDSession_ParamObjectValue>()
+                                  : value.value<QList<QDSession_ParamObjectValue>>());
+        return true;
+    } else if (key == QLatin1String("affectedByTableNames")) {
+        if (holds(QMetaType::fromType<QSet<QString>>())) {
+            setAffectedByTableNames(none ? QSet<QString>() : value.value<QSet<QString>>());
+            return true;
+        }
+        if (type == QMetaType::fromType<QStringList>()) {
+            const QStringList names = value.toStringList();
+            setAffectedByTableNames(QSet<QString>(names.cbegin(), names.cend()));
+            return true;
+        }
+    } else if (key == QLatin1String("resultObjectClass")
+               && holds(QMetaType::fromType<const QDResultClass *>())) {
+        setResultObjectClass(none ? nullptr : value.value<const QDResultClass *>());
+        return true;
+    } else if (key == QLatin1String("plannedForEachRun") && holds(QMetaType::fromType<bool>())) {
+        setPlannedForEachRun(!none && value.toBool());
+        return true;
+    }
+    qWarning("[QDQuery setValueForKey:] key = %s: no such property, or a value of type %s", qPrintable(key),
+             type.isValid() ? type.name() : "none");
+    return false;
+}
+
+void QDQuery::setValuesForKeys(const QList<QVariantMap> &entries)
+{
+    for (const QVariantMap &entry : entries)
+        setValueForKey(entry);
 }
 
 bool QDQuery::pending() const

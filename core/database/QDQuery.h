@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 #include <mutex>
@@ -91,6 +92,19 @@ public:
     // the server keeps for a statement run again (QDSession::Planning).
     bool plannedForEachRun() const;
     void setPlannedForEachRun(bool eachRun);
+
+    // Sets the statement property named by the entry's "key" to the entry's
+    // "value": "manager" (a QDQueryManager *), "sqlWithTokens" (QString),
+    // "paramObjectValues" (QList<QDSession_ParamObjectValue>),
+    // "affectedByTableNames" (QSet<QString> or QStringList),
+    // "resultObjectClass" (const QDResultClass *), "plannedForEachRun"
+    // (bool). A missing value, or one holding nullptr, clears the property.
+    // The outcome (pending, results, digest, error) is the engine's to set.
+    // Another key, or a value of another kind, changes nothing and is
+    // logged; the answer says whether the property was set.
+    bool setValueForKey(const QVariantMap &entry);
+    // setValueForKey for each entry, in order.
+    void setValuesForKeys(const QList<QVariantMap> &entries);
 
     // The stored outcome of the last delivered run: the result objects (none
     // before the first delivery and after a failed run; an empty list for no

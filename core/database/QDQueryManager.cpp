@@ -25,6 +25,19 @@ QDQueryManager::QDQueryManager(QObject *parent)
         qFatal("QDQueryManager: no eventfd for the engine thread");
 }
 
+QDQueryManager &QDQueryManager::sharedInstance()
+{
+    static QDQueryManager *const instance = [] {
+        auto *manager = new QDQueryManager;
+        // Its timer, signals and deliveries belong to the main thread, even
+        // when another thread asked first.
+        if (QCoreApplication *application = QCoreApplication::instance())
+            manager->moveToThread(application->thread());
+        return manager;
+    }();
+    return *instance;
+}
+
 QDQueryManager::~QDQueryManager()
 {
     reset();

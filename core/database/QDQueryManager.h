@@ -58,6 +58,10 @@ public:
     enum ConnectionStatus : qint64 { NotConnected = 0, Connecting = 1, Connected = 2 };
 
     explicit QDQueryManager(QObject *parent = nullptr);
+    // The process's one manager of this class, made by the first call
+    // (whichever thread makes it, only once). No connection uses it: every
+    // connection attempt gets a manager of its own.
+    static QDQueryManager &sharedInstance();
     // Resets the engine and waits for its thread (cancelling a statement
     // under way), then closes every session.
     ~QDQueryManager() override;

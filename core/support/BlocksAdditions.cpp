@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <chrono>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -58,32 +59,56 @@ QHash<QThread *, Mailbox *> &registry()
     return mailboxes;
 }
 
-// The thread's mailbox, made on first use and destroyed on the thread itself
-// when it finishes. Null for a thread that has finished.
-Mailbox *mailboxFor(QThread *thread)
+// Lets go of the mailbox of a thread that has finished, with the blocks it
+// still holds: nothing runs them any more. Whoever takes a mailbox out of
+// the registry (under its lock) destroys it.
+void dropMailboxOfFinishedThread(QThread *thread)
 {
-    std::lock_guard lock(registryMutex);
-    Mailbox *&mailbox = registry()[thread];
-    if (!mailbox) {
-        if (thread->isFinished()) {
-            registry().remove(thread);
-            return nullptr;
-        }
-        mailbox = new Mailbox;
-        mailbox->moveToThread(thread);
-        QObject::connect(
-            thread, &QThread::finished, mailbox,
-            [thread] {
-                Mailbox *finished;
-                {
-                    std::lock_guard lock(registryMutex);
-                    finished = registry().take(thread);
-                }
-                delete finished;
-            },
-            Qt::DirectConnection);
+    Mailbox *stale = nullptr;
+    {
+        std::lock_guard lock(registryMutex);
+        if (thread->isFinished())
+            stale = registry().take(thread);
     }
-    return mailbox;
+    delete stale;
+}
+
+// Queues the block in the thread's mailbox, made on first use and destroyed
+// on the thread itself when it finishes. The registry's lock is held until
+// the block is in: a thread that finishes meanwhile cannot destroy the
+// mailbox under the sender. False for a thread that has finished.
+bool postToMailbox(QThread *thread, Block block)
+{
+    Mailbox *stale = nullptr;
+    {
+        std::lock_guard lock(registryMutex);
+        if (thread->isFinished()) {
+            // A mailbox made while the thread was finishing, after its end
+            // was announced, would otherwise be kept for ever.
+            stale = registry().take(thread);
+        } else {
+            Mailbox *&mailbox = registry()[thread];
+            if (!mailbox) {
+                mailbox = new Mailbox;
+                mailbox->moveToThread(thread);
+                QObject::connect(
+                    thread, &QThread::finished, mailbox,
+                    [thread] {
+                        Mailbox *finished;
+                        {
+                            std::lock_guard lock(registryMutex);
+                            finished = registry().take(thread);
+                        }
+                        delete finished;
+                    },
+                    Qt::DirectConnection);
+            }
+            mailbox->post(std::move(block));
+            return true;
+        }
+    }
+    delete stale;
+    return false;
 }
 
 } // namespace
@@ -105,22 +130,27 @@ void performBlock(QThread *thread, Block block, bool waitUntilDone)
         runBlock(block);
         return;
     }
-    Mailbox *mailbox = mailboxFor(thread);
-    if (!mailbox) {
+    std::future<void> finished;
+    if (waitUntilDone) {
+        // A block its thread never runs (the thread finished first) is let
+        // go unrun, which ends the wait as well.
+        auto done = std::make_shared<std::promise<void>>();
+        finished = done->get_future();
+        block = [block = std::move(block), done] {
+            runBlock(block);
+            done->set_value();
+        };
+    }
+    if (!postToMailbox(thread, std::move(block))) {
         qWarning("performBlock: the target thread is not running; the block is not run");
         return;
     }
-    if (!waitUntilDone) {
-        mailbox->post(std::move(block));
+    if (!finished.valid())
         return;
-    }
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
-    mailbox->post([block = std::move(block), done] {
-        runBlock(block);
-        done->set_value();
-    });
-    finished.wait();
+    // A block let go unrun ends the wait as well; one that reached the
+    // thread as it finished is let go once the thread has ended.
+    while (finished.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        dropMailboxOfFinishedThread(thread);
 }
 
 void runBlock(const Block &block)

@@ -651,6 +651,69 @@ TEST_F(LiveQueryTest, synchronousRunsUseTheMainSessionOnTheMainThreadAndPooledSe
     EXPECT_EQ(error.domain(), "QDSession");
 }
 
+TEST_F(LiveQueryTest, aQueryBuiltFromKeyAndValueEntriesRunsAndFollowsItsTables)
+{
+    QDQueryManager manager;
+    ASSERT_TRUE(connectManager(manager, database()));
+    ASSERT_TRUE(database().exec("INSERT INTO item VALUES (1, 'one'), (2, 'two')"));
+    const auto entry = [](const char *key, const QVariant &value) {
+        return QVariantMap {{QStringLiteral("key"), QString::fromLatin1(key)},
+                            {QStringLiteral("value"), value}};
+    };
+    auto items = QDQuery::create();
+    items->setValuesForKeys({
+        entry("manager", QVariant::fromValue(&manager)),
+        entry("sqlWithTokens",
+              QStringLiteral("SELECT row_id, name FROM item WHERE row_id >= $1 ORDER BY row_id")),
+        entry("paramObjectValues",
+              QVariant::fromValue(QList<QDSession_ParamObjectValue> {
+                  QDSession_ParamObjectValue::paramObjectValueWithObjectValue(2, TypeOid::Int4)})),
+        entry("affectedByTableNames", QStringList {QStringLiteral("item")}),
+        entry("resultObjectClass", QVariant::fromValue(&QDResultClass::of<ItemResult>())),
+    });
+    QDError error;
+    auto rows = items->executeWithDefaultSessionUsingError(&error);
+    ASSERT_TRUE(rows.has_value()) << error.toString().toStdString();
+    EXPECT_EQ(valuesOf<ItemResult>(*rows), QList<QVariantList>({{2, "two"}}));
+
+    // The tables it names make it run again when one changes.
+    RecordingListener listener;
+    items->addListener(&listener, &RecordingListener::queryDidUpdate);
+    items->start();
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 1; }));
+    ASSERT_TRUE(database().exec("INSERT INTO item VALUES (3, 'three')"));
+    ASSERT_TRUE(processEventsUntil([&] { return listener.calls.size() == 2; }));
+    EXPECT_EQ(valuesOf<ItemResult>(*items->results()), QList<QVariantList>({{2, "two"}, {3, "three"}}));
+
+    // An unknown key, one of the engine's own properties, or a value of
+    // another kind changes nothing.
+    struct Refused
+    {
+        const char *key;
+        QVariant value;
+    };
+    for (const Refused &refused : {Refused {"sqlWithTokens", 7}, Refused {"results", QVariant()},
+                                   Refused {"pending", true}, Refused {"no_such_key", QStringLiteral("x")},
+                                   Refused {"manager", QVariant::fromValue(&listener)}}) {
+        SCOPED_TRACE(refused.key);
+        EXPECT_FALSE(items->setValueForKey(entry(refused.key, refused.value)));
+    }
+    EXPECT_EQ(items->manager(), &manager);
+    EXPECT_EQ(items->sqlWithTokens(), "SELECT row_id, name FROM item WHERE row_id >= $1 ORDER BY row_id");
+    EXPECT_FALSE(items->pending());
+
+    // A missing value, or one holding nullptr, clears the property: without
+    // its manager the query has no session to run on.
+    items->setValuesForKeys({entry("manager", QVariant::fromValue(nullptr)),
+                             QVariantMap {{QStringLiteral("key"), QStringLiteral("affectedByTableNames")}},
+                             entry("resultObjectClass", QVariant())});
+    EXPECT_EQ(items->manager(), nullptr);
+    EXPECT_TRUE(items->affectedByTableNames().isEmpty());
+    EXPECT_EQ(items->resultObjectClass(), nullptr);
+    EXPECT_FALSE(items->executeWithDefaultSessionUsingError(&error).has_value());
+    EXPECT_EQ(error.domain(), "QDQuery");
+}
+
 TEST_F(LiveQueryTest, aQueryPlannedForEachRunIsPlannedForEveryRunOnTheEngineAndInASynchronousRun)
 {
     // A function the planner folds into a constant counts the server's

@@ -3,10 +3,15 @@
 #include "database/QDSession.h"
 #include "support/NotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -77,6 +82,21 @@ protected:
 };
 
 } // namespace
+
+TEST(QueryManagerSharedInstance, isMadeOnceWhicheverThreadAsksFirstAndLivesOnTheMainThread)
+{
+    constexpr int Threads = 8;
+    std::vector<QDQueryManager *> seen(Threads, nullptr);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Threads; ++i)
+        threads.emplace_back([&seen, i] { seen[size_t(i)] = &QDQueryManager::sharedInstance(); });
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(std::count(seen.cbegin(), seen.cend(), seen.front()), Threads);
+    EXPECT_EQ(&QDQueryManager::sharedInstance(), seen.front());
+    EXPECT_EQ(seen.front()->thread(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(seen.front()->connectionStatus(), QDQueryManager::NotConnected);
+}
 
 TEST_F(QueryManagerTest, aSuccessfulAttemptOpensThePoolAndAnnouncesInOrder)
 {

@@ -101,6 +101,41 @@ TEST(BlocksAdditions, blocksQueuedOnOneThreadRunInOrderAndWaitingSeesThemDone)
     }
 }
 
+TEST(BlocksAdditions, blocksSentToAThreadAsItFinishesRunThereOrAreLetGoWithoutHangingTheSender)
+{
+    // The sender races the thread's end: each block runs on the thread or is
+    // let go unrun, and a sender waiting for one is never left waiting.
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        auto worker = std::make_unique<WorkerThread>();
+        QThread *target = &worker->thread;
+        std::atomic<int> ran {0}, wrongThread {0};
+        std::atomic<bool> sent {false};
+        std::thread sender([&] {
+            for (int i = 0; i < 40; ++i) {
+                BlocksAdditions::performBlock(
+                    target,
+                    [&] {
+                        ++ran;
+                        if (QThread::currentThread() != target)
+                            ++wrongThread;
+                    },
+                    i % 2 == 0);
+            }
+            sent = true;
+        });
+        if (round % 2 == 0)
+            QThread::yieldCurrentThread();
+        target->quit();
+        target->wait();
+        sender.join();
+        EXPECT_TRUE(sent);
+        EXPECT_LE(ran.load(), 40);
+        EXPECT_EQ(wrongThread.load(), 0);
+        worker.reset();
+    }
+}
+
 TEST(BlocksAdditions, performBlockInBackgroundRunsOnANewThreadWithWhatItCaptured)
 {
     auto payload = std::make_shared<int>(42);
