@@ -282,8 +282,9 @@ void ContactEditorViewController::loadView()
     connect(m_noteTextField, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing)
             return;
+        // A note of nothing but blanks is no note.
         const QString note = m_noteTextField->toPlainText();
-        columnEdited(QStringLiteral("note"), note.isEmpty() ? QVariant() : QVariant(note));
+        columnEdited(QStringLiteral("note"), note.trimmed().isEmpty() ? QVariant() : QVariant(note));
         tile();
     });
     // What the footer needs beyond the note's own text.
@@ -778,6 +779,30 @@ void ContactEditorViewController::tile()
     place(m_websiteEditor, websites, m_websiteBestHeight);
     place(m_addressEditor, addresses, m_addressBestHeight);
     m_footerView->setGeometry(FormMargin, at(footer), width, at(noteHeight));
+    updateTabOrder();
+}
+
+void ContactEditorViewController::updateTabOrder()
+{
+    // Tab follows the form top to bottom; the lists' rows arrive after the
+    // form was built and would otherwise come after the note.
+    QList<QWidget *> order;
+    const auto collect = [&order](QWidget *container) {
+        if (!container)
+            return;
+        for (QWidget *widget : container->findChildren<QWidget *>())
+            if (widget->focusPolicy() & Qt::TabFocus)
+                order << widget;
+    };
+    collect(m_headerView);
+    for (ContactDetailEditorViewController *editor :
+         std::initializer_list<ContactDetailEditorViewController *> {m_phoneEditor, m_emailEditor,
+                                                                     m_websiteEditor, m_addressEditor})
+        if (editor)
+            collect(editor->view());
+    order << m_noteTextField;
+    for (qsizetype index = 1; index < order.size(); ++index)
+        QWidget::setTabOrder(order.at(index - 1), order.at(index));
 }
 
 bool ContactEditorViewController::eventFilter(QObject *watched, QEvent *event)

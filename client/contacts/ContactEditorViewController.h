@@ -158,6 +158,9 @@ public:
     // Lays the form out: header, phones, e-mails, websites, addresses and
     // the note, 16 points apart, each list as tall as it needs.
     void tile();
+    // Tab through the form in the order it shows: names, phones, e-mails,
+    // websites, addresses, note.
+    void updateTabOrder();
     // The referrer pop-up's pick: a referrer becomes the working copy's;
     // "Select Referrer" (or the add item) clears it and opens the referrer
     // list.
