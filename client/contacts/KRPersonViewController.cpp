@@ -3,11 +3,15 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ABPersonView.h"
+#include "contacts/ContactAddressEditorViewController.h"
 #include "contacts/ContactAlerts.h"
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactEditorViewController.h"
+#include "contacts/ContactEmailEditorViewController.h"
 #include "contacts/ContactFlagPanelController.h"
+#include "contacts/ContactPhoneEditorViewController.h"
 #include "contacts/ContactPickerButton.h"
+#include "contacts/ContactWebsiteEditorViewController.h"
 #include "database/QDQuery.h"
 #include "database/QDTransactionScope.h"
 #include "interchange/ContactKinds.h"
@@ -38,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <iterator>
 #include <typeinfo>
 
@@ -170,6 +175,15 @@ void KRPersonViewController::loadView()
     // While editing, "Contact Info" is the contact editor's form.
     m_contactEditor->setViewMode(0);
     m_holderView->addWidget(m_contactEditor->view());
+    // The form's fields come with the contact and with each list's rows.
+    connect(m_contactEditor, &ContactEditorViewController::fetchedContactChanged, this,
+            &KRPersonViewController::editingFieldsChanged);
+    for (ContactDetailEditorViewController *list :
+         std::initializer_list<ContactDetailEditorViewController *> {
+             m_contactEditor->phoneEditorViewController(), m_contactEditor->addressEditorViewController(),
+             m_contactEditor->emailEditorViewController(), m_contactEditor->websiteEditorViewController()})
+        connect(list, &ContactDetailEditorViewController::itemsChanged, this,
+                &KRPersonViewController::editingFieldsChanged);
 
     // "Other Info": a heading and the kind view.
     m_otherView = new QWidget(m_holderView);
@@ -452,7 +466,7 @@ void KRPersonViewController::setSelectedSegmentTag(int tag)
 
 QWidget *KRPersonViewController::focusOn(const ContactCardFocus &focus)
 {
-    if (!m_editing || !m_fetchedContact || !m_personView)
+    if (!m_editing || !m_fetchedContact || !m_holderView)
         return nullptr;
     QWidget *field = nullptr;
     switch (focus.target) {
@@ -460,15 +474,9 @@ QWidget *KRPersonViewController::focusOn(const ContactCardFocus &focus)
     case ContactCardFocus::Birthday:
     case ContactCardFocus::Address:
     case ContactCardFocus::Phone:
+        // "Contact Info" while editing is the editor's form.
         setSelectedSegmentTag(0);
-        if (focus.target == ContactCardFocus::Address || focus.target == ContactCardFocus::Phone)
-            return m_personView->focusDetail(
-                focus.target == ContactCardFocus::Address ? ABPersonView::Addresses : ABPersonView::Phones,
-                focus.label, focus.firstStandsIn, focus.addressField);
-        field = focus.target == ContactCardFocus::Birthday
-                    ? static_cast<QWidget *>(m_personView->birthdayField())
-                    : m_personView->firstField();
-        break;
+        return m_contactEditor->focusOn(focus);
     case ContactCardFocus::Npi:
     case ContactCardFocus::SignatureOnFile: {
         setSelectedSegmentTag(1);
@@ -617,7 +625,7 @@ bool KRPersonViewController::saveAllChangesToDatabaseWithAlertOnFailure()
 
 bool KRPersonViewController::saveAllChangesToDatabase()
 {
-    if (!m_fetchedContact || !m_baseContact || !m_editedContact || !m_contactEditor->fetchedContact())
+    if (!m_fetchedContact || !m_baseContact || !m_editedContact)
         return true;
     CorvanQueries *queries = queriesInstance();
     if (!queries)
@@ -628,8 +636,10 @@ bool KRPersonViewController::saveAllChangesToDatabase()
 
     QDTransactionScope scope(*queries);
     // The editor's form first: the names, the note and the four lists, only
-    // what the user changed there...
-    if (!scope.isActive() || !m_contactEditor->saveAllChangesToDatabase())
+    // what the user changed there (a form still reading its contact holds
+    // no edit)...
+    if (!scope.isActive()
+        || (m_contactEditor->fetchedContact() && !m_contactEditor->saveAllChangesToDatabase()))
         return false;
     // ... then the "Other Info" columns the user changed, onto the row as
     // stored now.

@@ -144,6 +144,8 @@ signals:
     void fetchedContactChanged();
     void editedContactChanged();
     void currentContactChanged();
+    // The editing page's fields changed: the contact or a list's rows came.
+    void editingFieldsChanged();
 
 protected:
     void loadView() override;

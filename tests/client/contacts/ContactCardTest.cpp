@@ -9,21 +9,25 @@
 
 #include "contacts/ABPersonView.h"
 #include "contacts/ContactBrowserViewController.h"
+#include "contacts/ContactCardFocus.h"
 #include "contacts/ContactDataObject.h"
 #include "contacts/ContactEditorViewController.h"
 #include "contacts/ContactListTableViewController.h"
 #include "contacts/ContactPanelController.h"
 #include "contacts/KRPersonViewController.h"
 #include "contacts/KRPersonViewPanelController.h"
+#include "interchange/ABPerson.h"
 #include "interchange/ContactKinds.h"
 #include "interchange/KRContactManager.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -589,6 +593,49 @@ TEST_F(ContactCardTest, thePanelEditsAndDeletesExistingEntries)
     EXPECT_EQ(list->tableView()->placeholderText(), QStringLiteral("No Contacts Found"));
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("contact_panel_empty"));
     panel->window()->hide();
+}
+
+// A card opened on a value a check found missing takes it in its editing
+// form: the caret in a new row of the type asked for (beside the rows of
+// other types) or in the birthday, and the close stores what was entered.
+TEST_F(ContactCardTest, aCardOpenedOnAMissingValueTakesItInItsFormAndStoresIt)
+{
+    const qint32 rowID = storeFullPerson();
+    const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
+    auto *panel = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    follow(panel);
+    ContactEditorViewController *editor = nullptr;
+
+    ContactCardFocus workAddress;
+    workAddress.target = ContactCardFocus::Address;
+    workAddress.label = kABWorkLabel;
+    int closedWith = -1;
+    KRPersonViewPanelController::runEditingSheet(
+        host.get(), contact.get(), [&](int code) { closedWith = code; }, workAddress);
+    editor = panel->personViewController()->contactEditorViewController();
+    // The home address is there; the work one is a new row, its street first.
+    CORVAN_TRY_VERIFY(editorField(*panel->personViewController(), QStringLiteral("1 Main St"))
+                      && qobject_cast<QLineEdit *>(panel->window()->focusWidget())
+                      && editor->view()->isAncestorOf(panel->window()->focusWidget()));
+    auto *street = static_cast<QLineEdit *>(panel->window()->focusWidget());
+    EXPECT_EQ(street->placeholderText(), QStringLiteral("Street"));
+    QTest::keyClicks(street, QStringLiteral("9 Work Rd"));
+    panel->window()->done(1);
+    EXPECT_EQ(closedWith, 1);
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT string_agg(street || ':' || type, ',' ORDER BY row_id) "
+                                         "FROM person_address WHERE person_id = %1")
+                              .arg(rowID)),
+        QStringLiteral("1 Main St:2,9 Work Rd:1"));
+
+    ContactCardFocus birthday;
+    birthday.target = ContactCardFocus::Birthday;
+    KRPersonViewPanelController::runEditingSheet(
+        host.get(), contact.get(), [](int) {}, birthday);
+    CORVAN_TRY_VERIFY(panel->window()->focusWidget() == editor->headerDateOfBirthButton());
+    editor->headerDateOfBirthButton()->setDateValue(QDateTime(QDate(1971, 5, 6), QTime(12, 0)));
+    panel->window()->done(0);
+    EXPECT_EQ(personColumn(QStringLiteral("date_of_birth"), rowID), QStringLiteral("1971-05-06"));
 }
 
 } // namespace
