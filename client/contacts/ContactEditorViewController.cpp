@@ -811,7 +811,8 @@ void ContactEditorViewController::setBestHeight(double *bestHeight, double heigh
 
 void ContactEditorViewController::tile()
 {
-    if (!m_scrollView || !m_documentView)
+    // A view destroyed with its host's window takes the form's parts along.
+    if (!view() || !m_scrollView || !m_documentView)
         return;
     const QWidget *content = m_scrollView->viewport();
     const int width = std::max(0, content->width() - 2 * FormMargin);

@@ -556,8 +556,17 @@ TEST_F(ContactCardTest, thePanelEditsAndDeletesExistingEntries)
     edit->click();
     EXPECT_TRUE(card->editing());
     EXPECT_TRUE(edit->isChecked());
+    CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("North Office"))
+                      && card->contactEditorViewController()->phoneEditorViewController()->rowCount() > 0);
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("contact_panel_editing"));
-    CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("North Office")));
+    // At the panel's opening size every field of the form shows its prompt
+    // whole.
+    for (QLineEdit *field : card->contactEditorViewController()->view()->findChildren<QLineEdit *>()) {
+        if (field->isVisibleTo(panel->window())) {
+            EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->placeholderText()) + 12)
+                << qPrintable(field->objectName());
+        }
+    }
     typeInto(editorField(*card, QStringLiteral("North Office")), QStringLiteral("North Clinic"));
     edit->click();
     EXPECT_FALSE(card->editing());
