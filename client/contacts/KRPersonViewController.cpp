@@ -636,10 +636,15 @@ bool KRPersonViewController::saveAllChangesToDatabase()
 
     QDTransactionScope scope(*queries);
     // The editor's form first: the names, the note and the four lists, only
-    // what the user changed there (a form still reading its contact holds
-    // no edit)...
-    if (!scope.isActive()
-        || (m_contactEditor->fetchedContact() && !m_contactEditor->saveAllChangesToDatabase()))
+    // what the user changed there (a form still reading this contact, or
+    // still holding the one shown before, holds no edit of it)...
+    const CorvanContact *formContact = m_contactEditor->fetchedContact();
+    const bool formHoldsThisContact =
+        formContact
+        && ContactKinds::kindNumberOf(formContact) == ContactKinds::kindNumberOf(m_fetchedContact.get())
+        && KRContactManager::rowIDForCorvanContact(formContact)
+               == KRContactManager::rowIDForCorvanContact(m_fetchedContact.get());
+    if (!scope.isActive() || (formHoldsThisContact && !m_contactEditor->saveAllChangesToDatabase()))
         return false;
     // ... then the "Other Info" columns the user changed, onto the row as
     // stored now.
