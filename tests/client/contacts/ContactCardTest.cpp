@@ -14,6 +14,7 @@
 #include "contacts/ContactEditorViewController.h"
 #include "contacts/ContactListTableViewController.h"
 #include "contacts/ContactPanelController.h"
+#include "contacts/ContactPhoneEditorViewController.h"
 #include "contacts/KRPersonViewController.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "interchange/ABPerson.h"
