@@ -663,6 +663,13 @@ bool KRPersonViewController::saveAllChangesToDatabase()
     m_contactEditor->discardEditing();
     m_baseContact = updated->copy();
     setEditedContact(updated->copy());
+    // The card shows what was stored, the details included: a change of
+    // the detail rows alone sends no new version of the contact's row.
+    if (m_personView) {
+        m_personView->setPerson(
+            KRContactManager::sharedInstance().completeABPersonFromCorvanContact(updated.get(), true, true));
+        showPicture();
+    }
     return true;
 }
 

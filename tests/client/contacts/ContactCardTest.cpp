@@ -630,6 +630,11 @@ TEST_F(ContactCardTest, aCardOpenedOnAMissingValueTakesItInItsFormAndStoresIt)
     auto *street = static_cast<QLineEdit *>(panel->window()->focusWidget());
     EXPECT_EQ(street->placeholderText(), QStringLiteral("Street"));
     QTest::keyClicks(street, QStringLiteral("9 Work Rd"));
+    // Saved, the card shows the new row at once, though the contact's own
+    // row did not change.
+    panel->setEditing(false);
+    ASSERT_TRUE(panel->personViewController()->currentPerson()->addresses.has_value());
+    EXPECT_EQ(panel->personViewController()->currentPerson()->addresses->size(), 2);
     panel->window()->done(1);
     EXPECT_EQ(closedWith, 1);
     EXPECT_EQ(
