@@ -12,10 +12,18 @@ ContactBrowserViewController::ContactBrowserViewController(QObject *parent)
     : KRViewController(parent)
 { }
 
+namespace {
+
+constexpr int CardMinimumWidth = 540;
+
+} // namespace
+
 ContactBrowserViewController::~ContactBrowserViewController()
 {
-    setContactListTableViewController(nullptr);
+    // The card goes first: with the window gone, a card still held would be
+    // handed the list's empty selection on views that no longer exist.
     setPersonViewController(nullptr);
+    setContactListTableViewController(nullptr);
 }
 
 void ContactBrowserViewController::loadView()
@@ -69,8 +77,12 @@ void ContactBrowserViewController::setPersonViewController(KRPersonViewControlle
     m_card = card;
     if (!m_card)
         return;
-    if (m_splitter)
+    if (m_splitter) {
+        // The card keeps the width its editing form needs (a type pop-up
+        // beside readable fields); the list takes what is left.
+        m_card->view()->setMinimumWidth(CardMinimumWidth);
         m_splitter->addWidget(m_card->view());
+    }
     // The card's edit state follows the browser's, and a save that failed
     // keeps both on.
     m_card->setEditing(m_editState);

@@ -219,6 +219,7 @@ template<class Detail> void ContactDetailEditorOf<Detail>::setCurrentContact(con
     m_currentContact = std::move(copy);
 
     m_viewQuery.reset();
+    m_hasDelivered = false;
     if (queriesInstance() && KRContactManager::contactTypeForContact(m_currentContact.get()) != 0)
         m_viewQuery = ContactDetailService<Detail>::query(m_currentContact.get());
     if (!m_viewQuery) {
@@ -238,6 +239,7 @@ void ContactDetailEditorOf<Detail>::queryDidUpdate(const std::shared_ptr<QDQuery
     const std::optional<QDResultList> results = query->results();
     if (!results)
         return; // a failed run keeps the rows shown
+    m_hasDelivered = true;
     const std::optional<qint32> ownerRowID = KRContactManager::rowIDForCorvanContact(m_currentContact.get());
 
     std::vector<std::unique_ptr<Detail>> delivered;
@@ -323,6 +325,54 @@ template<class Detail> void ContactDetailEditorOf<Detail>::addNewRow()
     row->typeValue = ContactDetailFamily<Detail>::NewRowType;
     m_items.push_back(std::move(row));
     updateItems();
+}
+
+template<class Detail>
+QLineEdit *ContactDetailEditorOf<Detail>::focusRowOfType(qint32 type, bool firstStandsIn,
+                                                         const QStringList &fields)
+{
+    if (!m_hasDelivered)
+        return nullptr; // the stored row of the type may be on its way
+    const auto indexWhere = [this](const auto &predicate) {
+        const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                        [&](const std::shared_ptr<Row> &row) { return predicate(*row); });
+        return found == m_items.end() ? -1 : int(found - m_items.begin());
+    };
+    int index = indexWhere([type](const Row &row) {
+        return row.edited->type == type && !ContactDetailFamilies::hasText(row.edited->typeCustomName);
+    });
+    if (index < 0 && firstStandsIn && !m_items.empty())
+        index = 0;
+    if (index < 0) {
+        // The placeholder row of an empty list takes the type; otherwise a
+        // new row is made for it.
+        index = indexWhere([this](const Row &row) { return !row.current && !hasValidData(row); });
+        if (index < 0) {
+            addNewRow();
+            if (m_items.empty())
+                return nullptr;
+            index = int(m_items.size()) - 1;
+        }
+        typeSelectionChangedInRow(index, type);
+    }
+    ContactEditorCollectionViewItem *item = itemAt(index);
+    if (!item || item->fields().isEmpty())
+        return nullptr;
+    QLineEdit *field = nullptr;
+    for (const QString &name : fields) {
+        QLineEdit *candidate = item->field(name);
+        if (candidate && !field)
+            field = candidate;
+        if (candidate && candidate->text().trimmed().isEmpty()) {
+            field = candidate;
+            break;
+        }
+    }
+    if (!field)
+        field = item->fields().first();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    return field;
 }
 
 template<class Detail> void ContactDetailEditorOf<Detail>::deleteRow(int index)

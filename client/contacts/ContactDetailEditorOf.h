@@ -20,6 +20,7 @@ public:
     void deleteRow(int index) override;
     void typeSelectionChangedInRow(int index, qint64 tag) override;
     int rowCount() const override { return int(m_items.size()); }
+    QLineEdit *focusRowOfType(qint32 type, bool firstStandsIn, const QStringList &fields) override;
     void queryDidUpdate(const std::shared_ptr<QDQuery> &query);
     // The menus and the fields' prompts in the new language.
     void setCurrentLanguageCode(const QString &languageCode) override;

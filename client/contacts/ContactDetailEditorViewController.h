@@ -83,6 +83,14 @@ public:
     // name), or a custom name in use.
     virtual void typeSelectionChangedInRow(int index, qint64 tag) = 0;
     virtual int rowCount() const = 0;
+    // Puts the caret into the row of a vocabulary type (the first row when
+    // firstStandsIn and none has it; else an empty row of that type, new
+    // unless an empty new row can take the type): into the first of the
+    // named fields that is empty, else the first of them; no names: the
+    // row's first field. None before the contact's rows have been read.
+    virtual QLineEdit *focusRowOfType(qint32 type, bool firstStandsIn, const QStringList &fields) = 0;
+    // Whether the contact's rows have been read (at least once).
+    bool hasDelivered() const { return m_hasDelivered; }
 
     double bestHeight() const { return m_bestHeight; }
     KRCollectionView *collectionView() const { return m_collectionView; }
@@ -124,6 +132,7 @@ protected:
 
     std::unique_ptr<CorvanContact> m_currentContact;
     std::shared_ptr<QDQuery> m_viewQuery;
+    bool m_hasDelivered = false;
     KRCollectionView *m_collectionView = nullptr;
     KRPopUpButton *m_typePopUp = nullptr;
     ContactDetailTypeMenu m_masterMenu;

@@ -37,6 +37,8 @@ void ContactEditorCollectionViewItem::build(const QStringList &fieldNames, const
         auto *edit = new QLineEdit(view);
         edit->setObjectName(fieldNames.at(index));
         edit->setPlaceholderText(placeholders.value(index));
+        // A field never narrower than its prompt.
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 16);
         m_fields.append(edit);
         if (!address)
             grid->addWidget(edit, 0, 1, 1, 3);
@@ -64,9 +66,11 @@ void ContactEditorCollectionViewItem::build(const QStringList &fieldNames, const
     m_addButton->setSizePolicy(keepPlace);
     grid->addWidget(m_deleteButton, 0, 4, Qt::AlignTop);
     grid->addWidget(m_addButton, 0, 5, Qt::AlignTop);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(2, 1);
-    grid->setColumnStretch(3, 1);
+    // City, state and postal code share a line: the state and the postal
+    // code each as wide as their prompts, the city wider.
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(2, 2);
+    grid->setColumnStretch(3, 2);
     view->resize(view->sizeHint());
     setView(view);
 

@@ -9,6 +9,7 @@
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactPhoneEditorViewController.h"
 #include "contacts/ContactWebsiteEditorViewController.h"
+#include "interchange/ABPerson.h"
 #include "interchange/KRContactManager.h"
 
 #include "access/CorvanQueries.h"
@@ -258,9 +259,19 @@ void ContactEditorViewController::loadView()
     connect(m_showAsCompanyCheckBox, &QCheckBox::clicked, this,
             [this](bool checked) { columnEdited(QStringLiteral("type"), qint32(checked ? 1 : 0)); });
     header->addWidget(m_showAsCompanyCheckBox, 2, 1, 1, 2);
+    // The birthday of an individual: the form holds everything the
+    // address-book card held, so that the card can edit through it.
+    m_headerDateOfBirthLabel = plainLabel(m_headerView);
+    header->addWidget(m_headerDateOfBirthLabel, 3, 1, Qt::AlignRight | Qt::AlignVCenter);
+    m_headerDateOfBirthButton = new DatePickerButton(m_headerView);
+    m_headerDateOfBirthButton->setObjectName(QStringLiteral("headerDateOfBirth"));
+    m_headerDateOfBirthButton->setCanSelectTimeValue(false);
+    m_headerDateOfBirthButton->setCanSelectNilValue(true);
+    m_headerDateOfBirthButton->setFocusPolicy(Qt::StrongFocus);
+    header->addWidget(m_headerDateOfBirthButton, 3, 2, Qt::AlignLeft);
     m_noContactLabel = plainLabel(m_headerView);
     m_noContactLabel->setObjectName(QStringLiteral("noContactSelected"));
-    header->addWidget(m_noContactLabel, 3, 1, 1, 3);
+    header->addWidget(m_noContactLabel, 4, 1, 1, 3);
     header->setColumnStretch(1, 1);
     header->setColumnStretch(2, 1);
 
@@ -282,8 +293,9 @@ void ContactEditorViewController::loadView()
     connect(m_noteTextField, &QPlainTextEdit::textChanged, this, [this] {
         if (m_showing)
             return;
+        // A note of nothing but blanks is no note.
         const QString note = m_noteTextField->toPlainText();
-        columnEdited(QStringLiteral("note"), note.isEmpty() ? QVariant() : QVariant(note));
+        columnEdited(QStringLiteral("note"), note.trimmed().isEmpty() ? QVariant() : QVariant(note));
         tile();
     });
     // What the footer needs beyond the note's own text.
@@ -352,11 +364,19 @@ void ContactEditorViewController::loadView()
     m_personReferrerButton->bindSelectedTag(this, "editedReferrerID");
     connect(m_personReferrerButton, &KRPopUpButton::itemPicked, this,
             [this] { referrerSelectionChanged(m_personReferrerButton); });
-    connect(m_dateOfBirthPickerButton, &DatePickerButton::dateValueChanged, this, [this] {
-        if (!m_showing && m_editedContact)
-            columnEdited(QStringLiteral("dateOfBirth"),
-                         RecordValue::toVariant(columnDate(m_dateOfBirthPickerButton->dateValue())));
-    });
+    // Both date-of-birth buttons show the working copy's one date.
+    const auto dateOfBirthPicked = [this](DatePickerButton *picked, DatePickerButton *other) {
+        if (m_showing || !m_editedContact)
+            return;
+        columnEdited(QStringLiteral("dateOfBirth"), RecordValue::toVariant(columnDate(picked->dateValue())));
+        m_showing = true;
+        other->setDateValue(picked->dateValue());
+        m_showing = false;
+    };
+    connect(m_headerDateOfBirthButton, &DatePickerButton::dateValueChanged, this,
+            [=, this] { dateOfBirthPicked(m_headerDateOfBirthButton, m_dateOfBirthPickerButton); });
+    connect(m_dateOfBirthPickerButton, &DatePickerButton::dateValueChanged, this,
+            [=, this] { dateOfBirthPicked(m_dateOfBirthPickerButton, m_headerDateOfBirthButton); });
     connect(m_personSignatureOnFileButton, &DatePickerButton::dateValueChanged, this, [this] {
         if (!m_showing && editedPerson())
             columnEdited(QStringLiteral("signatureOnFile"),
@@ -438,6 +458,7 @@ void ContactEditorViewController::retranslate()
     m_showAsCompanyCheckBox->setText(contactCatalogueText("showAsCompanyTitle"));
     m_noContactLabel->setText(contactCatalogueText("contactNotSelected"));
     m_noteLabel->setText(contactCatalogueText("noteLabel"));
+    m_headerDateOfBirthLabel->setText(contactCatalogueText("dateOfBirthLabel"));
     for (QLabel *label : std::as_const(m_kindHeadings))
         label->setText(contactCatalogueText(label->property("textKey").toByteArray().constData()));
     for (QLabel *label : std::as_const(m_kindLabels))
@@ -525,6 +546,11 @@ void ContactEditorViewController::showEditedContact()
     m_noteTextField->setEnabled(edited != nullptr);
     m_noContactLabel->setVisible(edited == nullptr);
     m_dateOfBirthPickerButton->setDateValue(buttonDate(edited ? edited->dateOfBirth : std::nullopt));
+    m_headerDateOfBirthButton->setDateValue(buttonDate(edited ? edited->dateOfBirth : std::nullopt));
+    // Persons and referrers are individuals; the other kinds have no birthday.
+    const bool individual = editedPerson() || editedReferrer();
+    m_headerDateOfBirthLabel->setVisible(individual);
+    m_headerDateOfBirthButton->setVisible(individual);
     const CorvanPerson *person = editedPerson();
     m_personSignatureOnFileButton->setDateValue(buttonDate(person ? person->signatureOnFile : std::nullopt));
     // The pictures as large as their places allow.
@@ -678,6 +704,53 @@ bool ContactEditorViewController::makeBigNameFieldFirstResponder()
     return m_bigNameField->window()->focusWidget() == m_bigNameField;
 }
 
+QWidget *ContactEditorViewController::focusOn(const ContactCardFocus &focus)
+{
+    if (!m_bigNameField || !m_editedContact)
+        return nullptr;
+    setViewMode(0);
+    QWidget *field = nullptr;
+    switch (focus.target) {
+    case ContactCardFocus::Birthday:
+        if (m_headerDateOfBirthButton->isVisibleTo(m_headerView))
+            field = m_headerDateOfBirthButton;
+        break;
+    case ContactCardFocus::Address:
+    case ContactCardFocus::Phone: {
+        ContactDetailEditorViewController *list =
+            focus.target == ContactCardFocus::Address
+                ? static_cast<ContactDetailEditorViewController *>(m_addressEditor)
+                : m_phoneEditor;
+        if (!list)
+            return nullptr;
+        // The address-book labels of the check are the vocabularies' work
+        // and home, alike in both kinds.
+        const qint32 type = focus.label.compare(kABWorkLabel, Qt::CaseInsensitive) == 0 ? 1 : 2;
+        QStringList fields;
+        if (focus.target == ContactCardFocus::Address) {
+            const QStringList parts {QStringLiteral("street1"), QStringLiteral("city"),
+                                     QStringLiteral("state"), QStringLiteral("postalCode")};
+            fields = focus.addressField >= 0 && focus.addressField < parts.size()
+                         ? QStringList {parts.at(focus.addressField)}
+                         : parts;
+        }
+        field = list->focusRowOfType(type, focus.firstStandsIn, fields);
+        if (!field)
+            return nullptr; // the rows are on their way
+        break;
+    }
+    case ContactCardFocus::FirstField:
+    case ContactCardFocus::Npi:
+    case ContactCardFocus::SignatureOnFile:
+        break;
+    }
+    if (!field)
+        field = m_bigNameField;
+    field->setFocus(Qt::OtherFocusReason);
+    m_scrollView->ensureWidgetVisible(field);
+    return field;
+}
+
 // --- The lists ------------------------------------------------------------------------
 
 template<class Editor>
@@ -738,7 +811,8 @@ void ContactEditorViewController::setBestHeight(double *bestHeight, double heigh
 
 void ContactEditorViewController::tile()
 {
-    if (!m_scrollView || !m_documentView)
+    // A view destroyed with its host's window takes the form's parts along.
+    if (!view() || !m_scrollView || !m_documentView)
         return;
     const QWidget *content = m_scrollView->viewport();
     const int width = std::max(0, content->width() - 2 * FormMargin);
@@ -778,6 +852,30 @@ void ContactEditorViewController::tile()
     place(m_websiteEditor, websites, m_websiteBestHeight);
     place(m_addressEditor, addresses, m_addressBestHeight);
     m_footerView->setGeometry(FormMargin, at(footer), width, at(noteHeight));
+    updateTabOrder();
+}
+
+void ContactEditorViewController::updateTabOrder()
+{
+    // Tab follows the form top to bottom; the lists' rows arrive after the
+    // form was built and would otherwise come after the note.
+    QList<QWidget *> order;
+    const auto collect = [&order](QWidget *container) {
+        if (!container)
+            return;
+        for (QWidget *widget : container->findChildren<QWidget *>())
+            if (widget->focusPolicy() & Qt::TabFocus)
+                order << widget;
+    };
+    collect(m_headerView);
+    for (ContactDetailEditorViewController *editor :
+         std::initializer_list<ContactDetailEditorViewController *> {m_phoneEditor, m_emailEditor,
+                                                                     m_websiteEditor, m_addressEditor})
+        if (editor)
+            collect(editor->view());
+    order << m_noteTextField;
+    for (qsizetype index = 1; index < order.size(); ++index)
+        QWidget::setTabOrder(order.at(index - 1), order.at(index));
 }
 
 bool ContactEditorViewController::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contacts/ContactCardFocus.h"
 #include "records/CorvanContact.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanLocation.h"
@@ -91,6 +92,11 @@ public:
     // Shows the form with the keyboard focus in the large name field; false
     // when the field could not take it (no window shows it).
     bool makeBigNameFieldFirstResponder();
+    // Shows the form with the caret in the field of a value to mend: the
+    // birthday, the address or phone of a type (made when missing), else
+    // the large name field. None while the contact or the list it needs
+    // has not been read yet.
+    QWidget *focusOn(const ContactCardFocus &focus);
 
     // --- State ---------------------------------------------------------------
     ContactDataObject *contactDataObject() const { return m_contactDataObject; }
@@ -146,6 +152,8 @@ public:
     KRPopUpButton *personReferrerButton() const { return m_personReferrerButton; }
     DatePickerButton *dateOfBirthPickerButton() const { return m_dateOfBirthPickerButton; }
     DatePickerButton *personSignatureOnFileButton() const { return m_personSignatureOnFileButton; }
+    // The birthday in the form's header (persons and referrers).
+    DatePickerButton *headerDateOfBirthButton() const { return m_headerDateOfBirthButton; }
     QLineEdit *kindField(const QString &property) const;
     QScrollArea *scrollView() const { return m_scrollView; }
     QWidget *headerView() const { return m_headerView; }
@@ -158,6 +166,9 @@ public:
     // Lays the form out: header, phones, e-mails, websites, addresses and
     // the note, 16 points apart, each list as tall as it needs.
     void tile();
+    // Tab through the form in the order it shows: names, phones, e-mails,
+    // websites, addresses, note.
+    void updateTabOrder();
     // The referrer pop-up's pick: a referrer becomes the working copy's;
     // "Select Referrer" (or the add item) clears it and opens the referrer
     // list.
@@ -240,4 +251,6 @@ private:
     KRPopUpButton *m_personReferrerButton = nullptr;
     DatePickerButton *m_dateOfBirthPickerButton = nullptr;
     DatePickerButton *m_personSignatureOnFileButton = nullptr;
+    QLabel *m_headerDateOfBirthLabel = nullptr;
+    DatePickerButton *m_headerDateOfBirthButton = nullptr;
 };

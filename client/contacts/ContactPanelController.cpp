@@ -18,7 +18,7 @@ ContactPanelController::~ContactPanelController() = default;
 void ContactPanelController::loadWindow()
 {
     Window *panel = window();
-    panel->resize(900, 600);
+    panel->resize(960, 620);
     auto *layout = new QVBoxLayout(panel);
     auto *top = new QHBoxLayout;
     m_contactTypePopUpButton = create<KRPopUpButton>(panel);

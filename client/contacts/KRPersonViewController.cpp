@@ -3,10 +3,15 @@
 
 #include "access/CorvanQueries.h"
 #include "contacts/ABPersonView.h"
+#include "contacts/ContactAddressEditorViewController.h"
 #include "contacts/ContactAlerts.h"
 #include "contacts/ContactDataObject.h"
+#include "contacts/ContactEditorViewController.h"
+#include "contacts/ContactEmailEditorViewController.h"
 #include "contacts/ContactFlagPanelController.h"
+#include "contacts/ContactPhoneEditorViewController.h"
 #include "contacts/ContactPickerButton.h"
+#include "contacts/ContactWebsiteEditorViewController.h"
 #include "database/QDQuery.h"
 #include "database/QDTransactionScope.h"
 #include "interchange/ContactKinds.h"
@@ -37,6 +42,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <iterator>
 #include <typeinfo>
 
@@ -97,11 +103,17 @@ KRPersonViewController::KRPersonViewController(QObject *parent)
     : KRViewController(parent)
 { }
 
-KRPersonViewController::~KRPersonViewController() = default;
+KRPersonViewController::~KRPersonViewController()
+{
+    // The editor's view sits in the card's: it goes with its controller,
+    // not before it.
+    deleteEmbeddedViewController(m_contactEditor);
+}
 
 void KRPersonViewController::setUp()
 {
     m_contactDataObject = create<ContactDataObject>(this);
+    m_contactEditor = create<ContactEditorViewController>(this);
     connect(m_contactDataObject, &ContactDataObject::fetchedContactChanged, this,
             &KRPersonViewController::fetchedContactDidChange);
     connect(m_contactDataObject, &ContactDataObject::fetchedContactChanged, this,
@@ -160,6 +172,18 @@ void KRPersonViewController::loadView()
     scroll->setWidget(m_personView);
     m_personMainView = scroll;
     m_holderView->addWidget(m_personMainView);
+    // While editing, "Contact Info" is the contact editor's form.
+    m_contactEditor->setViewMode(0);
+    m_holderView->addWidget(m_contactEditor->view());
+    // The form's fields come with the contact and with each list's rows.
+    connect(m_contactEditor, &ContactEditorViewController::fetchedContactChanged, this,
+            &KRPersonViewController::editingFieldsChanged);
+    for (ContactDetailEditorViewController *list :
+         std::initializer_list<ContactDetailEditorViewController *> {
+             m_contactEditor->phoneEditorViewController(), m_contactEditor->addressEditorViewController(),
+             m_contactEditor->emailEditorViewController(), m_contactEditor->websiteEditorViewController()})
+        connect(list, &ContactDetailEditorViewController::itemsChanged, this,
+                &KRPersonViewController::editingFieldsChanged);
 
     // "Other Info": a heading and the kind view.
     m_otherView = new QWidget(m_holderView);
@@ -328,6 +352,9 @@ const CorvanContact *KRPersonViewController::currentContact() const
 void KRPersonViewController::setCurrentContact(const CorvanContact *contact)
 {
     m_contactDataObject->setCurrentContact(contact);
+    // The editor reads the same contact beside the card, so that it is
+    // ready the moment editing begins.
+    m_contactEditor->setCurrentContact(contact);
 }
 
 quint32 KRPersonViewController::contactType() const
@@ -362,12 +389,12 @@ void KRPersonViewController::fetchedContactDidChange()
 void KRPersonViewController::showFetchedContact()
 {
     m_baseContact = m_fetchedContact ? m_fetchedContact->copy() : nullptr;
-    m_basePerson = m_fetchedContact ? KRContactManager::sharedInstance().completeABPersonFromCorvanContact(
-                       m_fetchedContact.get(), true, true)
-                                    : std::nullopt;
     setEditedContact(m_fetchedContact ? m_fetchedContact->copy() : nullptr);
     if (m_personView) {
-        m_personView->setPerson(m_basePerson);
+        m_personView->setPerson(m_fetchedContact
+                                    ? KRContactManager::sharedInstance().completeABPersonFromCorvanContact(
+                                        m_fetchedContact.get(), true, true)
+                                    : std::nullopt);
         showPicture();
     }
     updateAuxiliaryView();
@@ -439,7 +466,7 @@ void KRPersonViewController::setSelectedSegmentTag(int tag)
 
 QWidget *KRPersonViewController::focusOn(const ContactCardFocus &focus)
 {
-    if (!m_editing || !m_fetchedContact || !m_personView)
+    if (!m_editing || !m_fetchedContact || !m_holderView)
         return nullptr;
     QWidget *field = nullptr;
     switch (focus.target) {
@@ -447,15 +474,9 @@ QWidget *KRPersonViewController::focusOn(const ContactCardFocus &focus)
     case ContactCardFocus::Birthday:
     case ContactCardFocus::Address:
     case ContactCardFocus::Phone:
+        // "Contact Info" while editing is the editor's form.
         setSelectedSegmentTag(0);
-        if (focus.target == ContactCardFocus::Address || focus.target == ContactCardFocus::Phone)
-            return m_personView->focusDetail(
-                focus.target == ContactCardFocus::Address ? ABPersonView::Addresses : ABPersonView::Phones,
-                focus.label, focus.firstStandsIn, focus.addressField);
-        field = focus.target == ContactCardFocus::Birthday
-                    ? static_cast<QWidget *>(m_personView->birthdayField())
-                    : m_personView->firstField();
-        break;
+        return m_contactEditor->focusOn(focus);
     case ContactCardFocus::Npi:
     case ContactCardFocus::SignatureOnFile: {
         setSelectedSegmentTag(1);
@@ -482,8 +503,15 @@ void KRPersonViewController::updateSelectedView()
 {
     if (!m_holderView)
         return;
-    QWidget *page = m_selectedSegmentTag == 1 && m_fetchedContact ? m_otherView : m_personMainView;
+    QWidget *page = m_selectedSegmentTag == 1 && m_fetchedContact ? m_otherView
+                    : m_editing                                   ? m_contactEditor->view()
+                                                                  : m_personMainView;
     m_holderView->setCurrentWidget(page);
+}
+
+QWidget *KRPersonViewController::firstEditingField() const
+{
+    return m_contactEditor->bigNameField();
 }
 
 QWidget *KRPersonViewController::auxiliaryKindView() const
@@ -556,6 +584,9 @@ void KRPersonViewController::setEditing(bool editing)
         emit editingChanged();
         return;
     }
+    if (editing)
+        // The edit starts from the contact as stored now.
+        m_contactEditor->discardEditing();
     m_editing = editing;
     applyEditingState();
     emit editingChanged();
@@ -565,7 +596,9 @@ void KRPersonViewController::applyEditingState()
 {
     if (!m_personView)
         return;
-    m_personView->setEditing(m_editing);
+    // The person view only shows the contact; the editor edits it.
+    m_personView->setEditing(false);
+    updateSelectedView();
     const bool readOnly = !m_editing;
     for (QWidget *control : {static_cast<QWidget *>(m_genderButton), static_cast<QWidget *>(m_referrerButton),
                              static_cast<QWidget *>(m_acceptsMailingListCheckbox),
@@ -592,8 +625,7 @@ bool KRPersonViewController::saveAllChangesToDatabaseWithAlertOnFailure()
 
 bool KRPersonViewController::saveAllChangesToDatabase()
 {
-    const std::optional<ABPerson> person = currentPerson();
-    if (!m_fetchedContact || !person || !m_baseContact || !m_editedContact)
+    if (!m_fetchedContact || !m_baseContact || !m_editedContact)
         return true;
     CorvanQueries *queries = queriesInstance();
     if (!queries)
@@ -603,6 +635,19 @@ bool KRPersonViewController::saveAllChangesToDatabase()
         focus->clearFocus();
 
     QDTransactionScope scope(*queries);
+    // The editor's form first: the names, the note and the four lists, only
+    // what the user changed there (a form still reading this contact, or
+    // still holding the one shown before, holds no edit of it)...
+    const CorvanContact *formContact = m_contactEditor->fetchedContact();
+    const bool formHoldsThisContact =
+        formContact
+        && ContactKinds::kindNumberOf(formContact) == ContactKinds::kindNumberOf(m_fetchedContact.get())
+        && KRContactManager::rowIDForCorvanContact(formContact)
+               == KRContactManager::rowIDForCorvanContact(m_fetchedContact.get());
+    if (!scope.isActive() || (formHoldsThisContact && !m_contactEditor->saveAllChangesToDatabase()))
+        return false;
+    // ... then the "Other Info" columns the user changed, onto the row as
+    // stored now.
     const std::unique_ptr<CorvanContact> stored = readStoredContact(*m_baseContact);
     if (!stored)
         return false;
@@ -612,23 +657,26 @@ bool KRPersonViewController::saveAllChangesToDatabase()
         return false;
     const std::unique_ptr<CorvanContact> updated =
         KRContactManager::sharedInstance().updateExistingContact(stored.get(), withChanges.get());
-    if (!updated)
+    if (!updated || !scope.commit())
         return false;
-    const std::unique_ptr<CorvanContact> replaced =
-        KRContactManager::sharedInstance().replaceChangedInfoForContact(
-            updated.get(), *person, m_basePerson ? &*m_basePerson : nullptr);
-    if (!replaced || !scope.commit())
-        return false;
-    // What the card shows is stored now: later edits are measured from it.
-    m_baseContact = replaced->copy();
-    m_basePerson = person;
-    setEditedContact(replaced->copy());
+    // The editor takes what was stored; later edits are measured from it.
+    m_contactEditor->discardEditing();
+    m_baseContact = updated->copy();
+    setEditedContact(updated->copy());
+    // The card shows what was stored, the details included: a change of
+    // the detail rows alone sends no new version of the contact's row.
+    if (m_personView) {
+        m_personView->setPerson(
+            KRContactManager::sharedInstance().completeABPersonFromCorvanContact(updated.get(), true, true));
+        showPicture();
+    }
     return true;
 }
 
 void KRPersonViewController::discardEditing()
 {
     m_editing = false;
+    m_contactEditor->discardEditing();
     applyEditingState();
     std::unique_ptr<CorvanContact> contact = currentContact() ? currentContact()->copy() : nullptr;
     setCurrentContact(contact.get());

@@ -17,6 +17,7 @@
 
 class ABPersonView;
 class ContactDataObject;
+class ContactEditorViewController;
 class ContactPickerButton;
 class ContactFlagPanelController;
 class DatePickerButton;
@@ -37,14 +38,15 @@ class StaffPickerButton;
 // kind: for a person the gender, doctor, referrer, mailing-list consent and
 // signature-on-file date), with the contact's flag above them.
 //
-// The card reads through its own ContactDataObject. Turning editing on lets
-// the user edit both pages in place; turning it off saves them in one
+// The card reads through its own ContactDataObject. Turning editing on puts
+// the contact editor (ContactEditorViewController) in place of "Contact
+// Info": its form of names, phones, e-mails, websites, addresses and note;
+// "Other Info" edits in place. Turning editing off saves both in one
 // transaction, writing only what the user changed since the card showed the
-// contact (the "Other Info" columns onto the row as stored now, then the
-// person's names and details through KRContactManager::replaceAllInfoFor
-// Contact), so another workstation's change to anything else stands. A save
-// that fails rolls everything back, shows "Execution Error" and keeps the
-// card editing with everything the user typed. While editing, a new
+// contact (the editor's form, then the "Other Info" columns onto the row as
+// stored now), so another workstation's change to anything else stands. A
+// save that fails rolls everything back, shows "Execution Error" and keeps
+// the card editing with everything the user typed. While editing, a new
 // delivery of the contact's row does not replace the edits.
 //
 // No permission is tested here: the screens that open the card decide.
@@ -85,6 +87,10 @@ public:
     // edits), and the person view.
     std::optional<ABPerson> currentPerson() const;
     ABPersonView *personView() const { return m_personView; }
+    // The editing page of "Contact Info", and its field that takes the
+    // caret first.
+    ContactEditorViewController *contactEditorViewController() const { return m_contactEditor; }
+    QWidget *firstEditingField() const;
 
     // 0 "Contact Info", 1 "Other Info"; without a fetched contact the first
     // page shows whatever is selected.
@@ -138,6 +144,8 @@ signals:
     void fetchedContactChanged();
     void editedContactChanged();
     void currentContactChanged();
+    // The editing page's fields changed: the contact or a list's rows came.
+    void editingFieldsChanged();
 
 protected:
     void loadView() override;
@@ -159,11 +167,11 @@ private:
     void updateEmptyState();
 
     ContactDataObject *m_contactDataObject = nullptr;
+    ContactEditorViewController *m_contactEditor = nullptr;
     std::unique_ptr<CorvanContact> m_fetchedContact;
-    // What the card showed when the edit began: the row and the person the
-    // user's changes are measured against.
+    // What the card showed when the edit began: the row the user's "Other
+    // Info" changes are measured against.
     std::unique_ptr<CorvanContact> m_baseContact;
-    std::optional<ABPerson> m_basePerson;
     std::unique_ptr<CorvanContact> m_editedContact;
     bool m_editing = false;
     int m_selectedSegmentTag = 0;

@@ -1,6 +1,6 @@
 #include "contacts/KRPersonViewPanelController.h"
 
-#include "contacts/ABPersonView.h"
+#include "contacts/ContactEditorViewController.h"
 #include "contacts/KRPersonViewController.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
@@ -48,20 +48,25 @@ void KRPersonViewPanelController::loadWindow()
         emit editingChanged();
     });
     setEditing(false);
-    // A card opened for typing before its contact arrived: the first field
-    // takes the caret once the contact shows, unless the person is already
-    // typing in one of its fields (a button that took the focus meanwhile
-    // does not count).
+    // A card opened for typing before its contact arrived: the field asked
+    // for (else the first field) takes the caret once the contact and its
+    // rows show, unless the person is already at work in the form or in one
+    // of the card's fields (a button of the card or the sheet that took the
+    // focus meanwhile does not count).
     connect(
-        m_personViewController, &KRPersonViewController::fetchedContactChanged, this,
+        m_personViewController, &KRPersonViewController::editingFieldsChanged, this,
         [this] {
             if (applyFocus())
                 return;
-            QWidget *first = m_personViewController->personView()->firstField();
+            QWidget *first = m_personViewController->firstEditingField();
             QWidget *focus = window()->focusWidget();
-            const bool typing = focus && m_personViewController->personView()->isAncestorOf(focus)
-                                && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
-                                    || qobject_cast<QPlainTextEdit *>(focus));
+            QWidget *form = m_personViewController->contactEditorViewController()->view();
+            const bool typing =
+                focus
+                && (form->isAncestorOf(focus)
+                    || (m_personViewController->view()->isAncestorOf(focus)
+                        && (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
+                            || qobject_cast<QPlainTextEdit *>(focus))));
             if (window()->isVisible() && m_personViewController->editing() && first->isVisible() && !typing)
                 first->setFocus(Qt::OtherFocusReason);
         },
@@ -83,7 +88,7 @@ void KRPersonViewPanelController::setEditing(bool editing)
     m_personViewController->setEditing(editing);
     const bool now = m_personViewController->editing();
     // Opened for editing, the card takes what is typed in its first field.
-    window()->setInitialFocusWidget(now ? m_personViewController->personView()->firstField() : nullptr);
+    window()->setInitialFocusWidget(now ? m_personViewController->firstEditingField() : nullptr);
     if (now == m_editing)
         return;
     m_editing = now;

@@ -103,10 +103,15 @@
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "chart/PrintPanelPresenter.h"
+#include "contacts/ContactBrowserViewController.h"
+#include "contacts/ContactEditorViewController.h"
 #include "contacts/ContactImageView.h"
 #include "contacts/ContactInfoSwipingViewController.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactListTableViewController.h"
+#include "contacts/ContactPanelController.h"
+#include "contacts/ContactPhoneEditorViewController.h"
+#include "contacts/KRPersonViewController.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
@@ -1185,6 +1190,31 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QString what = QString::fromLatin1(outlet).mid(6);
         what.chop(8);
         visitWindowOf([&] { choose(outlet); }, what);
+    }
+
+    // A location's card switched to editing: the contact editor's form with
+    // its phone, e-mail, website and address lists; Edit again saves it.
+    {
+        QWidget *window = opened([&] { choose("tools_locationMenuItem"); });
+        ASSERT_NE(window, nullptr) << "Location opened no window";
+        auto *panel = KRWindowController::sharedInstance<ContactPanelController>();
+        ContactBrowserViewController *browser = panel->contactBrowserViewController();
+        KRTableView *table = browser->contactListTableViewController()->tableView();
+        CORVAN_TRY_VERIFY(table->model()->rowCount() > 0);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(0, 0)).center());
+        CORVAN_TRY_VERIFY(panel->editButton()->isEnabled());
+        KRPersonViewController *card = browser->personViewController();
+        QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+        ASSERT_TRUE(card->editing());
+        CORVAN_TRY_VERIFY(card->contactEditorViewController()->fetchedContact()
+                          && card->contactEditorViewController()->phoneEditorViewController()->rowCount()
+                                 > 0);
+        EXPECT_EQ(card->selectedPage(), card->contactEditorViewController()->view());
+        visit(window, QStringLiteral("location-editing"));
+        QTest::mouseClick(panel->editButton(), Qt::LeftButton);
+        EXPECT_FALSE(card->editing());
+        closeWindow(window, QStringLiteral("location-editing"));
     }
 
     // Media: the import panel on the current patient with a picture chosen.

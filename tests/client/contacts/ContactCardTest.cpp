@@ -9,20 +9,26 @@
 
 #include "contacts/ABPersonView.h"
 #include "contacts/ContactBrowserViewController.h"
+#include "contacts/ContactCardFocus.h"
 #include "contacts/ContactDataObject.h"
+#include "contacts/ContactEditorViewController.h"
 #include "contacts/ContactListTableViewController.h"
 #include "contacts/ContactPanelController.h"
+#include "contacts/ContactPhoneEditorViewController.h"
 #include "contacts/KRPersonViewController.h"
 #include "contacts/KRPersonViewPanelController.h"
+#include "interchange/ABPerson.h"
 #include "interchange/ContactKinds.h"
 #include "interchange/KRContactManager.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
+#include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRTableView.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -129,6 +135,21 @@ QLineEdit *fieldShowing(QWidget *view, const QString &text)
     return nullptr;
 }
 
+// A field of the card's editing page.
+QLineEdit *editorField(const KRPersonViewController &card, const QString &text)
+{
+    return fieldShowing(card.contactEditorViewController()->view(), text);
+}
+
+// Types into a field as a person does: the field reports the edit.
+void typeInto(QLineEdit *field, const QString &text)
+{
+    ASSERT_TRUE(field);
+    field->setText(text);
+    emit field->textEdited(text);
+    emit field->editingFinished();
+}
+
 TEST_F(ContactCardTest, showsAndSavesEachKindWithoutLosingOrRewritingAnything)
 {
     const struct
@@ -192,17 +213,16 @@ TEST_F(ContactCardTest, savesOnlyWhatTheUserChangedBesideAnotherWorkstationsChan
     const auto card = makeCard();
     show(*card, 1, rowID);
     card->setEditing(true);
+    ContactEditorViewController *editor = card->contactEditorViewController();
+    // Editing shows the contact editor in place of the card.
+    EXPECT_EQ(card->selectedPage(), editor->view());
+    CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("555 0102")));
 
-    // The user renames the person, changes one phone, removes the e-mail
-    // address, adds a website and picks a mailing-list consent...
-    QLineEdit *lastName = fieldShowing(card->personView(), QStringLiteral("Lee"));
-    ASSERT_TRUE(lastName);
-    lastName->setText(QStringLiteral("Lee-Moss"));
-    QLineEdit *phone = fieldShowing(card->personView(), QStringLiteral("555 0102"));
-    ASSERT_TRUE(phone);
-    phone->setText(QStringLiteral("555 0199"));
-    ABPerson edited = *card->currentPerson();
-    EXPECT_EQ(edited.lastName, QStringLiteral("Lee-Moss"));
+    // The user renames the person, changes one phone and gives a
+    // mailing-list consent...
+    typeInto(editorField(*card, QStringLiteral("Lee")), QStringLiteral("Lee-Moss"));
+    typeInto(editorField(*card, QStringLiteral("555 0102")), QStringLiteral("555 0199"));
+    EXPECT_EQ(editor->editedContact()->nameLast, QStringLiteral("Lee-Moss"));
     card->acceptsMailingListCheckbox()->click();
 
     // ... while another workstation changes the note and adds a phone.
@@ -211,8 +231,9 @@ TEST_F(ContactCardTest, savesOnlyWhatTheUserChangedBesideAnotherWorkstationsChan
                        "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '555 0777', 2)")
             .arg(rowID));
     CORVAN_TRY_COMPARE(card->fetchedContact()->note, QStringLiteral("Changed elsewhere"));
+    CORVAN_TRY_COMPARE(editor->fetchedContact()->note, QStringLiteral("Changed elsewhere"));
     // The delivery did not replace what the user typed.
-    EXPECT_EQ(card->currentPerson()->lastName, QStringLiteral("Lee-Moss"));
+    EXPECT_EQ(editor->editedContact()->nameLast, QStringLiteral("Lee-Moss"));
     const QStringList before = detailRows(QStringLiteral("person"), rowID);
 
     card->setEditing(false);
@@ -223,7 +244,7 @@ TEST_F(ContactCardTest, savesOnlyWhatTheUserChangedBesideAnotherWorkstationsChan
     EXPECT_EQ(personColumn(QStringLiteral("note"), rowID), QStringLiteral("Changed elsewhere"));
     EXPECT_EQ(personColumn(QStringLiteral("name_middle"), rowID), QStringLiteral("Q"));
     const QStringList after = detailRows(QStringLiteral("person"), rowID);
-    // The changed phone is the only row that went and came; the other
+    // The changed phone is the only row that changed; the other
     // workstation's phone stays.
     QStringList gone, came;
     for (const QString &row : before)
@@ -237,6 +258,9 @@ TEST_F(ContactCardTest, savesOnlyWhatTheUserChangedBesideAnotherWorkstationsChan
     ASSERT_EQ(came.size(), 1);
     EXPECT_TRUE(came.first().contains(QStringLiteral("555 0199")));
     EXPECT_TRUE(after.join(',').contains(QStringLiteral("555 0777")));
+    // Done editing, the card shows what is stored.
+    EXPECT_NE(card->selectedPage(), editor->view());
+    CORVAN_TRY_VERIFY(card->currentPerson()->lastName == QStringLiteral("Lee-Moss"));
 }
 
 TEST_F(ContactCardTest, aFailedSaveRollsBackEverythingAndKeepsWhatWasTyped)
@@ -248,8 +272,9 @@ TEST_F(ContactCardTest, aFailedSaveRollsBackEverythingAndKeepsWhatWasTyped)
     show(*card, 1, rowID);
     const QStringList rowsBefore = detailRows(QStringLiteral("person"), rowID);
     card->setEditing(true);
-    fieldShowing(card->personView(), QStringLiteral("Ann"))->setText(QStringLiteral("Anna"));
-    fieldShowing(card->personView(), QStringLiteral("555 0101"))->setText(QStringLiteral("000 REFUSED"));
+    CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("555 0101")));
+    typeInto(editorField(*card, QStringLiteral("Ann")), QStringLiteral("Anna"));
+    typeInto(editorField(*card, QStringLiteral("555 0101")), QStringLiteral("000 REFUSED"));
 
     alerts->answerNext(1000);
     card->setEditing(false);
@@ -261,11 +286,11 @@ TEST_F(ContactCardTest, aFailedSaveRollsBackEverythingAndKeepsWhatWasTyped)
     // Nothing was written, the typed values are still there.
     EXPECT_EQ(personColumn(QStringLiteral("name_first"), rowID), QStringLiteral("Ann"));
     EXPECT_EQ(detailRows(QStringLiteral("person"), rowID), rowsBefore);
-    EXPECT_EQ(card->currentPerson()->firstName, QStringLiteral("Anna"));
-    EXPECT_TRUE(fieldShowing(card->personView(), QStringLiteral("000 REFUSED")));
+    EXPECT_EQ(card->contactEditorViewController()->editedContact()->nameFirst, QStringLiteral("Anna"));
+    EXPECT_TRUE(editorField(*card, QStringLiteral("000 REFUSED")));
 
     // Corrected, the same edit goes through.
-    fieldShowing(card->personView(), QStringLiteral("000 REFUSED"))->setText(QStringLiteral("555 0111"));
+    typeInto(editorField(*card, QStringLiteral("000 REFUSED")), QStringLiteral("555 0111"));
     card->setEditing(false);
     EXPECT_FALSE(card->editing());
     EXPECT_EQ(personColumn(QStringLiteral("name_first"), rowID), QStringLiteral("Anna"));
@@ -308,10 +333,15 @@ TEST_F(ContactCardTest, otherInfoFollowsTheKindAndWritesOnlyWhenEditingEnds)
     show(*card, 1, rowID);
     EXPECT_EQ(card->personSignatureOnFileDateString(), QStringLiteral("Select Date"));
     card->setEditing(true);
+    // "Other Info" stays the card's own page while editing.
+    EXPECT_EQ(card->selectedPage()->isAncestorOf(card->acceptsMailingListCheckbox()), true);
     card->acceptsMailingListCheckbox()->click();
     EXPECT_EQ(card->editedPerson()->acceptsMailingList, true);
     EXPECT_EQ(personColumn(QStringLiteral("accepts_mailing_list"), rowID), QString());
     Screenshots::save(card->view(), "contact_card_other_info");
+    // "Contact Info" is the editor's form.
+    card->setSelectedSegmentTag(0);
+    EXPECT_EQ(card->selectedPage(), card->contactEditorViewController()->view());
     card->setEditing(false);
     EXPECT_EQ(personColumn(QStringLiteral("accepts_mailing_list"), rowID), QStringLiteral("true"));
 }
@@ -328,8 +358,8 @@ TEST_F(ContactCardTest, theSheetSavesOnEveryCloseAndStaysOpenWhenTheSaveFails)
     int closedWith = -1;
     panel->runSheetForWindow(host.get(), [&](int code) { closedWith = code; });
     KRPersonViewController *card = panel->personViewController();
-    CORVAN_TRY_VERIFY(card->currentPerson().has_value());
-    fieldShowing(card->personView(), QStringLiteral("Ref"))->setText(QStringLiteral("Referrer"));
+    CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("Ref")));
+    typeInto(editorField(*card, QStringLiteral("Ref")), QStringLiteral("Referrer"));
 
     // Another workstation deletes the referrer: the save fails, the sheet
     // stays with the typed name.
@@ -339,7 +369,7 @@ TEST_F(ContactCardTest, theSheetSavesOnEveryCloseAndStaysOpenWhenTheSaveFails)
     EXPECT_EQ(closedWith, -1);
     EXPECT_TRUE(panel->editing());
     EXPECT_EQ(alerts->alerts().size(), 1);
-    EXPECT_EQ(card->currentPerson()->lastName, QStringLiteral("Referrer"));
+    EXPECT_EQ(card->contactEditorViewController()->editedContact()->nameLast, QStringLiteral("Referrer"));
     panel->personViewController()->discardEditing();
     panel->window()->done(0);
     EXPECT_EQ(closedWith, 0);
@@ -351,9 +381,8 @@ TEST_F(ContactCardTest, theSheetSavesOnEveryCloseAndStaysOpenWhenTheSaveFails)
     panel->setEditing(true);
     closedWith = -1;
     panel->runSheetForWindow(host.get(), [&](int code) { closedWith = code; });
-    CORVAN_TRY_VERIFY(card->currentPerson().has_value()
-                      && card->currentPerson()->firstName == QStringLiteral("Rita"));
-    fieldShowing(card->personView(), QStringLiteral("Rita"))->setText(QStringLiteral("Rita Jo"));
+    CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("Rita")));
+    typeInto(editorField(*card, QStringLiteral("Rita")), QStringLiteral("Rita Jo"));
     Screenshots::save(panel->window(), "contact_card_sheet");
     panel->window()->done(0);
     EXPECT_EQ(closedWith, 0);
@@ -407,8 +436,8 @@ TEST_F(ContactCardTest, panelListsAKindAndItsCardFollowsAnotherWorkstation)
     // Editing through the browser: turning editState off saves the card.
     browser->setEditState(true);
     EXPECT_TRUE(card->editing());
-    fieldShowing(card->personView(), QStringLiteral("Dental Lab North"))
-        ->setText(QStringLiteral("Lab North"));
+    CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("Dental Lab North")));
+    typeInto(editorField(*card, QStringLiteral("Dental Lab North")), QStringLiteral("Lab North"));
     browser->setEditState(false);
     EXPECT_FALSE(card->editing());
     EXPECT_EQ(
@@ -448,8 +477,8 @@ QList<QWidget *> tabChain(QWidget *from, QWidget *until)
 }
 
 // The card opened for editing: the caret in its first field, Tab through
-// every field top to bottom, the note left by Tab, and a note of blanks
-// stored as none.
+// every field top to bottom as the form shows them, Tab in the note typing
+// nothing, and a note of blanks stored as none.
 TEST_F(ContactCardTest, theEditedCardTakesTypingFromItsFirstFieldAndTabsThroughEveryRow)
 {
     const qint32 rowID = storeFullPerson();
@@ -462,14 +491,15 @@ TEST_F(ContactCardTest, theEditedCardTakesTypingFromItsFirstFieldAndTabsThroughE
     int closedWith = -1;
     panel->runSheetForWindow(host.get(), [&](int code) { closedWith = code; });
     KRPersonViewController *card = panel->personViewController();
-    CORVAN_TRY_VERIFY(card->currentPerson().has_value());
-    ABPersonView *view = card->personView();
-    CORVAN_TRY_VERIFY(panel->window()->focusWidget() == view->firstField());
+    ContactEditorViewController *editor = card->contactEditorViewController();
+    // The rows arrive after the form was built.
+    CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("https://ann.example.org")));
+    CORVAN_TRY_VERIFY(panel->window()->focusWidget() == card->firstEditingField());
 
-    // Top to bottom: names, phones, addresses, e-mail, website, then the note.
-    QPlainTextEdit *note = view->findChild<QPlainTextEdit *>();
+    // Top to bottom: names, phones, e-mail, website, addresses, then the note.
+    QPlainTextEdit *note = editor->noteTextField();
     ASSERT_TRUE(note);
-    const QList<QWidget *> chain = tabChain(view->firstField(), note);
+    const QList<QWidget *> chain = tabChain(card->firstEditingField(), note);
     ASSERT_FALSE(chain.isEmpty());
     EXPECT_EQ(chain.last(), note);
     QStringList reached;
@@ -479,9 +509,11 @@ TEST_F(ContactCardTest, theEditedCardTakesTypingFromItsFirstFieldAndTabsThroughE
     for (const char *value : {"555 0101", "555 0102", "555 0103", "1 Main St", "Springfield",
                               "ann@example.org", "https://ann.example.org"})
         EXPECT_TRUE(reached.contains(QString::fromLatin1(value))) << value;
-    EXPECT_LT(reached.indexOf("555 0101"), reached.indexOf("1 Main St"));
+    EXPECT_LT(reached.indexOf("555 0101"), reached.indexOf("ann@example.org"));
+    EXPECT_LT(reached.indexOf("ann@example.org"), reached.indexOf("https://ann.example.org"));
+    EXPECT_LT(reached.indexOf("https://ann.example.org"), reached.indexOf("1 Main St"));
 
-    // Tab in the note moves on and types nothing.
+    // Tab in the note types nothing.
     note->setPlainText(QStringLiteral("Line"));
     note->moveCursor(QTextCursor::End);
     QTest::keyClick(note, Qt::Key_Tab);
@@ -525,8 +557,18 @@ TEST_F(ContactCardTest, thePanelEditsAndDeletesExistingEntries)
     edit->click();
     EXPECT_TRUE(card->editing());
     EXPECT_TRUE(edit->isChecked());
+    CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("North Office"))
+                      && card->contactEditorViewController()->phoneEditorViewController()->rowCount() > 0);
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("contact_panel_editing"));
-    fieldShowing(card->personView(), QStringLiteral("North Office"))->setText(QStringLiteral("North Clinic"));
+    // At the panel's opening size every field of the form shows its prompt
+    // whole.
+    for (QLineEdit *field : card->contactEditorViewController()->view()->findChildren<QLineEdit *>()) {
+        if (field->isVisibleTo(panel->window())) {
+            EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->placeholderText()) + 12)
+                << qPrintable(field->objectName());
+        }
+    }
+    typeInto(editorField(*card, QStringLiteral("North Office")), QStringLiteral("North Clinic"));
     edit->click();
     EXPECT_FALSE(card->editing());
     EXPECT_EQ(
@@ -536,7 +578,8 @@ TEST_F(ContactCardTest, thePanelEditsAndDeletesExistingEntries)
     // Closing while editing saves too.
     CORVAN_TRY_VERIFY(card->fetchedContact()->nameCompany == QStringLiteral("North Clinic"));
     edit->click();
-    fieldShowing(card->personView(), QStringLiteral("North Clinic"))->setText(QStringLiteral("North Centre"));
+    CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("North Clinic")));
+    typeInto(editorField(*card, QStringLiteral("North Clinic")), QStringLiteral("North Centre"));
     panel->window()->done(0);
     EXPECT_EQ(
         database().scalar(QStringLiteral("SELECT name_company FROM location WHERE row_id = %1").arg(lab)),
@@ -560,6 +603,54 @@ TEST_F(ContactCardTest, thePanelEditsAndDeletesExistingEntries)
     EXPECT_EQ(list->tableView()->placeholderText(), QStringLiteral("No Contacts Found"));
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("contact_panel_empty"));
     panel->window()->hide();
+}
+
+// A card opened on a value a check found missing takes it in its editing
+// form: the caret in a new row of the type asked for (beside the rows of
+// other types) or in the birthday, and the close stores what was entered.
+TEST_F(ContactCardTest, aCardOpenedOnAMissingValueTakesItInItsFormAndStoresIt)
+{
+    const qint32 rowID = storeFullPerson();
+    const std::unique_ptr<CorvanContact> contact = contactOfKind(1, rowID);
+    auto *panel = KRWindowController::sharedInstance<KRPersonViewPanelController>();
+    follow(panel);
+    ContactEditorViewController *editor = nullptr;
+
+    ContactCardFocus workAddress;
+    workAddress.target = ContactCardFocus::Address;
+    workAddress.label = kABWorkLabel;
+    int closedWith = -1;
+    KRPersonViewPanelController::runEditingSheet(
+        host.get(), contact.get(), [&](int code) { closedWith = code; }, workAddress);
+    editor = panel->personViewController()->contactEditorViewController();
+    // The home address is there; the work one is a new row, its street first.
+    CORVAN_TRY_VERIFY(editorField(*panel->personViewController(), QStringLiteral("1 Main St"))
+                      && qobject_cast<QLineEdit *>(panel->window()->focusWidget())
+                      && editor->view()->isAncestorOf(panel->window()->focusWidget()));
+    auto *street = static_cast<QLineEdit *>(panel->window()->focusWidget());
+    EXPECT_EQ(street->placeholderText(), QStringLiteral("Street"));
+    QTest::keyClicks(street, QStringLiteral("9 Work Rd"));
+    // Saved, the card shows the new row at once, though the contact's own
+    // row did not change.
+    panel->setEditing(false);
+    ASSERT_TRUE(panel->personViewController()->currentPerson()->addresses.has_value());
+    EXPECT_EQ(panel->personViewController()->currentPerson()->addresses->size(), 2);
+    panel->window()->done(1);
+    EXPECT_EQ(closedWith, 1);
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT string_agg(street || ':' || type, ',' ORDER BY row_id) "
+                                         "FROM person_address WHERE person_id = %1")
+                              .arg(rowID)),
+        QStringLiteral("1 Main St:2,9 Work Rd:1"));
+
+    ContactCardFocus birthday;
+    birthday.target = ContactCardFocus::Birthday;
+    KRPersonViewPanelController::runEditingSheet(
+        host.get(), contact.get(), [](int) {}, birthday);
+    CORVAN_TRY_VERIFY(panel->window()->focusWidget() == editor->headerDateOfBirthButton());
+    editor->headerDateOfBirthButton()->setDateValue(QDateTime(QDate(1971, 5, 6), QTime(12, 0)));
+    panel->window()->done(0);
+    EXPECT_EQ(personColumn(QStringLiteral("date_of_birth"), rowID), QStringLiteral("1971-05-06"));
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 #include "catalogue/ProductPickerPopoverController.h"
 #include "catalogue/ProductPickerViewController.h"
 #include "catalogue/ProductTableViewController.h"
-#include "contacts/ABPersonView.h"
+#include "contacts/ContactEditorViewController.h"
 #include "contacts/ContactPermissions.h"
 #include "contacts/ContactPickerButton.h"
 #include "contacts/ContactPickerPopoverController.h"
@@ -640,8 +640,8 @@ QString cardCaret(KRPersonViewPanelController *card)
     KRPersonViewController *contact = card->personViewController();
     if (!focus)
         return {};
-    if (focus == contact->personView()->birthdayField()
-        || contact->personView()->birthdayField()->isAncestorOf(focus))
+    ContactEditorViewController *form = contact->contactEditorViewController();
+    if (focus == form->headerDateOfBirthButton())
         return QStringLiteral("birthday");
     if (focus == contact->signatureOnFileButton())
         return QStringLiteral("signature");
@@ -650,11 +650,14 @@ QString cardCaret(KRPersonViewPanelController *card)
         return {};
     if (contact->auxiliaryKindView() && contact->auxiliaryKindView()->isAncestorOf(field))
         return QStringLiteral("npi");
+    // A detail row: its type pop-up beside its fields; a phone's one field
+    // needs no name.
+    auto *type = field->parentWidget()->findChild<QComboBox *>(QString(), Qt::FindDirectChildrenOnly);
     const QList<QLineEdit *> row =
         field->parentWidget()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly);
-    if (!contact->personView()->isAncestorOf(field) || row.size() < 2 || row.first() == field)
+    if (!form->view()->isAncestorOf(field) || !type)
         return {};
-    return row.first()->text() + QLatin1Char('/') + field->placeholderText();
+    return type->currentText() + QLatin1Char('/') + (row.size() > 1 ? field->placeholderText() : QString());
 }
 
 TEST_F(InsuranceSettings, theClaimReadinessCheckStopsAtTheFirstGapInOrderAndOffersItsEditor)
