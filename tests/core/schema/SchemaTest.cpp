@@ -246,7 +246,7 @@ TEST_F(NotificationTest, everyTableNotifiesItsOwnChannelOnInsertUpdateAndDelete)
                   "c.confdeltype IN ('c', 'n')");
     for (int row = 0; row < PQntuples(cascading.get()); ++row)
         cascades.insert(value(cascading, row, 0), value(cascading, row, 1));
-    EXPECT_EQ(cascades.size(), 40);
+    EXPECT_EQ(cascades.size(), 41);
 
     for (const TableColumns &t : recordTables()) {
         const std::string name = t.table.toStdString();
@@ -562,12 +562,24 @@ TEST_F(ConstraintTest, aDeletedContactTakesItsOwnDetailsAlong)
                 run(pg(), QStringLiteral("INSERT INTO %1_%2 (%3) VALUES ($1)").arg(o.owner, kind, o.key),
                     {owner});
         }
+        if (QLatin1String(o.owner) == QLatin1String("insurance_company")) {
+            for (const QString &owner : {deleted, kept})
+                run(pg(),
+                    "INSERT INTO insurance_company_staff (insurance_company_id, staff_id) VALUES ($1, 1)",
+                    {owner});
+        }
         run(pg(), QStringLiteral("DELETE FROM %1 WHERE row_id = $1").arg(o.owner), {deleted});
         for (const char *kind : kinds) {
             Result left =
                 run(pg(),
                     QStringLiteral("SELECT string_agg(%3::text, ',') FROM %1_%2").arg(o.owner, kind, o.key));
             EXPECT_EQ(value(left), kept) << kind;
+        }
+        if (QLatin1String(o.owner) == QLatin1String("insurance_company")) {
+            EXPECT_EQ(
+                value(run(pg(),
+                          "SELECT string_agg(insurance_company_id::text, ',') FROM insurance_company_staff")),
+                kept);
         }
     }
 
