@@ -246,7 +246,7 @@ TEST_F(NotificationTest, everyTableNotifiesItsOwnChannelOnInsertUpdateAndDelete)
                   "c.confdeltype IN ('c', 'n')");
     for (int row = 0; row < PQntuples(cascading.get()); ++row)
         cascades.insert(value(cascading, row, 0), value(cascading, row, 1));
-    EXPECT_EQ(cascades.size(), 15);
+    EXPECT_EQ(cascades.size(), 41);
 
     for (const TableColumns &t : recordTables()) {
         const std::string name = t.table.toStdString();
@@ -531,6 +531,63 @@ TEST_F(ConstraintTest, deletedScheduleColumnsAndTemplatesOrphanTheirAppointments
     QStringList remaining;
     deleteColumnAndTemplate(pg(), &remaining);
     EXPECT_EQ(remaining, afterColumnAndTemplateDeletion);
+}
+
+// A contact's own addresses, phones, e-mail addresses, messaging accounts and
+// websites go with it, whatever its kind; another contact's stay, and a row
+// elsewhere that names the contact still holds it back.
+TEST_F(ConstraintTest, aDeletedContactTakesItsOwnDetailsAlong)
+{
+    const char *const kinds[] = {"address", "email", "messaging", "phone", "website"};
+    const struct
+    {
+        const char *owner;
+        const char *key;
+    } owners[] = {
+        {"person", "person_id"},
+        {"location", "location_id"},
+        {"insurance_company", "insurance_company_id"},
+        {"supplier", "supplier_id"},
+        {"referrer", "referrer_id"},
+    };
+    for (const auto &o : owners) {
+        SCOPED_TRACE(o.owner);
+        const auto newOwner = [&] {
+            return value(
+                run(pg(), QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING row_id").arg(o.owner)));
+        };
+        const QString deleted = newOwner(), kept = newOwner();
+        for (const char *kind : kinds) {
+            for (const QString &owner : {deleted, kept})
+                run(pg(), QStringLiteral("INSERT INTO %1_%2 (%3) VALUES ($1)").arg(o.owner, kind, o.key),
+                    {owner});
+        }
+        if (QLatin1String(o.owner) == QLatin1String("insurance_company")) {
+            for (const QString &owner : {deleted, kept})
+                run(pg(),
+                    "INSERT INTO insurance_company_staff (insurance_company_id, staff_id) VALUES ($1, 1)",
+                    {owner});
+        }
+        run(pg(), QStringLiteral("DELETE FROM %1 WHERE row_id = $1").arg(o.owner), {deleted});
+        for (const char *kind : kinds) {
+            Result left =
+                run(pg(),
+                    QStringLiteral("SELECT string_agg(%3::text, ',') FROM %1_%2").arg(o.owner, kind, o.key));
+            EXPECT_EQ(value(left), kept) << kind;
+        }
+        if (QLatin1String(o.owner) == QLatin1String("insurance_company")) {
+            EXPECT_EQ(
+                value(run(pg(),
+                          "SELECT string_agg(insurance_company_id::text, ',') FROM insurance_company_staff")),
+                kept);
+        }
+    }
+
+    const QString patient = value(run(pg(), "INSERT INTO person DEFAULT VALUES RETURNING row_id"));
+    run(pg(), "INSERT INTO person_phone (person_id, number) VALUES ($1, '555')", {patient});
+    run(pg(), "INSERT INTO appointment (patient_id, reason) VALUES ($1, 'Check')", {patient});
+    EXPECT_TRUE(fails(pg(), QStringLiteral("DELETE FROM person WHERE row_id = %1").arg(patient)));
+    EXPECT_EQ(value(run(pg(), "SELECT count(*) FROM person_phone WHERE person_id = $1", {patient})), "1");
 }
 
 // The values an editor's field rules would give a column left empty are the
