@@ -28,8 +28,11 @@ bool PDFServicesInbox::create(const QString &entryName, bool anotherInstanceIsRu
     if (entryName.isEmpty() || entryName.contains(QLatin1Char('/')) || entryName.startsWith(QLatin1Char('.')))
         return false;
     const QDir folder(m_folder);
-    if (!folder.exists() && !QDir().mkpath(m_folder))
-        return false;
+    if (!folder.exists()) {
+        if (!QDir().mkpath(m_folder))
+            return false;
+        m_madeFolder = true;
+    }
     // Alone, the program takes its entry again with whatever the last run
     // left in it; beside another client, that entry is the other's.
     QString path = folder.filePath(entryName);
@@ -68,4 +71,8 @@ void PDFServicesInbox::remove(const QStringList &entryNamesInEveryLanguage, bool
         QDir().rmdir(m_entryPath);
         m_entryPath.clear();
     }
+    // A folder made for the entry leaves nothing behind in the home folder;
+    // one the user had, or one still holding anything, stays.
+    if (m_madeFolder && QDir().rmdir(m_folder))
+        m_madeFolder = false;
 }

@@ -54,5 +54,7 @@ signals:
 private:
     QString m_folder;
     QString m_entryPath;
+    // Whether this run made the folder itself: then it goes again once empty.
+    bool m_madeFolder = false;
     PrintInboxWatcher *m_watcher = nullptr;
 };

@@ -85,6 +85,23 @@ TEST_F(PDFServicesInboxTest, theEntryIsMadePrivateTakenAgainAloneAndNumberedBesi
     EXPECT_EQ(next.entryPath(), at(Entry));
 }
 
+// A folder the program made for its entry goes with it once empty; one the
+// user already had stays.
+TEST_F(PDFServicesInboxTest, aFolderTheProgramMadeGoesWithItsEmptyEntry)
+{
+    PDFServicesInbox inbox;
+    inbox.setFolder(folder);
+    ASSERT_FALSE(QFileInfo::exists(folder));
+    ASSERT_TRUE(inbox.create(Entry, false));
+    inbox.remove(EveryLanguage, false);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(inbox.create(Entry, false));
+    inbox.remove(EveryLanguage, false);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
 TEST_F(PDFServicesInboxTest, nothingButTheProgramsOwnEmptyEntriesIsEverRemoved)
 {
     ASSERT_TRUE(QDir().mkpath(folder));
