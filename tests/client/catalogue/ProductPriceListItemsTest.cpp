@@ -323,6 +323,15 @@ TEST_F(ProductPriceListItemsTest, eachProductRowShowsEditsDeletesAndAddsItsPrice
         "tax2_status) OVERRIDING SYSTEM VALUE VALUES (22, 2, 2, 15.00, 0, 0)")));
     CORVAN_TRY_COMPARE(lineIDs(2), (QList<qint32> {12, 22}));
     CORVAN_TRY_COMPARE(heightOf(2), oneLine + cell->lineHeight());
+    // Hide Lists takes the price lists out of every row, Show Lists brings
+    // them back.
+    products->showPriceListButton()->click();
+    EXPECT_EQ(products->showPriceListButton()->text(), QStringLiteral("Show Lists"));
+    CORVAN_TRY_COMPARE(heightOf(1), heightOf(3));
+    EXPECT_LT(heightOf(1), oneLine);
+    products->showPriceListButton()->click();
+    EXPECT_EQ(products->showPriceListButton()->text(), QStringLiteral("Hide Lists"));
+    CORVAN_TRY_COMPARE(heightOf(2), oneLine + cell->lineHeight());
     products->selectItemsWithRowIDs({1}, false);
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("ProductPanelWithPriceListItems"));
 
