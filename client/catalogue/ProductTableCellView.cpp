@@ -5,6 +5,7 @@
 #include "catalogue/ProductPriceListItemSummaryTableViewController.h"
 #include "catalogue/ProductTableViewController.h"
 #include "catalogue/ProductTableViewController_DataObject.h"
+#include "catalogue/SummaryLineButtons.h"
 #include "uilists/KRDataSourceArrayController.h"
 
 #include <QAbstractItemView>
@@ -21,7 +22,8 @@ namespace {
 
 using Row = ProductTableCellView::Row;
 
-// Room around a button's title, and between the buttons of a line.
+// Room around the add button's title, and between a line's texts and its
+// buttons.
 constexpr int ButtonPadding = 14;
 constexpr int ButtonSpacing = 4;
 
@@ -115,38 +117,13 @@ QRect ProductTableCellView::lineRect(const Row &row, const QRect &cellRect, int 
                  std::max(0, cellRect.width() - 2 * SideMargin), lineHeight());
 }
 
-QString ProductTableCellView::actionTitle(LineAction action)
-{
-    switch (action) {
-    case ShowItem:
-        return PriceListText::text("showTitle");
-    case EditItem:
-        return PriceListText::text("editLabel");
-    case DeleteItem:
-        return PriceListText::text("deleteString");
-    }
-    return {};
-}
-
 QRect ProductTableCellView::actionRect(const Row &row, const QRect &cellRect, int line,
                                        LineAction action) const
 {
     if (line >= row.corvanPriceListItemTableViewDataResults().size())
         return {};
-    const QRect lineArea = lineRect(row, cellRect, line);
-    if (lineArea.isEmpty())
-        return {};
-    // The buttons stand at the line's right end, Delete last.
-    const QFontMetrics metrics(m_font);
-    int right = lineArea.right() + 1;
-    for (const LineAction each : {DeleteItem, EditItem, ShowItem}) {
-        const int width = metrics.horizontalAdvance(actionTitle(each)) + ButtonPadding;
-        const QRect button(right - width, lineArea.top() + 2, width, lineArea.height() - 4);
-        if (each == action)
-            return button;
-        right -= width + ButtonSpacing;
-    }
-    return {};
+    return SummaryLineButtons::rect(lineRect(row, cellRect, line), m_font,
+                                    SummaryLineButtons::Button(action));
 }
 
 QRect ProductTableCellView::addButtonRect(const Row &row, const QRect &cellRect) const
@@ -237,17 +214,7 @@ void ProductTableCellView::paint(QPainter *painter, const QStyleOptionViewItem &
             QFontMetrics(m_boldFont).elidedText(words.priceListName, Qt::ElideRight, name.width()));
         painter->setFont(m_font);
         painter->drawText(total, Qt::AlignRight | Qt::AlignVCenter, words.total);
-        for (const LineAction action : {ShowItem, EditItem, DeleteItem}) {
-            QStyleOptionButton button;
-            button.rect = actionRect(*row, option.rect, line, action);
-            button.text = actionTitle(action);
-            button.fontMetrics = metrics;
-            button.palette = palette;
-            button.state = QStyle::State_Raised;
-            if (action == ShowItem || mayEdit)
-                button.state |= QStyle::State_Enabled;
-            style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
-        }
+        SummaryLineButtons::paint(painter, option, m_font, lineArea, mayEdit);
     }
     QStyleOptionButton add;
     add.rect = addButtonRect(*row, option.rect);
@@ -277,17 +244,19 @@ bool ProductTableCellView::editorEvent(QEvent *event, QAbstractItemModel *model,
     QWidget *view = list ? list->viewport() : nullptr;
     const bool mayEdit = PriceListItemTableViewController::canEditOfficePriceList(false);
     const int count = int(row->corvanPriceListItemTableViewDataResults().size());
-    for (int line = 0; line < count; ++line)
-        for (const LineAction action : {ShowItem, EditItem, DeleteItem}) {
-            const QRect button = actionRect(*row, option.rect, line, action);
-            if (!button.contains(at))
-                continue;
-            // A press or double click on a button is the button's, not the
-            // row's; a disabled button takes the click and does nothing.
-            if (release && (action == ShowItem || mayEdit))
-                performLineAction(*row, line, action, view, button);
-            return true;
-        }
+    for (int line = 0; line < count; ++line) {
+        const QRect lineArea = lineRect(*row, option.rect, line);
+        const std::optional<SummaryLineButtons::Button> button =
+            SummaryLineButtons::buttonAt(lineArea, m_font, at);
+        if (!button)
+            continue;
+        // A press or double click on a button is the button's, not the
+        // row's; a disabled button takes the click and does nothing.
+        if (release && (*button == SummaryLineButtons::Show || mayEdit))
+            performLineAction(*row, line, LineAction(*button), view,
+                              SummaryLineButtons::rect(lineArea, m_font, *button));
+        return true;
+    }
     const QRect add = addButtonRect(*row, option.rect);
     if (add.contains(at)) {
         if (release && mayEdit && m_list)

@@ -29,6 +29,7 @@ class ProductTableCellView : public KRTableRowView
 
 public:
     using Row = ProductTableViewController_DataObject;
+    // In the order of SummaryLineButtons::Button.
     enum LineAction { ShowItem, EditItem, DeleteItem };
 
     static constexpr int SideMargin = 6;
@@ -73,7 +74,6 @@ private:
     // The row of a cell of the price-list column, else null.
     std::shared_ptr<Row> priceListRowAt(const QModelIndex &index) const;
     QRect lineRect(const Row &row, const QRect &cellRect, int line) const;
-    static QString actionTitle(LineAction action);
 
     QPointer<ProductTableViewController> m_list;
     QFont m_font;
