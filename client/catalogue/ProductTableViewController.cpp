@@ -270,12 +270,6 @@ void ProductTableViewController::showProductEditorPopover(QWidget *sender)
     m_editor->popInAttachedToCenterOfView(sender, {});
 }
 
-void ProductTableViewController::showPriceListItemEntryPopover(QWidget *sender)
-{
-    if (const std::optional<CorvanProduct> product = storedProductOf(sender))
-        showPriceListItemEntryPopover(*product, sender, sender->rect());
-}
-
 void ProductTableViewController::showPriceListItemEntryPopover(const CorvanProduct &product, QWidget *view,
                                                                const QRect &anchor)
 {

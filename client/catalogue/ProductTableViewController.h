@@ -71,12 +71,8 @@ public:
     void showProductEditorPopover(QWidget *sender);
     ProductEditorPopoverController *productEditorPopoverController() const { return m_editor; }
     void deleteSelectedProduct();
-    // Puts the product of the row holding the sender (else the selected
-    // one) on a price list: the two-step popover, back on its price-list
-    // step, on the sender.
-    void showPriceListItemEntryPopover(QWidget *sender);
-    // The same for a product, from a button at anchor within view (a
-    // row's price-list area).
+    // Puts the product on a price list: the two-step popover, back on its
+    // price-list step, at anchor within view (a row's add button).
     void showPriceListItemEntryPopover(const CorvanProduct &product, QWidget *view, const QRect &anchor);
     PriceListItemInsertPopoverController *priceListItemInsertPopoverController() const
     {
