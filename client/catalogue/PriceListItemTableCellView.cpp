@@ -4,6 +4,7 @@
 #include "catalogue/PriceListItemPackageSummaryTableViewController_DataObject.h"
 #include "catalogue/PriceListItemTableViewController.h"
 #include "catalogue/PriceListText.h"
+#include "catalogue/SummaryLineButtons.h"
 #include "uilists/KRDataSourceArrayController.h"
 
 #include <QAbstractItemView>
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -25,8 +25,7 @@ using Row = PriceListItemTableCellView::Row;
 // total, comment.
 constexpr int ColumnParts[] = {30, 25, 17, 28};
 constexpr int AllParts = 100;
-// Room around a button's title, and between the buttons of a line.
-constexpr int ButtonPadding = 14;
+// Between a line's texts and its buttons.
 constexpr int ButtonSpacing = 4;
 
 std::shared_ptr<Row> rowAt(const QModelIndex &index)
@@ -194,36 +193,13 @@ QRect PriceListItemTableCellView::lineRect(const Row &row, const QRect &cellRect
                  area.width(), lineHeight());
 }
 
-QString PriceListItemTableCellView::actionTitle(LineAction action)
-{
-    switch (action) {
-    case ShowPackage:
-        return PriceListText::text("showTitle");
-    case EditPackageItem:
-        return PriceListText::text("editLabel");
-    case DeletePackageItem:
-        return PriceListText::text("deleteString");
-    }
-    return {};
-}
-
 QRect PriceListItemTableCellView::actionRect(const Row &row, const QRect &cellRect, int line,
                                              LineAction action) const
 {
-    const QRect lineArea = lineRect(row, cellRect, line);
-    if (lineArea.isEmpty() || !m_showsLineActions)
+    if (!m_showsLineActions)
         return {};
-    // The buttons stand at the line's right end, Delete last.
-    const QFontMetrics metrics(m_font);
-    int right = lineArea.right() + 1;
-    for (const LineAction each : {DeletePackageItem, EditPackageItem, ShowPackage}) {
-        const int width = metrics.horizontalAdvance(actionTitle(each)) + ButtonPadding;
-        const QRect button(right - width, lineArea.top() + 2, width, lineArea.height() - 4);
-        if (each == action)
-            return button;
-        right -= width + ButtonSpacing;
-    }
-    return {};
+    return SummaryLineButtons::rect(lineRect(row, cellRect, line), m_font,
+                                    SummaryLineButtons::Button(action));
 }
 
 void PriceListItemTableCellView::performLineAction(const Row &row, int line, LineAction action, QWidget *view,
@@ -338,19 +314,8 @@ void PriceListItemTableCellView::paint(QPainter *painter, const QStyleOptionView
             painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                               metrics.elidedText(words.packageName, Qt::ElideRight, name.width()));
             painter->drawText(units, Qt::AlignRight | Qt::AlignVCenter, words.units);
-            for (const LineAction action : {ShowPackage, EditPackageItem, DeletePackageItem}) {
-                if (!m_showsLineActions)
-                    break;
-                QStyleOptionButton button;
-                button.rect = actionRect(*row, option.rect, line, action);
-                button.text = actionTitle(action);
-                button.fontMetrics = metrics;
-                button.palette = palette;
-                button.state = QStyle::State_Raised;
-                if (action == ShowPackage || mayEdit)
-                    button.state |= QStyle::State_Enabled;
-                style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
-            }
+            if (m_showsLineActions)
+                SummaryLineButtons::paint(painter, option, m_font, lineArea, mayEdit);
         }
     }
     painter->restore();
@@ -369,18 +334,20 @@ bool PriceListItemTableCellView::editorEvent(QEvent *event, QAbstractItemModel *
     const QPoint at = mouse->position().toPoint();
     const bool mayEdit = PriceListItemTableViewController::canEditOfficePriceList(false);
     const int count = int(row->corvanSummarizedPriceListPackageItemDataResults().size());
-    for (int line = 0; line < count; ++line)
-        for (const LineAction action : {ShowPackage, EditPackageItem, DeletePackageItem}) {
-            const QRect button = actionRect(*row, option.rect, line, action);
-            if (!button.contains(at))
-                continue;
-            // A press or double click on a button is the button's, not the
-            // row's; a disabled button takes the click and does nothing.
-            if (event->type() == QEvent::MouseButtonRelease && (action == ShowPackage || mayEdit)) {
-                auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
-                performLineAction(*row, line, action, list ? list->viewport() : nullptr, button);
-            }
-            return true;
+    for (int line = 0; line < count && m_showsLineActions; ++line) {
+        const QRect lineArea = lineRect(*row, option.rect, line);
+        const std::optional<SummaryLineButtons::Button> button =
+            SummaryLineButtons::buttonAt(lineArea, m_font, at);
+        if (!button)
+            continue;
+        // A press or double click on a button is the button's, not the
+        // row's; a disabled button takes the click and does nothing.
+        if (event->type() == QEvent::MouseButtonRelease && (*button == SummaryLineButtons::Show || mayEdit)) {
+            auto *list = qobject_cast<const QAbstractItemView *>(option.widget);
+            performLineAction(*row, line, LineAction(*button), list ? list->viewport() : nullptr,
+                              SummaryLineButtons::rect(lineArea, m_font, *button));
         }
+        return true;
+    }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }

@@ -29,6 +29,7 @@ class PriceListItemTableCellView : public QStyledItemDelegate
 
 public:
     using Row = PriceListItemTableViewController_DataObject;
+    // In the order of SummaryLineButtons::Button.
     enum LineAction { ShowPackage, EditPackageItem, DeletePackageItem };
 
     // Inside the row's rectangle.
@@ -91,7 +92,6 @@ private:
     int columnHeight(const Column &column, int width) const;
     QRect packageAreaRect(const Row &row, const QRect &cellRect) const;
     QRect lineRect(const Row &row, const QRect &cellRect, int line) const;
-    static QString actionTitle(LineAction action);
 
     QFont m_font;
     QFont m_boldFont;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRect>
 
 ProductPriceListItemSummaryTableViewController::ProductPriceListItemSummaryTableViewController(
     QObject *parent)
@@ -127,25 +128,39 @@ ProductPriceListItemSummaryTableViewController::itemForSender(QWidget *sender) c
 void ProductPriceListItemSummaryTableViewController::showPriceListForMyRow(QWidget *sender)
 {
     const std::optional<CorvanPriceListItem> item = itemForSender(sender);
-    if (!sender || !item || !item->priceListID)
+    if (sender && item)
+        showPriceListItem(*item, sender, sender->rect());
+}
+
+void ProductPriceListItemSummaryTableViewController::showPriceListItem(const CorvanPriceListItem &item,
+                                                                       QWidget *view, const QRect &anchor)
+{
+    if (!view || !item.rowID || !item.priceListID)
         return;
     if (!m_itemPicker)
         m_itemPicker = new PriceListItemPickerPopoverController(this);
-    m_itemPicker->selectPriceListWithRowID(*item->priceListID);
-    m_itemPicker->selectPriceListItemWithRowID(*item->rowID);
+    m_itemPicker->selectPriceListWithRowID(*item.priceListID);
+    m_itemPicker->selectPriceListItemWithRowID(*item.rowID);
     // Only shown: nothing chosen in it is applied.
-    m_itemPicker->popInAttachedToCenterOfView(sender, [](int) {});
+    m_itemPicker->popInAttachedRelativeToRect(anchor, view, [](int) {});
 }
 
 void ProductPriceListItemSummaryTableViewController::editPriceListItemForMyRow(QWidget *sender)
 {
     const std::optional<CorvanPriceListItem> item = itemForSender(sender);
-    if (!sender || !item || !PriceListItemTableViewController::canEditOfficePriceList(true))
+    if (sender && item)
+        editPriceListItem(*item, sender, sender->rect());
+}
+
+void ProductPriceListItemSummaryTableViewController::editPriceListItem(const CorvanPriceListItem &item,
+                                                                       QWidget *view, const QRect &anchor)
+{
+    if (!view || !item.rowID || !PriceListItemTableViewController::canEditOfficePriceList(true))
         return;
     if (!m_editorPopover)
         m_editorPopover = new PriceListItemEditorPopoverController(this);
-    m_editorPopover->setCurrentPriceListItem(*item);
-    m_editorPopover->popInAttachedToCenterOfView(sender);
+    m_editorPopover->setCurrentPriceListItem(item);
+    m_editorPopover->popInAttachedRelativeToRect(anchor, view);
 }
 
 void ProductPriceListItemSummaryTableViewController::deleteMyRow(QWidget *sender)

@@ -17,6 +17,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QRect;
 
 // The price-list items of one product: one row per price list that offers
 // it, with its unit charge, taxes and total. The rows follow the product's
@@ -56,6 +57,10 @@ public:
     void showPriceListForMyRow(QWidget *sender);
     void editPriceListItemForMyRow(QWidget *sender);
     void deleteMyRow(QWidget *sender);
+    // The same for an item, from a button at anchor within view (a line
+    // of a product row).
+    void showPriceListItem(const CorvanPriceListItem &item, QWidget *view, const QRect &anchor);
+    void editPriceListItem(const CorvanPriceListItem &item, QWidget *view, const QRect &anchor);
 
     // Asks, then deletes; true only when the items went. Refusals (no right,
     // the database) are shown.

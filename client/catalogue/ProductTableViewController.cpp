@@ -11,6 +11,7 @@
 #include "catalogue/ProductDataSource.h"
 #include "catalogue/ProductEditorPopoverController.h"
 #include "catalogue/ProductInsertPanelController.h"
+#include "catalogue/ProductTableCellView.h"
 #include "contacts/ContactListBar.h"
 #include "media/KRMetablobManager.h"
 #include "support/QDError.h"
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QRect>
 #include <QSize>
 #include <QVBoxLayout>
 
@@ -193,6 +195,10 @@ void ProductTableViewController::loadView()
     // The selected products drag out as archived product records.
     if (auto *source = qobject_cast<ProductDataSource *>(dataSource()))
         source->enableDrags();
+    // The price-list column draws each product's items with their buttons.
+    m_cell = new ProductTableCellView(this, tableView());
+    m_cell->setFont(tableView()->font());
+    tableView()->setItemDelegate(m_cell);
     setSelectedProductType(m_selectedType);
     setCanEditProducts(m_canEdit);
     retitleButtons();
@@ -264,16 +270,16 @@ void ProductTableViewController::showProductEditorPopover(QWidget *sender)
     m_editor->popInAttachedToCenterOfView(sender, {});
 }
 
-void ProductTableViewController::showPriceListItemEntryPopover(QWidget *sender)
+void ProductTableViewController::showPriceListItemEntryPopover(const CorvanProduct &product, QWidget *view,
+                                                               const QRect &anchor)
 {
-    const std::optional<CorvanProduct> product = storedProductOf(sender);
-    if (!product)
+    if (!view || !product.rowID)
         return;
     if (!m_priceListItemInsert)
         m_priceListItemInsert = new PriceListItemInsertPopoverController(this);
     m_priceListItemInsert->resetPopover();
     m_priceListItemInsert->setCurrentProduct(product);
-    m_priceListItemInsert->popInAttachedToCenterOfView(sender, {});
+    m_priceListItemInsert->popInAttachedRelativeToRect(anchor, view, {});
 }
 
 void ProductTableViewController::deleteSelectedProduct()

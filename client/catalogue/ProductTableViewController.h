@@ -17,8 +17,10 @@
 class CorvanProductResult;
 class PriceListItemInsertPopoverController;
 class ProductEditorPopoverController;
+class ProductTableCellView;
 class QDError;
 class QPushButton;
+class QRect;
 struct MediaImportResult;
 
 // The list of the office's goods and services, following the database:
@@ -69,10 +71,9 @@ public:
     void showProductEditorPopover(QWidget *sender);
     ProductEditorPopoverController *productEditorPopoverController() const { return m_editor; }
     void deleteSelectedProduct();
-    // Puts the product of the row holding the sender (else the selected
-    // one) on a price list: the two-step popover, back on its price-list
-    // step, on the sender.
-    void showPriceListItemEntryPopover(QWidget *sender);
+    // Puts the product on a price list: the two-step popover, back on its
+    // price-list step, at anchor within view (a row's add button).
+    void showPriceListItemEntryPopover(const CorvanProduct &product, QWidget *view, const QRect &anchor);
     PriceListItemInsertPopoverController *priceListItemInsertPopoverController() const
     {
         return m_priceListItemInsert;
@@ -86,6 +87,9 @@ public:
     // Reports a picture the media store could not take ("Unknown" file:
     // the picture comes from memory).
     static std::function<void(const MediaImportResult &)> pictureUploadCompletion();
+
+    // Draws the rows' price lists with their buttons.
+    ProductTableCellView *cell() const { return m_cell; }
 
     bool showProductPriceListItemTableViewData() const { return m_showPriceListItems; }
     void setShowProductPriceListItemTableViewData(bool show);
@@ -135,4 +139,5 @@ private:
     ProductEditorPopoverController *m_editor = nullptr;
     PriceListItemInsertPopoverController *m_priceListItemInsert = nullptr;
     PersonPictureLoader *m_pictures = nullptr;
+    ProductTableCellView *m_cell = nullptr;
 };

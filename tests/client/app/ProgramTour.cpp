@@ -97,6 +97,7 @@
 #include "catalogue/ProductPickerPopoverController.h"
 #include "catalogue/ProductPickerViewController.h"
 #include "catalogue/ProductPriceListItemSummaryTableViewController.h"
+#include "catalogue/ProductTableCellView.h"
 #include "catalogue/ProductTableViewController.h"
 #include "chart/InsuranceClaimAttachmentViewController.h"
 #include "chart/PatientEventHistoryDocuments.h"
@@ -2810,23 +2811,44 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             checkQuiet(what);
         };
 
-        // The product window: the selected product's price-list items, the
-        // item picker of its Show button and the price-list picker of its add
-        // button.
+        // The product window: each product's price-list items in its row, the
+        // item picker of a line's Show button and the price-list picker of the
+        // row's add button.
         auto *productPanel = KRWindowController::sharedInstance<ProductPanelController>();
         QWidget *productsWindow = opened([&] { choose("tools_productsMenuItem"); });
         ASSERT_NE(productsWindow, nullptr) << "Products opened no window";
         ProductTableViewController *products = productPanel->productTableViewController();
-        ProductPriceListItemSummaryTableViewController *summary =
-            productPanel->productPriceListItemSummaryTableViewController();
-        CORVAN_TRY_VERIFY(
-            std::any_of(products->items().begin(), products->items().end(),
-                        [&](const auto &row) { return row->rowID() == productID.toLongLong(); }));
+        ProductTableCellView *productCell = products->cell();
+        const auto productRow = [&]() -> std::shared_ptr<ProductTableViewController_DataObject> {
+            for (const auto &row : products->visibleItems())
+                if (row->rowID() == productID.toLongLong())
+                    return ProductTableViewController::cast(row);
+            return nullptr;
+        };
+        CORVAN_TRY_VERIFY(productRow()
+                          && productRow()->corvanPriceListItemTableViewDataResults().size() == 1);
         products->selectItemsWithRowIDs({productID.toLongLong()}, false);
-        CORVAN_TRY_COMPARE(summary->items().size(), 1);
-        summary->selectFirstRow();
+        // The row's price-list cell, scrolled into view.
+        const auto productCellRect = [&] {
+            int column = 0;
+            while (column < products->columns().size()
+                   && products->columns().at(column).identifier != QLatin1String("priceLists"))
+                ++column;
+            const QModelIndex index =
+                products->dataSource()->index(int(products->visibleItems().indexOf(productRow())), column);
+            products->tableView()->scrollTo(index);
+            return products->tableView()->visualRect(index);
+        };
         visit(productsWindow, QStringLiteral("catalogue-product-price-list-items"));
-        QWidget *itemPicker = openedPopup([&] { QTest::mouseClick(summary->showButton(), Qt::LeftButton); });
+        QWidget *productViewport = products->tableView()->viewport();
+        QWidget *itemPicker = openedPopup([&] {
+            QTest::mouseClick(
+                productViewport, Qt::LeftButton, {},
+                productCell->actionRect(*productRow(), productCellRect(), 0, ProductTableCellView::ShowItem)
+                    .center());
+        });
+        ProductPriceListItemSummaryTableViewController *summary =
+            productCell->productPriceListItemSummaryTableViewController();
         if (!itemPicker && summary->priceListItemPickerPopover())
             itemPicker = summary->priceListItemPickerPopover()
                              ->priceListBrowserPickerViewController()
@@ -2842,7 +2864,10 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         // brings up the new item's form for it, whose Cancel closes both.
         const QString extraListID = m_database.scalar(
             QStringLiteral("INSERT INTO price_list (name) VALUES ('Tour Kit Extras') RETURNING row_id"));
-        QWidget *insertPopup = openedPopup([&] { QTest::mouseClick(summary->addButton(), Qt::LeftButton); });
+        QWidget *insertPopup = openedPopup([&] {
+            QTest::mouseClick(productViewport, Qt::LeftButton, {},
+                              productCell->addButtonRect(*productRow(), productCellRect()).center());
+        });
         PriceListItemInsertPopoverController *insertPopover =
             products->priceListItemInsertPopoverController();
         ASSERT_NE(insertPopover, nullptr);

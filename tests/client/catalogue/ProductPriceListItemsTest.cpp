@@ -14,6 +14,8 @@
 #include "access/CorvanQueries.h"
 #include "catalogue/PriceListBrowserPickerViewController.h"
 #include "catalogue/PriceListBrowserViewController.h"
+#include "catalogue/PriceListItemEditorPopoverController.h"
+#include "catalogue/PriceListItemEditorViewController.h"
 #include "catalogue/PriceListItemFields.h"
 #include "catalogue/PriceListItemInsertPanelController.h"
 #include "catalogue/PriceListItemInsertPopoverController.h"
@@ -36,6 +38,7 @@
 #include "catalogue/ProductPickerPopoverController.h"
 #include "catalogue/ProductPickerViewController.h"
 #include "catalogue/ProductPriceListItemSummaryTableViewController.h"
+#include "catalogue/ProductTableCellView.h"
 #include "catalogue/ProductTableViewController.h"
 #include "records/CorvanProduct.h"
 #include "ui/Window.h"
@@ -263,39 +266,110 @@ TEST_F(ProductPriceListItemsTest, deletingFromTheSummaryAsksAndReportsEveryRefus
               QStringLiteral("1"));
 }
 
-TEST_F(ProductPriceListItemsTest, productWindowShowsTheItemPickerAndAddsTheProductToAnotherList)
+TEST_F(ProductPriceListItemsTest, eachProductRowShowsEditsDeletesAndAddsItsPriceListItems)
 {
     auto panel = std::unique_ptr<ProductPanelController>(create<ProductPanelController>());
     panel->showWindow();
     ProductTableViewController *products = panel->productTableViewController();
-    ProductPriceListItemSummaryTableViewController *summary =
-        panel->productPriceListItemSummaryTableViewController();
+    ProductTableCellView *cell = products->cell();
+    ASSERT_NE(cell, nullptr);
     CORVAN_TRY_COMPARE(products->items().size(), 3);
+    KRTableView *table = products->tableView();
+    QWidget *viewport = table->viewport();
+    const auto rowOf = [&](qint64 rowID) -> std::shared_ptr<ProductTableViewController_DataObject> {
+        for (const auto &each : products->visibleItems())
+            if (each->rowID() == rowID)
+                return ProductTableViewController::cast(each);
+        return nullptr;
+    };
+    const auto lineIDs = [&](qint64 rowID) {
+        QList<qint32> ids;
+        if (const auto row = rowOf(rowID))
+            for (const auto &result : row->corvanPriceListItemTableViewDataResults())
+                ids << result->priceListItem.rowID.value_or(0);
+        return ids;
+    };
+    // The product's price-list cell, where the table draws it.
+    const auto cellRect = [&](qint64 rowID) {
+        int column = 0;
+        while (column < products->columns().size()
+               && products->columns().at(column).identifier != QLatin1String("priceLists"))
+            ++column;
+        const auto row = rowOf(rowID);
+        const QModelIndex index =
+            products->dataSource()->index(int(products->visibleItems().indexOf(row)), column);
+        table->scrollTo(index);
+        return table->visualRect(index);
+    };
+    const auto buttonAt = [&](qint64 rowID, int line, ProductTableCellView::LineAction action) {
+        return cell->actionRect(*rowOf(rowID), cellRect(rowID), line, action).center();
+    };
+    const auto heightOf = [&](qint64 rowID) {
+        return table->rowHeight(int(products->visibleItems().indexOf(rowOf(rowID))));
+    };
+
+    // Each row lists its product's items by price-list name; the button under
+    // them says whether the product is on a list yet. A row grows by a line
+    // when another workstation puts its product on one more list.
+    CORVAN_TRY_COMPARE(lineIDs(1), (QList<qint32> {11, 21}));
+    EXPECT_EQ(lineIDs(2), (QList<qint32> {12}));
+    EXPECT_EQ(lineIDs(3), QList<qint32>());
+    EXPECT_EQ(ProductTableCellView::priceListButtonTitle(*rowOf(1)), QStringLiteral("Price List"));
+    EXPECT_EQ(ProductTableCellView::priceListButtonTitle(*rowOf(3)), QStringLiteral("Add To Price List"));
+    CORVAN_TRY_COMPARE(heightOf(1), heightOf(2) + cell->lineHeight());
+    const int oneLine = heightOf(2);
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "INSERT INTO price_list_item (row_id, price_list_id, product_id, unit_charge, tax1_status, "
+        "tax2_status) OVERRIDING SYSTEM VALUE VALUES (22, 2, 2, 15.00, 0, 0)")));
+    CORVAN_TRY_COMPARE(lineIDs(2), (QList<qint32> {12, 22}));
+    CORVAN_TRY_COMPARE(heightOf(2), oneLine + cell->lineHeight());
+    // Hide Lists takes the price lists out of every row, Show Lists brings
+    // them back.
+    products->showPriceListButton()->click();
+    EXPECT_EQ(products->showPriceListButton()->text(), QStringLiteral("Show Lists"));
+    CORVAN_TRY_COMPARE(heightOf(1), heightOf(3));
+    EXPECT_LT(heightOf(1), oneLine);
+    products->showPriceListButton()->click();
+    EXPECT_EQ(products->showPriceListButton()->text(), QStringLiteral("Hide Lists"));
+    CORVAN_TRY_COMPARE(heightOf(2), oneLine + cell->lineHeight());
     products->selectItemsWithRowIDs({1}, false);
-    CORVAN_TRY_COMPARE(rowIDs(summary), (QList<qint64> {11, 21}));
-    summary->selectItemsWithRowIDs({21}, false);
     Screenshots::saveLightAndDark(panel->window(), QStringLiteral("ProductPanelWithPriceListItems"));
 
-    // Show: the item picker opens on the row's list and item; closing it
-    // changes nothing.
-    QTest::mouseClick(summary->showButton(), Qt::LeftButton);
+    // Show: the item picker opens at the button on the line's list and item;
+    // closing it changes nothing. Edit gives the editor the line's item.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, buttonAt(1, 1, ProductTableCellView::ShowItem));
+    ProductPriceListItemSummaryTableViewController *summary =
+        cell->productPriceListItemSummaryTableViewController();
     PriceListItemPickerPopoverController *itemPicker = summary->priceListItemPickerPopover();
     ASSERT_NE(itemPicker, nullptr);
     CORVAN_TRY_VERIFY(itemPicker->priceListBrowserPickerViewController()->view()->isVisible());
+    EXPECT_EQ(itemPicker->callingView(), viewport);
     EXPECT_EQ(itemPicker->selectedPriceList()->rowID, 2);
     ASSERT_TRUE(itemPicker->selectedPriceListItem());
     EXPECT_EQ(itemPicker->selectedPriceListItem()->rowID, 21);
     itemPicker->priceListBrowserPickerViewController()->cancelButton()->click();
     CORVAN_TRY_VERIFY(!itemPicker->priceListBrowserPickerViewController()->view()->isVisible());
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, buttonAt(1, 0, ProductTableCellView::EditItem));
+    ASSERT_NE(summary->editorPopover(), nullptr);
+    ASSERT_TRUE(summary->editorPopover()->popoverPriceListItemEditorViewController()->currentPriceListItem());
+    EXPECT_EQ(
+        summary->editorPopover()->popoverPriceListItemEditorViewController()->currentPriceListItem()->rowID,
+        11);
+    summary->editorPopover()->closeWithReturnCode(0);
 
     // Add: the two-step popover. A price list is picked (no none row), then
     // the new item's form takes the picker's place for that list and the
     // product, and its OK writes the item and closes the popover.
-    QTest::mouseClick(summary->addButton(), Qt::LeftButton);
+    const auto clickAdd = [&](qint64 rowID) {
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          cell->addButtonRect(*rowOf(rowID), cellRect(rowID)).center());
+    };
+    clickAdd(1);
     PriceListItemInsertPopoverController *insertPopover = products->priceListItemInsertPopoverController();
     ASSERT_NE(insertPopover, nullptr);
     PriceListPickerViewController *picker = insertPopover->priceListPickerViewController();
     CORVAN_TRY_VERIFY(picker->view()->isVisible());
+    EXPECT_EQ(insertPopover->callingView(), viewport);
     EXPECT_FALSE(insertPopover->isOnSecondStep());
     EXPECT_TRUE(picker->nilValueView()->isHidden());
     Screenshots::saveLightAndDark(picker->view()->window(), QStringLiteral("ProductAddToPriceListPicker"));
@@ -315,14 +389,63 @@ TEST_F(ProductPriceListItemsTest, productWindowShowsTheItemPickerAndAddsTheProdu
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM price_list_item WHERE price_list_id = 3 AND "
                                     "product_id = 1 AND transaction_type = 1")),
               QStringLiteral("1"));
-    // Opened again, it is back on its first step with a cleared form.
-    QTest::mouseClick(summary->addButton(), Qt::LeftButton);
+    CORVAN_TRY_COMPARE(lineIDs(1).size(), 3);
+    // Opened again, from a row on no list, it is back on its first step
+    // with a cleared form, for that row's product.
+    clickAdd(3);
     CORVAN_TRY_VERIFY(picker->view()->isVisible());
     EXPECT_FALSE(insertPopover->isOnSecondStep());
     EXPECT_EQ(form->currentPriceList(), std::nullopt);
-    picker->cancelButton()->click();
-    CORVAN_TRY_VERIFY(!picker->view()->isVisible());
-    CORVAN_TRY_COMPARE(summary->controllerArrangedObjects().size(), 3);
+    ASSERT_TRUE(doubleClickListRow(picker->priceListTableViewController(), 1));
+    CORVAN_TRY_VERIFY(form->view()->isVisible());
+    EXPECT_EQ(form->currentProductID(), 3);
+    form->cancelButton()->click();
+    CORVAN_TRY_VERIFY(!form->view()->isVisible());
+
+    // Delete asks first: Cancel keeps the line's item, Delete removes it and
+    // the line leaves the row. Without the right the buttons do nothing.
+    const struct
+    {
+        const char *name;
+        bool granted;
+        int answer;
+        QStringList titles;
+        QList<qint32> left;
+    } cases[] = {
+        {"without the right the button does nothing", false, -1, {}, {11, 21}},
+        {"Cancel deletes nothing",
+         true,
+         AlertPresenter::FirstButtonReturn,
+         {QStringLiteral("Irreversible File Deletion")},
+         {11, 21}},
+        {"Delete deletes",
+         true,
+         AlertPresenter::FirstButtonReturn + 1,
+         {QStringLiteral("Irreversible File Deletion")},
+         {11}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedAlertPresenter alerts;
+        host.granted.editOfficePriceList = c.granted;
+        if (c.answer >= 0)
+            alerts.answerNext(c.answer);
+        // Kids (the new item) sorts between Main and Seniors.
+        CORVAN_TRY_COMPARE(lineIDs(1).last(), 21);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, buttonAt(1, 2, ProductTableCellView::DeleteItem));
+        QStringList titles;
+        for (const AlertPresenter::Alert &alert : alerts.alerts())
+            titles << alert.messageText;
+        EXPECT_EQ(titles, c.titles);
+        QList<qint32> left;
+        for (const QString &id :
+             scalar(QStringLiteral("SELECT string_agg(row_id::text, ',' ORDER BY row_id) FROM "
+                                   "price_list_item WHERE product_id = 1 AND row_id IN (11, 21)"))
+                 .split(QLatin1Char(','), Qt::SkipEmptyParts))
+            left << id.toInt();
+        EXPECT_EQ(left, c.left);
+    }
+    CORVAN_TRY_COMPARE(lineIDs(1).size(), 2);
 }
 
 TEST_F(ProductPriceListItemsTest, productPickerAnswersNoneCancelDoubleClicksAndUnknownRows)
