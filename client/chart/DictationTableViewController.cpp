@@ -84,6 +84,10 @@ void DictationTableViewController::retitleColumns()
         m_allButton->setText(text("allTitle"));
         m_mineButton->setText(text("mineTitle"));
     }
+    // An empty pool (or none waiting for this user) says so rather than
+    // leave the list blank.
+    if (LocalizedStrings *strings = sharedLocalizedStrings())
+        tableView()->setPlaceholderText(strings->noItemsLabel());
     setColumns({{QStringLiteral("rowID"), text("rowIDLabel"), QStringLiteral("prefixedRowIDString")},
                 {QStringLiteral("state"), text("stateLabel"), QStringLiteral("pendingStatusString")},
                 {QStringLiteral("staff"), text("staffLabel"), QStringLiteral("pendingStaffString")},

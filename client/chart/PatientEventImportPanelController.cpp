@@ -162,6 +162,22 @@ void runOnMainThreadForImport(std::function<void()> block)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
 }
 
+// The record every item names through value (the same row for all), else
+// none.
+template<class Record>
+std::optional<Record> sharedValue(const QList<MediaFileItem *> &items,
+                                  const std::optional<Record> &(MediaFileItem::*value)() const)
+{
+    std::optional<Record> shared;
+    for (const MediaFileItem *item : items) {
+        const std::optional<Record> &named = (item->*value)();
+        if (!named || !named->rowID || (shared && shared->rowID != named->rowID))
+            return std::nullopt;
+        shared = named;
+    }
+    return shared;
+}
+
 } // namespace
 
 // --- Set-up ------------------------------------------------------------------------------------------
@@ -768,8 +784,17 @@ void PatientEventImportPanelController::showMetadataPanelForItems(const QList<Me
     m_metadataPanel->setPersonRowID(m_fetchedPerson ? m_fetchedPerson->rowID : std::nullopt);
     const QList<MediaFileItem *> remembered = m_selectedObjects;
     setSelectedObjects({});
-    m_metadataPanel->setCurrentStaff(lastPatientEventStaffForCurrentPerson());
-    m_metadataPanel->setCurrentLocation(lastPatientEventLocationForCurrentPerson());
+    // A chart without earlier events proposes no one; then the sheet starts
+    // from what the items already name (the author of a typed entry), so
+    // that accepting it does not wipe that choice.
+    std::optional<CorvanStaff> staff = lastPatientEventStaffForCurrentPerson();
+    if (!staff)
+        staff = sharedValue(items, &MediaFileItem::proposedStaff);
+    std::optional<CorvanLocation> location = lastPatientEventLocationForCurrentPerson();
+    if (!location)
+        location = sharedValue(items, &MediaFileItem::proposedLocation);
+    m_metadataPanel->setCurrentStaff(staff);
+    m_metadataPanel->setCurrentLocation(location);
     m_metadataPanel->diagnosisChecklistTableViewController()->setSelectedCorvanDiagnosisArray(
         recentDiagnosesForCurrentPerson());
     m_metadataPanel->productChecklistTableViewController()->setSelectedCorvanProductArray(

@@ -22,6 +22,12 @@ void AllergiesEditorPopoverController::setAllergyStatusConfirmed(bool confirmed)
         content->setAllergyStatusConfirmed(confirmed);
 }
 
+bool AllergiesEditorPopoverController::popoverShouldClose(ResizingPopover *)
+{
+    // Closed only through its own buttons or Escape.
+    return false;
+}
+
 void AllergiesEditorPopoverController::editAllergiesOfPerson(const CorvanPerson &person, QWidget *sender,
                                                              Done done)
 {

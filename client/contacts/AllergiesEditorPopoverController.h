@@ -16,8 +16,9 @@
 class QCheckBox;
 
 // The popover that edits a patient's allergies. Only its OK stores
-// anything (return code 1); Cancel, Escape and a click elsewhere close it
-// with 0. Its values are its content's.
+// anything (return code 1); Cancel and Escape close it with 0. A click
+// elsewhere leaves it open, so that a glance at the chart behind it loses
+// nothing typed. Its values are its content's.
 class AllergiesEditorPopoverController
     : public TextContentPopoverController<EditorPopoverController, AllergiesEditorViewController>
 {
@@ -29,6 +30,8 @@ public:
     AllergiesEditorViewController *popoverAllergiesEditorViewController() const { return textContent(); }
     bool allergyStatusConfirmed() const;
     void setAllergyStatusConfirmed(bool confirmed);
+
+    bool popoverShouldClose(ResizingPopover *popover) override;
 
     // What the chart's pages and the contact header do with it: fills it
     // from the person as read, shows it at the centre of the sender and, on

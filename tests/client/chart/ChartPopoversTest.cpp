@@ -29,6 +29,7 @@
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -295,11 +296,17 @@ TEST_F(ChartPopoversTest, AllergiesPopoverWritesOnlyOverWhatItRead)
     EXPECT_EQ(content->textView()->toPlainText(), "Penicillin");
     EXPECT_FALSE(content->confirmedCheckBox()->isChecked());
 
-    // A click elsewhere cancels: nothing typed so far is taken.
+    // A click elsewhere leaves it open with what was typed; Cancel then
+    // takes nothing.
     content->textView()->setPlainText(QStringLiteral("Typed, then clicked away"));
     // (The popup hears every click while it is open, a click elsewhere as
     // one outside its own rectangle.)
     QTest::mouseClick(popover->popover(), Qt::LeftButton, {}, QPoint(-30, -30));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(popover->popover() && popover->popover()->isVisible());
+    EXPECT_FALSE(outcome.has_value());
+    EXPECT_EQ(popover->stringValue(), QStringLiteral("Typed, then clicked away"));
+    content->cancelButton()->click();
     ASSERT_TRUE(waitFor([&] { return outcome.has_value(); }));
     EXPECT_FALSE(*outcome);
     EXPECT_FALSE(popover->popover());

@@ -362,6 +362,7 @@ TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)
     ASSERT_TRUE(
         workstation->exec(QStringLiteral("DELETE FROM dictation WHERE row_id = %1").arg(*first.rowID)));
     CORVAN_TRY_COMPARE(list->items().size(), 0);
+    EXPECT_EQ(table->placeholderText(), QStringLiteral("No Items"));
 
     // With nothing left to edit, the editor says so rather than stand blank.
     CORVAN_TRY_VERIFY(!poolEditor->currentDictation());

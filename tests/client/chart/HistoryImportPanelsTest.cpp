@@ -337,6 +337,33 @@ TEST_F(HistoryImportPanelsTest, theMetadataStepProposesTheOldestStaffAndLocation
     EXPECT_EQ(other->proposedStaff()->rowID, y);
     EXPECT_EQ(other->proposedEventDate(), when);
     Q_UNUSED(c);
+
+    // A chart without events proposes no one: the step then starts from the
+    // staff and location its items share (a typed entry's author), and
+    // accepting keeps them; items that differ start it blank.
+    const CorvanPerson newcomer = chart("Newcomer");
+    CorvanLocation north;
+    north.rowID = l;
+    auto *typed = new MediaFileItem;
+    typed->setProposedTranscription(QStringLiteral("First visit"));
+    typed->setProposedStaff(staffY);
+    typed->setProposedLocation(north);
+    panel->setCurrentPerson(newcomer);
+    CORVAN_TRY_VERIFY(panel->chartHistoryIsLoaded());
+    ASSERT_FALSE(panel->lastPatientEventStaffForCurrentPerson());
+    ASSERT_TRUE(panel->showPanelWithMediaFileItems({typed}, newcomer));
+    ASSERT_TRUE(panel->metadataPanel()->currentStaff());
+    EXPECT_EQ(panel->metadataPanel()->currentStaff()->rowID, y);
+    EXPECT_EQ(panel->metadataPanel()->currentLocation()->rowID, l);
+    panel->metadataPanel()->closeWithCode(1);
+    ASSERT_TRUE(typed->proposedStaff());
+    EXPECT_EQ(typed->proposedStaff()->rowID, y);
+    EXPECT_EQ(typed->proposedLocation()->rowID, l);
+    auto *unsignedNote = new MediaFileItem;
+    unsignedNote->setProposedTranscription(QStringLiteral("Unsigned"));
+    ASSERT_TRUE(panel->showPanelWithMediaFileItems({typed, unsignedNote}, newcomer));
+    EXPECT_FALSE(panel->metadataPanel()->currentStaff());
+    panel->metadataPanel()->closeWithCode(0);
 }
 
 TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOfficeLoginAndKeepsNoEmptyNote)

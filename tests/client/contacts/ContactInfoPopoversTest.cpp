@@ -126,6 +126,8 @@ struct PopoverTestTextCase
     KRPopoverController *(*popover)(ContactInfoViewController &);
     QWidget *(*textView)(ContactInfoViewController &);
     QPushButton *(*acceptButton)(ContactInfoViewController &);
+    // The allergies stay open through a click elsewhere; the note closes.
+    bool staysOpenOnClickOutside;
 };
 
 // The text of either kind of text view (plain, or with the shortcuts).
@@ -163,13 +165,13 @@ const PopoverTestTextCase popoverTestTextCases[] = {
      [](ContactInfoViewController &pane) -> QWidget * {
          return popoverTestAllergiesContent(pane)->textView();
      },
-     [](ContactInfoViewController &pane) { return popoverTestAllergiesContent(pane)->acceptButton(); }},
+     [](ContactInfoViewController &pane) { return popoverTestAllergiesContent(pane)->acceptButton(); }, true},
     {"note", "note", &ContactInfoViewController::noteButton,
      [](ContactInfoViewController &pane) -> KRPopoverController * {
          return pane.textEditorPopoverController();
      },
      [](ContactInfoViewController &pane) -> QWidget * { return popoverTestNoteContent(pane)->textView(); },
-     [](ContactInfoViewController &pane) { return popoverTestNoteContent(pane)->acceptButton(); }},
+     [](ContactInfoViewController &pane) { return popoverTestNoteContent(pane)->acceptButton(); }, false},
 };
 
 TEST_F(ContactInfoPopoversTest, textPopoversWriteOnOKOnlyAndNeverOverAnotherWorkstationsChange)
@@ -190,7 +192,8 @@ TEST_F(ContactInfoPopoversTest, textPopoversWriteOnOKOnlyAndNeverOverAnotherWork
             return popover && popover->popover() && popover->popover()->isShown();
         };
 
-        // Escape and a click outside close it with nothing written.
+        // Escape, and a click outside where that closes it, close it with
+        // nothing written.
         ASSERT_TRUE(open());
         QWidget *text = c.textView(*pane);
         EXPECT_EQ(popoverTestText(text), "Penicillin");
@@ -202,6 +205,11 @@ TEST_F(ContactInfoPopoversTest, textPopoversWriteOnOKOnlyAndNeverOverAnotherWork
         EXPECT_EQ(popoverTestText(c.textView(*pane)), "Penicillin");
         popoverTestSetText(c.textView(*pane), QStringLiteral("Typed, then clicked away"));
         clickOutside(c.popover(*pane)->popover());
+        if (c.staysOpenOnClickOutside) {
+            ASSERT_TRUE(c.popover(*pane)->popover() && c.popover(*pane)->popover()->isVisible());
+            EXPECT_EQ(popoverTestText(c.textView(*pane)), "Typed, then clicked away");
+            QTest::keyClick(c.textView(*pane), Qt::Key_Escape);
+        }
         EXPECT_FALSE(c.popover(*pane)->popover());
         EXPECT_EQ(personColumn(column, person), "Penicillin");
 
