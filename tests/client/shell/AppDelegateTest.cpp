@@ -1420,8 +1420,9 @@ TEST_F(AppDelegateOnServer, choosingAnotherPatientClearsTheCalendarsAppointmentO
         scalar(QStringLiteral("INSERT INTO schedule_column (label) VALUES ('Choice') RETURNING row_id"));
     ASSERT_TRUE(ada > 0 && bo > 0 && !lena.isEmpty() && !column.isEmpty());
     for (const auto &[patient, start] : {std::pair {ada, 600}, std::pair {bo, 700}})
-        sql(QStringLiteral("INSERT INTO appointment (patient_id, staff_id, schedule_column_id, date, start_time, "
-                           "duration, reason) VALUES (%1, %2, %3, current_date, %4, 30, 'Choice visit')")
+        sql(QStringLiteral(
+                "INSERT INTO appointment (patient_id, staff_id, schedule_column_id, date, start_time, "
+                "duration, reason) VALUES (%1, %2, %3, current_date, %4, 30, 'Choice visit')")
                 .arg(patient)
                 .arg(lena, column)
                 .arg(start));
@@ -1446,7 +1447,8 @@ TEST_F(AppDelegateOnServer, choosingAnotherPatientClearsTheCalendarsAppointmentO
     CORVAN_TRY_VERIFY(boxOf(ada) && boxOf(bo));
 
     // (box selected, patient chosen next, selection kept)
-    const struct {
+    const struct
+    {
         qint64 box, chosen;
         bool kept;
     } cases[] = {{ada, ada, true}, {bo, bo, true}, {bo, ada, false}, {ada, bo, false}};
