@@ -40,7 +40,8 @@ void ApplicationUpdateFeed::startFetchingCorvanApplicationAppCastFinalURL()
     getWebResource(*m_network, QNetworkRequest(corvanApplicationAppCastRedirectURL()),
                    m_settings.timeoutMilliseconds, this, [this](const WebReply &reply) {
                        if (reply.transportError) {
-                           qCWarning(lcUpdateFeed, "The update feed's address could not be resolved");
+                           qCWarning(lcUpdateFeed, "%s dataTaskWithRequestError,%s",
+                                     metaObject()->className(), qUtf8Printable(reply.errorString));
                        } else {
                            m_finalURL = reply.finalURL;
                        }

@@ -3,6 +3,8 @@
 #include "access/CorvanPatientTransactionResult.h"
 #include "billing/screens/PatientBillingViewController.h"
 #include "calendar/GridObject.h"
+#include "calendar/GridView.h"
+#include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "database/QDTypedQuery.h"
 #include "insurance/PatientUSInsuranceViewController.h"
@@ -412,6 +414,20 @@ void CorvanAppDelegate::setDebuggingState(bool state)
 void CorvanAppDelegate::setCurrentPerson(const std::optional<CorvanPerson> &person)
 {
     m_currentPerson = person;
+    // An appointment of another patient does not stay selected on the
+    // calendar: what the calendar then opens or prints would be his.
+    MainToolbarController *toolbar = toolbarController();
+    auto *calendar =
+        toolbar ? qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController()) : nullptr;
+    GridViewController *grid = calendar ? calendar->gridViewController() : nullptr;
+    if (GridView *gridView = grid ? grid->gridView() : nullptr) {
+        const GridObject *selected = gridView->selectedObject();
+        const std::optional<CorvanAppointment> *appointment = selected ? &selected->appointment() : nullptr;
+        const bool samePatient = appointment && *appointment && (*appointment)->patientID && person
+                                 && person->rowID && *(*appointment)->patientID == *person->rowID;
+        if (selected && !samePatient)
+            gridView->setSelectedObject(nullptr);
+    }
     emit currentPersonChanged();
 }
 

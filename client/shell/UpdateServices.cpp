@@ -12,7 +12,9 @@ void getWebResource(QNetworkAccessManager &network, QNetworkRequest request, int
 {
     const QUrl url = request.url();
     if (!url.isValid() || url.isRelative()) {
-        QTimer::singleShot(0, context, [done = std::move(done)] { done(WebReply {true, 0, {}, {}}); });
+        QTimer::singleShot(0, context, [done = std::move(done)] {
+            done(WebReply {true, 0, {}, {}, QStringLiteral("not a web address")});
+        });
         return;
     }
     request.setTransferTimeout(timeoutMilliseconds);
@@ -32,6 +34,8 @@ void getWebResource(QNetworkAccessManager &network, QNetworkRequest request, int
         if (reply->isOpen())
             answer.body = reply->readAll();
         answer.finalURL = reply->url();
+        if (reply->error() != QNetworkReply::NoError)
+            answer.errorString = reply->errorString();
         done(answer);
     });
     // A context that goes first leaves the reply to end on its own.

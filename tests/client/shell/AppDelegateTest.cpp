@@ -3,6 +3,8 @@
 // reconnection sheets, and for logins a cluster of the suite's own.
 
 #include "PDFFixtures.h"
+#include "calendar/GridObject.h"
+#include "calendar/GridView.h"
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "catalogue/DiagnosisPanelController.h"
@@ -1398,6 +1400,72 @@ TEST_F(AppDelegateOnServer, thePatientTabsAndARemindersChartFollowTheChosenPatie
                        "DELETE FROM integer_default WHERE name = 'enableUSInsurance';"
                        "DELETE FROM person WHERE name_last = 'Tabbard'")
             .arg(claim));
+}
+
+// Choosing another patient clears the calendar's selected appointment when
+// it is not his, so the calendar's commands never act on someone else's
+// visit; his own appointment, or choosing him again, keeps it.
+TEST_F(AppDelegateOnServer, choosingAnotherPatientClearsTheCalendarsAppointmentOfSomeoneElse)
+{
+    sql(QStringLiteral("DELETE FROM appointment WHERE reason LIKE 'Choice %';"
+                       "DELETE FROM person WHERE name_last = 'Quill';"
+                       "INSERT INTO person (type, name_first, name_last) VALUES "
+                       "(0, 'Ada', 'Quill'), (0, 'Bo', 'Quill')"));
+    const qint64 ada = personID("Ada", "Quill");
+    const qint64 bo = personID("Bo", "Quill");
+    const QString lena = scalar(QStringLiteral("SELECT row_id FROM staff WHERE user_name = '%1'")
+                                    .arg(QLatin1String(PrivateCluster::StaffUser)));
+    sql(QStringLiteral("DELETE FROM schedule_column WHERE label = 'Choice'"));
+    const QString column =
+        scalar(QStringLiteral("INSERT INTO schedule_column (label) VALUES ('Choice') RETURNING row_id"));
+    ASSERT_TRUE(ada > 0 && bo > 0 && !lena.isEmpty() && !column.isEmpty());
+    for (const auto &[patient, start] : {std::pair {ada, 600}, std::pair {bo, 700}})
+        sql(QStringLiteral(
+                "INSERT INTO appointment (patient_id, staff_id, schedule_column_id, date, start_time, "
+                "duration, reason) VALUES (%1, %2, %3, current_date, %4, 30, 'Choice visit')")
+                .arg(patient)
+                .arg(lena, column)
+                .arg(start));
+
+    launchAndLogIn();
+    MainToolbarController *toolbar = delegate->toolbarController();
+    PersonSearchTableViewController *list = toolbar->personSearchTableViewController();
+    list->setArgumentString(QStringLiteral("Quill"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 2);
+    list->selectItemsWithRowIDs({ada}, false);
+    CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == ada);
+    toolbar->showOfficeCalendarView();
+    auto *calendar = qobject_cast<OfficeCalendarViewController *>(toolbar->calendarViewController());
+    ASSERT_NE(calendar, nullptr);
+    GridView *grid = calendar->gridViewController()->gridView();
+    const auto boxOf = [&](qint64 patient) -> GridObject * {
+        for (const std::shared_ptr<GridObject> &each : grid->gridObjects())
+            if (each->appointment() && each->appointment()->patientID == patient)
+                return each.get();
+        return nullptr;
+    };
+    CORVAN_TRY_VERIFY(boxOf(ada) && boxOf(bo));
+
+    // (box selected, patient chosen next, selection kept)
+    const struct
+    {
+        qint64 box, chosen;
+        bool kept;
+    } cases[] = {{ada, ada, true}, {bo, bo, true}, {bo, ada, false}, {ada, bo, false}};
+    for (const auto &each : cases) {
+        // First the other one, so that the choice below is a change.
+        const qint64 before = each.chosen == ada ? bo : ada;
+        list->selectItemsWithRowIDs({before}, false);
+        CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == before);
+        grid->setSelectedObject(boxOf(each.box));
+        list->selectItemsWithRowIDs({each.chosen}, false);
+        CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == each.chosen);
+        EXPECT_EQ(grid->selectedObject(), each.kept ? boxOf(each.box) : nullptr)
+            << "box of " << each.box << ", then " << each.chosen << " chosen";
+    }
+    sql(QStringLiteral("DELETE FROM appointment WHERE reason LIKE 'Choice %';"
+                       "DELETE FROM schedule_column WHERE label = 'Choice';"
+                       "DELETE FROM person WHERE name_last = 'Quill'"));
 }
 
 // Printed PDFs reach the print-to-chart sheet from the command line, a
