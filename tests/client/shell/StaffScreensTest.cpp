@@ -98,6 +98,10 @@ TEST(StaffListRows, namesFlagsAndExportFieldsOfOneStaffMember)
     }
     // The administrator's image is asked for only where it exists.
     EXPECT_EQ(rowOf(staffRow(7, "A", "a", true, false))->staffImageName(), "vCard_image");
+    // An administrator's row wears the crown the program draws.
+    const auto administrator = rowOf(staffRow(7, "A", "a", true, false), true);
+    EXPECT_EQ(administrator->staffImageName(), "king_template");
+    EXPECT_FALSE(administrator->staffImage().isNull());
     // A staff row without a person row has no contact.
     EXPECT_EQ(rowOf(staffRow(7, "A", "a", true, false), false, false)->person(), nullptr);
     EXPECT_NE(rowOf(staffRow(7, "A", "a", true, false))->contact(), nullptr);
