@@ -612,6 +612,8 @@ TEST_F(StaffEditor, keepsOnlyTheUsersChangesWhenAnotherWorkstationEditsTheRow)
     EXPECT_EQ(editor->editedValue(StaffEditorViewController::Upin), "U2");
     EXPECT_EQ(editor->field(StaffEditorViewController::Upin)->text(), "U2");
     EXPECT_EQ(editor->currentStaffString(), "Edit: Dr Dora");
+    // The window is titled with whom it edits, and follows a rename.
+    EXPECT_EQ(panel->window()->windowTitle(), "Edit: Dr Dora");
     EXPECT_EQ(editor->field(StaffEditorViewController::Upin)->hasFocus(), focused);
     Screenshots::save(panel->window(), "staff_editor");
 
