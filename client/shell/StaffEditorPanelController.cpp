@@ -26,6 +26,22 @@ void StaffEditorPanelController::loadWindow()
     // The window takes the editor's size: the layout fits it around the view.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_editor->view());
+    // The window names whom it edits, not only the program.
+    connect(m_editor, &StaffEditorViewController::editedStaffChanged, this,
+            &StaffEditorPanelController::retitle);
+    retitle();
+}
+
+void StaffEditorPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    retitle();
+}
+
+void StaffEditorPanelController::retitle()
+{
+    if (m_editor)
+        window()->setWindowTitle(m_editor->heading());
 }
 
 void StaffEditorPanelController::resetPanel()

@@ -24,10 +24,13 @@ public:
     StaffEditorViewController *staffEditorViewController() const { return m_editor; }
     std::optional<CorvanStaff> currentStaff() const;
     void setCurrentStaff(const std::optional<CorvanStaff> &staff);
+    void setCurrentLanguageCode(const QString &languageCode) override;
 
 protected:
     void loadWindow() override;
 
 private:
+    void retitle();
+
     StaffEditorViewController *m_editor = nullptr;
 };

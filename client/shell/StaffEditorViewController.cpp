@@ -230,6 +230,13 @@ QString StaffEditorViewController::currentStaffString() const
                                         {strings->editLabel(), m_editedStaff->label.value_or(QString())});
 }
 
+QString StaffEditorViewController::heading() const
+{
+    const QString title = currentStaffString();
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    return title.isEmpty() && strings ? strings->noStaffSelectedLabel() : title;
+}
+
 bool StaffEditorViewController::canAccept() const
 {
     return m_editedStaff && m_editedStaff->label && !m_editedStaff->label->isEmpty();
@@ -286,9 +293,7 @@ void StaffEditorViewController::updateFields()
 {
     if (!m_acceptButton)
         return;
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    const QString title = currentStaffString();
-    m_titleLabel->setText(title.isEmpty() && strings ? strings->noStaffSelectedLabel() : title);
+    m_titleLabel->setText(heading());
     for (int field = 0; field < FieldCount; ++field) {
         QLineEdit *edit = m_fields[field];
         edit->setEnabled(isPersonField(Field(field)) ? m_editedPerson.has_value()

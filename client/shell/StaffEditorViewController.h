@@ -53,6 +53,9 @@ public:
 
     // "Edit: <label>"; empty without an edited row.
     QString currentStaffString() const;
+    // What the editor is headed with, and its window titled: the staff
+    // member being edited, or that there is none.
+    QString heading() const;
     // The edited row has a label.
     bool canAccept() const override;
 

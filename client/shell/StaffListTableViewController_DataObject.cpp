@@ -71,8 +71,10 @@ QColor StaffListTableViewController_DataObject::staffLabelColor() const
 
 QString StaffListTableViewController_DataObject::staffImageName() const
 {
+    // The crown is drawn from whichever file the program has of it (a
+    // drawing or a picture): asking for one kind alone would hide it.
     const QString king = QStringLiteral("king_template");
-    if (isAdministrator() && !ImageResources::pathForResource(king + QStringLiteral(".png")).isEmpty())
+    if (isAdministrator() && !ImageResources::imageNamed(king).isNull())
         return king;
     return QStringLiteral("vCard_image");
 }

@@ -98,6 +98,10 @@ TEST(StaffListRows, namesFlagsAndExportFieldsOfOneStaffMember)
     }
     // The administrator's image is asked for only where it exists.
     EXPECT_EQ(rowOf(staffRow(7, "A", "a", true, false))->staffImageName(), "vCard_image");
+    // An administrator's row wears the crown the program draws.
+    const auto administrator = rowOf(staffRow(7, "A", "a", true, false), true);
+    EXPECT_EQ(administrator->staffImageName(), "king_template");
+    EXPECT_FALSE(administrator->staffImage().isNull());
     // A staff row without a person row has no contact.
     EXPECT_EQ(rowOf(staffRow(7, "A", "a", true, false), false, false)->person(), nullptr);
     EXPECT_NE(rowOf(staffRow(7, "A", "a", true, false))->contact(), nullptr);
@@ -608,6 +612,8 @@ TEST_F(StaffEditor, keepsOnlyTheUsersChangesWhenAnotherWorkstationEditsTheRow)
     EXPECT_EQ(editor->editedValue(StaffEditorViewController::Upin), "U2");
     EXPECT_EQ(editor->field(StaffEditorViewController::Upin)->text(), "U2");
     EXPECT_EQ(editor->currentStaffString(), "Edit: Dr Dora");
+    // The window is titled with whom it edits, and follows a rename.
+    EXPECT_EQ(panel->window()->windowTitle(), "Edit: Dr Dora");
     EXPECT_EQ(editor->field(StaffEditorViewController::Upin)->hasFocus(), focused);
     Screenshots::save(panel->window(), "staff_editor");
 
