@@ -7,6 +7,7 @@
 // few helpers to make files and read rows.
 
 #include "MediaTestHost.h"
+#include "OneColourPicture.h"
 #include "OtherWorkstation.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
@@ -49,13 +50,7 @@ inline QByteArray randomBytes(qsizetype size, quint32 seed = 1)
 
 inline QByteArray png(int width, int height, QColor color = Qt::darkCyan)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return oneColourPng(width, height, color);
 }
 
 } // namespace MediaTest

@@ -4,6 +4,7 @@
 // QMimeData, the columns of the browser, and a person changed on another
 // workstation reaching its row.
 
+#include "OneColourPicture.h"
 #include "TemplatesTestSupport.h"
 
 #include "CountingBeeper.h"
@@ -173,11 +174,11 @@ TEST_F(OfficeFilesListTest, aFolderNamesItsNodesByKindAndSortsThemAsAFileBrowser
 
 TEST_F(OfficeFilesListTest, rowsShowTheirOwnPicturesAndPreviewTheirFilesAndCards)
 {
-    const QByteArray red = png(30, 40, Qt::red);
+    const QByteArray red = oneColourPng(30, 40, Qt::red);
     fileNode(top, QStringLiteral("Scan.png"), QString(), QString(), red);
     fileNode(top, QStringLiteral("Letter.txt"));
     const qint32 ida = person(QStringLiteral("Kind"), QStringLiteral("Ida"));
-    const qint32 pictureBlob = storedBlob(png(30, 40, Qt::blue), QStringLiteral("Ida.png"));
+    const qint32 pictureBlob = storedBlob(oneColourPng(30, 40, Qt::blue), QStringLiteral("Ida.png"));
     const QString picture =
         scalar(QStringLiteral("INSERT INTO metablob (file_data_blob_id) VALUES (%1) RETURNING row_id")
                    .arg(pictureBlob));

@@ -5,6 +5,7 @@
 // subfolder), the download view's folder list choosing the templates shown,
 // and the window opened from a template folder.
 
+#include "OneColourPicture.h"
 #include "TemplatesTestSupport.h"
 
 #include "Screenshots.h"
@@ -139,7 +140,7 @@ TEST_F(TemplateDownloadPickerTest, rowsOutliveAnUnchangedCatalogueAndFollowTheir
 TEST_F(TemplateDownloadPickerTest, samplesArePreviewedOnceReachableAndAFailedOneIsFetchedAgain)
 {
     // A red sample of the letter; the invoice's is not on the server yet.
-    const QByteArray png = TemplatesTest::png(40, 60, Qt::red);
+    const QByteArray png = oneColourPng(40, 60, Qt::red);
     server.serve(QStringLiteral("/samples/Letter.png"), png);
     const auto sampled = [](QVariantMap metadata, const char *sample) {
         metadata.insert(QStringLiteral("template_sample_url"), QString::fromLatin1(sample));

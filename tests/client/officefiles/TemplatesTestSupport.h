@@ -6,6 +6,7 @@
 // the test's own, scripted alerts, and helpers that write catalogues and
 // template files the way the maker's server and another workstation would.
 
+#include "OneColourPicture.h"
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "ScriptedAlertPresenter.h"
@@ -23,10 +24,7 @@
 #include "text/LocalizedStrings.h"
 
 #include <QAction>
-#include <QBuffer>
-#include <QColor>
 #include <QFile>
-#include <QImage>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -71,18 +69,6 @@ inline QByteArray catalogue(const QString &defaultMaximum, const QVariantList &t
     if (!defaultMaximum.isNull())
         root.insert(QStringLiteral("default_max_application_version"), defaultMaximum);
     return PropertyList::serialize(root, PropertyList::Format::Xml).value_or(QByteArray());
-}
-
-// A picture file of one colour.
-inline QByteArray png(int width, int height, const QColor &color)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 inline QStringList uuidsOf(const QVariantList &templates)
