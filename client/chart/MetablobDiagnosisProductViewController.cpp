@@ -63,6 +63,12 @@ void MetablobDiagnosisProductViewController::setCurrentLanguageCode(const QStrin
         strings->localizedStringForProperty(QStringLiteral("diagnosisLabel"), languageCode));
     m_productTitle->setText(
         strings->localizedStringForProperty(QStringLiteral("productHeaderTitle"), languageCode));
+    // An item without links says so under each heading.
+    const QString none = strings->localizedStringForProperty(QStringLiteral("noItemsLabel"), languageCode);
+    for (KRTableViewController *list : {static_cast<KRTableViewController *>(m_diagnoses.data()),
+                                        static_cast<KRTableViewController *>(m_products.data())})
+        if (list && list->tableView())
+            list->tableView()->setPlaceholderText(none);
 }
 
 void MetablobDiagnosisProductViewController::setCurrentMetablob(const std::optional<CorvanMetablob> &metablob)

@@ -17,6 +17,7 @@
 #include "mediabrowser/MetablobInfoPanelController.h"
 #include "ui/ResizingPopover.h"
 #include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRTableView.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QLabel>
@@ -319,6 +320,8 @@ TEST_F(ChartChecklistTest, TheInformationWindowListsTheSelectedItemsDiagnosesAnd
     panel->browserViewController()->selectMetablobRowIDs({hidden});
     ASSERT_TRUE(waitFor([&] { return selected() == hidden; }));
     EXPECT_TRUE(showsTagsOf(hidden)) << names(diagnoses, "diagnosisNameString").join(", ").toStdString();
+    // A list without links says so.
+    EXPECT_EQ(products->tableView()->placeholderText(), "No Items");
 
     // Emptied with the window.
     panel->resetPanel();
