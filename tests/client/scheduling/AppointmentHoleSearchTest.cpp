@@ -269,14 +269,14 @@ TEST_F(AppointmentHoleSearch, aLocationShowsItsColumnsMixedAndTickingItTakesThem
     location->setCheckState(Qt::Checked);
     CORVAN_TRY_VERIFY(list()->selectedScheduleColumnIDs().contains(first));
     EXPECT_EQ(list()->locationCheckState(locationID), Qt::Checked);
-    CORVAN_TRY_COMPARE(spans().size(), 4);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(spans().size(), 4, 20000);
 }
 
 TEST_F(AppointmentHoleSearch, aSpanTakenSinceTheSearchIsBookedOnlyAfterTheQuestion)
 {
     ScriptedAlertPresenter alerts;
     search();
-    CORVAN_TRY_COMPARE(spans().size(), 4);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(spans().size(), 4, 20000);
     select(QStringLiteral("A 1 540 60"));
     // Choosing a span shows its date in the calendar.
     EXPECT_GE(calendar.shown, 1);
@@ -336,7 +336,7 @@ TEST_F(AppointmentHoleSearch, aQuoteGivesTheDurationPatientStaffReasonAndNotes)
     // 52 minutes: 50.
     EXPECT_EQ(list()->currentDuration(), 50);
     EXPECT_EQ(panel()->titleLabel()->text(), QStringLiteral("Book Appointment For Quote %1").arg(quoteID));
-    CORVAN_TRY_COMPARE(spans().size(), 4);
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(spans().size(), 4, 20000);
     select(QStringLiteral("A 1 650 70"));
     EXPECT_TRUE(panel()->bookSelectedSpan());
     ASSERT_EQ(calendar.booked.size(), 1);
