@@ -48,8 +48,9 @@ TEST(ResultObject, propertiesAndRecordColumnsAreReadByKey)
     for (const char *key : {"nameLast", "person.noSuchColumn", "balance.scale", "", "person."}) {
         TraceCapture log;
         EXPECT_FALSE(row.value(QString::fromLatin1(key)).isValid()) << key;
-        EXPECT_EQ(log.finish(), QStringLiteral("[CorvanSearchViewDataResult valueForUndefinedKey:] key = %1\n")
-                                    .arg(QString::fromLatin1(key)));
+        EXPECT_EQ(log.finish(),
+                  QStringLiteral("[CorvanSearchViewDataResult valueForUndefinedKey:] key = %1\n")
+                      .arg(QString::fromLatin1(key)));
     }
 }
 
