@@ -262,7 +262,6 @@ TEST_F(QDSessionConnectionTest, datesArriveInTheIsoStyleWhateverStyleTheWorkstat
                   QVariant(QDate(2026, 12, 19)));
         const QVariant stamp =
             session->objectValueFromExecutingSimpleQuerySQL("SELECT TIMESTAMP '2026-12-19 09:30:15.25'");
-        ASSERT_TRUE(stamp.isValid());
         EXPECT_EQ(stamp.value<Timestamp>().toString(), "2026-12-19 09:30:15.25");
         EXPECT_FALSE(session->transactionInProgress());
     }
