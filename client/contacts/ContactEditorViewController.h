@@ -144,6 +144,8 @@ public:
 
     // --- The view's parts ----------------------------------------------------------
     QLineEdit *bigNameField() const { return m_bigNameField; }
+    // The flag in the header, beside the names.
+    QLabel *flagImageLabel() const { return m_flagLabel; }
     QLineEdit *nameField(const QString &property) const;
     QCheckBox *showAsCompanyCheckBox() const { return m_showAsCompanyCheckBox; }
     QPlainTextEdit *noteTextField() const { return m_noteTextField; }

@@ -175,6 +175,9 @@ void KRPersonViewController::loadView()
     // While editing, "Contact Info" is the contact editor's form.
     m_contactEditor->setViewMode(0);
     m_holderView->addWidget(m_contactEditor->view());
+    // The card's flag stands above both pages; the form's own would show
+    // the same flag a second time.
+    m_contactEditor->flagImageLabel()->hide();
     // The form's fields come with the contact and with each list's rows.
     connect(m_contactEditor, &ContactEditorViewController::fetchedContactChanged, this,
             &KRPersonViewController::editingFieldsChanged);

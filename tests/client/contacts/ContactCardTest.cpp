@@ -495,6 +495,8 @@ TEST_F(ContactCardTest, theEditedCardTakesTypingFromItsFirstFieldAndTabsThroughE
     // The rows arrive after the form was built.
     CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("https://ann.example.org")));
     CORVAN_TRY_VERIFY(panel->window()->focusWidget() == card->firstEditingField());
+    // One flag: the card's, above the form; the form's own stays hidden.
+    EXPECT_FALSE(editor->flagImageLabel()->isVisible());
 
     // Top to bottom: names, phones, e-mail, website, addresses, then the note.
     QPlainTextEdit *note = editor->noteTextField();
