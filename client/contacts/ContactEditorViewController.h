@@ -157,6 +157,8 @@ public:
     // The birthday in the form's header (persons and referrers).
     DatePickerButton *headerDateOfBirthButton() const { return m_headerDateOfBirthButton; }
     QLineEdit *kindField(const QString &property) const;
+    // The page of the working copy's kind (none without a working copy).
+    QWidget *kindPage() const;
     QScrollArea *scrollView() const { return m_scrollView; }
     QWidget *headerView() const { return m_headerView; }
     QWidget *footerView() const { return m_footerView; }

@@ -181,6 +181,9 @@ void KRPersonViewController::loadView()
     // The form's fields come with the contact and with each list's rows.
     connect(m_contactEditor, &ContactEditorViewController::fetchedContactChanged, this,
             &KRPersonViewController::editingFieldsChanged);
+    // The editor's page of the kind comes with its working copy.
+    connect(m_contactEditor, &ContactEditorViewController::editedContactChanged, this,
+            &KRPersonViewController::updateSelectedView);
     for (ContactDetailEditorViewController *list :
          std::initializer_list<ContactDetailEditorViewController *> {
              m_contactEditor->phoneEditorViewController(), m_contactEditor->addressEditorViewController(),
@@ -486,6 +489,7 @@ QWidget *KRPersonViewController::focusOn(const ContactCardFocus &focus)
         const quint32 kind = contactType();
         field = focus.target == ContactCardFocus::SignatureOnFile
                     ? static_cast<QWidget *>(m_signatureOnFileButton)
+                : editsKindInEditor()           ? m_contactEditor->kindField(QStringLiteral("npi"))
                 : kind < std::size(m_npiFields) ? m_npiFields[kind]
                                                 : nullptr;
         break;
@@ -506,10 +510,20 @@ void KRPersonViewController::updateSelectedView()
 {
     if (!m_holderView)
         return;
-    QWidget *page = m_selectedSegmentTag == 1 && m_fetchedContact ? m_otherView
-                    : m_editing                                   ? m_contactEditor->view()
-                                                                  : m_personMainView;
+    const bool otherInfo = m_selectedSegmentTag == 1 && m_fetchedContact;
+    QWidget *page = otherInfo && !editsKindInEditor() ? m_otherView
+                    : m_editing                       ? m_contactEditor->view()
+                                                      : m_personMainView;
+    if (page == m_contactEditor->view() && m_contactEditor->viewMode() != (otherInfo ? 1 : 0))
+        m_contactEditor->setViewMode(otherInfo ? 1 : 0);
     m_holderView->setCurrentWidget(page);
+}
+
+bool KRPersonViewController::editsKindInEditor() const
+{
+    const quint32 kind = contactType();
+    return m_editing && kind >= 2 && kind <= 5 && m_contactEditor->kindPage()
+           && ContactKinds::kindNumberOf(m_contactEditor->editedContact()) == kind;
 }
 
 QWidget *KRPersonViewController::firstEditingField() const
@@ -519,6 +533,8 @@ QWidget *KRPersonViewController::firstEditingField() const
 
 QWidget *KRPersonViewController::auxiliaryKindView() const
 {
+    if (editsKindInEditor())
+        return m_contactEditor->kindPage();
     const quint32 kind = contactType();
     return kind >= 1 && kind <= 5 ? m_kindViews[kind] : nullptr;
 }

@@ -165,6 +165,10 @@ private:
     void applyEditingState();
     void retranslate();
     void updateEmptyState();
+    // While editing a location, insurance company, supplier or referrer,
+    // "Other Info" is the editor's page of the kind: it holds every column
+    // of the kind, where the card's own view shows the NPI alone.
+    bool editsKindInEditor() const;
 
     ContactDataObject *m_contactDataObject = nullptr;
     ContactEditorViewController *m_contactEditor = nullptr;
