@@ -489,7 +489,7 @@ QWidget *KRPersonViewController::focusOn(const ContactCardFocus &focus)
         const quint32 kind = contactType();
         field = focus.target == ContactCardFocus::SignatureOnFile
                     ? static_cast<QWidget *>(m_signatureOnFileButton)
-                : editsKindInEditor()           ? m_contactEditor->kindField(QStringLiteral("npi"))
+                : showsKindInEditor()           ? m_contactEditor->kindField(QStringLiteral("npi"))
                 : kind < std::size(m_npiFields) ? m_npiFields[kind]
                                                 : nullptr;
         break;
@@ -511,18 +511,24 @@ void KRPersonViewController::updateSelectedView()
     if (!m_holderView)
         return;
     const bool otherInfo = m_selectedSegmentTag == 1 && m_fetchedContact;
-    QWidget *page = otherInfo && !editsKindInEditor() ? m_otherView
-                    : m_editing                       ? m_contactEditor->view()
-                                                      : m_personMainView;
+    const bool kindInEditor = otherInfo && showsKindInEditor();
+    QWidget *page = kindInEditor ? m_contactEditor->view()
+                    : otherInfo  ? m_otherView
+                    : m_editing  ? m_contactEditor->view()
+                                 : m_personMainView;
     if (page == m_contactEditor->view() && m_contactEditor->viewMode() != (otherInfo ? 1 : 0))
         m_contactEditor->setViewMode(otherInfo ? 1 : 0);
+    if (kindInEditor) {
+        for (QLineEdit *field : m_contactEditor->kindPage()->findChildren<QLineEdit *>())
+            field->setReadOnly(!m_editing);
+    }
     m_holderView->setCurrentWidget(page);
 }
 
-bool KRPersonViewController::editsKindInEditor() const
+bool KRPersonViewController::showsKindInEditor() const
 {
     const quint32 kind = contactType();
-    return m_editing && kind >= 2 && kind <= 5 && m_contactEditor->kindPage()
+    return kind >= 2 && kind <= 5 && m_contactEditor->kindPage()
            && ContactKinds::kindNumberOf(m_contactEditor->editedContact()) == kind;
 }
 
@@ -533,7 +539,7 @@ QWidget *KRPersonViewController::firstEditingField() const
 
 QWidget *KRPersonViewController::auxiliaryKindView() const
 {
-    if (editsKindInEditor())
+    if (showsKindInEditor())
         return m_contactEditor->kindPage();
     const quint32 kind = contactType();
     return kind >= 1 && kind <= 5 ? m_kindViews[kind] : nullptr;

@@ -346,9 +346,10 @@ TEST_F(ContactCardTest, otherInfoFollowsTheKindAndWritesOnlyWhenEditingEnds)
     EXPECT_EQ(personColumn(QStringLiteral("accepts_mailing_list"), rowID), QStringLiteral("true"));
 }
 
-// While a location, insurance company, supplier or referrer is edited, its
-// "Other Info" is the editor's page of the kind, with every column of it;
-// what is typed there is stored when editing ends.
+// The "Other Info" of a location, insurance company, supplier or referrer
+// is the editor's page of the kind, with every column of it: what is typed
+// there while editing is stored when editing ends, and shown read-only
+// afterwards.
 TEST_F(ContactCardTest, otherInfoOfTheOtherKindsEditsEveryColumnOfTheKind)
 {
     const struct
@@ -376,6 +377,7 @@ TEST_F(ContactCardTest, otherInfoOfTheOtherKindsEditsEveryColumnOfTheKind)
             QLineEdit *field = editor->kindField(name);
             ASSERT_TRUE(field) << qPrintable(name);
             EXPECT_TRUE(field->isVisibleTo(card->view())) << qPrintable(name);
+            EXPECT_FALSE(field->isReadOnly()) << qPrintable(name);
         }
         if (c.kind == 5) {
             typeInto(editor->kindField(QStringLiteral("upin")), QStringLiteral("U12345"));
@@ -387,8 +389,12 @@ TEST_F(ContactCardTest, otherInfoOfTheOtherKindsEditsEveryColumnOfTheKind)
         EXPECT_EQ(editor->viewMode(), 0);
         card->setSelectedSegmentTag(1);
         card->setEditing(false);
-        EXPECT_EQ(card->selectedPage(), card->auxiliaryKindView()->parentWidget()->parentWidget());
+        // Outside editing the page stays, read-only, with what was stored.
+        EXPECT_EQ(card->selectedPage(), editor->view());
+        for (const QString &name : c.fields)
+            EXPECT_TRUE(editor->kindField(name)->isReadOnly()) << qPrintable(name);
         if (c.kind == 5) {
+            EXPECT_EQ(editor->kindField(QStringLiteral("upin"))->text(), QStringLiteral("U12345"));
             EXPECT_EQ(database().scalar(QStringLiteral("SELECT upin || '|' || specialty_code FROM referrer "
                                                        "WHERE row_id = %1")
                                             .arg(rowID)),
