@@ -254,14 +254,16 @@ void NewPersonPanelController::setDoctorID(std::optional<qint64> rowID)
 
 std::optional<qint64> NewPersonPanelController::referrerID() const
 {
-    const std::optional<qint32> rowID = m_referrerButton ? m_referrerButton->currentContactRowID() : std::nullopt;
+    const std::optional<qint32> rowID =
+        m_referrerButton ? m_referrerButton->currentContactRowID() : std::nullopt;
     return rowID ? std::optional<qint64>(*rowID) : std::nullopt;
 }
 
 void NewPersonPanelController::setReferrerID(std::optional<qint64> rowID)
 {
     if (m_referrerButton)
-        m_referrerButton->setCurrentContactRowID(rowID ? std::optional<qint32>(qint32(*rowID)) : std::nullopt);
+        m_referrerButton->setCurrentContactRowID(rowID ? std::optional<qint32>(qint32(*rowID))
+                                                       : std::nullopt);
 }
 
 void NewPersonPanelController::setPhoneField(QLineEdit *field, QString &stored, const QString &number)

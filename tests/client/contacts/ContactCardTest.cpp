@@ -366,7 +366,8 @@ TEST_F(ContactCardTest, otherInfoOfTheOtherKindsEditsEveryColumnOfTheKind)
     ContactEditorViewController *editor = card->contactEditorViewController();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
-        const qint32 rowID = store(QString::fromLatin1(c.table), QString(), QString(), QStringLiteral("Kind Co"));
+        const qint32 rowID =
+            store(QString::fromLatin1(c.table), QString(), QString(), QStringLiteral("Kind Co"));
         show(*card, c.kind, rowID);
         card->setSelectedSegmentTag(1);
         card->setEditing(true);

@@ -4,8 +4,8 @@
 // what was typed.
 
 #include "ContactScreenTest.h"
-#include "ScriptedStaffPicker.h"
 #include "Screenshots.h"
+#include "ScriptedStaffPicker.h"
 #include "access/CorvanQueries.h"
 #include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactDuplicatesConfirmationPanelController.h"
@@ -151,14 +151,15 @@ TEST_F(NewPersonPanel, storesThePersonAndItsPhonesInOrder)
     store("referrer", "Rob", "Other");
     const qint32 doctor = store("person", "Dora", "Doc");
     otherWorkstationDoes(
-        QStringLiteral("INSERT INTO staff (row_id, label, is_active, is_doctor) VALUES (%1, 'Dr Dora', true, true)")
+        QStringLiteral(
+            "INSERT INTO staff (row_id, label, is_active, is_doctor) VALUES (%1, 'Dr Dora', true, true)")
             .arg(doctor));
 
     // The doctor from the program's staff picker: active doctors only, with
     // "none" and a cancel.
     std::optional<StaffPicking::Options> asked;
-    ScriptedStaffPicker staffPicker([&](QWidget *, std::optional<qint64> selected, StaffPicking::Options options,
-                                        StaffPicking::Chosen chosen) {
+    ScriptedStaffPicker staffPicker([&](QWidget *, std::optional<qint64> selected,
+                                        StaffPicking::Options options, StaffPicking::Chosen chosen) {
         EXPECT_FALSE(selected);
         asked = options;
         CorvanStaff staff;
@@ -199,7 +200,8 @@ TEST_F(NewPersonPanel, storesThePersonAndItsPhonesInOrder)
                                  "FROM person WHERE row_id = %1")
                       .arg(*outcome.rowID)),
               QStringLiteral("Paula Newman 1980-02-29 %1 true 0").arg(referrer));
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT doctor_id FROM person WHERE row_id = %1").arg(*outcome.rowID)),
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT doctor_id FROM person WHERE row_id = %1").arg(*outcome.rowID)),
               QString::number(doctor));
     // Mobile then work; the blank home number is no row.
     EXPECT_EQ(phonesOf(*outcome.rowID), "4:555 0101,1:555 0303");
