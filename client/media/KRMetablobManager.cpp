@@ -27,6 +27,7 @@
 #include "access/CorvanReminderAttachmentResult.h"
 #include "access/CorvanSupplierResult.h"
 #include "blobs/Blob.h"
+#include "database/QDSession.h"
 #include "database/QDTypedQuery.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
@@ -220,8 +221,13 @@ std::optional<CorvanBlob> KRMetablobManager::blobWithType(int type,
             return std::nullopt;
         blobID = fresh->value(property);
     }
+    if (!blobID.isValid()) {
+        if (!property.isEmpty() && CorvanCoreDebuggingEnabled)
+            qWarning("KRMetablobManager Error: the blobRowID is NULL in blobWithType:forMetablob:");
+        return std::nullopt;
+    }
     CorvanQueries *queries = queriesInstance();
-    if (!blobID.isValid() || !queries)
+    if (!queries)
         return std::nullopt;
     const auto rows = queries->typedBlobWithRowID(blobID.toInt(), false).execute(nullptr);
     if (!rows || rows->isEmpty() || !rows->last()->blob())

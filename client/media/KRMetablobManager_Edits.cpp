@@ -185,7 +185,12 @@ void KRMetablobManager::startUploadOfType(const std::shared_ptr<KRMetablobManage
 {
     const QString property = metablobPropertyForBlobType(withType);
     if (property.isEmpty()) {
-        qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType of a new blob of a media item");
+        if (data.isNull())
+            qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType in "
+                     "uploadFile:withFileName:withType:inMetablob:");
+        else
+            qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType in "
+                     "uploadData:withFileName:withType:inMetablob:");
         operation->completionBlock(MediaImportResult());
         return;
     }
