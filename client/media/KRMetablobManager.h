@@ -298,6 +298,12 @@ public:
                                    const std::optional<Timestamp> &withDate,
                                    const std::optional<QString> &transcription,
                                    std::optional<qint32> andIndex, MediaImportCompletion completionHandler);
+    // Kept for earlier callers (it says so in the log each time): the page
+    // becomes the new original of the event's media item, stored as
+    // "xxx.pdf"; the event and the media item's other columns stay.
+    void importPatientEventPDFPageData(const std::optional<MediaPDFPage> &page,
+                                       const CorvanPatientEvent &toReplacePageInCorvanPatientEvent,
+                                       MediaImportCompletion completionHandler);
 
     // An event's date is its media item's event date.
     bool updateDateOfCorvanPatientEvent(const CorvanPatientEvent &patientEvent,
