@@ -144,6 +144,18 @@ TEST_F(MediaEdits, renamingStoresTheOriginalAgainUnderTheNewNameAndKeepsTheEdite
               QStringLiteral("The new file name has extension ('TXT') that is diff"));
     EXPECT_EQ(*stored(item), before);
 
+    // The file goes up again, so a file over the size limit asks; "Skip
+    // File" ends the rename and keeps everything.
+    preferences.setFileSizeImportTolerancePreference(5);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    const MediaImportResult skipped =
+        waitFor([&](MediaImportCompletion done) { manager->updateFilenameOf(item, "note.txt", done); });
+    EXPECT_FALSE(skipped.success);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Importing Large File"));
+    EXPECT_EQ(*stored(item), before);
+    EXPECT_EQ(scalar("SELECT count(*) FROM blob"), blobs);
+    preferences.setFileSizeImportTolerancePreference(0);
+
     // A new name: a new blob with the same bytes; the old one stays, the
     // edited version is untouched. A slash cannot lead out of the folder.
     const MediaImportResult renamed = waitFor(
