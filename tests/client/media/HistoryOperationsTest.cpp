@@ -15,6 +15,7 @@
 #include "media/MediaFileTypes.h"
 #include "media/MediaPDFDocument.h"
 #include "media/MediaPermissions.h"
+#include "media/OpenPanelPresenter.h"
 #include "support/Timestamp.h"
 
 #include <QFileInfo>
@@ -612,6 +613,57 @@ TEST_F(HistoryOperations, aMovedEventKeepsItsRowAttachmentsAndDictationAndNeedsT
         EXPECT_TRUE(outer.commit());
     }
     EXPECT_EQ(manager->fetchPatientEventWithRowID(moving.rowID, false)->index, 7);
+}
+
+TEST_F(HistoryOperations, exportedEntriesGoToTheChosenFolderAndOneWithoutItsMediaItemIsSkipped)
+{
+    // Answers the folder question as a person would, keeping what was asked.
+    struct FolderQuestion : OpenPanelPresenter
+    {
+        FolderQuestion() { setShared(this); }
+        ~FolderQuestion() override { setShared(nullptr); }
+        QStringList runModal(const Request &request, QWidget *) override
+        {
+            asked << request;
+            return answer;
+        }
+        QList<Request> asked;
+        QStringList answer;
+    } question;
+
+    const CorvanPerson patient = chart();
+    QList<CorvanPatientMedia> entries;
+    for (const char *name : {"consent.txt", "referral.txt"}) {
+        std::optional<MediaImportResult> result;
+        manager->importPatientMediaFileData(QByteArray(name), QString::fromLatin1(name), std::nullopt,
+                                            patient, {}, false,
+                                            [&](const MediaImportResult &r) { result = r; });
+        CORVAN_TRY_VERIFY(result.has_value());
+        const CorvanPatientMedia *stored = MediaRecords::as<CorvanPatientMedia>(result->updatedCorvanObject);
+        ASSERT_TRUE(result->success && stored);
+        entries << *stored;
+    }
+    CorvanPatientMedia lost = entries.first();
+    lost.metablobID.reset();
+    entries.insert(1, lost);
+
+    const QString out = folder("export");
+    question.answer = {out};
+    const std::optional<QStringList> paths = manager->exportCorvanPatientMedia(entries);
+    ASSERT_TRUE(paths);
+    QStringList names;
+    for (const QString &path : *paths)
+        names << QFileInfo(path).fileName();
+    EXPECT_EQ(names, (QStringList {"consent.txt", "referral.txt"}));
+    ASSERT_EQ(question.asked.size(), 1);
+    const OpenPanelPresenter::Request &asked = question.asked.first();
+    EXPECT_EQ(asked.title, QStringLiteral("Select the destination for the file export..."));
+    EXPECT_EQ(asked.prompt, QStringLiteral("Export File"));
+    EXPECT_TRUE(!asked.canChooseFiles && asked.canChooseDirectories && asked.canCreateDirectories);
+
+    // Cancelled: no paths.
+    question.answer.clear();
+    EXPECT_FALSE(manager->exportCorvanPatientMedia(entries));
 }
 
 TEST_F(HistoryOperations, movedAndCopiedMediaEntriesFollowTheSameRules)
