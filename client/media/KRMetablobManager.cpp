@@ -538,6 +538,12 @@ MediaRecord KRMetablobManager::setMetablob(const std::optional<CorvanMetablob> &
                  qPrintable(description), qPrintable(forProperty));
         return {};
     }
+    // A new printout must not unlink one another workstation stored while
+    // this one was uploading.
+    if (const CorvanInsuranceClaim *claim = MediaRecords::as<CorvanInsuranceClaim>(toCorvanObject);
+        claim && claim->rowID && metablob && metablob->rowID
+        && forProperty == QLatin1String("cms1500PrintoutMetablobID"))
+        return storePrintoutLink(*metablob, *claim);
     const QVariant value = metablob && metablob->rowID ? QVariant(*metablob->rowID) : QVariant();
     CorvanQueries *queries = queriesInstance();
     return std::visit(

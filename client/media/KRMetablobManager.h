@@ -667,6 +667,11 @@ public:
                      MediaImportCompletion completionHandler);
 
 private:
+    // The owner write of a new printout: the claim is locked, and a printout
+    // that another workstation stored after the given claim was read goes
+    // into the attachments before the link takes the new one, in one
+    // transaction. The claim as written, or none.
+    MediaRecord storePrintoutLink(const CorvanMetablob &printout, const CorvanInsuranceClaim &claim);
     // The stored row of a media item as it is now (none: no row ID, no row or
     // no connection).
     std::optional<CorvanMetablob> storedMetablob(const std::optional<CorvanMetablob> &metablob);

@@ -334,4 +334,29 @@ TEST_F(RecordAttachments, aNewPrintoutMovesTheStoredOneIntoTheAttachmentsReadFro
     EXPECT_FALSE(manager->copyCMS1500PrintoutToAttachmentsForInsuranceClaim(*claim));
 }
 
+TEST_F(RecordAttachments, aPrintoutAnotherWorkstationStoresDuringAnUploadIsMovedIntoTheAttachmentsNotLost)
+{
+    const CorvanMetablob theirs = item("their-printout.pdf");
+    ASSERT_FALSE(storedClaim()->cms1500PrintoutMetablobID);
+    std::optional<MediaImportResult> imported;
+    manager->importCMS1500PrintoutFile(QUrl::fromLocalFile(writeFile("our-printout.pdf", "%PDF-1.4 ours")),
+                                       *claim, false, [&](const MediaImportResult &r) { imported = r; });
+    // While ours is on its way, theirs is linked to the claim.
+    {
+        OtherWorkstation workstation(database());
+        ASSERT_TRUE(
+            workstation.exec(QStringLiteral("UPDATE insurance_claim SET cms_1500_printout_metablob_id = "
+                                            "%1 WHERE row_id = %2")
+                                 .arg(*theirs.rowID)
+                                 .arg(*claim->rowID)));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imported.has_value(); }, 10000));
+    ASSERT_TRUE(imported->success && imported->updatedMetablob);
+    EXPECT_EQ(storedClaim()->cms1500PrintoutMetablobID, imported->updatedMetablob->rowID);
+    const QList<CorvanMetablob> attached =
+        attachedTo("insurance_claim_attachment", "insurance_claim_id", claim->rowID);
+    ASSERT_EQ(attached.size(), 1);
+    EXPECT_EQ(attached[0].fileDataBlobID, theirs.fileDataBlobID);
+}
+
 } // namespace
