@@ -24,6 +24,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -343,6 +344,46 @@ TEST_F(ShortcutPanelTest, AnotherWorkstationsEditsShowAtOnceAndAnUnsavedEditSurv
     // Another workstation deletes a row: it goes.
     ASSERT_TRUE(workstation->exec("DELETE FROM shortcut WHERE label = 'Hidden'"));
     ASSERT_TRUE(waitFor([&] { return bool(rowLabelled("Hidden") == nullptr); }));
+    hidePanel();
+}
+
+TEST_F(ShortcutPanelTest, AnUntouchedTextFollowsAnotherWorkstationsChangeAndIsNeverSavedOverIt)
+{
+    ASSERT_TRUE(
+        workstation->exec("INSERT INTO shortcut (label, text_template) VALUES ('Recall', 'Six months.')"));
+    showPanel();
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 1; }));
+    const QString id = sql("SELECT row_id FROM shortcut WHERE label = 'Recall'");
+    list->selectItemsWithRowIDs({id.toLongLong()}, false);
+    ASSERT_EQ(browser->textView()->toPlainText(), QStringLiteral("Six months."));
+    ASSERT_FALSE(browser->saveButton()->isEnabled());
+
+    // Nothing typed here: the other workstation's text is shown, and there is
+    // nothing to save.
+    ASSERT_TRUE(workstation->exec("UPDATE shortcut SET text_template = 'One year.' WHERE row_id = " + id));
+    ASSERT_TRUE(waitFor([&] { return browser->textView()->toPlainText() == QStringLiteral("One year."); }))
+        << browser->textView()->toPlainText().toStdString();
+    EXPECT_FALSE(browser->saveButton()->isEnabled());
+    browser->accept();
+    EXPECT_EQ(sql("SELECT text_template FROM shortcut WHERE row_id = " + id), "One year.");
+    hidePanel();
+}
+
+TEST_F(ShortcutPanelTest, AGroupWithAnAmpersandTitlesItsButtonAsTyped)
+{
+    ASSERT_TRUE(
+        workstation->exec("INSERT INTO shortcut_group (label) VALUES ('Scaling&Polish');"
+                          "INSERT INTO shortcut (label, text_template, group_id) VALUES ('Done', 'Done.', "
+                          "(SELECT row_id FROM shortcut_group))"));
+    showPanel();
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 1; }));
+    auto *button = qobject_cast<QPushButton *>(list->groupButtonForRow(0));
+    ASSERT_NE(button, nullptr);
+    // The button draws its text as a menu entry does: the shown title, and no
+    // letter taken as an access key.
+    const QAction shown(button->text());
+    EXPECT_EQ(shown.iconText(), QStringLiteral("Scaling&Polish"));
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
     hidePanel();
 }
 
