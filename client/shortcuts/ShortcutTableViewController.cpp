@@ -43,7 +43,7 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         if (auto *button = qobject_cast<QPushButton *>(editor))
-            button->setText(index.data(Qt::DisplayRole).toString());
+            button->setText(menuTitleFromString(index.data(Qt::DisplayRole).toString()));
     }
 
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override { }

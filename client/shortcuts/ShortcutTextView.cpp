@@ -133,7 +133,8 @@ void ShortcutTextView::addShortcutEntries(QMenu *menu, const QList<CorvanShortcu
     for (const CorvanShortcut &shortcut : shortcuts) {
         if (!isListable(shortcut))
             continue;
-        QAction *entry = menu->addAction(shortcut.label.value_or(QString()));
+        QAction *entry =
+            menu->addAction(CorvanStringAdditions::menuTitleFromString(shortcut.label.value_or(QString())));
         entry->setData(QVariant::fromValue(shortcut));
         connect(entry, &QAction::triggered, this, [this, entry] { useShortcut(entry); });
     }
@@ -144,7 +145,8 @@ QMenu *ShortcutTextView::groupedShortcutMenu()
     auto *menu = new QMenu(this);
     const QIcon folder(style()->standardIcon(QStyle::SP_DirIcon).pixmap(16, 16));
     for (const CorvanShortcutGroup &group : shortcutGroups()) {
-        auto *submenu = new QMenu(group.label.value_or(QString()), menu);
+        auto *submenu =
+            new QMenu(CorvanStringAdditions::menuTitleFromString(group.label.value_or(QString())), menu);
         addShortcutEntries(submenu, shortcutsWithGroup(group));
         if (submenu->isEmpty()) {
             delete submenu;

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -163,6 +164,34 @@ TEST_F(ShortcutTextViewTest, TheMenuGroupsAndOrdersTheListableShortcuts)
     menu->popup(window->mapToGlobal(QPoint(40, 60)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
     Screenshots::save(menu.get(), "ShortcutTextView-menu");
+}
+
+TEST_F(ShortcutTextViewTest, LabelsWithAnAmpersandShowItAndMarkNoAccessKey)
+{
+    connect();
+    ASSERT_TRUE(exec(R"(
+        INSERT INTO shortcut_group (label) VALUES ('Scaling&Polish');
+        INSERT INTO shortcut (label, text_template, group_id)
+        VALUES ('Fluoride&Sealant', 'Done.', (SELECT row_id FROM shortcut_group)),
+               ('Dr. Smith & Jones', 'Referred.', NULL);)"));
+    showTextView();
+    ASSERT_TRUE(waitFor([&] { return view->shortcutsWithGroup(std::nullopt).size() == 1; }));
+    std::unique_ptr<QMenu> menu(view->completeShortcutMenu());
+    const QList<QAction *> entries = menu->actions();
+    ASSERT_GE(entries.size(), 2);
+    ASSERT_NE(entries[0]->menu(), nullptr);
+    // What a person reads, and no letter taken as the entry's access key.
+    QAction *inGroup = entries[0]->menu()->actions().value(0);
+    ASSERT_NE(inGroup, nullptr);
+    for (const auto &[entry, label] :
+         {std::pair {entries[0], "Scaling&Polish"}, std::pair {inGroup, "Fluoride&Sealant"},
+          std::pair {entries[1], "Dr. Smith & Jones"}}) {
+        EXPECT_EQ(entry->iconText(), QString::fromUtf8(label));
+        EXPECT_TRUE(QKeySequence::mnemonic(entry->text()).isEmpty()) << label;
+    }
+    // Chosen, it inserts its text.
+    inGroup->trigger();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("Done."));
 }
 
 TEST_F(ShortcutTextViewTest, WithoutListableShortcutsThePlaceholderIsOffered)
