@@ -562,10 +562,13 @@ TEST_F(ShortcutPanelTest, EveryShownTextFollowsTheLanguage)
     ShortcutGroupPickerViewController *picker =
         list->groupPickerPopoverController()->shortcutGroupPickerViewController();
 
+    EXPECT_EQ(panel->window()->windowTitle(), QStringLiteral("Shortcut Panel"));
+
     CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
     pseudo.activate();
     const QAbstractItemModel *model = list->dataSource();
     QStringList shown = {
+        panel->window()->windowTitle(),
         model->headerData(0, Qt::Horizontal).toString(),
         model->headerData(1, Qt::Horizontal).toString(),
         static_cast<QPushButton *>(list->groupButtonForRow(0))->text(),
