@@ -118,6 +118,8 @@ void ShortcutTableViewController::loadView()
 
 void ShortcutTableViewController::retitleColumns()
 {
+    // An office without shortcuts, or a search that finds none, says so.
+    tableView()->setPlaceholderText(ShortcutListSupport::text(this, "noItemsLabel"));
     setColumns({{QStringLiteral("label"), ShortcutListSupport::text(this, "nameLabel"),
                  QStringLiteral("shortcutLabel")},
                 {QStringLiteral("group"), ShortcutListSupport::text(this, "groupLabel"),

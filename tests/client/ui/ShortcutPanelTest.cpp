@@ -113,6 +113,7 @@ TEST_F(ShortcutPanelTest, CreateEditGroupDeleteAndInsertAShortcut)
     ASSERT_TRUE(
         workstation->exec("INSERT INTO shortcut_group (label) VALUES ('Prescriptions'), ('Recalls');"));
     showPanel();
+    EXPECT_EQ(list->tableView()->placeholderText(), QStringLiteral("No Items"));
     Screenshots::save(panel->window(), "ShortcutPanel-empty");
     ScriptedAlertPresenter alerts;
 
@@ -569,6 +570,7 @@ TEST_F(ShortcutPanelTest, EveryShownTextFollowsTheLanguage)
     const QAbstractItemModel *model = list->dataSource();
     QStringList shown = {
         panel->window()->windowTitle(),
+        list->tableView()->placeholderText(),
         model->headerData(0, Qt::Horizontal).toString(),
         model->headerData(1, Qt::Horizontal).toString(),
         static_cast<QPushButton *>(list->groupButtonForRow(0))->text(),
