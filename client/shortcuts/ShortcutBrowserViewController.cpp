@@ -122,10 +122,9 @@ bool ShortcutBrowserViewController::canAccept() const
     const std::optional<CorvanShortcut> selected = m_list->selectedShortcut();
     if (!selected || !selected->rowID)
         return false;
-    // A missing template on either side counts as a difference.
-    if (!selected->textTemplate || !m_editedShortcut->textTemplate)
-        return true;
-    return *selected->textTemplate != *m_editedShortcut->textTemplate;
+    // A template missing on one side only is a difference; a new shortcut
+    // without text has nothing to save until something is typed.
+    return selected->textTemplate != m_editedShortcut->textTemplate;
 }
 
 void ShortcutBrowserViewController::accept(QObject *)
