@@ -16,6 +16,7 @@
 #include "shortcuts/ShortcutTableViewController.h"
 #include "shortcuts/ShortcutTextView.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ResizingPopover.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
@@ -27,6 +28,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -134,6 +136,7 @@ TEST_F(ShortcutPanelTest, CreateEditGroupDeleteAndInsertAShortcut)
 
     // Edit the text: save is offered only for a change, and stores it.
     EXPECT_TRUE(browser->textView()->isEnabled());
+    EXPECT_FALSE(browser->saveButton()->isEnabled());
     browser->textView()->setPlainText(QStringLiteral("Take one tablet twice daily.  "));
     EXPECT_EQ(browser->shortcutAttrString(), QStringLiteral("Take one tablet twice daily."));
     EXPECT_TRUE(browser->saveButton()->isEnabled());
@@ -473,6 +476,63 @@ TEST_F(ShortcutPanelTest, TheGroupListAddsAndDeletesGroupsAndKeepsTheirShortcuts
     EXPECT_EQ(workstation->scalar("SELECT count(*) FROM shortcut WHERE group_id IS NOT NULL"), "1");
     EXPECT_EQ(workstation->scalar("SELECT count(*) FROM shortcut_group"), "1");
     groups->view()->setParent(nullptr);
+}
+
+namespace {
+
+// Notes whether the popover was on screen when each alert came.
+class AlertsWatchingAPopover : public ScriptedAlertPresenter
+{
+public:
+    QPointer<ResizingPopover> popover;
+    QList<bool> popoverShown;
+
+protected:
+    int answer(const Alert &alert) override
+    {
+        popoverShown.append(popover && popover->isVisible());
+        return ScriptedAlertPresenter::answer(alert);
+    }
+};
+
+} // namespace
+
+TEST_F(ShortcutPanelTest, TheGroupPickerStepsAsideWhileItsListAsksSomething)
+{
+    ASSERT_TRUE(workstation->exec("INSERT INTO shortcut (label, text_template) VALUES ('Done', 'Done.')"));
+    showPanel();
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 1; }));
+    QTest::mouseClick(list->groupButtonForRow(0), Qt::LeftButton);
+    ShortcutGroupPickerPopoverController *picker = list->groupPickerPopoverController();
+    ASSERT_NE(picker->popover(), nullptr);
+    const QPointer<ResizingPopover> popover = picker->popover();
+    ShortcutGroupTableViewController *groups =
+        picker->shortcutGroupPickerViewController()->shortcutGroupTableViewController();
+
+    // A new group's name is asked on the panel, with the picker out of the
+    // way (a popup would cover the sheet and keep its keys); then the picker
+    // comes back with the group in it.
+    QTest::mouseClick(groups->controls().addButton, Qt::LeftButton);
+    SimpleNamePanelController *names = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    ASSERT_TRUE(names->window()->isVisible());
+    EXPECT_EQ(names->window()->parentWidget(), panel->window());
+    EXPECT_FALSE(popover->isVisible());
+    names->setNameString(QStringLiteral("Hygiene"));
+    QTest::mouseClick(names->acceptButton(), Qt::LeftButton);
+    EXPECT_TRUE(popover->isVisible());
+    ASSERT_TRUE(waitFor([&] { return groups->controllerArrangedObjects().size() == 1; }));
+
+    // So is the question before a delete.
+    AlertsWatchingAPopover alerts;
+    alerts.popover = popover;
+    groups->selectItemsWithRowIDs({*groups->controllerArrangedObjects().first()->rowID()}, false);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    QTest::mouseClick(groups->controls().deleteButton, Qt::LeftButton);
+    EXPECT_EQ(alerts.popoverShown, QList<bool> {false});
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(sql("SELECT count(*) FROM shortcut_group"), "1");
+    picker->closeWithReturnCode(KRPopoverController::Cancel);
+    hidePanel();
 }
 
 TEST_F(ShortcutPanelTest, ThePickerLeavesOutTheRowsNotOffered)
