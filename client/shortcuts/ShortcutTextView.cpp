@@ -4,6 +4,7 @@
 #include "shortcuts/ShortcutPanelController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ResizingPopover.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTextCursor>
 
@@ -260,8 +262,18 @@ void ShortcutTextView::saveAsShortcut()
     SimpleNamePanelController *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
     panel->resetPanel();
     panel->setNameString(text("newShortcutTitle"));
+    // In a popover (a note's), the popover steps aside and the name is asked
+    // on the window beneath: a sheet on the popup itself would close it, and
+    // the typed text with it, before the name could be given.
+    const QPointer<ResizingPopover> popover = ResizingPopover::holding(this);
+    if (popover)
+        popover->suspend();
     QPointer<ShortcutTextView> self(this);
-    panel->runSheetForWindow(window(), [self, panel](int code) {
+    panel->runSheetForWindow(popover ? popover->hostWindow() : window(), [self, panel, popover](int code) {
+        const auto back = qScopeGuard([popover] {
+            if (popover)
+                popover->resume();
+        });
         if (!self || code == 0)
             return;
         // The selection as it stands, with its line breaks as typed (the

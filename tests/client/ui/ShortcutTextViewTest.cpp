@@ -10,6 +10,7 @@
 #include "ScriptedAlertPresenter.h"
 #include "shortcuts/ShortcutPanelController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ResizingPopover.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
 
@@ -309,6 +310,39 @@ TEST_F(ShortcutTextViewTest, ASelectionOffersToSaveItAsAShortcutInTheCurrentLang
     EXPECT_EQ(
         alerts.alerts()[0].informativeText,
         QStringLiteral("The command could not be completed and changes were not saved to the database."));
+}
+
+TEST_F(ShortcutTextViewTest, InAPopoverTheSelectionIsSavedOverTheWindowBeneathAndTheTypedTextStays)
+{
+    connect();
+    showTextView();
+    // A note's popover over the window, its text view holding typed text.
+    ResizingPopover popover;
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    ShortcutTextView *note = create<ShortcutTextView>(content);
+    layout->addWidget(note);
+    content->resize(260, 160);
+    popover.setContentWidget(content);
+    popover.showRelativeToRect(before->rect(), before);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    note->setPlainText(QStringLiteral("Floss daily."));
+    note->selectAll();
+
+    note->saveAsShortcut();
+    SimpleNamePanelController *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    ASSERT_TRUE(panel->window()->isVisible());
+    // The name is asked on the window beneath, with the popover out of the
+    // way rather than closed.
+    EXPECT_EQ(panel->window()->parentWidget(), window);
+    EXPECT_TRUE(popover.isSuspended());
+    panel->setNameString(QStringLiteral("Floss"));
+    QTest::mouseClick(panel->acceptButton(), Qt::LeftButton);
+    EXPECT_EQ(workstation->scalar("SELECT text_template FROM shortcut WHERE label = 'Floss'"),
+              QStringLiteral("Floss daily."));
+    EXPECT_TRUE(popover.isVisible());
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Floss daily."));
+    popover.closePopover();
 }
 
 TEST_F(ShortcutTextViewTest, TabTypesOrMovesTheFocus)
