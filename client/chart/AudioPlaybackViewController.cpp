@@ -21,6 +21,8 @@ namespace {
 
 // The player's position is observed this often, as a typist's eye follows it.
 constexpr int playbackObserverIntervalMs = 33;
+// How often a recording the media framework failed to read is opened again.
+constexpr int maximumReopenings = 3;
 
 bool playerIsReady(const QMediaPlayer *player)
 {
@@ -115,6 +117,7 @@ void AudioPlaybackViewController::setCurrentAudioAsset(const QUrl &asset)
     if (asset == m_currentAudioAsset)
         return;
     m_currentAudioAsset = asset;
+    m_reopenings = 0;
     if (asset.isEmpty()) {
         setPlayer(nullptr);
         return;
@@ -148,6 +151,24 @@ void AudioPlaybackViewController::setPlayer(QMediaPlayer *player)
         // so the next toggle knows to start again from the beginning.
         connect(player, &QMediaPlayer::mediaStatusChanged, this,
                 &AudioPlaybackViewController::durationChanged);
+        // The media framework now and then stops reading a sound file it
+        // reads well the next time ("Internal data stream error": its
+        // demuxer streams before its decoder is linked); a recording is then
+        // opened again, a few times, before it stays unplayable.
+        connect(player, &QMediaPlayer::mediaStatusChanged, this,
+                [this, player](QMediaPlayer::MediaStatus status) {
+                    if (status != QMediaPlayer::InvalidMedia || player != m_player
+                        || m_reopenings >= maximumReopenings)
+                        return;
+                    ++m_reopenings;
+                    QTimer::singleShot(0, this, [this, player] {
+                        if (player != m_player || m_currentAudioAsset.isEmpty())
+                            return;
+                        auto *fresh = new QMediaPlayer(this);
+                        fresh->setSource(m_currentAudioAsset);
+                        setPlayer(fresh);
+                    });
+                });
         connect(player, &QMediaPlayer::durationChanged, this, &AudioPlaybackViewController::durationChanged);
         connect(player, &QMediaPlayer::playbackStateChanged, this,
                 &AudioPlaybackViewController::audioIsPlayingChanged);

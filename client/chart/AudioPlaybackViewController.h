@@ -35,6 +35,8 @@ public:
     // The file played; an empty URL for none. The same file again changes
     // nothing; another one gets a new player.
     const QUrl &currentAudioAsset() const { return m_currentAudioAsset; }
+    // Times the current asset was opened again after the framework failed it.
+    int reopenings() const { return m_reopenings; }
     void setCurrentAudioAsset(const QUrl &asset);
 
     QMediaPlayer *player() const;
@@ -84,6 +86,7 @@ private:
     void updateInterface();
 
     QUrl m_currentAudioAsset;
+    int m_reopenings = 0;
     QPointer<QMediaPlayer> m_player;
     QPointer<QAudioOutput> m_output;
     QTimer *m_observer = nullptr;

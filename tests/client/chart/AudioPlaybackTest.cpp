@@ -6,6 +6,7 @@
 #include "chart/AudioPlaybackViewController.h"
 #include "uistrings/KRDataToString.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QMediaPlayer>
 #include <QProcess>
@@ -65,7 +66,7 @@ TEST_F(AudioPlayback, StepsStopAtTheStartAndTheEnd)
     playback->setCurrentAudioAsset(makeRecording(QStringLiteral("steps"), 45));
     ASSERT_TRUE(playback->player());
     EXPECT_EQ(playback->currentTimeString(), QStringLiteral("00:00:000"));
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 30000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 10000);
     const double duration = playback->duration();
     EXPECT_NEAR(duration, 45, 0.2);
 
@@ -100,7 +101,7 @@ TEST_F(AudioPlayback, StepsStopAtTheStartAndTheEnd)
 TEST_F(AudioPlayback, PlayAfterTheEndStartsAgainAndTheSliderPauses)
 {
     playback->setCurrentAudioAsset(makeRecording(QStringLiteral("short"), 1));
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 30000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 10000);
     playback->togglePlayback();
     CORVAN_TRY_VERIFY(playback->audioIsPlaying());
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(!playback->audioIsPlaying(), 10000);
@@ -114,10 +115,31 @@ TEST_F(AudioPlayback, PlayAfterTheEndStartsAgainAndTheSliderPauses)
     EXPECT_FALSE(playback->audioIsPlaying());
 }
 
+TEST_F(AudioPlayback, AFileTheFrameworkCannotReadIsOpenedAFewTimesAndThenLeftUnplayable)
+{
+    // A stream error can be passing (the framework reads the same file well
+    // the next time), so a failed recording is opened again; one that never
+    // reads must not be opened forever.
+    const QString path = folder.filePath(QStringLiteral("broken.m4a"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    playback->setCurrentAudioAsset(QUrl::fromLocalFile(path));
+    const auto settled = [&] {
+        return playback->player()->mediaStatus() == QMediaPlayer::InvalidMedia && playback->reopenings() == 3;
+    };
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
+    QTest::qWait(500);
+    EXPECT_TRUE(settled());
+    EXPECT_EQ(playback->duration(), 0);
+    EXPECT_EQ(playback->currentTimeString(), QStringLiteral("00:00:000"));
+}
+
 TEST_F(AudioPlayback, ControlKeysDriveThePlayerAndOtherKeysGoOn)
 {
     playback->setCurrentAudioAsset(makeRecording(QStringLiteral("keys"), 30));
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 30000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 10000);
     struct Key
     {
         int key;
