@@ -1,16 +1,15 @@
 #include "contacts/ContactFlagPanelController.h"
 
 #include "contacts/ContactPermissions.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "interchange/KRContactManager.h"
 
 #include "database/QDQuery.h"
 #include "records/CorvanContact.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/PlainLabels.h"
 #include "ui/Window.h"
 #include "uicontrols/KRPopUpButton.h"
-#include "uistrings/KRDataToString.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -49,8 +48,19 @@ void ContactFlagPanelController::loadWindow()
     m_headerView->setObjectName(QStringLiteral("headerView"));
     auto *header = new QVBoxLayout(m_headerView);
     header->setContentsMargins(0, 0, 0, 0);
-    m_nameLabel = boldLabel(m_headerView);
-    header->addWidget(m_nameLabel);
+    // The contact's header, as the patient's screens show it, and as tall
+    // as its lines.
+    m_headerPane = create<PersonSmallContactViewController>(this);
+    m_headerPane->setShowPersonPickerButton(false);
+    header->addWidget(m_headerPane->view());
+    const auto fitHeader = [this] {
+        const int height = int(m_headerPane->bestHeight());
+        if (height > 0)
+            m_headerView->setFixedHeight(height);
+    };
+    connect(m_headerPane, &ContactInfoViewController::bestHeightChanged, m_headerView, fitHeader);
+    fitHeader();
+    m_headerPane->setCurrentContact(m_currentContact.get());
     layout->addWidget(m_headerView);
 
     auto *form = new QFormLayout;
@@ -119,6 +129,8 @@ void ContactFlagPanelController::setCurrentContact(const CorvanContact *contact)
 {
     std::unique_ptr<CorvanContact> copy = contact ? contact->copy() : nullptr;
     m_currentContact = std::move(copy);
+    if (m_headerPane)
+        m_headerPane->setCurrentContact(m_currentContact.get());
     m_fetchedContact.reset();
     m_editedContact.reset();
     m_viewQuery.reset();
@@ -167,8 +179,6 @@ void ContactFlagPanelController::showEditedContact()
     if (!m_flagButton)
         return;
     m_showing = true;
-    const CorvanContact *shown = m_editedContact ? m_editedContact.get() : m_currentContact.get();
-    m_nameLabel->setText(shown ? KRDataToString::fullNameStringForCorvanContact(*shown) : QString());
     m_flagButton->selectItemWithTag(editedFlagType());
     const QString note = m_editedContact ? m_editedContact->flagNote.value_or(QString()) : QString();
     // Rewriting the same text would move the cursor of a person typing.

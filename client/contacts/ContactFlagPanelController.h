@@ -10,6 +10,7 @@
 
 class CorvanContact;
 class KRPopUpButton;
+class PersonSmallContactViewController;
 class QDQuery;
 class QLabel;
 class QPlainTextEdit;
@@ -63,6 +64,7 @@ public:
     KRPopUpButton *flagButton() const { return m_flagButton; }
     QPlainTextEdit *textField() const { return m_textField; }
     QWidget *headerView() const { return m_headerView; }
+    PersonSmallContactViewController *headerPane() const { return m_headerPane; }
 
 signals:
     void editedFlagTypeChanged(qint64 flagType);
@@ -82,7 +84,7 @@ private:
     KRPopUpButton *m_flagButton = nullptr;
     QPlainTextEdit *m_textField = nullptr;
     QWidget *m_headerView = nullptr;
-    QLabel *m_nameLabel = nullptr;
+    QPointer<PersonSmallContactViewController> m_headerPane;
     QLabel *m_flagLabel = nullptr;
     bool m_showing = false;
 };

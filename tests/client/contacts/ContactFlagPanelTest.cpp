@@ -8,6 +8,7 @@
 #include "Screenshots.h"
 
 #include "contacts/ContactFlagPanelController.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "ui/Window.h"
 #include "uicontrols/KRPopUpButton.h"
 
@@ -65,6 +66,11 @@ protected:
 TEST_F(ContactFlagPanel, aFlagAndNoteAreSavedAndWhiteClearsTheNote)
 {
     open();
+    // The contact's own header heads the panel.
+    ASSERT_TRUE(panel->headerPane());
+    EXPECT_TRUE(panel->headerPane()->view()->isVisibleTo(panel->window()));
+    CORVAN_TRY_VERIFY(panel->headerPane()->fetchedPerson()
+                      && panel->headerPane()->fetchedPerson()->rowID == std::optional<qint32>(personID));
     // A flag type that was never set reads as White.
     EXPECT_EQ(panel->editedFlagType(), 0);
     EXPECT_EQ(panel->flagButton()->selectedTag(), 0);
