@@ -470,10 +470,7 @@ void KRPopUpButton::addItemPanelClosed(RowPickerPanels::Kind kind, KRWindowContr
     // The contact panel counts only an accepted choice; the catalogue panels
     // any choice but a cancelled one.
     if (contactPanel ? returnCode != 1 : returnCode == 0) {
-        if (contactPanel) {
-            addNullMenuItem();
-            selectItemWithTag(NullItemTag);
-        }
+        showNoRowChosenInPanel();
         return;
     }
     RowPickerPanels *panels = RowPickerPanels::sharedInstance();
@@ -487,6 +484,15 @@ void KRPopUpButton::addItemPanelClosed(RowPickerPanels::Kind kind, KRWindowContr
     // A row just made in the panel reaches the menu with the query's next
     // delivery; it is chosen then, so the person's choice is not lost.
     m_rowChosenInPanel = rowID;
+    showNoRowChosenInPanel();
+}
+
+void KRPopUpButton::showNoRowChosenInPanel()
+{
     addNullMenuItem();
-    selectItemWithTag(NullItemTag);
+    // The panel changed nothing: a bound model still holds its row, and the
+    // menu shows that row rather than "none" over a value that stays stored.
+    const std::optional<qint64> bound = selectedTagNumberFromBindings();
+    if (!bound || !selectItemWithTag(*bound))
+        selectItemWithTag(NullItemTag);
 }

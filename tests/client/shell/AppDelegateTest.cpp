@@ -941,7 +941,7 @@ TEST_F(AppDelegateOnServer, aNewPatientGoesOnToTheInsuranceSettingsWhenTheOffice
 // The add items of the referrer and location menus open the contact panel
 // the program installs, on that kind, as a sheet over the menu's window; the
 // contact accepted there becomes the menu's choice (also one the menu lists
-// only after the panel has closed), a cancel leaves none chosen.
+// only after the panel has closed), a cancel leaves the model's choice shown.
 TEST_F(AppDelegateOnServer, theAddItemsOfTheQueryMenusOpenTheProgramsContactPanel)
 {
     sql(QStringLiteral("DELETE FROM referrer WHERE name_last IN ('Radcliffe', 'Rowntree');"
@@ -1005,6 +1005,8 @@ TEST_F(AppDelegateOnServer, theAddItemsOfTheQueryMenusOpenTheProgramsContactPane
     const Case cases[] = {
         {"referrer cancelled", referrers, 5, radcliffe, "cancel", KRPopUpButton::NullItemTag},
         {"referrer accepted", referrers, 5, radcliffe, "accept", radcliffe},
+        // The model still holds the referrer: the menu shows it, not "none".
+        {"referrer cancelled over a stored one", referrers, 5, radcliffe, "cancel", radcliffe},
         {"location accepted", locations, 2, harbour, "accept", harbour},
     };
     for (const Case &c : cases) {
