@@ -4,6 +4,7 @@
 #include "database/QDQuery.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRWindowController.h"
+#include "ui/ResizingPopover.h"
 #include "uicontrols/PropertyLink.h"
 
 #include <QPointer>
@@ -457,7 +458,18 @@ void KRPopUpButton::addItemPicked(RowPickerPanels::Kind kind, QObject *sender)
         return;
     QPointer<KRPopUpButton> button(this);
     QPointer<KRWindowController> heldPanel(panel);
-    panel->runSheetForWindow(window(), [button, heldPanel, kind](int returnCode) {
+    // A menu inside a popover: the popover keeps the mouse and the keyboard
+    // and stays above the sheet, so it steps aside while the panel runs on
+    // the window beneath it.
+    const QPointer<ResizingPopover> popover(ResizingPopover::holding(this));
+    QWidget *sheetWindow = window();
+    if (popover) {
+        sheetWindow = popover->hostWindow();
+        popover->suspend();
+    }
+    panel->runSheetForWindow(sheetWindow, [button, heldPanel, kind, popover](int returnCode) {
+        if (popover)
+            popover->resume();
         if (button && heldPanel)
             button->addItemPanelClosed(kind, heldPanel, returnCode);
     });

@@ -73,6 +73,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/ColoredBackingView.h"
 #include "ui/ConnectionAware.h"
+#include "ui/ResizingPopover.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/KRPopUpButton.h"
@@ -1122,6 +1123,29 @@ TEST_F(AppDelegateOnServer, theAddItemsOfTheCatalogueMenusRunTheirCatalogueWindo
         EXPECT_FALSE(c.panel->isSheet());
         EXPECT_EQ(c.menu->selectedTag(), c.chosen);
     }
+
+    // A product menu in a popover (an item editor's): the popover, which
+    // holds the mouse and the keyboard, steps aside while the catalogue
+    // window runs on the window beneath, and comes back with the row chosen.
+    const auto content = std::make_unique<QWidget>();
+    auto *inPopover = create<KRPopUpButton>(content.get());
+    (new QHBoxLayout(content.get()))->addWidget(inPopover);
+    inPopover->loadAllProductItems();
+    ResizingPopover popover;
+    popover.setContentWidget(content.get());
+    popover.showRelativeToRect(QRect(10, 10, 40, 20), &editor);
+    ASSERT_TRUE(popover.isShown());
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(inPopover->indexOfItemWithTag(varnish) >= 0, 10000);
+    PopUpMenus::pick(*inPopover, KRPopUpButton::AddItemTag);
+    ASSERT_TRUE(productPanel->isSheet());
+    EXPECT_EQ(productPanel->window()->parentWidget(), &editor);
+    EXPECT_TRUE(popover.isSuspended());
+    select(productPanel->productTableViewController(), varnish);
+    ASSERT_TRUE(close(productPanel));
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(inPopover->selectedTag(), varnish);
+    popover.closePopover();
+
     sql(QStringLiteral("DELETE FROM product WHERE name = 'Fluoride varnish';"
                        "DELETE FROM diagnosis WHERE name = 'Gingivitis'"));
 }
