@@ -654,19 +654,25 @@ void ContactEditorViewController::referrerSelectionChanged(QObject *sender)
 
 // --- Pages -------------------------------------------------------------------------
 
+QWidget *ContactEditorViewController::kindPage() const
+{
+    if (editedPerson())
+        return m_personOtherView;
+    if (editedLocation())
+        return m_locationOtherView;
+    if (editedInsuranceCompany())
+        return m_insuranceCompanyOtherView;
+    if (editedReferrer())
+        return m_referrerOtherView;
+    if (editedSupplier())
+        return m_supplierOtherView;
+    return nullptr;
+}
+
 void ContactEditorViewController::updateOtherView()
 {
-    m_otherView = m_contactView;
-    if (editedPerson())
-        m_otherView = m_personOtherView;
-    else if (editedLocation())
-        m_otherView = m_locationOtherView;
-    else if (editedInsuranceCompany())
-        m_otherView = m_insuranceCompanyOtherView;
-    else if (editedReferrer())
-        m_otherView = m_referrerOtherView;
-    else if (editedSupplier())
-        m_otherView = m_supplierOtherView;
+    QWidget *page = kindPage();
+    m_otherView = page ? page : m_contactView;
     setViewMode(m_viewMode);
 }
 

@@ -144,6 +144,8 @@ public:
 
     // --- The view's parts ----------------------------------------------------------
     QLineEdit *bigNameField() const { return m_bigNameField; }
+    // The flag in the header, beside the names.
+    QLabel *flagImageLabel() const { return m_flagLabel; }
     QLineEdit *nameField(const QString &property) const;
     QCheckBox *showAsCompanyCheckBox() const { return m_showAsCompanyCheckBox; }
     QPlainTextEdit *noteTextField() const { return m_noteTextField; }
@@ -155,6 +157,8 @@ public:
     // The birthday in the form's header (persons and referrers).
     DatePickerButton *headerDateOfBirthButton() const { return m_headerDateOfBirthButton; }
     QLineEdit *kindField(const QString &property) const;
+    // The page of the working copy's kind (none without a working copy).
+    QWidget *kindPage() const;
     QScrollArea *scrollView() const { return m_scrollView; }
     QWidget *headerView() const { return m_headerView; }
     QWidget *footerView() const { return m_footerView; }

@@ -175,9 +175,15 @@ void KRPersonViewController::loadView()
     // While editing, "Contact Info" is the contact editor's form.
     m_contactEditor->setViewMode(0);
     m_holderView->addWidget(m_contactEditor->view());
+    // The card's flag stands above both pages; the form's own would show
+    // the same flag a second time.
+    m_contactEditor->flagImageLabel()->hide();
     // The form's fields come with the contact and with each list's rows.
     connect(m_contactEditor, &ContactEditorViewController::fetchedContactChanged, this,
             &KRPersonViewController::editingFieldsChanged);
+    // The editor's page of the kind comes with its working copy.
+    connect(m_contactEditor, &ContactEditorViewController::editedContactChanged, this,
+            &KRPersonViewController::updateSelectedView);
     for (ContactDetailEditorViewController *list :
          std::initializer_list<ContactDetailEditorViewController *> {
              m_contactEditor->phoneEditorViewController(), m_contactEditor->addressEditorViewController(),
@@ -483,6 +489,7 @@ QWidget *KRPersonViewController::focusOn(const ContactCardFocus &focus)
         const quint32 kind = contactType();
         field = focus.target == ContactCardFocus::SignatureOnFile
                     ? static_cast<QWidget *>(m_signatureOnFileButton)
+                : showsKindInEditor()           ? m_contactEditor->kindField(QStringLiteral("npi"))
                 : kind < std::size(m_npiFields) ? m_npiFields[kind]
                                                 : nullptr;
         break;
@@ -503,10 +510,26 @@ void KRPersonViewController::updateSelectedView()
 {
     if (!m_holderView)
         return;
-    QWidget *page = m_selectedSegmentTag == 1 && m_fetchedContact ? m_otherView
-                    : m_editing                                   ? m_contactEditor->view()
-                                                                  : m_personMainView;
+    const bool otherInfo = m_selectedSegmentTag == 1 && m_fetchedContact;
+    const bool kindInEditor = otherInfo && showsKindInEditor();
+    QWidget *page = kindInEditor ? m_contactEditor->view()
+                    : otherInfo  ? m_otherView
+                    : m_editing  ? m_contactEditor->view()
+                                 : m_personMainView;
+    if (page == m_contactEditor->view() && m_contactEditor->viewMode() != (otherInfo ? 1 : 0))
+        m_contactEditor->setViewMode(otherInfo ? 1 : 0);
+    if (kindInEditor) {
+        for (QLineEdit *field : m_contactEditor->kindPage()->findChildren<QLineEdit *>())
+            field->setReadOnly(!m_editing);
+    }
     m_holderView->setCurrentWidget(page);
+}
+
+bool KRPersonViewController::showsKindInEditor() const
+{
+    const quint32 kind = contactType();
+    return kind >= 2 && kind <= 5 && m_contactEditor->kindPage()
+           && ContactKinds::kindNumberOf(m_contactEditor->editedContact()) == kind;
 }
 
 QWidget *KRPersonViewController::firstEditingField() const
@@ -516,6 +539,8 @@ QWidget *KRPersonViewController::firstEditingField() const
 
 QWidget *KRPersonViewController::auxiliaryKindView() const
 {
+    if (showsKindInEditor())
+        return m_contactEditor->kindPage();
     const quint32 kind = contactType();
     return kind >= 1 && kind <= 5 ? m_kindViews[kind] : nullptr;
 }

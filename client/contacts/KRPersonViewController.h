@@ -165,6 +165,11 @@ private:
     void applyEditingState();
     void retranslate();
     void updateEmptyState();
+    // For a location, insurance company, supplier or referrer, "Other
+    // Info" is the editor's page of the kind (read-only while the card is
+    // not editing): it holds every column of the kind, where the card's own
+    // view shows the NPI alone.
+    bool showsKindInEditor() const;
 
     ContactDataObject *m_contactDataObject = nullptr;
     ContactEditorViewController *m_contactEditor = nullptr;

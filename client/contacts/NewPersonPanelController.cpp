@@ -5,16 +5,18 @@
 #include "contacts/ContactDuplicatesConfirmationPanelController.h"
 #include "contacts/ContactPanelForm.h"
 #include "contacts/ContactPermissions.h"
+#include "contacts/ContactPickerButton.h"
 #include "contacts/KRPersonViewPanelController.h"
 #include "contacts/PersonSearchHost.h"
 #include "database/QDTransactionScope.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanPersonPhone.h"
 #include "text/LocalizedStrings.h"
+#include "ui/StaffPicking.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRDatePicker.h"
-#include "uicontrols/KRPopUpButton.h"
+#include "uicontrols/StaffPickerButton.h"
 #include "uiimages/CorvanColors.h"
 #include "uistrings/CorvanStringAdditions.h"
 
@@ -61,8 +63,8 @@ void NewPersonPanelController::loadWindow()
     // birth before its calendar button.
     m_dateOfBirthField = new QLineEdit(panel);
     m_datePickerButton = new DatePickerButton(panel);
-    m_doctorPopUp = create<KRPopUpButton>(panel);
-    m_referrerPopUp = create<KRPopUpButton>(panel);
+    m_doctorButton = create<StaffPickerButton>(panel);
+    m_referrerButton = create<ContactPickerButton>(panel);
     m_mobileField = new QLineEdit(panel);
     m_homeField = new QLineEdit(panel);
     m_workField = new QLineEdit(panel);
@@ -93,8 +95,8 @@ void NewPersonPanelController::loadWindow()
         m_dateOfBirthField->setText(date ? date->toString(dateFormat()) : QString());
         m_dateOfBirthField->setPalette(QPalette());
     });
-    m_doctorLabel = form.addRow(m_doctorPopUp);
-    m_referrerLabel = form.addRow(m_referrerPopUp);
+    m_doctorLabel = form.addRow(m_doctorButton);
+    m_referrerLabel = form.addRow(m_referrerButton);
     m_mobileLabel = form.addRow(m_mobileField);
     m_homeLabel = form.addRow(m_homeField);
     m_workLabel = form.addRow(m_workField);
@@ -103,13 +105,14 @@ void NewPersonPanelController::loadWindow()
     addSheetButtons(form.layout, [this] { createPerson(); });
 
     // The doctor among the active doctors, the referrer among the referrers;
-    // no choice is the menus' null item.
-    m_doctorPopUp->setIncludeAddItemIfAvailable(false);
-    m_doctorPopUp->setRemovesNullItemIfNotSelected(false);
-    m_doctorPopUp->loadAllActiveDoctorItems();
-    m_referrerPopUp->setIncludeAddItemIfAvailable(false);
-    m_referrerPopUp->setRemovesNullItemIfNotSelected(false);
-    m_referrerPopUp->loadAllReferrerItems();
+    // each picker offers "none" and a cancel.
+    m_doctorButton->setShowOnlyDoctors(true);
+    m_doctorButton->setShowOnlyActiveStaff(true);
+    m_doctorButton->setCanCancelValue(true);
+    m_doctorButton->setCanSelectNilValue(true);
+    m_referrerButton->setContactType(5);
+    m_referrerButton->setCanCancelValue(true);
+    m_referrerButton->setCanSelectNilValue(true);
     m_datePickerButton->setCanSelectTimeValue(false);
     m_datePickerButton->setCanSelectNilValue(true);
 
@@ -145,8 +148,8 @@ void NewPersonPanelController::resetPanel()
         for (QLineEdit *field : {m_nameFirstField, m_nameLastField, m_mobileField, m_homeField, m_workField})
             field->clear();
         m_datePickerButton->setDateValue(QDateTime());
-        m_doctorPopUp->selectItemWithTag(KRPopUpButton::NullItemTag);
-        m_referrerPopUp->selectItemWithTag(KRPopUpButton::NullItemTag);
+        m_doctorButton->setCurrentStaffRowID(std::nullopt);
+        m_referrerButton->setCurrentContactRowID(std::nullopt);
         m_mailingListBox->setChecked(false);
         window()->setInitialFocusWidget(m_nameFirstField);
         m_nameFirstField->setFocus();
@@ -186,6 +189,8 @@ void NewPersonPanelController::updateInterface()
     ContactPanelForm::setLabelColor(m_nameFirstLabel, nameFirstLabelColor());
     ContactPanelForm::setLabelColor(m_nameLastLabel, nameLastLabelColor());
     acceptButton()->setEnabled(canAccept());
+    // Without the program's staff picker there is nobody to choose from.
+    m_doctorButton->setEnabled(StaffPicking::hasPicker());
 }
 
 void NewPersonPanelController::setNameFirst(const QString &name)
@@ -238,26 +243,27 @@ void NewPersonPanelController::setDateOfBirth(const std::optional<QDate> &date)
 
 std::optional<qint64> NewPersonPanelController::doctorID() const
 {
-    const qint64 tag = m_doctorPopUp ? m_doctorPopUp->selectedTag() : 0;
-    return tag > 0 ? std::optional<qint64>(tag) : std::nullopt;
+    return m_doctorButton ? m_doctorButton->currentStaffRowID() : std::nullopt;
 }
 
 void NewPersonPanelController::setDoctorID(std::optional<qint64> rowID)
 {
-    if (m_doctorPopUp)
-        m_doctorPopUp->selectItemWithTag(rowID.value_or(KRPopUpButton::NullItemTag));
+    if (m_doctorButton)
+        m_doctorButton->setCurrentStaffRowID(rowID);
 }
 
 std::optional<qint64> NewPersonPanelController::referrerID() const
 {
-    const qint64 tag = m_referrerPopUp ? m_referrerPopUp->selectedTag() : 0;
-    return tag > 0 ? std::optional<qint64>(tag) : std::nullopt;
+    const std::optional<qint32> rowID =
+        m_referrerButton ? m_referrerButton->currentContactRowID() : std::nullopt;
+    return rowID ? std::optional<qint64>(*rowID) : std::nullopt;
 }
 
 void NewPersonPanelController::setReferrerID(std::optional<qint64> rowID)
 {
-    if (m_referrerPopUp)
-        m_referrerPopUp->selectItemWithTag(rowID.value_or(KRPopUpButton::NullItemTag));
+    if (m_referrerButton)
+        m_referrerButton->setCurrentContactRowID(rowID ? std::optional<qint32>(qint32(*rowID))
+                                                       : std::nullopt);
 }
 
 void NewPersonPanelController::setPhoneField(QLineEdit *field, QString &stored, const QString &number)

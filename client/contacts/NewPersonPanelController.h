@@ -10,12 +10,13 @@
 #include <functional>
 #include <optional>
 
+class ContactPickerButton;
 class DatePickerButton;
-class KRPopUpButton;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StaffPickerButton;
 
 // The panel that creates a patient: names, date of birth, doctor, referrer,
 // mailing-list consent and up to three phone numbers (mobile, home, work).
@@ -100,8 +101,10 @@ public:
     DatePickerButton *datePickerButton() const { return m_datePickerButton; }
     // The typed date of birth beside the button.
     QLineEdit *dateOfBirthField() const { return m_dateOfBirthField; }
-    KRPopUpButton *personDoctorPopUpButton() const { return m_doctorPopUp; }
-    KRPopUpButton *personReferrerPopUpButton() const { return m_referrerPopUp; }
+    // The doctor opens the program's staff picker (active doctors, "none"
+    // and cancel); the referrer opens the contact picker of referrers.
+    StaffPickerButton *personDoctorPickerButton() const { return m_doctorButton; }
+    ContactPickerButton *personReferrerPickerButton() const { return m_referrerButton; }
 
 signals:
     void fieldsChanged();
@@ -142,7 +145,7 @@ private:
     QLineEdit *m_workField = nullptr;
     DatePickerButton *m_datePickerButton = nullptr;
     QLineEdit *m_dateOfBirthField = nullptr;
-    KRPopUpButton *m_doctorPopUp = nullptr;
-    KRPopUpButton *m_referrerPopUp = nullptr;
+    StaffPickerButton *m_doctorButton = nullptr;
+    ContactPickerButton *m_referrerButton = nullptr;
     QCheckBox *m_mailingListBox = nullptr;
 };

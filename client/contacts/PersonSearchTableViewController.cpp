@@ -31,11 +31,9 @@
 #include "uistrings/KRDataToString.h"
 
 #include <QApplication>
-#include <QFocusFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -537,11 +535,6 @@ void PersonSearchTableViewController::loadView()
         m_staffButton,          m_sortButton,        m_addButton,         m_exportButton};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
-    // Reached by Tab, the list shows that it has the keyboard; the arrows
-    // then start from its first or last row when none is selected.
-    m_focusFrame = new QFocusFrame(table);
-    m_focusFrame->hide();
-    table->installEventFilter(this);
 
     m_pictureLoader->setPictureSize(QSize(PictureSide, PictureSide) * 2);
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, m_picturesTimer,
@@ -1257,37 +1250,4 @@ void PersonSearchTableViewController::updateVisiblePictures()
             wanted.insert(*metablobID);
     }
     m_pictureLoader->setWantedMetablobIDs(wanted);
-}
-
-bool PersonSearchTableViewController::eventFilter(QObject *watched, QEvent *event)
-{
-    KRTableView *table = tableView();
-    if (watched == table && table) {
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            m_focusFrame->setWidget(table);
-            m_focusFrame->show();
-            break;
-        case QEvent::FocusOut:
-            m_focusFrame->setWidget(nullptr);
-            m_focusFrame->hide();
-            break;
-        case QEvent::KeyPress: {
-            // The view would move on from its current row, which it set
-            // without selecting it: Down would skip the first row, and
-            // with one row select nothing.
-            const auto *key = static_cast<QKeyEvent *>(event);
-            const bool down = key->key() == Qt::Key_Down;
-            if ((down || key->key() == Qt::Key_Up) && key->modifiers() == Qt::NoModifier
-                && selectedDataObjects().isEmpty() && !visibleItems().isEmpty()) {
-                down ? selectFirstRow() : selectLastRow();
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return KRTableViewController::eventFilter(watched, event);
 }

@@ -25,7 +25,6 @@ class KRPopUpButton;
 class KRDatePicker;
 class KRSortTypeAndOrderPopUpButton;
 class PersonPictureLoader;
-class QFocusFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -223,7 +222,6 @@ signals:
 
 protected:
     void loadView() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     KRDataSourceArrayController *createDataSource() override;
     bool rowPassesFilter(const KRDataObject &row) const override;
     void filterPassBegins() override;
@@ -291,7 +289,6 @@ private:
     QStackedWidget *m_searchViewSpace = nullptr;
     QList<QWidget *> m_searchViews;
     QLineEdit *m_filterField = nullptr;
-    QFocusFrame *m_focusFrame = nullptr;
     QPushButton *m_staffButton = nullptr;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QLabel *m_fetchMessageLabel = nullptr;

@@ -1,6 +1,6 @@
 #include "insurance/PatientUSInsuranceViewController.h"
 
-#include "chart/InsuranceClaimAttachmentViewController.h"
+#include "insurance/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceChargeSummaryTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"

@@ -1,6 +1,6 @@
 #include "insurance/USInsuranceModuleViewController.h"
 
-#include "chart/InsuranceClaimAttachmentViewController.h"
+#include "insurance/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceHost.h"
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/InsuranceModuleDisabledPage.h"

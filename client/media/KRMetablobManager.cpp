@@ -27,6 +27,7 @@
 #include "access/CorvanReminderAttachmentResult.h"
 #include "access/CorvanSupplierResult.h"
 #include "blobs/Blob.h"
+#include "database/QDSession.h"
 #include "database/QDTypedQuery.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
@@ -220,8 +221,13 @@ std::optional<CorvanBlob> KRMetablobManager::blobWithType(int type,
             return std::nullopt;
         blobID = fresh->value(property);
     }
+    if (!blobID.isValid()) {
+        if (!property.isEmpty() && CorvanCoreDebuggingEnabled)
+            qWarning("KRMetablobManager Error: the blobRowID is NULL in blobWithType:forMetablob:");
+        return std::nullopt;
+    }
     CorvanQueries *queries = queriesInstance();
-    if (!blobID.isValid() || !queries)
+    if (!queries)
         return std::nullopt;
     const auto rows = queries->typedBlobWithRowID(blobID.toInt(), false).execute(nullptr);
     if (!rows || rows->isEmpty() || !rows->last()->blob())
@@ -532,6 +538,12 @@ MediaRecord KRMetablobManager::setMetablob(const std::optional<CorvanMetablob> &
                  qPrintable(description), qPrintable(forProperty));
         return {};
     }
+    // A new printout must not unlink one another workstation stored while
+    // this one was uploading.
+    if (const CorvanInsuranceClaim *claim = MediaRecords::as<CorvanInsuranceClaim>(toCorvanObject);
+        claim && claim->rowID && metablob && metablob->rowID
+        && forProperty == QLatin1String("cms1500PrintoutMetablobID"))
+        return storePrintoutLink(*metablob, *claim);
     const QVariant value = metablob && metablob->rowID ? QVariant(*metablob->rowID) : QVariant();
     CorvanQueries *queries = queriesInstance();
     return std::visit(

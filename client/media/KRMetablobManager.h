@@ -298,6 +298,12 @@ public:
                                    const std::optional<Timestamp> &withDate,
                                    const std::optional<QString> &transcription,
                                    std::optional<qint32> andIndex, MediaImportCompletion completionHandler);
+    // Kept for earlier callers (it says so in the log each time): the page
+    // becomes the new original of the event's media item, stored as
+    // "xxx.pdf"; the event and the media item's other columns stay.
+    void importPatientEventPDFPageData(const std::optional<MediaPDFPage> &page,
+                                       const CorvanPatientEvent &toReplacePageInCorvanPatientEvent,
+                                       MediaImportCompletion completionHandler);
 
     // An event's date is its media item's event date.
     bool updateDateOfCorvanPatientEvent(const CorvanPatientEvent &patientEvent,
@@ -661,6 +667,11 @@ public:
                      MediaImportCompletion completionHandler);
 
 private:
+    // The owner write of a new printout: the claim is locked, and a printout
+    // that another workstation stored after the given claim was read goes
+    // into the attachments before the link takes the new one, in one
+    // transaction. The claim as written, or none.
+    MediaRecord storePrintoutLink(const CorvanMetablob &printout, const CorvanInsuranceClaim &claim);
     // The stored row of a media item as it is now (none: no row ID, no row or
     // no connection).
     std::optional<CorvanMetablob> storedMetablob(const std::optional<CorvanMetablob> &metablob);

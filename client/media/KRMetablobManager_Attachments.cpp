@@ -487,6 +487,38 @@ bool KRMetablobManager::copyCMS1500PrintoutToAttachmentsForInsuranceClaim(const 
     return copyCorvanMetablob(fetchMetablobWithRowID(stored->cms1500PrintoutMetablobID, false), *stored);
 }
 
+MediaRecord KRMetablobManager::storePrintoutLink(const CorvanMetablob &printout,
+                                                 const CorvanInsuranceClaim &claim)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries)
+        return {};
+    QDTransactionScope scope(*queries);
+    if (!scope.isActive())
+        return {};
+    std::optional<CorvanInsuranceClaim> stored =
+        MediaRowOperations::lastRecord(queries->typedInsuranceClaimWithRowID(claim.rowID, true));
+    if (!stored)
+        return {};
+    // A printout the claim did not have when the upload began was stored
+    // meanwhile elsewhere; one it had is replaced, as asked.
+    if (stored->cms1500PrintoutMetablobID && stored->cms1500PrintoutMetablobID != printout.rowID
+        && stored->cms1500PrintoutMetablobID != claim.cms1500PrintoutMetablobID) {
+        if (!moveCMS1500PrintoutToAttachmentsForInsuranceClaim(stored))
+            return {};
+        stored = storedClaim(queries, claim.rowID);
+        if (!stored)
+            return {};
+    }
+    CorvanInsuranceClaim linked = *stored;
+    linked.cms1500PrintoutMetablobID = printout.rowID;
+    const std::optional<CorvanInsuranceClaim> written =
+        queries->updateExistingInsuranceClaim(*stored, linked);
+    if (!written || !scope.commit())
+        return {};
+    return MediaRecord(*written);
+}
+
 bool KRMetablobManager::moveCMS1500PrintoutToAttachmentsForInsuranceClaim(
     const std::optional<CorvanInsuranceClaim> &claim)
 {

@@ -185,7 +185,12 @@ void KRMetablobManager::startUploadOfType(const std::shared_ptr<KRMetablobManage
 {
     const QString property = metablobPropertyForBlobType(withType);
     if (property.isEmpty()) {
-        qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType of a new blob of a media item");
+        if (data.isNull())
+            qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType in "
+                     "uploadFile:withFileName:withType:inMetablob:");
+        else
+            qWarning("KRMetablobManager Error: Cannot find the MetablobBlobType in "
+                     "uploadData:withFileName:withType:inMetablob:");
         operation->completionBlock(MediaImportResult());
         return;
     }
@@ -329,14 +334,17 @@ void KRMetablobManager::reallyUpdateFilenameOf(const std::optional<CorvanMetablo
     // The new name is one component inside the folder made for this rename.
     const QString target = QDir(*work).filePath(safeName(renamed->first));
     if (target != *exported) {
-        if (QFileInfo::exists(target) && !QFile::remove(target)) {
-            qWarning("Error removing file %s", qPrintable(target));
+        QFile present(target);
+        if (present.exists() && !present.remove()) {
+            qWarning("Error removing file %s: %s", qPrintable(target), qPrintable(present.errorString()));
             QDir(*work).removeRecursively();
             completionHandler(MediaImportResult());
             return;
         }
-        if (!QFile::rename(*exported, target)) {
-            qWarning("Error moving file %s to %s", qPrintable(*exported), qPrintable(target));
+        QFile moved(*exported);
+        if (!moved.rename(target)) {
+            qWarning("Error moving file %s to %s: %s", qPrintable(*exported), qPrintable(target),
+                     qPrintable(moved.errorString()));
             QDir(*work).removeRecursively();
             completionHandler(MediaImportResult());
             return;

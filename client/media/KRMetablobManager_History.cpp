@@ -318,6 +318,24 @@ void KRMetablobManager::importPatientEventPDFPage(const std::optional<MediaPDFPa
                            andIndex, std::move(completion));
 }
 
+void KRMetablobManager::importPatientEventPDFPageData(
+    const std::optional<MediaPDFPage> &page, const CorvanPatientEvent &toReplacePageInCorvanPatientEvent,
+    MediaImportCompletion completionHandler)
+{
+    qWarning("importPatientEventPDFPageData: toReplacePageInCorvanPatientEvent: completionHandler: IS "
+             "DEPRECATED CODE AND SHOULD NOT BE USED!!! IT WILL BE REMOVED IN A FUTURE RELEASE.");
+    MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
+    const std::optional<CorvanMetablob> metablob =
+        page && !page->data.isEmpty() && toReplacePageInCorvanPatientEvent.noteMetablobID
+            ? fetchMetablobWithRowID(toReplacePageInCorvanPatientEvent.noteMetablobID, false)
+            : std::nullopt;
+    if (!metablob) {
+        completion(MediaImportResult());
+        return;
+    }
+    uploadReplacementFileData(page->data, QStringLiteral("xxx.pdf"), metablob, std::move(completion));
+}
+
 void KRMetablobManager::importPatientEventData(const QByteArray &data, const QString &fileName,
                                                const std::optional<Timestamp> &withDate,
                                                const std::optional<QString> &transcription,

@@ -2,6 +2,7 @@
 
 #include "scheduling/ReminderTableViewController.h"
 #include "scheduling/ReminderTableViewController_DataObject.h"
+#include "uiimages/CorvanColors.h"
 #include "uilists/KRDataSourceArrayController.h"
 
 #include <QApplication>
@@ -73,9 +74,8 @@ QColor ReminderTableCellView::noteColor(const QPalette &palette)
 {
     // A pale yellow card; on a dark desk a dimmed yellow that keeps light
     // text readable.
-    static const QColor light = QColor::fromRgbF(0.99f, 0.96f, 0.61f, 1.0f);
     static const QColor dark(0x6b, 0x64, 0x34);
-    return isDarkPalette(palette) ? dark : light;
+    return isDarkPalette(palette) ? dark : StickyNoteCGColor();
 }
 
 QColor ReminderTableCellView::noteTextColor(const QPalette &palette)

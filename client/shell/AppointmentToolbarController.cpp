@@ -5,13 +5,13 @@
 #include "scheduling/AppointmentEditorViewController.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/MainToolbarController.h"
-#include "shell/MainWindowController.h"
 
 #include "contacts/ContactInfoViewController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
 #include "ui/Window.h"
+#include "uiimages/ImageResources.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,24 +39,18 @@ QString appointmentToolbarSettingsKey()
 const QList<AppointmentToolbarController::Item> &AppointmentToolbarController::items()
 {
     static const QList<Item> all = {
-        {PatientInfoView, "patientInfoToolbarLabel", "patientInfoToolbarPaletteLabel",
-         MainToolbarController::PatientInfoItemIdentifier,
+        {PatientInfoView, "patientInfoToolbarLabel", "patientInfoToolbarPaletteLabel", "vCard_image",
          &AppointmentToolbarController::showPatientInfoView},
-        {PatientQuoteView, "patientQuoteToolbarLabel", "patientQuoteToolbarPaletteLabel",
-         MainToolbarController::PatientQuoteItemIdentifier,
+        {PatientQuoteView, "patientQuoteToolbarLabel", "patientQuoteToolbarPaletteLabel", "quotes_tb_image",
          &AppointmentToolbarController::showPatientQuoteView},
         {PatientHistoryView, "patientHistoryToolbarLabel", "patientHistoryToolbarPaletteLabel",
-         MainToolbarController::PatientHistoryItemIdentifier,
-         &AppointmentToolbarController::showPatientHistoryView},
+         "clipboard_paper_image", &AppointmentToolbarController::showPatientHistoryView},
         {PatientBillingView, "patientBillingToolbarLabel", "patientBillingToolbarPaletteLabel",
-         MainToolbarController::PatientBillingItemIdentifier,
-         &AppointmentToolbarController::showPatientBillingView},
-        {PatientMediaView, "patientMediaToolbarLabel", "patientMediaToolbarPaletteLabel",
-         MainToolbarController::PatientMediaItemIdentifier,
+         "billing_tb_image", &AppointmentToolbarController::showPatientBillingView},
+        {PatientMediaView, "patientMediaToolbarLabel", "patientMediaToolbarPaletteLabel", "media_tb_image",
          &AppointmentToolbarController::showPatientMediaView},
         {PatientUSInsuranceView, "patientUSInsuranceToolbarLabel", "patientUSInsuranceToolbarPaletteLabel",
-         MainToolbarController::PatientUSInsuranceItemIdentifier,
-         &AppointmentToolbarController::showPatientUSInsuranceView},
+         "insurance_us_tb_image", &AppointmentToolbarController::showPatientUSInsuranceView},
     };
     return all;
 }
@@ -97,7 +91,7 @@ void AppointmentToolbarController::prepareMasterItems()
     for (const Item &item : items()) {
         QAction *action = m_toolbar->addItem(item.identifier, false);
         action->setObjectName(item.identifier);
-        action->setIcon(MainWindowController::toolbarItemIcon(item.mainToolbarIdentifier));
+        action->setIcon(ImageResources::iconNamed(QString::fromLatin1(item.imageName)));
         connect(action, &QAction::triggered, this, item.action);
         m_masterItems.insert(item.identifier, action);
     }

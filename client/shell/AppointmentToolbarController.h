@@ -72,8 +72,8 @@ private:
         QString identifier;
         const char *labelKey;
         const char *paletteLabelKey;
-        // The main toolbar's item for the same view: its picture.
-        const QString &mainToolbarIdentifier;
+        // The application image the button shows.
+        const char *imageName;
         void (AppointmentToolbarController::*action)();
     };
     static const QList<Item> &items();

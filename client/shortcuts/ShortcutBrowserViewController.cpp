@@ -75,10 +75,17 @@ void ShortcutBrowserViewController::setEditedShortcut(const std::optional<Corvan
         m_editedShortcut ? m_editedShortcut->textTemplate : std::nullopt;
     const bool sameShortcut = m_editedShortcut && m_editedShortcut->rowID && shortcut && shortcut->rowID
                               && *m_editedShortcut->rowID == *shortcut->rowID;
+    // Only a text the user changed carries over: an untouched one takes the
+    // refreshed record's, or a save would write the old text back over
+    // another workstation's change.
+    const bool edited =
+        sameShortcut && m_receivedShortcut && keptTemplate != m_receivedShortcut->textTemplate;
+    const bool templateChanged = !sameShortcut || (!edited && keptTemplate != shortcut->textTemplate);
+    m_receivedShortcut = shortcut;
     m_editedShortcut = shortcut;
-    if (sameShortcut)
+    if (edited)
         m_editedShortcut->textTemplate = keptTemplate;
-    if (!sameShortcut)
+    if (templateChanged)
         showEditedTemplate();
     emit editedShortcutChanged();
     emit canAcceptChanged();
@@ -115,10 +122,9 @@ bool ShortcutBrowserViewController::canAccept() const
     const std::optional<CorvanShortcut> selected = m_list->selectedShortcut();
     if (!selected || !selected->rowID)
         return false;
-    // A missing template on either side counts as a difference.
-    if (!selected->textTemplate || !m_editedShortcut->textTemplate)
-        return true;
-    return *selected->textTemplate != *m_editedShortcut->textTemplate;
+    // A template missing on one side only is a difference; a new shortcut
+    // without text has nothing to save until something is typed.
+    return selected->textTemplate != m_editedShortcut->textTemplate;
 }
 
 void ShortcutBrowserViewController::accept(QObject *)

@@ -16,8 +16,9 @@ class ShortcutTableViewController;
 //
 // The editor works on a copy of the selected shortcut (editedShortcut). When
 // the selected row's record is refreshed (another workstation changed it, or
-// the list ran again) an unsaved edit of the same shortcut survives; selecting
-// another shortcut drops it. Save stores the copy, guarded by the selected
+// the list ran again) an unsaved edit of the same shortcut survives, an
+// untouched text shows the refreshed one; selecting another shortcut drops
+// the edit. Save stores the copy, guarded by the selected
 // record's values; the list then shows the stored text through its query.
 class ShortcutBrowserViewController : public KRViewController
 {
@@ -30,7 +31,7 @@ public:
     ShortcutTableViewController *shortcutTableViewController() const { return m_list; }
 
     const std::optional<CorvanShortcut> &editedShortcut() const { return m_editedShortcut; }
-    // Stores a copy; the template being edited carries over when the new
+    // Stores a copy; a template the user edited carries over when the new
     // record is the same shortcut (same row ID).
     void setEditedShortcut(const std::optional<CorvanShortcut> &shortcut);
     // The edited template; "" without one.
@@ -61,6 +62,8 @@ private:
 
     ShortcutTableViewController *m_list = nullptr;
     std::optional<CorvanShortcut> m_editedShortcut;
+    // The record as the list last handed it over, before any edit.
+    std::optional<CorvanShortcut> m_receivedShortcut;
     QTextEdit *m_textView = nullptr;
     QPushButton *m_saveButton = nullptr;
     bool m_showingTemplate = false;

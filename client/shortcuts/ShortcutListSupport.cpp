@@ -2,6 +2,7 @@
 
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ResizingPopover.h"
 #include "ui/SimpleNamePanelController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableViewController.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -102,13 +104,43 @@ QString text(const KRDataObject &row, const char *key)
     return strings ? strings->localizedStringForProperty(property, strings->currentLanguageCode()) : property;
 }
 
+namespace {
+
+// The popover a list is shown in (the group picker's list), if any. A popup
+// stays above every other window and keeps the keyboard: while the list asks
+// something, the popover steps aside, or the question would open under it.
+QPointer<ResizingPopover> popoverHolding(const KRTableViewController *list)
+{
+    return ResizingPopover::holding(list->view());
+}
+
+int runAlertAside(const KRTableViewController *list, const AlertPresenter::Alert &alert)
+{
+    const QPointer<ResizingPopover> popover = popoverHolding(list);
+    if (popover)
+        popover->suspend();
+    const auto back = qScopeGuard([popover] {
+        if (popover)
+            popover->resume();
+    });
+    return AlertPresenter::shared().runModal(alert);
+}
+
+} // namespace
+
 void askForName(KRTableViewController *list, const char *presetKey,
                 std::function<void(const QString &)> block)
 {
     SimpleNamePanelController *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
     panel->resetPanel();
     panel->setNameString(text(list, presetKey));
-    panel->runSheetForWindow(list->view()->window(), [panel, block = std::move(block)](int code) {
+    const QPointer<ResizingPopover> popover = popoverHolding(list);
+    if (popover)
+        popover->suspend();
+    QWidget *window = popover ? popover->hostWindow() : list->view()->window();
+    panel->runSheetForWindow(window, [panel, popover, block = std::move(block)](int code) {
+        if (popover)
+            popover->resume();
         if (code != 0)
             block(panel->nameString());
     });
@@ -120,13 +152,12 @@ bool confirmDeleteSelection(const KRTableViewController *list)
     alert.messageText = text(list, "deleteSelectionTitle");
     alert.informativeText = text(list, "deleteSelectionConfirmation");
     alert.buttonTitles = {text(list, "cancel"), text(list, "ok")};
-    return AlertPresenter::shared().runModal(alert) != AlertPresenter::FirstButtonReturn;
+    return runAlertAside(list, alert) != AlertPresenter::FirstButtonReturn;
 }
 
 void showExecutionError(const KRTableViewController *list)
 {
-    AlertPresenter::shared().runModal(
-        {text(list, "executionErrorTitle"), text(list, "commandCouldNotBeCompleted"), {}});
+    runAlertAside(list, {text(list, "executionErrorTitle"), text(list, "commandCouldNotBeCompleted"), {}});
 }
 
 } // namespace ShortcutListSupport

@@ -1,6 +1,7 @@
 #include "shortcuts/ShortcutPanelController.h"
 
 #include "shortcuts/ShortcutBrowserViewController.h"
+#include "text/LocalizedStrings.h"
 #include "ui/KRViewController.h"
 #include "ui/ViewSpace.h"
 #include "ui/Window.h"
@@ -26,4 +27,14 @@ void ShortcutPanelController::loadWindow()
     m_browser = create<ShortcutBrowserViewController>();
     m_holderView = addViewSpace(layout, m_browser->view());
     setTitle(QString());
+}
+
+void ShortcutPanelController::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRWindowController::setCurrentLanguageCode(languageCode);
+    const LocalizedStrings *strings = sharedLocalizedStrings();
+    if (window() == nullptr || strings == nullptr)
+        return;
+    window()->setWindowTitle(
+        strings->localizedStringForProperty(QStringLiteral("shortcutPanelTitle"), currentLanguageCode()));
 }

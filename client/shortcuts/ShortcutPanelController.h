@@ -20,6 +20,9 @@ public:
     ShortcutBrowserViewController *shortcutBrowserViewController() const { return m_browser; }
     QWidget *holderView() const { return m_holderView; }
 
+    // Titles the window "Shortcut Panel" in the language.
+    void setCurrentLanguageCode(const QString &languageCode) override;
+
 protected:
     void loadWindow() override;
 

@@ -43,7 +43,7 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         if (auto *button = qobject_cast<QPushButton *>(editor))
-            button->setText(index.data(Qt::DisplayRole).toString());
+            button->setText(menuTitleFromString(index.data(Qt::DisplayRole).toString()));
     }
 
     void setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const override { }
@@ -118,6 +118,8 @@ void ShortcutTableViewController::loadView()
 
 void ShortcutTableViewController::retitleColumns()
 {
+    // An office without shortcuts, or a search that finds none, says so.
+    tableView()->setPlaceholderText(ShortcutListSupport::text(this, "noItemsLabel"));
     setColumns({{QStringLiteral("label"), ShortcutListSupport::text(this, "nameLabel"),
                  QStringLiteral("shortcutLabel")},
                 {QStringLiteral("group"), ShortcutListSupport::text(this, "groupLabel"),

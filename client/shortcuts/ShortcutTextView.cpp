@@ -4,6 +4,7 @@
 #include "shortcuts/ShortcutPanelController.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ResizingPopover.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTextCursor>
 
@@ -133,7 +135,8 @@ void ShortcutTextView::addShortcutEntries(QMenu *menu, const QList<CorvanShortcu
     for (const CorvanShortcut &shortcut : shortcuts) {
         if (!isListable(shortcut))
             continue;
-        QAction *entry = menu->addAction(shortcut.label.value_or(QString()));
+        QAction *entry =
+            menu->addAction(CorvanStringAdditions::menuTitleFromString(shortcut.label.value_or(QString())));
         entry->setData(QVariant::fromValue(shortcut));
         connect(entry, &QAction::triggered, this, [this, entry] { useShortcut(entry); });
     }
@@ -144,7 +147,8 @@ QMenu *ShortcutTextView::groupedShortcutMenu()
     auto *menu = new QMenu(this);
     const QIcon folder(style()->standardIcon(QStyle::SP_DirIcon).pixmap(16, 16));
     for (const CorvanShortcutGroup &group : shortcutGroups()) {
-        auto *submenu = new QMenu(group.label.value_or(QString()), menu);
+        auto *submenu =
+            new QMenu(CorvanStringAdditions::menuTitleFromString(group.label.value_or(QString())), menu);
         addShortcutEntries(submenu, shortcutsWithGroup(group));
         if (submenu->isEmpty()) {
             delete submenu;
@@ -258,8 +262,18 @@ void ShortcutTextView::saveAsShortcut()
     SimpleNamePanelController *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
     panel->resetPanel();
     panel->setNameString(text("newShortcutTitle"));
+    // In a popover (a note's), the popover steps aside and the name is asked
+    // on the window beneath: a sheet on the popup itself would close it, and
+    // the typed text with it, before the name could be given.
+    const QPointer<ResizingPopover> popover = ResizingPopover::holding(this);
+    if (popover)
+        popover->suspend();
     QPointer<ShortcutTextView> self(this);
-    panel->runSheetForWindow(window(), [self, panel](int code) {
+    panel->runSheetForWindow(popover ? popover->hostWindow() : window(), [self, panel, popover](int code) {
+        const auto back = qScopeGuard([popover] {
+            if (popover)
+                popover->resume();
+        });
         if (!self || code == 0)
             return;
         // The selection as it stands, with its line breaks as typed (the

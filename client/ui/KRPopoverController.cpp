@@ -1,5 +1,7 @@
 #include "ui/KRPopoverController.h"
 
+#include "ui/MobileTableViewController.h"
+
 #include <QLayout>
 #include <QVBoxLayout>
 
@@ -52,6 +54,11 @@ KRViewController *KRPopoverController::popoverNormalViewController() const
     return qobject_cast<KRViewController *>(m_popoverViewController.data());
 }
 
+MobileTableViewController *KRPopoverController::popoverTableViewController() const
+{
+    return qobject_cast<MobileTableViewController *>(m_popoverViewController.data());
+}
+
 KRViewController *KRPopoverController::detachedWindowNormalViewController() const
 {
     return qobject_cast<KRViewController *>(m_detachedWindowViewController.data());
@@ -70,6 +77,8 @@ void KRPopoverController::setPopoverViewController(MobileViewController *control
             previous->setDelegate(nullptr);
         previous->setIsInPopover(false);
     }
+    if (MobileTableViewController *previous = popoverTableViewController(); previous != nullptr)
+        previous->setIsInPopover(false);
     m_popoverViewController = controller;
     if (controller == nullptr)
         return;
@@ -77,6 +86,8 @@ void KRPopoverController::setPopoverViewController(MobileViewController *control
         normal->setDelegate(this);
         normal->setIsInPopover(true);
     }
+    if (MobileTableViewController *list = popoverTableViewController(); list != nullptr)
+        list->setIsInPopover(true);
     if (QWidget *view = controller->view(); view != nullptr) {
         const QSize size = currentSize(view);
         view->setFixedSize(size);
@@ -167,8 +178,11 @@ void KRPopoverController::dropPopover()
 
 bool KRPopoverController::popoverShouldClose(ResizingPopover *)
 {
-    const KRViewController *normal = popoverNormalViewController();
-    return normal == nullptr || !normal->respondsToDatabaseUpdates();
+    if (const KRViewController *normal = popoverNormalViewController(); normal != nullptr)
+        return !normal->respondsToDatabaseUpdates();
+    if (const MobileTableViewController *list = popoverTableViewController(); list != nullptr)
+        return !list->respondsToDatabaseUpdates();
+    return true;
 }
 
 void KRPopoverController::popoverDidClose(ResizingPopover *)

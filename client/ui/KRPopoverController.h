@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class MobileTableViewController;
 class MobileViewController;
 
 // The base of every popover: it shows one content view controller in a
@@ -50,6 +51,8 @@ public:
     void setPopoverViewController(MobileViewController *controller);
     // The content when it is a (non-list) view controller.
     KRViewController *popoverNormalViewController() const;
+    // The content when it is a list.
+    MobileTableViewController *popoverTableViewController() const;
     // The content of the torn-off window; none when the popover cannot be
     // torn off.
     MobileViewController *detachedWindowViewController() const;

@@ -15,7 +15,10 @@ void TextViewWithPlaceholder::setPlaceholderString(const QString &placeholder)
 
 bool TextViewWithPlaceholder::isShowingPlaceholder() const
 {
-    return document()->isEmpty() && !hasFocus() && !m_placeholderString.isEmpty();
+    // The window's focus field keeps its caret while another window is
+    // active: the hint stays away until the focus moves to another field.
+    const bool isFocusField = hasFocus() || window()->focusWidget() == this;
+    return document()->isEmpty() && !isFocusField && !m_placeholderString.isEmpty();
 }
 
 void TextViewWithPlaceholder::paintEvent(QPaintEvent *event)

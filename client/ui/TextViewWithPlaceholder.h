@@ -19,7 +19,8 @@ public:
     void setPlaceholderString(const QString &placeholder);
 
     // Whether the hint is drawn now: the field is empty (a single space is
-    // text) and does not have the focus.
+    // text) and is not its window's focus field (also while another window
+    // is active).
     bool isShowingPlaceholder() const;
 
 protected:

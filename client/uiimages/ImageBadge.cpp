@@ -2,6 +2,7 @@
 
 #include "uiimages/BezierPathCocoaDevCategory.h"
 #include "uiimages/CorvanColors.h"
+#include "uiimages/ImageReducer.h"
 #include "uiimages/ImageResampling.h"
 #include "uiimages/ImageResources.h"
 
@@ -407,18 +408,18 @@ QImage flippedImageOnVerticalAxis(const QImage &image, bool onVerticalAxis)
 QImage scaledImageWithMaximumPixelsWide(const QImage &image, int maximumPixelsWide, bool addShadow,
                                         bool addBorder)
 {
-    Q_UNUSED(addShadow);
-    Q_UNUSED(addBorder);
     if (image.isNull() || maximumPixelsWide <= 0)
         return {};
-    constexpr int maximumPixelsHigh = 1000;
-    const double factor = std::min(
-        {1.0, double(maximumPixelsWide) / image.width(), double(maximumPixelsHigh) / image.height()});
-    if (factor >= 1)
-        return image.copy();
-    const QSize size(std::max(1, int(std::lround(image.width() * factor))),
-                     std::max(1, int(std::lround(image.height() * factor))));
-    return ImageResampling::lanczosScaled(image, size);
+    ImageReducer reducer;
+    reducer.setInputImage(image);
+    reducer.setScalesImage(true);
+    reducer.setMaxPixelsWide(maximumPixelsWide);
+    reducer.setMaxPixelsHigh(1000);
+    reducer.setSharpensImage(false);
+    // Handed on as asked; the reduced picture itself is drawn without them.
+    reducer.setAddsShadow(addShadow);
+    reducer.setDrawBorder(addBorder);
+    return reducer.outputImage();
 }
 
 QImage corvanThumbnail(const QImage &image)

@@ -3,9 +3,10 @@
 #include <QtGlobal>
 
 // The settings a list screen gives its list: which buttons it shows,
-// whether it follows the database, whether it is being printed or sits in a
-// popover, and how its rows come and go. The list only keeps them; the
-// screens that show the list read them.
+// whether it is being printed, and how its rows come and go. The list only
+// keeps them; the screens that show the list read them. Whether it follows
+// the database and sits in a popover is kept by MobileTableViewController,
+// where the popover base reads it.
 class KRTableSettings
 {
 public:
@@ -13,12 +14,8 @@ public:
     void setShowCloseButton(bool show) { m_showCloseButton = show; }
     bool showAddButton() const { return m_showAddButton; }
     void setShowAddButton(bool show) { m_showAddButton = show; }
-    bool respondsToDatabaseUpdates() const { return m_respondsToDatabaseUpdates; }
-    void setRespondsToDatabaseUpdates(bool responds) { m_respondsToDatabaseUpdates = responds; }
     bool isProcessingPrintout() const { return m_isProcessingPrintout; }
     void setIsProcessingPrintout(bool processing) { m_isProcessingPrintout = processing; }
-    bool isInPopover() const { return m_isInPopover; }
-    void setIsInPopover(bool inPopover) { m_isInPopover = inPopover; }
     // Animations of inserted and removed rows (1: fade); kept for the list
     // screens that choose them, the table animates through its scroll only.
     quint64 rowInsertAnimationOptions() const { return m_rowInsertAnimationOptions; }
@@ -29,9 +26,7 @@ public:
 private:
     bool m_showCloseButton = false;
     bool m_showAddButton = true;
-    bool m_respondsToDatabaseUpdates = true;
     bool m_isProcessingPrintout = false;
-    bool m_isInPopover = false;
     quint64 m_rowInsertAnimationOptions = 1;
     quint64 m_rowRemoveAnimationOptions = 1;
 };

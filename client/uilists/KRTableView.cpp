@@ -3,6 +3,7 @@
 #include "uilists/DeleteKey.h"
 #include "uilists/KRTableRowView.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -52,7 +53,10 @@ KRTableView::KRTableView(QWidget *parent)
             [this] { sendIfHeard(&KRTableView::tableViewLiveResizeDidEnd); });
 }
 
-KRTableView::~KRTableView() = default;
+KRTableView::~KRTableView()
+{
+    delete m_focusFrame;
+}
 
 void KRTableView::setModel(QAbstractItemModel *model)
 {
@@ -87,15 +91,59 @@ void KRTableView::keyPressEvent(QKeyEvent *event)
         consumed = sendIfHeard(&KRTableView::tableViewRightArrowKeyPressed);
     if (!consumed && key == Qt::Key_Left)
         consumed = sendIfHeard(&KRTableView::tableViewLeftArrowKeyPressed);
+    if (!consumed)
+        consumed = selectEndRowForArrow(event);
     if (consumed)
         event->accept();
     else
         QTableView::keyPressEvent(event);
 }
 
+bool KRTableView::selectEndRowForArrow(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key != Qt::Key_Down && key != Qt::Key_Up) || event->modifiers() != Qt::NoModifier)
+        return false;
+    if (!model() || !selectionModel() || selectionMode() == QAbstractItemView::NoSelection
+        || selectionModel()->hasSelection())
+        return false;
+    const int rows = model()->rowCount(rootIndex());
+    if (rows == 0)
+        return false;
+    const int row = key == Qt::Key_Down ? 0 : rows - 1;
+    selectionModel()->setCurrentIndex(model()->index(row, std::max(0, currentIndex().column()), rootIndex()),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(currentIndex());
+    return true;
+}
+
+void KRTableView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    if (!m_focusFrame)
+        m_focusFrame = new QFocusFrame(this);
+    m_focusFrame->setWidget(this);
+    m_focusFrame->show();
+}
+
+void KRTableView::focusOutEvent(QFocusEvent *event)
+{
+    if (m_focusFrame) {
+        m_focusFrame->setWidget(nullptr);
+        m_focusFrame->hide();
+    }
+    QTableView::focusOutEvent(event);
+}
+
 void KRTableView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    // A triple click is neither a single nor a double click of the list.
+    const bool thirdClick = m_sinceDoubleClick.isValid()
+                            && m_sinceDoubleClick.elapsed() <= QApplication::doubleClickInterval()
+                            && (event->position().toPoint() - m_doubleClickPosition).manhattanLength()
+                                   <= QApplication::startDragDistance();
+    m_sinceDoubleClick.invalidate();
+    if (event->button() == Qt::LeftButton && !thirdClick)
         sendIfHeard(&KRTableView::tableViewSingleClicked);
     QTableView::mousePressEvent(event);
 }
@@ -105,7 +153,14 @@ void KRTableView::mouseDoubleClickEvent(QMouseEvent *event)
     m_doubleClickedRow = rowAt(event->position().toPoint().y());
     if (event->button() == Qt::LeftButton)
         sendIfHeard(&KRTableView::tableViewDoubleClicked);
+    // Started before the standard handling, which may pass the second
+    // click on as a press (off a row, say) that must report no single
+    // click; and again after it, as that press stops the timer.
+    m_sinceDoubleClick.start();
+    m_doubleClickPosition = event->position().toPoint();
     QTableView::mouseDoubleClickEvent(event);
+    m_sinceDoubleClick.start();
+    m_doubleClickPosition = event->position().toPoint();
 }
 
 void KRTableView::mouseMoveEvent(QMouseEvent *event)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QFocusFrame>
 #include <QImage>
 #include <QModelIndexList>
+#include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTableView>
 
@@ -19,7 +23,9 @@ class QPropertyAnimation;
 // Keys: Delete and Backspace report tableViewDeleteKeyPressed, Space (with
 // any modifier) tableViewSpacebarPressed, Left and Right their arrow
 // signals; each is consumed only when something listens, otherwise the
-// standard handling runs (Up and Down move the selection there).
+// standard handling runs (Up and Down move the selection there; with no row
+// selected they select the first or the last row). While it has the
+// keyboard the table wears a focus frame.
 class KRTableView : public QTableView
 {
     Q_OBJECT
@@ -89,6 +95,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -100,6 +108,11 @@ protected:
 
 private:
     bool sendIfHeard(void (KRTableView::*signal)(KRTableView *));
+    // Up or Down with no row selected selects the last or the first row;
+    // false when it did not apply. The view would otherwise move on from
+    // the current row it set on a Tab without selecting it: Down would
+    // skip the first row, and with one row select nothing.
+    bool selectEndRowForArrow(const QKeyEvent *event);
     // A drag of the selected rows with the provider's picture; false when
     // the provider gives none.
     bool startDragWithProvidedImage(Qt::DropActions supportedActions);
@@ -109,9 +122,15 @@ private:
     std::optional<std::pair<int, int>> visibleRowRange() const;
 
     QPropertyAnimation *m_scrollAnimation = nullptr;
+    // Lives beside the table, in its parent, while it wears it.
+    QPointer<QFocusFrame> m_focusFrame;
     class QTimer *m_resizeEndTimer = nullptr;
     int m_mouseOverRow = -1;
     int m_doubleClickedRow = -1;
+    // When and where the last double click came: a press soon after it, at
+    // the same place, is the third click of a triple click.
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickPosition;
     QString m_placeholderText;
     DragImageProvider m_dragImageProvider;
     bool m_drawsSeparatorsBelowLastRow = true;

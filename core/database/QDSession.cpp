@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <iterator>
@@ -334,10 +335,27 @@ bool QDSession::continuePollingConnection()
         }
         if (ready)
             m_pollingStatus = PQconnectPoll(m_connection);
+        if (m_pollingStatus == PGRES_POLLING_OK && !holdIsoDateStyle())
+            m_pollingStatus = PGRES_POLLING_FAILED;
     }
     if (m_pollingStatus == PGRES_POLLING_FAILED)
         logConnectionFailure();
     return m_pollingStatus != PGRES_POLLING_OK && m_pollingStatus != PGRES_POLLING_FAILED;
+}
+
+bool QDSession::holdIsoDateStyle()
+{
+    // The server reports its style at every start. Another one comes from a
+    // workstation's PGDATESTYLE (libpq sends it after the start options, so
+    // no option could win over it) or a database's or login's default, and
+    // the values, read in the ISO style alone, would all become null.
+    const char *style = PQparameterStatus(m_connection, "DateStyle");
+    if (style && std::strncmp(style, "ISO", 3) == 0)
+        return true;
+    PGresult *result = PQexec(m_connection, "SET DateStyle TO ISO");
+    const bool set = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    return set;
 }
 
 void QDSession::abortConnection()

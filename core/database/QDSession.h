@@ -322,6 +322,9 @@ private:
     void releaseStatements();
     void trace(const QByteArray &text) const;
     void logConnectionFailure();
+    // Makes a new connection write dates in the ISO style, the one style
+    // its values are read in; false when the server refuses.
+    bool holdIsoDateStyle();
 
     PGconn *m_connection = nullptr;
     int m_pollingStatus = 0;

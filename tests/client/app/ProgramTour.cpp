@@ -99,7 +99,7 @@
 #include "catalogue/ProductPriceListItemSummaryTableViewController.h"
 #include "catalogue/ProductTableCellView.h"
 #include "catalogue/ProductTableViewController.h"
-#include "chart/InsuranceClaimAttachmentViewController.h"
+#include "insurance/InsuranceClaimAttachmentViewController.h"
 #include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"

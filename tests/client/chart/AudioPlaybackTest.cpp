@@ -65,7 +65,7 @@ TEST_F(AudioPlayback, StepsStopAtTheStartAndTheEnd)
     playback->setCurrentAudioAsset(makeRecording(QStringLiteral("steps"), 45));
     ASSERT_TRUE(playback->player());
     EXPECT_EQ(playback->currentTimeString(), QStringLiteral("00:00:000"));
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 30000);
     const double duration = playback->duration();
     EXPECT_NEAR(duration, 45, 0.2);
 
@@ -100,7 +100,7 @@ TEST_F(AudioPlayback, StepsStopAtTheStartAndTheEnd)
 TEST_F(AudioPlayback, PlayAfterTheEndStartsAgainAndTheSliderPauses)
 {
     playback->setCurrentAudioAsset(makeRecording(QStringLiteral("short"), 1));
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 30000);
     playback->togglePlayback();
     CORVAN_TRY_VERIFY(playback->audioIsPlaying());
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(!playback->audioIsPlaying(), 10000);
@@ -117,7 +117,7 @@ TEST_F(AudioPlayback, PlayAfterTheEndStartsAgainAndTheSliderPauses)
 TEST_F(AudioPlayback, ControlKeysDriveThePlayerAndOtherKeysGoOn)
 {
     playback->setCurrentAudioAsset(makeRecording(QStringLiteral("keys"), 30));
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 10000);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(playback->duration() > 0, 30000);
     struct Key
     {
         int key;

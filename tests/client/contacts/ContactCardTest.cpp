@@ -346,6 +346,64 @@ TEST_F(ContactCardTest, otherInfoFollowsTheKindAndWritesOnlyWhenEditingEnds)
     EXPECT_EQ(personColumn(QStringLiteral("accepts_mailing_list"), rowID), QStringLiteral("true"));
 }
 
+// The "Other Info" of a location, insurance company, supplier or referrer
+// is the editor's page of the kind, with every column of it: what is typed
+// there while editing is stored when editing ends, and shown read-only
+// afterwards.
+TEST_F(ContactCardTest, otherInfoOfTheOtherKindsEditsEveryColumnOfTheKind)
+{
+    const struct
+    {
+        quint32 kind;
+        const char *table;
+        QStringList fields;
+    } cases[] = {{2, "location", {"npi"}},
+                 {3, "insurance_company", {"npi"}},
+                 {4, "supplier", {}},
+                 {5, "referrer", {"npi", "upin", "specialty", "specialtyCode"}}};
+    const auto card = makeCard();
+    card->view()->show();
+    ContactEditorViewController *editor = card->contactEditorViewController();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const qint32 rowID =
+            store(QString::fromLatin1(c.table), QString(), QString(), QStringLiteral("Kind Co"));
+        show(*card, c.kind, rowID);
+        card->setSelectedSegmentTag(1);
+        card->setEditing(true);
+        CORVAN_TRY_VERIFY(card->selectedPage() == editor->view() && editor->viewMode() == 1
+                          && editor->kindPage() && editor->kindPage()->isVisibleTo(card->view()));
+        EXPECT_EQ(card->auxiliaryKindView(), editor->kindPage());
+        for (const QString &name : c.fields) {
+            QLineEdit *field = editor->kindField(name);
+            ASSERT_TRUE(field) << qPrintable(name);
+            EXPECT_TRUE(field->isVisibleTo(card->view())) << qPrintable(name);
+            EXPECT_FALSE(field->isReadOnly()) << qPrintable(name);
+        }
+        if (c.kind == 5) {
+            typeInto(editor->kindField(QStringLiteral("upin")), QStringLiteral("U12345"));
+            typeInto(editor->kindField(QStringLiteral("specialtyCode")), QStringLiteral("207Q00000X"));
+            Screenshots::save(card->view(), "contact_card_referrer_other_info");
+        }
+        // "Contact Info" is the editor's form again.
+        card->setSelectedSegmentTag(0);
+        EXPECT_EQ(editor->viewMode(), 0);
+        card->setSelectedSegmentTag(1);
+        card->setEditing(false);
+        // Outside editing the page stays, read-only, with what was stored.
+        EXPECT_EQ(card->selectedPage(), editor->view());
+        for (const QString &name : c.fields)
+            EXPECT_TRUE(editor->kindField(name)->isReadOnly()) << qPrintable(name);
+        if (c.kind == 5) {
+            EXPECT_EQ(editor->kindField(QStringLiteral("upin"))->text(), QStringLiteral("U12345"));
+            EXPECT_EQ(database().scalar(QStringLiteral("SELECT upin || '|' || specialty_code FROM referrer "
+                                                       "WHERE row_id = %1")
+                                            .arg(rowID)),
+                      QStringLiteral("U12345|207Q00000X"));
+        }
+    }
+}
+
 TEST_F(ContactCardTest, theSheetSavesOnEveryCloseAndStaysOpenWhenTheSaveFails)
 {
     const qint32 rowID = store(QStringLiteral("referrer"), QStringLiteral("Rex"), QStringLiteral("Ref"));
@@ -495,6 +553,8 @@ TEST_F(ContactCardTest, theEditedCardTakesTypingFromItsFirstFieldAndTabsThroughE
     // The rows arrive after the form was built.
     CORVAN_TRY_VERIFY(editorField(*card, QStringLiteral("https://ann.example.org")));
     CORVAN_TRY_VERIFY(panel->window()->focusWidget() == card->firstEditingField());
+    // One flag: the card's, above the form; the form's own stays hidden.
+    EXPECT_FALSE(editor->flagImageLabel()->isVisible());
 
     // Top to bottom: names, phones, e-mail, website, addresses, then the note.
     QPlainTextEdit *note = editor->noteTextField();

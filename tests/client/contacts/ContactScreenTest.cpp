@@ -20,7 +20,8 @@ void ContactScreenTest::SetUp()
             details += QStringLiteral("DELETE FROM %1_%2;").arg(QLatin1String(kind), QLatin1String(detail));
     otherWorkstationDoes(
         details
-        + QStringLiteral("DELETE FROM quote; DELETE FROM staff WHERE row_id != 1;"
+        + QStringLiteral("DELETE FROM quote; UPDATE person SET doctor_id = NULL WHERE doctor_id IS NOT NULL;"
+                         "DELETE FROM staff WHERE row_id != 1;"
                          "DELETE FROM person WHERE row_id != 1; DELETE FROM referrer;"
                          "DELETE FROM location; DELETE FROM supplier; DELETE FROM insurance_company;"));
     QString error;

@@ -5,10 +5,15 @@
 
 #include "ContactScreenTest.h"
 #include "Screenshots.h"
+#include "ScriptedStaffPicker.h"
 #include "access/CorvanQueries.h"
 #include "contacts/ContactDetailAccess.h"
 #include "contacts/ContactDuplicatesConfirmationPanelController.h"
 #include "contacts/ContactDuplicatesTableViewController.h"
+#include "contacts/ContactListTableViewController.h"
+#include "contacts/ContactPickerButton.h"
+#include "contacts/ContactPickerPopoverController.h"
+#include "contacts/ContactPickerViewController.h"
 #include "contacts/NewContactPanelController.h"
 #include "contacts/NewPersonPanelController.h"
 #include "database/QDQuery.h"
@@ -19,6 +24,7 @@
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRDatePicker.h"
 #include "uicontrols/KRPopUpButton.h"
+#include "uicontrols/StaffPickerButton.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -133,10 +139,7 @@ TEST_F(NewPersonPanel, acceptsOnlyWithBothNames)
         EXPECT_EQ(panel->nameLastLabelColor().isValid(), c.lastMissing);
     }
     type(panel->nameLastField(), QString());
-    EXPECT_TRUE(waitFor([&] {
-        return panel->personDoctorPopUpButton()->count() > 0
-               && panel->personReferrerPopUpButton()->count() > 0;
-    }));
+    EXPECT_EQ(panel->personReferrerPickerButton()->text(), "Select Referrer");
     Screenshots::save(panel->window(), "new_person_panel");
     panel->window()->setPalette(darkPalette());
     Screenshots::save(panel->window(), "new_person_panel_dark");
@@ -145,12 +148,44 @@ TEST_F(NewPersonPanel, acceptsOnlyWithBothNames)
 TEST_F(NewPersonPanel, storesThePersonAndItsPhonesInOrder)
 {
     const qint32 referrer = store("referrer", "Rita", "Ref");
-    ASSERT_TRUE(
-        waitFor([&] { return panel->personReferrerPopUpButton()->indexOfItemWithTag(referrer) >= 0; }));
+    store("referrer", "Rob", "Other");
+    const qint32 doctor = store("person", "Dora", "Doc");
+    otherWorkstationDoes(
+        QStringLiteral(
+            "INSERT INTO staff (row_id, label, is_active, is_doctor) VALUES (%1, 'Dr Dora', true, true)")
+            .arg(doctor));
+
+    // The doctor from the program's staff picker: active doctors only, with
+    // "none" and a cancel.
+    std::optional<StaffPicking::Options> asked;
+    ScriptedStaffPicker staffPicker([&](QWidget *, std::optional<qint64> selected,
+                                        StaffPicking::Options options, StaffPicking::Chosen chosen) {
+        EXPECT_FALSE(selected);
+        asked = options;
+        CorvanStaff staff;
+        staff.rowID = doctor;
+        chosen(staff);
+    });
     type(panel->nameFirstField(), "Paula");
     type(panel->nameLastField(), "Newman");
     panel->setDateOfBirth(QDate(1980, 2, 29));
-    panel->setReferrerID(referrer);
+    ASSERT_TRUE(panel->personDoctorPickerButton()->isEnabled());
+    panel->personDoctorPickerButton()->click();
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(asked->onlyDoctors);
+    EXPECT_TRUE(asked->onlyActiveStaff);
+    EXPECT_TRUE(asked->canSelectNilValue);
+    EXPECT_TRUE(asked->canCancelValue);
+    EXPECT_TRUE(waitFor([&] { return panel->personDoctorPickerButton()->text() == "Dr Dora"; }));
+    // The referrer from the list of referrers.
+    ContactPickerButton *referrerButton = panel->personReferrerPickerButton();
+    referrerButton->click();
+    ContactPickerViewController *picker =
+        referrerButton->contactPickerPopoverController()->contactPickerViewController();
+    ASSERT_TRUE(waitFor([&] { return picker->contactListTableViewController()->items().size() == 2; }));
+    picker->contactListTableViewController()->selectContactWithRowID(referrer);
+    picker->accept(picker->contactListTableViewController()->view());
+    EXPECT_TRUE(waitFor([&] { return referrerButton->text() == "Ref, Rita"; }));
     panel->setAcceptsMailingList(true);
     panel->setMobilePhoneString(" 555 0101 ");
     panel->setHomePhoneString("   ");
@@ -165,6 +200,9 @@ TEST_F(NewPersonPanel, storesThePersonAndItsPhonesInOrder)
                                  "FROM person WHERE row_id = %1")
                       .arg(*outcome.rowID)),
               QStringLiteral("Paula Newman 1980-02-29 %1 true 0").arg(referrer));
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT doctor_id FROM person WHERE row_id = %1").arg(*outcome.rowID)),
+              QString::number(doctor));
     // Mobile then work; the blank home number is no row.
     EXPECT_EQ(phonesOf(*outcome.rowID), "4:555 0101,1:555 0303");
     EXPECT_TRUE(alerts->alerts().isEmpty());

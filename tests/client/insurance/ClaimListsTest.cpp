@@ -16,8 +16,8 @@
 #include "blobs/BlobManager.h"
 
 #include "chart/ChartPanelsHost.h"
-#include "chart/InsuranceClaimAttachmentViewController.h"
 #include "contacts/PersonSearchHost.h"
+#include "insurance/InsuranceClaimAttachmentViewController.h"
 #include "insurance/InsuranceClaimChargeTableViewController_DataObject.h"
 #include "insurance/InsuranceHost.h"
 #include "insurance/InsurancePolicyTableViewController.h"
@@ -1178,13 +1178,13 @@ TEST_F(ClaimLists, thePatientTabOpensTheSettingsAndPoliciesAndShowsTheChosenClai
     tab->selectClaim(first);
     ASSERT_TRUE(waitFor([&] { return attachments->hasFiles(); }));
     EXPECT_EQ(attachments->currentInsuranceClaim()->rowID, first);
-    EXPECT_TRUE(attachments->addFromFileSystemButton()->isEnabled());
+    EXPECT_TRUE(attachments->addFilesButton()->isEnabled());
     // Patient Media picks among the claim's patient's media.
     auto *media = KRWindowController::sharedInstance<MetablobPickerPanelController>();
     follow(media);
     follow(media->window());
-    ASSERT_TRUE(attachments->addFromMediaButton()->isEnabled());
-    QTest::mouseClick(attachments->addFromMediaButton(), Qt::LeftButton);
+    ASSERT_TRUE(attachments->addFromChartButton()->isEnabled());
+    QTest::mouseClick(attachments->addFromChartButton(), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return media->window()->isVisible(); }));
     ASSERT_TRUE(media->currentPerson());
     EXPECT_EQ(media->currentPerson()->rowID, patient);
@@ -1194,7 +1194,7 @@ TEST_F(ClaimLists, thePatientTabOpensTheSettingsAndPoliciesAndShowsTheChosenClai
     tab->insuranceClaimTableViewController()->selectItemsWithRowIDs({first, second}, false);
     ASSERT_TRUE(waitFor([&] { return !attachments->hasFiles(); }));
     EXPECT_FALSE(attachments->currentInsuranceClaim().has_value());
-    EXPECT_FALSE(attachments->addFromFileSystemButton()->isEnabled());
+    EXPECT_FALSE(attachments->addFilesButton()->isEnabled());
 }
 
 // The patient's claims as cards: each as tall as its charge lines and

@@ -15,6 +15,7 @@
 #include "media/MediaFileTypes.h"
 #include "media/MediaPDFDocument.h"
 #include "media/MediaPermissions.h"
+#include "media/OpenPanelPresenter.h"
 #include "support/Timestamp.h"
 
 #include <QFileInfo>
@@ -377,6 +378,69 @@ TEST_F(HistoryOperations, aPDFBecomesOneEventPerPageWhosePageTextThePDFToolsFind
     EXPECT_FALSE(results[0].success);
 }
 
+TEST_F(HistoryOperations, aReplacedPageIsTheNewOriginalOfTheSameEventAndItsMediaItem)
+{
+    const CorvanPerson patient = chart();
+    const QString drop = folder("pages");
+    writePDF(drop + "/first.pdf", {"Original page"});
+    writePDF(drop + "/second.pdf", {"Replacement page"});
+    const auto pageOf = [](const QString &path) {
+        const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
+        return document ? document->page(0) : std::nullopt;
+    };
+    const auto waitFor = [](const std::function<void(MediaImportCompletion)> &start) {
+        QList<MediaImportResult> results;
+        start([&](const MediaImportResult &r) { results << r; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, 10000));
+        QTest::qWait(50);
+        EXPECT_EQ(results.size(), 1);
+        return results.value(0);
+    };
+    const MediaImportResult imported = waitFor([&](MediaImportCompletion done) {
+        manager->importPatientEventPDFPage(pageOf(drop + "/first.pdf"), {.patient = patient}, std::nullopt,
+                                           std::nullopt, std::nullopt, done);
+    });
+    const CorvanPatientEvent *event = MediaRecords::as<CorvanPatientEvent>(imported.updatedCorvanObject);
+    ASSERT_TRUE(imported.success && event && imported.updatedMetablob);
+    const CorvanMetablob before = *imported.updatedMetablob;
+    const QString eventsBefore = digest({"patient_event"});
+
+    const MediaImportResult replaced = waitFor([&](MediaImportCompletion done) {
+        manager->importPatientEventPDFPageData(pageOf(drop + "/second.pdf"), *event, done);
+    });
+    ASSERT_TRUE(replaced.success);
+    const std::optional<CorvanMetablob> after = manager->fetchMetablobWithRowID(before.rowID, false);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->fileDataBlobID, before.fileDataBlobID);
+    EXPECT_EQ(after->transcription, before.transcription);
+    EXPECT_EQ(after->eventDate, before.eventDate);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT file_name FROM blob WHERE row_id = %1").arg(*after->fileDataBlobID)),
+        "xxx.pdf");
+    const std::optional<QString> path = manager->exportMetablob(*after, folder("out"));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(run("pdftotext", {*path, "-"}).simplified(), "Replacement page");
+    EXPECT_EQ(digest({"patient_event"}), eventsBefore);
+
+    // No page, an event without a note, or a note that is gone: nothing is
+    // stored and the handler hears it once.
+    CorvanPatientEvent withoutNote = *event;
+    withoutNote.noteMetablobID.reset();
+    CorvanPatientEvent noteGone = *event;
+    noteGone.noteMetablobID = 987654;
+    const QString metablobsBefore = digest({"metablob", "blob"});
+    for (const auto &[page, target] : {std::pair {std::optional<MediaPDFPage>(), *event},
+                                       std::pair {pageOf(drop + "/second.pdf"), withoutNote},
+                                       std::pair {pageOf(drop + "/second.pdf"), noteGone}}) {
+        const MediaImportResult refused =
+            waitFor([&, page = page, target = target](MediaImportCompletion done) {
+                manager->importPatientEventPDFPageData(page, target, done);
+            });
+        EXPECT_FALSE(refused.success);
+    }
+    EXPECT_EQ(digest({"metablob", "blob"}), metablobsBefore);
+}
+
 TEST_F(HistoryOperations, fileTypesAreToldApartByOneTableWhateverTheirCase)
 {
     struct Case
@@ -549,6 +613,57 @@ TEST_F(HistoryOperations, aMovedEventKeepsItsRowAttachmentsAndDictationAndNeedsT
         EXPECT_TRUE(outer.commit());
     }
     EXPECT_EQ(manager->fetchPatientEventWithRowID(moving.rowID, false)->index, 7);
+}
+
+TEST_F(HistoryOperations, exportedEntriesGoToTheChosenFolderAndOneWithoutItsMediaItemIsSkipped)
+{
+    // Answers the folder question as a person would, keeping what was asked.
+    struct FolderQuestion : OpenPanelPresenter
+    {
+        FolderQuestion() { setShared(this); }
+        ~FolderQuestion() override { setShared(nullptr); }
+        QStringList runModal(const Request &request, QWidget *) override
+        {
+            asked << request;
+            return answer;
+        }
+        QList<Request> asked;
+        QStringList answer;
+    } question;
+
+    const CorvanPerson patient = chart();
+    QList<CorvanPatientMedia> entries;
+    for (const char *name : {"consent.txt", "referral.txt"}) {
+        std::optional<MediaImportResult> result;
+        manager->importPatientMediaFileData(QByteArray(name), QString::fromLatin1(name), std::nullopt,
+                                            patient, {}, false,
+                                            [&](const MediaImportResult &r) { result = r; });
+        CORVAN_TRY_VERIFY(result.has_value());
+        const CorvanPatientMedia *stored = MediaRecords::as<CorvanPatientMedia>(result->updatedCorvanObject);
+        ASSERT_TRUE(result->success && stored);
+        entries << *stored;
+    }
+    CorvanPatientMedia lost = entries.first();
+    lost.metablobID.reset();
+    entries.insert(1, lost);
+
+    const QString out = folder("export");
+    question.answer = {out};
+    const std::optional<QStringList> paths = manager->exportCorvanPatientMedia(entries);
+    ASSERT_TRUE(paths);
+    QStringList names;
+    for (const QString &path : *paths)
+        names << QFileInfo(path).fileName();
+    EXPECT_EQ(names, (QStringList {"consent.txt", "referral.txt"}));
+    ASSERT_EQ(question.asked.size(), 1);
+    const OpenPanelPresenter::Request &asked = question.asked.first();
+    EXPECT_EQ(asked.title, QStringLiteral("Select the destination for the file export..."));
+    EXPECT_EQ(asked.prompt, QStringLiteral("Export File"));
+    EXPECT_TRUE(!asked.canChooseFiles && asked.canChooseDirectories && asked.canCreateDirectories);
+
+    // Cancelled: no paths.
+    question.answer.clear();
+    EXPECT_FALSE(manager->exportCorvanPatientMedia(entries));
 }
 
 TEST_F(HistoryOperations, movedAndCopiedMediaEntriesFollowTheSameRules)

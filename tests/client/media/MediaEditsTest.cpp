@@ -12,6 +12,8 @@
 #include "support/Timestamp.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
@@ -79,6 +81,42 @@ TEST_F(MediaEdits, exportsTakeSafeNumberedNamesAndTheDateOfTheBlob)
     EXPECT_EQ(manager->exportCorvanMetablobs({}, out), std::nullopt);
 }
 
+TEST_F(MediaEdits, aStoredFolderDocumentIsExportedAsAFolderUnderAFreeName)
+{
+    const QString source = folder("source/Letter.rtfd");
+    QDir(source).mkpath("Pictures");
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(source + "/TXT.rtf", "{\\rtf1 Dear patient}");
+    write(source + "/Pictures/logo.png", png(8, 8, Qt::red));
+    const MediaImportResult stored = waitFor([&](MediaImportCompletion done) {
+        manager->importCorvanMetablobUsingFile(QUrl::fromLocalFile(source), std::nullopt, std::nullopt,
+                                               std::nullopt, MediaRecord(), QString(), {}, {}, {},
+                                               std::nullopt, false, false, done);
+    });
+    ASSERT_TRUE(stored.success && stored.updatedMetablob);
+
+    // Twice into one folder: the document comes back whole, as a folder, and
+    // the second copy takes a free name beside the first.
+    const QString out = folder("export");
+    const std::optional<QStringList> paths =
+        manager->exportCorvanMetablobs({*stored.updatedMetablob, *stored.updatedMetablob}, out);
+    ASSERT_TRUE(paths);
+    ASSERT_EQ(paths->size(), 2);
+    EXPECT_EQ(QFileInfo(paths->value(0)).fileName(), "Letter.rtfd");
+    EXPECT_EQ(QFileInfo(paths->value(1)).fileName(), "Letter-1.rtfd");
+    for (const QString &path : *paths) {
+        EXPECT_TRUE(QFileInfo(path).isDir()) << qPrintable(path);
+        QFile text(path + "/TXT.rtf");
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << qPrintable(path);
+        EXPECT_EQ(text.readAll(), "{\\rtf1 Dear patient}");
+        EXPECT_EQ(QFileInfo(path + "/Pictures/logo.png").size(), png(8, 8, Qt::red).size());
+    }
+}
+
 TEST_F(MediaEdits, renamingStoresTheOriginalAgainUnderTheNewNameAndKeepsTheEditedVersion)
 {
     const CorvanMetablob item = imported("letter body", QStringLiteral("letter.txt"));
@@ -105,6 +143,18 @@ TEST_F(MediaEdits, renamingStoresTheOriginalAgainUnderTheNewNameAndKeepsTheEdite
     EXPECT_EQ(alerts.alerts().last().informativeText.left(52),
               QStringLiteral("The new file name has extension ('TXT') that is diff"));
     EXPECT_EQ(*stored(item), before);
+
+    // The file goes up again, so a file over the size limit asks; "Skip
+    // File" ends the rename and keeps everything.
+    preferences.setFileSizeImportTolerancePreference(5);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    const MediaImportResult skipped =
+        waitFor([&](MediaImportCompletion done) { manager->updateFilenameOf(item, "note.txt", done); });
+    EXPECT_FALSE(skipped.success);
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Importing Large File"));
+    EXPECT_EQ(*stored(item), before);
+    EXPECT_EQ(scalar("SELECT count(*) FROM blob"), blobs);
+    preferences.setFileSizeImportTolerancePreference(0);
 
     // A new name: a new blob with the same bytes; the old one stays, the
     // edited version is untouched. A slash cannot lead out of the folder.

@@ -410,4 +410,39 @@ TEST_F(MediaImport, theThumbnailIsAnLzwTiffOfAtMost256Pixels)
     }
 }
 
+TEST_F(MediaImport, oneRefreshRemakesBothThumbnailsOfAnOriginalThatIsItsOwnEditedVersion)
+{
+    preferences.setFileSizeImportTolerancePreference(0);
+    Import import;
+    manager->importCorvanMetablobUsingFile(QUrl::fromLocalFile(writeFile("scan.png", png(400, 300))),
+                                           std::nullopt, std::nullopt, std::nullopt, MediaRecord(), QString(),
+                                           {}, {}, {}, std::nullopt, false, true, record(import));
+    CORVAN_TRY_VERIFY(import.count > 0);
+    ASSERT_TRUE(import.result.success && import.result.updatedMetablob);
+    const qint32 rowID = *import.result.updatedMetablob->rowID;
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE metablob SET edited_data_blob_id = file_data_blob_id, "
+                                       "file_thumbnail_blob_id = NULL, edited_thumbnail_blob_id = NULL "
+                                       "WHERE row_id = %1")
+                            .arg(rowID)));
+
+    // The media item as the caller holds it is read again first.
+    manager->refreshThumbnailForMetablob(import.result.updatedMetablob, MetablobBlobTypeEditedThumbnail,
+                                         true);
+    std::optional<CorvanMetablob> stored;
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT((stored = manager->fetchMetablobWithRowID(rowID, false))
+                                       && stored->fileThumbnailBlobID && stored->editedThumbnailBlobID,
+                                   15000);
+    EXPECT_EQ(stored->editedDataBlobID, stored->fileDataBlobID);
+    for (const qint32 thumbnail : {*stored->fileThumbnailBlobID, *stored->editedThumbnailBlobID}) {
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(blobBytes(thumbnail), "TIFF"));
+        EXPECT_EQ(image.width(), 256);
+    }
+
+    // No fifth kind of blob.
+    EXPECT_FALSE(manager->blobWithType(4, stored));
+    EXPECT_TRUE(manager->blobWithType(MetablobBlobTypeFileData, stored));
+}
+
 } // namespace

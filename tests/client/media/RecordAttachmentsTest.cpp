@@ -86,16 +86,22 @@ protected:
         return rows && !rows->isEmpty() && rows->last()->record() ? rows->last()->record() : std::nullopt;
     }
 
-    // Stores a printout on the claim as another workstation would.
-    qint32 storePrintout(const QString &name)
+    // Links the media item to the claim as its printout, as another
+    // workstation would.
+    void linkPrintout(qint32 metablobRowID)
     {
-        const CorvanMetablob printout = item(name);
         OtherWorkstation workstation(database());
         EXPECT_TRUE(
             workstation.exec(QStringLiteral("UPDATE insurance_claim SET cms_1500_printout_metablob_id = %1 "
                                             "WHERE row_id = %2")
-                                 .arg(*printout.rowID)
+                                 .arg(metablobRowID)
                                  .arg(*claim->rowID)));
+    }
+    // Stores a printout on the claim as another workstation would.
+    qint32 storePrintout(const QString &name)
+    {
+        const CorvanMetablob printout = item(name);
+        linkPrintout(*printout.rowID);
         return *printout.rowID;
     }
 
@@ -332,6 +338,24 @@ TEST_F(RecordAttachments, aNewPrintoutMovesTheStoredOneIntoTheAttachmentsReadFro
     EXPECT_EQ(storedClaim()->comment, QStringLiteral("sent"));
     EXPECT_TRUE(manager->fetchMetablobWithRowID(third, false));
     EXPECT_FALSE(manager->copyCMS1500PrintoutToAttachmentsForInsuranceClaim(*claim));
+}
+
+TEST_F(RecordAttachments, aPrintoutAnotherWorkstationStoresDuringAnUploadIsMovedIntoTheAttachmentsNotLost)
+{
+    const CorvanMetablob theirs = item("their-printout.pdf");
+    ASSERT_FALSE(storedClaim()->cms1500PrintoutMetablobID);
+    std::optional<MediaImportResult> imported;
+    manager->importCMS1500PrintoutFile(QUrl::fromLocalFile(writeFile("our-printout.pdf", "%PDF-1.4 ours")),
+                                       *claim, false, [&](const MediaImportResult &r) { imported = r; });
+    // While ours is on its way, theirs is linked to the claim.
+    linkPrintout(*theirs.rowID);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return imported.has_value(); }, 10000));
+    ASSERT_TRUE(imported->success && imported->updatedMetablob);
+    EXPECT_EQ(storedClaim()->cms1500PrintoutMetablobID, imported->updatedMetablob->rowID);
+    const QList<CorvanMetablob> attached =
+        attachedTo("insurance_claim_attachment", "insurance_claim_id", claim->rowID);
+    ASSERT_EQ(attached.size(), 1);
+    EXPECT_EQ(attached[0].fileDataBlobID, theirs.fileDataBlobID);
 }
 
 } // namespace

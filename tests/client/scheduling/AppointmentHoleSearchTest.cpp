@@ -328,6 +328,9 @@ TEST_F(AppointmentHoleSearch, aQuoteGivesTheDurationPatientStaffReasonAndNotes)
                 .arg(duration)));
     }
     search();
+    // The quote's staff member is looked up in the app-wide staff list, which
+    // hears of the one this test made only when its live query next answers.
+    CORVAN_TRY_VERIFY(Globals::sharedInstance().staffWithRowID(staffID).has_value());
     CorvanQuote quote;
     quote.rowID = quoteID;
     quote.patientID = patient;

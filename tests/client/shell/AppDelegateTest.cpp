@@ -51,6 +51,7 @@
 #include "shell/StaffPermissionsEditorPanelController.h"
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
+#include "uiimages/ImageResources.h"
 
 #include "platform/ClockChangeMonitor.h"
 #include "platform/ReachabilityMonitor.h"
@@ -97,6 +98,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -1809,14 +1811,22 @@ TEST_F(AppDelegateOnServer, theAppointmentToolbarClosesTheEditorAndShowsThePatie
     // Unchanged: History closes the editor without a question.
     open(withPatient);
     EXPECT_TRUE(history->isEnabled());
-    // Each button shows the picture of the main toolbar's item for its view.
+    // Each button shows its own application image.
     using T = AppointmentToolbarController;
-    for (const QString &identifier :
-         {T::PatientInfoView, T::PatientQuoteView, T::PatientHistoryView, T::PatientBillingView,
-          T::PatientMediaView, T::PatientUSInsuranceView}) {
+    const std::pair<QString, QString> pictures[] = {
+        {T::PatientInfoView, QStringLiteral("vCard_image")},
+        {T::PatientQuoteView, QStringLiteral("quotes_tb_image")},
+        {T::PatientHistoryView, QStringLiteral("clipboard_paper_image")},
+        {T::PatientBillingView, QStringLiteral("billing_tb_image")},
+        {T::PatientMediaView, QStringLiteral("media_tb_image")},
+        {T::PatientUSInsuranceView, QStringLiteral("insurance_us_tb_image")},
+    };
+    for (const auto &[identifier, image] : pictures) {
         const QAction *button = tools->toolbar()->item(identifier);
         ASSERT_TRUE(button) << identifier.toStdString();
-        EXPECT_FALSE(button->icon().isNull()) << identifier.toStdString();
+        const QImage expected = ImageResources::iconNamed(image).pixmap(32, 32).toImage();
+        ASSERT_FALSE(expected.isNull()) << image.toStdString();
+        EXPECT_EQ(button->icon().pixmap(32, 32).toImage(), expected) << identifier.toStdString();
     }
     Screenshots::save(panel->window(), QStringLiteral("AppointmentEditorPanel_toolbar"));
     const qsizetype alertsAtStart = alerts->alerts().size();

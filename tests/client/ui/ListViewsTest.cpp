@@ -20,7 +20,9 @@
 #include "uilists/SeparatorCell.h"
 
 #include <QFileInfo>
+#include <QFocusFrame>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -28,10 +30,11 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
-
-#include <gtest/gtest.h>
+#include <QVBoxLayout>
 
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -90,6 +93,58 @@ TEST(ListViewsTest, TableKeysReachTheListOrTheStandardHandling)
     EXPECT_EQ(deletes.count(), 0);
 }
 
+// Reached by Tab, a table wears a focus frame, and with no row selected the
+// arrows select its first or last row, also when it has only one.
+TEST(ListViewsTest, TableShowsItsFocusAndArrowsStartFromItsEnds)
+{
+    const struct
+    {
+        int rows;
+        Qt::Key key;
+        int selected;
+    } cases[] = {
+        {3, Qt::Key_Down, 0},
+        {3, Qt::Key_Up, 2},
+        {1, Qt::Key_Down, 0},
+        {1, Qt::Key_Up, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, key " << c.key);
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *before = new QLineEdit;
+        layout->addWidget(before);
+        PlainTable plain(c.rows);
+        layout->addWidget(&plain.table);
+        window.show();
+        window.activateWindow();
+        before->setFocus();
+        CORVAN_TRY_VERIFY(before->hasFocus());
+        const auto frameShown = [&] {
+            const QList<QFocusFrame *> frames = window.findChildren<QFocusFrame *>();
+            return std::any_of(frames.begin(), frames.end(), [&](QFocusFrame *frame) {
+                return frame->widget() == &plain.table && frame->isVisible();
+            });
+        };
+        EXPECT_FALSE(frameShown());
+        QTest::keyClick(before, Qt::Key_Tab);
+        CORVAN_TRY_VERIFY(plain.table.hasFocus());
+        EXPECT_TRUE(frameShown());
+        ASSERT_FALSE(plain.table.selectionModel()->hasSelection());
+        QTest::keyClick(&plain.table, c.key);
+        EXPECT_EQ(plain.table.selectionModel()->selectedRows().size(), 1);
+        EXPECT_TRUE(plain.table.selectionModel()->isRowSelected(c.selected));
+        // Once a row is selected the arrows move on from it.
+        if (c.rows > 1) {
+            QTest::keyClick(&plain.table, c.key);
+            EXPECT_TRUE(plain.table.selectionModel()->isRowSelected(1));
+        }
+        before->setFocus();
+        CORVAN_TRY_VERIFY(!plain.table.hasFocus());
+        EXPECT_FALSE(frameShown());
+    }
+}
+
 TEST(ListViewsTest, TableWithoutListenersLetsKeysThrough)
 {
     // Nobody hears Right: the standard handling moves to the next column.
@@ -115,6 +170,11 @@ TEST(ListViewsTest, TableReportsSingleAndDoubleClicks)
     // The standard handling ran too: the row is selected.
     EXPECT_TRUE(plain.table.selectionModel()->isRowSelected(1));
     QTest::mouseDClick(plain.table.viewport(), Qt::LeftButton, {}, onRow);
+    EXPECT_EQ(twice.count(), 1);
+    // The third click of a triple click is neither.
+    const qsizetype beforeThird = single.count();
+    QTest::mouseClick(plain.table.viewport(), Qt::LeftButton, {}, onRow);
+    EXPECT_EQ(single.count(), beforeThird);
     EXPECT_EQ(twice.count(), 1);
     // Other buttons are no clicks of the list.
     const qsizetype singles = single.count();

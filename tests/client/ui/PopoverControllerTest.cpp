@@ -3,9 +3,11 @@
 // content that follows the database keeping it open, resizing within the
 // installed size, and tear-off into the detached controller's window.
 
+#include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "ui/KRPopoverController.h"
 #include "ui/KRViewController.h"
+#include "uilists/KRTableViewController.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -240,4 +242,34 @@ TEST_F(PopoverControllerFixture, TearingOffShowsTheDetachedViewInItsWindowAndAcc
     // Showing the popover again closes the torn-off window.
     show();
     EXPECT_FALSE(window->isVisible());
+}
+
+// A list as content follows the same rule: by default it follows the
+// database, so a click outside leaves the popover open; a list that does not
+// lets the click accept. The list knows it sits in the popover while it is
+// the content.
+TEST_F(PopoverControllerFixture, AListFollowingTheDatabaseKeepsThePopoverOpenToo)
+{
+    for (const bool follows : {true, false}) {
+        SCOPED_TRACE(follows ? "follows the database" : "does not follow");
+        codes.clear();
+        std::unique_ptr<KRTableViewController> list(create<KRTableViewController>());
+        list->view()->resize(220, 200);
+        if (!follows)
+            list->setRespondsToDatabaseUpdates(false);
+        controller->setPopoverViewController(list.get());
+        EXPECT_TRUE(list->isInPopover());
+        show();
+        clickOutside();
+        if (follows) {
+            EXPECT_TRUE(controller->popover()->isShown());
+            EXPECT_TRUE(codes.isEmpty());
+            controller->closeWithReturnCode(KRPopoverController::Cancel);
+            EXPECT_EQ(codes, QList<int> {0});
+        } else {
+            CORVAN_TRY_COMPARE(codes, QList<int> {1});
+        }
+        controller->setPopoverViewController(content.get());
+        EXPECT_FALSE(list->isInPopover());
+    }
 }

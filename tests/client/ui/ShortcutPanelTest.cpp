@@ -16,6 +16,7 @@
 #include "shortcuts/ShortcutTableViewController.h"
 #include "shortcuts/ShortcutTextView.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ResizingPopover.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
@@ -24,8 +25,10 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -112,6 +115,7 @@ TEST_F(ShortcutPanelTest, CreateEditGroupDeleteAndInsertAShortcut)
     ASSERT_TRUE(
         workstation->exec("INSERT INTO shortcut_group (label) VALUES ('Prescriptions'), ('Recalls');"));
     showPanel();
+    EXPECT_EQ(list->tableView()->placeholderText(), QStringLiteral("No Items"));
     Screenshots::save(panel->window(), "ShortcutPanel-empty");
     ScriptedAlertPresenter alerts;
 
@@ -132,6 +136,7 @@ TEST_F(ShortcutPanelTest, CreateEditGroupDeleteAndInsertAShortcut)
 
     // Edit the text: save is offered only for a change, and stores it.
     EXPECT_TRUE(browser->textView()->isEnabled());
+    EXPECT_FALSE(browser->saveButton()->isEnabled());
     browser->textView()->setPlainText(QStringLiteral("Take one tablet twice daily.  "));
     EXPECT_EQ(browser->shortcutAttrString(), QStringLiteral("Take one tablet twice daily."));
     EXPECT_TRUE(browser->saveButton()->isEnabled());
@@ -346,6 +351,46 @@ TEST_F(ShortcutPanelTest, AnotherWorkstationsEditsShowAtOnceAndAnUnsavedEditSurv
     hidePanel();
 }
 
+TEST_F(ShortcutPanelTest, AnUntouchedTextFollowsAnotherWorkstationsChangeAndIsNeverSavedOverIt)
+{
+    ASSERT_TRUE(
+        workstation->exec("INSERT INTO shortcut (label, text_template) VALUES ('Recall', 'Six months.')"));
+    showPanel();
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 1; }));
+    const QString id = sql("SELECT row_id FROM shortcut WHERE label = 'Recall'");
+    list->selectItemsWithRowIDs({id.toLongLong()}, false);
+    ASSERT_EQ(browser->textView()->toPlainText(), QStringLiteral("Six months."));
+    ASSERT_FALSE(browser->saveButton()->isEnabled());
+
+    // Nothing typed here: the other workstation's text is shown, and there is
+    // nothing to save.
+    ASSERT_TRUE(workstation->exec("UPDATE shortcut SET text_template = 'One year.' WHERE row_id = " + id));
+    ASSERT_TRUE(waitFor([&] { return browser->textView()->toPlainText() == QStringLiteral("One year."); }))
+        << browser->textView()->toPlainText().toStdString();
+    EXPECT_FALSE(browser->saveButton()->isEnabled());
+    browser->accept();
+    EXPECT_EQ(sql("SELECT text_template FROM shortcut WHERE row_id = " + id), "One year.");
+    hidePanel();
+}
+
+TEST_F(ShortcutPanelTest, AGroupWithAnAmpersandTitlesItsButtonAsTyped)
+{
+    ASSERT_TRUE(
+        workstation->exec("INSERT INTO shortcut_group (label) VALUES ('Scaling&Polish');"
+                          "INSERT INTO shortcut (label, text_template, group_id) VALUES ('Done', 'Done.', "
+                          "(SELECT row_id FROM shortcut_group))"));
+    showPanel();
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 1; }));
+    auto *button = qobject_cast<QPushButton *>(list->groupButtonForRow(0));
+    ASSERT_NE(button, nullptr);
+    // The button draws its text as a menu entry does: the shown title, and no
+    // letter taken as an access key.
+    const QAction shown(button->text());
+    EXPECT_EQ(shown.iconText(), QStringLiteral("Scaling&Polish"));
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+    hidePanel();
+}
+
 TEST_F(ShortcutPanelTest, TheSortButtonOffersNameGroupAndRowID)
 {
     ASSERT_TRUE(workstation->exec("INSERT INTO shortcut_group (label) VALUES ('Zeta'), ('Alpha');"
@@ -431,6 +476,63 @@ TEST_F(ShortcutPanelTest, TheGroupListAddsAndDeletesGroupsAndKeepsTheirShortcuts
     EXPECT_EQ(workstation->scalar("SELECT count(*) FROM shortcut WHERE group_id IS NOT NULL"), "1");
     EXPECT_EQ(workstation->scalar("SELECT count(*) FROM shortcut_group"), "1");
     groups->view()->setParent(nullptr);
+}
+
+namespace {
+
+// Notes whether the popover was on screen when each alert came.
+class AlertsWatchingAPopover : public ScriptedAlertPresenter
+{
+public:
+    QPointer<ResizingPopover> popover;
+    QList<bool> popoverShown;
+
+protected:
+    int answer(const Alert &alert) override
+    {
+        popoverShown.append(popover && popover->isVisible());
+        return ScriptedAlertPresenter::answer(alert);
+    }
+};
+
+} // namespace
+
+TEST_F(ShortcutPanelTest, TheGroupPickerStepsAsideWhileItsListAsksSomething)
+{
+    ASSERT_TRUE(workstation->exec("INSERT INTO shortcut (label, text_template) VALUES ('Done', 'Done.')"));
+    showPanel();
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 1; }));
+    QTest::mouseClick(list->groupButtonForRow(0), Qt::LeftButton);
+    ShortcutGroupPickerPopoverController *picker = list->groupPickerPopoverController();
+    ASSERT_NE(picker->popover(), nullptr);
+    const QPointer<ResizingPopover> popover = picker->popover();
+    ShortcutGroupTableViewController *groups =
+        picker->shortcutGroupPickerViewController()->shortcutGroupTableViewController();
+
+    // A new group's name is asked on the panel, with the picker out of the
+    // way (a popup would cover the sheet and keep its keys); then the picker
+    // comes back with the group in it.
+    QTest::mouseClick(groups->controls().addButton, Qt::LeftButton);
+    SimpleNamePanelController *names = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    ASSERT_TRUE(names->window()->isVisible());
+    EXPECT_EQ(names->window()->parentWidget(), panel->window());
+    EXPECT_FALSE(popover->isVisible());
+    names->setNameString(QStringLiteral("Hygiene"));
+    QTest::mouseClick(names->acceptButton(), Qt::LeftButton);
+    EXPECT_TRUE(popover->isVisible());
+    ASSERT_TRUE(waitFor([&] { return groups->controllerArrangedObjects().size() == 1; }));
+
+    // So is the question before a delete.
+    AlertsWatchingAPopover alerts;
+    alerts.popover = popover;
+    groups->selectItemsWithRowIDs({*groups->controllerArrangedObjects().first()->rowID()}, false);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    QTest::mouseClick(groups->controls().deleteButton, Qt::LeftButton);
+    EXPECT_EQ(alerts.popoverShown, QList<bool> {false});
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(sql("SELECT count(*) FROM shortcut_group"), "1");
+    picker->closeWithReturnCode(KRPopoverController::Cancel);
+    hidePanel();
 }
 
 TEST_F(ShortcutPanelTest, ThePickerLeavesOutTheRowsNotOffered)
@@ -521,10 +623,14 @@ TEST_F(ShortcutPanelTest, EveryShownTextFollowsTheLanguage)
     ShortcutGroupPickerViewController *picker =
         list->groupPickerPopoverController()->shortcutGroupPickerViewController();
 
+    EXPECT_EQ(panel->window()->windowTitle(), QStringLiteral("Shortcut Panel"));
+
     CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
     pseudo.activate();
     const QAbstractItemModel *model = list->dataSource();
     QStringList shown = {
+        panel->window()->windowTitle(),
+        list->tableView()->placeholderText(),
         model->headerData(0, Qt::Horizontal).toString(),
         model->headerData(1, Qt::Horizontal).toString(),
         static_cast<QPushButton *>(list->groupButtonForRow(0))->text(),

@@ -10,12 +10,14 @@
 #include "ScriptedAlertPresenter.h"
 #include "shortcuts/ShortcutPanelController.h"
 #include "text/LocalizedStrings.h"
+#include "ui/ResizingPopover.h"
 #include "ui/SimpleNamePanelController.h"
 #include "ui/Window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -165,6 +167,34 @@ TEST_F(ShortcutTextViewTest, TheMenuGroupsAndOrdersTheListableShortcuts)
     Screenshots::save(menu.get(), "ShortcutTextView-menu");
 }
 
+TEST_F(ShortcutTextViewTest, LabelsWithAnAmpersandShowItAndMarkNoAccessKey)
+{
+    connect();
+    ASSERT_TRUE(exec(R"(
+        INSERT INTO shortcut_group (label) VALUES ('Scaling&Polish');
+        INSERT INTO shortcut (label, text_template, group_id)
+        VALUES ('Fluoride&Sealant', 'Done.', (SELECT row_id FROM shortcut_group)),
+               ('Dr. Smith & Jones', 'Referred.', NULL);)"));
+    showTextView();
+    ASSERT_TRUE(waitFor([&] { return view->shortcutsWithGroup(std::nullopt).size() == 1; }));
+    std::unique_ptr<QMenu> menu(view->completeShortcutMenu());
+    const QList<QAction *> entries = menu->actions();
+    ASSERT_GE(entries.size(), 2);
+    ASSERT_NE(entries[0]->menu(), nullptr);
+    // What a person reads, and no letter taken as the entry's access key.
+    QAction *inGroup = entries[0]->menu()->actions().value(0);
+    ASSERT_NE(inGroup, nullptr);
+    for (const auto &[entry, label] :
+         {std::pair {entries[0], "Scaling&Polish"}, std::pair {inGroup, "Fluoride&Sealant"},
+          std::pair {entries[1], "Dr. Smith & Jones"}}) {
+        EXPECT_EQ(entry->iconText(), QString::fromUtf8(label));
+        EXPECT_TRUE(QKeySequence::mnemonic(entry->text()).isEmpty()) << label;
+    }
+    // Chosen, it inserts its text.
+    inGroup->trigger();
+    EXPECT_EQ(view->toPlainText(), QStringLiteral("Done."));
+}
+
 TEST_F(ShortcutTextViewTest, WithoutListableShortcutsThePlaceholderIsOffered)
 {
     const QStringList placeholder = {"No Available Shortcuts", "-", "Show Shortcut Panel"};
@@ -280,6 +310,39 @@ TEST_F(ShortcutTextViewTest, ASelectionOffersToSaveItAsAShortcutInTheCurrentLang
     EXPECT_EQ(
         alerts.alerts()[0].informativeText,
         QStringLiteral("The command could not be completed and changes were not saved to the database."));
+}
+
+TEST_F(ShortcutTextViewTest, InAPopoverTheSelectionIsSavedOverTheWindowBeneathAndTheTypedTextStays)
+{
+    connect();
+    showTextView();
+    // A note's popover over the window, its text view holding typed text.
+    ResizingPopover popover;
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    ShortcutTextView *note = create<ShortcutTextView>(content);
+    layout->addWidget(note);
+    content->resize(260, 160);
+    popover.setContentWidget(content);
+    popover.showRelativeToRect(before->rect(), before);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    note->setPlainText(QStringLiteral("Floss daily."));
+    note->selectAll();
+
+    note->saveAsShortcut();
+    SimpleNamePanelController *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
+    ASSERT_TRUE(panel->window()->isVisible());
+    // The name is asked on the window beneath, with the popover out of the
+    // way rather than closed.
+    EXPECT_EQ(panel->window()->parentWidget(), window);
+    EXPECT_TRUE(popover.isSuspended());
+    panel->setNameString(QStringLiteral("Floss"));
+    QTest::mouseClick(panel->acceptButton(), Qt::LeftButton);
+    EXPECT_EQ(workstation->scalar("SELECT text_template FROM shortcut WHERE label = 'Floss'"),
+              QStringLiteral("Floss daily."));
+    EXPECT_TRUE(popover.isVisible());
+    EXPECT_EQ(note->toPlainText(), QStringLiteral("Floss daily."));
+    popover.closePopover();
 }
 
 TEST_F(ShortcutTextViewTest, TabTypesOrMovesTheFocus)

@@ -56,6 +56,36 @@ TEST(TextViewWithPlaceholder, ShowsItsHintOnlyWhileEmptyAndNotBeingEdited)
     EXPECT_TRUE(drawnLikeThePlainView());
 }
 
+TEST(TextViewWithPlaceholder, KeepsItsHintAwayWhileItsWindowWaitsInTheBackgroundWithTheCaretInIt)
+{
+    QWidget window;
+    auto *view = new TextViewWithPlaceholder(&window);
+    auto *other = new QLineEdit(&window);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    layout->addWidget(other);
+    view->setPlaceholderString(QStringLiteral("No known allergies"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->setFocus();
+    ASSERT_FALSE(view->isShowingPlaceholder());
+
+    // Another window comes forward: the field keeps the caret for the return.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    ASSERT_FALSE(view->hasFocus());
+    EXPECT_FALSE(view->isShowingPlaceholder());
+
+    // Back in its window with the focus in another field, the hint shows.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    EXPECT_TRUE(view->isShowingPlaceholder());
+}
+
 TEST(TextFieldAdditions, GiveTheFieldsLookAndItsColourOnlyWhenChosen)
 {
     QWidget form;

@@ -1,5 +1,8 @@
 #include "SessionTestSupport.h"
 
+#include "support/Timestamp.h"
+
+#include <QDate>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTimeZone>
@@ -12,6 +15,10 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 using namespace CorvanTest;
 
@@ -219,6 +226,45 @@ TEST_F(QDSessionConnectionTest, connectsWithUtf8AndTheWorkstationsTimeZone)
     session.abortConnection();
     EXPECT_EQ(session.connection(), nullptr);
     EXPECT_FALSE(session.connected());
+}
+
+// Dates and timestamps are read in the ISO style alone. A workstation whose
+// environment names another style (libpq sends PGDATESTYLE to the server) or
+// a database given another default must not turn them into nulls.
+TEST_F(QDSessionConnectionTest, datesArriveInTheIsoStyleWhateverStyleTheWorkstationOrDatabaseAsksFor)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> set;
+        std::function<void()> undo;
+    };
+    const QString databaseName = database().name();
+    const std::vector<Case> cases = {
+        {"the workstation's environment", [] { ::setenv("PGDATESTYLE", "German", 1); },
+         [] { ::unsetenv("PGDATESTYLE"); }},
+        {"the database's default",
+         [&] {
+             ASSERT_TRUE(database().exec(
+                 QStringLiteral("ALTER DATABASE \"%1\" SET DateStyle = 'SQL, DMY'").arg(databaseName)));
+         },
+         [&] { database().exec(QStringLiteral("ALTER DATABASE \"%1\" RESET DateStyle").arg(databaseName)); }},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.what);
+        each.set();
+        const std::unique_ptr<QDSession> session = connectedSession(database());
+        each.undo();
+        ASSERT_TRUE(session);
+        EXPECT_TRUE(
+            session->objectValueFromExecutingSimpleQuerySQL("SHOW DateStyle").toString().startsWith("ISO"));
+        EXPECT_EQ(session->objectValueFromExecutingSimpleQuerySQL("SELECT DATE '2026-12-19'"),
+                  QVariant(QDate(2026, 12, 19)));
+        const QVariant stamp =
+            session->objectValueFromExecutingSimpleQuerySQL("SELECT TIMESTAMP '2026-12-19 09:30:15.25'");
+        EXPECT_EQ(stamp.value<Timestamp>().toString(), "2026-12-19 09:30:15.25");
+        EXPECT_FALSE(session->transactionInProgress());
+    }
 }
 
 TEST_F(QDSessionConnectionTest, connectsToAnIpv6AddressInBrackets)

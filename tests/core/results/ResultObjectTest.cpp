@@ -9,6 +9,8 @@
 #include "results/CorvanSearchViewDataResult.h"
 #include "support/QDError.h"
 
+#include "TraceCapture.h"
+
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
@@ -41,9 +43,15 @@ TEST(ResultObject, propertiesAndRecordColumnsAreReadByKey)
     EXPECT_EQ(row.value(QStringLiteral("person.nameLast")), QVariant(QStringLiteral("Lovelace")));
     EXPECT_FALSE(row.value(QStringLiteral("person.nameFirst")).isValid()); // a null column
     EXPECT_EQ(row.value(QStringLiteral("person")).value<CorvanPerson>(), row.person);
-    // Unknown keys, and key paths into values, read as nothing.
-    for (const char *key : {"nameLast", "person.noSuchColumn", "balance.scale", "", "person."})
+    // Unknown keys, and key paths into values, read as nothing, each after
+    // one log line that names the class and the key.
+    for (const char *key : {"nameLast", "person.noSuchColumn", "balance.scale", "", "person."}) {
+        TraceCapture log;
         EXPECT_FALSE(row.value(QString::fromLatin1(key)).isValid()) << key;
+        EXPECT_EQ(log.finish(),
+                  QStringLiteral("[CorvanSearchViewDataResult valueForUndefinedKey:] key = %1\n")
+                      .arg(QString::fromLatin1(key)));
+    }
 }
 
 TEST(ResultObject, equalityComparesEveryPropertyAndTheClass)

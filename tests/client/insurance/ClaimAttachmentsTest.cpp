@@ -1,15 +1,14 @@
-// The attachments of an insurance claim on the server: dropped files become
-// attachments (a moved file goes only once stored), a claim not yet stored
-// takes nothing, and
-// media items picked from the claim's patient's chart are attached as
-// copies.
+// The attachments of an insurance claim on the server, in a media browser:
+// dropped files become attachments (a moved file goes only once stored), a
+// claim not yet stored takes nothing, and media items picked from the
+// claim's patient's chart are attached as copies.
 
 #include "ChartScreenTest.h"
 #include "Screenshots.h"
 #include "access/CorvanInsuranceClaimResult.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
-#include "chart/InsuranceClaimAttachmentViewController.h"
+#include "insurance/InsuranceClaimAttachmentViewController.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/MetablobPickerPanelController.h"
@@ -99,7 +98,7 @@ TEST_F(ClaimAttachmentsTest, FilesAndChartMediaBecomeAttachmentsOfTheStoredClaim
     ASSERT_TRUE(view->importFilesAtPaths({moved}, true));
     ASSERT_TRUE(view->importFilesAtPaths({kept}, false));
     ASSERT_TRUE(waitFor([&] { return attachedCount(claim) == "2"; }, 20000));
-    ASSERT_TRUE(waitFor([&] { return view->attachmentList()->items().size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return view->browserViewController()->metablobDataObjects().size() == 2; }));
     EXPECT_TRUE(view->hasFiles());
     EXPECT_FALSE(QFile::exists(moved));
     EXPECT_TRUE(QFile::exists(kept));
@@ -119,8 +118,8 @@ TEST_F(ClaimAttachmentsTest, FilesAndChartMediaBecomeAttachmentsOfTheStoredClaim
     };
     const int panoramic = chartItem(patient, "panoramic");
     chartItem(insert("INSERT INTO person (name_last) VALUES ('Elsewhere')"), "not this chart");
-    ASSERT_TRUE(view->addFromMediaButton()->isEnabled());
-    view->addFromMediaButton()->click();
+    ASSERT_TRUE(view->addFromChartButton()->isEnabled());
+    view->addFromChartButton()->click();
     auto *picker = KRWindowController::sharedInstance<MetablobPickerPanelController>();
     CORVAN_TRY_VERIFY(picker->isSheet() && picker->window()->isVisible());
     EXPECT_EQ(picker->currentPerson()->rowID, std::optional<qint32>(patient));
