@@ -4,6 +4,7 @@
 #include "database/QDQuery.h"
 #include "text/LocalizedStrings.h"
 #include "ui/KRWindowController.h"
+#include "ui/ResizingPopover.h"
 #include "uicontrols/PropertyLink.h"
 
 #include <QPointer>
@@ -457,7 +458,18 @@ void KRPopUpButton::addItemPicked(RowPickerPanels::Kind kind, QObject *sender)
         return;
     QPointer<KRPopUpButton> button(this);
     QPointer<KRWindowController> heldPanel(panel);
-    panel->runSheetForWindow(window(), [button, heldPanel, kind](int returnCode) {
+    // A menu inside a popover: the popover keeps the mouse and the keyboard
+    // and stays above the sheet, so it steps aside while the panel runs on
+    // the window beneath it.
+    const QPointer<ResizingPopover> popover(ResizingPopover::holding(this));
+    QWidget *sheetWindow = window();
+    if (popover) {
+        sheetWindow = popover->hostWindow();
+        popover->suspend();
+    }
+    panel->runSheetForWindow(sheetWindow, [button, heldPanel, kind, popover](int returnCode) {
+        if (popover)
+            popover->resume();
         if (button && heldPanel)
             button->addItemPanelClosed(kind, heldPanel, returnCode);
     });
@@ -470,10 +482,7 @@ void KRPopUpButton::addItemPanelClosed(RowPickerPanels::Kind kind, KRWindowContr
     // The contact panel counts only an accepted choice; the catalogue panels
     // any choice but a cancelled one.
     if (contactPanel ? returnCode != 1 : returnCode == 0) {
-        if (contactPanel) {
-            addNullMenuItem();
-            selectItemWithTag(NullItemTag);
-        }
+        showNoRowChosenInPanel();
         return;
     }
     RowPickerPanels *panels = RowPickerPanels::sharedInstance();
@@ -487,6 +496,15 @@ void KRPopUpButton::addItemPanelClosed(RowPickerPanels::Kind kind, KRWindowContr
     // A row just made in the panel reaches the menu with the query's next
     // delivery; it is chosen then, so the person's choice is not lost.
     m_rowChosenInPanel = rowID;
+    showNoRowChosenInPanel();
+}
+
+void KRPopUpButton::showNoRowChosenInPanel()
+{
     addNullMenuItem();
-    selectItemWithTag(NullItemTag);
+    // The panel changed nothing: a bound model still holds its row, and the
+    // menu shows that row rather than "none" over a value that stays stored.
+    const std::optional<qint64> bound = selectedTagNumberFromBindings();
+    if (!bound || !selectItemWithTag(*bound))
+        selectItemWithTag(NullItemTag);
 }

@@ -230,6 +230,7 @@ private:
     void loadImageItems(const QList<qint64> &tags, bool flags);
     void addItemPicked(RowPickerPanels::Kind kind, QObject *sender);
     void addItemPanelClosed(RowPickerPanels::Kind kind, KRWindowController *panel, int returnCode);
+    void showNoRowChosenInPanel();
 
     quint64 m_currentQueryMenuType = NoQuery;
     std::shared_ptr<QDQuery> m_menuQuery;

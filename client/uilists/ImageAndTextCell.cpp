@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+#include <QStyle>
 
 #include <cmath>
 
@@ -108,6 +110,14 @@ void ImageAndTextCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
     cell.rect = QRectF(QPointF(textLeftEdge(box), frame.y()), QPointF(frame.right() + 1, frame.bottom() + 1))
                     .toAlignedRect();
     cell.backgroundBrush = Qt::NoBrush;
+    // The fill is drawn already; the text keeps the colour a selected row's
+    // text has, as a plain text cell draws it.
+    if (cell.state & QStyle::State_Selected) {
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (cell.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        cell.palette.setColor(group, QPalette::Text, cell.palette.color(group, QPalette::HighlightedText));
+    }
     cell.state &= ~QStyle::State_Selected;
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
 }

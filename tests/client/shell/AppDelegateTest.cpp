@@ -74,6 +74,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/ColoredBackingView.h"
 #include "ui/ConnectionAware.h"
+#include "ui/ResizingPopover.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
 #include "uicontrols/KRPopUpButton.h"
@@ -943,7 +944,7 @@ TEST_F(AppDelegateOnServer, aNewPatientGoesOnToTheInsuranceSettingsWhenTheOffice
 // The add items of the referrer and location menus open the contact panel
 // the program installs, on that kind, as a sheet over the menu's window; the
 // contact accepted there becomes the menu's choice (also one the menu lists
-// only after the panel has closed), a cancel leaves none chosen.
+// only after the panel has closed), a cancel leaves the model's choice shown.
 TEST_F(AppDelegateOnServer, theAddItemsOfTheQueryMenusOpenTheProgramsContactPanel)
 {
     sql(QStringLiteral("DELETE FROM referrer WHERE name_last IN ('Radcliffe', 'Rowntree');"
@@ -1007,6 +1008,8 @@ TEST_F(AppDelegateOnServer, theAddItemsOfTheQueryMenusOpenTheProgramsContactPane
     const Case cases[] = {
         {"referrer cancelled", referrers, 5, radcliffe, "cancel", KRPopUpButton::NullItemTag},
         {"referrer accepted", referrers, 5, radcliffe, "accept", radcliffe},
+        // The model still holds the referrer: the menu shows it, not "none".
+        {"referrer cancelled over a stored one", referrers, 5, radcliffe, "cancel", radcliffe},
         {"location accepted", locations, 2, harbour, "accept", harbour},
     };
     for (const Case &c : cases) {
@@ -1122,6 +1125,29 @@ TEST_F(AppDelegateOnServer, theAddItemsOfTheCatalogueMenusRunTheirCatalogueWindo
         EXPECT_FALSE(c.panel->isSheet());
         EXPECT_EQ(c.menu->selectedTag(), c.chosen);
     }
+
+    // A product menu in a popover (an item editor's): the popover, which
+    // holds the mouse and the keyboard, steps aside while the catalogue
+    // window runs on the window beneath, and comes back with the row chosen.
+    const auto content = std::make_unique<QWidget>();
+    auto *inPopover = create<KRPopUpButton>(content.get());
+    (new QHBoxLayout(content.get()))->addWidget(inPopover);
+    inPopover->loadAllProductItems();
+    ResizingPopover popover;
+    popover.setContentWidget(content.get());
+    popover.showRelativeToRect(QRect(10, 10, 40, 20), &editor);
+    ASSERT_TRUE(popover.isShown());
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(inPopover->indexOfItemWithTag(varnish) >= 0, 10000);
+    PopUpMenus::pick(*inPopover, KRPopUpButton::AddItemTag);
+    ASSERT_TRUE(productPanel->isSheet());
+    EXPECT_EQ(productPanel->window()->parentWidget(), &editor);
+    EXPECT_TRUE(popover.isSuspended());
+    select(productPanel->productTableViewController(), varnish);
+    ASSERT_TRUE(close(productPanel));
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_EQ(inPopover->selectedTag(), varnish);
+    popover.closePopover();
+
     sql(QStringLiteral("DELETE FROM product WHERE name = 'Fluoride varnish';"
                        "DELETE FROM diagnosis WHERE name = 'Gingivitis'"));
 }

@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -395,6 +396,55 @@ TEST(ListViewsTest, ImageAndTextCellGeometry)
     EXPECT_TRUE(ImageAndTextCell::hitsImage(QPointF(14, 41), frame, true));
     EXPECT_FALSE(ImageAndTextCell::hitsImage(QPointF(14, 57), frame, true));
     EXPECT_FALSE(ImageAndTextCell::hitsImage(QPointF(14, 41), frame, false));
+}
+
+// A selected row's text beside the picture takes the selected text colour,
+// in the light palette and the dark one, as the plain text cell draws it.
+TEST(ListViewsTest, ImageAndTextCellDrawsASelectedRowsTextInTheSelectedColour)
+{
+    QTreeView view;
+    ImageAndTextCell cell;
+    QStandardItemModel model(1, 1);
+    QImage picture(16, 16, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    model.setData(model.index(0, 0), QStringLiteral("WWWWWWWW"));
+    model.setData(model.index(0, 0), picture, Qt::DecorationRole);
+    for (const QPalette &base : {view.palette(), darkPalette()}) {
+        QPalette palette = base;
+        palette.setColor(QPalette::Text, Qt::black);
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        palette.setColor(QPalette::Highlight, QColor(0, 0, 160));
+        for (const bool selected : {false, true}) {
+            QStyleOptionViewItem option;
+            option.initFrom(&view);
+            option.widget = &view;
+            option.palette = palette;
+            option.rect = QRect(0, 0, 200, 22);
+            option.state = QStyle::State_Enabled | QStyle::State_Active;
+            if (selected)
+                option.state |= QStyle::State_Selected;
+            QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            cell.paint(&painter, option, model.index(0, 0));
+            painter.end();
+            // The text's darkest and lightest pixels beside the picture.
+            int darkest = 255 * 3, lightest = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 40; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    const int sum = pixel.red() + pixel.green() + pixel.blue();
+                    darkest = std::min(darkest, sum);
+                    lightest = std::max(lightest, sum);
+                }
+            if (selected) {
+                EXPECT_GT(lightest, 600) << "white text on the selection";
+                EXPECT_GT(darkest, 100) << "no black text on the selection";
+            } else {
+                EXPECT_LT(darkest, 100) << "black text on the plain row";
+            }
+        }
+    }
 }
 
 // The rows draw their texts from layouts kept between paints; every cell
