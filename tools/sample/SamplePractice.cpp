@@ -2,8 +2,11 @@
 
 #include "SampleDocuments.h"
 #include "SampleNames.h"
+#include "SampleTemplates.h"
 
+#include "access/CorvanOfficeFileNodeResult.h"
 #include "access/CorvanPermissionResult.h"
+#include "access/CorvanPracticeDataResult.h"
 #include "access/CorvanQueries.h"
 #include "access/CorvanStaffResult.h"
 #include "blobs/BlobManager.h"
@@ -12,20 +15,26 @@
 #include "records/CorvanAppointment.h"
 #include "records/CorvanAppointmentRecall.h"
 #include "records/CorvanAppointmentTemplate.h"
+#include "records/CorvanBatch.h"
+#include "records/CorvanBatchInsuranceClaim.h"
+#include "records/CorvanInsuranceClaim.h"
+#include "records/CorvanInsuranceClaimCharge.h"
 #include "records/CorvanInsuranceCompany.h"
 #include "records/CorvanInsuranceCompanyPhone.h"
+#include "records/CorvanInsurancePolicy.h"
 #include "records/CorvanLocation.h"
 #include "records/CorvanLocationAddress.h"
 #include "records/CorvanLocationPhone.h"
 #include "records/CorvanMetablob.h"
+#include "records/CorvanOfficeFileNode.h"
 #include "records/CorvanPatientEvent.h"
 #include "records/CorvanPatientMedia.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPermission.h"
-#include "records/CorvanPerson.h"
 #include "records/CorvanPersonAddress.h"
 #include "records/CorvanPersonEmail.h"
 #include "records/CorvanPersonPhone.h"
+#include "records/CorvanPracticeData.h"
 #include "records/CorvanPriceList.h"
 #include "records/CorvanPriceListItem.h"
 #include "records/CorvanPriceListPackage.h"
@@ -37,6 +46,9 @@
 #include "records/CorvanReminder.h"
 #include "records/CorvanScheduleColumn.h"
 #include "records/CorvanScheduleColumnStaff.h"
+#include "records/CorvanScheduleTemplate.h"
+#include "records/CorvanShortcut.h"
+#include "records/CorvanShortcutGroup.h"
 #include "records/CorvanStaff.h"
 #include "records/CorvanStaffPermission.h"
 #include "results/CorvanCreateDatabaseUserResult.h"
@@ -46,6 +58,9 @@
 
 #include <QDateTime>
 
+#include <QSet>
+
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -74,6 +89,14 @@ enum : int {
     StatusMissed = 5,
     StatusCancelled = 7,
     SuperuserPermissionTag = 1,
+    RelationSelf = 1,
+    RelationSpouse = 2,
+    RelationChild = 3,
+    PolicyGroupHealthPlan = 5,
+    AnswerNo = 1,
+    AnswerYes = 2,
+    TaxNumberEIN = 2,
+    FileNodeType = 2,
 };
 
 constexpr int DayStart = 8 * 60;
@@ -118,17 +141,20 @@ struct ProductSeed
     const char *name;
     int type;
     int cents;
+    // What a claim bills the service as: the procedure and a diagnosis.
+    const char *procedureCode;
+    const char *diagnosisCode;
 };
 
 constexpr ProductSeed productSeeds[] = {
-    {"EX-01", "Periodic examination", ProductService, 6500},
-    {"SC-01", "Scaling, one unit", ProductService, 5400},
-    {"XR-02", "Bitewing radiographs, two films", ProductService, 4200},
-    {"RF-11", "Composite filling, one surface", ProductService, 14500},
-    {"CR-01", "Porcelain crown", ProductService, 98000},
-    {"CN-01", "Consultation", ProductService, 7500},
-    {"FL-01", "Fluoride treatment", ProductService, 2800},
-    {"TB-01", "Soft toothbrush", ProductGood, 600},
+    {"EX-01", "Periodic examination", ProductService, 6500, "D0120", "Z01.20"},
+    {"SC-01", "Scaling, one unit", ProductService, 5400, "D1110", "K05.10"},
+    {"XR-02", "Bitewing radiographs, two films", ProductService, 4200, "D0272", "Z01.20"},
+    {"RF-11", "Composite filling, one surface", ProductService, 14500, "D2391", "K02.52"},
+    {"CR-01", "Porcelain crown", ProductService, 98000, "D2740", "K02.53"},
+    {"CN-01", "Consultation", ProductService, 7500, "D9310", "K08.9"},
+    {"FL-01", "Fluoride treatment", ProductService, 2800, "D1206", "Z29.3"},
+    {"TB-01", "Soft toothbrush", ProductGood, 600, "", ""},
 };
 
 struct TemplateSeed
@@ -188,7 +214,8 @@ bool SamplePractice::fill(QString *error)
     bool filled = scope.isActive() || failed(scope.beginError().description());
     filled = filled && addLocations() && addStaff() && addSchedule() && addProducts() && addPatients()
              && addAppointments() && addRecalls() && addReminders() && addPriceLists()
-             && addInsuranceCompanies() && addQuotes() && addChartHistory();
+             && addInsuranceCompanies() && addInsurancePolicies() && addClaims() && addQuotes()
+             && addChartHistory() && addShortcuts() && addTemplates();
     QDError commitError;
     if (filled && !scope.commit(&commitError))
         filled = failed(QStringLiteral("the rows were not stored: %1").arg(commitError.description()));
@@ -362,6 +389,18 @@ bool SamplePractice::addSchedule()
             return failed(QStringLiteral("appointment template: %1").arg(error.description()));
         m_templates.append(Template {*stored->rowID, *kind.reason, seed.duration, seed.product});
     }
+    // The weekday hours the sample's days keep (day 1 is Sunday): open from
+    // eight to five on working days, with every column; closed at weekends,
+    // when no visit is booked either.
+    for (int day = 1; day <= 7; ++day) {
+        CorvanScheduleTemplate weekday;
+        weekday.dayOfWeek = day;
+        weekday.openTime = DayStart;
+        weekday.closeTime = DayEnd;
+        weekday.isClosed = day == 1 || day == 7;
+        if (!m_queries.insertRowForScheduleTemplate(weekday, &error))
+            return failed(QStringLiteral("weekday schedule: %1").arg(error.description()));
+    }
     return true;
 }
 
@@ -403,6 +442,7 @@ bool SamplePractice::addPatients()
             return failed(QStringLiteral("patient: %1").arg(error.description()));
         m_patientIDs.append(*stored->rowID);
         m_patientNames.append(name);
+        m_patientRows.append(*stored);
 
         CorvanPersonPhone phone;
         phone.personID = stored->rowID;
@@ -643,12 +683,247 @@ bool SamplePractice::addInsuranceCompanies()
             m_queries.insertRowForInsuranceCompany(company, &error);
         if (!stored)
             return failed(QStringLiteral("insurance company: %1").arg(error.description()));
+        m_companyIDs.append(*stored->rowID);
         CorvanInsuranceCompanyPhone phone;
         phone.insuranceCompanyID = stored->rowID;
         phone.type = PhoneWork;
         phone.number = QString::fromLatin1(seed.phone);
         if (!m_queries.insertRowForInsuranceCompanyPhone(phone, &error))
             return failed(QStringLiteral("insurance company phone: %1").arg(error.description()));
+    }
+    return true;
+}
+
+bool SamplePractice::addInsurancePolicies()
+{
+    // Most adults hold a dental plan through their work, a few a second one
+    // through a spouse's; a child is covered by an insured adult of the
+    // same family name where there is one.
+    struct PlanSeed
+    {
+        const char *name;
+        const char *prefix;
+    };
+    static constexpr PlanSeed plans[] = {
+        {"Dental Care Plus", "LAU"}, {"Group Dental 2000", "NMD"}, {"Family Benefits", "PHB"}};
+    static const char *const employers[] = {
+        "Hydro-Québec",       "Ville de Montréal",   "Université du Plateau", "Banque Laurentienne",
+        "Pharmacie St-Denis", "Commission scolaire", "Bombardier Transport",  "Self-employed",
+    };
+    QDError error;
+    SampleRandom &random = *m_random;
+    QHash<QString, int> insuredAdultByFamily;
+    for (int i = 0; i < m_patientRows.size(); ++i) {
+        const CorvanPerson &before = m_patientRows[i];
+        const QDate birth = before.dateOfBirth.value_or(m_options.today);
+        const bool adult = birth.addYears(18) <= m_options.today;
+        const QString family = before.nameLast.value_or(QString());
+        CorvanPerson after = before;
+        if (adult) {
+            if (!random.percent(55))
+                continue;
+            const int companyIndex = random.below(int(m_companyIDs.size()));
+            const auto addPolicy = [&](int company) -> std::optional<qint32> {
+                CorvanInsurancePolicy policy;
+                policy.companyID = m_companyIDs[company];
+                policy.guarantorID = before.rowID;
+                policy.policyName = QString::fromLatin1(plans[company].name);
+                policy.policyNumber = QStringLiteral("%1-%2")
+                                          .arg(QLatin1String(plans[company].prefix))
+                                          .arg(random.between(10000, 99999));
+                policy.guarantorNumber = QString::number(random.between(100000000, 999999999));
+                policy.employer = QString::fromUtf8(employers[random.below(int(std::size(employers)))]);
+                policy.expiryDate = m_options.today.addDays(random.between(30, 720));
+                const std::optional<CorvanInsurancePolicy> stored =
+                    m_queries.insertRowForInsurancePolicy(policy, &error);
+                if (!stored) {
+                    failed(QStringLiteral("insurance policy: %1").arg(error.description()));
+                    return std::nullopt;
+                }
+                return stored->rowID;
+            };
+            const std::optional<qint32> policyID = addPolicy(companyIndex);
+            if (!policyID)
+                return false;
+            after.guarantorID = before.rowID;
+            after.guarantorPolicyID = policyID;
+            after.guarantorPolicyType = PolicyGroupHealthPlan;
+            after.relationToGuarantor = RelationSelf;
+            after.signatureOnFile = m_options.today.addDays(-random.between(60, 1500));
+            if (random.percent(15)) {
+                const int otherCompany = (companyIndex + 1 + random.below(2)) % int(m_companyIDs.size());
+                const std::optional<qint32> otherPolicyID = addPolicy(otherCompany);
+                if (!otherPolicyID)
+                    return false;
+                // The other plan is the spouse's; the office files it under
+                // the patient, who is the only person it knows of.
+                after.otherGuarantorID = before.rowID;
+                after.otherGuarantorPolicyID = otherPolicyID;
+                after.otherGuarantorPolicyType = PolicyGroupHealthPlan;
+                after.relationToOtherGuarantor = RelationSpouse;
+            }
+            m_coverage.insert(*before.rowID, Coverage {*policyID, *before.rowID, companyIndex, RelationSelf});
+            insuredAdultByFamily.insert(family, i);
+        } else {
+            const auto parent = insuredAdultByFamily.constFind(family);
+            if (parent == insuredAdultByFamily.constEnd())
+                continue;
+            const CorvanPerson &holder = m_patientRows[*parent];
+            const Coverage coverage = m_coverage.value(*holder.rowID);
+            after.guarantorID = holder.rowID;
+            after.guarantorPolicyID = coverage.policyID;
+            after.guarantorPolicyType = PolicyGroupHealthPlan;
+            after.relationToGuarantor = RelationChild;
+            after.signatureOnFile = holder.signatureOnFile;
+            m_coverage.insert(*before.rowID, Coverage {coverage.policyID, *holder.rowID,
+                                                       coverage.companyIndex, RelationChild});
+        }
+        const std::optional<CorvanPerson> stored = m_queries.updateExistingPerson(before, after, &error);
+        if (!stored)
+            return failed(QStringLiteral("patient insurance: %1").arg(error.description()));
+        m_patientRows[i] = *stored;
+    }
+    return true;
+}
+
+bool SamplePractice::addClaims()
+{
+    // Claims of the visits of insured patients, one patient each, with the
+    // visit's services as charges: three in a batch sent to one insurer
+    // (paid, paid in part, awaiting payment), one in a batch not yet sent,
+    // and two new ones that can still be edited. The older visits go into
+    // the sent batch.
+    enum State { Paid, PaidInPart, Awaiting, Unsent, New };
+    static constexpr State states[] = {Paid, PaidInPart, Awaiting, Unsent, New, New};
+    QDError error;
+    SampleRandom &random = *m_random;
+
+    // The insured patients in the order of their first visit on the
+    // ledgers, each with the services of the last visit day (at most two).
+    QList<qint32> patients;
+    QHash<qint32, QList<Visit>> visitsOf;
+    QList<Visit> byDate = m_visits;
+    std::stable_sort(byDate.begin(), byDate.end(),
+                     [](const Visit &a, const Visit &b) { return a.date < b.date; });
+    for (const Visit &visit : byDate) {
+        if (!m_coverage.contains(visit.patientID) || visit.date > m_options.today.addDays(-1))
+            continue;
+        QList<Visit> &list = visitsOf[visit.patientID];
+        if (list.isEmpty())
+            patients.append(visit.patientID);
+        if (!list.isEmpty() && list.last().date != visit.date)
+            list.clear();
+        if (list.size() < 2)
+            list.append(visit);
+    }
+    if (patients.isEmpty())
+        return true;
+    QSet<qint32> used;
+    const int sentCompany = m_coverage.value(patients.first()).companyIndex;
+
+    // The sent batch went out some days ago with claims of visits before.
+    const QDate sentOn = m_options.today.addDays(-4);
+    std::optional<qint32> sentBatchID;
+    std::optional<qint32> unsentBatchID;
+    const auto batchFor = [&](State state) -> std::optional<qint32> {
+        std::optional<qint32> &batchID = state == Unsent ? unsentBatchID : sentBatchID;
+        if (batchID)
+            return batchID;
+        CorvanBatch batch;
+        if (state == Unsent) {
+            batch.comment = QStringLiteral("Claims of this week");
+        } else {
+            batch.comment = QStringLiteral("Claims of last week");
+            batch.companyID = m_companyIDs[sentCompany];
+            batch.dateSent = at(sentOn, 17 * 60 + 30);
+        }
+        const std::optional<CorvanBatch> stored = m_queries.insertRowForBatch(batch, &error);
+        if (!stored) {
+            failed(QStringLiteral("claim batch: %1").arg(error.description()));
+            return std::nullopt;
+        }
+        batchID = stored->rowID;
+        return batchID;
+    };
+
+    for (const State state : states) {
+        const bool sent = state == Paid || state == PaidInPart || state == Awaiting;
+        qint32 patientID = 0;
+        for (const qint32 candidate : std::as_const(patients))
+            if (!used.contains(candidate)
+                && (!sent
+                    || (m_coverage.value(candidate).companyIndex == sentCompany
+                        && visitsOf.value(candidate).last().date < sentOn))) {
+                patientID = candidate;
+                break;
+            }
+        if (!patientID)
+            continue;
+        used.insert(patientID);
+        const Coverage coverage = m_coverage.value(patientID);
+        const QList<Visit> &visits = visitsOf.value(patientID);
+
+        CorvanInsuranceClaim claim;
+        claim.patientID = patientID;
+        claim.doctorID = visits.first().doctorID;
+        claim.facilityID = m_locationIDs.first();
+        claim.guarantorID = coverage.guarantorID;
+        claim.guarantorPolicyID = coverage.policyID;
+        claim.guarantorPolicyType = PolicyGroupHealthPlan;
+        claim.relationToGuarantor = coverage.relation;
+        claim.acceptAssignment = AnswerYes;
+        claim.employmentAccident = AnswerNo;
+        claim.autoAccident = AnswerNo;
+        claim.otherAccident = AnswerNo;
+        claim.otherPlan = AnswerNo;
+        claim.outsideLab = AnswerNo;
+        claim.providerFederalTaxType = TaxNumberEIN;
+        claim.providerFederalTaxNumber = QStringLiteral("98-7654321");
+        claim.dateOfCondition = visits.first().date;
+        const std::optional<CorvanInsuranceClaim> storedClaim =
+            m_queries.insertRowForInsuranceClaim(claim, &error);
+        if (!storedClaim)
+            return failed(QStringLiteral("insurance claim: %1").arg(error.description()));
+
+        int row = 1;
+        for (const Visit &visit : visits) {
+            const ProductSeed &seed = productSeeds[visit.productIndex];
+            const int cents = m_products[visit.productIndex].cents;
+            CorvanInsuranceClaimCharge charge;
+            charge.insuranceClaimID = storedClaim->rowID;
+            charge.patientTransactionID = visit.transactionID;
+            charge.claimRow = row++;
+            charge.serviceStart = visit.date;
+            charge.serviceEnd = visit.date;
+            charge.servicePlace = QStringLiteral("11");
+            charge.interventionCode = QString::fromLatin1(seed.procedureCode);
+            charge.diagnosisCode1 = QString::fromLatin1(seed.diagnosisCode);
+            charge.charge = money(cents);
+            charge.daysUnits = 1;
+            charge.emg = AnswerNo;
+            charge.familyPlan = AnswerNo;
+            charge.amountPaid = money(0);
+            charge.adjustment = money(0);
+            // Payments are stored as negative amounts; the insurer pays 80 %
+            // of a charge paid in part and the office writes off nothing.
+            if (state == Paid || state == PaidInPart) {
+                const int paid = state == Paid ? cents : cents * 8 / 10;
+                charge.amountPaid = money(0) - money(paid);
+                charge.datePaid = sentOn.addDays(random.between(1, 4));
+            }
+            if (!m_queries.insertRowForInsuranceClaimCharge(charge, &error))
+                return failed(QStringLiteral("claim charge: %1").arg(error.description()));
+        }
+        if (state != New) {
+            const std::optional<qint32> batchID = batchFor(state);
+            if (!batchID)
+                return false;
+            CorvanBatchInsuranceClaim link;
+            link.batchID = batchID;
+            link.insuranceClaimID = storedClaim->rowID;
+            if (!m_queries.insertRowForBatchInsuranceClaim(link, &error))
+                return failed(QStringLiteral("batch claim: %1").arg(error.description()));
+        }
     }
     return true;
 }
@@ -670,8 +945,11 @@ bool SamplePractice::addLedger(qint32 patientID, const QDate &date, int minutes,
     charge.amount = money(product.cents);
     charge.tax1 = money(0);
     charge.tax2 = money(0);
-    if (!m_queries.insertRowForPatientTransaction(charge, &error))
+    const std::optional<CorvanPatientTransaction> storedCharge =
+        m_queries.insertRowForPatientTransaction(charge, &error);
+    if (!storedCharge)
         return failed(QStringLiteral("charge: %1").arg(error.description()));
+    m_visits.append(Visit {patientID, *storedCharge->rowID, date, kind.productIndex, doctor.rowID});
     int total = product.cents;
     if (random.percent(10)) {
         const Product &brush = m_products.last();
@@ -856,5 +1134,116 @@ bool SamplePractice::addPhotograph(qint32 patientID, const QDate &date)
     media.metablobID = metablobID;
     if (!m_queries.insertRowForPatientMedia(media, &error))
         return failed(QStringLiteral("patient media: %1").arg(error.description()));
+    return true;
+}
+
+bool SamplePractice::addShortcuts()
+{
+    // The phrases the office types every day: chart notes, front-desk
+    // notes, and one of no group.
+    struct ShortcutSeed
+    {
+        const char *group;
+        const char *label;
+        const char *text;
+    };
+    static constexpr ShortcutSeed seeds[] = {
+        {"Chart notes", "Anaesthesia",
+         "Local anaesthesia: one carpule of articaine 4% with epinephrine 1:100,000, infiltration. "
+         "No adverse reaction."},
+        {"Chart notes", "Hygiene",
+         "Scaling and polishing done. Oral hygiene instructions reviewed; interdental brushes recommended."},
+        {"Chart notes", "No change", "Medical history reviewed with the patient: no change."},
+        {"Chart notes", "Post-op",
+         "Post-operative instructions given: no hot drinks for two hours, soft food for the rest of the "
+         "day, call the office if the bleeding does not stop."},
+        {"Front desk", "Confirmed", "Appointment confirmed by phone."},
+        {"Front desk", "Message left", "Left a message asking the patient to call the office back."},
+        {nullptr, "Recall", "Recall in six months for an examination and a cleaning."},
+    };
+    QDError error;
+    QHash<QString, qint32> groups;
+    for (const ShortcutSeed &seed : seeds) {
+        CorvanShortcut shortcut;
+        if (seed.group) {
+            const QString label = QString::fromLatin1(seed.group);
+            if (!groups.contains(label)) {
+                CorvanShortcutGroup group;
+                group.label = label;
+                const std::optional<CorvanShortcutGroup> stored =
+                    m_queries.insertRowForShortcutGroup(group, &error);
+                if (!stored)
+                    return failed(QStringLiteral("shortcut group: %1").arg(error.description()));
+                groups.insert(label, *stored->rowID);
+            }
+            shortcut.groupID = groups.value(label);
+        }
+        shortcut.label = QString::fromLatin1(seed.label);
+        shortcut.textTemplate = QString::fromLatin1(seed.text);
+        if (!m_queries.insertRowForShortcut(shortcut, &error))
+            return failed(QStringLiteral("shortcut: %1").arg(error.description()));
+    }
+    return true;
+}
+
+bool SamplePractice::addTemplates()
+{
+    // The office's own templates, each in the folder of its kind, and the
+    // catalogue that lets this version merge them.
+    const QString practice = QString::fromUtf8(PracticeName);
+    const struct
+    {
+        const char *folder;
+        SampleTemplate file;
+    } files[] = {
+        {"$Person_Templates$", SamplePatientLetterRtf(practice)},
+        {"$Transaction_Templates$", SampleReceiptRtf(practice)},
+        {"$Invoice_Templates$", SampleStatementDocx(practice)},
+        {"$Quote_Templates$", SampleTreatmentPlanDocx(practice)},
+    };
+    QDError error;
+    const QDate made = m_options.today.addDays(-30);
+    for (const auto &entry : files) {
+        if (entry.file.data.isEmpty())
+            return failed(QStringLiteral("the template %1 was not written").arg(entry.file.fileName));
+        const std::optional<QDTypedQuery<CorvanOfficeFileNodeResult>::Rows> folders =
+            m_queries.typedOfficeFileSystemDirectoryNodeWithLabel(QString::fromLatin1(entry.folder))
+                .execute(&error);
+        const std::optional<CorvanOfficeFileNode> folder =
+            folders && !folders->isEmpty() ? folders->first()->officeFileNode() : std::nullopt;
+        if (!folder)
+            return failed(QStringLiteral("the folder %1 was not found").arg(QLatin1String(entry.folder)));
+        CorvanMetablob item;
+        item.eventDate = at(made, 9 * 60);
+        item.languageCode = QStringLiteral("en");
+        item.fileDataBlobID = uploadBlob(entry.file.data, entry.file.fileName, made);
+        if (!item.fileDataBlobID)
+            return false;
+        const std::optional<CorvanMetablob> storedItem = m_queries.insertRowForMetablob(item, &error);
+        if (!storedItem)
+            return failed(QStringLiteral("template media item: %1").arg(error.description()));
+        CorvanOfficeFileNode node;
+        node.nodeType = FileNodeType;
+        node.parentNodeID = folder->rowID;
+        node.metablobID = storedItem->rowID;
+        node.systemFlag = false;
+        if (!m_queries.insertRowForOfficeFileNode(node, &error))
+            return failed(QStringLiteral("template file: %1").arg(error.description()));
+    }
+
+    const std::optional<qint32> catalogueID = uploadBlob(
+        SampleTemplateCatalogue(m_options.applicationVersion), QStringLiteral("templates.plist"), made);
+    if (!catalogueID)
+        return false;
+    const std::optional<QDTypedQuery<CorvanPracticeDataResult>::Rows> practices =
+        m_queries.typedAllPracticeDataRows().execute(&error);
+    const std::optional<CorvanPracticeData> before =
+        practices && !practices->isEmpty() ? practices->first()->practiceData() : std::nullopt;
+    if (!before)
+        return failed(QStringLiteral("the practice record was not found"));
+    CorvanPracticeData after = *before;
+    after.templatesPlistBlobID = catalogueID;
+    if (!m_queries.updateExistingPracticeData(*before, after, &error))
+        return failed(QStringLiteral("template catalogue: %1").arg(error.description()));
     return true;
 }
