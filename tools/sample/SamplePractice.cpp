@@ -1021,8 +1021,11 @@ bool SamplePractice::addQuotes()
 bool SamplePractice::addChartHistory()
 {
     SampleRandom &random = *m_random;
+    const int documents = qMin(m_options.documents, int(m_patientIDs.size()));
     for (int i = 0; i < m_patientIDs.size(); ++i) {
-        const int notes = random.below(3);
+        // A chart that holds a letter and a photograph also holds notes of
+        // the visits they came from.
+        const int notes = i < documents ? 1 + random.below(2) : random.below(3);
         for (int n = 0; n < notes; ++n) {
             const QDate date = m_options.today.addDays(-random.between(1, 700));
             // One draw after the other: the order of arguments is not fixed.
@@ -1032,7 +1035,6 @@ bool SamplePractice::addChartHistory()
                 return false;
         }
     }
-    const int documents = qMin(m_options.documents, int(m_patientIDs.size()));
     for (int i = 0; i < documents; ++i) {
         const QDate date = m_options.today.addDays(-random.between(1, 200));
         if (!addLetter(m_patientIDs[i], m_patientNames[i], date, m_staff[i % 2])
