@@ -389,15 +389,17 @@ bool SamplePractice::addSchedule()
             return failed(QStringLiteral("appointment template: %1").arg(error.description()));
         m_templates.append(Template {*stored->rowID, *kind.reason, seed.duration, seed.product});
     }
-    // The weekday hours the sample's days keep (day 1 is Sunday): open from
-    // eight to five on working days, with every column; closed at weekends,
-    // when no visit is booked either.
+    // The weekday hours of the sample's day (day 1 is Sunday), with every
+    // column: open from eight to five on each day of the week, since the
+    // sample-data mode puts the day's visits on whichever day it runs, a
+    // Saturday or Sunday too, and a closed day full of visits would
+    // contradict itself.
     for (int day = 1; day <= 7; ++day) {
         CorvanScheduleTemplate weekday;
         weekday.dayOfWeek = day;
         weekday.openTime = DayStart;
         weekday.closeTime = DayEnd;
-        weekday.isClosed = day == 1 || day == 7;
+        weekday.isClosed = false;
         if (!m_queries.insertRowForScheduleTemplate(weekday, &error))
             return failed(QStringLiteral("weekday schedule: %1").arg(error.description()));
     }

@@ -138,19 +138,20 @@ QString patientBlock(const QString &prefix)
 
 SampleTemplate SamplePatientLetterRtf(const QString &practiceName)
 {
-    return {rtfDocument(practiceName,
-                        {"\\qr $:dateToday_long:$",
-                         "$:person_nameFirst:$ $:person_nameLast:$\\line $:person_address_street:$\\line "
-                         "$:person_address_city:$ $:person_address_state:$  $:person_address_postalCode:$",
-                         "Dear $:person_nameFirst:$ $:person_nameLast:$,",
-                         rtfText(QStringLiteral(
-                             "Thank you for choosing our office. This letter confirms the treatment we "
-                             "discussed at your last visit. Please call us if you have any question or "
-                             "wish to change your appointment.")),
-                         rtfText(QStringLiteral("Allergies on file: ")) + "$:person_allergies:$",
-                         rtfText(QStringLiteral("Kind regards,")) + "\\line\\line "
-                             + rtfText(QStringLiteral("The team of ")) + rtfText(practiceName)}),
-            QStringLiteral("Letter to the patient.rtf")};
+    return {
+        rtfDocument(practiceName,
+                    {"\\qr $:dateToday_long:$",
+                     "$:person_nameFirst:$ $:person_nameLast:$\\line $:person_address_street:$\\line "
+                     "$:person_address_city:$ $:person_address_state:$  $:person_address_postalCode:$",
+                     "Dear $:person_nameFirst:$ $:person_nameLast:$,",
+                     rtfText(QStringLiteral(
+                         "Thank you for choosing our office. This letter confirms the treatment we "
+                         "discussed at your last visit. Please call us if you have any question or "
+                         "wish to change your appointment.")),
+                     rtfText(QStringLiteral("Your dentist: ")) + "$:doctor_nameFirst:$ $:doctor_nameLast:$",
+                     rtfText(QStringLiteral("Kind regards,")) + "\\line\\line "
+                         + rtfText(QStringLiteral("The team of ")) + rtfText(practiceName)}),
+        QStringLiteral("Letter to the patient.rtf")};
 }
 
 SampleTemplate SampleReceiptRtf(const QString &practiceName)

@@ -352,13 +352,14 @@ TEST_F(SamplePracticeScreens, policiesWeekdayHoursAndShortcutsAreWhatTheirScreen
             << "policy of patient " << qPrintable(id) << " not in its guarantor's list";
     }
 
-    // Open eight to five on working days, closed at weekends (day 1 is
-    // Sunday); the sample's day (a Wednesday) keeps its visits in them.
+    // Open eight to five on every day of the week (the sample-data mode
+    // shows the day's visits on whichever day it runs), and the sample's
+    // day keeps its visits in those hours.
     for (int day = 1; day <= 7; ++day) {
         const auto rows = queries().typedScheduleTemplateRowsWithDayOfWeek(day).execute();
         ASSERT_TRUE(rows && rows->size() == 1 && rows->first()->scheduleTemplate()) << day;
         const CorvanScheduleTemplate weekday = *rows->first()->scheduleTemplate();
-        EXPECT_EQ(weekday.isClosed, day == 1 || day == 7) << day;
+        EXPECT_EQ(weekday.isClosed, false) << day;
         EXPECT_EQ(weekday.openTime, 480) << day;
         EXPECT_EQ(weekday.closeTime, 1020) << day;
     }
