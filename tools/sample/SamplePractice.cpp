@@ -20,6 +20,7 @@
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanInsuranceClaimCharge.h"
 #include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanInsuranceCompanyAddress.h"
 #include "records/CorvanInsuranceCompanyPhone.h"
 #include "records/CorvanInsurancePolicy.h"
 #include "records/CorvanLocation.h"
@@ -93,6 +94,10 @@ enum : int {
     RelationSpouse = 2,
     RelationChild = 3,
     PolicyGroupHealthPlan = 5,
+    MaritalSingle = 1,
+    MaritalMarried = 2,
+    Employed = 1,
+    FullTimeStudent = 2,
     AnswerNo = 1,
     AnswerYes = 2,
     TaxNumberEIN = 2,
@@ -127,13 +132,19 @@ struct StaffSeed
     const char *label;
     bool doctor;
     double red, green, blue;
+    // What a claim names the doctor by: tax numbers (from the ranges that
+    // are never issued) and the provider number.
+    const char *socialInsuranceNumber;
+    const char *npi;
 };
 
 constexpr StaffSeed staffSeeds[] = {
-    {"Amélie", "Fournier", "Dr Fournier", true, 0.27, 0.51, 0.71},
-    {"Kenji", "Watanabe", "Dr Watanabe", true, 0.36, 0.62, 0.36},
-    {"Sofía", "Ramírez", "Sofía", false, 0.80, 0.52, 0.25},
+    {"Amélie", "Fournier", "Dr Fournier", true, 0.27, 0.51, 0.71, "900-12-3456", "1234567893"},
+    {"Kenji", "Watanabe", "Dr Watanabe", true, 0.36, 0.62, 0.36, "900-65-4321", "1245319599"},
+    {"Sofía", "Ramírez", "Sofía", false, 0.80, 0.52, 0.25, nullptr, nullptr},
 };
+
+constexpr char OfficeTaxNumber[] = "98-7654321";
 
 struct ProductSeed
 {
@@ -275,15 +286,37 @@ bool SamplePractice::addStaff()
 {
     QDError error;
     const auto addMember = [&](const QString &first, const QString &last, const QString &label, bool doctor,
-                               double red, double green, double blue,
-                               const std::optional<QString> &userName) -> std::optional<Staff> {
+                               double red, double green, double blue, const std::optional<QString> &userName,
+                               const char *socialInsuranceNumber, const char *npi) -> std::optional<Staff> {
         CorvanPerson person;
         person.type = 0;
         person.nameFirst = first;
         person.nameLast = last;
+        if (socialInsuranceNumber) {
+            person.socialInsuranceNumber = QString::fromLatin1(socialInsuranceNumber);
+            person.eiNumber = QString::fromLatin1(OfficeTaxNumber);
+        }
         const std::optional<CorvanPerson> storedPerson = m_queries.insertRowForPerson(person, &error);
         if (!storedPerson)
             return std::nullopt;
+        if (doctor) {
+            // A doctor's claims give the office as the doctor's work address.
+            CorvanPersonAddress address;
+            address.personID = storedPerson->rowID;
+            address.type = AddressWork;
+            address.street = QStringLiteral("4520 rue Saint-Denis");
+            address.city = QStringLiteral("Montréal");
+            address.state = QStringLiteral("QC");
+            address.postalCode = QStringLiteral("H2J 2L3");
+            address.country = QStringLiteral("Canada");
+            CorvanPersonPhone phone;
+            phone.personID = storedPerson->rowID;
+            phone.type = PhoneWork;
+            phone.number = QStringLiteral("(514) 555-0100");
+            if (!m_queries.insertRowForPersonAddress(address, &error)
+                || !m_queries.insertRowForPersonPhone(phone, &error))
+                return std::nullopt;
+        }
         CorvanStaff staff;
         staff.rowID = storedPerson->rowID;
         staff.label = label;
@@ -293,6 +326,8 @@ bool SamplePractice::addStaff()
         staff.colorRed = component(red);
         staff.colorGreen = component(green);
         staff.colorBlue = component(blue);
+        if (npi)
+            staff.npi = QString::fromLatin1(npi);
         if (!m_queries.insertRowForStaff(staff, &error))
             return std::nullopt;
         return Staff {*storedPerson->rowID, label, first + QLatin1Char(' ') + last, doctor};
@@ -317,7 +352,7 @@ bool SamplePractice::addStaff()
     for (const StaffSeed &seed : staffSeeds) {
         const std::optional<Staff> member = addMember(
             QString::fromUtf8(seed.first), QString::fromUtf8(seed.last), QString::fromUtf8(seed.label),
-            seed.doctor, seed.red, seed.green, seed.blue, std::nullopt);
+            seed.doctor, seed.red, seed.green, seed.blue, std::nullopt, seed.socialInsuranceNumber, seed.npi);
         if (!member)
             return failed(QStringLiteral("staff: %1").arg(error.description()));
         m_staff.append(*member);
@@ -334,7 +369,7 @@ bool SamplePractice::addStaff()
                                error.isNull() ? QString() : QStringLiteral(": ") + error.description()));
     const std::optional<Staff> front =
         addMember(QStringLiteral("Camille"), QStringLiteral("Roy"), QStringLiteral("Camille"), false, 0.62,
-                  0.45, 0.78, m_options.sampleUserName);
+                  0.45, 0.78, m_options.sampleUserName, nullptr, nullptr);
     if (!front)
         return failed(QStringLiteral("sample staff member: %1").arg(error.description()));
     m_staff.append(*front);
@@ -670,11 +705,17 @@ bool SamplePractice::addInsuranceCompanies()
     {
         const char *name;
         const char *phone;
+        // Where claims go.
+        const char *street;
+        const char *city;
+        const char *state;
+        const char *postalCode;
     };
     static constexpr CompanySeed seeds[] = {
-        {"Assurances Laurentides", "(514) 555-0140"},
-        {"Northern Mutual Dental", "(416) 555-0175"},
-        {"Prairie Health Benefits", "(204) 555-0190"},
+        {"Assurances Laurentides", "(514) 555-0140", "1245 rue Sherbrooke Ouest", "Montréal", "QC",
+         "H3G 1G2"},
+        {"Northern Mutual Dental", "(416) 555-0175", "200 Bay Street", "Toronto", "ON", "M5J 2J2"},
+        {"Prairie Health Benefits", "(204) 555-0190", "360 Main Street", "Winnipeg", "MB", "R3C 3Z3"},
     };
     QDError error;
     for (const CompanySeed &seed : seeds) {
@@ -690,8 +731,17 @@ bool SamplePractice::addInsuranceCompanies()
         phone.insuranceCompanyID = stored->rowID;
         phone.type = PhoneWork;
         phone.number = QString::fromLatin1(seed.phone);
-        if (!m_queries.insertRowForInsuranceCompanyPhone(phone, &error))
-            return failed(QStringLiteral("insurance company phone: %1").arg(error.description()));
+        CorvanInsuranceCompanyAddress address;
+        address.insuranceCompanyID = stored->rowID;
+        address.type = AddressWork;
+        address.street = QString::fromUtf8(seed.street);
+        address.city = QString::fromUtf8(seed.city);
+        address.state = QString::fromLatin1(seed.state);
+        address.postalCode = QString::fromLatin1(seed.postalCode);
+        address.country = QStringLiteral("Canada");
+        if (!m_queries.insertRowForInsuranceCompanyPhone(phone, &error)
+            || !m_queries.insertRowForInsuranceCompanyAddress(address, &error))
+            return failed(QStringLiteral("insurance company details: %1").arg(error.description()));
     }
     return true;
 }
@@ -752,6 +802,8 @@ bool SamplePractice::addInsurancePolicies()
             after.guarantorPolicyType = PolicyGroupHealthPlan;
             after.relationToGuarantor = RelationSelf;
             after.signatureOnFile = m_options.today.addDays(-random.between(60, 1500));
+            after.maritalStatus = random.percent(55) ? MaritalMarried : MaritalSingle;
+            after.employmentStatus = Employed;
             if (random.percent(15)) {
                 const int otherCompany = (companyIndex + 1 + random.below(2)) % int(m_companyIDs.size());
                 const std::optional<qint32> otherPolicyID = addPolicy(otherCompany);
@@ -777,6 +829,8 @@ bool SamplePractice::addInsurancePolicies()
             after.guarantorPolicyType = PolicyGroupHealthPlan;
             after.relationToGuarantor = RelationChild;
             after.signatureOnFile = holder.signatureOnFile;
+            after.maritalStatus = MaritalSingle;
+            after.employmentStatus = FullTimeStudent;
             m_coverage.insert(*before.rowID, Coverage {coverage.policyID, *holder.rowID,
                                                        coverage.companyIndex, RelationChild});
         }
@@ -880,7 +934,7 @@ bool SamplePractice::addClaims()
         claim.otherPlan = AnswerNo;
         claim.outsideLab = AnswerNo;
         claim.providerFederalTaxType = TaxNumberEIN;
-        claim.providerFederalTaxNumber = QStringLiteral("98-7654321");
+        claim.providerFederalTaxNumber = QString::fromLatin1(OfficeTaxNumber);
         claim.dateOfCondition = visits.first().date;
         const std::optional<CorvanInsuranceClaim> storedClaim =
             m_queries.insertRowForInsuranceClaim(claim, &error);

@@ -6,6 +6,8 @@
 
 #include "QtTestWaits.h"
 #include "ScreenTest.h"
+#include "ScriptedAlertPresenter.h"
+#include "SharedServices.h"
 #include "TestDatabase.h"
 
 #include "access/CorvanInsurancePolicyResult.h"
@@ -17,6 +19,8 @@
 #include "documents/KRMailMergeManager.h"
 #include "documents/OfficeArchive.h"
 #include "documents/RtfText.h"
+#include "insurance/InsuranceSettingsPanelController.h"
+#include "insurance/PersonGuarantorViewController.h"
 #include "insurance/USInsuranceClaimTableViewController_DataObject.h"
 #include "officefiles/OfficeFileMenuItems.h"
 #include "officefiles/OfficeFilesTemplatesManager.h"
@@ -30,6 +34,8 @@
 #include "shell/CorvanVersions.h"
 #include "shell/PrintoutMergeContext.h"
 #include "support/QDError.h"
+#include "text/LocalizedStrings.h"
+#include "uicontrols/Globals.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -38,6 +44,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +328,46 @@ TEST_F(SamplePracticeScreens, claimsShowInTheClaimListsInEveryStateWithTheirBatc
                               "i.patient_id OR t.date::date <> c.service_start OR t.amount <> c.charge "
                               "OR c.service_start >= '2026-03-04'")),
         QStringLiteral("0"));
+}
+
+TEST_F(SamplePracticeScreens, theClaimedPatientsPassTheReadinessCheckOfANewClaim)
+{
+    // The patient's insurance settings sheet, as the claim entry opens it
+    // first: for each patient with a claim, nothing a claim needs is missing
+    // (doctor's numbers and office address, the patient's details, the
+    // guarantor's policy, insurer and address), so no alert stops it.
+    LocalizedStrings::sharedInstance()->setCurrentLanguageCode(QStringLiteral("en"));
+    followTestSource(source());
+    auto *panel = KRWindowController::sharedInstance<InsuranceSettingsPanelController>();
+    follow(panel);
+    follow(panel->window());
+    ScriptedAlertPresenter alerts;
+    QWidget parent;
+    parent.resize(700, 800);
+    parent.show();
+    const QStringList doctors =
+        scalar(QStringLiteral("SELECT string_agg(DISTINCT doctor_id::text, ' ') FROM insurance_claim"))
+            .split(QLatin1Char(' '));
+    CORVAN_TRY_VERIFY(std::all_of(doctors.cbegin(), doctors.cend(), [](const QString &id) {
+        return Globals::sharedInstance().staffWithRowID(id.toLongLong()).has_value();
+    }));
+    const QStringList patients =
+        scalar(QStringLiteral("SELECT string_agg(DISTINCT patient_id::text, ' ') FROM insurance_claim"))
+            .split(QLatin1Char(' '));
+    ASSERT_GE(patients.size(), 5);
+    for (const QString &id : patients) {
+        SCOPED_TRACE(qPrintable(id));
+        CorvanPerson patient;
+        patient.rowID = id.toInt();
+        InsuranceSettingsPanelController::runInsuranceSettingsSheet(&parent, patient);
+        PersonGuarantorViewController *view = panel->personGuarantorViewController();
+        CORVAN_TRY_VERIFY(view->editedPerson() && view->editedPerson()->rowID == patient.rowID);
+        const qsizetype before = alerts.alerts().size();
+        EXPECT_TRUE(view->verifyEditedLinkedDataIsValidForMakingInsuranceClaim());
+        EXPECT_EQ(alerts.alerts().size(), before)
+            << qPrintable(alerts.alerts().isEmpty() ? QString() : alerts.alerts().last().informativeText);
+        panel->closeWithCode(0);
+    }
 }
 
 TEST_F(SamplePracticeScreens, policiesWeekdayHoursAndShortcutsAreWhatTheirScreensRead)
