@@ -2,8 +2,11 @@
 
 #include "SampleDocuments.h"
 #include "SampleNames.h"
+#include "SampleTemplates.h"
 
+#include "access/CorvanOfficeFileNodeResult.h"
 #include "access/CorvanPermissionResult.h"
+#include "access/CorvanPracticeDataResult.h"
 #include "access/CorvanQueries.h"
 #include "access/CorvanStaffResult.h"
 #include "blobs/BlobManager.h"
@@ -12,20 +15,27 @@
 #include "records/CorvanAppointment.h"
 #include "records/CorvanAppointmentRecall.h"
 #include "records/CorvanAppointmentTemplate.h"
+#include "records/CorvanBatch.h"
+#include "records/CorvanBatchInsuranceClaim.h"
+#include "records/CorvanInsuranceClaim.h"
+#include "records/CorvanInsuranceClaimCharge.h"
 #include "records/CorvanInsuranceCompany.h"
+#include "records/CorvanInsuranceCompanyAddress.h"
 #include "records/CorvanInsuranceCompanyPhone.h"
+#include "records/CorvanInsurancePolicy.h"
 #include "records/CorvanLocation.h"
 #include "records/CorvanLocationAddress.h"
 #include "records/CorvanLocationPhone.h"
 #include "records/CorvanMetablob.h"
+#include "records/CorvanOfficeFileNode.h"
 #include "records/CorvanPatientEvent.h"
 #include "records/CorvanPatientMedia.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPermission.h"
-#include "records/CorvanPerson.h"
 #include "records/CorvanPersonAddress.h"
 #include "records/CorvanPersonEmail.h"
 #include "records/CorvanPersonPhone.h"
+#include "records/CorvanPracticeData.h"
 #include "records/CorvanPriceList.h"
 #include "records/CorvanPriceListItem.h"
 #include "records/CorvanPriceListPackage.h"
@@ -37,6 +47,9 @@
 #include "records/CorvanReminder.h"
 #include "records/CorvanScheduleColumn.h"
 #include "records/CorvanScheduleColumnStaff.h"
+#include "records/CorvanScheduleTemplate.h"
+#include "records/CorvanShortcut.h"
+#include "records/CorvanShortcutGroup.h"
 #include "records/CorvanStaff.h"
 #include "records/CorvanStaffPermission.h"
 #include "results/CorvanCreateDatabaseUserResult.h"
@@ -46,6 +59,9 @@
 
 #include <QDateTime>
 
+#include <QSet>
+
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -74,6 +90,18 @@ enum : int {
     StatusMissed = 5,
     StatusCancelled = 7,
     SuperuserPermissionTag = 1,
+    RelationSelf = 1,
+    RelationSpouse = 2,
+    RelationChild = 3,
+    PolicyGroupHealthPlan = 5,
+    MaritalSingle = 1,
+    MaritalMarried = 2,
+    Employed = 1,
+    FullTimeStudent = 2,
+    AnswerNo = 1,
+    AnswerYes = 2,
+    TaxNumberEIN = 2,
+    FileNodeType = 2,
 };
 
 constexpr int DayStart = 8 * 60;
@@ -104,13 +132,19 @@ struct StaffSeed
     const char *label;
     bool doctor;
     double red, green, blue;
+    // What a claim names the doctor by: tax numbers (from the ranges that
+    // are never issued) and the provider number.
+    const char *socialInsuranceNumber;
+    const char *npi;
 };
 
 constexpr StaffSeed staffSeeds[] = {
-    {"Amélie", "Fournier", "Dr Fournier", true, 0.27, 0.51, 0.71},
-    {"Kenji", "Watanabe", "Dr Watanabe", true, 0.36, 0.62, 0.36},
-    {"Sofía", "Ramírez", "Sofía", false, 0.80, 0.52, 0.25},
+    {"Amélie", "Fournier", "Dr Fournier", true, 0.27, 0.51, 0.71, "900-12-3456", "1234567893"},
+    {"Kenji", "Watanabe", "Dr Watanabe", true, 0.36, 0.62, 0.36, "900-65-4321", "1245319599"},
+    {"Sofía", "Ramírez", "Sofía", false, 0.80, 0.52, 0.25, nullptr, nullptr},
 };
+
+constexpr char OfficeTaxNumber[] = "98-7654321";
 
 struct ProductSeed
 {
@@ -118,17 +152,20 @@ struct ProductSeed
     const char *name;
     int type;
     int cents;
+    // What a claim bills the service as: the procedure and a diagnosis.
+    const char *procedureCode;
+    const char *diagnosisCode;
 };
 
 constexpr ProductSeed productSeeds[] = {
-    {"EX-01", "Periodic examination", ProductService, 6500},
-    {"SC-01", "Scaling, one unit", ProductService, 5400},
-    {"XR-02", "Bitewing radiographs, two films", ProductService, 4200},
-    {"RF-11", "Composite filling, one surface", ProductService, 14500},
-    {"CR-01", "Porcelain crown", ProductService, 98000},
-    {"CN-01", "Consultation", ProductService, 7500},
-    {"FL-01", "Fluoride treatment", ProductService, 2800},
-    {"TB-01", "Soft toothbrush", ProductGood, 600},
+    {"EX-01", "Periodic examination", ProductService, 6500, "D0120", "Z01.20"},
+    {"SC-01", "Scaling, one unit", ProductService, 5400, "D1110", "K05.10"},
+    {"XR-02", "Bitewing radiographs, two films", ProductService, 4200, "D0272", "Z01.20"},
+    {"RF-11", "Composite filling, one surface", ProductService, 14500, "D2391", "K02.52"},
+    {"CR-01", "Porcelain crown", ProductService, 98000, "D2740", "K02.53"},
+    {"CN-01", "Consultation", ProductService, 7500, "D9310", "K08.9"},
+    {"FL-01", "Fluoride treatment", ProductService, 2800, "D1206", "Z29.3"},
+    {"TB-01", "Soft toothbrush", ProductGood, 600, "", ""},
 };
 
 struct TemplateSeed
@@ -188,7 +225,8 @@ bool SamplePractice::fill(QString *error)
     bool filled = scope.isActive() || failed(scope.beginError().description());
     filled = filled && addLocations() && addStaff() && addSchedule() && addProducts() && addPatients()
              && addAppointments() && addRecalls() && addReminders() && addPriceLists()
-             && addInsuranceCompanies() && addQuotes() && addChartHistory();
+             && addInsuranceCompanies() && addInsurancePolicies() && addClaims() && addQuotes()
+             && addChartHistory() && addShortcuts() && addTemplates();
     QDError commitError;
     if (filled && !scope.commit(&commitError))
         filled = failed(QStringLiteral("the rows were not stored: %1").arg(commitError.description()));
@@ -248,15 +286,37 @@ bool SamplePractice::addStaff()
 {
     QDError error;
     const auto addMember = [&](const QString &first, const QString &last, const QString &label, bool doctor,
-                               double red, double green, double blue,
-                               const std::optional<QString> &userName) -> std::optional<Staff> {
+                               double red, double green, double blue, const std::optional<QString> &userName,
+                               const char *socialInsuranceNumber, const char *npi) -> std::optional<Staff> {
         CorvanPerson person;
         person.type = 0;
         person.nameFirst = first;
         person.nameLast = last;
+        if (socialInsuranceNumber) {
+            person.socialInsuranceNumber = QString::fromLatin1(socialInsuranceNumber);
+            person.eiNumber = QString::fromLatin1(OfficeTaxNumber);
+        }
         const std::optional<CorvanPerson> storedPerson = m_queries.insertRowForPerson(person, &error);
         if (!storedPerson)
             return std::nullopt;
+        if (doctor) {
+            // A doctor's claims give the office as the doctor's work address.
+            CorvanPersonAddress address;
+            address.personID = storedPerson->rowID;
+            address.type = AddressWork;
+            address.street = QStringLiteral("4520 rue Saint-Denis");
+            address.city = QStringLiteral("Montréal");
+            address.state = QStringLiteral("QC");
+            address.postalCode = QStringLiteral("H2J 2L3");
+            address.country = QStringLiteral("Canada");
+            CorvanPersonPhone phone;
+            phone.personID = storedPerson->rowID;
+            phone.type = PhoneWork;
+            phone.number = QStringLiteral("(514) 555-0100");
+            if (!m_queries.insertRowForPersonAddress(address, &error)
+                || !m_queries.insertRowForPersonPhone(phone, &error))
+                return std::nullopt;
+        }
         CorvanStaff staff;
         staff.rowID = storedPerson->rowID;
         staff.label = label;
@@ -266,6 +326,8 @@ bool SamplePractice::addStaff()
         staff.colorRed = component(red);
         staff.colorGreen = component(green);
         staff.colorBlue = component(blue);
+        if (npi)
+            staff.npi = QString::fromLatin1(npi);
         if (!m_queries.insertRowForStaff(staff, &error))
             return std::nullopt;
         return Staff {*storedPerson->rowID, label, first + QLatin1Char(' ') + last, doctor};
@@ -290,7 +352,7 @@ bool SamplePractice::addStaff()
     for (const StaffSeed &seed : staffSeeds) {
         const std::optional<Staff> member = addMember(
             QString::fromUtf8(seed.first), QString::fromUtf8(seed.last), QString::fromUtf8(seed.label),
-            seed.doctor, seed.red, seed.green, seed.blue, std::nullopt);
+            seed.doctor, seed.red, seed.green, seed.blue, std::nullopt, seed.socialInsuranceNumber, seed.npi);
         if (!member)
             return failed(QStringLiteral("staff: %1").arg(error.description()));
         m_staff.append(*member);
@@ -307,7 +369,7 @@ bool SamplePractice::addStaff()
                                error.isNull() ? QString() : QStringLiteral(": ") + error.description()));
     const std::optional<Staff> front =
         addMember(QStringLiteral("Camille"), QStringLiteral("Roy"), QStringLiteral("Camille"), false, 0.62,
-                  0.45, 0.78, m_options.sampleUserName);
+                  0.45, 0.78, m_options.sampleUserName, nullptr, nullptr);
     if (!front)
         return failed(QStringLiteral("sample staff member: %1").arg(error.description()));
     m_staff.append(*front);
@@ -362,6 +424,20 @@ bool SamplePractice::addSchedule()
             return failed(QStringLiteral("appointment template: %1").arg(error.description()));
         m_templates.append(Template {*stored->rowID, *kind.reason, seed.duration, seed.product});
     }
+    // The weekday hours of the sample's day (day 1 is Sunday), with every
+    // column: open from eight to five on each day of the week, since the
+    // sample-data mode puts the day's visits on whichever day it runs, a
+    // Saturday or Sunday too, and a closed day full of visits would
+    // contradict itself.
+    for (int day = 1; day <= 7; ++day) {
+        CorvanScheduleTemplate weekday;
+        weekday.dayOfWeek = day;
+        weekday.openTime = DayStart;
+        weekday.closeTime = DayEnd;
+        weekday.isClosed = false;
+        if (!m_queries.insertRowForScheduleTemplate(weekday, &error))
+            return failed(QStringLiteral("weekday schedule: %1").arg(error.description()));
+    }
     return true;
 }
 
@@ -403,6 +479,7 @@ bool SamplePractice::addPatients()
             return failed(QStringLiteral("patient: %1").arg(error.description()));
         m_patientIDs.append(*stored->rowID);
         m_patientNames.append(name);
+        m_patientRows.append(*stored);
 
         CorvanPersonPhone phone;
         phone.personID = stored->rowID;
@@ -628,11 +705,17 @@ bool SamplePractice::addInsuranceCompanies()
     {
         const char *name;
         const char *phone;
+        // Where claims go.
+        const char *street;
+        const char *city;
+        const char *state;
+        const char *postalCode;
     };
     static constexpr CompanySeed seeds[] = {
-        {"Assurances Laurentides", "(514) 555-0140"},
-        {"Northern Mutual Dental", "(416) 555-0175"},
-        {"Prairie Health Benefits", "(204) 555-0190"},
+        {"Assurances Laurentides", "(514) 555-0140", "1245 rue Sherbrooke Ouest", "Montréal", "QC",
+         "H3G 1G2"},
+        {"Northern Mutual Dental", "(416) 555-0175", "200 Bay Street", "Toronto", "ON", "M5J 2J2"},
+        {"Prairie Health Benefits", "(204) 555-0190", "360 Main Street", "Winnipeg", "MB", "R3C 3Z3"},
     };
     QDError error;
     for (const CompanySeed &seed : seeds) {
@@ -643,12 +726,260 @@ bool SamplePractice::addInsuranceCompanies()
             m_queries.insertRowForInsuranceCompany(company, &error);
         if (!stored)
             return failed(QStringLiteral("insurance company: %1").arg(error.description()));
+        m_companyIDs.append(*stored->rowID);
         CorvanInsuranceCompanyPhone phone;
         phone.insuranceCompanyID = stored->rowID;
         phone.type = PhoneWork;
         phone.number = QString::fromLatin1(seed.phone);
-        if (!m_queries.insertRowForInsuranceCompanyPhone(phone, &error))
-            return failed(QStringLiteral("insurance company phone: %1").arg(error.description()));
+        CorvanInsuranceCompanyAddress address;
+        address.insuranceCompanyID = stored->rowID;
+        address.type = AddressWork;
+        address.street = QString::fromUtf8(seed.street);
+        address.city = QString::fromUtf8(seed.city);
+        address.state = QString::fromLatin1(seed.state);
+        address.postalCode = QString::fromLatin1(seed.postalCode);
+        address.country = QStringLiteral("Canada");
+        if (!m_queries.insertRowForInsuranceCompanyPhone(phone, &error)
+            || !m_queries.insertRowForInsuranceCompanyAddress(address, &error))
+            return failed(QStringLiteral("insurance company details: %1").arg(error.description()));
+    }
+    return true;
+}
+
+bool SamplePractice::addInsurancePolicies()
+{
+    // Most adults hold a dental plan through their work, a few a second one
+    // through a spouse's; a child is covered by an insured adult of the
+    // same family name where there is one.
+    struct PlanSeed
+    {
+        const char *name;
+        const char *prefix;
+    };
+    static constexpr PlanSeed plans[] = {
+        {"Dental Care Plus", "LAU"}, {"Group Dental 2000", "NMD"}, {"Family Benefits", "PHB"}};
+    static const char *const employers[] = {
+        "Hydro-Québec",       "Ville de Montréal",   "Université du Plateau", "Banque Laurentienne",
+        "Pharmacie St-Denis", "Commission scolaire", "Bombardier Transport",  "Self-employed",
+    };
+    QDError error;
+    SampleRandom &random = *m_random;
+    QHash<QString, int> insuredAdultByFamily;
+    for (int i = 0; i < m_patientRows.size(); ++i) {
+        const CorvanPerson &before = m_patientRows[i];
+        const QDate birth = before.dateOfBirth.value_or(m_options.today);
+        const bool adult = birth.addYears(18) <= m_options.today;
+        const QString family = before.nameLast.value_or(QString());
+        CorvanPerson after = before;
+        if (adult) {
+            if (!random.percent(55))
+                continue;
+            const int companyIndex = random.below(int(m_companyIDs.size()));
+            const auto addPolicy = [&](int company) -> std::optional<qint32> {
+                CorvanInsurancePolicy policy;
+                policy.companyID = m_companyIDs[company];
+                policy.guarantorID = before.rowID;
+                policy.policyName = QString::fromLatin1(plans[company].name);
+                policy.policyNumber = QStringLiteral("%1-%2")
+                                          .arg(QLatin1String(plans[company].prefix))
+                                          .arg(random.between(10000, 99999));
+                policy.guarantorNumber = QString::number(random.between(100000000, 999999999));
+                policy.employer = QString::fromUtf8(employers[random.below(int(std::size(employers)))]);
+                policy.expiryDate = m_options.today.addDays(random.between(30, 720));
+                const std::optional<CorvanInsurancePolicy> stored =
+                    m_queries.insertRowForInsurancePolicy(policy, &error);
+                if (!stored) {
+                    failed(QStringLiteral("insurance policy: %1").arg(error.description()));
+                    return std::nullopt;
+                }
+                return stored->rowID;
+            };
+            const std::optional<qint32> policyID = addPolicy(companyIndex);
+            if (!policyID)
+                return false;
+            after.guarantorID = before.rowID;
+            after.guarantorPolicyID = policyID;
+            after.guarantorPolicyType = PolicyGroupHealthPlan;
+            after.relationToGuarantor = RelationSelf;
+            after.signatureOnFile = m_options.today.addDays(-random.between(60, 1500));
+            after.maritalStatus = random.percent(55) ? MaritalMarried : MaritalSingle;
+            after.employmentStatus = Employed;
+            if (random.percent(15)) {
+                const int otherCompany = (companyIndex + 1 + random.below(2)) % int(m_companyIDs.size());
+                const std::optional<qint32> otherPolicyID = addPolicy(otherCompany);
+                if (!otherPolicyID)
+                    return false;
+                // The other plan is the spouse's; the office files it under
+                // the patient, who is the only person it knows of.
+                after.otherGuarantorID = before.rowID;
+                after.otherGuarantorPolicyID = otherPolicyID;
+                after.otherGuarantorPolicyType = PolicyGroupHealthPlan;
+                after.relationToOtherGuarantor = RelationSpouse;
+            }
+            m_coverage.insert(*before.rowID, Coverage {*policyID, *before.rowID, companyIndex, RelationSelf});
+            insuredAdultByFamily.insert(family, i);
+        } else {
+            const auto parent = insuredAdultByFamily.constFind(family);
+            if (parent == insuredAdultByFamily.constEnd())
+                continue;
+            const CorvanPerson &holder = m_patientRows[*parent];
+            const Coverage coverage = m_coverage.value(*holder.rowID);
+            after.guarantorID = holder.rowID;
+            after.guarantorPolicyID = coverage.policyID;
+            after.guarantorPolicyType = PolicyGroupHealthPlan;
+            after.relationToGuarantor = RelationChild;
+            after.signatureOnFile = holder.signatureOnFile;
+            after.maritalStatus = MaritalSingle;
+            after.employmentStatus = FullTimeStudent;
+            m_coverage.insert(*before.rowID, Coverage {coverage.policyID, *holder.rowID,
+                                                       coverage.companyIndex, RelationChild});
+        }
+        const std::optional<CorvanPerson> stored = m_queries.updateExistingPerson(before, after, &error);
+        if (!stored)
+            return failed(QStringLiteral("patient insurance: %1").arg(error.description()));
+        m_patientRows[i] = *stored;
+    }
+    return true;
+}
+
+bool SamplePractice::addClaims()
+{
+    // Claims of the visits of insured patients, one patient each, with the
+    // visit's services as charges: three in a batch sent to one insurer
+    // (paid, paid in part, awaiting payment), one in a batch not yet sent,
+    // and two new ones that can still be edited. The older visits go into
+    // the sent batch.
+    enum State { Paid, PaidInPart, Awaiting, Unsent, New };
+    static constexpr State states[] = {Paid, PaidInPart, Awaiting, Unsent, New, New};
+    QDError error;
+    SampleRandom &random = *m_random;
+
+    // The insured patients in the order of their first visit on the
+    // ledgers, each with the services of the last visit day (at most two).
+    QList<qint32> patients;
+    QHash<qint32, QList<Visit>> visitsOf;
+    QList<Visit> byDate = m_visits;
+    std::stable_sort(byDate.begin(), byDate.end(),
+                     [](const Visit &a, const Visit &b) { return a.date < b.date; });
+    for (const Visit &visit : byDate) {
+        if (!m_coverage.contains(visit.patientID) || visit.date > m_options.today.addDays(-1))
+            continue;
+        QList<Visit> &list = visitsOf[visit.patientID];
+        if (list.isEmpty())
+            patients.append(visit.patientID);
+        if (!list.isEmpty() && list.last().date != visit.date)
+            list.clear();
+        if (list.size() < 2)
+            list.append(visit);
+    }
+    if (patients.isEmpty())
+        return true;
+    QSet<qint32> used;
+    const int sentCompany = m_coverage.value(patients.first()).companyIndex;
+
+    // The sent batch went out some days ago with claims of visits before.
+    const QDate sentOn = m_options.today.addDays(-4);
+    std::optional<qint32> sentBatchID;
+    std::optional<qint32> unsentBatchID;
+    const auto batchFor = [&](State state) -> std::optional<qint32> {
+        std::optional<qint32> &batchID = state == Unsent ? unsentBatchID : sentBatchID;
+        if (batchID)
+            return batchID;
+        CorvanBatch batch;
+        if (state == Unsent) {
+            batch.comment = QStringLiteral("Claims of this week");
+        } else {
+            batch.comment = QStringLiteral("Claims of last week");
+            batch.companyID = m_companyIDs[sentCompany];
+            batch.dateSent = at(sentOn, 17 * 60 + 30);
+        }
+        const std::optional<CorvanBatch> stored = m_queries.insertRowForBatch(batch, &error);
+        if (!stored) {
+            failed(QStringLiteral("claim batch: %1").arg(error.description()));
+            return std::nullopt;
+        }
+        batchID = stored->rowID;
+        return batchID;
+    };
+
+    for (const State state : states) {
+        const bool sent = state == Paid || state == PaidInPart || state == Awaiting;
+        qint32 patientID = 0;
+        for (const qint32 candidate : std::as_const(patients))
+            if (!used.contains(candidate)
+                && (!sent
+                    || (m_coverage.value(candidate).companyIndex == sentCompany
+                        && visitsOf.value(candidate).last().date < sentOn))) {
+                patientID = candidate;
+                break;
+            }
+        if (!patientID)
+            continue;
+        used.insert(patientID);
+        const Coverage coverage = m_coverage.value(patientID);
+        const QList<Visit> &visits = visitsOf.value(patientID);
+
+        CorvanInsuranceClaim claim;
+        claim.patientID = patientID;
+        claim.doctorID = visits.first().doctorID;
+        claim.facilityID = m_locationIDs.first();
+        claim.guarantorID = coverage.guarantorID;
+        claim.guarantorPolicyID = coverage.policyID;
+        claim.guarantorPolicyType = PolicyGroupHealthPlan;
+        claim.relationToGuarantor = coverage.relation;
+        claim.acceptAssignment = AnswerYes;
+        claim.employmentAccident = AnswerNo;
+        claim.autoAccident = AnswerNo;
+        claim.otherAccident = AnswerNo;
+        claim.otherPlan = AnswerNo;
+        claim.outsideLab = AnswerNo;
+        claim.providerFederalTaxType = TaxNumberEIN;
+        claim.providerFederalTaxNumber = QString::fromLatin1(OfficeTaxNumber);
+        claim.dateOfCondition = visits.first().date;
+        const std::optional<CorvanInsuranceClaim> storedClaim =
+            m_queries.insertRowForInsuranceClaim(claim, &error);
+        if (!storedClaim)
+            return failed(QStringLiteral("insurance claim: %1").arg(error.description()));
+
+        int row = 1;
+        for (const Visit &visit : visits) {
+            const ProductSeed &seed = productSeeds[visit.productIndex];
+            const int cents = m_products[visit.productIndex].cents;
+            CorvanInsuranceClaimCharge charge;
+            charge.insuranceClaimID = storedClaim->rowID;
+            charge.patientTransactionID = visit.transactionID;
+            charge.claimRow = row++;
+            charge.serviceStart = visit.date;
+            charge.serviceEnd = visit.date;
+            charge.servicePlace = QStringLiteral("11");
+            charge.interventionCode = QString::fromLatin1(seed.procedureCode);
+            charge.diagnosisCode1 = QString::fromLatin1(seed.diagnosisCode);
+            charge.charge = money(cents);
+            charge.daysUnits = 1;
+            charge.emg = AnswerNo;
+            charge.familyPlan = AnswerNo;
+            charge.amountPaid = money(0);
+            charge.adjustment = money(0);
+            // Payments are stored as negative amounts; the insurer pays 80 %
+            // of a charge paid in part and the office writes off nothing.
+            if (state == Paid || state == PaidInPart) {
+                const int paid = state == Paid ? cents : cents * 8 / 10;
+                charge.amountPaid = money(0) - money(paid);
+                charge.datePaid = sentOn.addDays(random.between(1, 4));
+            }
+            if (!m_queries.insertRowForInsuranceClaimCharge(charge, &error))
+                return failed(QStringLiteral("claim charge: %1").arg(error.description()));
+        }
+        if (state != New) {
+            const std::optional<qint32> batchID = batchFor(state);
+            if (!batchID)
+                return false;
+            CorvanBatchInsuranceClaim link;
+            link.batchID = batchID;
+            link.insuranceClaimID = storedClaim->rowID;
+            if (!m_queries.insertRowForBatchInsuranceClaim(link, &error))
+                return failed(QStringLiteral("batch claim: %1").arg(error.description()));
+        }
     }
     return true;
 }
@@ -670,8 +1001,11 @@ bool SamplePractice::addLedger(qint32 patientID, const QDate &date, int minutes,
     charge.amount = money(product.cents);
     charge.tax1 = money(0);
     charge.tax2 = money(0);
-    if (!m_queries.insertRowForPatientTransaction(charge, &error))
+    const std::optional<CorvanPatientTransaction> storedCharge =
+        m_queries.insertRowForPatientTransaction(charge, &error);
+    if (!storedCharge)
         return failed(QStringLiteral("charge: %1").arg(error.description()));
+    m_visits.append(Visit {patientID, *storedCharge->rowID, date, kind.productIndex, doctor.rowID});
     int total = product.cents;
     if (random.percent(10)) {
         const Product &brush = m_products.last();
@@ -743,8 +1077,11 @@ bool SamplePractice::addQuotes()
 bool SamplePractice::addChartHistory()
 {
     SampleRandom &random = *m_random;
+    const int documents = qMin(m_options.documents, int(m_patientIDs.size()));
     for (int i = 0; i < m_patientIDs.size(); ++i) {
-        const int notes = random.below(3);
+        // A chart that holds a letter and a photograph also holds notes of
+        // the visits they came from.
+        const int notes = i < documents ? 1 + random.below(2) : random.below(3);
         for (int n = 0; n < notes; ++n) {
             const QDate date = m_options.today.addDays(-random.between(1, 700));
             // One draw after the other: the order of arguments is not fixed.
@@ -754,7 +1091,6 @@ bool SamplePractice::addChartHistory()
                 return false;
         }
     }
-    const int documents = qMin(m_options.documents, int(m_patientIDs.size()));
     for (int i = 0; i < documents; ++i) {
         const QDate date = m_options.today.addDays(-random.between(1, 200));
         if (!addLetter(m_patientIDs[i], m_patientNames[i], date, m_staff[i % 2])
@@ -856,5 +1192,116 @@ bool SamplePractice::addPhotograph(qint32 patientID, const QDate &date)
     media.metablobID = metablobID;
     if (!m_queries.insertRowForPatientMedia(media, &error))
         return failed(QStringLiteral("patient media: %1").arg(error.description()));
+    return true;
+}
+
+bool SamplePractice::addShortcuts()
+{
+    // The phrases the office types every day: chart notes, front-desk
+    // notes, and one of no group.
+    struct ShortcutSeed
+    {
+        const char *group;
+        const char *label;
+        const char *text;
+    };
+    static constexpr ShortcutSeed seeds[] = {
+        {"Chart notes", "Anaesthesia",
+         "Local anaesthesia: one carpule of articaine 4% with epinephrine 1:100,000, infiltration. "
+         "No adverse reaction."},
+        {"Chart notes", "Hygiene",
+         "Scaling and polishing done. Oral hygiene instructions reviewed; interdental brushes recommended."},
+        {"Chart notes", "No change", "Medical history reviewed with the patient: no change."},
+        {"Chart notes", "Post-op",
+         "Post-operative instructions given: no hot drinks for two hours, soft food for the rest of the "
+         "day, call the office if the bleeding does not stop."},
+        {"Front desk", "Confirmed", "Appointment confirmed by phone."},
+        {"Front desk", "Message left", "Left a message asking the patient to call the office back."},
+        {nullptr, "Recall", "Recall in six months for an examination and a cleaning."},
+    };
+    QDError error;
+    QHash<QString, qint32> groups;
+    for (const ShortcutSeed &seed : seeds) {
+        CorvanShortcut shortcut;
+        if (seed.group) {
+            const QString label = QString::fromLatin1(seed.group);
+            if (!groups.contains(label)) {
+                CorvanShortcutGroup group;
+                group.label = label;
+                const std::optional<CorvanShortcutGroup> stored =
+                    m_queries.insertRowForShortcutGroup(group, &error);
+                if (!stored)
+                    return failed(QStringLiteral("shortcut group: %1").arg(error.description()));
+                groups.insert(label, *stored->rowID);
+            }
+            shortcut.groupID = groups.value(label);
+        }
+        shortcut.label = QString::fromLatin1(seed.label);
+        shortcut.textTemplate = QString::fromLatin1(seed.text);
+        if (!m_queries.insertRowForShortcut(shortcut, &error))
+            return failed(QStringLiteral("shortcut: %1").arg(error.description()));
+    }
+    return true;
+}
+
+bool SamplePractice::addTemplates()
+{
+    // The office's own templates, each in the folder of its kind, and the
+    // catalogue that lets this version merge them.
+    const QString practice = QString::fromUtf8(PracticeName);
+    const struct
+    {
+        const char *folder;
+        SampleTemplate file;
+    } files[] = {
+        {"$Person_Templates$", SamplePatientLetterRtf(practice)},
+        {"$Transaction_Templates$", SampleReceiptRtf(practice)},
+        {"$Invoice_Templates$", SampleStatementDocx(practice)},
+        {"$Quote_Templates$", SampleTreatmentPlanDocx(practice)},
+    };
+    QDError error;
+    const QDate made = m_options.today.addDays(-30);
+    for (const auto &entry : files) {
+        if (entry.file.data.isEmpty())
+            return failed(QStringLiteral("the template %1 was not written").arg(entry.file.fileName));
+        const std::optional<QDTypedQuery<CorvanOfficeFileNodeResult>::Rows> folders =
+            m_queries.typedOfficeFileSystemDirectoryNodeWithLabel(QString::fromLatin1(entry.folder))
+                .execute(&error);
+        const std::optional<CorvanOfficeFileNode> folder =
+            folders && !folders->isEmpty() ? folders->first()->officeFileNode() : std::nullopt;
+        if (!folder)
+            return failed(QStringLiteral("the folder %1 was not found").arg(QLatin1String(entry.folder)));
+        CorvanMetablob item;
+        item.eventDate = at(made, 9 * 60);
+        item.languageCode = QStringLiteral("en");
+        item.fileDataBlobID = uploadBlob(entry.file.data, entry.file.fileName, made);
+        if (!item.fileDataBlobID)
+            return false;
+        const std::optional<CorvanMetablob> storedItem = m_queries.insertRowForMetablob(item, &error);
+        if (!storedItem)
+            return failed(QStringLiteral("template media item: %1").arg(error.description()));
+        CorvanOfficeFileNode node;
+        node.nodeType = FileNodeType;
+        node.parentNodeID = folder->rowID;
+        node.metablobID = storedItem->rowID;
+        node.systemFlag = false;
+        if (!m_queries.insertRowForOfficeFileNode(node, &error))
+            return failed(QStringLiteral("template file: %1").arg(error.description()));
+    }
+
+    const std::optional<qint32> catalogueID = uploadBlob(
+        SampleTemplateCatalogue(m_options.applicationVersion), QStringLiteral("templates.plist"), made);
+    if (!catalogueID)
+        return false;
+    const std::optional<QDTypedQuery<CorvanPracticeDataResult>::Rows> practices =
+        m_queries.typedAllPracticeDataRows().execute(&error);
+    const std::optional<CorvanPracticeData> before =
+        practices && !practices->isEmpty() ? practices->first()->practiceData() : std::nullopt;
+    if (!before)
+        return failed(QStringLiteral("the practice record was not found"));
+    CorvanPracticeData after = *before;
+    after.templatesPlistBlobID = catalogueID;
+    if (!m_queries.updateExistingPracticeData(*before, after, &error))
+        return failed(QStringLiteral("template catalogue: %1").arg(error.description()));
     return true;
 }

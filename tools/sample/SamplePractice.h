@@ -1,6 +1,9 @@
 #pragma once
 
+#include "records/CorvanPerson.h"
+
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -24,19 +27,24 @@ struct SamplePracticeOptions
     int documents = 12;
     std::uint64_t seed = 1;
     QDate today;
+    // The program version the template catalogue is current for.
+    QString applicationVersion;
     // The staff member the sample-data mode logs in as.
     QString sampleUserName;
     QString samplePassword;
 };
 
 // Fills an empty practice database with a plausible practice: staff and
-// locations, schedule columns, appointment templates, products, price lists
-// and a package, insurance companies, patients with phones, addresses and
-// e-mail addresses, one day of appointments per chair on `today` (the
-// sample-data mode moves every appointment to the day it runs), the ledgers
-// of the visits that took place on it and on the days before, recalls,
-// reminders, quotes, and chart history (typed notes, letters as PDF pages,
-// photographs). The same seed and day give the same practice.
+// locations, schedule columns with the weekday hours, appointment templates,
+// products, price lists and a package, insurance companies, patients with
+// phones, addresses and e-mail addresses, insurance policies for a good share
+// of them, one day of appointments per chair on `today` (the sample-data mode
+// moves every appointment to the day it runs), the ledgers of the visits
+// that took place on it and on the days before, insurance claims of some of
+// those visits (in batches sent and not yet sent, paid and unpaid, and new),
+// recalls, reminders, quotes, chart history (typed notes, letters as PDF
+// pages, photographs), text shortcuts, and the office's own printout
+// templates. The same seed and day give the same practice.
 //
 // Everything goes through the data layer's row access and named queries;
 // the rows are written in one transaction of the main session, the blobs
@@ -78,6 +86,24 @@ private:
         qint32 rowID = 0;
         int staffIndex = 0;
     };
+    // The service charge of a visit on a ledger, which a claim may bill.
+    struct Visit
+    {
+        qint32 patientID = 0;
+        qint32 transactionID = 0;
+        QDate date;
+        int productIndex = 0;
+        qint32 doctorID = 0;
+    };
+    // A patient's primary policy, of which the patient is the holder or a
+    // dependant.
+    struct Coverage
+    {
+        qint32 policyID = 0;
+        qint32 guarantorID = 0;
+        int companyIndex = 0;
+        int relation = 0;
+    };
 
     bool addLocations();
     bool addStaff();
@@ -90,6 +116,10 @@ private:
     bool addReminders();
     bool addPriceLists();
     bool addInsuranceCompanies();
+    bool addInsurancePolicies();
+    bool addClaims();
+    bool addShortcuts();
+    bool addTemplates();
     bool addLedger(qint32 patientID, const QDate &date, int minutes, const Template &kind,
                    const Staff &doctor);
     bool addQuotes();
@@ -116,4 +146,8 @@ private:
     QList<Product> m_products;
     QList<qint32> m_patientIDs;
     QList<SampleName> m_patientNames;
+    QList<CorvanPerson> m_patientRows;
+    QList<qint32> m_companyIDs;
+    QList<Visit> m_visits;
+    QHash<qint32, Coverage> m_coverage;
 };

@@ -104,6 +104,7 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("--date must be YYYY-MM-DD"));
     }
     options.sampleUserName = parser.value(sampleUser);
+    options.applicationVersion = QStringLiteral(CORVAN_VERSION);
     options.samplePassword = qEnvironmentVariableIsSet("CORVAN_SAMPLE_PASSWORD")
                                  ? qEnvironmentVariable("CORVAN_SAMPLE_PASSWORD")
                                  : QStringLiteral("tesmir");

@@ -180,6 +180,7 @@
 #include "scheduling/ScheduleDateInfoViewController.h"
 #include "shell/ApplicationTermination.h"
 #include "shell/CorvanAppDelegate.h"
+#include "shell/CorvanVersions.h"
 #include "shell/CustomizableToolbar.h"
 #include "shell/DemoController.h"
 #include "shell/KRPermissionsManager.h"
@@ -516,6 +517,7 @@ protected:
         options.today = QDate::currentDate();
         options.sampleUserName = m_sampleUser;
         options.samplePassword = QLatin1String(SamplePassword);
+        options.applicationVersion = CorvanVersions::clientVersion();
         SamplePractice sample(queries, blobs, queries.availableSession(), options);
         QString problem;
         const bool filled = sample.fill(&problem);
