@@ -187,9 +187,12 @@ void PatientEventTableViewController::loadView()
         connect(button, &QToolButton::clicked, this, action);
         return button;
     };
-    m_pageHeadersButton = barButton("pageHeadersButton", &PatientEventTableViewController::toggleHidePageHeader);
-    m_fixedHeightButton = barButton("fixedPageHeightButton", &PatientEventTableViewController::toggleFixedPDFHeight);
-    m_previousPageButton = barButton("previousPageButton", &PatientEventTableViewController::goToPreviousPage);
+    m_pageHeadersButton =
+        barButton("pageHeadersButton", &PatientEventTableViewController::toggleHidePageHeader);
+    m_fixedHeightButton =
+        barButton("fixedPageHeightButton", &PatientEventTableViewController::toggleFixedPDFHeight);
+    m_previousPageButton =
+        barButton("previousPageButton", &PatientEventTableViewController::goToPreviousPage);
     m_previousPageButton->setArrowType(Qt::UpArrow);
     m_nextPageButton = barButton("nextPageButton", &PatientEventTableViewController::goToNextPage);
     m_nextPageButton->setArrowType(Qt::DownArrow);

@@ -484,8 +484,8 @@ TEST_F(PatientHistory, TheBarsSwitchesAndPageStepsActOnTheListAndItsSignFollowsT
     person.rowID = makePerson(QStringLiteral("Bar"));
     makeEvents(*person.rowID, 3);
     QProgressBar *sign = table->activityIndicator();
-    ASSERT_TRUE(sign && table->pageHeadersButton() && table->fixedHeightButton() && table->previousPageButton()
-                && table->nextPageButton());
+    ASSERT_TRUE(sign && table->pageHeadersButton() && table->fixedHeightButton()
+                && table->previousPageButton() && table->nextPageButton());
 
     // The sign runs while the first rows are on their way and while a
     // document is being made, and only then.
@@ -536,7 +536,9 @@ TEST_F(PatientHistory, TheBarsSwitchesAndPageStepsActOnTheListAndItsSignFollowsT
     // last page; the thumbnail strip is told after each step.
     KRTableView *view = table->tableView();
     ASSERT_GT(table->heightOfRow(0), view->viewport()->height() / 2);
-    const auto shownIndex = [this] { return table->controllerArrangedObjects().indexOf(table->firstVisibleDataObject()); };
+    const auto shownIndex = [this] {
+        return table->controllerArrangedObjects().indexOf(table->firstVisibleDataObject());
+    };
     QSignalSpy told(table, &KRTableViewController::controllerTableViewScrollingDidEnd);
     ASSERT_EQ(shownIndex(), 0);
     table->previousPageButton()->click();
