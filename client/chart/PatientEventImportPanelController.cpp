@@ -624,8 +624,7 @@ void PatientEventImportPanelController::bindSelectedItem()
     if (m_products)
         m_products->setSelectedCorvanProductArray(
             item ? item->proposedCorvanProducts().value_or(QList<CorvanProduct>()) : QList<CorvanProduct>());
-    if (m_dateEdit)
-        m_dateEdit->setDateTime(item ? item->proposedEventDate() : QDateTime());
+    showItemDate(m_dateEdit, item);
     m_showingSelection = false;
     updateControls();
 }

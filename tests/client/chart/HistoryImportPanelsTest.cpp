@@ -42,9 +42,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -216,6 +218,17 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
     }
     EXPECT_EQ(pages, texts);
     EXPECT_EQ(pageFiles().size(), before.size() + 3);
+    // Without a selected page the date field reads blank, not a date of its
+    // own or the last page's; a selected page shows its date.
+    auto *date = panel->window()->findChild<QDateTimeEdit *>();
+    ASSERT_NE(date, nullptr);
+    QItemSelectionModel *selection = panel->browserView()->selectionModel();
+    selection->clearSelection();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(date->text().trimmed().isEmpty()) << date->text().toStdString();
+    selection->select(panel->browserView()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(date->dateTime(), panel->itemArray().at(1)->proposedEventDate());
     CORVAN_TRY_VERIFY(panel->canAccept());
     panel->browserView()->window()->resize(1000, 680);
     QCoreApplication::processEvents();
