@@ -412,6 +412,8 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
     entry->setCurrentPerson(patient);
     CORVAN_TRY_VERIFY(entry->fetchedPerson().has_value());
     auto *sheet = KRWindowController::sharedInstance<TranscriptionPanelController>();
+    // Each step sizes the window to itself, keeping its top edge and centre.
+    const QRect firstStep = entry->window()->geometry();
     for (const auto &[typed, accepted] :
          {std::pair(QStringLiteral(" \t "), false), std::pair(QStringLiteral("\n\n"), true),
           std::pair(QStringLiteral("  Sore throat\t"), true)}) {
@@ -423,6 +425,11 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
     }
     EXPECT_EQ(entry->mediaFileItem()->proposedTranscription(), QStringLiteral("Sore throat"));
     EXPECT_EQ(entry->currentStep(), 2);
+    const QRect secondStep = entry->window()->geometry();
+    EXPECT_GT(secondStep.height(), firstStep.height());
+    EXPECT_EQ(secondStep.top(), firstStep.top());
+    EXPECT_LE(std::abs(secondStep.center().x() - firstStep.center().x()), 1);
+    EXPECT_EQ(secondStep.size(), entry->window()->sizeHint().expandedTo(entry->window()->minimumSizeHint()));
     Screenshots::save(entry->window(), "history-entry-panel");
 
     // The space bar on the captured entry's icon previews the entry, and
