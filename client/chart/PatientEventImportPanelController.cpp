@@ -714,6 +714,10 @@ void PatientEventImportPanelController::showLocationPickerPopover(QWidget *sende
         m_locationPicker->setContactType(2);
     }
     QPointer<MediaFileItem> item = m_selectedItem.data();
+    // The picker opens on the item's location.
+    const std::optional<CorvanLocation> &current = item->proposedLocation();
+    m_locationPicker->selectItemWithRowID(current && current->rowID ? std::optional<qint64>(*current->rowID)
+                                                                    : std::nullopt);
     QPointer<PatientEventImportPanelController> self(this);
     m_locationPicker->popInAttachedToCenterOfView(sender, [self, item](int code) {
         if (!self || !item || !self->m_locationPicker || code == KRPopoverController::Cancel)

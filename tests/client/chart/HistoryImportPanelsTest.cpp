@@ -27,6 +27,9 @@
 #include "chart/PersonEventGroupingPanelController.h"
 #include "chart/TranscriptionPanelController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/ContactListTableViewController.h"
+#include "contacts/ContactPickerPopoverController.h"
+#include "contacts/ContactPickerViewController.h"
 #include "media/HistoryPanelHost.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
@@ -377,6 +380,32 @@ TEST_F(HistoryImportPanelsTest, theMetadataStepProposesTheOldestStaffAndLocation
     ASSERT_TRUE(panel->showPanelWithMediaFileItems({typed, unsignedNote}, newcomer));
     EXPECT_FALSE(panel->metadataPanel()->currentStaff());
     panel->metadataPanel()->closeWithCode(0);
+}
+
+TEST_F(HistoryImportPanelsTest, theLocationPickerOpensOnTheSelectedItemsLocation)
+{
+    const CorvanPerson patient = chart("Located");
+    const int south = insert("INSERT INTO location (name_company) VALUES ('South Clinic')");
+    auto *note = new MediaFileItem;
+    note->setProposedTranscription(QStringLiteral("Seen at the south clinic"));
+    CorvanLocation location;
+    location.rowID = south;
+    note->setProposedLocation(location);
+    PatientEventImportPanelController *panel = importPanel();
+    ASSERT_TRUE(panel->showPanelWithMediaFileItems({note}, patient));
+    CORVAN_TRY_VERIFY(panel->metadataPanel() && panel->metadataPanel()->isSheet());
+    panel->metadataPanel()->closeWithCode(0);
+    ASSERT_EQ(panel->selectedItem(), note);
+
+    panel->showLocationPickerPopover(panel->window());
+    auto *picker = panel->findChild<ContactPickerPopoverController *>();
+    ASSERT_NE(picker, nullptr);
+    ContactListTableViewController *list =
+        picker->contactPickerViewController()->contactListTableViewController();
+    CORVAN_TRY_VERIFY(list->selectedDataObject() && list->selectedDataObject()->rowID() == south);
+    picker->closeWithReturnCode(0);
+    ASSERT_TRUE(note->proposedLocation());
+    EXPECT_EQ(note->proposedLocation()->rowID, south);
 }
 
 TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOfficeLoginAndKeepsNoEmptyNote)
