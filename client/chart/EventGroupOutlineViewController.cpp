@@ -9,6 +9,7 @@
 #include "records/CorvanPatientEventEventGrouping.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
+#include "uiimages/ImageResources.h"
 #include "uilists/KROutlineView.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -150,7 +151,7 @@ void EventGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
     const QString languageCode = currentLanguageCode();
     const QIcon folder = standardIcon(QStyle::SP_DirIcon);
     // A typed note's icon until the event's own picture arrives.
-    const QIcon file = iconForExtension(QStringLiteral("txt"));
+    const QIcon file = ImageResources::iconForFileExtension(QStringLiteral("txt"));
     const QHash<qint32, std::shared_ptr<MetablobDataObject>> previous = std::exchange(m_fileMetablobs, {});
     for (const auto &rows :
          rowsByGrouping<CorvanPatientEventOutlineViewDataResult>(results, groupingRowIDOf)) {

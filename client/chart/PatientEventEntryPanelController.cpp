@@ -256,7 +256,7 @@ QImage PatientEventEntryPanelController::capturedImage() const
     if (m_item && !m_item->fileURL().isEmpty())
         return icons.icon(QFileInfo(m_item->fileURL().toLocalFile())).pixmap(64, 64).toImage();
     if (m_item && m_item->proposedTranscription())
-        return icons.icon(QAbstractFileIconProvider::File).pixmap(64, 64).toImage();
+        return ImageResources::iconForFileExtension(QStringLiteral("txt")).pixmap(64, 64).toImage();
     return m_noDocumentImage;
 }
 

@@ -16,11 +16,9 @@
 #include "uistrings/DateAdditions.h"
 
 #include <QApplication>
-#include <QFileIconProvider>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -417,14 +415,6 @@ void GroupingOutlineViewController::setEnabled(bool enabled)
 QIcon GroupingOutlineViewController::standardIcon(QStyle::StandardPixmap pixmap)
 {
     return QApplication::style() ? QApplication::style()->standardIcon(pixmap) : QIcon();
-}
-
-QIcon GroupingOutlineViewController::iconForExtension(const QString &extension)
-{
-    const QMimeType mime =
-        QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
-    return icon.isNull() ? QFileIconProvider().icon(QFileIconProvider::File) : icon;
 }
 
 void GroupingOutlineViewController::shareFileMetablob(

@@ -180,8 +180,6 @@ protected:
 
     // The style's icon, none without an application style.
     static QIcon standardIcon(QStyle::StandardPixmap pixmap);
-    // The desktop's icon for files with the extension.
-    static QIcon iconForExtension(const QString &extension);
     // A file row's view model, which loads the item's picture: the one of
     // another row of the same item in this build, else the one of the last
     // build (previous), else a new one. The row shows the picture it has.

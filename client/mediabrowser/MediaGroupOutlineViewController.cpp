@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "media/MetablobDataObject.h"
 #include "support/ArrayAdditions.h"
+#include "uiimages/ImageResources.h"
 #include "uilists/KROutlineView.h"
 #include "uistrings/CorvanStringAdditions.h"
 
@@ -48,7 +49,7 @@ MediaGroupOutlineViewController::~MediaGroupOutlineViewController() = default;
 QList<QStandardItem *> MediaGroupOutlineViewController::makeTypeSearchNodes()
 {
     const auto search = [&](const char *key, const char *extension, const Predicate &predicate) {
-        NodeInfo info(text(key), iconForExtension(QLatin1String(extension)), true, false);
+        NodeInfo info(text(key), ImageResources::iconForFileExtension(QLatin1String(extension)), true, false);
         info.predicate = predicate;
         return makeNode(info);
     };
@@ -170,7 +171,7 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
             const QString extension = QFileInfo(name).suffix().toLower();
             auto icon = icons.constFind(extension);
             if (icon == icons.constEnd())
-                icon = icons.insert(extension, iconForExtension(extension));
+                icon = icons.insert(extension, ImageResources::iconForFileExtension(extension));
             NodeInfo fileInfo(name, *icon, true, true);
             fileInfo.dataResult = row;
             fileInfo.predicate = Predicate::comparison(
