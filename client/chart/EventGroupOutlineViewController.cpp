@@ -5,9 +5,11 @@
 #include "chart/GroupingTableViewController.h"
 #include "chart/LocalizedEventGroupingNamePanelController.h"
 #include "database/QDQuery.h"
+#include "media/MetablobDataObject.h"
 #include "records/CorvanPatientEventEventGrouping.h"
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
+#include "uiimages/ImageResources.h"
 #include "uilists/KROutlineView.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -24,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -146,7 +150,9 @@ void EventGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
     // (the patient's events in it that are not in the trash).
     const QString languageCode = currentLanguageCode();
     const QIcon folder = standardIcon(QStyle::SP_DirIcon);
-    const QIcon file = standardIcon(QStyle::SP_FileIcon);
+    // A typed note's icon until the event's own picture arrives.
+    const QIcon file = ImageResources::iconForFileExtension(QStringLiteral("txt"));
+    const QHash<qint32, std::shared_ptr<MetablobDataObject>> previous = std::exchange(m_fileMetablobs, {});
     for (const auto &rows :
          rowsByGrouping<CorvanPatientEventOutlineViewDataResult>(results, groupingRowIDOf)) {
         const auto &first = rows.first();
@@ -170,7 +176,10 @@ void EventGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
             fileInfo.predicate = Predicate::comparison(
                 QStringLiteral("patientEvent.rowID"), Predicate::EqualTo, QVariant(*row->patientEvent.rowID));
             filePredicates.append(fileInfo.predicate);
-            files.append(makeNode(fileInfo));
+            shareFileMetablob(fileInfo, row->patientEvent.noteMetablobID, previous);
+            QStandardItem *fileNode = makeNode(fileInfo);
+            followFilePicture(fileInfo, fileNode);
+            files.append(fileNode);
         }
         // File nodes by their events' row IDs in the history's direction.
         const QList<KRSortDescriptor> descriptors = sortDescriptors();

@@ -77,12 +77,23 @@ QDateTimeEdit *FileImportPanelController::newDateField(QWidget *parent)
 {
     auto *field = new QDateTimeEdit(parent);
     field->setCalendarPopup(true);
+    // The lowest value stands for no item: it reads as nothing.
+    field->setSpecialValueText(QStringLiteral(" "));
+    field->setDateTime(field->minimumDateTime());
     connect(field, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &date) {
         MediaFileItem *item = selectedItem();
         if (item && !m_showingSelection && item->canEdit())
             item->setProposedEventDate(date);
     });
     return field;
+}
+
+void FileImportPanelController::showItemDate(QDateTimeEdit *field, const MediaFileItem *item)
+{
+    if (!field)
+        return;
+    const QDateTime date = item ? item->proposedEventDate() : QDateTime();
+    field->setDateTime(date.isValid() ? date : field->minimumDateTime());
 }
 
 QWidget *FileImportPanelController::newSpace(QWidget *parent)

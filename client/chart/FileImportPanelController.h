@@ -112,6 +112,9 @@ protected:
     // The selected item's date, with a calendar; a change made while the
     // selection is being shown is not the user's and goes nowhere.
     QDateTimeEdit *newDateField(QWidget *parent);
+    // The item's date in the field; without an item the field reads blank
+    // (never a date of its own, nor the last item's).
+    static void showItemDate(QDateTimeEdit *field, const MediaFileItem *item);
     // An empty widget with a margin-less column, for a view placed later.
     static QWidget *newSpace(QWidget *parent);
     // The chart's contact header in the space; a person picked there

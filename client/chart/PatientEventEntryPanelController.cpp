@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -255,7 +256,7 @@ QImage PatientEventEntryPanelController::capturedImage() const
     if (m_item && !m_item->fileURL().isEmpty())
         return icons.icon(QFileInfo(m_item->fileURL().toLocalFile())).pixmap(64, 64).toImage();
     if (m_item && m_item->proposedTranscription())
-        return icons.icon(QAbstractFileIconProvider::File).pixmap(64, 64).toImage();
+        return ImageResources::iconForFileExtension(QStringLiteral("txt")).pixmap(64, 64).toImage();
     return m_noDocumentImage;
 }
 
@@ -268,7 +269,27 @@ void PatientEventEntryPanelController::showStep(int step)
 {
     if (!m_steps)
         return;
-    m_steps->setCurrentIndex(step == 2 ? 1 : 0);
+    const int index = step == 2 ? 1 : 0;
+    // Only the shown step counts for the window's size.
+    for (int i = 0; i < m_steps->count(); ++i) {
+        const QSizePolicy::Policy policy = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_steps->widget(i)->setSizePolicy(policy, policy);
+    }
+    m_steps->setCurrentIndex(index);
+    // The window takes the step's size, keeping its top edge and its
+    // horizontal centre.
+    Window *window = this->window();
+    const QRect before = window->geometry();
+    if (window->layout())
+        window->layout()->activate();
+    const QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+    if (size == before.size())
+        return;
+    if (window->isVisible())
+        window->setGeometry(
+            QRect(QPoint(before.x() + before.width() / 2 - size.width() / 2, before.y()), size));
+    else
+        window->resize(size);
 }
 
 void PatientEventEntryPanelController::updateControls()

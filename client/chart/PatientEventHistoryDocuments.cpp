@@ -342,6 +342,8 @@ bool PatientEventHistoryDocuments::exportDocument(const std::optional<QString> &
     SavePanelPresenter::Request request;
     request.proposedName = historyDocumentStrings()->patientHistoryExport();
     request.allowedFileTypes = {QStringLiteral("pdf")};
+    request.title =
+        PlaceholderFormatter::format(QStringLiteral("%@..."), {historyDocumentStrings()->saveFile()});
     const QString path = SavePanelPresenter::shared().runModal(request, window());
     if (path.isEmpty())
         return false;

@@ -624,8 +624,7 @@ void PatientEventImportPanelController::bindSelectedItem()
     if (m_products)
         m_products->setSelectedCorvanProductArray(
             item ? item->proposedCorvanProducts().value_or(QList<CorvanProduct>()) : QList<CorvanProduct>());
-    if (m_dateEdit)
-        m_dateEdit->setDateTime(item ? item->proposedEventDate() : QDateTime());
+    showItemDate(m_dateEdit, item);
     m_showingSelection = false;
     updateControls();
 }
@@ -715,6 +714,10 @@ void PatientEventImportPanelController::showLocationPickerPopover(QWidget *sende
         m_locationPicker->setContactType(2);
     }
     QPointer<MediaFileItem> item = m_selectedItem.data();
+    // The picker opens on the item's location.
+    const std::optional<CorvanLocation> &current = item->proposedLocation();
+    m_locationPicker->selectItemWithRowID(current && current->rowID ? std::optional<qint64>(*current->rowID)
+                                                                    : std::nullopt);
     QPointer<PatientEventImportPanelController> self(this);
     m_locationPicker->popInAttachedToCenterOfView(sender, [self, item](int code) {
         if (!self || !item || !self->m_locationPicker || code == KRPopoverController::Cancel)

@@ -14,9 +14,12 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QThread>
@@ -175,12 +178,50 @@ void PatientEventTableViewController::loadView()
     m_importButton->setObjectName(QStringLiteral("importHistoryFilesButton"));
     m_importButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(m_importButton, &QToolButton::clicked, this, [this] { importHistoryFiles(); });
+    // The display switches and the page steps, pictures only.
+    const auto barButton = [this](const char *name, void (PatientEventTableViewController::*action)()) {
+        auto *button = new QToolButton(view());
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        connect(button, &QToolButton::clicked, this, action);
+        return button;
+    };
+    m_pageHeadersButton =
+        barButton("pageHeadersButton", &PatientEventTableViewController::toggleHidePageHeader);
+    m_fixedHeightButton =
+        barButton("fixedPageHeightButton", &PatientEventTableViewController::toggleFixedPDFHeight);
+    m_previousPageButton =
+        barButton("previousPageButton", &PatientEventTableViewController::goToPreviousPage);
+    m_previousPageButton->setArrowType(Qt::UpArrow);
+    m_nextPageButton = barButton("nextPageButton", &PatientEventTableViewController::goToNextPage);
+    m_nextPageButton->setArrowType(Qt::DownArrow);
+    connect(this, &PatientEventTableViewController::hidePageHeadersChanged, this,
+            &PatientEventTableViewController::updateSwitchButtons);
+    connect(this, &PatientEventTableViewController::fixedPDFHeightChanged, this,
+            &PatientEventTableViewController::updateSwitchButtons);
+    // Files on their way or a document being made: a running bar says so.
+    m_activityIndicator = new QProgressBar(view());
+    m_activityIndicator->setObjectName(QStringLiteral("historyActivityIndicator"));
+    m_activityIndicator->setRange(0, 0);
+    m_activityIndicator->setTextVisible(false);
+    m_activityIndicator->setFixedSize(40, 10);
+    m_activityIndicator->hide();
+    connect(this, &PatientEventTableViewController::isDownloadingChanged, this,
+            &PatientEventTableViewController::updateActivityControl);
+    connect(this, &PatientEventTableViewController::isCreatingPDFDocumentChanged, this,
+            &PatientEventTableViewController::updateActivityControl);
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(6, 4, 6, 4);
     bar->setSpacing(6);
     bar->addWidget(m_newEntryButton);
     bar->addWidget(m_importButton);
     bar->addStretch(1);
+    bar->addWidget(m_activityIndicator);
+    bar->addWidget(m_pageHeadersButton);
+    bar->addWidget(m_fixedHeightButton);
+    bar->addWidget(m_previousPageButton);
+    bar->addWidget(m_nextPageButton);
     bar->addWidget(m_sortButton);
     if (auto *layout = qobject_cast<QVBoxLayout *>(view()->layout()))
         layout->insertLayout(0, bar);
@@ -202,6 +243,8 @@ void PatientEventTableViewController::loadView()
             &PatientEventTableViewController::updateEntryControls);
     loadSortButton();
     updateEntryControls();
+    updateSwitchButtons();
+    updateActivityControl();
 }
 
 QToolButton *PatientEventTableViewController::newEntryButton() const
@@ -212,6 +255,31 @@ QToolButton *PatientEventTableViewController::newEntryButton() const
 QToolButton *PatientEventTableViewController::importButton() const
 {
     return m_importButton.data();
+}
+
+QToolButton *PatientEventTableViewController::pageHeadersButton() const
+{
+    return m_pageHeadersButton.data();
+}
+
+QToolButton *PatientEventTableViewController::fixedHeightButton() const
+{
+    return m_fixedHeightButton.data();
+}
+
+QToolButton *PatientEventTableViewController::previousPageButton() const
+{
+    return m_previousPageButton.data();
+}
+
+QToolButton *PatientEventTableViewController::nextPageButton() const
+{
+    return m_nextPageButton.data();
+}
+
+QProgressBar *PatientEventTableViewController::activityIndicator() const
+{
+    return m_activityIndicator.data();
 }
 
 void PatientEventTableViewController::setCurrentLanguageCode(const QString &languageCode)
@@ -228,10 +296,18 @@ void PatientEventTableViewController::updateEntryControls()
     const bool chart = m_currentPerson && m_currentPerson->rowID;
     m_newEntryButton->setEnabled(chart);
     m_importButton->setEnabled(chart);
+    const bool pages = !controllerArrangedObjects().isEmpty();
+    m_previousPageButton->setEnabled(pages);
+    m_nextPageButton->setEnabled(pages);
     QString empty;
     if (strings) {
         m_newEntryButton->setText(strings->addNewHistoryEntryTitle());
         m_importButton->setText(strings->importHistoryFilesTruncatedTitle());
+        m_pageHeadersButton->setToolTip(strings->textForKey(QStringLiteral("pageHeadersSwitchTitle")));
+        m_fixedHeightButton->setToolTip(strings->textForKey(QStringLiteral("fixedPageHeightSwitchTitle")));
+        m_previousPageButton->setToolTip(strings->textForKey(QStringLiteral("previousPageTitle")));
+        m_nextPageButton->setToolTip(strings->textForKey(QStringLiteral("nextPageTitle")));
+        m_activityIndicator->setToolTip(strings->textForKey(QStringLiteral("downloading")));
         // Nothing while the first rows are on their way.
         const std::shared_ptr<QDQuery> &query = viewQuery();
         if (!chart)
@@ -337,13 +413,13 @@ void PatientEventTableViewController::setPatientEventTableSortDirectionAscending
         m_sortButton->setSortDirectionDescending();
 }
 
-QImage PatientEventTableViewController::pageHeaderImage(bool active)
+QImage PatientEventTableViewController::pageHeaderImage(bool active, const QColor &ink)
 {
     // Drawn: a page with (active) or without its header lines.
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setPen(QPen(Qt::black, 1));
+    painter.setPen(QPen(ink, 1));
     painter.drawRect(2, 1, 11, 13);
     if (active) {
         painter.drawLine(4, 4, 11, 4);
@@ -352,12 +428,12 @@ QImage PatientEventTableViewController::pageHeaderImage(bool active)
     return image;
 }
 
-QImage PatientEventTableViewController::pdfHeightImage(bool expand)
+QImage PatientEventTableViewController::pdfHeightImage(bool expand, const QColor &ink)
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setPen(QPen(Qt::black, 1));
+    painter.setPen(QPen(ink, 1));
     if (expand) {
         painter.drawLine(8, 1, 8, 14);
         painter.drawLine(5, 4, 8, 1);
@@ -377,12 +453,26 @@ QImage PatientEventTableViewController::pdfHeightImage(bool expand)
 
 QImage PatientEventTableViewController::hidePageHeaderButtonImage() const
 {
-    return pageHeaderImage(!m_hidePageHeaders);
+    return pageHeaderImage(!m_hidePageHeaders, QApplication::palette().color(QPalette::ButtonText));
 }
 
 QImage PatientEventTableViewController::fixedPDFHeightButtonImage() const
 {
-    return pdfHeightImage(m_fixedPDFHeight);
+    return pdfHeightImage(m_fixedPDFHeight, QApplication::palette().color(QPalette::ButtonText));
+}
+
+void PatientEventTableViewController::updateSwitchButtons()
+{
+    if (m_pageHeadersButton)
+        m_pageHeadersButton->setIcon(QIcon(QPixmap::fromImage(hidePageHeaderButtonImage())));
+    if (m_fixedHeightButton)
+        m_fixedHeightButton->setIcon(QIcon(QPixmap::fromImage(fixedPDFHeightButtonImage())));
+}
+
+void PatientEventTableViewController::updateActivityControl()
+{
+    if (m_activityIndicator)
+        m_activityIndicator->setVisible(isDownloading() || m_isCreatingPDFDocument);
 }
 
 // --- Order and search -------------------------------------------------------------------
@@ -767,6 +857,7 @@ void PatientEventTableViewController::applyPagePalettes()
         pages.setColor(QPalette::Base, application.color(QPalette::Base));
         drawing->setPalette(pages);
     }
+    updateSwitchButtons();
     table->viewport()->update();
 }
 

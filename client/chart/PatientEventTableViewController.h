@@ -7,6 +7,7 @@
 #include "support/Timestamp.h"
 #include "uilists/KRTableViewControllerOf.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -23,6 +24,7 @@ class PatientEventTableCellView;
 class PatientEventTableCellDelegate;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 
@@ -159,6 +161,13 @@ public:
     // empty: no patient, or a patient without entries.
     QToolButton *newEntryButton() const;
     QToolButton *importButton() const;
+    // The bar's switches (page headers, fixed page height), its page steps
+    // and the sign that files are downloading or a document is being made.
+    QToolButton *pageHeadersButton() const;
+    QToolButton *fixedHeightButton() const;
+    QToolButton *previousPageButton() const;
+    QToolButton *nextPageButton() const;
+    QProgressBar *activityIndicator() const;
     // The bar's and the empty list's texts follow the language.
     void setCurrentLanguageCode(const QString &languageCode) override;
     void deleteSelectedEventPages();
@@ -223,8 +232,11 @@ public:
     void printSelectedEventPages() { emit printPagesRequested(selectedRows()); }
 
     // The images of the switches' buttons.
-    static QImage pageHeaderImage(bool active);
-    static QImage pdfHeightImage(bool expand);
+    static QImage pageHeaderImage(bool active, const QColor &ink);
+    static QImage pdfHeightImage(bool expand, const QColor &ink);
+    // The switches' pictures in the ink of the present palette.
+    void updateSwitchButtons();
+    void updateActivityControl();
 
 signals:
     void currentPersonChanged();
@@ -275,6 +287,11 @@ private:
     QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
     QPointer<QToolButton> m_newEntryButton;
     QPointer<QToolButton> m_importButton;
+    QPointer<QToolButton> m_pageHeadersButton;
+    QPointer<QToolButton> m_fixedHeightButton;
+    QPointer<QToolButton> m_previousPageButton;
+    QPointer<QToolButton> m_nextPageButton;
+    QPointer<QProgressBar> m_activityIndicator;
     QPointer<PatientEventTableCellView> m_rowHeightCalculatingCell;
     PatientEventTableCellDelegate *m_cellDelegate = nullptr;
     PatientEventHistoryDocuments *m_historyDocuments = nullptr;

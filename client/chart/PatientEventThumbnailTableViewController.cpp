@@ -90,11 +90,14 @@ public:
             painter->restore();
         }
         if (m_strip->highlightedDataObject() == row) {
+            // A 9-point triangle centred in the margin left of the page.
             const double top = cell.center().y() - 4.5;
+            const double frame = pageArea.left() - cell.left();
+            const double left = cell.left() + (frame > 15 ? frame - (frame - 6) / 2 - 4.5 : 0);
             QPainterPath triangle;
-            triangle.moveTo(cell.left() + 3, top);
-            triangle.lineTo(cell.left() + 12, top + 4.5);
-            triangle.lineTo(cell.left() + 3, top + 9);
+            triangle.moveTo(left, top);
+            triangle.lineTo(left + 9, top + 4.5);
+            triangle.lineTo(left, top + 9);
             triangle.closeSubpath();
             QColor fill = option.palette.color(QPalette::WindowText);
             QColor stroke = fill;

@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
 #include "media/MediaPermissions.h"
+#include "media/MetablobDataObject.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
@@ -414,6 +415,31 @@ void GroupingOutlineViewController::setEnabled(bool enabled)
 QIcon GroupingOutlineViewController::standardIcon(QStyle::StandardPixmap pixmap)
 {
     return QApplication::style() ? QApplication::style()->standardIcon(pixmap) : QIcon();
+}
+
+void GroupingOutlineViewController::shareFileMetablob(
+    NodeInfo &info, std::optional<qint32> metablobID,
+    const QHash<qint32, std::shared_ptr<MetablobDataObject>> &previous)
+{
+    if (const auto shared = metablobID ? m_fileMetablobs.value(*metablobID) : nullptr) {
+        info.metablobDataObject = shared;
+    } else if (const auto kept = metablobID ? previous.value(*metablobID) : nullptr) {
+        // Its rows of the last build are gone: it tells the new ones.
+        kept->disconnect(this);
+        info.metablobDataObject = kept;
+    } else {
+        info.loadMetablob();
+    }
+    info.takeImageFromMetablob(2 * int(ImageAndTextCell::ImageSize));
+    if (metablobID)
+        m_fileMetablobs.insert(*metablobID, info.metablobDataObject);
+}
+
+void GroupingOutlineViewController::followFilePicture(const NodeInfo &info, QStandardItem *file)
+{
+    if (info.metablobDataObject)
+        connect(info.metablobDataObject.get(), &MetablobDataObject::imageVersionChanged, this,
+                [this, file] { nodeInfoDidUpdate(file); });
 }
 
 QStandardItem *GroupingOutlineViewController::makeNode(const NodeInfo &info) const

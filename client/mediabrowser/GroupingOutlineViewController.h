@@ -180,6 +180,13 @@ protected:
 
     // The style's icon, none without an application style.
     static QIcon standardIcon(QStyle::StandardPixmap pixmap);
+    // A file row's view model, which loads the item's picture: the one of
+    // another row of the same item in this build, else the one of the last
+    // build (previous), else a new one. The row shows the picture it has.
+    void shareFileMetablob(NodeInfo &info, std::optional<qint32> metablobID,
+                           const QHash<qint32, std::shared_ptr<MetablobDataObject>> &previous);
+    // The file row takes its item's picture when it arrives.
+    void followFilePicture(const NodeInfo &info, QStandardItem *file);
     QStandardItem *makeNode(const NodeInfo &info) const;
     // A grouping's node over its file nodes, matching what any of them does.
     QStandardItem *makeGroupingNode(NodeInfo info, const QList<Predicate> &filePredicates,
@@ -215,6 +222,9 @@ protected:
     QPointer<KROutlineView> m_outlineView;
     QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
     QStandardItemModel *m_model = nullptr;
+    // The file rows' view models by media item, kept from one rebuild to
+    // the next: a rebuilt row shows its picture at once, fetched once.
+    QHash<qint32, std::shared_ptr<MetablobDataObject>> m_fileMetablobs;
 
 private:
     void setSmartSearchPredicates();

@@ -3,15 +3,13 @@
 #include "access/CorvanQueries.h"
 #include "media/MetablobDataObject.h"
 #include "support/ArrayAdditions.h"
-#include "uilists/ImageAndTextCell.h"
+#include "uiimages/ImageResources.h"
 #include "uilists/KROutlineView.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QApplication>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHash>
-#include <QMimeDatabase>
 #include <QStandardItem>
 #include <QStyle>
 
@@ -19,15 +17,6 @@
 #include <utility>
 
 namespace {
-
-// The desktop's icon for files with the extension.
-QIcon iconForExtension(const QString &extension)
-{
-    const QMimeType mime =
-        QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
-    return icon.isNull() ? QFileIconProvider().icon(QFileIconProvider::File) : icon;
-}
 
 // The OR of one "blob.fileName like[c] *<type>" per extension; quoted type
 // codes never match a file name.
@@ -60,7 +49,7 @@ MediaGroupOutlineViewController::~MediaGroupOutlineViewController() = default;
 QList<QStandardItem *> MediaGroupOutlineViewController::makeTypeSearchNodes()
 {
     const auto search = [&](const char *key, const char *extension, const Predicate &predicate) {
-        NodeInfo info(text(key), iconForExtension(QLatin1String(extension)), true, false);
+        NodeInfo info(text(key), ImageResources::iconForFileExtension(QLatin1String(extension)), true, false);
         info.predicate = predicate;
         return makeNode(info);
     };
@@ -182,7 +171,7 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
             const QString extension = QFileInfo(name).suffix().toLower();
             auto icon = icons.constFind(extension);
             if (icon == icons.constEnd())
-                icon = icons.insert(extension, iconForExtension(extension));
+                icon = icons.insert(extension, ImageResources::iconForFileExtension(extension));
             NodeInfo fileInfo(name, *icon, true, true);
             fileInfo.dataResult = row;
             fileInfo.predicate = Predicate::comparison(
@@ -190,22 +179,9 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
             filePredicates.append(fileInfo.predicate);
             // The file type's icon until the item's own picture arrives.
             // An item filed in two groupings has one view model for both rows.
-            const std::optional<qint32> metablobID = row->patientMedia.metablobID;
-            if (const auto shared = metablobID ? m_fileMetablobs.value(*metablobID) : nullptr) {
-                fileInfo.metablobDataObject = shared;
-            } else if (const auto kept = metablobID ? previous.value(*metablobID) : nullptr) {
-                // Its rows of the last build are gone: it tells the new ones.
-                kept->disconnect(this);
-                fileInfo.metablobDataObject = kept;
-            } else {
-                fileInfo.loadMetablob();
-            }
-            fileInfo.takeImageFromMetablob(2 * int(ImageAndTextCell::ImageSize));
-            if (metablobID)
-                m_fileMetablobs.insert(*metablobID, fileInfo.metablobDataObject);
+            shareFileMetablob(fileInfo, row->patientMedia.metablobID, previous);
             QStandardItem *file = makeNode(fileInfo);
-            connect(fileInfo.metablobDataObject.get(), &MetablobDataObject::imageVersionChanged, this,
-                    [this, file] { nodeInfoDidUpdate(file); });
+            followFilePicture(fileInfo, file);
             files.append(file);
         }
         QStandardItem *node = makeGroupingNode(info, filePredicates, files);

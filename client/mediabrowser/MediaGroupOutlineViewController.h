@@ -121,7 +121,4 @@ private:
     QStandardItem *m_pdfFilesNode = nullptr;
     QStandardItem *m_movieFilesNode = nullptr;
     QStandardItem *m_documentFilesNode = nullptr;
-    // The file rows' view models by media item, kept from one rebuild to
-    // the next: a rebuilt row shows its picture at once, fetched once.
-    QHash<qint32, std::shared_ptr<MetablobDataObject>> m_fileMetablobs;
 };

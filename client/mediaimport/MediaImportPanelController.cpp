@@ -586,7 +586,7 @@ void MediaImportPanelController::showSelectedItem()
     m_showingSelection = true;
     MediaFileItem *item = selectedItem();
     m_nameField->setText(item ? item->proposedFileName().value_or(QString()) : QString());
-    m_dateField->setDateTime(item ? item->proposedEventDate() : QDateTime());
+    showItemDate(m_dateField, item);
     m_showingSelection = false;
     updateControls();
 }

@@ -1,9 +1,11 @@
 #include "uiimages/ImageResources.h"
 
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QMimeDatabase>
 #include <QMutex>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -124,6 +126,14 @@ QImage drawnImage(const QString &name, qreal devicePixelRatio, const QSizeF &poi
 QImage imageNamed(const QString &name, qreal devicePixelRatio)
 {
     return drawnImage(name, devicePixelRatio, QSizeF());
+}
+
+QIcon iconForFileExtension(const QString &extension)
+{
+    const QMimeType mime =
+        QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + extension, QMimeDatabase::MatchExtension);
+    QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
+    return icon.isNull() ? QFileIconProvider().icon(QFileIconProvider::File) : icon;
 }
 
 QIcon iconNamed(const QString &name, const QSizeF &points)

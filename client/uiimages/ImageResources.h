@@ -34,6 +34,10 @@ QImage imageNamed(const QString &name, qreal devicePixelRatio = 1);
 // size; a null icon when there is no picture.
 QIcon iconNamed(const QString &name, const QSizeF &points = QSizeF());
 
+// The desktop's icon for files with the extension (without the dot): the
+// icon theme's for the file type, else the plain file icon.
+QIcon iconForFileExtension(const QString &extension);
+
 // Whether the image is a template image; copies of a template image are
 // template images too, until they are marked otherwise.
 bool isTemplateImage(const QImage &image);

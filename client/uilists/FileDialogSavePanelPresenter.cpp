@@ -18,6 +18,8 @@ QString FileDialogSavePanelPresenter::runModal(const Request &request, QWidget *
         dialog.setDefaultSuffix(request.allowedFileTypes.first());
     }
     dialog.selectFile(request.proposedName);
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
     if (window)
         dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -19,6 +19,7 @@ public:
         QString directory; // the folder the panel opens on
         QString proposedName; // the file name offered, without extension
         QStringList allowedFileTypes; // extensions without the dot; the first is added when missing
+        QString title; // the panel's window title; the toolkit's own when empty
     };
 
     virtual ~SavePanelPresenter();

@@ -5,6 +5,7 @@
 
 #include "HistoryTestSupport.h"
 #include "Screenshots.h"
+#include "ScriptedSavePanel.h"
 #include "SharedServices.h"
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
@@ -445,6 +446,36 @@ TEST(HistoryPrintoutSplit, RangesCoverTheTextAndEndEvenWhenNoLineFits)
         }
         EXPECT_EQ(next, c.text.size());
     }
+}
+
+TEST_F(HistoryDocuments, TheExportAsksWhereInASaveFilePanelAndWritesNothingWhenCancelled)
+{
+    CorvanPerson person;
+    person.rowID = makePerson(QStringLiteral("Saved"));
+    makeEvent(*person.rowID, 1, 0, QStringLiteral("A saved note"));
+    table->setCurrentPerson(person, true);
+    const PatientEventRowList rows = table->arrangedRows();
+    ASSERT_EQ(rows.size(), 1);
+    ScriptedSavePanel panel;
+    QSignalSpy exported(&documents(), &PatientEventHistoryDocuments::documentExported);
+
+    // Cancelled: nothing is written and the export says so.
+    ASSERT_TRUE(documents().startExportingPages(rows));
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return exported.size() == 1; }));
+    EXPECT_FALSE(exported.at(0).first().toBool());
+    ASSERT_EQ(panel.requests.size(), 1);
+    EXPECT_EQ(panel.requests.at(0).title, QStringLiteral("Save File..."));
+    EXPECT_EQ(panel.requests.at(0).proposedName, QStringLiteral("Patient History Export"));
+    EXPECT_EQ(panel.requests.at(0).allowedFileTypes, QStringList {QStringLiteral("pdf")});
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+
+    panel.answer = folder.filePath(QStringLiteral("Chosen.pdf"));
+    ASSERT_TRUE(documents().startExportingPages(rows));
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return exported.size() == 2; }));
+    EXPECT_TRUE(exported.at(1).first().toBool());
+    QFile written(panel.answer);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5) == "%PDF-");
 }
 
 TEST_F(HistoryDocuments, ProgressAndCancelOfAnAssembly)

@@ -27,6 +27,9 @@
 #include "chart/PersonEventGroupingPanelController.h"
 #include "chart/TranscriptionPanelController.h"
 #include "contacts/ContactInfoViewController.h"
+#include "contacts/ContactListTableViewController.h"
+#include "contacts/ContactPickerPopoverController.h"
+#include "contacts/ContactPickerViewController.h"
 #include "media/HistoryPanelHost.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
@@ -42,9 +45,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
 #include <QMainWindow>
@@ -216,6 +221,17 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
     }
     EXPECT_EQ(pages, texts);
     EXPECT_EQ(pageFiles().size(), before.size() + 3);
+    // Without a selected page the date field reads blank, not a date of its
+    // own or the last page's; a selected page shows its date.
+    auto *date = panel->window()->findChild<QDateTimeEdit *>();
+    ASSERT_NE(date, nullptr);
+    QItemSelectionModel *selection = panel->browserView()->selectionModel();
+    selection->clearSelection();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(date->text().trimmed().isEmpty()) << date->text().toStdString();
+    selection->select(panel->browserView()->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(date->dateTime(), panel->itemArray().at(1)->proposedEventDate());
     CORVAN_TRY_VERIFY(panel->canAccept());
     panel->browserView()->window()->resize(1000, 680);
     QCoreApplication::processEvents();
@@ -366,6 +382,32 @@ TEST_F(HistoryImportPanelsTest, theMetadataStepProposesTheOldestStaffAndLocation
     panel->metadataPanel()->closeWithCode(0);
 }
 
+TEST_F(HistoryImportPanelsTest, theLocationPickerOpensOnTheSelectedItemsLocation)
+{
+    const CorvanPerson patient = chart("Located");
+    const int south = insert("INSERT INTO location (name_company) VALUES ('South Clinic')");
+    auto *note = new MediaFileItem;
+    note->setProposedTranscription(QStringLiteral("Seen at the south clinic"));
+    CorvanLocation location;
+    location.rowID = south;
+    note->setProposedLocation(location);
+    PatientEventImportPanelController *panel = importPanel();
+    ASSERT_TRUE(panel->showPanelWithMediaFileItems({note}, patient));
+    CORVAN_TRY_VERIFY(panel->metadataPanel() && panel->metadataPanel()->isSheet());
+    panel->metadataPanel()->closeWithCode(0);
+    ASSERT_EQ(panel->selectedItem(), note);
+
+    panel->showLocationPickerPopover(panel->window());
+    auto *picker = panel->findChild<ContactPickerPopoverController *>();
+    ASSERT_NE(picker, nullptr);
+    ContactListTableViewController *list =
+        picker->contactPickerViewController()->contactListTableViewController();
+    CORVAN_TRY_VERIFY(list->selectedDataObject() && list->selectedDataObject()->rowID() == south);
+    picker->closeWithReturnCode(0);
+    ASSERT_TRUE(note->proposedLocation());
+    EXPECT_EQ(note->proposedLocation()->rowID, south);
+}
+
 TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOfficeLoginAndKeepsNoEmptyNote)
 {
     struct Case
@@ -399,6 +441,8 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
     entry->setCurrentPerson(patient);
     CORVAN_TRY_VERIFY(entry->fetchedPerson().has_value());
     auto *sheet = KRWindowController::sharedInstance<TranscriptionPanelController>();
+    // Each step sizes the window to itself, keeping its top edge and centre.
+    const QRect firstStep = entry->window()->geometry();
     for (const auto &[typed, accepted] :
          {std::pair(QStringLiteral(" \t "), false), std::pair(QStringLiteral("\n\n"), true),
           std::pair(QStringLiteral("  Sore throat\t"), true)}) {
@@ -410,6 +454,11 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
     }
     EXPECT_EQ(entry->mediaFileItem()->proposedTranscription(), QStringLiteral("Sore throat"));
     EXPECT_EQ(entry->currentStep(), 2);
+    const QRect secondStep = entry->window()->geometry();
+    EXPECT_GT(secondStep.height(), firstStep.height());
+    EXPECT_EQ(secondStep.top(), firstStep.top());
+    EXPECT_LE(std::abs(secondStep.center().x() - firstStep.center().x()), 1);
+    EXPECT_EQ(secondStep.size(), entry->window()->sizeHint().expandedTo(entry->window()->minimumSizeHint()));
     Screenshots::save(entry->window(), "history-entry-panel");
 
     // The space bar on the captured entry's icon previews the entry, and

@@ -10,8 +10,10 @@
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "media/MediaPermissions.h"
+#include "media/MetablobDataObject.h"
 #include "mediabrowser/MetablobDatePicker.h"
 #include "mediabrowser/MetablobDatePickerViewController.h"
+#include "mediabrowser/NodeInfo.h"
 #include "records/CorvanPatientEvent.h"
 #include "uilists/KROutlineView.h"
 
@@ -181,6 +183,40 @@ TEST_F(HistorySourceList, SectionsGroupingsAndTheFilterTheyMake)
     EXPECT_TRUE(outline->trashSelected());
     EXPECT_EQ(outline->selectedNodes().size(), 1);
     delete table;
+}
+
+TEST_F(HistorySourceList, FileRowsLoadTheirEventsNoteAndKeepItThroughRebuilds)
+{
+    show();
+    // Each event's row asks for its note's picture, in place of the typed
+    // note's icon it shows first.
+    const auto noteOf = [this](qint64 event) {
+        return other
+            ->scalar(
+                QStringLiteral("SELECT note_metablob_id FROM patient_event WHERE row_id = %1").arg(event))
+            .toInt();
+    };
+    const auto modelOf = [this](qint64 grouping, int row) -> MetablobDataObject * {
+        QStandardItem *node = outline->groupingNodeWithRowID(grouping);
+        if (!node || node->rowCount() <= row)
+            return nullptr;
+        const NodeInfo *info = outline->nodeInfoForItem(node->child(row));
+        return info ? info->metablobDataObject.get() : nullptr;
+    };
+    MetablobDataObject *first = modelOf(system, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->metablobRowID(), noteOf(events.at(0)));
+    ASSERT_NE(modelOf(local, 0), nullptr);
+    EXPECT_EQ(modelOf(local, 0)->metablobRowID(), noteOf(events.at(2)));
+    EXPECT_FALSE(outline->groupingNodeWithRowID(system)->child(0)->icon().isNull());
+
+    // A change elsewhere rebuilds the tree: the rows keep what they loaded,
+    // and an event filed twice shares one.
+    file(local, events.at(0));
+    CORVAN_TRY_COMPARE(outline->groupingNodeWithRowID(local)->rowCount(), 2);
+    EXPECT_EQ(modelOf(system, 0), first);
+    const QList<MetablobDataObject *> both {modelOf(local, 0), modelOf(local, 1)};
+    EXPECT_TRUE(both.contains(first));
 }
 
 TEST_F(HistorySourceList, RebuildsKeepExpansionAndSelection)

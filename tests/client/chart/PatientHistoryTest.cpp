@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -473,6 +475,83 @@ TEST_F(PatientHistory, TheWheelScrollsThroughAPageTallerThanTheVisibleArea)
     EXPECT_GE(bar->value(), pastFirstPage);
     // Several notches for one page, none skipping most of it.
     EXPECT_GE(notches, 4);
+}
+
+TEST_F(PatientHistory, TheBarsSwitchesAndPageStepsActOnTheListAndItsSignFollowsTheWork)
+{
+    table->view()->resize(Width, 420);
+    CorvanPerson person;
+    person.rowID = makePerson(QStringLiteral("Bar"));
+    makeEvents(*person.rowID, 3);
+    QProgressBar *sign = table->activityIndicator();
+    ASSERT_TRUE(sign && table->pageHeadersButton() && table->fixedHeightButton()
+                && table->previousPageButton() && table->nextPageButton());
+
+    // The sign runs while the first rows are on their way and while a
+    // document is being made, and only then.
+    table->setCurrentPerson(person);
+    EXPECT_TRUE(sign->isVisibleTo(table->view()));
+    CORVAN_TRY_VERIFY(table->arrangedRows().size() == 3);
+    CORVAN_TRY_VERIFY(!sign->isVisibleTo(table->view()));
+    table->setIsCreatingPDFDocument(true);
+    EXPECT_TRUE(sign->isVisibleTo(table->view()));
+    table->setIsCreatingPDFDocument(false);
+    EXPECT_FALSE(sign->isVisibleTo(table->view()));
+
+    // Each switch turns its state and the office's preference, and its
+    // picture says which way it stands.
+    const auto picture = [](QToolButton *button) { return button->icon().pixmap(16, 16).toImage(); };
+    const QImage headersShown = picture(table->pageHeadersButton());
+    table->pageHeadersButton()->click();
+    EXPECT_TRUE(table->hidePageHeaders());
+    EXPECT_TRUE(preferences.hidePatientHistoryHeadersPreference());
+    EXPECT_NE(picture(table->pageHeadersButton()), headersShown);
+    table->pageHeadersButton()->click();
+    EXPECT_FALSE(table->hidePageHeaders());
+    EXPECT_EQ(picture(table->pageHeadersButton()), headersShown);
+    const QImage pagesFree = picture(table->fixedHeightButton());
+    table->fixedHeightButton()->click();
+    EXPECT_TRUE(table->fixedPDFHeight());
+    EXPECT_TRUE(preferences.fixedPatientHistoryPDFHeightPreference());
+    EXPECT_NE(picture(table->fixedHeightButton()), pagesFree);
+    table->fixedHeightButton()->click();
+    EXPECT_FALSE(table->fixedPDFHeight());
+
+    // The pictures are drawn in the ink of the present palette, so they
+    // stay visible in a dark one.
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const QImage inDark = picture(table->pageHeadersButton());
+    QApplication::setPalette(light);
+    bool inked = false;
+    for (int y = 0; y < inDark.height() && !inked; ++y)
+        for (int x = 0; x < inDark.width() && !inked; ++x)
+            inked = inDark.pixelColor(x, y).alpha() > 0 && inDark.pixelColor(x, y).lightness() > 200;
+    EXPECT_TRUE(inked);
+
+    // The page steps move one page at a time and stay on the first and the
+    // last page; the thumbnail strip is told after each step.
+    KRTableView *view = table->tableView();
+    ASSERT_GT(table->heightOfRow(0), view->viewport()->height() / 2);
+    const auto shownIndex = [this] {
+        return table->controllerArrangedObjects().indexOf(table->firstVisibleDataObject());
+    };
+    QSignalSpy told(table, &KRTableViewController::controllerTableViewScrollingDidEnd);
+    ASSERT_EQ(shownIndex(), 0);
+    table->previousPageButton()->click();
+    EXPECT_EQ(shownIndex(), 0);
+    for (int expected : {1, 2, 2}) {
+        table->nextPageButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(shownIndex(), expected);
+    }
+    table->previousPageButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(shownIndex(), 1);
+    EXPECT_EQ(told.count(), 5);
 }
 
 } // namespace

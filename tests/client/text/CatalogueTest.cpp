@@ -82,9 +82,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // and the empty recall list's hint (one), and the media calendar's
     // refusal of a later day (two) and the template download sheet without
     // a catalogue (one), and the charge entry's scan button without a
-    // scanner (two), and the vCard import summary's lines and labels (eight).
-    EXPECT_EQ(entries.size() + 1, 1790 + 124);
-    EXPECT_EQ(localizedTextCount, 1790 + 124);
+    // scanner (two), and the vCard import summary's lines and labels (eight),
+    // and the patient history's two display switches (two).
+    EXPECT_EQ(entries.size() + 1, 1790 + 126);
+    EXPECT_EQ(localizedTextCount, 1790 + 126);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -124,7 +125,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 124 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 126 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
