@@ -484,7 +484,7 @@ void USInsuranceClaimTableViewController::importMergedPrintout(const CorvanInsur
     KRMetablobManager::sharedInstance().importCMS1500PrintoutFile(
         merged, claim, false, [merged](const MediaImportResult &result) {
             if (result.success)
-                PreviewPanel::openFileWithDefaultApplication(merged);
+                PreviewPanel::openMadeDocumentWithDefaultApplication(merged);
         });
 }
 

@@ -195,7 +195,7 @@ void TemplatePrintout::finishMerge(const QString &merged)
     if (m_finished)
         m_finished(merged);
     else if (!merged.isEmpty())
-        PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged));
+        PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(merged));
 }
 
 void TemplatePrintout::resetActiveBlobs()

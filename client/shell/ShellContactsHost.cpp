@@ -45,6 +45,7 @@ void ShellContactsHost::mergePrintout(const QString &templateFile, const QString
     if (merged.isEmpty())
         return;
     QMetaObject::invokeMethod(
-        application, [merged] { PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged)); },
+        application,
+        [merged] { PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(merged)); },
         Qt::QueuedConnection);
 }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -455,6 +456,26 @@ bool PreviewPanel::openFileWithDefaultApplication(const QUrl &url)
     if (const FileOpener &opener = fileOpener())
         return opener(url);
     return QDesktopServices::openUrl(url);
+}
+
+bool PreviewPanel::openMadeDocumentWithDefaultApplication(const QUrl &url)
+{
+    if (openFileWithDefaultApplication(url))
+        return true;
+    // A refused program has had its own message.
+    if (!url.isLocalFile() || isRunnableFile(url.toLocalFile()))
+        return false;
+    if (LocalizedStrings *strings = LocalizedStrings::sharedInstance()) {
+        const QFileInfo file(url.toLocalFile());
+        AlertPresenter::Alert alert;
+        alert.messageText = strings->openInDefaultApplicationTitle();
+        alert.informativeText =
+            PlaceholderFormatter::format(strings->textForKey(QStringLiteral("madeDocumentNotOpenedAlert")),
+                                         {file.fileName(), QDir::toNativeSeparators(file.absolutePath())});
+        alert.buttonTitles = QStringList {strings->ok()};
+        AlertPresenter::shared().runModal(alert);
+    }
+    return false;
 }
 
 bool PreviewPanel::openURL(const QUrl &url)

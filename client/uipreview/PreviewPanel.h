@@ -50,6 +50,10 @@ public:
     using FileOpener = std::function<bool(const QUrl &url)>;
     static void setFileOpener(FileOpener opener);
     static bool openFileWithDefaultApplication(const QUrl &url);
+    // A document the program has just made (a merged printout) handed to the
+    // desktop; when no program takes it, an alert says where it was kept, so
+    // the person who asked for it is not left waiting for nothing.
+    static bool openMadeDocumentWithDefaultApplication(const QUrl &url);
     // A web address goes to the browser, a local file through
     // openFileWithDefaultApplication; any other address is refused.
     static bool openURL(const QUrl &url);

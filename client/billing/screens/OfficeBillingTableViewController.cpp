@@ -120,7 +120,7 @@ void OfficeBillingTableViewController::loadView()
     m_printout->setFinished([this](const QString &merged) {
         emit printoutFinished(merged);
         if (!merged.isEmpty())
-            PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged));
+            PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(merged));
     });
     connect(m_printout, &TemplatePrintout::processingChanged, this,
             &OfficeBillingTableViewController::isProcessingPrintoutChanged);

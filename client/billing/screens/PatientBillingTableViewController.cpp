@@ -135,7 +135,7 @@ void PatientBillingTableViewController::loadView()
     m_invoicePrintout->setFinished([this](const QString &merged) {
         emit printoutFinished(merged);
         if (!merged.isEmpty())
-            PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged));
+            PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(merged));
     });
     for (TemplatePrintout *printout : {m_transactionPrintout, m_invoicePrintout}) {
         connect(printout, &TemplatePrintout::processingChanged, this,

@@ -130,6 +130,45 @@ protected:
     QLineEdit *table = nullptr;
 };
 
+// A document the program made and no program would open: the alert says
+// where it was kept; a refused program only says it was refused.
+TEST_F(PreviewPanelTest, AMadeDocumentNoProgramOpensSaysWhereItWasKept)
+{
+    ScriptedAlertPresenter alerts;
+    PreviewPanel::setFileOpener([this](const QUrl &url) {
+        opened << url;
+        return false;
+    });
+    const QString letter = folder.filePath(QStringLiteral("Letter to the patient.rtf"));
+    QFile file(letter);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\\rtf1 Dear patient}");
+    file.close();
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(letter)));
+    EXPECT_EQ(opened.size(), 1);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Open In Default Application"));
+    EXPECT_TRUE(
+        alerts.alerts().first().informativeText.contains(QStringLiteral("Letter to the patient.rtf")));
+    EXPECT_TRUE(alerts.alerts().first().informativeText.contains(QDir::toNativeSeparators(folder.path())));
+
+    // Taken by the desktop: nothing to say.
+    PreviewPanel::setFileOpener([](const QUrl &) { return true; });
+    EXPECT_TRUE(PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(letter)));
+    EXPECT_EQ(alerts.alerts().size(), 1);
+
+    // A program is refused with its own message, and only that one.
+    const QString script = folder.filePath(QStringLiteral("merge.sh"));
+    QFile program(script);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho hi\n");
+    program.close();
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    EXPECT_FALSE(PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(script)));
+    EXPECT_EQ(alerts.alerts().size(), 2);
+}
+
 } // namespace
 
 TEST_F(PreviewPanelTest, TheListInTheResponderChainTakesThePanelAndShowsEachKind)
