@@ -30,6 +30,11 @@ ContactFlagPanelController::ContactFlagPanelController(QObject *parent)
 
 ContactFlagPanelController::~ContactFlagPanelController() = default;
 
+PersonSmallContactViewController *ContactFlagPanelController::headerPane() const
+{
+    return m_headerPane;
+}
+
 void ContactFlagPanelController::setUp()
 {
     if (isSetUp())

@@ -64,7 +64,7 @@ public:
     KRPopUpButton *flagButton() const { return m_flagButton; }
     QPlainTextEdit *textField() const { return m_textField; }
     QWidget *headerView() const { return m_headerView; }
-    PersonSmallContactViewController *headerPane() const { return m_headerPane; }
+    PersonSmallContactViewController *headerPane() const;
 
 signals:
     void editedFlagTypeChanged(qint64 flagType);
