@@ -28,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -478,24 +477,10 @@ class AudioPlaybackWhileTranscribing : public DictationPool
 protected:
     void SetUp() override
     {
-        if (!VirtualMicrophone::shared().isRunning())
-            GTEST_SKIP() << VirtualMicrophone::shared().reason().toStdString();
-        if (!corvanAudioToolExists(QStringLiteral("ffmpeg")))
-            GTEST_SKIP() << "ffmpeg is not installed (scripts/setup)";
+        if (const std::optional<QString> reason = corvanPlaybackUnavailableReason())
+            GTEST_SKIP() << reason->toStdString();
         DictationPool::SetUp();
         ASSERT_TRUE(folder.isValid());
-    }
-    QUrl makeRecording(double seconds)
-    {
-        const QString path = folder.filePath(QStringLiteral("dictated.m4a"));
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                      QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:a"),
-                      QStringLiteral("aac"), path});
-        EXPECT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0);
-        return QUrl::fromLocalFile(path);
     }
     QTemporaryDir folder;
 };
@@ -508,7 +493,8 @@ TEST_F(AudioPlaybackWhileTranscribing, TheCaretKeysStepThePlayerOnlyWhileItPlays
     // it hears of its file, and the media backend now and then never tells
     // a new player its duration: the recording goes in again until it is
     // ready.
-    const QUrl recording = makeRecording(60);
+    const QUrl recording = corvanToneRecording(folder.filePath(QStringLiteral("dictated.m4a")), 60);
+    ASSERT_FALSE(recording.isEmpty());
     QElapsedTimer sinceSet;
     sinceSet.start();
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(
