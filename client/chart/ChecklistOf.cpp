@@ -29,7 +29,9 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::loadView()
 {
     KRTableViewControllerOf<Row>::loadView();
     KRTableView *table = this->tableView();
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are chosen by their check boxes, not by selecting them: a
+    // highlighted row would read as chosen.
+    table->setSelectionMode(QAbstractItemView::NoSelection);
     QAbstractItemDelegate *plainRows = table->itemDelegate();
     table->setItemDelegate(new ChecklistCheckRowView(table));
     delete plainRows;

@@ -593,13 +593,18 @@ bool DictationEditorViewController::eventFilter(QObject *watched, QEvent *event)
             m_audioPlayback->togglePlayback();
             return true;
         }
+        // Only the plain moves of the caret (a character, or to the line's
+        // end): with Shift they select, with Control or Alt they move by
+        // words, and those stay the text's.
+        const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+        const bool plain = held == Qt::NoModifier;
+        const bool toLineEnd = plain || held == Qt::ControlModifier || held == Qt::MetaModifier;
         if (m_audioPlayback->audioIsPlaying()) {
-            const bool toLineEnd = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-            if (key->key() == Qt::Key_Right || (toLineEnd && key->key() == Qt::Key_End)) {
+            if ((plain && key->key() == Qt::Key_Right) || (toLineEnd && key->key() == Qt::Key_End)) {
                 m_audioPlayback->stepForward();
                 return true;
             }
-            if (key->key() == Qt::Key_Left || (toLineEnd && key->key() == Qt::Key_Home)) {
+            if ((plain && key->key() == Qt::Key_Left) || (toLineEnd && key->key() == Qt::Key_Home)) {
                 m_audioPlayback->stepBackward();
                 return true;
             }

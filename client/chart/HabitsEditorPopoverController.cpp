@@ -56,3 +56,9 @@ void HabitsEditorPopoverController::setDrugValue(std::optional<qint32> code)
     if (HabitsEditorViewController *content = popoverHabitsEditorViewController())
         content->setDrugValue(code);
 }
+
+bool HabitsEditorPopoverController::popoverShouldClose(ResizingPopover *)
+{
+    // Closed only through its own buttons or Escape.
+    return false;
+}

@@ -9,8 +9,8 @@
 
 // The chart summary's habits editor in a popover. It only holds values: the
 // summary reads them back on accept and writes the patient's row itself.
-// Like the contact pane's text editor, it closes as a cancel on Escape and
-// on a click outside: only OK may lead to a write.
+// Cancel and Escape close it with nothing taken; a click outside leaves it
+// open with the choices made: only OK may lead to a write.
 class HabitsEditorPopoverController : public EditorPopoverController
 {
     Q_OBJECT
@@ -26,6 +26,8 @@ public:
     void setSmokerValue(std::optional<qint32> code);
     void setAlcoholValue(std::optional<qint32> code);
     void setDrugValue(std::optional<qint32> code);
+
+    bool popoverShouldClose(ResizingPopover *popover) override;
 
 private:
     QPointer<HabitsEditorViewController> m_content;

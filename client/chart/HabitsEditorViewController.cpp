@@ -67,7 +67,11 @@ void HabitsEditorViewController::loadView()
             m_groups[habit]->addButton(choice, code);
             grid->addWidget(choice, row++, habit);
         }
-        m_groups[habit]->button(0)->setChecked(true);
+        connect(m_groups[habit], &QButtonGroup::idToggled, this, [this, habit](int code, bool checked) {
+            if (checked)
+                m_selected[habit] = code;
+        });
+        setSelectedValue(Habit(habit), m_selected[habit]);
     }
     grid->setRowStretch(7, 1);
     layout->addLayout(grid);
@@ -79,16 +83,26 @@ void HabitsEditorViewController::loadView()
 
 int HabitsEditorViewController::selectedValue(Habit habit) const
 {
-    return m_groups[habit] ? qMax(0, m_groups[habit]->checkedId()) : 0;
+    return m_selected[habit];
 }
 
 void HabitsEditorViewController::setSelectedValue(Habit habit, int code)
 {
-    if (!m_groups[habit])
+    m_selected[habit] = code;
+    QButtonGroup *group = m_groups[habit];
+    if (!group)
         return;
-    // A code without a choice of its own reads as unset.
-    QAbstractButton *button = m_groups[habit]->button(code);
-    (button ? button : m_groups[habit]->button(0))->setChecked(true);
+    if (QAbstractButton *button = group->button(code)) {
+        button->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one choice marked; to mark none it lets go
+    // for a moment.
+    group->setExclusive(false);
+    for (QAbstractButton *button : group->buttons())
+        button->setChecked(false);
+    group->setExclusive(true);
+    m_selected[habit] = code;
 }
 
 std::optional<qint32> HabitsEditorViewController::value(Habit habit) const

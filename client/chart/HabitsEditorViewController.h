@@ -22,7 +22,9 @@ public:
     explicit HabitsEditorViewController(QObject *parent = nullptr);
     ~HabitsEditorViewController() override;
 
-    // The codes the choices show; 0 when unset.
+    // The codes the choices hold; 0 when unset. A stored code that has no
+    // choice of its own is held as it is, with no choice marked, so that
+    // accepting the editor gives it back unchanged.
     int selectedValue(Habit habit) const;
     void setSelectedValue(Habit habit, int code);
     // The chosen code, none when unset; setting none selects 0.
@@ -51,6 +53,7 @@ private:
     std::optional<qint32> value(Habit habit) const;
 
     QButtonGroup *m_groups[3] = {};
+    int m_selected[3] = {};
     QLabel *m_titles[3] = {};
     QPushButton *m_acceptButton = nullptr;
     QPushButton *m_cancelButton = nullptr;

@@ -838,7 +838,9 @@ void VoiceRecordingPanelController::updateInterface()
 
 bool VoiceRecordingPanelController::handleKey(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    // The space counts with any modifier held (Shift or Control while
+    // typing a note elsewhere still gives a space), as do the arrows.
+    if (event->key() == Qt::Key_Space) {
         if (isRecording())
             togglePauseRecording();
         else if (m_playback)

@@ -20,6 +20,7 @@
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewControllerOf.h"
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -134,6 +135,12 @@ TEST_F(ChartChecklistTest, CheckedSetSurvivesTheOfficeAndLeadsTheList)
     ASSERT_TRUE(model->setData(model->index(rowIndex(asthma), 0), Qt::Checked, Qt::CheckStateRole));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(shown(list, "ckl").mid(0, 2), QStringList({"Asthma ckl", "Bronchitis ckl"}));
+    // Rows are chosen by their boxes: a click on a row highlights nothing.
+    KRTableView *table = list->tableView();
+    const QModelIndex lastRow = model->index(model->rowCount() - 1, 1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(lastRow).center());
+    EXPECT_FALSE(table->selectionModel()->hasSelection());
+    EXPECT_EQ(list->selectedCorvanDiagnosisArray().size(), 2);
 
     // Another workstation deletes a checked diagnosis: it leaves the set.
     changed.clear();

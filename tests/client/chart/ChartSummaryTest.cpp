@@ -232,18 +232,17 @@ TEST_F(ChartSummaryTest, NoteEditorWritesOnlyOnOkAndOnlyOverWhatItRead)
     EXPECT_EQ(column(patient, "note"), "Changed elsewhere");
     ASSERT_TRUE(waitFor([&] { return page->noteString() == "Changed elsewhere"; }));
 
-    // Escape and a click outside close without writing.
-    for (const bool escape : {true, false}) {
-        page->showNoteEditorPopover(noteButton);
-        ASSERT_TRUE(editor->popover()->isShown());
-        content->textView()->setPlainText(QStringLiteral("Not meant"));
-        if (escape)
-            QTest::keyClick(content->textView(), Qt::Key_Escape);
-        else
-            editor->popover()->close();
-        ASSERT_TRUE(waitFor([&] { return !editor->popover() || !editor->popover()->isShown(); }));
-        EXPECT_EQ(column(patient, "note"), "Changed elsewhere") << (escape ? "escape" : "outside");
-    }
+    // A click outside leaves the editor open with the typing; Escape closes
+    // it without writing.
+    page->showNoteEditorPopover(noteButton);
+    ASSERT_TRUE(editor->popover()->isShown());
+    content->textView()->setPlainText(QStringLiteral("Not meant"));
+    QTest::mouseClick(editor->popover(), Qt::LeftButton, {}, QPoint(-30, -30));
+    ASSERT_TRUE(editor->popover() && editor->popover()->isShown());
+    EXPECT_EQ(content->textView()->toPlainText(), "Not meant");
+    QTest::keyClick(content->textView(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !editor->popover() || !editor->popover()->isShown(); }));
+    EXPECT_EQ(column(patient, "note"), "Changed elsewhere");
 
     // OK stores the trimmed text; blanks store nothing at all; an unchanged
     // text sends nothing and raises no alert.
@@ -297,6 +296,25 @@ TEST_F(ChartSummaryTest, HabitsEditorHandsBackCodesAndGuardsItsWrite)
               "2/NULL/9");
     ASSERT_TRUE(waitFor([&] { return page->habitsString().startsWith(QStringLiteral("Smoker: Yes")); }));
     EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    // A click outside leaves the choices as made. A stored code that no
+    // choice shows comes back as it was when another habit is changed.
+    ASSERT_TRUE(
+        workstation->exec(QStringLiteral("UPDATE person SET drug_use = 6 WHERE row_id = %1").arg(patient)));
+    ASSERT_TRUE(waitFor([&] { return page->fetchedPerson() && page->fetchedPerson()->drugUse == 6; }));
+    page->showHabitsEditorPopover(button);
+    EXPECT_EQ(content->selectedValue(HabitsEditorViewController::Drug), 6);
+    EXPECT_FALSE(content->choices(HabitsEditorViewController::Drug)->checkedButton());
+    content->choices(HabitsEditorViewController::Alcohol)->button(2)->click();
+    QTest::mouseClick(editor->popover(), Qt::LeftButton, {}, QPoint(-30, -30));
+    ASSERT_TRUE(editor->popover() && editor->popover()->isShown());
+    content->acceptButton()->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT concat_ws('/', smoker, coalesce(alcohol::text, 'NULL'), drug_use) "
+                                   "FROM person WHERE row_id = %1")
+                        .arg(patient)),
+              "2/2/6");
+    ASSERT_TRUE(
+        waitFor([&] { return page->habitsString().contains(QStringLiteral("Alcohol Use: On Occasion")); }));
 
     // Changed elsewhere while open: refused and said so.
     page->showHabitsEditorPopover(button);

@@ -6,6 +6,8 @@
 #include "PseudoLanguage.h"
 #include "Screenshots.h"
 #include "ScriptedStaffPicker.h"
+#include "VirtualMicrophone.h"
+#include "chart/AudioPlaybackViewController.h"
 #include "chart/ChartHost.h"
 #include "chart/ChartPreferences.h"
 #include "chart/DictationEditorPanelController.h"
@@ -20,14 +22,18 @@
 #include "uilists/KRTableView.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -462,6 +468,96 @@ TEST_F(DictationPool, ThePanelSavesWhenItCloses)
     QTest::keyClick(panel->window(), Qt::Key_Escape);
     EXPECT_EQ(storedTranscription(dictation), QStringLiteral("closed with cancel"));
     panelEditor->setCurrentDictation(std::nullopt);
+}
+
+// The transcription's keys drive the player while it plays. Named for the
+// player's suites, which run alone: playback needs the sound server.
+class AudioPlaybackWhileTranscribing : public DictationPool
+{
+protected:
+    void SetUp() override
+    {
+        if (const std::optional<QString> reason = corvanPlaybackUnavailableReason())
+            GTEST_SKIP() << reason->toStdString();
+        DictationPool::SetUp();
+        ASSERT_TRUE(folder.isValid());
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(AudioPlaybackWhileTranscribing, TheCaretKeysStepThePlayerOnlyWhileItPlays)
+{
+    open(makeDictation(QStringLiteral("one two")));
+    AudioPlaybackViewController *player = editor->audioPlaybackViewController();
+    // The media item hands the player its own (here empty) sound each time
+    // it hears of its file, and the media backend now and then never tells
+    // a new player its duration: the recording goes in again until it is
+    // ready.
+    const QUrl recording = corvanToneRecording(folder.filePath(QStringLiteral("dictated.m4a")), 60);
+    ASSERT_FALSE(recording.isEmpty());
+    QElapsedTimer sinceSet;
+    sinceSet.start();
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (player->currentAudioAsset() != recording || sinceSet.elapsed() > 5000) {
+                player->setCurrentAudioAsset(QUrl());
+                player->setCurrentAudioAsset(recording);
+                sinceSet.restart();
+            }
+            return player->duration() > 0;
+        }(),
+        30000);
+    QPlainTextEdit *text = editor->transcriptionTextView();
+    ASSERT_FALSE(text->isReadOnly());
+    const auto caretAt = [text](int position) {
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(position);
+        text->setTextCursor(cursor);
+    };
+
+    // Paused: the arrows are the caret's.
+    caretAt(0);
+    QTest::keyClick(text, Qt::Key_Right);
+    EXPECT_EQ(text->textCursor().position(), 1);
+    EXPECT_LT(player->currentPlaybackTime(), 1.0);
+
+    // Control-Space plays; each plain move of the caret now steps the
+    // player 10 seconds and leaves the caret where it is; moves that select
+    // or go by words stay the text's.
+    QTest::keyClick(text, Qt::Key_Space, Qt::ControlModifier);
+    CORVAN_TRY_VERIFY(player->audioIsPlaying());
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int steps; // 10-second steps of the player; 0: the caret moves
+    };
+    const Case cases[] = {
+        {"right", Qt::Key_Right, Qt::NoModifier, 1},
+        {"line end", Qt::Key_End, Qt::NoModifier, 1},
+        {"left", Qt::Key_Left, Qt::NoModifier, -1},
+        {"line start", Qt::Key_Home, Qt::NoModifier, -1},
+        {"select right", Qt::Key_Right, Qt::ShiftModifier, 0},
+        {"word right", Qt::Key_Right, Qt::ControlModifier, 0},
+    };
+    for (const Case &c : cases) {
+        player->stepAheadByTimeInterval(30 - player->currentPlaybackTime());
+        CORVAN_TRY_VERIFY(std::abs(player->currentPlaybackTime() - 30) < 1.0);
+        caretAt(3);
+        QTest::keyClick(text, c.key, c.modifiers);
+        if (c.steps != 0) {
+            EXPECT_EQ(text->textCursor().position(), 3) << c.name;
+            EXPECT_NEAR(player->currentPlaybackTime(), 30 + 10 * c.steps, 1.0) << c.name;
+        } else {
+            EXPECT_NE(text->textCursor().position(), 3) << c.name;
+            EXPECT_NEAR(player->currentPlaybackTime(), 30, 1.0) << c.name;
+        }
+    }
+    EXPECT_EQ(text->toPlainText(), "one two");
+    QTest::keyClick(text, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_FALSE(player->audioIsPlaying());
+    player->setCurrentAudioAsset(QUrl());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 
 #include <cerrno>
 #include <chrono>
@@ -26,6 +27,28 @@ constexpr int chunkFrames = microphoneRate / 100;
 bool corvanAudioToolExists(const QString &tool)
 {
     return !QStandardPaths::findExecutable(tool).isEmpty();
+}
+
+std::optional<QString> corvanPlaybackUnavailableReason()
+{
+    if (!VirtualMicrophone::shared().isRunning())
+        return VirtualMicrophone::shared().reason();
+    if (!corvanAudioToolExists(QStringLiteral("ffmpeg")))
+        return QStringLiteral("ffmpeg is not installed (scripts/setup)");
+    return std::nullopt;
+}
+
+QUrl corvanToneRecording(const QString &path, double seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:a"),
+                  QStringLiteral("aac"), path});
+    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
+        return QUrl();
+    return QUrl::fromLocalFile(path);
 }
 
 VirtualMicrophone &VirtualMicrophone::shared()

@@ -2,9 +2,11 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class QProcess;
@@ -54,3 +56,10 @@ private:
 
 // Whether the tool is on the PATH.
 bool corvanAudioToolExists(const QString &tool);
+
+// Why sound cannot be played here (no sound server, no ffmpeg), or none.
+std::optional<QString> corvanPlaybackUnavailableReason();
+
+// A 440 Hz tone of the length given (seconds), written by ffmpeg as an M4A
+// file at the path; its URL, or an empty one when ffmpeg failed.
+QUrl corvanToneRecording(const QString &path, double seconds);

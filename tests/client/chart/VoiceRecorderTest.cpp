@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include <cmath>
+
 namespace {
 
 // What ffprobe reads from a recording.
@@ -171,8 +173,9 @@ TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
     VirtualMicrophone::shared().setFrequency(1000);
     QTest::qWait(1000);
     VirtualMicrophone::shared().setFrequency(880);
-    // The space key resumes, as the pause button does.
-    QTest::keyClick(panel->window(), Qt::Key_Space);
+    // The space key resumes, as the pause button does, with a modifier
+    // held too.
+    QTest::keyClick(panel->window(), Qt::Key_Space, Qt::ShiftModifier);
     clock.restart();
     EXPECT_TRUE(panel->isCapturing());
     EXPECT_FALSE(panel->isPaused());
@@ -221,9 +224,20 @@ TEST_F(VoiceRecorder, RecordPauseResumeStopMakesOneAacFileOfTheUnpausedTime)
         EXPECT_NEAR(dominantFrequency(path, audio->duration - 1.0, 0.8, scratch.path()), 880, 20);
     }
 
-    // Offered for playback.
-    ASSERT_TRUE(panel->playbackViewController()->player());
-    CORVAN_TRY_VERIFY(panel->playbackViewController()->duration() > 0);
+    // Offered for playback. The keys now drive the player, whatever
+    // modifier is held: the arrows step 10 seconds, never past either end,
+    // and the space plays and pauses.
+    AudioPlaybackViewController *player = panel->playbackViewController();
+    ASSERT_TRUE(player->player());
+    CORVAN_TRY_VERIFY(player->duration() > 0);
+    QTest::keyClick(panel->window(), Qt::Key_Right, Qt::ShiftModifier);
+    CORVAN_TRY_VERIFY(std::abs(player->currentPlaybackTime() - player->duration()) < 0.05);
+    QTest::keyClick(panel->window(), Qt::Key_Left, Qt::ControlModifier);
+    CORVAN_TRY_VERIFY(player->currentPlaybackTime() < 0.05);
+    QTest::keyClick(panel->window(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_TRUE(player->audioIsPlaying());
+    QTest::keyClick(panel->window(), Qt::Key_Space);
+    EXPECT_FALSE(player->audioIsPlaying());
 
     // Accepted (by the panel's accept slot, as any default button or
     // delegate would): the file is handed over and stays for the importer.

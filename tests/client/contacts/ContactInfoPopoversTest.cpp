@@ -126,7 +126,7 @@ struct PopoverTestTextCase
     KRPopoverController *(*popover)(ContactInfoViewController &);
     QWidget *(*textView)(ContactInfoViewController &);
     QPushButton *(*acceptButton)(ContactInfoViewController &);
-    // The allergies stay open through a click elsewhere; the note closes.
+    // Whether a click elsewhere leaves the popover open.
     bool staysOpenOnClickOutside;
 };
 
@@ -171,7 +171,7 @@ const PopoverTestTextCase popoverTestTextCases[] = {
          return pane.textEditorPopoverController();
      },
      [](ContactInfoViewController &pane) -> QWidget * { return popoverTestNoteContent(pane)->textView(); },
-     [](ContactInfoViewController &pane) { return popoverTestNoteContent(pane)->acceptButton(); }, false},
+     [](ContactInfoViewController &pane) { return popoverTestNoteContent(pane)->acceptButton(); }, true},
 };
 
 TEST_F(ContactInfoPopoversTest, textPopoversWriteOnOKOnlyAndNeverOverAnotherWorkstationsChange)
