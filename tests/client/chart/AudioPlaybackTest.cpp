@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMediaPlayer>
-#include <QProcess>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -21,10 +20,8 @@ class AudioPlayback : public ChartScreenTest
 protected:
     void SetUp() override
     {
-        if (!VirtualMicrophone::shared().isRunning())
-            GTEST_SKIP() << VirtualMicrophone::shared().reason().toStdString();
-        if (!corvanAudioToolExists(QStringLiteral("ffmpeg")))
-            GTEST_SKIP() << "ffmpeg is not installed (scripts/setup)";
+        if (const std::optional<QString> reason = corvanPlaybackUnavailableReason())
+            GTEST_SKIP() << reason->toStdString();
         SetUpWithEmptyTables({});
         ASSERT_TRUE(folder.isValid());
         playback = create<AudioPlaybackViewController>();
@@ -39,14 +36,9 @@ protected:
     QUrl makeRecording(const QString &name, double seconds)
     {
         const QString path = folder.filePath(name + QStringLiteral(".m4a"));
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                      QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:a"),
-                      QStringLiteral("aac"), path});
-        EXPECT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0) << path.toStdString();
-        return QUrl::fromLocalFile(path);
+        const QUrl recording = corvanToneRecording(path, seconds);
+        EXPECT_FALSE(recording.isEmpty()) << path.toStdString();
+        return recording;
     }
 
     void seekWithSlider(double seconds)
