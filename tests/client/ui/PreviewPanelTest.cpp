@@ -139,11 +139,14 @@ TEST_F(PreviewPanelTest, AMadeDocumentNoProgramOpensSaysWhereItWasKept)
         opened << url;
         return false;
     });
-    const QString letter = folder.filePath(QStringLiteral("Letter to the patient.rtf"));
-    QFile file(letter);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1 Dear patient}");
-    file.close();
+    const auto written = [this](const QString &name, const QByteArray &bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+        return path;
+    };
+    const QString letter = written(QStringLiteral("Letter to the patient.rtf"), "{\\rtf1 Dear patient}");
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(letter)));
     EXPECT_EQ(opened.size(), 1);
@@ -159,11 +162,7 @@ TEST_F(PreviewPanelTest, AMadeDocumentNoProgramOpensSaysWhereItWasKept)
     EXPECT_EQ(alerts.alerts().size(), 1);
 
     // A program is refused with its own message, and only that one.
-    const QString script = folder.filePath(QStringLiteral("merge.sh"));
-    QFile program(script);
-    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\necho hi\n");
-    program.close();
+    const QString script = written(QStringLiteral("merge.sh"), "#!/bin/sh\necho hi\n");
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     EXPECT_FALSE(PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(script)));
     EXPECT_EQ(alerts.alerts().size(), 2);
