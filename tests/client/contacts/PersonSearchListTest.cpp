@@ -427,6 +427,29 @@ TEST_F(PersonSearchListTest, aNewPatientIsSearchedAndSelectedWhenHisRowArrives)
     EXPECT_TRUE(list->selectedRowIDs().isEmpty());
 }
 
+// A common last name: the list arranges its thousands of rows a slice at a
+// time, and the new patient is selected once his row is among them.
+TEST_F(PersonSearchListTest, aNewPatientAmongThousandsOfNamesakesIsSelected)
+{
+    QString error;
+    ASSERT_TRUE(database().exec("INSERT INTO person (name_last, name_first) "
+                                "SELECT 'Nguyen', 'P' || g FROM generate_series(1, 3000) g",
+                                &error))
+        << error.toStdString();
+    const qint64 created = insertPerson("'Nguyen', 'Zoe', NULL, NULL, NULL");
+    List *list = makeList();
+    list->setSearchCategorySelection(1000);
+    CorvanPerson person;
+    person.rowID = qint32(created);
+    person.nameLast = QStringLiteral("Nguyen");
+    list->didCreateNewPatient(person);
+    CORVAN_TRY_COMPARE(list->items().size(), qsizetype(3001));
+    CORVAN_TRY_COMPARE(list->isArranging(), false);
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {created});
+    ASSERT_TRUE(list->selectedPerson());
+    EXPECT_EQ(list->selectedPerson()->rowID, created);
+}
+
 TEST_F(PersonSearchListTest, theCustomCategoryRunsTheEditorsQueryWhenItsSheetEnds)
 {
     const qint64 smith = insertPerson("'Smith', 'Ann', NULL, NULL, NULL");
