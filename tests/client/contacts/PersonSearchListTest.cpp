@@ -152,6 +152,16 @@ protected:
         return rowIDsOf(list->items()) == ids;
     }
 
+    // The list's side of a new patient's sheets ending: that person, just
+    // stored under that last name.
+    static void didCreatePatient(List *list, qint64 rowID, const QString &lastName)
+    {
+        CorvanPerson person;
+        person.rowID = qint32(rowID);
+        person.nameLast = lastName;
+        list->didCreateNewPatient(person);
+    }
+
     std::unique_ptr<QMainWindow> m_window;
 };
 
@@ -407,10 +417,7 @@ TEST_F(PersonSearchListTest, aNewPatientIsSearchedAndSelectedWhenHisRowArrives)
     const qint64 created = insertPerson("'Novak', 'Ben', NULL, NULL, NULL");
     List *list = makeList();
     list->setSearchCategorySelection(1000);
-    CorvanPerson person;
-    person.rowID = qint32(created);
-    person.nameLast = QStringLiteral("Novak");
-    list->didCreateNewPatient(person);
+    didCreatePatient(list, created, QStringLiteral("Novak"));
     EXPECT_EQ(list->searchCategorySelection(), 32);
     EXPECT_EQ(list->arguments().string, QStringLiteral("Novak"));
     CORVAN_TRY_COMPARE(list->selectedRowIDs(), QList<qint64> {created});
@@ -420,9 +427,7 @@ TEST_F(PersonSearchListTest, aNewPatientIsSearchedAndSelectedWhenHisRowArrives)
     // A new person the results do not hold: nothing is selected, and the
     // pending selection does not catch a later result.
     list->selectItemsWithRowIDs({}, false);
-    person.rowID = qint32(created + 1000);
-    person.nameLast = QStringLiteral("Nov");
-    list->didCreateNewPatient(person);
+    didCreatePatient(list, created + 1000, QStringLiteral("Nov"));
     CORVAN_TRY_COMPARE(list->items().size(), qsizetype(2));
     EXPECT_TRUE(list->selectedRowIDs().isEmpty());
 }
@@ -439,10 +444,7 @@ TEST_F(PersonSearchListTest, aNewPatientAmongThousandsOfNamesakesIsSelected)
     const qint64 created = insertPerson("'Nguyen', 'Zoe', NULL, NULL, NULL");
     List *list = makeList();
     list->setSearchCategorySelection(1000);
-    CorvanPerson person;
-    person.rowID = qint32(created);
-    person.nameLast = QStringLiteral("Nguyen");
-    list->didCreateNewPatient(person);
+    didCreatePatient(list, created, QStringLiteral("Nguyen"));
     CORVAN_TRY_COMPARE(list->items().size(), qsizetype(3001));
     CORVAN_TRY_COMPARE(list->isArranging(), false);
     EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {created});
