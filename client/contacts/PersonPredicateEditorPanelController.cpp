@@ -177,7 +177,8 @@ PersonPredicateEditorPanelController::rightMenuItemsFromCorvanDiagnoses(
     return menuItems(
         rows,
         [](const CorvanDiagnosis &diagnosis) {
-            return KRDataToString::nameAndCodeForCorvanDiagnosis(diagnosis, {});
+            // No language: the row's own name, beside its code.
+            return KRDataToString::nameAndCodeForCorvanDiagnosis(diagnosis, diagnosis.name);
         },
         text("nameNotSet"), text("noAvailableDiagnosis"));
 }
@@ -187,7 +188,9 @@ PersonPredicateEditorPanelController::rightMenuItemsFromCorvanProducts(const QLi
 {
     return menuItems(
         rows,
-        [](const CorvanProduct &product) { return KRDataToString::nameAndCodeForCorvanProduct(product, {}); },
+        [](const CorvanProduct &product) {
+            return KRDataToString::nameAndCodeForCorvanProduct(product, product.name);
+        },
         text("nameNotSet"), text("noAvailableProducts"));
 }
 

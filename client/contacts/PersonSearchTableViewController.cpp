@@ -310,6 +310,15 @@ PersonSearchTableViewController::PersonSearchTableViewController(QObject *parent
     connect(this, &KRTableViewController::visibleItemsChanged, m_picturesTimer, qOverload<>(&QTimer::start));
     // A person's new picture in a row that stays where it is.
     connect(rowSet(), &LiveRowSetBase::rowResultChanged, m_picturesTimer, qOverload<>(&QTimer::start));
+    // A long answer is arranged a slice at a time, and the last slice puts
+    // back the selection from before: the new patient is selected once the
+    // rows are all in place.
+    connect(rowSet(), &LiveRowSetBase::arrangementShown, this, [this] {
+        if (!m_selectCreatedPersonWhenArranged || isArranging())
+            return;
+        m_selectCreatedPersonWhenArranged = false;
+        selectLocallyCreatedPerson();
+    });
     connect(m_pictureLoader, &PersonPictureLoader::pictureChanged, this, [this](qint32 metablobID) {
         KRDataSourceArrayController *model = dataSource();
         if (!model)
@@ -729,7 +738,10 @@ void PersonSearchTableViewController::queryDidUpdate(const std::shared_ptr<QDQue
     KRTableViewController::queryDidUpdate(query);
     if (!query || query != viewQuery())
         return;
-    selectLocallyCreatedPerson();
+    if (isArranging() && m_locallyCreatedPerson)
+        m_selectCreatedPersonWhenArranged = true;
+    else
+        selectLocallyCreatedPerson();
     updateDataObjectStatus();
     emit fetchMessageChanged();
 }
@@ -1031,6 +1043,7 @@ void PersonSearchTableViewController::setLocallyCreatedPerson(const std::optiona
 void PersonSearchTableViewController::didCreateNewPatient(const CorvanPerson &person)
 {
     m_locallyCreatedPerson = person;
+    m_selectCreatedPersonWhenArranged = false;
     m_arguments.string = person.nameLast;
     setSearchCategorySelection(Categories::DefaultCategory);
 }

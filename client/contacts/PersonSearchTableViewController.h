@@ -254,6 +254,8 @@ private:
     QString m_leftSearchNotice;
     std::weak_ptr<QDQuery> m_selectionQuery; // the search that showed the selected person
     std::optional<CorvanPerson> m_locallyCreatedPerson;
+    // The answer that holds the new patient is still being arranged.
+    bool m_selectCreatedPersonWhenArranged = false;
     std::shared_ptr<QDQuery> m_patientCountQuery;
     std::shared_ptr<QDQuery> m_customQuery;
     QVariantMap m_personSearchTableViewControllerSearchSettings;

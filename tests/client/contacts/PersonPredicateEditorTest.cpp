@@ -257,6 +257,32 @@ TEST_F(PersonPredicateEditorTest, TheReferrerMenuFollowsOtherWorkstations)
     EXPECT_EQ(foundLastNames(panel->currentQuery()), QStringList {"Smith"});
 }
 
+// The diagnosis and goods/service menus name each row by its own name and
+// code; a row without either reads "name not set".
+TEST_F(PersonPredicateEditorTest, TheDiagnosisAndProductMenusShowNamesAndCodes)
+{
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("DELETE FROM metablob_diagnosis; DELETE FROM metablob_product; DELETE FROM diagnosis; "
+                       "DELETE FROM product; "
+                       "INSERT INTO diagnosis (row_id, name, code) OVERRIDING SYSTEM VALUE VALUES "
+                       "(81, 'Caries', 'K02'), (82, 'Gingivitis', NULL), (83, NULL, NULL);"
+                       "INSERT INTO product (row_id, name, code) OVERRIDING SYSTEM VALUE VALUES "
+                       "(91, 'Crown', 'C1'), (92, NULL, 'X9')")));
+    const struct
+    {
+        const char *keyPath;
+        QStringList titles;
+    } cases[] = {
+        {"diagnosis", {"Caries K02", "Gingivitis", "name not set"}},
+        {"product", {"Crown C1", "X9"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keyPath);
+        ASSERT_TRUE(editor->setLineField(0, QString::fromLatin1(c.keyPath)));
+        CORVAN_TRY_COMPARE(itemTexts(editor->line(0).menuButton), c.titles);
+    }
+}
+
 TEST_F(PersonPredicateEditorTest, RowsStayFromOneShowingToTheNext)
 {
     QWidget parent;

@@ -152,6 +152,16 @@ protected:
         return rowIDsOf(list->items()) == ids;
     }
 
+    // The list's side of a new patient's sheets ending: that person, just
+    // stored under that last name.
+    static void didCreatePatient(List *list, qint64 rowID, const QString &lastName)
+    {
+        CorvanPerson person;
+        person.rowID = qint32(rowID);
+        person.nameLast = lastName;
+        list->didCreateNewPatient(person);
+    }
+
     std::unique_ptr<QMainWindow> m_window;
 };
 
@@ -407,10 +417,7 @@ TEST_F(PersonSearchListTest, aNewPatientIsSearchedAndSelectedWhenHisRowArrives)
     const qint64 created = insertPerson("'Novak', 'Ben', NULL, NULL, NULL");
     List *list = makeList();
     list->setSearchCategorySelection(1000);
-    CorvanPerson person;
-    person.rowID = qint32(created);
-    person.nameLast = QStringLiteral("Novak");
-    list->didCreateNewPatient(person);
+    didCreatePatient(list, created, QStringLiteral("Novak"));
     EXPECT_EQ(list->searchCategorySelection(), 32);
     EXPECT_EQ(list->arguments().string, QStringLiteral("Novak"));
     CORVAN_TRY_COMPARE(list->selectedRowIDs(), QList<qint64> {created});
@@ -420,11 +427,29 @@ TEST_F(PersonSearchListTest, aNewPatientIsSearchedAndSelectedWhenHisRowArrives)
     // A new person the results do not hold: nothing is selected, and the
     // pending selection does not catch a later result.
     list->selectItemsWithRowIDs({}, false);
-    person.rowID = qint32(created + 1000);
-    person.nameLast = QStringLiteral("Nov");
-    list->didCreateNewPatient(person);
+    didCreatePatient(list, created + 1000, QStringLiteral("Nov"));
     CORVAN_TRY_COMPARE(list->items().size(), qsizetype(2));
     EXPECT_TRUE(list->selectedRowIDs().isEmpty());
+}
+
+// A common last name: the list arranges its thousands of rows a slice at a
+// time, and the new patient is selected once his row is among them.
+TEST_F(PersonSearchListTest, aNewPatientAmongThousandsOfNamesakesIsSelected)
+{
+    QString error;
+    ASSERT_TRUE(database().exec("INSERT INTO person (name_last, name_first) "
+                                "SELECT 'Nguyen', 'P' || g FROM generate_series(1, 3000) g",
+                                &error))
+        << error.toStdString();
+    const qint64 created = insertPerson("'Nguyen', 'Zoe', NULL, NULL, NULL");
+    List *list = makeList();
+    list->setSearchCategorySelection(1000);
+    didCreatePatient(list, created, QStringLiteral("Nguyen"));
+    CORVAN_TRY_COMPARE(list->items().size(), qsizetype(3001));
+    CORVAN_TRY_COMPARE(list->isArranging(), false);
+    EXPECT_EQ(list->selectedRowIDs(), QList<qint64> {created});
+    ASSERT_TRUE(list->selectedPerson());
+    EXPECT_EQ(list->selectedPerson()->rowID, created);
 }
 
 TEST_F(PersonSearchListTest, theCustomCategoryRunsTheEditorsQueryWhenItsSheetEnds)
