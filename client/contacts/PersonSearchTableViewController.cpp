@@ -31,6 +31,8 @@
 #include "uistrings/KRDataToString.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -48,15 +50,41 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 using Row = PersonSearchTableViewController_DataObject;
 namespace Categories = PersonSearchCategories;
 
 constexpr int PictureSide = 40;
-constexpr int SearchRowHeight = 62;
+// The space above the name and below the last line of a row.
+constexpr int RowTextMargin = 6;
 // The side of the flag and balance marks.
 constexpr int FlagMarkSide = 16;
+
+// The name's font and the smaller one of the lines under it.
+QFont rowNameFont(const QFont &font)
+{
+    QFont name = font;
+    name.setBold(true);
+    return name;
+}
+
+QFont rowInfoFont(const QFont &font)
+{
+    QFont info = font;
+    info.setPointSizeF(std::max(7.0, font.pointSizeF() - 2));
+    return info;
+}
+
+// A row is as tall as its name and the three lines under it (date of birth,
+// age, chart), and never smaller than its picture with its margins.
+int searchRowHeight(const QFont &font)
+{
+    const int text = QFontMetrics(rowNameFont(font)).height() + 3 * QFontMetrics(rowInfoFont(font)).height();
+    return std::max(PictureSide + 2 * RowTextMargin, text + 2 * RowTextMargin);
+}
 // Rows above and below the visible ones whose pictures are loaded too, so a
 // short scroll finds them ready.
 constexpr int PictureRowMargin = 3;
@@ -164,7 +192,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
     {
-        return {option.rect.width(), SearchRowHeight};
+        return {option.rect.width(), searchRowHeight(option.font)};
     }
 
     // The place of the flag mark in a row: a click there opens the row's
@@ -240,14 +268,12 @@ private:
             secondary = text;
         }
         const int left = pictureRect.right() + 10;
-        QFont nameFont = option.font;
-        nameFont.setBold(true);
-        QFont infoFont = option.font;
-        infoFont.setPointSizeF(std::max(7.0, option.font.pointSizeF() - 2));
+        const QFont nameFont = rowNameFont(option.font);
+        const QFont infoFont = rowInfoFont(option.font);
         const QFontMetrics nameMetrics(nameFont);
         const QFontMetrics infoMetrics(infoFont);
         const int width = std::max(0, right - left);
-        int y = rect.top() + 6;
+        int y = rect.top() + RowTextMargin;
         painter->setFont(nameFont);
         painter->setPen(text);
         painter->drawText(QRect(left, y, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -521,7 +547,7 @@ void PersonSearchTableViewController::loadView()
     table->setItemDelegate(new PersonSearchCellView(this, table));
     table->horizontalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->setDefaultSectionSize(SearchRowHeight);
+    table->verticalHeader()->setDefaultSectionSize(searchRowHeight(table->font()));
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setDragEnabled(true);
     table->setAcceptDrops(true);

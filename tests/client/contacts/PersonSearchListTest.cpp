@@ -26,12 +26,16 @@
 #include "uilists/KRTableView.h"
 
 #include <QFocusFrame>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -590,6 +594,41 @@ TEST_F(PersonSearchListTest, theBirthdayPictureFollowsTheOfficesBirthdayRange)
     host.birthdayDays = 10;
     list->updateBirthdayDayRange();
     EXPECT_FALSE(row()->hasNearbyBirthday());
+}
+
+// A row shows its name and all three lines under it: date of birth, age and
+// chart number; the last was cut off when the row was drawn too short.
+TEST_F(PersonSearchListTest, aRowShowsItsDateOfBirthAgeAndChartLines)
+{
+    const qint64 person = insertPerson(QStringLiteral("'Rowline', 'Rita', '1980-05-06', NULL, 'P77'"));
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("rowline"));
+    ASSERT_TRUE(waitForRows(list, {person}));
+    KRTableView *table = list->tableView();
+    QStyleOptionViewItem option;
+    option.initFrom(table);
+    option.state &= ~QStyle::State_Selected;
+    option.font = table->font();
+    option.rect = QRect(0, 0, 320, table->rowHeight(0));
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        table->itemDelegate()->paint(&painter, option, list->dataSource()->index(0, 0));
+    }
+    // The band of the third line under the name, right of the picture.
+    QFont name = table->font();
+    name.setBold(true);
+    QFont info = table->font();
+    info.setPointSizeF(std::max(7.0, info.pointSizeF() - 2));
+    const int lineHeight = QFontMetrics(info).height();
+    const int top = 6 + QFontMetrics(name).height() + 2 * lineHeight;
+    ASSERT_LE(top + lineHeight, image.height()) << "the row is too short for its chart line";
+    bool inked = false;
+    for (int y = top; y < top + lineHeight && !inked; ++y)
+        for (int x = 60; x < 280 && !inked; ++x)
+            inked = image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(inked) << "no chart line drawn";
 }
 
 TEST_F(PersonSearchListTest, theSavedSearchIsAppliedOnceForItsOwnDatabase)
