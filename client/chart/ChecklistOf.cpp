@@ -167,6 +167,9 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::refreshInterfac
 template<class Row, class Record> void ChecklistOf<Row, Record>::resetPanel()
 {
     KRTableViewControllerOf<Row>::resetPanel();
+    // A chart of another server's data is not this one's: the counts go back
+    // to the whole office.
+    m_personRowID.reset();
     refreshInterface();
 }
 
