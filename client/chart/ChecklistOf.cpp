@@ -13,7 +13,6 @@
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -56,13 +55,16 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::loadView()
     table->setItemDelegate(new ChecklistCheckRowView(table));
     delete plainRows;
     table->horizontalHeader()->setStretchLastSection(false);
-    auto *bar = new QHBoxLayout;
+    // The search field takes the whole width (the lists stand in narrow
+    // columns of the import panels), the sort button below it on the right.
+    auto *bar = new QVBoxLayout;
     bar->setContentsMargins(0, 0, 0, 4);
+    bar->setSpacing(4);
     auto *search = new QLineEdit(this->view());
     search->setClearButtonEnabled(true);
-    bar->addWidget(search, 1);
+    bar->addWidget(search);
     m_sortButton = new KRSortTypeAndOrderPopUpButton(this->view(), this->sharedLocalizedStrings());
-    bar->addWidget(m_sortButton);
+    bar->addWidget(m_sortButton, 0, Qt::AlignRight);
     qobject_cast<QVBoxLayout *>(this->view()->layout())->insertLayout(0, bar);
     this->setSearchField(search);
     this->setColumns({{QStringLiteral("name"), QString(), QString(Row::NameKey)},
