@@ -3,12 +3,16 @@
 #include "ui/SharedHost.h"
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 class InMemoryChartPreferences;
 
 // The preferences the patient history reads and writes: the office-wide
 // switches of the history's page headers and fixed page height, and the
-// user's sort direction. They belong to the preferences store of the shell,
+// user's sort direction, and the office-wide order of the diagnosis and
+// product check-lists. They belong to the preferences store of the shell,
 // above this folder; the program installs an object that reaches it. Until
 // it does (and in tests) an object of this folder keeps them in memory with
 // their defaults. Main thread.
@@ -34,9 +38,23 @@ public:
     virtual bool transcriptionAutosaveAlertSuppressPreference() const = 0;
     virtual void setTranscriptionAutosaveAlertSuppressPreference(bool value) = 0;
 
+    // The office-wide order of a check-list, so that every workstation sorts
+    // it alike: the key of its sort choice ("DiagnosisHistorySortKeyPreference",
+    // "ProductHistorySortKeyPreference"; none when missing) and its direction
+    // ("DiagnosisHistorySortAscendingPreference",
+    // "ProductHistorySortAscendingPreference"; true when missing). The
+    // installed object sends checklistSortPreferencesChanged also when
+    // another workstation changes them.
+    enum class Checklist { Diagnosis, Product };
+    virtual std::optional<QString> checklistSortKeyPreference(Checklist list) const = 0;
+    virtual void setChecklistSortKeyPreference(Checklist list, const QString &key) = 0;
+    virtual bool checklistSortAscendingPreference(Checklist list) const = 0;
+    virtual void setChecklistSortAscendingPreference(Checklist list, bool ascending) = 0;
+
 signals:
     void hidePatientHistoryHeadersPreferenceChanged(bool value);
     void patientEventTableSortDirectionAscendingPreferenceChanged(bool value);
+    void checklistSortPreferencesChanged(ChartPreferences::Checklist list);
 };
 
 // The fallback that shared() makes, complete wherever the host is.

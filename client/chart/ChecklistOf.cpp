@@ -1,4 +1,5 @@
 #include "chart/ChecklistOf.h"
+#include "chart/ChartPreferences.h"
 #include "chart/ChecklistCheckRowView.h"
 #include "chart/DiagnosisChecklistTableView_DataObject.h"
 #include "chart/ProductChecklistTableView_DataObject.h"
@@ -9,12 +10,30 @@
 #include "shortcuts/ShortcutListSupport.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/CheckBoxColumnOf.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QVBoxLayout>
+
+#include <type_traits>
+
+namespace {
+
+// Which of the office's two stored orders a list of these rows follows.
+template<class Row> constexpr ChartPreferences::Checklist checklistOf()
+{
+    return std::is_same_v<Row, DiagnosisChecklistTableView_DataObject>
+               ? ChartPreferences::Checklist::Diagnosis
+               : ChartPreferences::Checklist::Product;
+}
+
+const KRSortDescriptor CheckedFirst {QStringLiteral("checkboxSelected"), false};
+
+} // namespace
 
 template<class Row, class Record> KRDataSourceArrayController *ChecklistOf<Row, Record>::createDataSource()
 {
@@ -36,22 +55,109 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::loadView()
     table->setItemDelegate(new ChecklistCheckRowView(table));
     delete plainRows;
     table->horizontalHeader()->setStretchLastSection(false);
+    // The search field takes the whole width (the lists stand in narrow
+    // columns of the import panels), the sort button below it on the right.
+    auto *bar = new QVBoxLayout;
+    bar->setContentsMargins(0, 0, 0, 4);
+    bar->setSpacing(4);
     auto *search = new QLineEdit(this->view());
     search->setClearButtonEnabled(true);
-    qobject_cast<QVBoxLayout *>(this->view()->layout())->insertWidget(0, search);
+    bar->addWidget(search);
+    m_sortButton = new KRSortTypeAndOrderPopUpButton(this->view(), this->sharedLocalizedStrings());
+    bar->addWidget(m_sortButton, 0, Qt::AlignRight);
+    qobject_cast<QVBoxLayout *>(this->view()->layout())->insertLayout(0, bar);
     this->setSearchField(search);
     this->setColumns({{QStringLiteral("name"), QString(), QString(Row::NameKey)},
                       {QStringLiteral("count"), QString(), QStringLiteral("count")}});
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table->horizontalHeader()->hide();
-    // Checked rows first, then by name and row ID: what the person chose
-    // stays in sight at the top.
-    this->setSortDescriptors(
-        {{QStringLiteral("checkboxSelected"), false},
-         {QString(Row::UnaccentedNameKey), true, KRSortDescriptor::Comparison::LocalizedStandard},
-         {QStringLiteral("rowID"), true}});
+    // What the person chose stays in sight at the top until the sort button
+    // is filled.
+    this->setSortDescriptors({CheckedFirst});
     QObject::connect(this, &KRTableViewController::itemsChanged, this, [this] { adoptRows(); });
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::setUp()
+{
+    if (this->isSetUp())
+        return;
+    KRTableViewControllerOf<Row>::setUp();
+    this->synchronouslyUpdateQueryResults();
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::loadSortButton()
+{
+    if (!m_sortButton)
+        return;
+    for (const QMetaObject::Connection &binding : std::as_const(m_sortBindings))
+        QObject::disconnect(binding);
+    m_sortBindings.clear();
+    KRSortTypeAndOrderPopUpButton *button = m_sortButton;
+    const ChartPreferences &preferences = ChartPreferences::shared();
+    const auto text = [this](const char *key) {
+        LocalizedStrings *strings = this->sharedLocalizedStrings();
+        return strings ? strings->localizedStringForProperty(QString::fromLatin1(key),
+                                                             this->currentLanguageCode())
+                       : QString::fromLatin1(key);
+    };
+    button->removeAllItems();
+    button->addItemWithTitle(text("frequencyHeaderTitle"), QStringLiteral("count"));
+    button->addItemWithTitle(text("nameLabel"), QString(Row::UnaccentedNameKey),
+                             KRSortDescriptor::Comparison::LocalizedStandard);
+    button->setShowGroupItem(false);
+    if (const std::optional<QString> key = preferences.checklistSortKeyPreference(checklistOf<Row>()))
+        button->selectItemWithSortingKey(*key);
+    if (!preferences.checklistSortAscendingPreference(checklistOf<Row>()))
+        button->setSortDirectionDescending();
+    m_sortBindings << QObject::connect(button, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this,
+                                       [this] { followSortButton(); });
+    m_sortBindings << QObject::connect(&ChartPreferences::shared(),
+                                       &ChartPreferences::checklistSortPreferencesChanged, this,
+                                       [this](ChartPreferences::Checklist list) {
+                                           if (list == checklistOf<Row>())
+                                               followStoredOrder();
+                                       });
+    followSortButton();
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::followSortButton()
+{
+    KRSortTypeAndOrderPopUpButton *button = m_sortButton;
+    if (!button || !button->sortDescriptors())
+        return;
+    this->setSortDescriptors(QList<KRSortDescriptor> {CheckedFirst} + *button->sortDescriptors());
+    // The office keeps the choice, so that every workstation sorts alike.
+    // While the stored order is applied, the button passes through a mix of
+    // the old and the new order, which must not be stored; while the key is
+    // stored, the old direction must not be applied.
+    if (m_syncingStoredOrder)
+        return;
+    const QScopedValueRollback syncing(m_syncingStoredOrder, true);
+    ChartPreferences &preferences = ChartPreferences::shared();
+    const QString key = button->selectedSortingKey();
+    if (!key.isEmpty() && preferences.checklistSortKeyPreference(checklistOf<Row>()) != key)
+        preferences.setChecklistSortKeyPreference(checklistOf<Row>(), key);
+    if (preferences.checklistSortAscendingPreference(checklistOf<Row>()) != button->sortAscending())
+        preferences.setChecklistSortAscendingPreference(checklistOf<Row>(), button->sortAscending());
+}
+
+template<class Row, class Record> void ChecklistOf<Row, Record>::followStoredOrder()
+{
+    // Another workstation (or another list of this one) chose an order.
+    KRSortTypeAndOrderPopUpButton *button = m_sortButton;
+    if (!button || m_syncingStoredOrder)
+        return;
+    const QScopedValueRollback syncing(m_syncingStoredOrder, true);
+    const ChartPreferences &preferences = ChartPreferences::shared();
+    const std::optional<QString> key = preferences.checklistSortKeyPreference(checklistOf<Row>());
+    if (key && !button->selectedSortingKey().isEmpty() && button->selectedSortingKey() != *key)
+        button->selectItemWithSortingKey(*key);
+    const bool ascending = preferences.checklistSortAscendingPreference(checklistOf<Row>());
+    if (ascending && !button->sortAscending())
+        button->setSortDirectionAscending();
+    else if (!ascending && button->sortAscending())
+        button->setSortDirectionDescending();
 }
 
 template<class Row, class Record> void ChecklistOf<Row, Record>::refreshInterface()
@@ -63,6 +169,9 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::refreshInterfac
 template<class Row, class Record> void ChecklistOf<Row, Record>::resetPanel()
 {
     KRTableViewControllerOf<Row>::resetPanel();
+    // A chart of another server's data is not this one's: the counts go back
+    // to the whole office.
+    m_personRowID.reset();
     refreshInterface();
 }
 

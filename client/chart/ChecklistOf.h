@@ -4,23 +4,34 @@
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QList>
+#include <QMetaObject>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
 
+class KRSortTypeAndOrderPopUpButton;
 class QDQuery;
 
 // A check list of the catalogue's diagnoses or products with the number of
 // media items of the chart (of the whole office without a chart) tagged with
 // each; the checked array is the records of the checked rows in list order.
+// Checked rows lead; below them the list sorts by the choice of its sort
+// button (Frequency or Name), which the office shares: every workstation
+// sorts the list alike and follows a change made elsewhere.
 template<class Row, class Record>
 class ChecklistOf : public KRTableViewControllerOf<Row>, public ChecklistRowDelegate
 {
 public:
     using KRTableViewControllerOf<Row>::KRTableViewControllerOf;
 
+    // The rows are there once the list is set up: its first run is made at
+    // once, so a caller may set and read the checks right away.
+    void setUp() override;
     void refreshInterface() override;
     void resetPanel() override;
+    void loadSortButton() override;
+    KRSortTypeAndOrderPopUpButton *sortButton() const { return m_sortButton; }
     QList<Predicate> predicateTemplates() const override;
 
     // The chart whose counts are shown; none counts over every media item.
@@ -53,9 +64,14 @@ protected:
 private:
     void adoptRows();
     void checkedSetDidChange();
+    void followSortButton();
+    void followStoredOrder();
 
     std::optional<qint32> m_personRowID;
     QList<qint64> m_wantedRowIDs;
     bool m_isSettingChecks = false;
     quint64 m_didUpdateCount = 0;
+    QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
+    QList<QMetaObject::Connection> m_sortBindings;
+    bool m_syncingStoredOrder = false;
 };

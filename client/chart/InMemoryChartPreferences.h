@@ -19,10 +19,28 @@ public:
     {
         m_suppressAutosaveAlert = value;
     }
+    std::optional<QString> checklistSortKeyPreference(Checklist list) const override
+    {
+        return m_checklistOrders[index(list)].key;
+    }
+    void setChecklistSortKeyPreference(Checklist list, const QString &key) override;
+    bool checklistSortAscendingPreference(Checklist list) const override
+    {
+        return m_checklistOrders[index(list)].ascending;
+    }
+    void setChecklistSortAscendingPreference(Checklist list, bool ascending) override;
 
 private:
+    struct ChecklistOrder
+    {
+        std::optional<QString> key;
+        bool ascending = true;
+    };
+    static int index(Checklist list) { return list == Checklist::Diagnosis ? 0 : 1; }
+
     bool m_hideHeaders = false;
     bool m_fixedHeight = false;
     bool m_ascending = true;
     bool m_suppressAutosaveAlert = false;
+    ChecklistOrder m_checklistOrders[2];
 };

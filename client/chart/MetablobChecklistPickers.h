@@ -15,8 +15,8 @@ namespace MetablobChecklistPickers {
 MetablobDiagnosisPickerPopoverController &sharedDiagnosisPicker();
 MetablobProductPickerPopoverController &sharedProductPicker();
 
-// Fills the picker's table space with a new check-list whose rows are there
-// at once: the caller sets the checks right after making the picker.
+// Fills the picker's table space with a new check-list (whose rows are there
+// at once: the caller sets the checks right after making the picker).
 template<class List> List *makePickerChecklist(KRViewController *picker, QWidget **space)
 {
     QWidget *view = picker->view();
@@ -30,7 +30,6 @@ template<class List> List *makePickerChecklist(KRViewController *picker, QWidget
     list->setParent(picker);
     list->setIsInPopover(true);
     spaceLayout->addWidget(list->view());
-    list->synchronouslyUpdateQueryResults();
     view->resize(340, 380);
     return list;
 }

@@ -8,9 +8,13 @@ ShellChartPreferences::ShellChartPreferences(KRUserDefaultsManager &preferences,
     setParent(parent);
     m_hideHeaders = preferences.hidePatientHistoryHeadersPreference();
     m_ascending = preferences.patientEventTableSortDirectionAscendingPreference();
+    for (const Checklist list : {Checklist::Diagnosis, Checklist::Product})
+        m_checklistOrders[int(list)] = storedOrder(list);
     connect(&preferences, &KRUserDefaultsManager::integerDefaultsChanged, this,
             &ShellChartPreferences::announceChanges);
     connect(&preferences, &KRUserDefaultsManager::userPreferencesChanged, this,
+            &ShellChartPreferences::announceChanges);
+    connect(&preferences, &KRUserDefaultsManager::stringDefaultsChanged, this,
             &ShellChartPreferences::announceChanges);
 }
 
@@ -29,6 +33,55 @@ void ShellChartPreferences::announceChanges()
         m_ascending = ascending;
         emit patientEventTableSortDirectionAscendingPreferenceChanged(ascending);
     }
+    for (const Checklist list : {Checklist::Diagnosis, Checklist::Product}) {
+        if (const ChecklistOrder order = storedOrder(list); !(order == m_checklistOrders[int(list)])) {
+            m_checklistOrders[int(list)] = order;
+            emit checklistSortPreferencesChanged(list);
+        }
+    }
+}
+
+ShellChartPreferences::ChecklistOrder ShellChartPreferences::storedOrder(Checklist list) const
+{
+    if (!m_preferences)
+        return {};
+    return list == Checklist::Diagnosis
+               ? ChecklistOrder {m_preferences->diagnosisHistorySortKeyPreference(),
+                                 m_preferences->diagnosisHistorySortAscendingPreference()}
+               : ChecklistOrder {m_preferences->productHistorySortKeyPreference(),
+                                 m_preferences->productHistorySortAscendingPreference()};
+}
+
+std::optional<QString> ShellChartPreferences::checklistSortKeyPreference(Checklist list) const
+{
+    return storedOrder(list).key;
+}
+
+void ShellChartPreferences::setChecklistSortKeyPreference(Checklist list, const QString &key)
+{
+    if (!m_preferences)
+        return;
+    if (list == Checklist::Diagnosis)
+        m_preferences->setDiagnosisHistorySortKeyPreference(key);
+    else
+        m_preferences->setProductHistorySortKeyPreference(key);
+    announceChanges();
+}
+
+bool ShellChartPreferences::checklistSortAscendingPreference(Checklist list) const
+{
+    return storedOrder(list).ascending;
+}
+
+void ShellChartPreferences::setChecklistSortAscendingPreference(Checklist list, bool ascending)
+{
+    if (!m_preferences)
+        return;
+    if (list == Checklist::Diagnosis)
+        m_preferences->setDiagnosisHistorySortAscendingPreference(ascending);
+    else
+        m_preferences->setProductHistorySortAscendingPreference(ascending);
+    announceChanges();
 }
 
 bool ShellChartPreferences::transcriptionAutosaveAlertSuppressPreference() const

@@ -7,6 +7,7 @@
 #include "InstalledHost.h"
 #include "Screenshots.h"
 #include "chart/ChartPickers.h"
+#include "chart/InMemoryChartPreferences.h"
 #include "chart/MetablobChecklistPickers.h"
 #include "chart/MetablobDiagnosisPickerPopoverController.h"
 #include "chart/MetablobDiagnosisProductPane.h"
@@ -17,12 +18,14 @@
 #include "mediabrowser/MetablobInfoPanelController.h"
 #include "ui/ResizingPopover.h"
 #include "uilists/KRDataSourceArrayController.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,6 +46,7 @@ protected:
         SetUpWithEmptyTables({"metablob_diagnosis", "metablob_product"});
         if (HasFatalFailure())
             return;
+        ChartPreferences::setShared(&preferences);
         window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(window.get());
         anchor = new QPushButton(QStringLiteral("Anchor"), window.get());
@@ -56,6 +60,7 @@ protected:
     {
         picker.reset();
         window.reset();
+        ChartPreferences::setShared(nullptr);
         ChartScreenTest::TearDown();
     }
 
@@ -79,6 +84,7 @@ protected:
         return result;
     }
 
+    InMemoryChartPreferences preferences;
     std::unique_ptr<QWidget> window;
     QPushButton *anchor = nullptr;
     std::unique_ptr<MetablobDiagnosisPickerPopoverController> picker;
@@ -156,6 +162,80 @@ TEST_F(ChartChecklistTest, CheckedSetSurvivesTheOfficeAndLeadsTheList)
     EXPECT_FALSE(list->canDeselectAll());
     EXPECT_TRUE(list->selectedCorvanDiagnosisArray().isEmpty());
     EXPECT_EQ(shown(list, "ckl"), QStringList({"Asthma ckl", "Cough ckl", "Dermatitis ckl"}));
+}
+
+// The sort button orders the rows below the checked ones, by frequency
+// (least used first) until the office chooses otherwise; the choice is the
+// office's, so a list opened later, or already open, sorts alike.
+TEST_F(ChartChecklistTest, TheSortButtonsOrderIsTheOfficesAndLeavesCheckedRowsFirst)
+{
+    const int asthma = insert("INSERT INTO diagnosis (name) VALUES ('Asthma srt')");
+    insert("INSERT INTO diagnosis (name) VALUES ('Bronchitis srt')");
+    const int cough = insert("INSERT INTO diagnosis (name) VALUES ('Cough srt')");
+    for (const auto &[diagnosis, uses] : {std::pair {asthma, 2}, std::pair {cough, 1}})
+        for (int i = 0; i < uses; ++i) {
+            const int item = insert("INSERT INTO metablob (transcription) VALUES ('srt')");
+            insert(
+                QStringLiteral("INSERT INTO metablob_diagnosis (metablob_id, diagnosis_id) VALUES (%1, %2)")
+                    .arg(item)
+                    .arg(diagnosis));
+        }
+
+    picker = std::make_unique<MetablobDiagnosisPickerPopoverController>();
+    DiagnosisChecklistTableViewController *list =
+        picker->metablobDiagnosisPickerViewController()->diagnosisChecklistTableViewController();
+    KRSortTypeAndOrderPopUpButton *button = list->sortButton();
+    ASSERT_TRUE(button);
+    QStringList choices;
+    for (const QAction *item : button->menu()->actions())
+        if (item->isVisible() && !item->isSeparator())
+            choices << item->text();
+    EXPECT_EQ(choices, QStringList({"Frequency", "Name", "Ascending", "Descending"}));
+    EXPECT_EQ(shown(list, "srt"), QStringList({"Bronchitis srt", "Cough srt", "Asthma srt"}));
+    // A checked row leads whatever the order.
+    CorvanDiagnosis checked;
+    checked.rowID = asthma;
+    list->setSelectedCorvanDiagnosisArray({checked});
+    EXPECT_EQ(shown(list, "srt"), QStringList({"Asthma srt", "Bronchitis srt", "Cough srt"}));
+
+    // The person chooses Name, then Descending, from the button's menu.
+    const auto choose = [&](const QString &title) {
+        for (QAction *item : button->menu()->actions())
+            if (item->text() == title) {
+                item->trigger();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(choose("Name"));
+    ASSERT_TRUE(choose("Descending"));
+    EXPECT_EQ(shown(list, "srt"), QStringList({"Asthma srt", "Cough srt", "Bronchitis srt"}));
+    EXPECT_EQ(preferences.checklistSortKeyPreference(ChartPreferences::Checklist::Diagnosis),
+              QStringLiteral("unaccentedDiagnosisNameString"));
+    EXPECT_FALSE(preferences.checklistSortAscendingPreference(ChartPreferences::Checklist::Diagnosis));
+    // The product list keeps its own order.
+    EXPECT_FALSE(preferences.checklistSortKeyPreference(ChartPreferences::Checklist::Product));
+    EXPECT_TRUE(preferences.checklistSortAscendingPreference(ChartPreferences::Checklist::Product));
+
+    // A list opened afterwards starts with the office's order.
+    MetablobDiagnosisPickerPopoverController later;
+    DiagnosisChecklistTableViewController *laterList =
+        later.metablobDiagnosisPickerViewController()->diagnosisChecklistTableViewController();
+    EXPECT_EQ(laterList->sortButton()->buttonTitle(), list->sortButton()->buttonTitle());
+    EXPECT_EQ(shown(laterList, "srt"), QStringList({"Cough srt", "Bronchitis srt", "Asthma srt"}));
+
+    // The office's order changes elsewhere, key and direction at once: both
+    // open lists follow, and neither puts back what it showed before.
+    preferences.setChecklistSortKeyPreference(ChartPreferences::Checklist::Diagnosis,
+                                              QStringLiteral("count"));
+    preferences.setChecklistSortAscendingPreference(ChartPreferences::Checklist::Diagnosis, true);
+    EXPECT_EQ(shown(list, "srt"), QStringList({"Asthma srt", "Bronchitis srt", "Cough srt"}));
+    EXPECT_EQ(shown(laterList, "srt"), QStringList({"Bronchitis srt", "Cough srt", "Asthma srt"}));
+    EXPECT_EQ(preferences.checklistSortKeyPreference(ChartPreferences::Checklist::Diagnosis),
+              QStringLiteral("count"));
+    EXPECT_TRUE(preferences.checklistSortAscendingPreference(ChartPreferences::Checklist::Diagnosis));
+    picker->popInAttachedToCenterOfView(anchor);
+    Screenshots::save(picker->popover(), "diagnosis-picker-sorted");
 }
 
 TEST_F(ChartChecklistTest, HistoryPickerHooksHandBackTheCheckedRowIDs)

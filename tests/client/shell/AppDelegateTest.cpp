@@ -12,6 +12,7 @@
 #include "catalogue/ProductPanelController.h"
 #include "catalogue/ProductTableViewController.h"
 #include "chart/ChartPreferences.h"
+#include "chart/DiagnosisChecklistTableViewController.h"
 #include "chart/GroupingNameTranslation.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
 #include "chart/PatientEventTableViewController.h"
@@ -52,6 +53,7 @@
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
 #include "uiimages/ImageResources.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 
 #include "platform/ClockChangeMonitor.h"
 #include "platform/ReachabilityMonitor.h"
@@ -1657,6 +1659,52 @@ TEST_F(AppDelegateOnServer, theHistorysPreferencesAndTheTranslationSwitchLiveInT
         "DELETE FROM integer_default WHERE name IN ('KEY_HIDE_PATIENT_HISTORY_HEADERS_PREFERENCE', "
         "'KEY_FIXED_PATIENT_HISTORY_PDF_HEIGHT_PREFERENCE', "
         "'KEY_ALLOW_GROUPING_NAME_TRANSLATION_PREFERENCE')"));
+}
+
+// The order of the diagnosis check-list is the office's: a list keeps its
+// sort choice in string_default and integer_default, and an open list
+// follows another workstation's choice without writing its own back.
+TEST_F(AppDelegateOnServer, theChecklistsOrderLivesInTheOfficesDefaultsAndFollowsOtherWorkstations)
+{
+    const QString forget =
+        QStringLiteral("DELETE FROM string_default WHERE name = 'DiagnosisHistorySortKeyPreference'; "
+                       "DELETE FROM integer_default WHERE name = 'DiagnosisHistorySortAscendingPreference'");
+    ASSERT_TRUE(sql(forget));
+    launchAndLogIn();
+    KRUserDefaultsManager *store = KRUserDefaultsManager::sharedInstance();
+    CORVAN_TRY_VERIFY(store->integerDefaultsQuery() && store->integerDefaultsQuery()->results().has_value());
+    const auto stored = [](const char *table, const char *name) {
+        return scalar(QStringLiteral("SELECT default_value FROM %1 WHERE name = '%2'")
+                          .arg(QLatin1String(table), QLatin1String(name)));
+    };
+
+    std::unique_ptr<DiagnosisChecklistTableViewController> list(
+        create<DiagnosisChecklistTableViewController>());
+    ASSERT_TRUE(list->sortButton());
+    // Unset, the list sorts by frequency, ascending, and the office keeps
+    // that choice.
+    EXPECT_EQ(list->sortButton()->selectedSortingKey(), QStringLiteral("count"));
+    EXPECT_TRUE(list->sortButton()->sortAscending());
+    CORVAN_TRY_COMPARE(stored("string_default", "DiagnosisHistorySortKeyPreference"),
+                       QStringLiteral("count"));
+
+    // Another workstation sorts by name, descending.
+    ASSERT_TRUE(
+        sql(QStringLiteral("UPDATE string_default SET default_value = 'unaccentedDiagnosisNameString' "
+                           "WHERE name = 'DiagnosisHistorySortKeyPreference'; "
+                           "INSERT INTO integer_default (name, default_value) VALUES "
+                           "('DiagnosisHistorySortAscendingPreference', 0)")));
+    CORVAN_TRY_VERIFY(list->sortButton()->selectedSortingKey()
+                          == QStringLiteral("unaccentedDiagnosisNameString")
+                      && !list->sortButton()->sortAscending());
+    QTest::qWait(200);
+    EXPECT_EQ(stored("string_default", "DiagnosisHistorySortKeyPreference"),
+              QStringLiteral("unaccentedDiagnosisNameString"));
+    EXPECT_EQ(stored("integer_default", "DiagnosisHistorySortAscendingPreference"), QStringLiteral("0"));
+    EXPECT_EQ(list->sortDescriptors().value(1).keyPath, QStringLiteral("unaccentedDiagnosisNameString"));
+    EXPECT_FALSE(list->sortDescriptors().value(1).ascending);
+    list.reset();
+    ASSERT_TRUE(sql(forget));
 }
 
 TEST_F(AppDelegateOnServer, theMarkedInstallationUUIDIsReplacedOnlyWhenTheUserAgrees)
