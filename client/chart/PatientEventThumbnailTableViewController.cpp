@@ -22,7 +22,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QTransform>
 #include <QKeyEvent>
 #include <QListView>
 #include <QLoggingCategory>
@@ -34,6 +33,7 @@
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -175,7 +175,8 @@ protected:
             return;
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
-        const QImage image = m_strip->dragImageForRows(m_strip->patientEventTableViewController()->selectedRows());
+        const QImage image =
+            m_strip->dragImageForRows(m_strip->patientEventTableViewController()->selectedRows());
         if (!image.isNull()) {
             drag->setPixmap(QPixmap::fromImage(image));
             drag->setHotSpot(QPoint(image.width() / 2, image.height() / 2));
@@ -581,8 +582,8 @@ QImage PatientEventThumbnailTableViewController::dragImageForRows(const PatientE
     page = page.scaled(fitted.size().toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
                        Qt::SmoothTransformation);
     if (rows.size() > 1)
-        page = ImageBadge::corvanImageWithLargeRedStarburstBadgeAtPosition(page, ImageBadge::BottomRightPosition,
-                                                               QString::number(rows.size()));
+        page = ImageBadge::corvanImageWithLargeRedStarburstBadgeAtPosition(
+            page, ImageBadge::BottomRightPosition, QString::number(rows.size()));
     return page;
 }
 
