@@ -473,6 +473,19 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
     EXPECT_EQ(preview->dataSource(), entry);
     QTest::keyClick(icon, Qt::Key_Space);
     EXPECT_FALSE(preview->isVisible());
+    // The preview opens from the icon, and the space bar in the preview's
+    // own window closes it too; Escape there closes the preview only.
+    QTest::keyClick(icon, Qt::Key_Space);
+    ASSERT_TRUE(preview->delegate());
+    EXPECT_EQ(preview->delegate()->sourceFrameOnScreenForPreviewItem(preview, nullptr),
+              QRect(icon->mapToGlobal(QPoint(0, 0)), icon->size()));
+    QTest::keyClick(preview->window(), Qt::Key_Space);
+    EXPECT_FALSE(preview->isVisible());
+    QTest::keyClick(icon, Qt::Key_Space);
+    QTest::keyClick(preview->window(), Qt::Key_Escape);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(entry->window()->isVisible());
+    EXPECT_EQ(entry->mediaFileItem()->proposedTranscription(), QStringLiteral("Sore throat"));
 }
 
 // The history starts a new entry itself: from the button of its bar and from
