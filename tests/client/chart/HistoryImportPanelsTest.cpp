@@ -270,6 +270,48 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
     EXPECT_EQ(pageFiles(), before);
 }
 
+TEST_F(HistoryImportPanelsTest,
+       theBrowsersSpacePreviewsTheSelectedPagesAndDeleteRemovesThemUntilThePanelCloses)
+{
+    const CorvanPerson patient = chart("Browsed");
+    const QString file = pdf("scan.pdf", {"First page", "Second page", "Third page"});
+    const QStringList before = pageFiles();
+    PatientEventImportPanelController *panel = importPanel();
+    ASSERT_TRUE(panel->showPanelWithFilePaths({file}, patient));
+    CORVAN_TRY_VERIFY(panel->itemArray().size() == 3 && !panel->filesAreLoading());
+    CORVAN_TRY_VERIFY(panel->metadataPanel() && panel->metadataPanel()->isSheet());
+    panel->metadataPanel()->closeWithCode(1);
+
+    QListView *browser = panel->browserView();
+    QItemSelectionModel *selection = browser->selectionModel();
+    const QList<MediaFileItem *> items = panel->itemArray();
+    selection->select(browser->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(browser, Qt::Key_Space);
+    PreviewPanel *preview = PreviewPanel::sharedPreviewPanel();
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->dataSource(), panel);
+    EXPECT_EQ(panel->numberOfPreviewItemsInPreviewPanel(preview), 1);
+    EXPECT_EQ(panel->previewItemAtIndex(preview, 0).get(), static_cast<PreviewItem *>(items.at(1)));
+    QTest::keyClick(browser, Qt::Key_Space);
+    EXPECT_FALSE(preview->isVisible());
+
+    // Delete takes the selected page out of the list, with its page file;
+    // the preview of it goes first.
+    QTest::keyClick(browser, Qt::Key_Space);
+    ASSERT_TRUE(preview->isVisible());
+    QTest::keyClick(browser, Qt::Key_Delete);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(panel->itemArray(), QList<MediaFileItem *>({items.at(0), items.at(2)}));
+    EXPECT_EQ(pageFiles().size(), before.size() + 2);
+    EXPECT_TRUE(panel->window()->isVisible());
+    // The last ones gone, the panel closes.
+    browser->selectAll();
+    QTest::keyClick(browser, Qt::Key_Backspace);
+    EXPECT_TRUE(panel->itemArray().isEmpty());
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(pageFiles(), before);
+}
+
 TEST_F(HistoryImportPanelsTest, theMetadataStepProposesTheOldestStaffAndLocationAndTheNewestDaysTags)
 {
     const CorvanPerson patient = chart("Defaults");
