@@ -163,6 +163,16 @@ protected:
         m_panels.emplace_back(panel);
         return panel;
     }
+    // Shows the file's pages on the chart; the metadata sheet, which opens
+    // once the pages are in, is accepted unchanged.
+    void showPagesAndAcceptTheirMetadata(PatientEventImportPanelController *panel, const QString &file,
+                                         const CorvanPerson &patient, qsizetype pages)
+    {
+        ASSERT_TRUE(panel->showPanelWithFilePaths({file}, patient));
+        CORVAN_TRY_VERIFY(panel->itemArray().size() == pages && !panel->filesAreLoading());
+        CORVAN_TRY_VERIFY(panel->metadataPanel() && panel->metadataPanel()->isSheet());
+        panel->metadataPanel()->closeWithCode(1);
+    }
     QStringList pageFiles() const { return QDir(HistoryPageFiles::folder()).entryList(QDir::Files); }
     QString count(const QString &sql) { return value(sql); }
 
@@ -199,11 +209,9 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
     const QStringList before = pageFiles();
 
     PatientEventImportPanelController *panel = importPanel();
-    ASSERT_TRUE(panel->showPanelWithFilePaths({file}, patient));
-    CORVAN_TRY_VERIFY(panel->itemArray().size() == 3 && !panel->filesAreLoading());
-    // The metadata sheet opens once the pages are in; accepted unchanged.
-    CORVAN_TRY_VERIFY(panel->metadataPanel() && panel->metadataPanel()->isSheet());
-    panel->metadataPanel()->closeWithCode(1);
+    showPagesAndAcceptTheirMetadata(panel, file, patient, 3);
+    if (HasFatalFailure())
+        return;
 
     // Three one-page files of the process's own, readable by the user only.
     EXPECT_EQ(importTestMode(HistoryPageFiles::folder()), 0700);
@@ -277,10 +285,9 @@ TEST_F(HistoryImportPanelsTest,
     const QString file = pdf("scan.pdf", {"First page", "Second page", "Third page"});
     const QStringList before = pageFiles();
     PatientEventImportPanelController *panel = importPanel();
-    ASSERT_TRUE(panel->showPanelWithFilePaths({file}, patient));
-    CORVAN_TRY_VERIFY(panel->itemArray().size() == 3 && !panel->filesAreLoading());
-    CORVAN_TRY_VERIFY(panel->metadataPanel() && panel->metadataPanel()->isSheet());
-    panel->metadataPanel()->closeWithCode(1);
+    showPagesAndAcceptTheirMetadata(panel, file, patient, 3);
+    if (HasFatalFailure())
+        return;
 
     QListView *browser = panel->browserView();
     QItemSelectionModel *selection = browser->selectionModel();
