@@ -49,8 +49,13 @@ PatientEventEntryPanelController::PatientEventEntryPanelController(QObject *pare
 
 PatientEventEntryPanelController::~PatientEventEntryPanelController()
 {
-    if (PreviewPanel::sharedPreviewPanelExists() && PreviewPanel::sharedPreviewPanel()->dataSource() == this)
-        PreviewPanel::sharedPreviewPanel()->setDataSource(nullptr);
+    if (PreviewPanel::sharedPreviewPanelExists()) {
+        PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+        if (panel->dataSource() == this)
+            panel->setDataSource(nullptr);
+        if (panel->delegate() == this)
+            panel->setDelegate(nullptr);
+    }
 }
 
 void PatientEventEntryPanelController::loadWindow()
@@ -187,8 +192,11 @@ void PatientEventEntryPanelController::resetPanel()
     // The preview must not outlive the item it shows.
     if (PreviewPanel::sharedPreviewPanelExists()
         && PreviewPanel::sharedPreviewPanel()->dataSource() == this) {
-        PreviewPanel::sharedPreviewPanel()->orderOut();
-        PreviewPanel::sharedPreviewPanel()->setDataSource(nullptr);
+        PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+        panel->orderOut();
+        panel->setDataSource(nullptr);
+        if (panel->delegate() == this)
+            panel->setDelegate(nullptr);
     }
     m_defaultTranscription.reset();
     newItem();
@@ -396,6 +404,7 @@ void PatientEventEntryPanelController::togglePreviewPanel()
         return;
     }
     panel->setDataSource(this);
+    panel->setDelegate(this);
     panel->makeKeyAndOrderFront();
     panel->reloadData();
 }
@@ -411,6 +420,25 @@ std::shared_ptr<PreviewItem> PatientEventEntryPanelController::previewItemAtInde
         return nullptr;
     // The panel keeps the item while it lives; it does not own it.
     return std::shared_ptr<PreviewItem>(std::shared_ptr<void>(), static_cast<PreviewItem *>(m_item.data()));
+}
+
+bool PatientEventEntryPanelController::handleEvent(PreviewPanel *, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !window())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() != Qt::Key_Space)
+        return false;
+    togglePreviewPanel();
+    return true;
+}
+
+QRect PatientEventEntryPanelController::sourceFrameOnScreenForPreviewItem(PreviewPanel *, PreviewItem *)
+{
+    if (!m_capturedFileView || !m_capturedFileView->isVisible()
+        || m_capturedFileView->visibleRegion().isEmpty())
+        return QRect();
+    return QRect(m_capturedFileView->mapToGlobal(QPoint(0, 0)), m_capturedFileView->size());
 }
 
 bool PatientEventEntryPanelController::eventFilter(QObject *watched, QEvent *event)

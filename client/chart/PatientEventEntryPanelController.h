@@ -5,9 +5,11 @@
 #include "ui/KRWindowController.h"
 #include "uicontrols/DatePopoverController.h"
 #include "uipreview/PreviewPanel.h"
+#include "uipreview/PreviewPanelDelegate.h"
 
 #include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 
@@ -25,7 +27,9 @@ class QStackedWidget;
 // recording or a typed note, then the captured entry with its date, staff
 // member and location, which the user can preview. It writes nothing: the
 // history import panel runs it and, on Accept, takes its item over.
-class PatientEventEntryPanelController : public KRWindowController, public PreviewPanelDataSource
+class PatientEventEntryPanelController : public KRWindowController,
+                                         public PreviewPanelDataSource,
+                                         public PreviewPanelDelegate
 {
     Q_OBJECT
 
@@ -70,6 +74,12 @@ public:
 
     qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
     std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
+    // While the preview shows the entry, the space bar in it closes it
+    // again, as on the sheet; the preview's own keys (Escape) stay its own,
+    // so that they never reach the sheet and cancel the entry.
+    bool handleEvent(PreviewPanel *panel, QEvent *event) override;
+    // The captured file's icon on the screen; empty while it is not shown.
+    QRect sourceFrameOnScreenForPreviewItem(PreviewPanel *panel, PreviewItem *item) override;
 
     QPushButton *recordingButton() const { return m_recordingButton; }
     QPushButton *noteButton() const { return m_noteButton; }

@@ -39,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QLoggingCategory>
@@ -100,8 +101,9 @@ private:
 class PatientEventImportBrowserView : public QListView
 {
 public:
-    explicit PatientEventImportBrowserView(QWidget *parent)
+    explicit PatientEventImportBrowserView(PatientEventImportPanelController *panel, QWidget *parent)
         : QListView(parent)
+        , m_panel(panel)
     {
         followPalette();
     }
@@ -124,6 +126,20 @@ protected:
             followPalette();
         QListView::changeEvent(event);
     }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (m_panel && event->modifiers() == Qt::NoModifier) {
+            if (event->key() == Qt::Key_Space) {
+                m_panel->togglePreviewOfSelectedItems();
+                return;
+            }
+            if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+                m_panel->removeSelectedItems();
+                return;
+            }
+        }
+        QListView::keyPressEvent(event);
+    }
 
 private:
     void followPalette()
@@ -138,6 +154,8 @@ private:
             shaded.setColor(group, QPalette::Base, shade);
         viewport()->setPalette(shaded);
     }
+
+    QPointer<PatientEventImportPanelController> m_panel;
 };
 
 // --- Page loads ------------------------------------------------------------------------------------
@@ -218,7 +236,7 @@ void PatientEventImportPanelController::loadWindow()
     auto *middle = new QWidget(splitter);
     auto *middleLayout = new QVBoxLayout(middle);
     middleLayout->setContentsMargins(0, 0, 0, 0);
-    m_browser = new PatientEventImportBrowserView(middle);
+    m_browser = new PatientEventImportBrowserView(this, middle);
     setUpItemBrowser(m_browser, QSize(96, 124), QSize(132, 160));
     // At least one whole page with its date beside the scroll bar, however
     // narrow the window: the splitter would otherwise squeeze the pages to a
@@ -229,6 +247,7 @@ void PatientEventImportPanelController::loadWindow()
         + 2 * m_browser->frameWidth());
     m_model = new PatientEventImportItemModel(this);
     setItemBrowser(m_browser, m_model);
+    PreviewPanel::setNextResponder(m_browser, this);
     middleLayout->addWidget(m_browser, 1);
     // Pages still being split, or stored files still being fetched.
     m_loadingIndicator = new QProgressBar(middle);
@@ -582,6 +601,14 @@ void PatientEventImportPanelController::removeMediaFileItem(MediaFileItem *item)
 
 void PatientEventImportPanelController::itemWillLeave(MediaFileItem *item)
 {
+    // The preview only borrows the items: it must not outlive one of them.
+    if (PreviewPanel::sharedPreviewPanelExists()) {
+        PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+        if (panel->dataSource() == this) {
+            panel->orderOut();
+            panel->setDataSource(nullptr);
+        }
+    }
     m_writing.remove(item);
     m_pageTexts.remove(item);
     if (m_selectedItem == item) {
@@ -1114,6 +1141,56 @@ std::optional<MediaPDFPage> PatientEventImportPanelController::loadedPageOfItem(
     if (page.data.isEmpty())
         return std::nullopt;
     return page;
+}
+
+// --- The browser's keys ------------------------------------------------------------------------
+
+void PatientEventImportPanelController::togglePreviewOfSelectedItems()
+{
+    if (PreviewPanel::sharedPreviewPanelExists()) {
+        PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+        if (panel->isVisible() && panel->dataSource() == this) {
+            panel->orderOut();
+            return;
+        }
+    }
+    if (m_selectedObjects.isEmpty() || !m_browser)
+        return;
+    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+    panel->setDataSource(this);
+    panel->makeKeyAndOrderFront();
+    panel->reloadData();
+}
+
+void PatientEventImportPanelController::removeSelectedItems()
+{
+    if (!m_browser)
+        return;
+    QList<int> rows;
+    for (const QModelIndex &index : m_browser->selectionModel()->selectedIndexes())
+        rows.append(index.row());
+    if (!rows.isEmpty())
+        removeItemsAtIndexes(rows);
+}
+
+bool PatientEventImportPanelController::acceptsPreviewPanelControl(PreviewPanel *)
+{
+    return !m_selectedObjects.isEmpty();
+}
+
+qsizetype PatientEventImportPanelController::numberOfPreviewItemsInPreviewPanel(PreviewPanel *)
+{
+    return m_selectedObjects.size();
+}
+
+std::shared_ptr<PreviewItem> PatientEventImportPanelController::previewItemAtIndex(PreviewPanel *,
+                                                                                   qsizetype index)
+{
+    if (index < 0 || index >= m_selectedObjects.size())
+        return nullptr;
+    // The list keeps its items; the panel only borrows one.
+    return std::shared_ptr<PreviewItem>(std::shared_ptr<void>(),
+                                        static_cast<PreviewItem *>(m_selectedObjects.at(index)));
 }
 
 void PatientEventImportPanelController::mediaFileItemDidUploadWithSuccess(MediaFileItem *item)

@@ -15,6 +15,8 @@
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
 #include "ui/KRWindowController.h"
+#include "uipreview/PreviewPanel.h"
+#include "uipreview/PreviewPanelSourceController.h"
 
 #include <QHash>
 #include <QImage>
@@ -50,7 +52,8 @@ class PatientEventImportItemModel;
 // A PDF is split into one-page files on a thread of its own, the pages
 // arriving in the list while the rest are still being split; the files lie
 // in a private folder (HistoryPageFiles) and go when their item goes.
-class PatientEventImportPanelController : public FileImportPanelController
+class PatientEventImportPanelController : public FileImportPanelController,
+                                          public PreviewPanelSourceController
 {
     Q_OBJECT
 
@@ -151,6 +154,14 @@ public:
     }
     ProductChecklistTableViewController *productChecklistTableViewController() const { return m_products; }
     EventMetadataSelectorPanelController *metadataPanel() const { return m_metadataPanel; }
+
+    // The browser's keys: Space previews the selected items (and closes the
+    // preview again), Delete and Backspace remove them from the list.
+    void togglePreviewOfSelectedItems();
+    void removeSelectedItems();
+    bool acceptsPreviewPanelControl(PreviewPanel *panel) override;
+    qsizetype numberOfPreviewItemsInPreviewPanel(PreviewPanel *panel) override;
+    std::shared_ptr<PreviewItem> previewItemAtIndex(PreviewPanel *panel, qsizetype index) override;
 
 signals:
     void fetchedPersonChanged();

@@ -11,7 +11,9 @@
 #include "media/MediaFileTypes.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/LayeredImageView.h"
+#include "support/Geometry.h"
 #include "text/LocalizedStrings.h"
+#include "uiimages/ImageBadge.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 
@@ -20,6 +22,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListView>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -30,6 +33,7 @@
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -171,7 +175,32 @@ protected:
             return;
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
+        const QImage image =
+            m_strip->dragImageForRows(m_strip->patientEventTableViewController()->selectedRows());
+        if (!image.isNull()) {
+            drag->setPixmap(QPixmap::fromImage(image));
+            drag->setHotSpot(QPoint(image.width() / 2, image.height() / 2));
+        }
         drag->exec(m_strip->canExport() ? Qt::CopyAction | Qt::MoveAction : Qt::MoveAction, Qt::MoveAction);
+    }
+    // The history's keys work on the pages chosen here too: Space opens or
+    // closes the preview, Delete and Backspace delete.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (m_strip && m_strip->patientEventTableViewController()) {
+            if (event->key() == Qt::Key_Space) {
+                m_strip->patientEventTableViewController()->togglePreviewPanel();
+                event->accept();
+                return;
+            }
+            if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
+                && event->modifiers() == Qt::NoModifier) {
+                m_strip->tableViewDeleteKeyPressed();
+                event->accept();
+                return;
+            }
+        }
+        QListView::keyPressEvent(event);
     }
     void dragEnterEvent(QDragEnterEvent *event) override
     {
@@ -528,6 +557,34 @@ QMimeData *PatientEventThumbnailTableViewController::mimeDataForDrag() const
         data->setData(EventGroupOutlineViewController::MetablobArchivedArrayPboardType,
                       CorvanMetablob::archiveArray(metablobs));
     return data;
+}
+
+QImage PatientEventThumbnailTableViewController::dragImageForRows(const PatientEventRowList &rows) const
+{
+    if (rows.isEmpty() || !m_listView || !m_history)
+        return {};
+    // The page's place in its cell, as the cell draws it.
+    const int position = positionOf(rows.first());
+    QRect cell = position >= 0 ? m_listView->visualRect(m_listView->model()->index(position, 0)) : QRect();
+    if (!cell.isValid())
+        cell = QRect(0, 0, int(std::floor(m_rowHeight)), int(std::floor(m_rowHeight)));
+    const QRect pageBounds = cell.adjusted(16, 10, -10, -10);
+    if (!pageBounds.isValid())
+        return {};
+    QImage page = LayeredImageView::renderedFile(rows.first()->noteThumbnailURL(), true);
+    if (page.isNull())
+        return {};
+    // Turned as the strip shows it.
+    if (const int angle = rows.first()->pdfPageRotation() % 360)
+        page = page.transformed(QTransform().rotate(angle));
+    const QRectF fitted =
+        MaximalRectWithoutChangingAspect(QSizeF(page.size()), QRectF(QPointF(), QSizeF(pageBounds.size())));
+    page = page.scaled(fitted.size().toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation);
+    if (rows.size() > 1)
+        page = ImageBadge::corvanImageWithLargeRedStarburstBadgeAtPosition(
+            page, ImageBadge::BottomRightPosition, QString::number(rows.size()));
+    return page;
 }
 
 // --- Commands ----------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "chart/PatientEventTableViewController_DataObject.h"
 #include "ui/KRViewController.h"
 
+#include <QImage>
 #include <QListView>
 #include <QPointer>
 #include <QStringList>
@@ -82,6 +83,11 @@ public:
     void printSelectedEventPages();
     void printAllEventPages();
     void tableViewDeleteKeyPressed();
+
+    // The picture a drag of the rows shows: the first row's page, fitted
+    // into the page's place in its cell, badged with the number of rows
+    // when there are several; null when the page has no picture.
+    QImage dragImageForRows(const PatientEventRowList &rows) const;
 
     // The row the history has at its top (the strip marks it).
     std::shared_ptr<KRDataObject> highlightedDataObject() const;

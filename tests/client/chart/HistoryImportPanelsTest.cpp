@@ -163,6 +163,16 @@ protected:
         m_panels.emplace_back(panel);
         return panel;
     }
+    // Shows the file's pages on the chart; the metadata sheet, which opens
+    // once the pages are in, is accepted unchanged.
+    void showPagesAndAcceptTheirMetadata(PatientEventImportPanelController *panel, const QString &file,
+                                         const CorvanPerson &patient, qsizetype pages)
+    {
+        ASSERT_TRUE(panel->showPanelWithFilePaths({file}, patient));
+        CORVAN_TRY_VERIFY(panel->itemArray().size() == pages && !panel->filesAreLoading());
+        CORVAN_TRY_VERIFY(panel->metadataPanel() && panel->metadataPanel()->isSheet());
+        panel->metadataPanel()->closeWithCode(1);
+    }
     QStringList pageFiles() const { return QDir(HistoryPageFiles::folder()).entryList(QDir::Files); }
     QString count(const QString &sql) { return value(sql); }
 
@@ -199,11 +209,9 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
     const QStringList before = pageFiles();
 
     PatientEventImportPanelController *panel = importPanel();
-    ASSERT_TRUE(panel->showPanelWithFilePaths({file}, patient));
-    CORVAN_TRY_VERIFY(panel->itemArray().size() == 3 && !panel->filesAreLoading());
-    // The metadata sheet opens once the pages are in; accepted unchanged.
-    CORVAN_TRY_VERIFY(panel->metadataPanel() && panel->metadataPanel()->isSheet());
-    panel->metadataPanel()->closeWithCode(1);
+    showPagesAndAcceptTheirMetadata(panel, file, patient, 3);
+    if (HasFatalFailure())
+        return;
 
     // Three one-page files of the process's own, readable by the user only.
     EXPECT_EQ(importTestMode(HistoryPageFiles::folder()), 0700);
@@ -267,6 +275,47 @@ TEST_F(HistoryImportPanelsTest, aThreePagePDFBecomesThreePrivatePagesAndThreeEve
               + events),
         texts.join('|'));
     // The page files went with their items.
+    EXPECT_EQ(pageFiles(), before);
+}
+
+TEST_F(HistoryImportPanelsTest,
+       theBrowsersSpacePreviewsTheSelectedPagesAndDeleteRemovesThemUntilThePanelCloses)
+{
+    const CorvanPerson patient = chart("Browsed");
+    const QString file = pdf("scan.pdf", {"First page", "Second page", "Third page"});
+    const QStringList before = pageFiles();
+    PatientEventImportPanelController *panel = importPanel();
+    showPagesAndAcceptTheirMetadata(panel, file, patient, 3);
+    if (HasFatalFailure())
+        return;
+
+    QListView *browser = panel->browserView();
+    QItemSelectionModel *selection = browser->selectionModel();
+    const QList<MediaFileItem *> items = panel->itemArray();
+    selection->select(browser->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(browser, Qt::Key_Space);
+    PreviewPanel *preview = PreviewPanel::sharedPreviewPanel();
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->dataSource(), panel);
+    EXPECT_EQ(panel->numberOfPreviewItemsInPreviewPanel(preview), 1);
+    EXPECT_EQ(panel->previewItemAtIndex(preview, 0).get(), static_cast<PreviewItem *>(items.at(1)));
+    QTest::keyClick(browser, Qt::Key_Space);
+    EXPECT_FALSE(preview->isVisible());
+
+    // Delete takes the selected page out of the list, with its page file;
+    // the preview of it goes first.
+    QTest::keyClick(browser, Qt::Key_Space);
+    ASSERT_TRUE(preview->isVisible());
+    QTest::keyClick(browser, Qt::Key_Delete);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(panel->itemArray(), QList<MediaFileItem *>({items.at(0), items.at(2)}));
+    EXPECT_EQ(pageFiles().size(), before.size() + 2);
+    EXPECT_TRUE(panel->window()->isVisible());
+    // The last ones gone, the panel closes.
+    browser->selectAll();
+    QTest::keyClick(browser, Qt::Key_Backspace);
+    EXPECT_TRUE(panel->itemArray().isEmpty());
+    EXPECT_FALSE(panel->window()->isVisible());
     EXPECT_EQ(pageFiles(), before);
 }
 
@@ -473,6 +522,19 @@ TEST_F(HistoryImportPanelsTest, theEntryPanelProposesNowAndTheUserUnlessTheOffic
     EXPECT_EQ(preview->dataSource(), entry);
     QTest::keyClick(icon, Qt::Key_Space);
     EXPECT_FALSE(preview->isVisible());
+    // The preview opens from the icon, and the space bar in the preview's
+    // own window closes it too; Escape there closes the preview only.
+    QTest::keyClick(icon, Qt::Key_Space);
+    ASSERT_TRUE(preview->delegate());
+    EXPECT_EQ(preview->delegate()->sourceFrameOnScreenForPreviewItem(preview, nullptr),
+              QRect(icon->mapToGlobal(QPoint(0, 0)), icon->size()));
+    QTest::keyClick(preview->window(), Qt::Key_Space);
+    EXPECT_FALSE(preview->isVisible());
+    QTest::keyClick(icon, Qt::Key_Space);
+    QTest::keyClick(preview->window(), Qt::Key_Escape);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(entry->window()->isVisible());
+    EXPECT_EQ(entry->mediaFileItem()->proposedTranscription(), QStringLiteral("Sore throat"));
 }
 
 // The history starts a new entry itself: from the button of its bar and from

@@ -5,6 +5,7 @@
 
 #include "HistoryTestSupport.h"
 #include "InstalledHost.h"
+#include "MediaTestHost.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "chart/ChartHost.h"
@@ -180,6 +181,38 @@ TEST_F(ThumbnailStrip, aPressAndAMoveOnAPageStartsADragOfItsEvent)
     ASSERT_TRUE(events && events->size() == 1);
     EXPECT_EQ(events->first().rowID, day[1]);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, from);
+}
+
+TEST_F(ThumbnailStrip, theDragShowsTheFirstPageBadgedWithTheCountAndTheKeysActOnTheStripsChoice)
+{
+    // One page: its picture fitted into the page's place in the cell.
+    QListView *list = strip->listView();
+    const QRect cell = list->visualRect(list->model()->index(positionOf(day[0]), 0));
+    const PatientEventRowList one {history->arrangedRows()[positionOf(day[0])]};
+    const QImage single = strip->dragImageForRows(one);
+    ASSERT_FALSE(single.isNull());
+    EXPECT_LE(single.width(), cell.width() - 26);
+    EXPECT_LE(single.height(), cell.height() - 20);
+    EXPECT_TRUE(single.width() == cell.width() - 26 || single.height() == cell.height() - 20);
+    // Two pages: the same picture with the count's badge around it.
+    const QImage two = strip->dragImageForRows({one.first(), history->arrangedRows()[positionOf(day[1])]});
+    EXPECT_GT(two.width(), single.width());
+    EXPECT_GT(two.height(), single.height());
+
+    // Delete in the strip moves the page chosen there to the trash, once
+    // the user agrees.
+    MediaPermissions::Rights trashing;
+    trashing.trashPatientHistory = true;
+    MediaTestHost rights {trashing};
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    const QModelIndex chosen = list->model()->index(positionOf(day[1]), 0);
+    list->setFocus();
+    list->selectionModel()->setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect);
+    ASSERT_EQ(history->selectedRowIDs(), QList<qint64> {day[1]});
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT trash FROM patient_event WHERE row_id = %1").arg(day[1])),
+              "t");
+    EXPECT_EQ(alerts.alerts().last().messageText, QStringLiteral("Send To Trash"));
 }
 
 TEST_F(ThumbnailStrip, refusesDropsAcrossDaysOntoRowsPastTheEndWithTwoRowsOrOfALonePage)
