@@ -101,6 +101,11 @@ void narrowToEnvironmentFilter()
     const char *narrowing = std::getenv("CORVAN_TEST_FILTER");
     if (!narrowing || !*narrowing)
         return;
+    // ctest lists an executable's suites once after each build of it and
+    // keeps the list: a listing narrowed here would hide the other suites
+    // from every later run, filtered or not.
+    if (GTEST_FLAG_GET(list_tests))
+        return;
     const std::string selected = GTEST_FLAG_GET(filter);
     std::string names;
     const ::testing::UnitTest &tests = *::testing::UnitTest::GetInstance();
