@@ -171,21 +171,24 @@ void ContactDuplicatesTableViewController::queryDidUpdate(const std::shared_ptr<
             rows << row;
         }
     }
-    // Rows are rebuilt whole: the selection is kept by row ID, which two
-    // kinds may share, so it is taken back by kind as well.
+    // Rows are rebuilt whole. The selection is kept by kind and row ID: two
+    // kinds may share a row ID, and a selection by row ID alone would take
+    // the other kind's row along (and a host reading the selected person
+    // would get the wrong contact).
     const auto selected = selectedContact();
     setItems(rows);
-    if (selected) {
-        for (const auto &object : controllerArrangedObjects()) {
-            const auto &contact = std::static_pointer_cast<DuplicateRow>(object)->contact();
-            const auto rowID = KRContactManager::rowIDForCorvanContact(contact.get());
-            if (rowID && contactKindOf(contact.get()) == contactKindOf(selected.get())
-                && rowID == KRContactManager::rowIDForCorvanContact(selected.get())) {
-                selectItemsWithRowIDs({*rowID}, false);
-                break;
-            }
+    if (!selected)
+        return;
+    const auto selectedRowID = KRContactManager::rowIDForCorvanContact(selected.get());
+    for (const auto &object : controllerArrangedObjects()) {
+        const auto &contact = std::static_pointer_cast<DuplicateRow>(object)->contact();
+        if (contactKindOf(contact.get()) == contactKindOf(selected.get())
+            && KRContactManager::rowIDForCorvanContact(contact.get()) == selectedRowID) {
+            selectOnly(object);
+            return;
         }
     }
+    selectItemsWithRowIDs({}, false);
 }
 
 void ContactDuplicatesTableViewController::refreshInterface()

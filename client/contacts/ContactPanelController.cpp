@@ -101,8 +101,13 @@ void ContactPanelController::setContactType(quint64 type)
     if (type == m_contactType)
         return;
     m_contactType = type;
-    if (m_contactTypePopUpButton && type >= 2 && type <= 5)
+    if (m_contactTypePopUpButton && type >= 2 && type <= 5) {
+        // A kind chosen by a caller leaves "Select Contact Type" behind as
+        // one chosen in the pop-up does: the pop-up never names no kind
+        // while the list shows one.
         m_contactTypePopUpButton->selectItemWithTag(qint64(type));
+        m_contactTypePopUpButton->removeNullMenuItemIfNotSelected();
+    }
     emit contactTypeChanged();
     emit panelTitleChanged();
 }

@@ -229,6 +229,9 @@ protected:
     // than the row (the moment, the language) reads it here once a slice.
     virtual void filterPassBegins() { }
     qsizetype indexOfArranged(const KRDataObject *row) const;
+    // Selects that row alone: for lists whose rows of different kinds may
+    // share a row ID, which selectItemsWithRowIDs cannot tell apart.
+    void selectOnly(const std::shared_ptr<KRDataObject> &row);
 
 private:
     friend class KRDataSourceArrayController;
@@ -250,7 +253,6 @@ private:
     void tableSelectionDidChange();
     void setSelectedDataObjects(const KRDataObjectList &objects);
     void selectedRowIDsMayHaveChanged(const QList<qint64> &before, bool inMerge = false);
-    void selectOnly(const std::shared_ptr<KRDataObject> &row);
 
     // The rows; a child of the list.
     LiveRowSetBase *m_rows = nullptr;

@@ -463,7 +463,20 @@ TEST_F(ContactCardTest, panelListsAKindAndItsCardFollowsAnotherWorkstation)
     EXPECT_EQ(panel->contactBrowserViewController()->contactListTableViewController()->contactType(), 5u);
     EXPECT_EQ(panel->window()->windowTitle(), QStringLiteral("Referrers"));
 
+    // The kind pop-up shows the kind, offers no patients and has left its
+    // "Select Contact Type" behind; choosing in it switches list and title.
+    KRPopUpButton *kinds = panel->contactTypePopUpButton();
+    EXPECT_EQ(kinds->selectedTag(), 5);
+    EXPECT_LT(kinds->indexOfItemWithTag(1), 0);
+    EXPECT_LT(kinds->findText(QStringLiteral("Select Contact Type")), 0);
+    kinds->setCurrentIndex(kinds->indexOfItemWithTag(3));
+    emit kinds->activated(kinds->currentIndex());
+    EXPECT_EQ(panel->contactType(), 3u);
+    EXPECT_EQ(panel->contactBrowserViewController()->contactListTableViewController()->contactType(), 3u);
+    EXPECT_EQ(panel->window()->windowTitle(), QStringLiteral("Insurance Companies"));
+
     panel->setContactType(4);
+    EXPECT_EQ(kinds->selectedTag(), 4);
     ContactBrowserViewController *browser = panel->contactBrowserViewController();
     KRPersonViewController *card = browser->personViewController();
     // Nothing chosen yet: the card says so instead of showing an empty form.

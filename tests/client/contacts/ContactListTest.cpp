@@ -328,6 +328,34 @@ TEST_F(DuplicatesList, findsResemblingContactsOfEveryKind)
     EXPECT_EVENTUALLY_EQ(list->items().size(), 3);
 }
 
+// A person and a referrer may share a row ID; the selected one stays the one
+// selected when any of the five lists answers again.
+TEST_F(DuplicatesList, keepsTheSelectedKindWhenAnotherKindSharesItsRowID)
+{
+    const qint32 person = store("person", "Anne", "Smith");
+    otherWorkstationDoes(
+        QStringLiteral("INSERT INTO referrer (row_id, name_first, name_last, type) OVERRIDING SYSTEM VALUE "
+                       "VALUES (%1, 'Joanna', 'Smithers', 0)")
+            .arg(person));
+    ASSERT_EQ(duplicatesOf("ann", "smi", QString()),
+              (QStringList {"Patient: Smith, Anne", "Referrer: Smithers, Joanna"}));
+    KRTableView *table = list->tableView();
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        const auto object = std::static_pointer_cast<ContactDuplicatesTableViewController_DataObject>(
+            list->dataObjectRepresentingTableRowAtIndex(row));
+        if (contactKindOf(object->contact().get()) == ContactKind::Referrer)
+            table->selectRow(row);
+    }
+    ASSERT_EQ(contactKindOf(list->selectedContact().get()), ContactKind::Referrer);
+
+    // Another resembling person makes the person list answer again.
+    store("person", "Annie", "Smithson");
+    EXPECT_EVENTUALLY_EQ(list->items().size(), 3);
+    EXPECT_EQ(list->selectedDataObjects().size(), 1);
+    EXPECT_EQ(contactKindOf(list->selectedContact().get()), ContactKind::Referrer);
+    EXPECT_EQ(list->selectedPerson(), nullptr);
+}
+
 // The info symbol in front of a row's kind shows that contact in a popover;
 // a click elsewhere in the row only selects it.
 TEST_F(DuplicatesList, theInfoSymbolOfARowShowsItsContactInAPopover)
