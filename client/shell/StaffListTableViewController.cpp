@@ -201,6 +201,8 @@ void StaffListTableViewController::setShowsUsernames(bool show)
         return;
     m_showsUsernames = show;
     setCurrentLanguageCode(currentLanguageCode());
+    // A search typed meanwhile now matches the logins too, or no longer.
+    updateFilter();
 }
 
 void StaffListTableViewController::setShowAddButton(bool show)
