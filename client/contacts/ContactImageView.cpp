@@ -510,8 +510,11 @@ QMenu *ContactImageView::buildContextMenu(QWidget *parent)
     if (metablob && metablob->editedDataBlobID)
         menu->addAction(strings->revertToOriginalTitle(), this, &ContactImageView::deleteEditedImage);
     const ContactDataObject *dataObject = menuContactDataObject();
-    if (dataObject && !dataObject->bestCachedImageFile().isEmpty())
+    // Removing the picture stands apart from the harmless choices above it.
+    if (dataObject && !dataObject->bestCachedImageFile().isEmpty()) {
+        menu->addSeparator();
         menu->addAction(strings->deleteImageLabel(), this, &ContactImageView::deleteImage);
+    }
     return menu;
 }
 

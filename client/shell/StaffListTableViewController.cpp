@@ -163,16 +163,18 @@ void StaffListTableViewController::setCurrentLanguageCode(const QString &languag
 
 QList<Predicate> StaffListTableViewController::predicateTemplates() const
 {
-    static const QList<Predicate> templates = [] {
-        QList<Predicate> list;
-        for (const char *keyPath : {"self.labelString", "self.usernameString"})
-            list << Predicate::comparison(Predicate::Expression::keyPath(QString::fromLatin1(keyPath)),
-                                          Predicate::Like,
-                                          Predicate::Expression::variable(QStringLiteral("VALUE")),
-                                          Predicate::CaseInsensitive | Predicate::DiacriticInsensitive);
-        return list;
-    }();
-    return templates;
+    const auto matching = [](const char *keyPath) {
+        return Predicate::comparison(Predicate::Expression::keyPath(QString::fromLatin1(keyPath)),
+                                     Predicate::Like,
+                                     Predicate::Expression::variable(QStringLiteral("VALUE")),
+                                     Predicate::CaseInsensitive | Predicate::DiacriticInsensitive);
+    };
+    static const QList<Predicate> names {matching("self.labelString")};
+    static const QList<Predicate> namesAndLogins {matching("self.labelString"),
+                                                  matching("self.usernameString")};
+    // A login is searched only where it is shown: a picker's row found by a
+    // login nobody sees reads as a wrong match.
+    return m_showsUsernames ? namesAndLogins : names;
 }
 
 void StaffListTableViewController::setShowOnlyDoctors(bool only)
@@ -199,6 +201,8 @@ void StaffListTableViewController::setShowsUsernames(bool show)
         return;
     m_showsUsernames = show;
     setCurrentLanguageCode(currentLanguageCode());
+    // A search typed meanwhile now matches the logins too, or no longer.
+    updateFilter();
 }
 
 void StaffListTableViewController::setShowAddButton(bool show)
@@ -321,11 +325,11 @@ void StaffListTableViewController::showStaffUSInsuranceEditorPanel()
 
 void StaffListTableViewController::selectStaffWithRowID(std::optional<qint64> rowID)
 {
+    // The previous choice goes at once: a staff member not (yet) listed is
+    // no row, and accepting then answers none rather than the last choice.
     m_pendingSelection = rowID;
-    if (!rowID)
-        selectItemsWithRowIDs({}, false);
-    else
-        selectPendingRow();
+    selectItemsWithRowIDs({}, false);
+    selectPendingRow();
 }
 
 void StaffListTableViewController::selectPendingRow()

@@ -237,14 +237,14 @@ TEST_F(ContactPictureView, takesOneDroppedPictureForAStoredContactAndRemovesIt)
     ASSERT_TRUE(face);
     EXPECT_EVENTUALLY(view->image().size() == face->size());
 
-    // The menu offers choosing and editing a picture and the removal (no
-    // edited version to revert); removing unlinks the picture and leaves the
-    // media item.
+    // The menu offers choosing and editing a picture and, set apart, the
+    // removal (no edited version to revert); removing unlinks the picture
+    // and leaves the media item.
     std::unique_ptr<QMenu> menu(view->buildContextMenu(nullptr));
     QStringList titles;
     for (const QAction *action : menu->actions())
-        titles << action->text();
-    EXPECT_EQ(titles, (QStringList {"Select Image", "Edit Image", "Delete Image"}));
+        titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList {"Select Image", "Edit Image", "-", "Delete Image"}));
     const QString metablobID = database().scalar(linked);
     view->deleteImage();
     EXPECT_EVENTUALLY(database().scalar(linked).isEmpty());

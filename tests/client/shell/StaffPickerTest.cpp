@@ -14,6 +14,7 @@
 #include "uilists/KRTableView.h"
 
 #include <QAbstractItemModel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,23 @@ protected:
         StaffScreenTest::TearDown();
     }
 
+    // Whether the picker's list holds this test's staff member (the shared
+    // picker may still show the rows of an earlier test's database).
+    static bool lists(StaffPickerViewController *picker, qint32 rowID)
+    {
+        for (const auto &item : picker->staffListTableViewController()->items())
+            if (item->rowID() == rowID)
+                return true;
+        return false;
+    }
+
     // Opens the popover, lets the picker's list show its rows, and returns
     // the picker.
     StaffPickerViewController *open()
     {
         button->showPicker(button.get());
+        // The shared popover outlives a test: it follows this one's server.
+        follow(ShellUiHost::staffPickerPopoverController());
         StaffPickerViewController *picker =
             ShellUiHost::staffPickerPopoverController()->staffPickerViewController();
         EXPECT_TRUE(waitFor([&] { return picker->staffListTableViewController()->items().size() >= 2; }));
@@ -87,11 +100,67 @@ TEST_F(StaffPicker, choosesClearsAndCancels)
     picker->cancel();
 }
 
+// Presetting the current choice replaces the list's selection: a staff
+// member the list does not show (unknown, or filtered out) selects no row, so
+// accepting answers none, never the member chosen the time before.
+TEST_F(StaffPicker, presettingAMemberNotListedLeavesNoRowSelected)
+{
+    StaffPickerViewController *picker = open();
+    StaffPickerPopoverController *popover = ShellUiHost::staffPickerPopoverController();
+    StaffListTableViewController *list = picker->staffListTableViewController();
+    ASSERT_TRUE(waitFor([&] { return lists(picker, doctor.rowID) && lists(picker, administrator.rowID); }));
+    picker->setShowOnlyDoctors(true);
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 1; }));
+    const std::optional<qint64> notListed[] = {std::nullopt, qint64(987654), administrator.rowID};
+    for (const std::optional<qint64> &rowID : notListed) {
+        list->selectItemsWithRowIDs({doctor.rowID}, false);
+        ASSERT_TRUE(popover->selectedStaff().has_value());
+        popover->selectItemWithRowID(rowID);
+        EXPECT_FALSE(popover->selectedStaff().has_value()) << rowID.value_or(-1);
+    }
+    popover->selectItemWithRowID(doctor.rowID);
+    ASSERT_TRUE(popover->selectedStaff().has_value());
+    EXPECT_EQ(popover->selectedStaff()->rowID, doctor.rowID);
+    picker->setShowOnlyDoctors(false);
+    picker->cancel();
+}
+
 // A picker lists the names alone: the logins are the staff screen's.
 TEST_F(StaffPicker, showsTheNamesAlone)
 {
     StaffPickerViewController *picker = open();
     EXPECT_EQ(picker->staffListTableViewController()->tableView()->model()->columnCount(), 1);
+    picker->cancel();
+}
+
+// The search text finds staff members by the name the picker shows, without
+// regard to case; a login, which the picker does not show, finds nobody.
+TEST_F(StaffPicker, theSearchTextMatchesTheShownNameOnly)
+{
+    StaffPickerViewController *picker = open();
+    StaffListTableViewController *list = picker->staffListTableViewController();
+    ASSERT_TRUE(waitFor([&] { return lists(picker, doctor.rowID) && lists(picker, administrator.rowID); }));
+    auto *field = list->view()->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    const struct
+    {
+        QString text;
+        std::optional<qint32> found;
+    } cases[] = {{QStringLiteral("dr a"), doctor.rowID},
+                 {QStringLiteral("ADA"), administrator.rowID},
+                 {doctor.userName, std::nullopt}};
+    for (const auto &c : cases) {
+        field->setText(c.text);
+        const auto listed = [&] {
+            QList<qint64> rowIDs;
+            for (const auto &item : list->controllerArrangedObjects())
+                rowIDs << item->rowID().value_or(0);
+            return rowIDs;
+        };
+        const QList<qint64> expected = c.found ? QList<qint64> {*c.found} : QList<qint64> {};
+        EXPECT_TRUE(waitFor([&] { return listed() == expected; })) << qPrintable(c.text);
+    }
+    field->clear();
     picker->cancel();
 }
 
