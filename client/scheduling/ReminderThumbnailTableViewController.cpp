@@ -3,6 +3,7 @@
 #include "scheduling/ReminderTableCellView.h"
 #include "scheduling/ReminderTableViewController.h"
 #include "scheduling/ReminderTableViewController_DataObject.h"
+#include "scheduling/ScheduleSetupForms.h"
 #include "uilists/KRTableView.h"
 
 #include <QHeaderView>
@@ -84,6 +85,14 @@ void ReminderThumbnails::loadView()
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setShowGrid(false);
     setColumns({{QStringLiteral("reminder"), QString(), QStringLiteral("noteString")}});
+}
+
+void ReminderThumbnails::setCurrentLanguageCode(const QString &languageCode)
+{
+    KRThumbnailTableViewController::setCurrentLanguageCode(languageCode);
+    // Without reminders the compact list says so, as the notes beside it do.
+    if (KRTableView *table = tableView())
+        table->setPlaceholderText(ScheduleSetupForms::text("noneFound"));
 }
 
 ReminderTableViewController *ReminderThumbnails::reminderTableViewController() const

@@ -18,6 +18,7 @@ public:
 
     ReminderTableViewController *reminderTableViewController() const;
     void setReminderTableViewController(ReminderTableViewController *list);
+    void setCurrentLanguageCode(const QString &languageCode) override;
 
 protected:
     void loadView() override;

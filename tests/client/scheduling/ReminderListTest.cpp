@@ -761,6 +761,9 @@ TEST_F(Reminders, screenMirrorsSelectionAndKeepsItsChoices)
     waitForRows(3);
     ReminderThumbnailTableViewController *thumbnails = pane->reminderThumbnailTableViewController();
     CORVAN_TRY_COMPARE(int(thumbnails->controllerArrangedObjects().size()), 3);
+    // Emptied, the compact list says so as the notes do.
+    EXPECT_EQ(thumbnails->tableView()->placeholderText(), QStringLiteral("None Found"));
+    EXPECT_EQ(list->tableView()->placeholderText(), QStringLiteral("None Found"));
 
     thumbnails->selectItemsWithRowIDs({qint64(first)}, false);
     CORVAN_TRY_COMPARE(list->selectedRowIDs(), QList<qint64> {qint64(first)});
