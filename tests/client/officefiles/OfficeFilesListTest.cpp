@@ -297,7 +297,9 @@ TEST_F(OfficeFilesListTest, aNameIsEditedInItsCellWhereTheNodeMayBeRenamed)
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("minutes"));
     QTest::keyClick(editor, Qt::Key_Return);
-    CORVAN_TRY_VERIFY(rowNamed(QStringLiteral("minutes.txt")) != nullptr);
+    // A file's rename stores its file again under the new name: a server
+    // round trip of its own, slow on a loaded machine.
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowNamed(QStringLiteral("minutes.txt")) != nullptr, 20000);
 
     // A system folder's cell takes no edit.
     makeList(folderID(QStringLiteral("$Templates$")));

@@ -59,7 +59,8 @@ TEST_F(PrintoutMergeContextTest, carriesTheLocalizedNamesAsEditedOnAnyWorkstatio
                    "INSERT INTO localized_diagnosis_name (diagnosis_id, language_code, localized_name)"
                    " VALUES (902, 'fr', 'Carie')"));
     EXPECT_EVENTUALLY_EQ(product("fr"), QStringLiteral("Nettoyage"));
-    EXPECT_EQ(diagnosis("fr"), QStringLiteral("Carie"));
+    // The two names follow two live lists, each answering in its own time.
+    EXPECT_EVENTUALLY_EQ(diagnosis("fr"), QStringLiteral("Carie"));
     // Exactly the language asked for, else the item's own name.
     EXPECT_EQ(product("fr_CA"), QStringLiteral("Cleaning"));
     EXPECT_EQ(product("de"), QStringLiteral("Cleaning"));
