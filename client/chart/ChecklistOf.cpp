@@ -95,15 +95,10 @@ template<class Row, class Record> void ChecklistOf<Row, Record>::loadSortButton(
     m_sortBindings.clear();
     KRSortTypeAndOrderPopUpButton *button = m_sortButton;
     const ChartPreferences &preferences = ChartPreferences::shared();
-    const auto text = [this](const char *key) {
-        LocalizedStrings *strings = this->sharedLocalizedStrings();
-        return strings ? strings->localizedStringForProperty(QString::fromLatin1(key),
-                                                             this->currentLanguageCode())
-                       : QString::fromLatin1(key);
-    };
     button->removeAllItems();
-    button->addItemWithTitle(text("frequencyHeaderTitle"), QStringLiteral("count"));
-    button->addItemWithTitle(text("nameLabel"), QString(Row::UnaccentedNameKey),
+    button->addItemWithTitle(ShortcutListSupport::text(this, "frequencyHeaderTitle"),
+                             QStringLiteral("count"));
+    button->addItemWithTitle(ShortcutListSupport::text(this, "nameLabel"), QString(Row::UnaccentedNameKey),
                              KRSortDescriptor::Comparison::LocalizedStandard);
     button->setShowGroupItem(false);
     if (const std::optional<QString> key = preferences.checklistSortKeyPreference(checklistOf<Row>()))
