@@ -11,7 +11,7 @@
 #include "ui/Window.h"
 #include "uicontrols/KRPopUpButton.h"
 
-#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -68,13 +68,16 @@ void ContactFlagPanelController::loadWindow()
     m_headerPane->setCurrentContact(m_currentContact.get());
     layout->addWidget(m_headerView);
 
-    auto *form = new QFormLayout;
+    // The label stands level with the flag pop-up, which is as tall as its
+    // pictures.
+    auto *flagRow = new QHBoxLayout;
     m_flagLabel = new QLabel(panel);
     m_flagButton = create<KRPopUpButton>(panel);
     m_flagButton->setObjectName(QStringLiteral("flagButton"));
     m_flagButton->setMinimumWidth(140);
-    form->addRow(m_flagLabel, m_flagButton);
-    layout->addLayout(form);
+    flagRow->addWidget(m_flagLabel, 0, Qt::AlignVCenter);
+    flagRow->addWidget(m_flagButton, 1);
+    layout->addLayout(flagRow);
     m_textField = new QPlainTextEdit(panel);
     m_textField->setObjectName(QStringLiteral("flagNote"));
     m_textField->setMinimumSize(320, 90);
