@@ -618,13 +618,15 @@ TEST(GridGestures, AQuickMoveLeavesNoPictureOfTheBoxBehind)
         g.drag(pressed + QPointF(0, 25.0 * step), 20);
         QTest::qWait(30);
     }
-    QTest::qWait(200); // the last glide ends
-    EXPECT_LE(worstDifference(), 2);
+    // Once the last glide ends (on a loaded machine later than its own
+    // length), the screen is the whole paint: a picture left behind stays.
+    QTest::qWait(200);
+    CORVAN_TRY_VERIFY(worstDifference() <= 2);
     g.drag(pressed + QPointF(0, 200), 20);
     QTest::qWait(30);
     g.release(pressed + QPointF(0, 200));
     QTest::qWait(50);
-    EXPECT_LE(worstDifference(), 2);
+    CORVAN_TRY_VERIFY(worstDifference() <= 2);
     EXPECT_EQ(g.delegate.edited.size(), 1u);
 }
 
