@@ -336,6 +336,11 @@ void ContactEditorViewController::loadView()
         m_personSignatureOnFileButton->setObjectName(QStringLiteral("signatureOnFile"));
         m_personSignatureOnFileButton->setCanSelectTimeValue(false);
         addRow(m_personSignatureOnFileButton, "signatureOnFileLabel");
+        // The mailing-list consent, so that the page holds every column a
+        // person's card shows beside the address book.
+        m_acceptsMailingListCheckBox = new QCheckBox(m_personOtherView);
+        m_acceptsMailingListCheckBox->setObjectName(QStringLiteral("acceptsMailingList"));
+        form->addRow(QString(), m_acceptsMailingListCheckBox);
         page->addLayout(form);
         page->addStretch(1);
     }
@@ -377,6 +382,10 @@ void ContactEditorViewController::loadView()
             [=, this] { dateOfBirthPicked(m_headerDateOfBirthButton, m_dateOfBirthPickerButton); });
     connect(m_dateOfBirthPickerButton, &DatePickerButton::dateValueChanged, this,
             [=, this] { dateOfBirthPicked(m_dateOfBirthPickerButton, m_headerDateOfBirthButton); });
+    connect(m_acceptsMailingListCheckBox, &QCheckBox::clicked, this, [this](bool checked) {
+        if (editedPerson())
+            columnEdited(QStringLiteral("acceptsMailingList"), checked);
+    });
     connect(m_personSignatureOnFileButton, &DatePickerButton::dateValueChanged, this, [this] {
         if (!m_showing && editedPerson())
             columnEdited(QStringLiteral("signatureOnFile"),
@@ -456,6 +465,7 @@ void ContactEditorViewController::retranslate()
     nameField(QStringLiteral("nameLast"))->setPlaceholderText(contactCatalogueText("lastNameLabel"));
     nameField(QStringLiteral("nameCompany"))->setPlaceholderText(contactCatalogueText("nameCompanyLabel"));
     m_showAsCompanyCheckBox->setText(contactCatalogueText("showAsCompanyTitle"));
+    m_acceptsMailingListCheckBox->setText(contactCatalogueText("acceptsMailingListTitle"));
     m_noContactLabel->setText(contactCatalogueText("contactNotSelected"));
     m_noteLabel->setText(contactCatalogueText("noteLabel"));
     m_headerDateOfBirthLabel->setText(contactCatalogueText("dateOfBirthLabel"));
@@ -553,6 +563,7 @@ void ContactEditorViewController::showEditedContact()
     m_headerDateOfBirthButton->setVisible(individual);
     const CorvanPerson *person = editedPerson();
     m_personSignatureOnFileButton->setDateValue(buttonDate(person ? person->signatureOnFile : std::nullopt));
+    m_acceptsMailingListCheckBox->setChecked(person && person->acceptsMailingList.value_or(false));
     // The pictures as large as their places allow.
     const auto showImage = [](QLabel *label, const QImage &image) {
         label->setPixmap(image.isNull() ? QPixmap()

@@ -154,6 +154,7 @@ public:
     KRPopUpButton *personReferrerButton() const { return m_personReferrerButton; }
     DatePickerButton *dateOfBirthPickerButton() const { return m_dateOfBirthPickerButton; }
     DatePickerButton *personSignatureOnFileButton() const { return m_personSignatureOnFileButton; }
+    QCheckBox *acceptsMailingListCheckBox() const { return m_acceptsMailingListCheckBox; }
     // The birthday in the form's header (persons and referrers).
     DatePickerButton *headerDateOfBirthButton() const { return m_headerDateOfBirthButton; }
     QLineEdit *kindField(const QString &property) const;
@@ -255,6 +256,7 @@ private:
     KRPopUpButton *m_personReferrerButton = nullptr;
     DatePickerButton *m_dateOfBirthPickerButton = nullptr;
     DatePickerButton *m_personSignatureOnFileButton = nullptr;
+    QCheckBox *m_acceptsMailingListCheckBox = nullptr;
     QLabel *m_headerDateOfBirthLabel = nullptr;
     DatePickerButton *m_headerDateOfBirthButton = nullptr;
 };

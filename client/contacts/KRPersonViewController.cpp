@@ -487,11 +487,13 @@ QWidget *KRPersonViewController::focusOn(const ContactCardFocus &focus)
     case ContactCardFocus::SignatureOnFile: {
         setSelectedSegmentTag(1);
         const quint32 kind = contactType();
-        field = focus.target == ContactCardFocus::SignatureOnFile
-                    ? static_cast<QWidget *>(m_signatureOnFileButton)
-                : showsKindInEditor()           ? m_contactEditor->kindField(QStringLiteral("npi"))
-                : kind < std::size(m_npiFields) ? m_npiFields[kind]
-                                                : nullptr;
+        field =
+            focus.target == ContactCardFocus::SignatureOnFile
+                ? static_cast<QWidget *>(showsKindInEditor() ? m_contactEditor->personSignatureOnFileButton()
+                                                             : m_signatureOnFileButton)
+            : showsKindInEditor()           ? m_contactEditor->kindField(QStringLiteral("npi"))
+            : kind < std::size(m_npiFields) ? m_npiFields[kind]
+                                            : nullptr;
         break;
     }
     }
@@ -528,7 +530,10 @@ void KRPersonViewController::updateSelectedView()
 bool KRPersonViewController::showsKindInEditor() const
 {
     const quint32 kind = contactType();
-    return kind >= 2 && kind <= 5 && m_contactEditor->kindPage()
+    // A person's page is the editor's while editing: its referrer menu
+    // offers "Add New Referrer", and one editor holds every column of the
+    // page, so that no second one can undo a choice at the save.
+    return ((kind >= 2 && kind <= 5) || (kind == 1 && m_editing)) && m_contactEditor->kindPage()
            && ContactKinds::kindNumberOf(m_contactEditor->editedContact()) == kind;
 }
 
@@ -549,9 +554,11 @@ void KRPersonViewController::updateAuxiliaryView()
 {
     if (!m_otherViewBottomView)
         return;
+    // The card's own kind views; the editor's page shows in the editor.
     QWidget *kindView = auxiliaryKindView();
-    m_otherViewBottomView->setVisible(kindView != nullptr);
-    if (kindView)
+    const bool ownView = kindView && m_otherViewBottomView->indexOf(kindView) >= 0;
+    m_otherViewBottomView->setVisible(ownView);
+    if (ownView)
         m_otherViewBottomView->setCurrentWidget(kindView);
     m_auxiliaryInfoHeading->setText(auxiliaryInfoLabel());
     updateSelectedView();
@@ -623,7 +630,7 @@ void KRPersonViewController::applyEditingState()
         return;
     // The person view only shows the contact; the editor edits it.
     m_personView->setEditing(false);
-    updateSelectedView();
+    updateAuxiliaryView();
     const bool readOnly = !m_editing;
     for (QWidget *control : {static_cast<QWidget *>(m_genderButton), static_cast<QWidget *>(m_referrerButton),
                              static_cast<QWidget *>(m_acceptsMailingListCheckbox),

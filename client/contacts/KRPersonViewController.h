@@ -41,7 +41,10 @@ class StaffPickerButton;
 // The card reads through its own ContactDataObject. Turning editing on puts
 // the contact editor (ContactEditorViewController) in place of "Contact
 // Info": its form of names, phones, e-mails, websites, addresses and note;
-// "Other Info" edits in place. Turning editing off saves both in one
+// "Other Info" is the editor's page of the kind too (for a person its
+// gender, birthday, doctor, referrer with "Add New Referrer", signature
+// date and mailing-list consent; the card's own person view shows them
+// while not editing). Turning editing off saves both in one
 // transaction, writing only what the user changed since the card showed the
 // contact (the editor's form, then the "Other Info" columns onto the row as
 // stored now), so another workstation's change to anything else stands. A
@@ -105,7 +108,8 @@ public:
     QString personSignatureOnFileDateString() const;
     QImage flagTypeImage() const;
 
-    // The controls of the person's "Other Info" view.
+    // The controls of the person's "Other Info" view, which shows the
+    // person while the card is not editing.
     KRPopUpButton *genderButton() const { return m_genderButton; }
     // The doctor opens the program's staff picker (doctors only, inactive
     // ones included, and "none"); without one installed the button stays
@@ -168,7 +172,8 @@ private:
     // For a location, insurance company, supplier or referrer, "Other
     // Info" is the editor's page of the kind (read-only while the card is
     // not editing): it holds every column of the kind, where the card's own
-    // view shows the NPI alone.
+    // view shows the NPI alone. For a person it is the editor's page while
+    // editing.
     bool showsKindInEditor() const;
 
     ContactDataObject *m_contactDataObject = nullptr;

@@ -8,8 +8,11 @@
 #include "uiimages/KRDataToImage.h"
 #include "vocabulary/CorvanStrings.h"
 
+#include <QFontMetrics>
 #include <QIcon>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -288,10 +291,12 @@ void KRPopUpButton::loadImageItems(const QList<qint64> &tags, bool flags)
     m_nullItemTitle = QString();
     m_action = Action::None;
     clear();
-    const int side = height();
+    // The height of the button's text: a button not yet laid out has a
+    // made-up height, and a larger picture would make its row taller.
+    const int side = std::max(16, fontMetrics().height());
     setIconSize(QSize(side, side));
     for (const qint64 tag : tags) {
-        // Drawn at the button's height for both kinds of screen.
+        // Drawn at that size for both kinds of screen.
         const QIcon icon = flags ? KRDataToImage::flagTypeIconForValue(tag, QSizeF(side, side))
                                  : KRDataToImage::genderIconForValue(tag, QSizeF(side, side));
         appendItem(QString(), tag);

@@ -12,6 +12,7 @@
 
 #include "CountingBeeper.h"
 #include "DarkPalette.h"
+#include "PopUpMenus.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
@@ -201,7 +202,7 @@
 #include "ui/DataLayerSource.h"
 #include "ui/MessageBoxAlertPresenter.h"
 #include "uicontrols/Globals.h"
-#include "uicontrols/StaffPickerButton.h"
+#include "uicontrols/KRPopUpButton.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KROutlineView.h"
 #include "uilists/KRTableView.h"
@@ -3100,23 +3101,29 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         clickToolbarItem(C::PatientInfoItemIdentifier);
     }
 
-    // The contact card's Other Info page, whose doctor button opens the
-    // program's staff picker of doctors.
+    // The contact card's Other Info page while editing: the editor's page
+    // of the person, whose doctor menu lists the office's doctors and whose
+    // referrer menu ends with "Add New Referrer", which opens the referrers.
     {
         QWidget *card = rowMenuItem(0, 0);
         ASSERT_NE(card, nullptr) << "the row's menu opened no card";
         QAbstractButton *otherInfo = buttonTitled(card, QStringLiteral("^Other Info$"));
         ASSERT_NE(otherInfo, nullptr) << "the card has no Other Info page";
         QTest::mouseClick(otherInfo, Qt::LeftButton);
-        auto *doctor = card->findChild<StaffPickerButton *>();
-        ASSERT_NE(doctor, nullptr) << "the card's doctor is no staff picker button";
-        CORVAN_TRY_VERIFY(doctor->isVisible() && doctor->isEnabled());
+        ContactEditorViewController *editor =
+            KRWindowController::sharedInstance<KRPersonViewPanelController>()
+                ->personViewController()
+                ->contactEditorViewController();
+        KRPopUpButton *doctor = editor->personDoctorButton();
+        KRPopUpButton *referrers = editor->personReferrerButton();
+        CORVAN_TRY_VERIFY(doctor->isVisible() && doctor->isEnabled() && doctor->count() > 1);
         visit(card, QStringLiteral("contact-card-other-info"));
-        QWidget *picker = openedPopup([&] { QTest::mouseClick(doctor, Qt::LeftButton); });
-        ASSERT_NE(picker, nullptr) << "the doctor button opened no staff picker";
-        visit(picker, QStringLiteral("contact-card-doctor-picker"));
-        closeWindow(picker, QStringLiteral("contact-card-doctor-picker"));
-        EXPECT_TRUE(card->isVisible()) << "the picker took the card with it";
+        QWidget *list = opened([&] { PopUpMenus::pick(*referrers, KRPopUpButton::AddItemTag); });
+        ASSERT_NE(list, nullptr) << "Add New Referrer opened no window";
+        EXPECT_EQ(KRWindowController::sharedInstance<ContactPanelController>()->contactType(), 5u);
+        visit(list, QStringLiteral("referrers-from-card"));
+        closeWindow(list, QStringLiteral("referrers-from-card"));
+        EXPECT_TRUE(card->isVisible()) << "the referrers' window took the card with it";
         closeWindow(card, QStringLiteral("contact-card-other-info"));
     }
 

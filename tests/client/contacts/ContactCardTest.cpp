@@ -223,7 +223,9 @@ TEST_F(ContactCardTest, savesOnlyWhatTheUserChangedBesideAnotherWorkstationsChan
     typeInto(editorField(*card, QStringLiteral("Lee")), QStringLiteral("Lee-Moss"));
     typeInto(editorField(*card, QStringLiteral("555 0102")), QStringLiteral("555 0199"));
     EXPECT_EQ(editor->editedContact()->nameLast, QStringLiteral("Lee-Moss"));
-    card->acceptsMailingListCheckbox()->click();
+    card->setSelectedSegmentTag(1);
+    editor->acceptsMailingListCheckBox()->click();
+    card->setSelectedSegmentTag(0);
 
     // ... while another workstation changes the note and adds a phone.
     otherWorkstationDoes(
@@ -332,16 +334,20 @@ TEST_F(ContactCardTest, otherInfoFollowsTheKindAndWritesOnlyWhenEditingEnds)
     const qint32 rowID = store(QStringLiteral("person"), QStringLiteral("Ola"), QStringLiteral("Other"));
     show(*card, 1, rowID);
     EXPECT_EQ(card->personSignatureOnFileDateString(), QStringLiteral("Select Date"));
+    EXPECT_TRUE(card->selectedPage()->isAncestorOf(card->acceptsMailingListCheckbox()));
     card->setEditing(true);
-    // "Other Info" stays the card's own page while editing.
-    EXPECT_EQ(card->selectedPage()->isAncestorOf(card->acceptsMailingListCheckbox()), true);
-    card->acceptsMailingListCheckbox()->click();
-    EXPECT_EQ(card->editedPerson()->acceptsMailingList, true);
+    // While editing, "Other Info" is the editor's page of the person.
+    ContactEditorViewController *editor = card->contactEditorViewController();
+    CORVAN_TRY_VERIFY(card->selectedPage() == editor->view());
+    ASSERT_TRUE(editor->acceptsMailingListCheckBox()->isVisibleTo(card->view()));
+    editor->acceptsMailingListCheckBox()->click();
+    EXPECT_EQ(editor->editedPerson()->acceptsMailingList, true);
     EXPECT_EQ(personColumn(QStringLiteral("accepts_mailing_list"), rowID), QString());
     Screenshots::save(card->view(), "contact_card_other_info");
     // "Contact Info" is the editor's form.
     card->setSelectedSegmentTag(0);
-    EXPECT_EQ(card->selectedPage(), card->contactEditorViewController()->view());
+    EXPECT_EQ(card->selectedPage(), editor->view());
+    EXPECT_EQ(editor->viewMode(), 0);
     card->setEditing(false);
     EXPECT_EQ(personColumn(QStringLiteral("accepts_mailing_list"), rowID), QStringLiteral("true"));
 }

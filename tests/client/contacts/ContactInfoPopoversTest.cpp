@@ -7,6 +7,7 @@
 // editing ends.
 
 #include "ContactScreenTest.h"
+#include "PopUpMenus.h"
 #include "QtTestWaits.h"
 #include "Screenshots.h"
 #include "ScriptedStaffPicker.h"
@@ -14,13 +15,13 @@
 #include "contacts/SmallContactInfoViewController.h"
 
 #include "contacts/AllergiesEditorPopoverController.h"
+#include "contacts/ContactEditorViewController.h"
 #include "contacts/ContactInfoPopoverController.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactListTableViewController.h"
 #include "contacts/ContactMessageSenderViewController.h"
+#include "contacts/ContactPanelController.h"
 #include "contacts/ContactPickerButton.h"
-#include "contacts/ContactPickerPopoverController.h"
-#include "contacts/ContactPickerViewController.h"
 #include "contacts/EmailSenderPopoverController.h"
 #include "contacts/KRPersonViewController.h"
 #include "contacts/PersonPickerTableViewController.h"
@@ -413,7 +414,7 @@ TEST_F(ContactInfoPopoversTest, aClickOnAPickerRowsPictureShowsItsPersonFetchedI
     popover->closeWithReturnCode(KRPopoverController::Cancel);
 }
 
-TEST_F(ContactInfoPopoversTest, cardReferrerAndDoctorPickersWriteWhenEditingEnds)
+TEST_F(ContactInfoPopoversTest, aPersonsOtherInfoEditsOnTheEditorsPageAndWritesWhenEditingEnds)
 {
     const qint32 person = store(QStringLiteral("person"), QStringLiteral("Cara"), QStringLiteral("Card"));
     const qint32 referrer = store(QStringLiteral("referrer"), QStringLiteral("Rex"), QStringLiteral("Ref"));
@@ -423,6 +424,9 @@ TEST_F(ContactInfoPopoversTest, cardReferrerAndDoctorPickersWriteWhenEditingEnds
         QStringLiteral(
             "INSERT INTO staff (row_id, label, is_active, is_doctor) VALUES (%1, 'Dr Doc', false, true)")
             .arg(doctor));
+    auto *referrerList = KRWindowController::sharedInstance<ContactPanelController>();
+    follow(referrerList);
+    referrerList->setContactType(2);
 
     std::unique_ptr<KRPersonViewController> card(create<KRPersonViewController>());
     card->view()->resize(560, 640);
@@ -432,64 +436,48 @@ TEST_F(ContactInfoPopoversTest, cardReferrerAndDoctorPickersWriteWhenEditingEnds
     card->setCurrentContact(&contact);
     CORVAN_TRY_VERIFY(card->editedPerson());
     card->setSelectedSegmentTag(1);
+    // Not editing, the card's own page shows the person's columns.
+    EXPECT_TRUE(card->selectedPage()->isAncestorOf(card->personReferrerPickerButton()));
+    EXPECT_FALSE(card->personReferrerPickerButton()->isEnabled());
 
-    // Without the program's staff picker the doctor cannot be chosen.
+    // Editing, the page is the editor's, whose menus list every doctor
+    // (an inactive one too) and every referrer.
     card->setEditing(true);
-    EXPECT_FALSE(card->personDoctorPickerButton()->isEnabled());
-    card->setEditing(false);
-
-    struct Asked
-    {
-        std::optional<qint64> selected;
-        StaffPicking::Options options;
-    };
-    std::optional<Asked> asked;
-    staffPicker.pick = [&](QWidget *anchor, std::optional<qint64> selected, StaffPicking::Options options,
-                           StaffPicking::Chosen chosen) {
-        EXPECT_EQ(anchor, card->personDoctorPickerButton());
-        asked = Asked {selected, options};
-        CorvanStaff staff;
-        staff.rowID = doctor;
-        chosen(staff);
-    };
-    card->setEditing(true);
-    ASSERT_TRUE(card->personDoctorPickerButton()->isEnabled());
-    card->personDoctorPickerButton()->click();
-    ASSERT_TRUE(asked);
-    EXPECT_FALSE(asked->selected);
-    // Doctors only, the inactive ones too, with the none and cancel rows;
-    // the button titles itself from the chosen doctor's row.
-    EXPECT_TRUE(asked->options.onlyDoctors);
-    EXPECT_FALSE(asked->options.onlyActiveStaff);
-    EXPECT_TRUE(asked->options.canSelectNilValue);
-    EXPECT_TRUE(asked->options.canCancelValue);
-    EXPECT_EVENTUALLY_EQ(card->personDoctorPickerButton()->text(), "Dr Doc");
-
-    ContactPickerButton *referrerButton = card->personReferrerPickerButton();
-    EXPECT_EQ(referrerButton->text(), "Select Referrer");
-    referrerButton->click();
-    ContactPickerViewController *picker =
-        referrerButton->contactPickerPopoverController()->contactPickerViewController();
-    CORVAN_TRY_VERIFY(picker->contactListTableViewController()->items().size() == 2);
-    picker->contactListTableViewController()->selectContactWithRowID(referrer);
-    picker->accept(picker->contactListTableViewController()->view());
-    EXPECT_EVENTUALLY_EQ(referrerButton->text(), "Ref, Rex");
-    Screenshots::save(card->view(), "contact_card_pickers");
-
+    ContactEditorViewController *editor = card->contactEditorViewController();
+    CORVAN_TRY_VERIFY(card->selectedPage() == editor->view());
+    EXPECT_EQ(card->auxiliaryKindView(), editor->kindPage());
+    KRPopUpButton *doctors = editor->personDoctorButton();
+    KRPopUpButton *referrers = editor->personReferrerButton();
+    ASSERT_TRUE(referrers->isVisibleTo(card->view()));
+    CORVAN_TRY_VERIFY(doctors->indexOfItemWithTag(doctor) >= 0
+                      && referrers->indexOfItemWithTag(referrer) >= 0);
+    PopUpMenus::pick(*doctors, doctor);
+    PopUpMenus::pick(*referrers, referrer);
+    editor->acceptsMailingListCheckBox()->click();
+    Screenshots::save(card->view(), "contact_card_person_editing");
     // Only the working copy changed so far.
-    EXPECT_EQ(card->editedPerson()->doctorID, doctor);
-    EXPECT_EQ(card->editedPerson()->referrerID, referrer);
     EXPECT_EQ(personColumn(QStringLiteral("doctor_id"), person), "<null>");
     card->setEditing(false);
+    ASSERT_FALSE(card->editing());
     EXPECT_EQ(personColumn(QStringLiteral("doctor_id"), person), QString::number(doctor));
     EXPECT_EQ(personColumn(QStringLiteral("referrer_id"), person), QString::number(referrer));
+    EXPECT_EQ(personColumn(QStringLiteral("accepts_mailing_list"), person), QStringLiteral("true"));
+    // Done, the card's own page shows what was stored.
+    EXPECT_TRUE(card->selectedPage()->isAncestorOf(card->personReferrerPickerButton()));
+    EXPECT_EVENTUALLY_EQ(card->personReferrerPickerButton()->text(), "Ref, Rex");
+    EXPECT_EVENTUALLY_EQ(card->personDoctorPickerButton()->text(), "Dr Doc");
+    EXPECT_TRUE(card->acceptsMailingListCheckbox()->isChecked());
 
-    // The none row of the referrer picker clears it.
-    CORVAN_TRY_VERIFY(card->editedPerson() && card->editedPerson()->referrerID == referrer
-                      && static_cast<const CorvanPerson *>(card->fetchedContact())->referrerID == referrer);
+    // "Add New Referrer" leaves no referrer and opens the referrers' list
+    // beside the card, where the new one is added.
     card->setEditing(true);
-    referrerButton->click();
-    picker->selectNonePressed();
+    CORVAN_TRY_COMPARE(referrers->selectedTag(), qint64(referrer));
+    EXPECT_FALSE(referrerList->window()->isVisible());
+    PopUpMenus::pick(*referrers, KRPopUpButton::AddItemTag);
+    EXPECT_EQ(referrers->selectedTag(), KRPopUpButton::NullItemTag);
+    EXPECT_EQ(referrerList->contactType(), 5u);
+    EXPECT_TRUE(referrerList->window()->isVisible());
+    referrerList->window()->hide();
     card->setEditing(false);
     EXPECT_EQ(personColumn(QStringLiteral("referrer_id"), person), "<null>");
     EXPECT_EQ(personColumn(QStringLiteral("doctor_id"), person), QString::number(doctor));

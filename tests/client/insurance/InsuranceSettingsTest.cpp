@@ -643,7 +643,7 @@ QString cardCaret(KRPersonViewPanelController *card)
     ContactEditorViewController *form = contact->contactEditorViewController();
     if (focus == form->headerDateOfBirthButton())
         return QStringLiteral("birthday");
-    if (focus == contact->signatureOnFileButton())
+    if (focus == contact->signatureOnFileButton() || focus == form->personSignatureOnFileButton())
         return QStringLiteral("signature");
     auto *field = qobject_cast<QLineEdit *>(focus);
     if (!field)
