@@ -44,6 +44,9 @@
 #include "records/CorvanProduct.h"
 #include "records/CorvanQuote.h"
 #include "records/CorvanQuoteCharge.h"
+#include "records/CorvanReferrer.h"
+#include "records/CorvanReferrerAddress.h"
+#include "records/CorvanReferrerPhone.h"
 #include "records/CorvanReminder.h"
 #include "records/CorvanScheduleColumn.h"
 #include "records/CorvanScheduleColumnStaff.h"
@@ -52,6 +55,9 @@
 #include "records/CorvanShortcutGroup.h"
 #include "records/CorvanStaff.h"
 #include "records/CorvanStaffPermission.h"
+#include "records/CorvanSupplier.h"
+#include "records/CorvanSupplierAddress.h"
+#include "records/CorvanSupplierPhone.h"
 #include "results/CorvanCreateDatabaseUserResult.h"
 #include "support/Decimal.h"
 #include "support/QDError.h"
@@ -223,10 +229,10 @@ bool SamplePractice::fill(QString *error)
 {
     QDTransactionScope scope(m_queries);
     bool filled = scope.isActive() || failed(scope.beginError().description());
-    filled = filled && addLocations() && addStaff() && addSchedule() && addProducts() && addPatients()
-             && addAppointments() && addRecalls() && addReminders() && addPriceLists()
-             && addInsuranceCompanies() && addInsurancePolicies() && addClaims() && addQuotes()
-             && addChartHistory() && addShortcuts() && addTemplates();
+    filled = filled && addLocations() && addReferrersAndSuppliers() && addStaff() && addSchedule()
+             && addProducts() && addPatients() && addAppointments() && addRecalls() && addReminders()
+             && addPriceLists() && addInsuranceCompanies() && addInsurancePolicies() && addClaims()
+             && addQuotes() && addChartHistory() && addShortcuts() && addTemplates();
     QDError commitError;
     if (filled && !scope.commit(&commitError))
         filled = failed(QStringLiteral("the rows were not stored: %1").arg(commitError.description()));
@@ -278,6 +284,93 @@ bool SamplePractice::addLocations()
         if (!m_queries.insertRowForLocationAddress(address, &error)
             || !m_queries.insertRowForLocationPhone(phone, &error))
             return failed(QStringLiteral("location details: %1").arg(error.description()));
+    }
+    return true;
+}
+
+bool SamplePractice::addReferrersAndSuppliers()
+{
+    struct Seed
+    {
+        const char *first;
+        const char *last;
+        const char *company;
+        const char *specialty;
+        const char *phone;
+        const char *street;
+        const char *city;
+        const char *postalCode;
+    };
+    // Referring practitioners, who send patients (and whose lists the
+    // person search and the card's referrer menu read).
+    static constexpr Seed referrers[] = {
+        {"Élise", "Gagnon", "Clinique Saint-Denis", "Orthodontics", "(514) 555-0161", "4100 rue Saint-Denis",
+         "Montréal", "H2W 2M5"},
+        {"Marcus", "Holloway", "", "Family Medicine", "(450) 555-0123", "88 boulevard Curé-Labelle", "Laval",
+         "H7L 3W9"},
+        {"Priya", "Raman", "Raman Oral Surgery", "Oral Surgery", "(514) 555-0188", "1550 avenue du Parc",
+         "Montréal", "H2X 3K2"},
+    };
+    // Suppliers the office orders from.
+    static constexpr Seed suppliers[] = {
+        {"", "", "Dentaire Fournitures Québec", "", "(514) 555-0133", "2700 rue Masson", "Montréal",
+         "H1Y 1W3"},
+        {"", "", "Northline Medical Supply", "", "(905) 555-0147", "15 Industrial Parkway", "Mississauga",
+         "L5T 2H9"},
+    };
+    const auto text = [](const char *value) {
+        return *value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
+    };
+    QDError error;
+    for (const Seed &seed : referrers) {
+        CorvanReferrer referrer;
+        referrer.nameFirst = text(seed.first);
+        referrer.nameLast = text(seed.last);
+        referrer.nameCompany = text(seed.company);
+        referrer.specialty = text(seed.specialty);
+        referrer.type = 0;
+        const std::optional<CorvanReferrer> stored = m_queries.insertRowForReferrer(referrer, &error);
+        if (!stored)
+            return failed(QStringLiteral("referrer: %1").arg(error.description()));
+        m_referrerIDs.append(*stored->rowID);
+        CorvanReferrerPhone phone;
+        phone.referrerID = stored->rowID;
+        phone.type = PhoneWork;
+        phone.number = QString::fromLatin1(seed.phone);
+        CorvanReferrerAddress address;
+        address.referrerID = stored->rowID;
+        address.type = AddressWork;
+        address.street = QString::fromUtf8(seed.street);
+        address.city = QString::fromUtf8(seed.city);
+        address.state = QStringLiteral("QC");
+        address.postalCode = QString::fromLatin1(seed.postalCode);
+        address.country = QStringLiteral("Canada");
+        if (!m_queries.insertRowForReferrerPhone(phone, &error)
+            || !m_queries.insertRowForReferrerAddress(address, &error))
+            return failed(QStringLiteral("referrer details: %1").arg(error.description()));
+    }
+    for (const Seed &seed : suppliers) {
+        CorvanSupplier supplier;
+        supplier.nameCompany = text(seed.company);
+        supplier.type = 1;
+        const std::optional<CorvanSupplier> stored = m_queries.insertRowForSupplier(supplier, &error);
+        if (!stored)
+            return failed(QStringLiteral("supplier: %1").arg(error.description()));
+        CorvanSupplierPhone phone;
+        phone.supplierID = stored->rowID;
+        phone.type = PhoneWork;
+        phone.number = QString::fromLatin1(seed.phone);
+        CorvanSupplierAddress address;
+        address.supplierID = stored->rowID;
+        address.type = AddressWork;
+        address.street = QString::fromUtf8(seed.street);
+        address.city = QString::fromUtf8(seed.city);
+        address.state = QString::fromLatin1(QByteArray(seed.postalCode).startsWith('L') ? "ON" : "QC");
+        address.postalCode = QString::fromLatin1(seed.postalCode);
+        address.country = QStringLiteral("Canada");
+        if (!m_queries.insertRowForSupplierPhone(phone, &error)
+            || !m_queries.insertRowForSupplierAddress(address, &error))
+            return failed(QStringLiteral("supplier details: %1").arg(error.description()));
     }
     return true;
 }
@@ -472,6 +565,9 @@ bool SamplePractice::addPatients()
         person.chartNumber = QStringLiteral("P%1").arg(1001 + i);
         person.acceptsMailingList = random.percent(60);
         person.doctorID = m_staff[random.below(2)].rowID;
+        // One patient in nine came on a referral, taken in turn.
+        if (i % 9 == 4 && !m_referrerIDs.isEmpty())
+            person.referrerID = m_referrerIDs[(i / 9) % m_referrerIDs.size()];
         if (random.percent(12))
             person.allergies = random.percent(50) ? QStringLiteral("Penicillin") : QStringLiteral("Latex");
         const std::optional<CorvanPerson> stored = m_queries.insertRowForPerson(person, &error);

@@ -118,6 +118,7 @@ private:
     bool addInsuranceCompanies();
     bool addInsurancePolicies();
     bool addClaims();
+    bool addReferrersAndSuppliers();
     bool addShortcuts();
     bool addTemplates();
     bool addLedger(qint32 patientID, const QDate &date, int minutes, const Template &kind,
@@ -140,6 +141,7 @@ private:
     QString m_error;
 
     QList<qint32> m_locationIDs;
+    QList<qint32> m_referrerIDs;
     QList<Staff> m_staff;
     QList<Column> m_columns;
     QList<Template> m_templates;

@@ -176,15 +176,20 @@ TEST_F(SamplePracticeTest, sameSeedAndDayGiveTheSamePracticeWithWhatTheSampleMod
                               QStringLiteral("0"))
                         << table << " " << column;
             // Ledgers, quotes, notes, two letters and two pictures with thumbnails.
-            // Recalls, reminders, price lists with a package, and insurers
-            // for the pickers.
-            for (const char *table : {"patient_transaction", "quote_charge", "patient_event", "patient_media",
-                                      "appointment_recall", "reminder", "price_list_item",
-                                      "price_list_package_item", "insurance_company_phone"})
+            // Recalls, reminders, price lists with a package, and insurers,
+            // referrers and suppliers for the pickers and the contact lists.
+            for (const char *table :
+                 {"patient_transaction", "quote_charge", "patient_event", "patient_media",
+                  "appointment_recall", "reminder", "price_list_item", "price_list_package_item",
+                  "insurance_company_phone", "referrer_phone", "supplier_address"})
                 EXPECT_NE(
                     database.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))),
                     QStringLiteral("0"))
                     << table;
+            // Some patients came on a referral.
+            EXPECT_NE(database.scalar(QStringLiteral("SELECT count(*) FROM person p JOIN referrer r ON "
+                                                     "r.row_id = p.referrer_id")),
+                      QStringLiteral("0"));
             // The chart's eight, and four printout templates with their catalogue.
             EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM blob WHERE file_size > 0")),
                       QStringLiteral("13"));
