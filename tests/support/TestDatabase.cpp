@@ -190,6 +190,19 @@ TestDatabase::TestDatabase()
              &m_errorMessage))
         return;
     m_name = name;
+    // A copy does not take the template's own settings, such as the
+    // schema's turning the server's query compilation off: carry them over,
+    // so that tests meet the database as an office has it.
+    const std::optional<QString> settings = firstValue(
+        admin.get(),
+        QStringLiteral(
+            "SELECT string_agg(format('ALTER DATABASE %I SET %s = %L', $1::text, split_part(c, '=', 1), "
+            "substr(c, strpos(c, '=') + 1)), '; ') FROM pg_db_role_setting s JOIN pg_database d ON "
+            "d.oid = s.setdatabase, unnest(s.setconfig) c WHERE d.datname = '%1' AND s.setrole = 0")
+            .arg(templateName),
+        name);
+    if (settings && !run(admin.get(), *settings, &m_errorMessage))
+        return;
     m_errorMessage.clear();
 }
 

@@ -67,4 +67,6 @@ TEST_F(FixtureTest, suiteDatabaseIsReadyAndUsesUtf8)
                                 "WHERE datname = current_database()"),
               "UTF8");
     EXPECT_EQ(database().scalar("SELECT E'\\U0001F9B7'"), QString::fromUtf8("\U0001F9B7"));
+    // The practice database's own settings came with the copy.
+    EXPECT_EQ(database().scalar("SELECT current_setting('jit')"), "off");
 }
