@@ -291,9 +291,10 @@ void KRPopUpButton::loadImageItems(const QList<qint64> &tags, bool flags)
     m_nullItemTitle = QString();
     m_action = Action::None;
     clear();
-    // The height of the button's text: a button not yet laid out has a
-    // made-up height, and a larger picture would make its row taller.
-    const int side = std::max(16, fontMetrics().height());
+    // The button's height once it has been given one; before its layout
+    // runs a button has a made-up height, so it takes its text's height, which
+    // keeps its row as tall as the rows beside it.
+    const int side = testAttribute(Qt::WA_Resized) ? height() : std::max(16, fontMetrics().height());
     setIconSize(QSize(side, side));
     for (const qint64 tag : tags) {
         // Drawn at that size for both kinds of screen.

@@ -702,12 +702,14 @@ TEST_F(ContactCardTest, aCardOpenedOnAMissingValueTakesItInItsFormAndStoresIt)
     KRPersonViewPanelController::runEditingSheet(
         host.get(), contact.get(), [&](int code) { closedWith = code; }, workAddress);
     editor = panel->personViewController()->contactEditorViewController();
-    // The home address is there; the work one is a new row, its street first.
-    CORVAN_TRY_VERIFY(editorField(*panel->personViewController(), QStringLiteral("1 Main St"))
-                      && qobject_cast<QLineEdit *>(panel->window()->focusWidget())
-                      && editor->view()->isAncestorOf(panel->window()->focusWidget()));
-    auto *street = static_cast<QLineEdit *>(panel->window()->focusWidget());
-    EXPECT_EQ(street->placeholderText(), QStringLiteral("Street"));
+    // The home address is there; the work one is a new row, its street
+    // first (the caret may wait in the first field until the addresses
+    // have come).
+    const auto caret = [&] { return qobject_cast<QLineEdit *>(panel->window()->focusWidget()); };
+    CORVAN_TRY_VERIFY(editorField(*panel->personViewController(), QStringLiteral("1 Main St")) && caret()
+                      && editor->view()->isAncestorOf(caret())
+                      && caret()->placeholderText() == QStringLiteral("Street"));
+    QLineEdit *street = caret();
     QTest::keyClicks(street, QStringLiteral("9 Work Rd"));
     // Saved, the card shows the new row at once, though the contact's own
     // row did not change.

@@ -389,8 +389,11 @@ TEST_F(Reminders, reminderDateBoundsFollowTheOtherWorkstation)
     EXPECT_EQ(list->earliestReminderDate()->date(), today.addDays(-3));
     EXPECT_EQ(list->latestReminderDate()->date(), today.addDays(5));
     QSignalSpy moved(list, &ReminderList::reminderDatesChanged);
-    ASSERT_TRUE(workstation->exec(QStringLiteral("INSERT INTO reminder (note, remind_on) VALUES ('later', "
-                                                 "localtimestamp + interval '90 days')")));
+    // Due on the workstation's clock: the server's own day may already
+    // be another around midnight.
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("INSERT INTO reminder (note, remind_on) VALUES ('later', '%1')")
+            .arg(QDateTime::currentDateTime().addDays(90).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
     CORVAN_TRY_VERIFY(list->latestReminderDate() && list->latestReminderDate()->date() == today.addDays(90));
     EXPECT_GE(moved.count(), 1);
     EXPECT_EQ(list->earliestReminderDate()->date(), today.addDays(-3));
