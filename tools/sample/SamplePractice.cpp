@@ -199,6 +199,29 @@ const char *const noteTexts[] = {
     "Radiographs taken; no new lesions seen.",
 };
 
+// The work address and work phone each of the office's contacts carries;
+// the caller names the owner.
+template<class Address>
+Address workAddress(const char *street, const char *city, const char *state, const char *postalCode)
+{
+    Address address;
+    address.type = AddressWork;
+    address.street = QString::fromUtf8(street);
+    address.city = QString::fromUtf8(city);
+    address.state = QString::fromLatin1(state);
+    address.postalCode = QString::fromLatin1(postalCode);
+    address.country = QStringLiteral("Canada");
+    return address;
+}
+
+template<class Phone> Phone workPhone(const char *number)
+{
+    Phone phone;
+    phone.type = PhoneWork;
+    phone.number = QString::fromLatin1(number);
+    return phone;
+}
+
 } // namespace
 
 SamplePractice::SamplePractice(CorvanQueries &queries, BlobManager &blobs, QDSession *blobSession,
@@ -269,18 +292,10 @@ bool SamplePractice::addLocations()
             return failed(QStringLiteral("location: %1").arg(error.description()));
         m_locationIDs.append(*stored->rowID);
 
-        CorvanLocationAddress address;
+        auto address = workAddress<CorvanLocationAddress>(seed.street, seed.city, "QC", seed.postalCode);
         address.locationID = stored->rowID;
-        address.type = AddressWork;
-        address.street = QString::fromUtf8(seed.street);
-        address.city = QString::fromUtf8(seed.city);
-        address.state = QStringLiteral("QC");
-        address.postalCode = QString::fromLatin1(seed.postalCode);
-        address.country = QStringLiteral("Canada");
-        CorvanLocationPhone phone;
+        auto phone = workPhone<CorvanLocationPhone>(seed.phone);
         phone.locationID = stored->rowID;
-        phone.type = PhoneWork;
-        phone.number = QString::fromLatin1(seed.phone);
         if (!m_queries.insertRowForLocationAddress(address, &error)
             || !m_queries.insertRowForLocationPhone(phone, &error))
             return failed(QStringLiteral("location details: %1").arg(error.description()));
@@ -299,24 +314,25 @@ bool SamplePractice::addReferrersAndSuppliers()
         const char *phone;
         const char *street;
         const char *city;
+        const char *state;
         const char *postalCode;
     };
     // Referring practitioners, who send patients (and whose lists the
     // person search and the card's referrer menu read).
     static constexpr Seed referrers[] = {
         {"Élise", "Gagnon", "Clinique Saint-Denis", "Orthodontics", "(514) 555-0161", "4100 rue Saint-Denis",
-         "Montréal", "H2W 2M5"},
+         "Montréal", "QC", "H2W 2M5"},
         {"Marcus", "Holloway", "", "Family Medicine", "(450) 555-0123", "88 boulevard Curé-Labelle", "Laval",
-         "H7L 3W9"},
+         "QC", "H7L 3W9"},
         {"Priya", "Raman", "Raman Oral Surgery", "Oral Surgery", "(514) 555-0188", "1550 avenue du Parc",
-         "Montréal", "H2X 3K2"},
+         "Montréal", "QC", "H2X 3K2"},
     };
     // Suppliers the office orders from.
     static constexpr Seed suppliers[] = {
-        {"", "", "Dentaire Fournitures Québec", "", "(514) 555-0133", "2700 rue Masson", "Montréal",
+        {"", "", "Dentaire Fournitures Québec", "", "(514) 555-0133", "2700 rue Masson", "Montréal", "QC",
          "H1Y 1W3"},
         {"", "", "Northline Medical Supply", "", "(905) 555-0147", "15 Industrial Parkway", "Mississauga",
-         "L5T 2H9"},
+         "ON", "L5T 2H9"},
     };
     const auto text = [](const char *value) {
         return *value ? std::optional<QString>(QString::fromUtf8(value)) : std::nullopt;
@@ -333,18 +349,11 @@ bool SamplePractice::addReferrersAndSuppliers()
         if (!stored)
             return failed(QStringLiteral("referrer: %1").arg(error.description()));
         m_referrerIDs.append(*stored->rowID);
-        CorvanReferrerPhone phone;
+        auto phone = workPhone<CorvanReferrerPhone>(seed.phone);
         phone.referrerID = stored->rowID;
-        phone.type = PhoneWork;
-        phone.number = QString::fromLatin1(seed.phone);
-        CorvanReferrerAddress address;
+        auto address =
+            workAddress<CorvanReferrerAddress>(seed.street, seed.city, seed.state, seed.postalCode);
         address.referrerID = stored->rowID;
-        address.type = AddressWork;
-        address.street = QString::fromUtf8(seed.street);
-        address.city = QString::fromUtf8(seed.city);
-        address.state = QStringLiteral("QC");
-        address.postalCode = QString::fromLatin1(seed.postalCode);
-        address.country = QStringLiteral("Canada");
         if (!m_queries.insertRowForReferrerPhone(phone, &error)
             || !m_queries.insertRowForReferrerAddress(address, &error))
             return failed(QStringLiteral("referrer details: %1").arg(error.description()));
@@ -356,18 +365,11 @@ bool SamplePractice::addReferrersAndSuppliers()
         const std::optional<CorvanSupplier> stored = m_queries.insertRowForSupplier(supplier, &error);
         if (!stored)
             return failed(QStringLiteral("supplier: %1").arg(error.description()));
-        CorvanSupplierPhone phone;
+        auto phone = workPhone<CorvanSupplierPhone>(seed.phone);
         phone.supplierID = stored->rowID;
-        phone.type = PhoneWork;
-        phone.number = QString::fromLatin1(seed.phone);
-        CorvanSupplierAddress address;
+        auto address =
+            workAddress<CorvanSupplierAddress>(seed.street, seed.city, seed.state, seed.postalCode);
         address.supplierID = stored->rowID;
-        address.type = AddressWork;
-        address.street = QString::fromUtf8(seed.street);
-        address.city = QString::fromUtf8(seed.city);
-        address.state = QString::fromLatin1(QByteArray(seed.postalCode).startsWith('L') ? "ON" : "QC");
-        address.postalCode = QString::fromLatin1(seed.postalCode);
-        address.country = QStringLiteral("Canada");
         if (!m_queries.insertRowForSupplierPhone(phone, &error)
             || !m_queries.insertRowForSupplierAddress(address, &error))
             return failed(QStringLiteral("supplier details: %1").arg(error.description()));
@@ -394,18 +396,11 @@ bool SamplePractice::addStaff()
             return std::nullopt;
         if (doctor) {
             // A doctor's claims give the office as the doctor's work address.
-            CorvanPersonAddress address;
+            auto address =
+                workAddress<CorvanPersonAddress>("4520 rue Saint-Denis", "Montréal", "QC", "H2J 2L3");
             address.personID = storedPerson->rowID;
-            address.type = AddressWork;
-            address.street = QStringLiteral("4520 rue Saint-Denis");
-            address.city = QStringLiteral("Montréal");
-            address.state = QStringLiteral("QC");
-            address.postalCode = QStringLiteral("H2J 2L3");
-            address.country = QStringLiteral("Canada");
-            CorvanPersonPhone phone;
+            auto phone = workPhone<CorvanPersonPhone>("(514) 555-0100");
             phone.personID = storedPerson->rowID;
-            phone.type = PhoneWork;
-            phone.number = QStringLiteral("(514) 555-0100");
             if (!m_queries.insertRowForPersonAddress(address, &error)
                 || !m_queries.insertRowForPersonPhone(phone, &error))
                 return std::nullopt;
@@ -823,18 +818,11 @@ bool SamplePractice::addInsuranceCompanies()
         if (!stored)
             return failed(QStringLiteral("insurance company: %1").arg(error.description()));
         m_companyIDs.append(*stored->rowID);
-        CorvanInsuranceCompanyPhone phone;
+        auto phone = workPhone<CorvanInsuranceCompanyPhone>(seed.phone);
         phone.insuranceCompanyID = stored->rowID;
-        phone.type = PhoneWork;
-        phone.number = QString::fromLatin1(seed.phone);
-        CorvanInsuranceCompanyAddress address;
+        auto address =
+            workAddress<CorvanInsuranceCompanyAddress>(seed.street, seed.city, seed.state, seed.postalCode);
         address.insuranceCompanyID = stored->rowID;
-        address.type = AddressWork;
-        address.street = QString::fromUtf8(seed.street);
-        address.city = QString::fromUtf8(seed.city);
-        address.state = QString::fromLatin1(seed.state);
-        address.postalCode = QString::fromLatin1(seed.postalCode);
-        address.country = QStringLiteral("Canada");
         if (!m_queries.insertRowForInsuranceCompanyPhone(phone, &error)
             || !m_queries.insertRowForInsuranceCompanyAddress(address, &error))
             return failed(QStringLiteral("insurance company details: %1").arg(error.description()));
