@@ -5,6 +5,7 @@
 #include "scheduling/ScheduleColumnMembershipTableViewController.h"
 #include "scheduling/ScheduleTimePicking.h"
 #include "scheduling/SchedulingPreferences.h"
+#include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uistrings/DateAdditions.h"
@@ -227,10 +228,10 @@ void ScheduleTemplateViewController::clearCacheForCurrentDayOfWeek()
         return;
     const int answer = AlertPresenter::shared().runModal(
         {scheduleText("resetCacheTitle"),
-         scheduleText("resetSchedulerCacheForDayOfWeekFormatConfirmationAlert")
-             .replace(QLatin1String("%@"),
-                      m_dayOfWeekPopUp ? m_dayOfWeekPopUp->currentText()
-                                       : DateAdditions::corvanLocalizedDayOfTheWeek(m_currentDayOfWeek)),
+         PlaceholderFormatter::format(scheduleText("resetSchedulerCacheForDayOfWeekFormatConfirmationAlert"),
+                                      {m_dayOfWeekPopUp
+                                           ? m_dayOfWeekPopUp->currentText()
+                                           : DateAdditions::corvanLocalizedDayOfTheWeek(m_currentDayOfWeek)}),
          {scheduleText("cancel"), scheduleText("continueString")},
          AlertPresenter::Style::Warning});
     if (answer == AlertPresenter::FirstButtonReturn)
