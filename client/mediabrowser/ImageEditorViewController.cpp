@@ -13,14 +13,19 @@
 #include "ui/AlertPresenter.h"
 #include "ui/PlainLabels.h"
 #include "uicontrols/DatePopoverController.h"
+#include "uiimages/ImageBadge.h"
+#include "uiimages/ImageResources.h"
+#include "uiimages/KRDataToImage.h"
 #include "uilists/SavePanelPresenter.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 
+#include <QColor>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QImage>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +34,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizeF>
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +43,21 @@
 #include <cmath>
 
 namespace {
+
+// The program's "photo_template" picture in the system grey of the
+// platform's secondary marks; null when the picture is missing.
+QImage greyPhotoTemplate()
+{
+    const QString name = QStringLiteral("photo_template");
+    // Drawn large enough to stay sharp when the editor fits it to its view.
+    constexpr qreal pixels = 1024;
+    const QSizeF points = ImageResources::pointSize(ImageResources::imageNamed(name));
+    if (points.isEmpty())
+        return {};
+    return ImageBadge::imageWithTintColor(
+        ImageResources::imageNamed(name, pixels / std::max(points.width(), points.height())),
+        QColor(142, 142, 147));
+}
 
 // The editor's tool pictures, drawn in the palette's text colour so that
 // they read in light and dark appearances alike.
@@ -579,31 +600,11 @@ void ImageEditorViewController::saveAsNewFileToFileSystem()
 
 QUrl ImageEditorViewController::placeholderImageURL()
 {
-    static QString path;
-    if (!path.isEmpty() && QFileInfo::exists(path))
-        return QUrl::fromLocalFile(path);
-    const std::optional<QString> made = CorvanStringAdditions::temporaryPathByUsingFileName(
-        QStringLiteral("photo_template"), QStringLiteral("png"));
-    if (!made)
-        return {};
-    // A photograph's outline in the system grey, large enough to stay sharp
-    // at any zoom of the editor.
-    QImage image(1024, 1024, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor grey(142, 142, 147);
-    painter.setPen(QPen(grey, 40, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(112, 212, 800, 600), 60, 60);
-    painter.setBrush(grey);
-    painter.drawEllipse(QPointF(330, 400), 70, 70);
-    painter.drawPolygon(QPolygonF({{172, 752}, {420, 520}, {560, 640}, {700, 480}, {852, 752}}));
-    painter.end();
-    if (!image.save(*made, "PNG"))
-        return {};
-    path = *made;
-    return QUrl::fromLocalFile(path);
+    static QUrl url;
+    if (url.isValid() && QFileInfo::exists(url.toLocalFile()))
+        return url;
+    url = KRDataToImage::cachedPNGRepresentationOfImage(greyPhotoTemplate(), QSizeF(4096, 4096));
+    return url;
 }
 
 void ImageEditorViewController::revertToOriginal()

@@ -5,10 +5,12 @@
 #include "scheduling/ScheduleColumnMembershipTableViewController.h"
 #include "scheduling/ScheduleTimePicking.h"
 #include "scheduling/SchedulingPreferences.h"
+#include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uistrings/DateAdditions.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
@@ -16,16 +18,28 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <algorithm>
 
 namespace {
 
 using ScheduleTimePicking::scheduleText;
+
+// The pop-up takes the shared menu's items in their order, each with its
+// tag, and selects the tag again; nothing it does meanwhile counts as a pick.
+void fillPopUpFromMenu(QComboBox *popUp, const QMenu &menu, const QVariant &selectedTag)
+{
+    const QSignalBlocker blocker(popUp);
+    popUp->clear();
+    for (const QAction *item : menu.actions())
+        popUp->addItem(item->text(), item->data());
+    popUp->setCurrentIndex(popUp->findData(selectedTag));
+}
 
 } // namespace
 
@@ -119,30 +133,18 @@ void ScheduleTemplateViewController::setCurrentLanguageCode(const QString &langu
 
 void ScheduleTemplateViewController::fillDayOfWeekPopUp()
 {
-    // The workstation's locale decides the first weekday; every item carries
-    // its number, 1 Sunday ... 7 Saturday.
-    const QSignalBlocker blocker(m_dayOfWeekPopUp);
-    m_dayOfWeekPopUp->clear();
-    const int first = QLocale().firstDayOfWeek();
-    for (int step = 0; step < 7; ++step) {
-        const int qtDay = (first - 1 + step) % 7 + 1;
-        const int weekday = qtDay % 7 + 1;
-        m_dayOfWeekPopUp->addItem(DateAdditions::corvanLocalizedDayOfTheWeek(weekday), weekday);
-    }
-    m_dayOfWeekPopUp->setCurrentIndex(m_dayOfWeekPopUp->findData(m_currentDayOfWeek));
+    // Sunday first whatever the locale's first weekday, in the locale's
+    // names; every item carries its number, 1 Sunday ... 7 Saturday.
+    fillPopUpFromMenu(m_dayOfWeekPopUp, *DateAdditions::corvanLocalizedAllDaysOfTheWeekMenu(),
+                      m_currentDayOfWeek);
 }
 
 void ScheduleTemplateViewController::fillAppointmentIntervalPopUp()
 {
     if (!m_appointmentIntervalPopUp)
         return;
-    const QSignalBlocker blocker(m_appointmentIntervalPopUp);
-    m_appointmentIntervalPopUp->clear();
-    for (int minutes : {5, 10, 15})
-        m_appointmentIntervalPopUp->addItem(
-            QStringLiteral("%1 %2").arg(minutes).arg(scheduleText("minutesLabel")), minutes);
-    m_appointmentIntervalPopUp->setCurrentIndex(
-        m_appointmentIntervalPopUp->findData(SchedulingPreferences::shared().scheduleTimeInterval()));
+    fillPopUpFromMenu(m_appointmentIntervalPopUp, *DateAdditions::corvanLocalizedAppointmentIntervalMenu(),
+                      SchedulingPreferences::shared().scheduleTimeInterval());
 }
 
 void ScheduleTemplateViewController::setCurrentDayOfWeek(std::optional<qint32> dayOfWeek)
@@ -226,10 +228,10 @@ void ScheduleTemplateViewController::clearCacheForCurrentDayOfWeek()
         return;
     const int answer = AlertPresenter::shared().runModal(
         {scheduleText("resetCacheTitle"),
-         scheduleText("resetSchedulerCacheForDayOfWeekFormatConfirmationAlert")
-             .replace(QLatin1String("%@"),
-                      m_dayOfWeekPopUp ? m_dayOfWeekPopUp->currentText()
-                                       : DateAdditions::corvanLocalizedDayOfTheWeek(m_currentDayOfWeek)),
+         PlaceholderFormatter::format(scheduleText("resetSchedulerCacheForDayOfWeekFormatConfirmationAlert"),
+                                      {m_dayOfWeekPopUp
+                                           ? m_dayOfWeekPopUp->currentText()
+                                           : DateAdditions::corvanLocalizedDayOfTheWeek(m_currentDayOfWeek)}),
          {scheduleText("cancel"), scheduleText("continueString")},
          AlertPresenter::Style::Warning});
     if (answer == AlertPresenter::FirstButtonReturn)

@@ -2,6 +2,7 @@
 
 #include "uilists/DeleteKey.h"
 #include "uilists/KRTableRowView.h"
+#include "uilists/TableFocusRing.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -53,10 +54,7 @@ KRTableView::KRTableView(QWidget *parent)
             [this] { sendIfHeard(&KRTableView::tableViewLiveResizeDidEnd); });
 }
 
-KRTableView::~KRTableView()
-{
-    delete m_focusFrame;
-}
+KRTableView::~KRTableView() = default;
 
 void KRTableView::setModel(QAbstractItemModel *model)
 {
@@ -120,18 +118,16 @@ bool KRTableView::selectEndRowForArrow(const QKeyEvent *event)
 void KRTableView::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
-    if (!m_focusFrame)
-        m_focusFrame = new QFocusFrame(this);
-    m_focusFrame->setWidget(this);
-    m_focusFrame->show();
+    if (!m_focusRing)
+        m_focusRing = new TableFocusRing(this);
+    m_focusRing->follow();
+    m_focusRing->show();
 }
 
 void KRTableView::focusOutEvent(QFocusEvent *event)
 {
-    if (m_focusFrame) {
-        m_focusFrame->setWidget(nullptr);
-        m_focusFrame->hide();
-    }
+    if (m_focusRing)
+        m_focusRing->hide();
     QTableView::focusOutEvent(event);
 }
 

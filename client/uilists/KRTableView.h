@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFocusFrame>
 #include <QImage>
 #include <QModelIndexList>
 #include <QPoint>
-#include <QPointer>
 #include <QString>
 #include <QTableView>
 
@@ -14,6 +12,7 @@
 #include <utility>
 
 class QPropertyAnimation;
+class TableFocusRing;
 
 // The table of every list. It reports keys and clicks to its list (through
 // its signals), scrolls a row to the top of its visible area, tracks the row
@@ -25,7 +24,8 @@ class QPropertyAnimation;
 // signals; each is consumed only when something listens, otherwise the
 // standard handling runs (Up and Down move the selection there; with no row
 // selected they select the first or the last row). While it has the
-// keyboard the table wears a focus frame.
+// keyboard the table wears a focus ring along the inner edge of its rows'
+// area (TableFocusRing).
 class KRTableView : public QTableView
 {
     Q_OBJECT
@@ -122,8 +122,8 @@ private:
     std::optional<std::pair<int, int>> visibleRowRange() const;
 
     QPropertyAnimation *m_scrollAnimation = nullptr;
-    // Lives beside the table, in its parent, while it wears it.
-    QPointer<QFocusFrame> m_focusFrame;
+    // Made on the table's first focus.
+    TableFocusRing *m_focusRing = nullptr;
     class QTimer *m_resizeEndTimer = nullptr;
     int m_mouseOverRow = -1;
     int m_doubleClickedRow = -1;

@@ -24,8 +24,8 @@
 #include "uiimages/KRDataToImage.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
+#include "uilists/TableFocusRing.h"
 
-#include <QFocusFrame>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -860,10 +860,8 @@ TEST_F(PersonSearchListTest, theArrowsStartFromTheEndsAndTheFocusShows)
     list->setSearchCategorySelection(32);
     KRTableView *table = list->tableView();
     const auto focusFrameShown = [table] {
-        const QList<QFocusFrame *> frames = table->parentWidget()->findChildren<QFocusFrame *>();
-        return std::any_of(frames.begin(), frames.end(), [table](QFocusFrame *frame) {
-            return frame->widget() == table && frame->isVisible();
-        });
+        const auto *ring = table->findChild<TableFocusRing *>();
+        return ring && ring->isVisible();
     };
     const struct
     {

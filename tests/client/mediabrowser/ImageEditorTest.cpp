@@ -17,10 +17,14 @@
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePopoverController.h"
+#include "uiimages/ImageResources.h"
 #include "uilists/SavePanelPresenter.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QImage>
 #include <QImageReader>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -292,6 +296,30 @@ TEST_F(ImageEditor, withoutAnItemThePlaceholderShowsAndZoomKeepsItsBoundsAndTheM
     // Made again when its file has gone.
     QFile::remove(ImageEditorViewController::placeholderImageURL().toLocalFile());
     EXPECT_TRUE(QFile::exists(ImageEditorViewController::placeholderImageURL().toLocalFile()));
+    // It is the program's "photo_template" picture in grey, 4096 by 4096
+    // points: a picture of that name found first is the one it shows.
+    {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QFile drawing(folder.filePath(QStringLiteral("photo_template.svg")));
+        ASSERT_TRUE(drawing.open(QIODevice::WriteOnly));
+        drawing.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" viewBox="0 0 8 8">)"
+                      R"(<rect x="0" y="0" width="8" height="4" fill="#000"/></svg>)");
+        drawing.close();
+        const QString images = QString::fromLatin1(ImageResources::SearchPathPrefix);
+        const QStringList saved = QDir::searchPaths(images);
+        QDir::setSearchPaths(images, QStringList {folder.path()} + saved);
+        QFile::remove(ImageEditorViewController::placeholderImageURL().toLocalFile());
+        const QImage made(ImageEditorViewController::placeholderImageURL().toLocalFile());
+        QDir::setSearchPaths(images, saved);
+        QFile::remove(ImageEditorViewController::placeholderImageURL().toLocalFile());
+        ASSERT_FALSE(made.isNull());
+        EXPECT_EQ(made.pixelColor(made.width() / 2, made.height() / 4), QColor(142, 142, 147));
+        EXPECT_EQ(made.pixelColor(made.width() / 2, made.height() * 3 / 4).alpha(), 0);
+        // The file keeps its size in points as whole dots per metre.
+        const double pointsWide = made.width() / (made.dotsPerMeterX() * 0.0254 / 72);
+        EXPECT_NEAR(pointsWide, 4096, 4096 * 0.001);
+    }
 
     const CorvanPerson ann = storePerson("Ann", "Zoom");
     open(importMedia(ann, "large.png", png(quarters(800, 600))));

@@ -261,20 +261,30 @@ TEST_F(CalendarSettings, aWeekdayGetsItsRowAndItsTimesAreStoredOnTheHalfHourWith
     Screenshots::saveLightAndDark(panel()->window(), QStringLiteral("calendar-settings-defaults"));
 }
 
-TEST_F(CalendarSettings, theWeekdayMenuFollowsTheLocalesFirstDayAndCarriesSundayAsOne)
+TEST_F(CalendarSettings, theWeekdayMenuStartsOnSundayInEveryLocaleAndCarriesSundayAsOne)
 {
     open(tuesday);
     QComboBox *menu = weekdays()->dayOfWeekPopUp();
-    ASSERT_EQ(menu->count(), 7);
-    EXPECT_EQ(menu->itemText(0), QStringLiteral("Sunday"));
-    EXPECT_EQ(menu->itemData(0).toInt(), 1);
-    EXPECT_EQ(menu->itemData(6).toInt(), 7);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const auto tags = [menu] {
+        QList<int> numbers;
+        for (int index = 0; index < menu->count(); ++index)
+            numbers.append(menu->itemData(index).toInt());
+        return numbers;
+    };
+    EXPECT_EQ(offered(menu),
+              (QStringList {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}));
+    EXPECT_EQ(tags(), (QList<int> {1, 2, 3, 4, 5, 6, 7}));
+    // A locale whose weeks begin on Monday names the days in its language
+    // and keeps Sunday first; the weekday shown stays selected.
+    weekdays()->setCurrentDayOfWeek(3);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     weekdays()->setCurrentLanguageCode(QStringLiteral("en"));
-    EXPECT_EQ(menu->itemText(0), QStringLiteral("Monday"));
-    EXPECT_EQ(menu->itemData(0).toInt(), 2);
-    EXPECT_EQ(menu->itemText(6), QStringLiteral("Sunday"));
-    EXPECT_EQ(menu->itemData(6).toInt(), 1);
+    EXPECT_EQ(offered(menu), (QStringList {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag",
+                                           "Freitag", "Samstag"}));
+    EXPECT_EQ(tags(), (QList<int> {1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(menu->currentData().toInt(), 3);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    weekdays()->setCurrentLanguageCode(QStringLiteral("en"));
     // The office's appointment step.
     QComboBox *step = weekdays()->appointmentIntervalPopUp();
     EXPECT_EQ(offered(step), (QStringList {"5 Minutes", "10 Minutes", "15 Minutes"}));

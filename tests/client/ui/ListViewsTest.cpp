@@ -18,9 +18,9 @@
 #include "uilists/KRTableRowView.h"
 #include "uilists/KRTableView.h"
 #include "uilists/SeparatorCell.h"
+#include "uilists/TableFocusRing.h"
 
 #include <QFileInfo>
-#include <QFocusFrame>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -121,10 +121,8 @@ TEST(ListViewsTest, TableShowsItsFocusAndArrowsStartFromItsEnds)
         before->setFocus();
         CORVAN_TRY_VERIFY(before->hasFocus());
         const auto frameShown = [&] {
-            const QList<QFocusFrame *> frames = window.findChildren<QFocusFrame *>();
-            return std::any_of(frames.begin(), frames.end(), [&](QFocusFrame *frame) {
-                return frame->widget() == &plain.table && frame->isVisible();
-            });
+            const auto *ring = plain.table.findChild<TableFocusRing *>();
+            return ring && ring->isVisible();
         };
         EXPECT_FALSE(frameShown());
         QTest::keyClick(before, Qt::Key_Tab);
@@ -142,6 +140,71 @@ TEST(ListViewsTest, TableShowsItsFocusAndArrowsStartFromItsEnds)
         before->setFocus();
         CORVAN_TRY_VERIFY(!plain.table.hasFocus());
         EXPECT_FALSE(frameShown());
+    }
+}
+
+// The focus ring shows whole where the table meets the window's edges, on
+// the light and the dark palette, and covers neither the header, nor the
+// rows' insides, nor the first row's text.
+TEST(ListViewsTest, TableFocusRingLiesWholeInsideTheTable)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget window;
+        if (dark)
+            window.setPalette(darkPalette());
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto *before = new QLineEdit;
+        layout->addWidget(before);
+        PlainTable plain(3);
+        plain.table.horizontalHeader()->show();
+        plain.model.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("More")});
+        layout->addWidget(&plain.table);
+        window.resize(320, 240);
+        window.show();
+        window.activateWindow();
+        before->setFocus();
+        CORVAN_TRY_VERIFY(before->hasFocus());
+        const QImage unfocused = window.grab().toImage();
+        QTest::keyClick(before, Qt::Key_Tab);
+        CORVAN_TRY_VERIFY(plain.table.hasFocus());
+        const QImage focused = window.grab().toImage();
+        ASSERT_EQ(focused.devicePixelRatio(), 1.0);
+
+        const auto *ring = plain.table.findChild<TableFocusRing *>();
+        ASSERT_TRUE(ring);
+        EXPECT_TRUE(plain.table.rect().contains(ring->geometry()));
+        EXPECT_FALSE(ring->geometry().intersects(plain.table.horizontalHeader()->geometry()));
+
+        const QRect rows(plain.table.viewport()->mapTo(&window, QPoint()), plain.table.viewport()->size());
+        const QColor ringColor = TableFocusRing::colorFor(plain.table.palette());
+        for (const QPoint &edge :
+             {QPoint(rows.center().x(), rows.top()), QPoint(rows.center().x(), rows.bottom()),
+              QPoint(rows.left(), rows.center().y()), QPoint(rows.right(), rows.center().y()), rows.topLeft(),
+              rows.bottomRight()}) {
+            EXPECT_EQ(focused.pixelColor(edge), ringColor) << edge.x() << "," << edge.y();
+            EXPECT_NE(unfocused.pixelColor(edge), ringColor) << edge.x() << "," << edge.y();
+        }
+        const int band = TableFocusRing::Width;
+        const QRect inside = rows.adjusted(band, band, -band, -band);
+        EXPECT_EQ(focused.copy(inside), unfocused.copy(inside));
+        const QRect header(plain.table.horizontalHeader()->mapTo(&window, QPoint()),
+                           plain.table.horizontalHeader()->size());
+        EXPECT_EQ(focused.copy(header), unfocused.copy(header));
+
+        // The first row's text lies clear of the band.
+        const QRect firstRow = plain.table.visualRect(plain.model.index(0, 0)).translated(rows.topLeft());
+        const QColor background = unfocused.pixelColor(firstRow.right() - 1, firstRow.center().y());
+        QRect text;
+        for (int y = firstRow.top(); y < firstRow.bottom(); ++y)
+            for (int x = firstRow.left(); x <= firstRow.right(); ++x)
+                if (unfocused.pixelColor(x, y) != background)
+                    text |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_TRUE(inside.contains(text))
+            << text.x() << "," << text.y() << " " << text.width() << "x" << text.height();
     }
 }
 
