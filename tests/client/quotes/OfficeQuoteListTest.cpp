@@ -310,10 +310,11 @@ TEST_F(OfficeQuoteListTest, aRowsCsvHasTenFieldsAndAnUnbookedQuoteOwesNothingYet
         quoteOf(QStringLiteral("'2026-06-01'"), QStringLiteral("100.00"), QStringLiteral("'2026-03-05'"));
     const qint32 open = quoteOf(QStringLiteral("NULL"), QStringLiteral("20.00"));
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowOf(booked) && rowOf(open), 15000);
-    CORVAN_TRY_VERIFY(rowOf(booked)->receivablesBalance().has_value());
-    // Before the patient's balance is read an unbooked quote shows nothing
-    // there, then a dash.
-    CORVAN_TRY_VERIFY(rowOf(open)->receivablesBalance().has_value());
+    // The outstanding amount needs the patient's balance and the quote's
+    // total to collect, which come apart. Before they are read an unbooked
+    // quote shows nothing there, then a dash.
+    CORVAN_TRY_VERIFY(rowOf(booked)->outstandingAmount().has_value());
+    CORVAN_TRY_VERIFY(rowOf(open)->outstandingAmount().has_value());
     const QStringList bookedCsv = rowOf(booked)->csvFriendlyStringData().value_or(QStringList());
     ASSERT_EQ(bookedCsv.size(), 10);
     EXPECT_EQ(bookedCsv[1], QStringLiteral("Quote %1").arg(booked));
