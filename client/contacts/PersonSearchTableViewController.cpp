@@ -42,6 +42,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -307,6 +309,59 @@ QWidget *argumentPage(QWidget *content, QWidget *second = nullptr)
     return page;
 }
 
+// How long a new argument view takes to come in.
+constexpr int ArgumentPushDuration = 250;
+const char *const ArgumentPushName = "argumentViewPush";
+
+// Shows the page of the argument space. A change that the person can see
+// comes in from the top and pushes the view shown before out at the
+// bottom, so the new question reads as new; a hidden space just switches.
+void showArgumentPage(QStackedWidget *space, int page)
+{
+    QWidget *previous = space->currentWidget();
+    QWidget *next = space->widget(page);
+    if (!next || next == previous)
+        return;
+    // A push still under way ends where it was going.
+    for (auto *running : space->findChildren<QParallelAnimationGroup *>(QLatin1String(ArgumentPushName),
+                                                                        Qt::FindDirectChildrenOnly)) {
+        running->setCurrentTime(running->duration());
+        delete running;
+    }
+    const QRect place = space->contentsRect();
+    const bool animate = previous && space->isVisible() && place.height() > 0;
+    const QPixmap leaving = animate ? previous->grab() : QPixmap();
+    space->setCurrentIndex(page);
+    if (!animate)
+        return;
+
+    // The view that goes is a picture of itself: the stack hides the
+    // widget at once.
+    auto *leavingView = new QLabel(space);
+    leavingView->setPixmap(leaving);
+    leavingView->setGeometry(place);
+    leavingView->show();
+    next->setGeometry(place.translated(0, -place.height()));
+    next->raise();
+
+    auto *group = new QParallelAnimationGroup(space);
+    group->setObjectName(QLatin1String(ArgumentPushName));
+    const auto slide = [group](QWidget *target, const QPoint &from, const QPoint &to) {
+        auto *animation = new QPropertyAnimation(target, "pos", group);
+        animation->setDuration(ArgumentPushDuration);
+        animation->setEasingCurve(QEasingCurve::InOutQuad);
+        animation->setStartValue(from);
+        animation->setEndValue(to);
+        group->addAnimation(animation);
+    };
+    slide(next, place.topLeft() - QPoint(0, place.height()), place.topLeft());
+    slide(leavingView, place.topLeft(), place.topLeft() + QPoint(0, place.height()));
+    QObject::connect(group, &QAbstractAnimation::finished, leavingView, &QObject::deleteLater);
+    QObject::connect(group, &QObject::destroyed, leavingView, &QObject::deleteLater);
+    QObject::connect(group, &QAbstractAnimation::finished, group, &QObject::deleteLater);
+    group->start();
+}
+
 } // namespace
 
 const QString PersonSearchTableViewController::PersonArchivedArrayPboardType =
@@ -471,7 +526,6 @@ void PersonSearchTableViewController::loadView()
     m_startDatePicker->setDateOnly(true);
     m_weekSpanField = new QSpinBox;
     m_weekSpanField->setRange(1, 520);
-    m_weekSpanField->setSuffix(QStringLiteral(" w"));
     m_searchPopUpButton = create<KRPopUpButton>();
     m_searchPopUpButton->setAction(KRPopUpButton::Action::None);
     m_searchPopUpButton->setIncludeAddItemIfAvailable(false);
@@ -700,6 +754,7 @@ void PersonSearchTableViewController::setCurrentLanguageCode(const QString &lang
                                                     + 24);
     syncArgumentControls();
     m_filterField->setPlaceholderText(strings->nameLabel());
+    m_weekSpanField->setSuffix(QLatin1Char(' ') + strings->weeks());
     m_customQueryButton->setText(strings->stringForCorvanStringKey(
         QStringLiteral("CorvanStrings_SearchCategory"), Categories::CustomCategory, languageCode));
     m_addButton->setToolTip(strings->newPatientTitle());
@@ -816,7 +871,7 @@ void PersonSearchTableViewController::setSearchViewMode(quint64 mode)
         default:
             break;
         }
-        m_searchViewSpace->setCurrentIndex(page);
+        showArgumentPage(m_searchViewSpace, page);
     }
     emit searchViewModeChanged();
 }

@@ -35,6 +35,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QStyleOptionViewItem>
 #include <QTimeZone>
 
@@ -889,6 +891,39 @@ TEST_F(PersonSearchListTest, theArrowsStartFromTheEndsAndTheFocusShows)
     list->argumentField()->setFocus();
     CORVAN_TRY_VERIFY(!table->hasFocus());
     EXPECT_FALSE(focusFrameShown());
+}
+
+// A new argument view comes in from the top and pushes the old one out;
+// a category that asks the same kind of question keeps its view in place.
+TEST_F(PersonSearchListTest, aNewArgumentViewComesInFromTheTop)
+{
+    List *list = makeList();
+    list->setSearchCategorySelection(32);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    QWidget *textView = list->shownArgumentView();
+    CORVAN_TRY_COMPARE(textView->pos(), QPoint(0, 0));
+    const struct
+    {
+        qint64 category;
+        bool pushed;
+    } cases[] = {{20, false}, {260, true}, {202, false}, {1000, true}, {32, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.category);
+        list->setSearchCategorySelection(c.category);
+        QWidget *shown = list->shownArgumentView();
+        if (c.pushed)
+            EXPECT_LT(shown->y(), 0);
+        else
+            EXPECT_EQ(shown->y(), 0);
+        CORVAN_TRY_COMPARE(shown->pos(), QPoint(0, 0));
+        // The picture of the view that went is gone with the push.
+        CORVAN_TRY_VERIFY(
+            list->searchViewSpace()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly).isEmpty());
+    }
+    EXPECT_EQ(list->shownArgumentView(), textView);
+    // The range view names its unit in the language shown.
+    list->setSearchCategorySelection(260);
+    EXPECT_EQ(list->weekSpanField()->suffix(), QStringLiteral(" weeks"));
 }
 
 } // namespace
