@@ -696,6 +696,10 @@ void PersonSearchTableViewController::loadView()
         menu->popup(table->viewport()->mapToGlobal(position));
     });
     connect(m_exportButton, &QToolButton::clicked, this, &PersonSearchTableViewController::exportCSVFile);
+    // The space bar shows the selected persons' cards in the preview panel,
+    // and closes it again.
+    connect(this, &KRTableViewController::controllerTableViewSpacebarPressed, this,
+            &KRTableViewController::togglePreviewPanel);
     connect(m_sortButton, &KRSortTypeAndOrderPopUpButton::sortDescriptorsChanged, this, [this] {
         if (const auto descriptors = m_sortButton->sortDescriptors())
             setSortDescriptors(*descriptors);

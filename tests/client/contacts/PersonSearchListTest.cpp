@@ -25,7 +25,9 @@
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 #include "uilists/TableFocusRing.h"
+#include "uipreview/PreviewPanel.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -924,6 +926,35 @@ TEST_F(PersonSearchListTest, aNewArgumentViewComesInFromTheTop)
     // The range view names its unit in the language shown.
     list->setSearchCategorySelection(260);
     EXPECT_EQ(list->weekSpanField()->suffix(), QStringLiteral(" weeks"));
+}
+
+// The space bar opens the preview panel on the selected person's card and
+// closes it again.
+TEST_F(PersonSearchListTest, theSpaceBarPreviewsTheSelectedPersonsCard)
+{
+    const qint64 smith = insertPerson("'Quicklook', 'Ann', '1970-01-02', NULL, NULL");
+    List *list = makeList();
+    list->setSearchCategorySelection(32);
+    list->setArgumentString(QStringLiteral("Quick"));
+    ASSERT_TRUE(waitForRows(list, {smith}));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    KRTableView *table = list->tableView();
+    table->setFocus(Qt::OtherFocusReason);
+    list->selectItemsWithRowIDs({smith}, false);
+    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+    ASSERT_FALSE(panel->isVisible());
+
+    QTest::keyClick(table, Qt::Key_Space);
+    CORVAN_TRY_VERIFY(panel->isVisible());
+    const QUrl card = panel->currentPreviewURL();
+    EXPECT_TRUE(card.toLocalFile().endsWith(QLatin1String(".vcf"))) << card.toString().toStdString();
+    QFile file(card.toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Quicklook"));
+
+    QTest::keyClick(table, Qt::Key_Space);
+    CORVAN_TRY_VERIFY(!panel->isVisible());
 }
 
 } // namespace
