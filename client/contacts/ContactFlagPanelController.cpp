@@ -142,7 +142,8 @@ void ContactFlagPanelController::setCurrentContact(const CorvanContact *contact)
     m_fetchedContact.reset();
     m_editedContact.reset();
     m_viewQuery.reset();
-    if (queriesInstance())
+    // No contact follows no row (the panel is reset after every close).
+    if (queriesInstance() && m_currentContact)
         m_viewQuery = KRContactManager::contactWithRowIDQueryForContact(m_currentContact.get());
     if (m_viewQuery) {
         m_viewQuery->addListener(this, &ContactFlagPanelController::queryDidUpdate);
