@@ -812,6 +812,8 @@ TEST_F(PersonSearchListTest, anEmptyAnswerSaysSoAndDaysAreSearchedWithoutATime)
     }
     EXPECT_TRUE(list->datePicker()->text().contains(QLatin1String("1970")))
         << list->datePicker()->text().toStdString();
+    // The picture once the date view has come in.
+    CORVAN_TRY_COMPARE(list->shownArgumentView()->pos(), QPoint(0, 0));
     Screenshots::saveLightAndDark(m_window.get(), QStringLiteral("person-search-list-date-of-birth"));
 }
 
