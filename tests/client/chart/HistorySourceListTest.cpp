@@ -150,8 +150,11 @@ TEST_F(HistorySourceList, SectionsGroupingsAndTheFilterTheyMake)
     ASSERT_TRUE(outline->fileCopyToOfficeMediaNode());
     const QImage badged = ImageBadge::corvanBadgedFolderToolbarImage(
         ImageResources::imageNamed(QStringLiteral("media_tb_image")));
-    EXPECT_EQ(outline->fileCopyToOfficeMediaNode()->icon().pixmap(badged.size()).toImage().convertToFormat(
-                  QImage::Format_ARGB32),
+    EXPECT_EQ(outline->fileCopyToOfficeMediaNode()
+                  ->icon()
+                  .pixmap(badged.size())
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32),
               badged.convertToFormat(QImage::Format_ARGB32));
 
     // The table's filter: with nothing selected, every event not in the
@@ -308,8 +311,9 @@ TEST_F(HistorySourceList, TheAddMenuMakesGroupingsAndOpensTheChosenGroupingsName
     };
 
     // Without a chart there is nowhere for a local grouping.
-    EXPECT_EQ(opened(), std::pair(QStringList {"System Groups", "Local Groups", "History Grouping Translations"},
-                                  QList<bool> {true, false, false}));
+    EXPECT_EQ(opened(),
+              std::pair(QStringList {"System Groups", "Local Groups", "History Grouping Translations"},
+                        QList<bool> {true, false, false}));
 
     // With a grouping chosen, its names per language open as a sheet on the
     // list's window.
@@ -330,8 +334,10 @@ TEST_F(HistorySourceList, TheAddMenuMakesGroupingsAndOpensTheChosenGroupingsName
     menu->actions().at(1)->trigger();
     menu->hide();
     CORVAN_TRY_COMPARE(
-        other->scalar(QStringLiteral("SELECT count(*) FROM event_grouping WHERE name = 'New Group' AND patient_id = %1")
-                          .arg(*person.rowID))
+        other
+            ->scalar(QStringLiteral(
+                         "SELECT count(*) FROM event_grouping WHERE name = 'New Group' AND patient_id = %1")
+                         .arg(*person.rowID))
             .toInt(),
         1);
 }
