@@ -13,6 +13,15 @@ DictationEditorPanelController::DictationEditorPanelController(QObject *parent)
 
 DictationEditorPanelController::~DictationEditorPanelController() = default;
 
+void DictationEditorPanelController::setUp()
+{
+    if (!setUpOnce())
+        return;
+    // Escape and the close button end the window through its close handler:
+    // they save as the buttons do.
+    window()->setCloseHandler([this](int code) { closeWithCode(code); });
+}
+
 void DictationEditorPanelController::loadWindow()
 {
     Window *window = this->window();
@@ -24,8 +33,7 @@ void DictationEditorPanelController::loadWindow()
     m_editor->setParent(this);
     holderLayout->addWidget(m_editor->view());
     layout->addWidget(m_holderView, 1);
-    // Both buttons save; Escape and the close button go through the window
-    // and close without saving.
+    // Both buttons save.
     addSheetButtons(
         layout, [this] { closeWithCode(1); }, "ok", "cancel", [this] { closeWithCode(0); });
     window->installEventFilter(this);

@@ -5,9 +5,10 @@
 class DictationEditorViewController;
 
 // The transcription editor as a sheet over the history, for an event that
-// already has a dictation. Closing it, by either button, saves the
-// dictation and then the transcription; Escape closes it without saving.
-// Main thread.
+// already has a dictation. Closing it in any way (either button, Escape,
+// the window's close button) saves the dictation and then the
+// transcription: transcriptions are autosaved, so no way out drops what was
+// typed. Main thread.
 class DictationEditorPanelController : public KRWindowController
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
     ~DictationEditorPanelController() override;
 
     DictationEditorViewController *dictationEditorViewController() const { return m_editor; }
+    void setUp() override;
     void resetPanel() override { }
     // Saves, then closes as every panel does.
     void closeWithCode(int code);

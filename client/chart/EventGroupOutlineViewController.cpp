@@ -65,11 +65,13 @@ void EventGroupOutlineViewController::configureOutlineView(KROutlineView *outlin
     outlineView->setAcceptDrops(true);
     outlineView->setDropIndicatorShown(true);
     auto *add = new QToolButton(view());
+    add->setObjectName(QStringLiteral("addButton"));
     add->setText(QStringLiteral("+"));
     add->setPopupMode(QToolButton::InstantPopup);
     m_addMenu = new QMenu(add);
     add->setMenu(m_addMenu);
     bar->addWidget(add);
+    connect(m_addMenu, &QMenu::aboutToShow, this, &EventGroupOutlineViewController::updateAddMenu);
     connect(outlineView, &KROutlineView::outlineViewDeleteKeyPressed, this,
             [this] { deleteSelectedNodes(); });
 }
@@ -77,12 +79,29 @@ void EventGroupOutlineViewController::configureOutlineView(KROutlineView *outlin
 void EventGroupOutlineViewController::loadSortButton()
 {
     GroupingOutlineViewController::loadSortButton();
-    LocalizedStrings *strings = sharedLocalizedStrings();
-    if (!strings || !m_addMenu)
+    updateAddMenu();
+}
+
+QMenu *EventGroupOutlineViewController::addMenu() const
+{
+    return m_addMenu.data();
+}
+
+void EventGroupOutlineViewController::updateAddMenu()
+{
+    if (!sharedLocalizedStrings() || !m_addMenu)
         return;
     m_addMenu->clear();
-    m_addMenu->addAction(strings->systemGroups(), this, [this] { addSystemGrouping(); });
-    m_addMenu->addAction(strings->localGroups(), this, [this] { addLocalGrouping(); });
+    m_addMenu->addAction(text("systemGroups"), this, [this] { addSystemGrouping(); });
+    // A local grouping belongs to a chart: none without one.
+    QAction *local = m_addMenu->addAction(text("localGroups"), this, [this] { addLocalGrouping(); });
+    local->setEnabled(m_currentPerson && m_currentPerson->rowID);
+    m_addMenu->addSeparator();
+    // The chosen grouping's names in each language.
+    const std::optional<CorvanEventGrouping> grouping = selectedCorvanEventGrouping();
+    QAction *names = m_addMenu->addAction(text("localizedEventGroupingNamePanelTitle"), this,
+                                          [this] { showLocalizationPanel(); });
+    names->setEnabled(grouping && grouping->rowID);
 }
 
 void EventGroupOutlineViewController::sortButtonDidChange()

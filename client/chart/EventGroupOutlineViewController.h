@@ -57,6 +57,9 @@ public:
     // The two grouping orders (creation, name) and the add menu, in the
     // current language.
     void loadSortButton() override;
+    // The + button's menu: a new system or local grouping, and the chosen
+    // grouping's names per language; filled again each time it opens.
+    QMenu *addMenu() const;
 
     // --- Selection ----------------------------------------------------------------
 
@@ -104,6 +107,8 @@ protected:
     QStandardItem *takeBrandNewGroupingNode() override;
 
 private:
+    void updateAddMenu();
+
     std::optional<qint64> m_brandNewGroupingRowID;
     QList<KRSortDescriptor> m_patientEventSortDescriptors;
     QPointer<QMenu> m_addMenu;

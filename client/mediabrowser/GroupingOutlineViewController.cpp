@@ -7,6 +7,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Beeper.h"
+#include "uiimages/ImageBadge.h"
 #include "uiimages/ImageResources.h"
 #include "uilists/ImageAndTextCell.h"
 #include "uilists/KROutlineView.h"
@@ -17,8 +18,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QPixmap>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -54,6 +58,19 @@ public:
 };
 
 namespace {
+
+// The office's media is a folder of its own: the media picture as a badge
+// on the folder, as the toolbar's Office Media item shows it.
+QIcon officeMediaIcon()
+{
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage image = ImageResources::imageNamed(QStringLiteral("media_tb_image"), ratio);
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(ImageBadge::corvanBadgedFolderToolbarImage(image)));
+    }
+    return icon;
+}
 
 // The rows' cells: a node draws its image before its title, a picture of
 // the row's own item on a tile with a shadow; a separator row draws the
@@ -536,7 +553,7 @@ void GroupingOutlineViewController::initializeRootNode()
             target("copyToPatientMedia", ImageResources::iconNamed(QStringLiteral("media_tb_image")));
         m_fileTransferNode->appendRows({m_fileCopyToPatientHistoryNode, m_fileCopyToPatientMediaNode});
         if (m_showOfficeMediaNode) {
-            m_fileCopyToOfficeMediaNode = target("copyToOfficeMedia", standardIcon(QStyle::SP_DirIcon));
+            m_fileCopyToOfficeMediaNode = target("copyToOfficeMedia", officeMediaIcon());
             m_fileTransferNode->appendRow(m_fileCopyToOfficeMediaNode);
         }
 

@@ -463,10 +463,27 @@ TEST_F(DictationPool, ThePanelSavesWhenItCloses)
     Screenshots::save(panel->window(), QStringLiteral("dictation-editor-panel"));
     panel->cancelButton()->click();
     EXPECT_EQ(storedTranscription(dictation), QStringLiteral("closed with cancel"));
-    // Escape closes the panel without saving.
+    // Escape and the window's close button close it too, and save as well:
+    // no way out drops what was typed.
+    const auto reopen = [&](const QString &stored) {
+        // The next save is guarded by the row as the media item's refresh
+        // brings it back.
+        CORVAN_TRY_COMPARE(
+            panelEditor->fetchedMetablob().value_or(CorvanMetablob()).transcription.value_or(QString()),
+            stored);
+        panel->open(nullptr);
+        CORVAN_TRY_VERIFY(panel->window()->isVisible());
+    };
+    reopen(QStringLiteral("closed with cancel"));
     panelEditor->transcriptionTextView()->setPlainText(QStringLiteral("closed with escape"));
     QTest::keyClick(panel->window(), Qt::Key_Escape);
-    EXPECT_EQ(storedTranscription(dictation), QStringLiteral("closed with cancel"));
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(storedTranscription(dictation), QStringLiteral("closed with escape"));
+    reopen(QStringLiteral("closed with escape"));
+    panelEditor->transcriptionTextView()->setPlainText(QStringLiteral("closed with the window"));
+    panel->window()->close();
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(storedTranscription(dictation), QStringLiteral("closed with the window"));
     panelEditor->setCurrentDictation(std::nullopt);
 }
 

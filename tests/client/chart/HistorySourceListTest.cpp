@@ -7,6 +7,8 @@
 #include "MediaTestHost.h"
 #include "Screenshots.h"
 #include "chart/EventGroupOutlineViewController.h"
+#include "chart/LocalizedEventGroupingNamePanelController.h"
+#include "chart/LocalizedEventGroupingNameTableViewController.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventViewController.h"
 #include "media/MediaPermissions.h"
@@ -15,6 +17,8 @@
 #include "mediabrowser/MetablobDatePickerViewController.h"
 #include "mediabrowser/NodeInfo.h"
 #include "records/CorvanPatientEvent.h"
+#include "uiimages/ImageBadge.h"
+#include "uiimages/ImageResources.h"
 #include "uilists/KROutlineView.h"
 
 #include <QCoreApplication>
@@ -23,6 +27,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItem>
@@ -139,6 +144,18 @@ TEST_F(HistorySourceList, SectionsGroupingsAndTheFilterTheyMake)
         EXPECT_EQ(lined, separator) << row;
     }
     EXPECT_GE(separators, 2);
+
+    // The office's media target is the folder badged with the media
+    // picture, not a bare folder.
+    ASSERT_TRUE(outline->fileCopyToOfficeMediaNode());
+    const QImage badged = ImageBadge::corvanBadgedFolderToolbarImage(
+        ImageResources::imageNamed(QStringLiteral("media_tb_image")));
+    EXPECT_EQ(outline->fileCopyToOfficeMediaNode()
+                  ->icon()
+                  .pixmap(badged.size())
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32),
+              badged.convertToFormat(QImage::Format_ARGB32));
 
     // The table's filter: with nothing selected, every event not in the
     // trash; a grouping, its events; groupless files, the others; the trash,
@@ -274,6 +291,55 @@ TEST_F(HistorySourceList, RenamesGroupingsOnly)
     const QString title = fileNode->text();
     EXPECT_FALSE(outline->renameNode(fileNode, QStringLiteral("Renamed")));
     EXPECT_EQ(fileNode->text(), title);
+}
+
+TEST_F(HistorySourceList, TheAddMenuMakesGroupingsAndOpensTheChosenGroupingsNames)
+{
+    QMenu *menu = outline->addMenu();
+    ASSERT_TRUE(menu);
+    const auto opened = [menu] {
+        menu->popup(QPoint());
+        QStringList titles;
+        QList<bool> enabled;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator()) {
+                titles << action->text();
+                enabled << action->isEnabled();
+            }
+        menu->hide();
+        return std::pair(titles, enabled);
+    };
+
+    // Without a chart there is nowhere for a local grouping.
+    EXPECT_EQ(opened(),
+              std::pair(QStringList {"System Groups", "Local Groups", "History Grouping Translations"},
+                        QList<bool> {true, false, false}));
+
+    // With a grouping chosen, its names per language open as a sheet on the
+    // list's window.
+    show();
+    outline->selectNodes({outline->groupingNodeWithRowID(local)});
+    EXPECT_EQ(opened().second, (QList<bool> {true, true, true}));
+    menu->popup(QPoint());
+    menu->actions().last()->trigger();
+    menu->hide();
+    auto *panel = KRWindowController::sharedInstance<LocalizedEventGroupingNamePanelController>();
+    CORVAN_TRY_VERIFY(panel->window()->isVisible());
+    ASSERT_TRUE(panel->localizedEventGroupingNameTableViewController()->currentEventGrouping());
+    EXPECT_EQ(panel->localizedEventGroupingNameTableViewController()->currentEventGrouping()->rowID, local);
+    panel->closeWithCode(0);
+
+    // Local Groups makes a grouping of this chart.
+    menu->popup(QPoint());
+    menu->actions().at(1)->trigger();
+    menu->hide();
+    CORVAN_TRY_COMPARE(
+        other
+            ->scalar(QStringLiteral(
+                         "SELECT count(*) FROM event_grouping WHERE name = 'New Group' AND patient_id = %1")
+                         .arg(*person.rowID))
+            .toInt(),
+        1);
 }
 
 TEST_F(HistorySourceList, DeletionsRunInOneTransactionAndReportFailure)
