@@ -496,7 +496,14 @@ TEST_F(MainWindow, theLayoutAndTheChosenItemAreKeptInThePreferencesAndRestored)
     for (const C::Item &item : C::items())
         allowedItems << item.identifier;
     allowedItems.removeAll(C::OfficeInventoryItemIdentifier);
-    EXPECT_EQ(controller()->toolbarAllowedItemIdentifiers(toolbar()).mid(4), allowedItems);
+    const QStringList allowed = controller()->toolbarAllowedItemIdentifiers(toolbar());
+    EXPECT_EQ(allowed.mid(0, 6), (QStringList {CustomizableToolbar::SeparatorItemIdentifier,
+                                               CustomizableToolbar::SpaceItemIdentifier,
+                                               CustomizableToolbar::FlexibleSpaceItemIdentifier,
+                                               CustomizableToolbar::ShowColorsItemIdentifier,
+                                               CustomizableToolbar::ShowFontsItemIdentifier,
+                                               CustomizableToolbar::CustomizeToolbarItemIdentifier}));
+    EXPECT_EQ(allowed.mid(6), allowedItems);
 
     // The person rearranges it in the customisation dialog: what he changes
     // shows in the toolbar at once.
