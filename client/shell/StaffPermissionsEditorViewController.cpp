@@ -9,10 +9,9 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QSizePolicy>
 #include <QSplitter>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 StaffPermissionsEditorViewController::StaffPermissionsEditorViewController(QObject *parent)
     : KRViewController(parent)
@@ -47,15 +46,12 @@ void StaffPermissionsEditorViewController::loadView()
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
     // The selected member's contact, without the person picker: the staff
-    // list chooses whom it shows. Its height is the pane's own.
+    // list chooses whom it shows.
     m_contactHeader = create<PersonSmallContactViewController>(this);
     m_contactHeader->setShowPersonPickerButton(false);
     m_contactHeader->view()->setObjectName(QStringLiteral("headerViewSpace"));
-    const auto fitHeader = [this] {
-        QWidget *header = m_contactHeader->view();
-        header->setFixedHeight(std::max(int(m_contactHeader->bestHeight()), header->sizeHint().height()));
-    };
-    fitHeader();
+    // As tall as its rows, which grow with the contact's details.
+    m_contactHeader->view()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     rightLayout->addWidget(m_contactHeader->view());
     m_editor = create<PermissionsEditorViewController>(this);
     rightLayout->addWidget(m_editor->view(), 1);
