@@ -1,14 +1,18 @@
 #include "shell/CustomizableToolbar.h"
 
+#include "shell/TextMenuCommands.h"
 #include "shell/ToolbarCustomizationDialog.h"
 #include "text/LocalizedStrings.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QIcon>
 #include <QSet>
 #include <QSizePolicy>
 #include <QWidget>
 #include <QWidgetAction>
+
+#include <utility>
 
 const QString CustomizableToolbar::SeparatorItemIdentifier = QStringLiteral("SeparatorItemIdentifier");
 const QString CustomizableToolbar::SpaceItemIdentifier = QStringLiteral("SpaceItemIdentifier");
@@ -16,6 +20,8 @@ const QString CustomizableToolbar::FlexibleSpaceItemIdentifier =
     QStringLiteral("FlexibleSpaceItemIdentifier");
 const QString CustomizableToolbar::CustomizeToolbarItemIdentifier =
     QStringLiteral("CustomizeToolbarItemIdentifier");
+const QString CustomizableToolbar::ShowFontsItemIdentifier = QStringLiteral("ShowFontsItemIdentifier");
+const QString CustomizableToolbar::ShowColorsItemIdentifier = QStringLiteral("ShowColorsItemIdentifier");
 const QString CustomizableToolbar::ItemIdentifiersKey = QStringLiteral("ItemIdentifiers");
 const QString CustomizableToolbar::DisplayModeKey = QStringLiteral("DisplayMode");
 const QString CustomizableToolbar::IsVisibleKey = QStringLiteral("IsVisible");
@@ -47,6 +53,14 @@ CustomizableToolbar::CustomizableToolbar(const QString &identifier, QWidget *par
 
     QAction *customize = addItem(CustomizeToolbarItemIdentifier, false);
     connect(customize, &QAction::triggered, this, [this] { runCustomizationPalette(this); });
+    // A toolbar button does not take the focus: the choosers act on the
+    // text view that has it.
+    QAction *fonts = addItem(ShowFontsItemIdentifier, false);
+    fonts->setIcon(QIcon::fromTheme(QStringLiteral("preferences-desktop-font")));
+    connect(fonts, &QAction::triggered, this, [] { TextMenuCommands::shared().showFonts(); });
+    QAction *colors = addItem(ShowColorsItemIdentifier, false);
+    colors->setIcon(QIcon::fromTheme(QStringLiteral("color-picker")));
+    connect(colors, &QAction::triggered, this, [] { TextMenuCommands::shared().showColors(); });
     localizeLayoutItems();
 }
 
@@ -273,5 +287,12 @@ void CustomizableToolbar::localizeLayoutItems()
     if (QAction *customize = m_items.value(CustomizeToolbarItemIdentifier)) {
         customize->setText(shellCatalogueText("customizeToolbarMenuItemTitle"));
         setPaletteLabel(CustomizeToolbarItemIdentifier, customize->text());
+    }
+    for (const auto &[identifier, key] : {std::pair {ShowFontsItemIdentifier, "showFontsMenuItemTitle"},
+                                          std::pair {ShowColorsItemIdentifier, "showColorsMenuItemTitle"}}) {
+        if (QAction *action = m_items.value(identifier)) {
+            action->setText(shellCatalogueText(key));
+            setPaletteLabel(identifier, action->text());
+        }
     }
 }

@@ -53,6 +53,10 @@ public:
     static const QString SpaceItemIdentifier; // "SpaceItemIdentifier"
     static const QString FlexibleSpaceItemIdentifier; // "FlexibleSpaceItemIdentifier"
     static const QString CustomizeToolbarItemIdentifier; // "CustomizeToolbarItemIdentifier"
+    // The standard items that open the font and colour choosers on the
+    // text view with the keyboard focus.
+    static const QString ShowFontsItemIdentifier; // "ShowFontsItemIdentifier"
+    static const QString ShowColorsItemIdentifier; // "ShowColorsItemIdentifier"
     // Keys of the configuration dictionary.
     static const QString ItemIdentifiersKey; // "ItemIdentifiers": list of identifiers
     static const QString DisplayModeKey; // "DisplayMode": integer, DisplayMode

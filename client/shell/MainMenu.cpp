@@ -7,6 +7,7 @@
 #include "shell/ApplicationQuit.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/MainToolbarController.h"
+#include "shell/TextMenuCommands.h"
 
 #include "scheduling/AppointmentHoleSearchPanelController.h"
 #include "scheduling/OfficeCalendarHost.h"
@@ -29,32 +30,14 @@
 
 namespace {
 
-// The text field or text view with the keyboard focus; null without one.
 QWidget *focusedEditor()
 {
-    QWidget *focus = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
-        || qobject_cast<QPlainTextEdit *>(focus))
-        return focus;
-    return nullptr;
+    return TextMenuCommands::focusedEditor();
 }
 
-bool isReadOnly(const QWidget *editor)
-{
-    if (const auto *line = qobject_cast<const QLineEdit *>(editor))
-        return line->isReadOnly();
-    if (const auto *text = qobject_cast<const QTextEdit *>(editor))
-        return text->isReadOnly();
-    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(editor))
-        return plain->isReadOnly();
-    return true;
-}
-
-// The rich-text view with the focus that may be changed; null without one.
 QTextEdit *focusedRichTextEditor()
 {
-    auto *text = qobject_cast<QTextEdit *>(QApplication::focusWidget());
-    return text && !text->isReadOnly() && text->acceptRichText() ? text : nullptr;
+    return TextMenuCommands::focusedRichTextEditor();
 }
 
 // The standard editing commands of Qt's text widgets, by their slot.
@@ -241,7 +224,7 @@ QAction *MainMenu::addItem(QMenu *menu, const QString &outlet, const QString &ti
     return action;
 }
 
-void MainMenu::addTextAlignmentItems(QMenu *menu, const QString &prefix)
+void MainMenu::addTextMenuItems(QMenu *menu, const QString &prefix)
 {
     const struct
     {
@@ -256,6 +239,26 @@ void MainMenu::addTextAlignmentItems(QMenu *menu, const QString &prefix)
         connect(addItem(menu, prefix + QLatin1String(each.name)), &QAction::triggered, this,
                 [alignment] { alignText(alignment); });
     }
+    menu->addSeparator();
+    // The paragraph's direction; "Paragraph" heads its three choices.
+    TextMenuCommands *text = &TextMenuCommands::shared();
+    QMenu *direction = addMenu(menu, prefix + QLatin1String("writingDirectionMenu"));
+    addItem(direction, prefix + QLatin1String("writingDirection_paragraphMenuItem"))->setEnabled(false);
+    const std::pair<const char *, TextMenuCommands::Direction> directions[] = {
+        {"writingDirection_paragraphDefaultMenuItem", TextMenuCommands::Direction::Natural},
+        {"writingDirection_paragraphLeftToRightMenuItem", TextMenuCommands::Direction::LeftToRight},
+        {"writingDirection_paragraphRightToLeftMenuItem", TextMenuCommands::Direction::RightToLeft}};
+    const QString keys[] = {QStringLiteral("defaultMenuItemTitle"),
+                            QStringLiteral("leftToRightMenuItemTitle"),
+                            QStringLiteral("rightToLeftMenuItemTitle")};
+    for (int i = 0; i < 3; ++i)
+        connect(addItem(direction, prefix + QLatin1String(directions[i].first), keys[i]), &QAction::triggered,
+                this, [text, wanted = directions[i].second] { text->setParagraphDirection(wanted); });
+    menu->addSeparator();
+    connect(addItem(menu, prefix + QLatin1String("copyRulerMenuItem")), &QAction::triggered, this,
+            [text] { text->copyRuler(); });
+    connect(addItem(menu, prefix + QLatin1String("pasteRulerMenuItem")), &QAction::triggered, this,
+            [text] { text->pasteRuler(); });
 }
 
 void MainMenu::buildMenus()
@@ -317,11 +320,39 @@ void MainMenu::buildMenus()
     QAction *selectAll = addItem(edit, QStringLiteral("edit_selectAllMenuItem"));
     selectAll->setShortcut(QKeySequence::SelectAll);
     connect(selectAll, &QAction::triggered, this, [] { sendToEditor("selectAll"); });
+    edit->addSeparator();
+    TextMenuCommands *text = &TextMenuCommands::shared();
+    QMenu *find = addMenu(edit, QStringLiteral("edit_findMenu"));
+    QAction *findEllipsis = addItem(find, QStringLiteral("edit_find_findEllipsisMenuItem"),
+                                    QStringLiteral("findTruncatedMenuItemTitle"));
+    findEllipsis->setShortcut(QKeySequence::Find);
+    connect(findEllipsis, &QAction::triggered, this, [text] { text->showFindPanel(); });
+    QAction *findNext = addItem(find, QStringLiteral("edit_find_findNextMenuItem"));
+    findNext->setShortcut(QKeySequence::FindNext);
+    connect(findNext, &QAction::triggered, this, [text] { text->findNext(); });
+    QAction *findPrevious = addItem(find, QStringLiteral("edit_find_findPreviousMenuItem"));
+    findPrevious->setShortcut(QKeySequence::FindPrevious);
+    connect(findPrevious, &QAction::triggered, this, [text] { text->findPrevious(); });
+    connect(addItem(find, QStringLiteral("edit_find_useSelectionForFindMenuItem")), &QAction::triggered, this,
+            [text] { text->useSelectionForFind(); });
+    connect(addItem(find, QStringLiteral("edit_find_jumpToSelectionMenuItem")), &QAction::triggered, this,
+            [text] { text->jumpToSelection(); });
+    QMenu *transformations = addMenu(edit, QStringLiteral("edit_transformationsMenu"));
+    const std::pair<const char *, TextMenuCommands::Case> cases[] = {
+        {"edit_transformations_makeUpperCaseMenuItem", TextMenuCommands::Case::Upper},
+        {"edit_transformations_makeLowerCaseMenuItem", TextMenuCommands::Case::Lower},
+        {"edit_transformations_capitalizeMenuItem", TextMenuCommands::Case::Capitalized}};
+    for (const auto &[outlet, wanted] : cases)
+        connect(addItem(transformations, QLatin1String(outlet)), &QAction::triggered, this,
+                [text, wanted = wanted] { text->changeCase(wanted); });
 
-    addTextAlignmentItems(addMenu(nullptr, QStringLiteral("textMenu")), QStringLiteral("text_"));
+    addTextMenuItems(addMenu(nullptr, QStringLiteral("textMenu")), QStringLiteral("text_"));
 
     QMenu *format = addMenu(nullptr, QStringLiteral("formatMenu"));
     QMenu *font = addMenu(format, QStringLiteral("format_fontMenu"));
+    connect(addItem(font, QStringLiteral("format_font_showFontsMenuItem")), &QAction::triggered, this,
+            [text] { text->showFonts(); });
+    font->addSeparator();
     QAction *bold = addItem(font, QStringLiteral("format_font_boldMenuItem"));
     bold->setShortcut(QKeySequence::Bold);
     connect(bold, &QAction::triggered, this, [] {
@@ -340,7 +371,42 @@ void MainMenu::buildMenus()
         if (QTextEdit *text = focusedRichTextEditor())
             text->setFontUnderline(!text->fontUnderline());
     });
-    addTextAlignmentItems(addMenu(format, QStringLiteral("format_textMenu")), QStringLiteral("format_text_"));
+    font->addSeparator();
+    QAction *bigger = addItem(font, QStringLiteral("format_font_biggerMenuItem"));
+    bigger->setShortcut(QKeySequence::ZoomIn);
+    connect(bigger, &QAction::triggered, this, [text] { text->changeFontSize(1); });
+    QAction *smaller = addItem(font, QStringLiteral("format_font_smallerMenuItem"));
+    smaller->setShortcut(QKeySequence::ZoomOut);
+    connect(smaller, &QAction::triggered, this, [text] { text->changeFontSize(-1); });
+    font->addSeparator();
+    QMenu *kern = addMenu(font, QStringLiteral("format_font_kernMenu"));
+    const std::pair<const char *, TextMenuCommands::Kerning> kernings[] = {
+        {"format_font_kern_useDefaultMenuItem", TextMenuCommands::Kerning::Default},
+        {"format_font_kern_useNoneMenuItem", TextMenuCommands::Kerning::None},
+        {"format_font_kern_tightenMenuItem", TextMenuCommands::Kerning::Tighten},
+        {"format_font_kern_loosenMenuItem", TextMenuCommands::Kerning::Loosen}};
+    for (const auto &[outlet, kerning] : kernings)
+        connect(addItem(kern, QLatin1String(outlet)), &QAction::triggered, this,
+                [text, kerning = kerning] { text->setKerning(kerning); });
+    QMenu *baseline = addMenu(font, QStringLiteral("format_font_baselineMenu"));
+    const std::pair<const char *, TextMenuCommands::Baseline> baselines[] = {
+        {"format_font_baseline_useDefaultMenuItem", TextMenuCommands::Baseline::Default},
+        {"format_font_baseline_superscriptMenuItem", TextMenuCommands::Baseline::Superscript},
+        {"format_font_baseline_subscriptMenuItem", TextMenuCommands::Baseline::Subscript},
+        {"format_font_baseline_raiseMenuItem", TextMenuCommands::Baseline::Raise},
+        {"format_font_baseline_lowerMenuItem", TextMenuCommands::Baseline::Lower}};
+    for (const auto &[outlet, shift] : baselines)
+        connect(addItem(baseline, QLatin1String(outlet)), &QAction::triggered, this,
+                [text, shift = shift] { text->setBaseline(shift); });
+    font->addSeparator();
+    connect(addItem(font, QStringLiteral("format_font_showColorsMenuItem")), &QAction::triggered, this,
+            [text] { text->showColors(); });
+    font->addSeparator();
+    connect(addItem(font, QStringLiteral("format_font_copyStyleMenuItem")), &QAction::triggered, this,
+            [text] { text->copyStyle(); });
+    connect(addItem(font, QStringLiteral("format_font_pasteStyleMenuItem")), &QAction::triggered, this,
+            [text] { text->pasteStyle(); });
+    addTextMenuItems(addMenu(format, QStringLiteral("format_textMenu")), QStringLiteral("format_text_"));
 
     QMenu *tools = addMenu(nullptr, QStringLiteral("toolsMenu"));
     // The contact panel, opened on the kind of its item.
@@ -470,7 +536,10 @@ void MainMenu::localizeMainMenuItemTitles()
     // A title's own ampersand ("Products (Goods & Services)") is doubled, so
     // that it is shown and not taken for the mark of an access key.
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    const auto setTitle = [](QAction *action, const QString &title) {
+    // A tab in a title indents it under the item that heads its group
+    // ("Paragraph"); Qt would take it for the start of the key's column.
+    const auto setTitle = [](QAction *action, QString title) {
+        title.replace(QLatin1Char('\t'), QStringLiteral("    "));
         action->setText(CorvanStringAdditions::menuTitleFromString(title));
     };
     for (auto each = m_titleKeys.cbegin(); each != m_titleKeys.cend(); ++each)
@@ -526,19 +595,42 @@ void MainMenu::updateItemStates()
         ->setEnabled(m_delegate.toolbarController() != nullptr);
 
     QWidget *editor = focusedEditor();
-    const bool editable = editor && !isReadOnly(editor);
+    const bool editable = TextMenuCommands::isEditable(editor);
     for (const char *outlet : {"edit_cutMenuItem", "edit_pasteMenuItem", "edit_pasteAndMatchStyleMenuItem",
                                "edit_deleteMenuItem", "edit_undoMenuItem", "edit_redoMenuItem"})
         item(QLatin1String(outlet))->setEnabled(editable);
     for (const char *outlet : {"edit_copyMenuItem", "edit_selectAllMenuItem"})
         item(QLatin1String(outlet))->setEnabled(editor != nullptr);
 
-    const bool rich = focusedRichTextEditor() != nullptr;
-    for (const QString &prefix : {QStringLiteral("text_"), QStringLiteral("format_text_")})
-        for (const char *name :
-             {"alignLeftMenuItem", "centerMenuItem", "justifyMenuItem", "alignRightMenuItem"})
-            item(prefix + QLatin1String(name))->setEnabled(rich);
+    TextMenuCommands &text = TextMenuCommands::shared();
     for (const char *outlet :
-         {"format_font_boldMenuItem", "format_font_italicMenuItem", "format_font_underlineMenuItem"})
+         {"edit_transformations_makeUpperCaseMenuItem", "edit_transformations_makeLowerCaseMenuItem",
+          "edit_transformations_capitalizeMenuItem"})
+        item(QLatin1String(outlet))->setEnabled(editable);
+    for (const char *outlet : {"edit_find_findEllipsisMenuItem", "edit_find_useSelectionForFindMenuItem",
+                               "edit_find_jumpToSelectionMenuItem"})
+        item(QLatin1String(outlet))->setEnabled(editor != nullptr);
+    for (const char *outlet : {"edit_find_findNextMenuItem", "edit_find_findPreviousMenuItem"})
+        item(QLatin1String(outlet))->setEnabled(editor && !text.findString().isEmpty());
+
+    const bool rich = focusedRichTextEditor() != nullptr;
+    for (const QString &prefix : {QStringLiteral("text_"), QStringLiteral("format_text_")}) {
+        for (const char *name :
+             {"alignLeftMenuItem", "centerMenuItem", "justifyMenuItem", "alignRightMenuItem",
+              "writingDirection_paragraphDefaultMenuItem", "writingDirection_paragraphLeftToRightMenuItem",
+              "writingDirection_paragraphRightToLeftMenuItem", "copyRulerMenuItem"})
+            item(prefix + QLatin1String(name))->setEnabled(rich);
+        item(prefix + QLatin1String("pasteRulerMenuItem"))->setEnabled(rich && text.hasCopiedRuler());
+    }
+    for (const char *outlet :
+         {"format_font_showFontsMenuItem", "format_font_boldMenuItem", "format_font_italicMenuItem",
+          "format_font_underlineMenuItem", "format_font_biggerMenuItem", "format_font_smallerMenuItem",
+          "format_font_kern_useDefaultMenuItem", "format_font_kern_useNoneMenuItem",
+          "format_font_kern_tightenMenuItem", "format_font_kern_loosenMenuItem",
+          "format_font_baseline_useDefaultMenuItem", "format_font_baseline_superscriptMenuItem",
+          "format_font_baseline_subscriptMenuItem", "format_font_baseline_raiseMenuItem",
+          "format_font_baseline_lowerMenuItem", "format_font_showColorsMenuItem",
+          "format_font_copyStyleMenuItem"})
         item(QLatin1String(outlet))->setEnabled(rich);
+    item(QStringLiteral("format_font_pasteStyleMenuItem"))->setEnabled(rich && text.hasCopiedStyle());
 }

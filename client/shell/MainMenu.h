@@ -55,7 +55,7 @@ public:
 private:
     QMenu *addMenu(QMenu *parent, const QString &outlet, const QString &titleKey = {});
     QAction *addItem(QMenu *menu, const QString &outlet, const QString &titleKey = {});
-    void addTextAlignmentItems(QMenu *menu, const QString &prefix);
+    void addTextMenuItems(QMenu *menu, const QString &prefix);
     void buildMenus();
     void assignAccessKeys();
 

@@ -1186,10 +1186,9 @@ void MainToolbarController::setCurrentLanguageCode(const QString &languageCode)
 QStringList MainToolbarController::toolbarAllowedItemIdentifiers(const CustomizableToolbar *) const
 {
     QStringList allowed {
-        CustomizableToolbar::SeparatorItemIdentifier,
-        CustomizableToolbar::SpaceItemIdentifier,
-        CustomizableToolbar::FlexibleSpaceItemIdentifier,
-        CustomizableToolbar::CustomizeToolbarItemIdentifier,
+        CustomizableToolbar::SeparatorItemIdentifier,     CustomizableToolbar::SpaceItemIdentifier,
+        CustomizableToolbar::FlexibleSpaceItemIdentifier, CustomizableToolbar::ShowColorsItemIdentifier,
+        CustomizableToolbar::ShowFontsItemIdentifier,     CustomizableToolbar::CustomizeToolbarItemIdentifier,
     };
     for (const Item &item : items()) {
         if (item.identifier != OfficeInventoryItemIdentifier)

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -183,6 +184,15 @@ QWidget *MainWindowController::makeNoPermissionsView()
     layout->addWidget(icon);
     layout->addWidget(m_noPermissionsTitle);
     layout->addLayout(text);
+    // The permissions are changed in the Preferences' Staff pane: the view
+    // leads there.
+    m_noPermissionsButton = new QPushButton(view);
+    m_noPermissionsButton->setObjectName(QStringLiteral("noPermissionsPreferencesButton"));
+    connect(m_noPermissionsButton, &QPushButton::clicked, this, [this] {
+        if (m_toolbarController)
+            m_toolbarController->showPreferencesPanel(m_noPermissionsButton);
+    });
+    layout->addWidget(m_noPermissionsButton, 0, Qt::AlignHCenter);
     layout->addStretch();
     return view;
 }
@@ -211,6 +221,8 @@ void MainWindowController::retranslate()
         m_noPermissionsTitle->setText(shellCatalogueText("invalidPermissionsTitle"));
     if (m_noPermissionsLabel)
         m_noPermissionsLabel->setText(shellCatalogueText("invalidPermissionsToAccessThisModule"));
+    if (m_noPermissionsButton)
+        m_noPermissionsButton->setText(shellCatalogueText("preferencesTitle"));
     if (m_loadingLabel && m_toolbarController)
         m_loadingLabel->setText(m_toolbarController->loadingString());
 }

@@ -8,6 +8,7 @@
 class CustomizableToolbar;
 class MainToolbarController;
 class QLabel;
+class QPushButton;
 class QMainWindow;
 class QWidget;
 
@@ -59,5 +60,6 @@ private:
     QPointer<QWidget> m_loadingView;
     QPointer<QLabel> m_noPermissionsTitle;
     QPointer<QLabel> m_noPermissionsLabel;
+    QPointer<QPushButton> m_noPermissionsButton;
     QPointer<QLabel> m_loadingLabel;
 };

@@ -1,16 +1,15 @@
 #include "shell/StaffPermissionsEditorViewController.h"
 
+#include "contacts/PersonSmallContactViewController.h"
+
 #include "records/CorvanStaff.h"
 #include "shell/PermissionsEditorViewController.h"
 #include "shell/StaffListTableViewController.h"
-#include "text/LocalizedStrings.h"
-#include "ui/PlainLabels.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
-#include "uistrings/KRDataToString.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
+#include <QSizePolicy>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -46,13 +45,14 @@ void StaffPermissionsEditorViewController::loadView()
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    m_headerLabel = boldLabel(right);
-    m_headerLabel->setObjectName(QStringLiteral("headerViewSpace"));
-    m_headerLabel->setContentsMargins(12, 10, 12, 0);
-    QFont headerFont = m_headerLabel->font();
-    headerFont.setPointSizeF(headerFont.pointSizeF() * 1.3);
-    m_headerLabel->setFont(headerFont);
-    rightLayout->addWidget(m_headerLabel);
+    // The selected member's contact, without the person picker: the staff
+    // list chooses whom it shows.
+    m_contactHeader = create<PersonSmallContactViewController>(this);
+    m_contactHeader->setShowPersonPickerButton(false);
+    m_contactHeader->view()->setObjectName(QStringLiteral("headerViewSpace"));
+    // As tall as its rows, which grow with the contact's details.
+    m_contactHeader->view()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    rightLayout->addWidget(m_contactHeader->view());
     m_editor = create<PermissionsEditorViewController>(this);
     rightLayout->addWidget(m_editor->view(), 1);
     splitter->addWidget(right);
@@ -80,17 +80,10 @@ void StaffPermissionsEditorViewController::selectionChanged()
     const std::optional<CorvanStaff> staff = m_staffList->selectedStaff();
     if (!staff || !m_editor->currentStaff() || staff->rowID != m_editor->currentStaff()->rowID)
         m_editor->setCurrentStaff(staff);
-    // The header names the person behind the selected staff row, as the
-    // list's row shows him.
-    QString header;
-    if (const auto selected = m_staffList->selectedDataObject()) {
-        const auto row = StaffListTableViewController::cast(selected);
-        if (const CorvanPerson *person = row->person())
-            header = KRDataToString::firstNameLastNameStringForCorvanContact(*person);
-        if (header.trimmed().isEmpty())
-            header = row->labelString().value_or(QString());
-    } else if (LocalizedStrings *strings = sharedLocalizedStrings()) {
-        header = strings->noStaffSelectedLabel();
-    }
-    m_headerLabel->setText(header);
+    const std::optional<CorvanPerson> person = currentPerson();
+    const auto *shown = dynamic_cast<const CorvanPerson *>(m_contactHeader->currentContact());
+    if (!person)
+        m_contactHeader->setCurrentContact(nullptr);
+    else if (!shown || shown->rowID != person->rowID)
+        m_contactHeader->setCurrentContact(&*person);
 }

@@ -6,11 +6,11 @@
 #include <optional>
 
 class PermissionsEditorViewController;
-class QLabel;
+class PersonSmallContactViewController;
 class StaffListTableViewController;
 
 // The staff list beside the permission editor of the staff member selected
-// in it, under a header naming him. The preferences window's Staff pane and
+// in it, under the small contact pane of his person. The preferences window's Staff pane and
 // the staff permissions window show it.
 class StaffPermissionsEditorViewController : public KRViewController
 {
@@ -25,7 +25,7 @@ public:
     // The selected staff member's person (a record carrying only the row
     // ID, which a staff row shares with its person); none without one.
     std::optional<CorvanPerson> currentPerson() const;
-    QLabel *headerLabel() const { return m_headerLabel; }
+    PersonSmallContactViewController *personSmallContactViewController() const { return m_contactHeader; }
 
 protected:
     void loadView() override;
@@ -35,5 +35,5 @@ private:
 
     StaffListTableViewController *m_staffList = nullptr;
     PermissionsEditorViewController *m_editor = nullptr;
-    QLabel *m_headerLabel = nullptr;
+    PersonSmallContactViewController *m_contactHeader = nullptr;
 };

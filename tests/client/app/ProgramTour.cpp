@@ -225,6 +225,8 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
@@ -1177,6 +1179,16 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
             }
             if (panes.at(pane) == QLatin1String("insurance")) {
                 ASSERT_NO_FATAL_FAILURE(switchUSInsurance(preferences));
+            }
+            if (panes.at(pane) == QLatin1String("email")) {
+                // Edit's Find... over the confirmation message being edited.
+                auto *message = preferences->findChild<QPlainTextEdit *>();
+                ASSERT_NE(message, nullptr);
+                QApplication::setActiveWindow(preferences);
+                QTest::mouseClick(message->viewport(), Qt::LeftButton);
+                CORVAN_TRY_VERIFY(QApplication::focusWidget() == message);
+                visitWindowOf([&] { choose("edit_find_findEllipsisMenuItem"); },
+                              QStringLiteral("find-panel"));
             }
             if (panes.at(pane) == QLatin1String("staff")) {
                 ASSERT_NO_FATAL_FAILURE(addStaffMember(preferences));

@@ -50,6 +50,7 @@
 #include "shell/ShellChartPreferences.h"
 #include "shell/ShellPersonInfoSummaryHost.h"
 #include "shell/StaffPermissionsEditorPanelController.h"
+#include "shell/TextMenuCommands.h"
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
 #include "uiimages/ImageResources.h"
@@ -96,9 +97,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -116,6 +119,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -297,6 +303,15 @@ TEST_F(AppDelegateTest, theMenuBarTitlesEveryItemFromTheCatalogueAndFollowsTheLa
         {"format_font_boldMenuItem", "Bold"},
         {"format_textMenuItem", "Text"},
         {"format_text_alignRightMenuItem", "Align Right"},
+        {"edit_findMenuItem", "Find"},
+        {"edit_find_findEllipsisMenuItem", "Find..."},
+        {"edit_transformations_makeUpperCaseMenuItem", "Make Upper Case"},
+        {"format_font_baseline_superscriptMenuItem", "Superscript"},
+        {"format_font_showColorsMenuItem", "Show Colors"},
+        // The group's items stand indented under its heading.
+        {"text_writingDirection_paragraphMenuItem", "Paragraph"},
+        {"text_writingDirection_paragraphDefaultMenuItem", "    Default"},
+        {"format_text_writingDirection_paragraphRightToLeftMenuItem", " Right to Left"},
         {"toolsMenu", "Tools"},
         {"tools_shortcutMenuItem", "Shortcut"},
         {"tools_productsMenuItem", "Products (Goods & Services)"}, // its ampersand is no access key
@@ -474,6 +489,175 @@ TEST_F(AppDelegateTest, textCommandsGoToTheFocusedEditorAndAreOffWithoutOne)
     EXPECT_EQ(text->fontWeight(), QFont::Bold);
     item("format_font_boldMenuItem")->trigger();
     EXPECT_EQ(text->fontWeight(), QFont::Normal);
+}
+
+TEST_F(AppDelegateTest, caseFindAndFormatCommandsChangeTheFocusedTextRunByRun)
+{
+    delegate->applicationDidFinishLaunching();
+    delegate->dismissLoginPanelIfNeeded();
+    QWidget *window = delegate->mainWindow();
+    auto *field = new QLineEdit(window);
+    auto *text = new QTextEdit(window);
+    field->show();
+    text->show();
+    QApplication::setActiveWindow(window);
+    const auto focus = [](QWidget *editor) {
+        editor->setFocus();
+        CORVAN_TRY_VERIFY(QApplication::focusWidget() == editor);
+    };
+    const auto select = [text](int from, int to) {
+        QTextCursor cursor = text->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+    };
+
+    // Case: the selection, or without one the word at the insertion point.
+    const struct
+    {
+        const char *outlet;
+        const char *before;
+        int selectionStart; // -1: none, the insertion point at 8
+        const char *after;
+    } cases[] = {
+        {"edit_transformations_makeUpperCaseMenuItem", "next tuesday", -1, "next TUESDAY"},
+        {"edit_transformations_makeLowerCaseMenuItem", "DR. O'NEIL", 0, "dr. o'neil"},
+        {"edit_transformations_capitalizeMenuItem", "mARIE-cLAIRE dupont", 0, "Marie-Claire Dupont"},
+    };
+    focus(field);
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.outlet);
+        field->setText(QLatin1String(each.before));
+        if (each.selectionStart < 0)
+            field->setCursorPosition(8);
+        else
+            field->selectAll();
+        item(each.outlet)->trigger();
+        EXPECT_EQ(field->text(), QLatin1String(each.after));
+    }
+    focus(text);
+    text->setPlainText(QStringLiteral("Call back\nmonday"));
+    select(10, 16);
+    item("edit_transformations_capitalizeMenuItem")->trigger();
+    EXPECT_EQ(text->toPlainText(), QLatin1String("Call back\nMonday"));
+    EXPECT_EQ(text->textCursor().selectedText(), QLatin1String("Monday"));
+
+    // Find: the selection is the text searched for; Find Next goes round
+    // the end of the text, Find Previous back.
+    text->setPlainText(QStringLiteral("cap crown; cap again; last cap"));
+    select(0, 3);
+    delegate->mainMenu()->updateItemStates();
+    item("edit_find_useSelectionForFindMenuItem")->trigger();
+    delegate->mainMenu()->updateItemStates();
+    EXPECT_TRUE(item("edit_find_findNextMenuItem")->isEnabled());
+    for (const int expected : {11, 27, 0}) {
+        item("edit_find_findNextMenuItem")->trigger();
+        EXPECT_EQ(text->textCursor().selectionStart(), expected);
+    }
+    item("edit_find_findPreviousMenuItem")->trigger();
+    EXPECT_EQ(text->textCursor().selectionStart(), 27);
+    // Find... asks for the text and finds it in the view it was opened over.
+    item("edit_find_findEllipsisMenuItem")->trigger();
+    QDialog *findPanel = nullptr;
+    CORVAN_TRY_VERIFY((findPanel = window->findChild<QDialog *>(QStringLiteral("findPanel"))));
+    findPanel->findChild<QLineEdit *>(QStringLiteral("findField"))->setText(QStringLiteral("again"));
+    Screenshots::save(findPanel, QStringLiteral("CorvanAppDelegate_findPanel"));
+    QPushButton *next = nullptr;
+    for (QPushButton *button : findPanel->findChildren<QPushButton *>())
+        if (button->text() == QLatin1String("Find Next"))
+            next = button;
+    ASSERT_NE(next, nullptr);
+    next->click();
+    EXPECT_EQ(text->textCursor().selectedText(), QLatin1String("again"));
+    EXPECT_EQ(TextMenuCommands::shared().findString(), QLatin1String("again"));
+
+    // Size, baseline and spacing change each run of the selection by its
+    // own value: a 10 and a 14 point run become 11 and 15.
+    focus(text);
+    text->clear();
+    QTextCharFormat small;
+    small.setFontPointSize(10);
+    QTextCharFormat large;
+    large.setFontPointSize(14);
+    large.setFontWeight(QFont::Bold);
+    large.setForeground(QColor(Qt::red));
+    QTextCursor typing(text->document());
+    typing.insertText(QStringLiteral("small"), small);
+    typing.insertText(QStringLiteral("LARGE"), large);
+    const auto formatAt = [text](int position) {
+        QTextCursor cursor(text->document());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat();
+    };
+    select(0, 10);
+    item("format_font_biggerMenuItem")->trigger();
+    EXPECT_EQ(formatAt(0).fontPointSize(), 11);
+    EXPECT_EQ(formatAt(6).fontPointSize(), 15);
+    item("format_font_smallerMenuItem")->trigger();
+    item("format_font_smallerMenuItem")->trigger();
+    EXPECT_EQ(formatAt(0).fontPointSize(), 9);
+    EXPECT_EQ(formatAt(6).fontPointSize(), 13);
+    item("format_font_baseline_superscriptMenuItem")->trigger();
+    EXPECT_EQ(formatAt(6).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    item("format_font_baseline_raiseMenuItem")->trigger();
+    EXPECT_GT(formatAt(6).baselineOffset(), 0);
+    item("format_font_baseline_useDefaultMenuItem")->trigger();
+    EXPECT_EQ(formatAt(6).verticalAlignment(), QTextCharFormat::AlignNormal);
+    EXPECT_EQ(formatAt(6).baselineOffset(), 0);
+    item("format_font_kern_tightenMenuItem")->trigger();
+    item("format_font_kern_tightenMenuItem")->trigger();
+    EXPECT_EQ(formatAt(0).fontLetterSpacingType(), QFont::AbsoluteSpacing);
+    EXPECT_EQ(formatAt(0).fontLetterSpacing(), -2);
+    item("format_font_kern_useDefaultMenuItem")->trigger();
+    EXPECT_FALSE(formatAt(0).hasProperty(QTextFormat::FontLetterSpacing));
+    EXPECT_EQ(formatAt(6).fontPointSize(), 13);
+
+    // A run's style goes onto another run; its text stays its own.
+    select(5, 6);
+    item("format_font_copyStyleMenuItem")->trigger();
+    select(0, 5);
+    delegate->mainMenu()->updateItemStates();
+    EXPECT_TRUE(item("format_font_pasteStyleMenuItem")->isEnabled());
+    item("format_font_pasteStyleMenuItem")->trigger();
+    EXPECT_EQ(formatAt(0).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAt(0).foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(text->toPlainText(), QLatin1String("smallLARGE"));
+
+    // The paragraph's direction and its ruler go to every paragraph the
+    // selection touches.
+    text->setPlainText(QStringLiteral("one\ntwo\nthree"));
+    select(0, 5);
+    item("text_writingDirection_paragraphRightToLeftMenuItem")->trigger();
+    const auto directionOf = [text](int block) {
+        return text->document()->findBlockByNumber(block).blockFormat().layoutDirection();
+    };
+    EXPECT_EQ(directionOf(0), Qt::RightToLeft);
+    EXPECT_EQ(directionOf(1), Qt::RightToLeft);
+    EXPECT_EQ(directionOf(2), Qt::LayoutDirectionAuto);
+    item("format_text_writingDirection_paragraphDefaultMenuItem")->trigger();
+    EXPECT_EQ(directionOf(0), Qt::LayoutDirectionAuto);
+    select(0, 0);
+    item("text_centerMenuItem")->trigger();
+    item("text_copyRulerMenuItem")->trigger();
+    select(5, 9);
+    delegate->mainMenu()->updateItemStates();
+    item("format_text_pasteRulerMenuItem")->trigger();
+    for (const int block : {1, 2})
+        EXPECT_EQ(text->document()->findBlockByNumber(block).blockFormat().alignment()
+                      & Qt::AlignHorizontal_Mask,
+                  Qt::AlignHCenter);
+
+    // The font chooser applies to the selection of the view it came from.
+    select(0, 3);
+    item("format_font_showFontsMenuItem")->trigger();
+    QFontDialog *fonts = nullptr;
+    CORVAN_TRY_VERIFY((fonts = window->findChild<QFontDialog *>(QStringLiteral("fontPanel"))));
+    QFont chosen = fonts->currentFont();
+    chosen.setPointSize(21);
+    fonts->setCurrentFont(chosen);
+    fonts->accept();
+    EXPECT_EQ(formatAt(0).font().pointSize(), 21);
+    EXPECT_NE(formatAt(5).font().pointSize(), 21);
 }
 
 TEST_F(AppDelegateTest, helpCommandsOpenTheHelpSiteToggleDebuggingAndCrashOnlyWhenConfirmed)

@@ -52,6 +52,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
@@ -318,6 +319,15 @@ TEST_F(MainWindow, grantsFromAnotherWorkstationSwapTheNoPermissionsViewWithoutAC
     delegate.setDidRestoreApplicationSettings(true);
     CORVAN_TRY_VERIFY(showsNoPermissionsView());
     EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::PatientBillingItemIdentifier);
+    // Its button leads to the Preferences' Staff pane, where the grants are.
+    auto *preferencesButton = windowController->noPermissionsView()->findChild<QPushButton *>(
+        QStringLiteral("noPermissionsPreferencesButton"));
+    ASSERT_NE(preferencesButton, nullptr);
+    EXPECT_EQ(preferencesButton->text(), QLatin1String("Preferences"));
+    QTest::mouseClick(preferencesButton, Qt::LeftButton);
+    EXPECT_EQ(delegate.preferencesRequests, QList<QObject *> {preferencesButton});
+    EXPECT_EQ(KRWindowController::sharedInstance<PreferencesPanelController>()->selectedItemIdentifier(),
+              PreferencesPanelController::StaffItemIdentifier);
     Screenshots::save(window(), "main-window-no-permissions");
     window()->setPalette(darkPalette());
     Screenshots::save(window(), "main-window-no-permissions-dark");
@@ -496,7 +506,14 @@ TEST_F(MainWindow, theLayoutAndTheChosenItemAreKeptInThePreferencesAndRestored)
     for (const C::Item &item : C::items())
         allowedItems << item.identifier;
     allowedItems.removeAll(C::OfficeInventoryItemIdentifier);
-    EXPECT_EQ(controller()->toolbarAllowedItemIdentifiers(toolbar()).mid(4), allowedItems);
+    const QStringList allowed = controller()->toolbarAllowedItemIdentifiers(toolbar());
+    EXPECT_EQ(allowed.mid(0, 6), (QStringList {CustomizableToolbar::SeparatorItemIdentifier,
+                                               CustomizableToolbar::SpaceItemIdentifier,
+                                               CustomizableToolbar::FlexibleSpaceItemIdentifier,
+                                               CustomizableToolbar::ShowColorsItemIdentifier,
+                                               CustomizableToolbar::ShowFontsItemIdentifier,
+                                               CustomizableToolbar::CustomizeToolbarItemIdentifier}));
+    EXPECT_EQ(allowed.mid(6), allowedItems);
 
     // The person rearranges it in the customisation dialog: what he changes
     // shows in the toolbar at once.
@@ -511,6 +528,7 @@ TEST_F(MainWindow, theLayoutAndTheChosenItemAreKeptInThePreferencesAndRestored)
               (QStringList {
                   CustomizableToolbar::SeparatorItemIdentifier, CustomizableToolbar::SpaceItemIdentifier,
                   CustomizableToolbar::FlexibleSpaceItemIdentifier,
+                  CustomizableToolbar::ShowColorsItemIdentifier, CustomizableToolbar::ShowFontsItemIdentifier,
                   CustomizableToolbar::CustomizeToolbarItemIdentifier, C::PatientUSInsuranceItemIdentifier,
                   C::OfficeUSInsuranceItemIdentifier, C::OfficeOHIPInsuranceItemIdentifier}));
     Screenshots::save(dialog, "toolbar-customisation");

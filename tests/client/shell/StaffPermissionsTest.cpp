@@ -6,6 +6,7 @@
 #include "DarkPalette.h"
 #include "Screenshots.h"
 #include "StaffScreenTest.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "records/CorvanPermission.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/PermissionsEditorViewController.h"
@@ -283,7 +284,12 @@ TEST_F(StaffPermissions, theStaffPermissionsWindowShowsTheSelectedStaffMember)
         return editor->fetchedStaff() && editor->fetchedStaff()->rowID == clerk.rowID
                && !editor->permissionsTableViewController()->items().isEmpty();
     }));
-    EXPECT_EQ(composite->headerLabel()->text(), "Carl Clerk");
+    // The header is the selected member's contact pane, without a picker.
+    PersonSmallContactViewController *header = composite->personSmallContactViewController();
+    ASSERT_TRUE(
+        waitFor([&] { return header->fetchedPerson() && header->fetchedPerson()->rowID == clerk.rowID; }));
+    EXPECT_FALSE(header->showPersonPickerButton());
+    EXPECT_EQ(header->bigNameLabel()->text(), "Carl Clerk");
     EXPECT_EQ(editor->shownView(), editor->editingView());
     Screenshots::save(panel->window(), "staff_permissions_window");
     const QPalette dark = darkPalette();
@@ -291,6 +297,12 @@ TEST_F(StaffPermissions, theStaffPermissionsWindowShowsTheSelectedStaffMember)
     panel->window()->setPalette(dark);
     Screenshots::save(panel->window(), "staff_permissions_window_dark");
     panel->window()->setPalette(before);
+    // Without a selection the pane shows nobody.
+    staffList->selectItemsWithRowIDs({}, false);
+    ASSERT_TRUE(waitFor([&] { return !header->currentContact(); }));
+    staffList->selectItemsWithRowIDs({administrator.rowID}, false);
+    ASSERT_TRUE(waitFor(
+        [&] { return header->fetchedPerson() && header->fetchedPerson()->rowID == administrator.rowID; }));
     panel->window()->hide();
 }
 
