@@ -222,15 +222,22 @@ TEST(ListExportTest, WithoutThePermissionNothingIsWritten)
     EXPECT_EQ(alerts.alerts().size(), 1);
 }
 
-TEST(ListQuickLookTest, ThePanelShowsTheSelectedRowsItems)
+// A list of the people, shown in an active window: the preview panel finds
+// its controller from the keyboard focus.
+std::unique_ptr<FilterablePersonList> shownPeopleList()
 {
     std::unique_ptr<FilterablePersonList> list(create<FilterablePersonList>());
     list->view()->resize(400, 300);
     list->view()->show();
-    // The panel finds its controller from the keyboard focus.
     list->view()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(list->view()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(list->view()));
     list->queryDidUpdateWithResults(people());
+    return list;
+}
+
+TEST(ListQuickLookTest, ThePanelShowsTheSelectedRowsItems)
+{
+    const std::unique_ptr<FilterablePersonList> list = shownPeopleList();
     QTemporaryDir folder;
     QFile file(folder.filePath("scan.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -299,12 +306,7 @@ private:
 // words developers search for, and still opens the panel.
 TEST(ListQuickLookTest, AListOutsideItsViewsResponderChainIsLoggedAndStillPreviews)
 {
-    std::unique_ptr<FilterablePersonList> list(create<FilterablePersonList>());
-    list->view()->resize(400, 300);
-    list->view()->show();
-    list->view()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(list->view()));
-    list->queryDidUpdateWithResults(people());
+    const std::unique_ptr<FilterablePersonList> list = shownPeopleList();
     list->previews = {std::make_shared<KRQuicklookItem>(QUrl::fromLocalFile(QDir::tempPath()), "Folder")};
     list->selectItemsWithRowIDs({1}, false);
     PreviewPanel::setNextResponder(list->view(), nullptr);
