@@ -3,9 +3,13 @@
 #include "shortcuts/ShortcutGroupPickerViewController.h"
 #include "shortcuts/ShortcutGroupTableViewController.h"
 #include "text/LocalizedStrings.h"
+#include "uilists/KRDataObject.h"
+
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // Popover.
 
@@ -41,8 +45,15 @@ std::optional<CorvanShortcutGroup> ShortcutGroupPickerPopoverController::selecte
 void ShortcutGroupPickerPopoverController::selectItemWithRowID(const std::optional<qint64> &rowID)
 {
     ShortcutGroupPickerViewController *picker = shortcutGroupPickerViewController();
-    if (!picker || !picker->shortcutGroupTableViewController())
+    ShortcutGroupTableViewController *groups = picker ? picker->shortcutGroupTableViewController() : nullptr;
+    if (!groups)
         return;
-    picker->shortcutGroupTableViewController()->selectItemsWithRowIDs(
-        rowID ? QList<qint64> {*rowID} : QList<qint64> {}, false);
+    if (rowID) {
+        const KRDataObjectList &listed = groups->items();
+        if (std::none_of(listed.cbegin(), listed.cend(), [&rowID](const std::shared_ptr<KRDataObject> &row) {
+                return row->rowID() == *rowID;
+            }))
+            groups->synchronouslyUpdateQueryResults();
+    }
+    groups->selectItemsWithRowIDs(rowID ? QList<qint64> {*rowID} : QList<qint64> {}, false);
 }

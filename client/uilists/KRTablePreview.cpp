@@ -11,7 +11,14 @@ KRTablePreview::KRTablePreview(KRTableViewController *list)
 
 void KRTablePreview::toggle()
 {
-    warnUnlessNextResponderOf(m_list->view(), m_list->metaObject()->className());
+    // The lists' alert keeps its long-standing wording: the log is searched
+    // for it.
+    if (!isNextResponderOf(m_list->view()))
+        qWarning(
+            "Corvan Developer Alert: the tableViewController %s is not part of the responder chain. For QL "
+            "Panel to function, the tableViewCOntroller must be part of the responder chain, which is done "
+            "in KRTableViewCOntroller awakeFromNib.",
+            m_list->metaObject()->className());
     if (m_list->selectedQuicklookItems().isEmpty()) {
         Beeper::shared().beep();
         return;

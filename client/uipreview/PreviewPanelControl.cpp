@@ -61,10 +61,16 @@ void PreviewPanelControl::togglePreviewPanelFrom(QWidget *view)
         showPreviewPanelFrom(view);
 }
 
+bool PreviewPanelControl::isNextResponderOf(QWidget *view) const
+{
+    QObject *next = view ? PreviewPanel::nextResponder(view) : nullptr;
+    return view && dynamic_cast<const PreviewPanelController *>(next) == this;
+}
+
 void PreviewPanelControl::warnUnlessNextResponderOf(QWidget *view, const char *controllerName)
 {
     QObject *next = view ? PreviewPanel::nextResponder(view) : nullptr;
-    if (!view || dynamic_cast<PreviewPanelController *>(next) != this)
+    if (!isNextResponderOf(view))
         qWarning("Corvan Developer Alert: the %s is not the next responder of its view (%p), so the preview "
                  "panel cannot find it; set it with PreviewPanel::setNextResponder when the view is made.",
                  controllerName, static_cast<void *>(next));

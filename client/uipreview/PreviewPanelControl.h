@@ -39,6 +39,7 @@ protected:
     void showPreviewPanelFrom(QWidget *view);
     void togglePreviewPanelFrom(QWidget *view);
     // The panel finds this only as the next responder of its view.
+    bool isNextResponderOf(QWidget *view) const;
     void warnUnlessNextResponderOf(QWidget *view, const char *controllerName);
     // The panel's key presses (the arrow keys) go to the view, which moves
     // its selection.

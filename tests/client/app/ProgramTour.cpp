@@ -196,6 +196,10 @@
 #include "shell/UnbuiltScreenViewController.h"
 #include "shell/UpdateManager.h"
 #include "shell/UpdateServices.h"
+#include "shortcuts/ShortcutBrowserViewController.h"
+#include "shortcuts/ShortcutGroupPickerPopoverController.h"
+#include "shortcuts/ShortcutPanelController.h"
+#include "shortcuts/ShortcutTableViewController.h"
 #include "shortcuts/ShortcutTextView.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
@@ -1206,6 +1210,39 @@ TEST_F(ProgramTour, everyScreenOpensFilledAndClosesWithoutTrace)
         QString what = QString::fromLatin1(outlet).mid(6);
         what.chop(8);
         visitWindowOf([&] { choose(outlet); }, what);
+    }
+
+    // The shortcut panel's group picker, opened from a grouped shortcut's
+    // group button on that shortcut's group.
+    {
+        QWidget *window = opened([&] { choose("tools_shortcutMenuItem"); });
+        ASSERT_NE(window, nullptr) << "Shortcut opened no window";
+        ShortcutTableViewController *shortcuts = KRWindowController::sharedInstance<ShortcutPanelController>()
+                                                     ->shortcutBrowserViewController()
+                                                     ->shortcutTableViewController();
+        int grouped = -1;
+        const auto findGrouped = [&] {
+            const KRDataObjectList &rows = shortcuts->controllerArrangedObjects();
+            for (int row = 0; row < rows.size(); ++row) {
+                if (ShortcutTableViewController::cast(rows[row])->shortcut()->groupID)
+                    grouped = row;
+            }
+            return grouped >= 0;
+        };
+        CORVAN_TRY_VERIFY(findGrouped());
+        const qint32 groupID =
+            *ShortcutTableViewController::cast(shortcuts->controllerArrangedObjects()[grouped])
+                 ->shortcut()
+                 ->groupID;
+        QWidget *popup =
+            openedPopup([&] { QTest::mouseClick(shortcuts->groupButtonForRow(grouped), Qt::LeftButton); });
+        ASSERT_NE(popup, nullptr) << "a shortcut's group button opened no popover";
+        const std::optional<CorvanShortcutGroup> shown =
+            shortcuts->groupPickerPopoverController()->selectedShortcutGroup();
+        EXPECT_EQ(shown ? shown->rowID : std::nullopt, std::optional<qint32>(groupID));
+        visit(popup, QStringLiteral("shortcut-group-picker"));
+        closeWindow(popup, QStringLiteral("shortcut-group-picker"));
+        closeWindow(window, QStringLiteral("shortcut"));
     }
 
     // A location's card switched to editing: the contact editor's form with

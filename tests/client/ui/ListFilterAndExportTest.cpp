@@ -222,15 +222,22 @@ TEST(ListExportTest, WithoutThePermissionNothingIsWritten)
     EXPECT_EQ(alerts.alerts().size(), 1);
 }
 
-TEST(ListQuickLookTest, ThePanelShowsTheSelectedRowsItems)
+// A list of the people, shown in an active window: the preview panel finds
+// its controller from the keyboard focus.
+std::unique_ptr<FilterablePersonList> shownPeopleList()
 {
     std::unique_ptr<FilterablePersonList> list(create<FilterablePersonList>());
     list->view()->resize(400, 300);
     list->view()->show();
-    // The panel finds its controller from the keyboard focus.
     list->view()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(list->view()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(list->view()));
     list->queryDidUpdateWithResults(people());
+    return list;
+}
+
+TEST(ListQuickLookTest, ThePanelShowsTheSelectedRowsItems)
+{
+    const std::unique_ptr<FilterablePersonList> list = shownPeopleList();
     QTemporaryDir folder;
     QFile file(folder.filePath("scan.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -267,6 +274,54 @@ TEST(ListQuickLookTest, ThePanelShowsTheSelectedRowsItems)
 
     list->togglePreviewPanel();
     EXPECT_FALSE(panel->isVisible());
+}
+
+// The developer alerts logged while it lives.
+class WarningCapture
+{
+public:
+    WarningCapture()
+    {
+        s_lines = &m_lines;
+        m_previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type == QtWarningMsg && text.startsWith(QLatin1String("Corvan Developer Alert: ")))
+                    s_lines->append(text);
+            });
+    }
+    ~WarningCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A list the panel cannot find from its view says so in the log, in the
+// words developers search for, and still opens the panel.
+TEST(ListQuickLookTest, AListOutsideItsViewsResponderChainIsLoggedAndStillPreviews)
+{
+    const std::unique_ptr<FilterablePersonList> list = shownPeopleList();
+    list->previews = {std::make_shared<KRQuicklookItem>(QUrl::fromLocalFile(QDir::tempPath()), "Folder")};
+    list->selectItemsWithRowIDs({1}, false);
+    PreviewPanel::setNextResponder(list->view(), nullptr);
+
+    WarningCapture log;
+    list->togglePreviewPanel();
+    ASSERT_EQ(log.lines().size(), 1) << log.lines().join("\n").toStdString();
+    EXPECT_EQ(log.lines().first(),
+              QStringLiteral(
+                  "Corvan Developer Alert: the tableViewController %1 is not part of the responder "
+                  "chain. For QL Panel to function, the tableViewCOntroller must be part of the responder "
+                  "chain, which is done in KRTableViewCOntroller awakeFromNib.")
+                  .arg(QString::fromLatin1(list->metaObject()->className())));
+    EXPECT_TRUE(PreviewPanel::sharedPreviewPanel()->isVisible());
+    PreviewPanel::sharedPreviewPanel()->orderOut();
 }
 
 } // namespace

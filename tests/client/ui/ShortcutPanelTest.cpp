@@ -535,6 +535,27 @@ TEST_F(ShortcutPanelTest, TheGroupPickerStepsAsideWhileItsListAsksSomething)
     hidePanel();
 }
 
+// The picker's group list runs its first query only once the picker is made;
+// opened at once on a grouped shortcut, it already shows that group.
+TEST_F(ShortcutPanelTest, TheFirstOpenedPickerShowsTheShortcutsGroup)
+{
+    ASSERT_TRUE(workstation->exec("INSERT INTO shortcut_group (label) VALUES ('Recalls');"
+                                  "INSERT INTO shortcut (label, group_id) SELECT 'Six months', row_id"
+                                  " FROM shortcut_group WHERE label = 'Recalls'"));
+    showPanel();
+    ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 1; }));
+    QTest::mouseClick(list->groupButtonForRow(0), Qt::LeftButton);
+    ShortcutGroupPickerPopoverController *picker = list->groupPickerPopoverController();
+    ASSERT_NE(picker->popover(), nullptr);
+    const std::optional<CorvanShortcutGroup> shown = picker->selectedShortcutGroup();
+    EXPECT_EQ(shown ? shown->label : std::nullopt, std::optional<QString>(QStringLiteral("Recalls")));
+    QTest::mouseClick(picker->shortcutGroupPickerViewController()->cancelView(), Qt::LeftButton);
+    EXPECT_EQ(picker->popover(), nullptr);
+    EXPECT_EQ(sql("SELECT g.label FROM shortcut s JOIN shortcut_group g ON g.row_id = s.group_id"),
+              "Recalls");
+    hidePanel();
+}
+
 TEST_F(ShortcutPanelTest, ThePickerLeavesOutTheRowsNotOffered)
 {
     ShortcutGroupPickerPopoverController picker;
