@@ -30,26 +30,16 @@
 
 namespace {
 
-QWidget *focusedEditor()
-{
-    return TextMenuCommands::focusedEditor();
-}
-
-QTextEdit *focusedRichTextEditor()
-{
-    return TextMenuCommands::focusedRichTextEditor();
-}
-
 // The standard editing commands of Qt's text widgets, by their slot.
 void sendToEditor(const char *slot)
 {
-    if (QWidget *editor = focusedEditor())
+    if (QWidget *editor = TextMenuCommands::focusedEditor())
         QMetaObject::invokeMethod(editor, slot);
 }
 
 void deleteSelection()
 {
-    QWidget *editor = focusedEditor();
+    QWidget *editor = TextMenuCommands::focusedEditor();
     if (auto *line = qobject_cast<QLineEdit *>(editor))
         line->del();
     else if (auto *text = qobject_cast<QTextEdit *>(editor))
@@ -61,7 +51,7 @@ void deleteSelection()
 // Pastes the clipboard's text without its formatting.
 void pasteAndMatchStyle()
 {
-    QWidget *editor = focusedEditor();
+    QWidget *editor = TextMenuCommands::focusedEditor();
     if (auto *text = qobject_cast<QTextEdit *>(editor))
         text->insertPlainText(QGuiApplication::clipboard()->text());
     else if (editor)
@@ -70,7 +60,7 @@ void pasteAndMatchStyle()
 
 void alignText(Qt::Alignment alignment)
 {
-    if (QTextEdit *text = focusedRichTextEditor())
+    if (QTextEdit *text = TextMenuCommands::focusedRichTextEditor())
         text->setAlignment(alignment);
 }
 
@@ -356,19 +346,19 @@ void MainMenu::buildMenus()
     QAction *bold = addItem(font, QStringLiteral("format_font_boldMenuItem"));
     bold->setShortcut(QKeySequence::Bold);
     connect(bold, &QAction::triggered, this, [] {
-        if (QTextEdit *text = focusedRichTextEditor())
+        if (QTextEdit *text = TextMenuCommands::focusedRichTextEditor())
             text->setFontWeight(text->fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
     });
     QAction *italic = addItem(font, QStringLiteral("format_font_italicMenuItem"));
     italic->setShortcut(QKeySequence::Italic);
     connect(italic, &QAction::triggered, this, [] {
-        if (QTextEdit *text = focusedRichTextEditor())
+        if (QTextEdit *text = TextMenuCommands::focusedRichTextEditor())
             text->setFontItalic(!text->fontItalic());
     });
     QAction *underline = addItem(font, QStringLiteral("format_font_underlineMenuItem"));
     underline->setShortcut(QKeySequence::Underline);
     connect(underline, &QAction::triggered, this, [] {
-        if (QTextEdit *text = focusedRichTextEditor())
+        if (QTextEdit *text = TextMenuCommands::focusedRichTextEditor())
             text->setFontUnderline(!text->fontUnderline());
     });
     font->addSeparator();
@@ -594,7 +584,7 @@ void MainMenu::updateItemStates()
     item(QStringLiteral("window_customizeToolbarMenuItem"))
         ->setEnabled(m_delegate.toolbarController() != nullptr);
 
-    QWidget *editor = focusedEditor();
+    QWidget *editor = TextMenuCommands::focusedEditor();
     const bool editable = TextMenuCommands::isEditable(editor);
     for (const char *outlet : {"edit_cutMenuItem", "edit_pasteMenuItem", "edit_pasteAndMatchStyleMenuItem",
                                "edit_deleteMenuItem", "edit_undoMenuItem", "edit_redoMenuItem"})
@@ -613,7 +603,7 @@ void MainMenu::updateItemStates()
     for (const char *outlet : {"edit_find_findNextMenuItem", "edit_find_findPreviousMenuItem"})
         item(QLatin1String(outlet))->setEnabled(editor && !text.findString().isEmpty());
 
-    const bool rich = focusedRichTextEditor() != nullptr;
+    const bool rich = TextMenuCommands::focusedRichTextEditor() != nullptr;
     for (const QString &prefix : {QStringLiteral("text_"), QStringLiteral("format_text_")}) {
         for (const char *name :
              {"alignLeftMenuItem", "centerMenuItem", "justifyMenuItem", "alignRightMenuItem",
