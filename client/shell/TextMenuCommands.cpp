@@ -111,6 +111,27 @@ qreal pointSizeOf(const QTextCharFormat &format, const QTextEdit *editor)
     return documentSize > 0 ? documentSize : editor->font().pointSizeF();
 }
 
+// The cursor of a text view of either kind (rich or plain).
+QTextCursor textCursorOf(QWidget *view)
+{
+    if (auto *rich = qobject_cast<QTextEdit *>(view))
+        return rich->textCursor();
+    return static_cast<QPlainTextEdit *>(view)->textCursor();
+}
+
+// Puts the cursor into its text view, in sight.
+void showTextCursor(QWidget *view, const QTextCursor &cursor)
+{
+    if (auto *rich = qobject_cast<QTextEdit *>(view)) {
+        rich->setTextCursor(cursor);
+        rich->ensureCursorVisible();
+    } else {
+        auto *plain = static_cast<QPlainTextEdit *>(view);
+        plain->setTextCursor(cursor);
+        plain->ensureCursorVisible();
+    }
+}
+
 // Every block the selection touches (the insertion point's without one).
 void changeEachBlock(QTextEdit *editor, const std::function<void(QTextBlockFormat &)> &change)
 {
@@ -191,9 +212,7 @@ void TextMenuCommands::changeCase(Case wanted)
         line->setSelection(start, length);
         return;
     }
-    QTextCursor cursor = qobject_cast<QTextEdit *>(editor)
-                             ? static_cast<QTextEdit *>(editor)->textCursor()
-                             : static_cast<QPlainTextEdit *>(editor)->textCursor();
+    QTextCursor cursor = textCursorOf(editor);
     if (!cursor.hasSelection())
         cursor.select(QTextCursor::WordUnderCursor);
     if (!cursor.hasSelection())
@@ -204,10 +223,7 @@ void TextMenuCommands::changeCase(Case wanted)
     cursor.insertText(inCase(text, wanted));
     cursor.setPosition(start);
     cursor.setPosition(start + int(text.size()), QTextCursor::KeepAnchor);
-    if (auto *rich = qobject_cast<QTextEdit *>(editor))
-        rich->setTextCursor(cursor);
-    else
-        static_cast<QPlainTextEdit *>(editor)->setTextCursor(cursor);
+    showTextCursor(editor, cursor);
 }
 
 void TextMenuCommands::setFindString(const QString &text)
@@ -292,10 +308,8 @@ bool TextMenuCommands::find(bool backwards)
                 found = true;
             }
         } else {
-            auto *rich = qobject_cast<QTextEdit *>(editor);
-            auto *plain = qobject_cast<QPlainTextEdit *>(editor);
-            QTextDocument *document = rich ? rich->document() : plain->document();
-            const QTextCursor from = rich ? rich->textCursor() : plain->textCursor();
+            const QTextCursor from = textCursorOf(editor);
+            QTextDocument *document = from.document();
             const QTextDocument::FindFlags flags =
                 backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
             QTextCursor match = document->find(m_findString, from, flags);
@@ -306,8 +320,7 @@ bool TextMenuCommands::find(bool backwards)
                 match = document->find(m_findString, edge, flags);
             }
             if (!match.isNull()) {
-                rich ? rich->setTextCursor(match) : plain->setTextCursor(match);
-                rich ? rich->ensureCursorVisible() : plain->ensureCursorVisible();
+                showTextCursor(editor, match);
                 found = true;
             }
         }
@@ -323,10 +336,8 @@ void TextMenuCommands::useSelectionForFind()
     QString selected;
     if (auto *line = qobject_cast<QLineEdit *>(editor))
         selected = line->selectedText();
-    else if (auto *rich = qobject_cast<QTextEdit *>(editor))
-        selected = rich->textCursor().selectedText();
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
-        selected = plain->textCursor().selectedText();
+    else if (editor)
+        selected = textCursorOf(editor).selectedText();
     if (!selected.isEmpty())
         setFindString(selected);
 }
