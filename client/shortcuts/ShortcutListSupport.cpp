@@ -106,17 +106,12 @@ QString text(const KRDataObject &row, const char *key)
 
 namespace {
 
-// The popover a list is shown in (the group picker's list), if any. A popup
-// stays above every other window and keeps the keyboard: while the list asks
+// A list may be shown in a popover (the group picker's list). A popup stays
+// above every other window and keeps the keyboard: while the list asks
 // something, the popover steps aside, or the question would open under it.
-QPointer<ResizingPopover> popoverHolding(const KRTableViewController *list)
-{
-    return ResizingPopover::holding(list->view());
-}
-
 int runAlertAside(const KRTableViewController *list, const AlertPresenter::Alert &alert)
 {
-    const QPointer<ResizingPopover> popover = popoverHolding(list);
+    const QPointer<ResizingPopover> popover = ResizingPopover::holding(list->view());
     if (popover)
         popover->suspend();
     const auto back = qScopeGuard([popover] {
@@ -134,7 +129,7 @@ void askForName(KRTableViewController *list, const char *presetKey,
     SimpleNamePanelController *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
     panel->resetPanel();
     panel->setNameString(text(list, presetKey));
-    const QPointer<ResizingPopover> popover = popoverHolding(list);
+    const QPointer<ResizingPopover> popover = ResizingPopover::holding(list->view());
     if (popover)
         popover->suspend();
     QWidget *window = popover ? popover->hostWindow() : list->view()->window();
