@@ -40,7 +40,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIcon>
-#include <QMimeDatabase>
 #include <QMutex>
 #include <QStringConverter>
 #include <QThreadPool>
@@ -116,18 +115,12 @@ bool isStoredFileOfType(const MetablobDataObject &dataObject, bool (*test)(const
 QImage iconForFileType(const QString &fileType)
 {
     static const QString folderType = QStringLiteral("'fold'");
-    QFileIconProvider provider;
     if (fileType == folderType) {
         const QIcon icon =
-            QIcon::fromTheme(QStringLiteral("folder"), provider.icon(QFileIconProvider::Folder));
+            QIcon::fromTheme(QStringLiteral("folder"), QFileIconProvider().icon(QFileIconProvider::Folder));
         return icon.pixmap(128, 128).toImage();
     }
-    const QMimeType mime =
-        QMimeDatabase().mimeTypeForFile(QStringLiteral("file.") + fileType, QMimeDatabase::MatchExtension);
-    QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
-    if (icon.isNull())
-        icon = provider.icon(QFileIconProvider::File);
-    return icon.pixmap(128, 128).toImage();
+    return ImageResources::iconForFileExtension(fileType).pixmap(128, 128).toImage();
 }
 
 template<class R, class Base>

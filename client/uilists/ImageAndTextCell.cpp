@@ -1,6 +1,7 @@
 #include "uilists/ImageAndTextCell.h"
 
 #include "support/Geometry.h"
+#include "uilists/KRTableRowView.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -113,9 +114,7 @@ void ImageAndTextCell::paint(QPainter *painter, const QStyleOptionViewItem &opti
     // The fill is drawn already; the text keeps the colour a selected row's
     // text has, as a plain text cell draws it.
     if (cell.state & QStyle::State_Selected) {
-        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (cell.state & QStyle::State_Active) ? QPalette::Normal
-                                                                                 : QPalette::Inactive;
+        const QPalette::ColorGroup group = KRTableRowView::colorGroup(cell.state);
         cell.palette.setColor(group, QPalette::Text, cell.palette.color(group, QPalette::HighlightedText));
     }
     cell.state &= ~QStyle::State_Selected;

@@ -164,14 +164,19 @@ void KRTableRowView::paint(QPainter *painter, const QStyleOptionViewItem &option
         withoutText.text.clear();
         style->drawControl(QStyle::CE_ItemViewItem, &withoutText, painter, widget);
     }
-    QPalette::ColorGroup group = cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
-        group = QPalette::Inactive;
+    const QPalette::ColorGroup group = colorGroup(cell.state);
     painter->save();
     painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                   : QPalette::Text));
     text->layout.draw(painter, cell.rect.topLeft() + *text->position);
     painter->restore();
+}
+
+QPalette::ColorGroup KRTableRowView::colorGroup(QStyle::State state)
+{
+    if (!(state & QStyle::State_Enabled))
+        return QPalette::Disabled;
+    return state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
 }
 
 bool KRTableRowView::isDarkPalette(const QPalette &palette)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPalette>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 class QPainter;
@@ -21,6 +23,9 @@ public:
 
     // Whether the palette is a dark one (its window darker than mid-grey).
     static bool isDarkPalette(const QPalette &palette);
+    // The palette group a cell's texts take from its state: disabled,
+    // inactive in a window in the background, otherwise normal.
+    static QPalette::ColorGroup colorGroup(QStyle::State state);
     // The fill of a selected row under a light palette.
     static QColor selectionColor();
     // The line below a row: the bottom line of its rectangle.

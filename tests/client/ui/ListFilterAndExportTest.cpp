@@ -5,6 +5,7 @@
 #include "InstalledHost.h"
 #include "PersonRows.h"
 #include "ScriptedAlertPresenter.h"
+#include "TraceCapture.h"
 #include "access/CorvanPersonResult.h"
 #include "records/CorvanPerson.h"
 #include "ui/UiHost.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -276,32 +278,6 @@ TEST(ListQuickLookTest, ThePanelShowsTheSelectedRowsItems)
     EXPECT_FALSE(panel->isVisible());
 }
 
-// The developer alerts logged while it lives.
-class WarningCapture
-{
-public:
-    WarningCapture()
-    {
-        s_lines = &m_lines;
-        m_previous =
-            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-                if (type == QtWarningMsg && text.startsWith(QLatin1String("Corvan Developer Alert: ")))
-                    s_lines->append(text);
-            });
-    }
-    ~WarningCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList &lines() const { return m_lines; }
-
-private:
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
 // A list the panel cannot find from its view says so in the log, in the
 // words developers search for, and still opens the panel.
 TEST(ListQuickLookTest, AListOutsideItsViewsResponderChainIsLoggedAndStillPreviews)
@@ -311,10 +287,14 @@ TEST(ListQuickLookTest, AListOutsideItsViewsResponderChainIsLoggedAndStillPrevie
     list->selectItemsWithRowIDs({1}, false);
     PreviewPanel::setNextResponder(list->view(), nullptr);
 
-    WarningCapture log;
+    TraceCapture trace;
     list->togglePreviewPanel();
-    ASSERT_EQ(log.lines().size(), 1) << log.lines().join("\n").toStdString();
-    EXPECT_EQ(log.lines().first(),
+    QStringList alerts;
+    for (const QString &line : trace.finish().split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Corvan Developer Alert: ")))
+            alerts << line;
+    ASSERT_EQ(alerts.size(), 1) << alerts.join("\n").toStdString();
+    EXPECT_EQ(alerts.first(),
               QStringLiteral(
                   "Corvan Developer Alert: the tableViewController %1 is not part of the responder "
                   "chain. For QL Panel to function, the tableViewCOntroller must be part of the responder "
