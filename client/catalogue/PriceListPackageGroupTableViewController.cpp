@@ -17,7 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QToolButton>
 
@@ -82,16 +81,12 @@ void PriceListPackageGroupTableViewController::showPriceListPackageGroupInsertPa
     panel->resetPanel();
     // Inside the group picker the sheet goes on the window beneath, with the
     // picker out of its way until the sheet ends.
-    const QPointer<ResizingPopover> picker = ResizingPopover::holding(view());
-    if (!picker) {
-        panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+    const ResizingPopover::Aside aside(view());
+    if (!aside.isInPopover()) {
+        panel->runModalSheetForWindow(aside.window());
         return;
     }
-    picker->suspend();
-    panel->runSheetForWindow(picker->hostWindow(), [picker](int) {
-        if (picker)
-            picker->resume();
-    });
+    panel->runSheetForWindow(aside.window(), [aside](int) { aside.resume(); });
 }
 
 void PriceListPackageGroupTableViewController::showPriceListPackageGroupEditorPopover(QWidget *sender)
@@ -127,13 +122,8 @@ void PriceListPackageGroupTableViewController::deleteSelectedPriceListPackageGro
         return;
     // The question, and any failure, where the user can answer them: the
     // group picker steps aside meanwhile.
-    const QPointer<ResizingPopover> picker = ResizingPopover::holding(view());
-    if (picker)
-        picker->suspend();
-    const auto back = qScopeGuard([picker] {
-        if (picker)
-            picker->resume();
-    });
+    const ResizingPopover::Aside aside(view());
+    const auto back = qScopeGuard([&aside] { aside.resume(); });
     if (!CatalogueAlerts::confirmWithOK(PriceListText::text, "deleteSelectionTitle",
                                         "deleteSelectionConfirmation"))
         return;

@@ -443,15 +443,12 @@ class PopoverAside
 {
 public:
     explicit PopoverAside(QWidget *view)
-        : m_popover(ResizingPopover::holding(view))
-    {
-        if (m_popover)
-            m_popover->suspend();
-    }
+        : m_aside(view)
+    { }
     ~PopoverAside()
     {
-        if (m_popover && !m_done)
-            m_popover->resume();
+        if (!m_done)
+            m_aside.resume();
     }
     PopoverAside(const PopoverAside &) = delete;
     PopoverAside &operator=(const PopoverAside &) = delete;
@@ -459,7 +456,7 @@ public:
     void done() { m_done = true; }
 
 private:
-    QPointer<ResizingPopover> m_popover;
+    ResizingPopover::Aside m_aside;
     bool m_done = false;
 };
 

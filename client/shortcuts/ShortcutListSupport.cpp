@@ -111,13 +111,8 @@ namespace {
 // something, the popover steps aside, or the question would open under it.
 int runAlertAside(const KRTableViewController *list, const AlertPresenter::Alert &alert)
 {
-    const QPointer<ResizingPopover> popover = ResizingPopover::holding(list->view());
-    if (popover)
-        popover->suspend();
-    const auto back = qScopeGuard([popover] {
-        if (popover)
-            popover->resume();
-    });
+    const ResizingPopover::Aside aside(list->view());
+    const auto back = qScopeGuard([&aside] { aside.resume(); });
     return AlertPresenter::shared().runModal(alert);
 }
 
@@ -129,13 +124,9 @@ void askForName(KRTableViewController *list, const char *presetKey,
     SimpleNamePanelController *panel = KRWindowController::sharedInstance<SimpleNamePanelController>();
     panel->resetPanel();
     panel->setNameString(text(list, presetKey));
-    const QPointer<ResizingPopover> popover = ResizingPopover::holding(list->view());
-    if (popover)
-        popover->suspend();
-    QWidget *window = popover ? popover->hostWindow() : list->view()->window();
-    panel->runSheetForWindow(window, [panel, popover, block = std::move(block)](int code) {
-        if (popover)
-            popover->resume();
+    const ResizingPopover::Aside aside(list->view());
+    panel->runSheetForWindow(aside.window(), [panel, aside, block = std::move(block)](int code) {
+        aside.resume();
         if (code != 0)
             block(panel->nameString());
     });

@@ -265,15 +265,10 @@ void ShortcutTextView::saveAsShortcut()
     // In a popover (a note's), the popover steps aside and the name is asked
     // on the window beneath: a sheet on the popup itself would close it, and
     // the typed text with it, before the name could be given.
-    const QPointer<ResizingPopover> popover = ResizingPopover::holding(this);
-    if (popover)
-        popover->suspend();
+    const ResizingPopover::Aside aside(this);
     QPointer<ShortcutTextView> self(this);
-    panel->runSheetForWindow(popover ? popover->hostWindow() : window(), [self, panel, popover](int code) {
-        const auto back = qScopeGuard([popover] {
-            if (popover)
-                popover->resume();
-        });
+    panel->runSheetForWindow(aside.window(), [self, panel, aside](int code) {
+        const auto back = qScopeGuard([aside] { aside.resume(); });
         if (!self || code == 0)
             return;
         // The selection as it stands, with its line breaks as typed (the

@@ -177,6 +177,23 @@ ResizingPopover *ResizingPopover::holding(const QWidget *widget)
     return widget ? qobject_cast<ResizingPopover *>(widget->window()) : nullptr;
 }
 
+ResizingPopover::Aside::Aside(const QWidget *widget)
+    : m_popover(holding(widget))
+{
+    if (m_popover) {
+        m_window = m_popover->hostWindow();
+        m_popover->suspend();
+    } else if (widget) {
+        m_window = widget->window();
+    }
+}
+
+void ResizingPopover::Aside::resume() const
+{
+    if (m_popover)
+        m_popover->resume();
+}
+
 QRectF ResizingPopover::contentFrameOnScreen() const
 {
     if (m_content.isNull())

@@ -53,6 +53,23 @@ public:
     // The popover that shows widget, if one does.
     static ResizingPopover *holding(const QWidget *widget);
 
+    // Steps the popover that shows a widget (if one does) aside while
+    // something the widget asks runs: window() is where its sheet goes (the
+    // popover's host, else the widget's own window), and resume() brings the
+    // popover back. A copy may be kept in a sheet's completion.
+    class Aside
+    {
+    public:
+        explicit Aside(const QWidget *widget);
+        bool isInPopover() const { return !m_popover.isNull(); }
+        QWidget *window() const { return m_window; }
+        void resume() const;
+
+    private:
+        QPointer<ResizingPopover> m_popover;
+        QPointer<QWidget> m_window;
+    };
+
     bool isResizing() const { return m_isResizing; }
     QRectF startingDragRect() const { return m_startingDragRect; }
     Edge resizeEdge() const { return m_resizeEdge; }

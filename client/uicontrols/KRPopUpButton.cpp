@@ -461,15 +461,9 @@ void KRPopUpButton::addItemPicked(RowPickerPanels::Kind kind, QObject *sender)
     // A menu inside a popover: the popover keeps the mouse and the keyboard
     // and stays above the sheet, so it steps aside while the panel runs on
     // the window beneath it.
-    const QPointer<ResizingPopover> popover(ResizingPopover::holding(this));
-    QWidget *sheetWindow = window();
-    if (popover) {
-        sheetWindow = popover->hostWindow();
-        popover->suspend();
-    }
-    panel->runSheetForWindow(sheetWindow, [button, heldPanel, kind, popover](int returnCode) {
-        if (popover)
-            popover->resume();
+    const ResizingPopover::Aside aside(this);
+    panel->runSheetForWindow(aside.window(), [button, heldPanel, kind, aside](int returnCode) {
+        aside.resume();
         if (button && heldPanel)
             button->addItemPanelClosed(kind, heldPanel, returnCode);
     });
