@@ -428,7 +428,16 @@ TEST_F(HistoryOperations, aReplacedPageIsTheNewOriginalOfTheSameEventAndItsMedia
     withoutNote.noteMetablobID.reset();
     CorvanPatientEvent noteGone = *event;
     noteGone.noteMetablobID = 987654;
-    const QString metablobsBefore = digest({"metablob", "blob"});
+    // The replacement remakes the item's thumbnails after its handler has
+    // run: the snapshot waits until they are stored.
+    QString metablobsBefore;
+    CORVAN_TRY_VERIFY([&] {
+        const QString now = digest({"metablob", "blob"});
+        const bool settled = now == metablobsBefore;
+        metablobsBefore = now;
+        QTest::qWait(300);
+        return settled;
+    }());
     for (const auto &[page, target] : {std::pair {std::optional<MediaPDFPage>(), *event},
                                        std::pair {pageOf(drop + "/second.pdf"), withoutNote},
                                        std::pair {pageOf(drop + "/second.pdf"), noteGone}}) {
