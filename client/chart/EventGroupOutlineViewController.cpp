@@ -89,19 +89,10 @@ QMenu *EventGroupOutlineViewController::addMenu() const
 
 void EventGroupOutlineViewController::updateAddMenu()
 {
-    if (!sharedLocalizedStrings() || !m_addMenu)
-        return;
-    m_addMenu->clear();
-    m_addMenu->addAction(text("systemGroups"), this, [this] { addSystemGrouping(); });
-    // A local grouping belongs to a chart: none without one.
-    QAction *local = m_addMenu->addAction(text("localGroups"), this, [this] { addLocalGrouping(); });
-    local->setEnabled(m_currentPerson && m_currentPerson->rowID);
-    m_addMenu->addSeparator();
-    // The chosen grouping's names in each language.
     const std::optional<CorvanEventGrouping> grouping = selectedCorvanEventGrouping();
-    QAction *names = m_addMenu->addAction(text("localizedEventGroupingNamePanelTitle"), this,
-                                          [this] { showLocalizationPanel(); });
-    names->setEnabled(grouping && grouping->rowID);
+    fillAddGroupingMenu(
+        m_addMenu, "localizedEventGroupingNamePanelTitle", grouping && grouping->rowID,
+        [this] { addSystemGrouping(); }, [this] { addLocalGrouping(); }, [this] { showLocalizationPanel(); });
 }
 
 void EventGroupOutlineViewController::sortButtonDidChange()

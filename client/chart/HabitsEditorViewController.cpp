@@ -102,7 +102,6 @@ void HabitsEditorViewController::setSelectedValue(Habit habit, int code)
     for (QAbstractButton *button : group->buttons())
         button->setChecked(false);
     group->setExclusive(true);
-    m_selected[habit] = code;
 }
 
 std::optional<qint32> HabitsEditorViewController::value(Habit habit) const

@@ -16,11 +16,13 @@
 #include "uilists/SeparatorCell.h"
 #include "uistrings/DateAdditions.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScopedValueRollback>
@@ -323,6 +325,23 @@ QString GroupingOutlineViewController::text(const char *key) const
 {
     LocalizedStrings *catalogue = sharedLocalizedStrings();
     return catalogue ? catalogue->textForKey(QLatin1String(key)) : QString();
+}
+
+void GroupingOutlineViewController::fillAddGroupingMenu(QMenu *menu, const char *namesTitleKey,
+                                                        bool groupingChosen,
+                                                        const std::function<void()> &addSystem,
+                                                        const std::function<void()> &addLocal,
+                                                        const std::function<void()> &showNames)
+{
+    if (!menu || !sharedLocalizedStrings())
+        return;
+    menu->clear();
+    menu->addAction(text("systemGroups"), this, addSystem);
+    QAction *local = menu->addAction(text("localGroups"), this, addLocal);
+    local->setEnabled(m_currentPerson && m_currentPerson->rowID);
+    menu->addSeparator();
+    QAction *names = menu->addAction(text(namesTitleKey), this, showNames);
+    names->setEnabled(groupingChosen);
 }
 
 void GroupingOutlineViewController::loadSortButton()

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStyle>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@ class CorvanQueries;
 class KROutlineView;
 class KRSortTypeAndOrderPopUpButton;
 class QHBoxLayout;
+class QMenu;
 class QMimeData;
 class QItemSelection;
 class QStandardItem;
@@ -209,6 +211,12 @@ protected:
     QWidget *alertWindow() const;
     LocalizedStrings *strings() const { return sharedLocalizedStrings(); }
     QString text(const char *key) const;
+    // The "+" menu of a grouping list: a system grouping, a local one (only
+    // with a chart, to which it belongs), and the chosen grouping's names in
+    // each language (only with a stored grouping chosen).
+    void fillAddGroupingMenu(QMenu *menu, const char *namesTitleKey, bool groupingChosen,
+                             const std::function<void()> &addSystem, const std::function<void()> &addLocal,
+                             const std::function<void()> &showNames);
 
     std::optional<CorvanPerson> m_currentPerson;
     std::shared_ptr<QDQuery> m_viewQuery;

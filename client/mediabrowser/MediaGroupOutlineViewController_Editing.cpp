@@ -53,16 +53,9 @@ void MediaGroupOutlineViewController::loadSortButton()
 
 void MediaGroupOutlineViewController::updateActionMenu()
 {
-    if (!m_actionMenu || !sharedLocalizedStrings())
-        return;
-    m_actionMenu->clear();
-    m_actionMenu->addAction(text("systemGroups"), this, [this] { addSystemGrouping(); });
-    QAction *local = m_actionMenu->addAction(text("localGroups"), this, [this] { addLocalGrouping(); });
-    local->setEnabled(m_currentPerson && m_currentPerson->rowID);
-    m_actionMenu->addSeparator();
-    QAction *names = m_actionMenu->addAction(text("localizedGroupingNamePanelTitle"), this,
-                                             [this] { showLocalizationPanel(); });
-    names->setEnabled(selectedCorvanGrouping().has_value());
+    fillAddGroupingMenu(
+        m_actionMenu, "localizedGroupingNamePanelTitle", selectedCorvanGrouping().has_value(),
+        [this] { addSystemGrouping(); }, [this] { addLocalGrouping(); }, [this] { showLocalizationPanel(); });
 }
 
 // --- Groupings ----------------------------------------------------------------------------------
