@@ -103,10 +103,22 @@ QString rowText(const std::optional<qint32> &rowID)
     return rowID ? QString::number(*rowID) : QStringLiteral("(none)");
 }
 
+// What the writing of one set learns besides its text: whether a value that
+// is there was refused (the claim then fails, whichever loop holds the
+// value, optional or not: leaving the loop out would send the claim without
+// what the office entered, under a success), and the values changed so that
+// they fit, which the user is shown.
+struct SetOutcome
+{
+    bool refused = false;
+    QStringList notices;
+};
+
 // Record values turned into element text. Each value is trimmed (blank is
-// none) and mapped to the basic character set; a value that still holds a
-// delimiter or a control character is refused with a line naming the field,
-// and everything written afterwards with these fields is refused with it.
+// none) and mapped to the basic character set; a value in another script or
+// that still holds a delimiter or a control character is refused with a
+// line naming the field, and everything written afterwards with these fields
+// is refused with it, as is the claim.
 // Which value of which record a field is, put into words only when a value
 // is refused: "last name of person 12".
 struct FieldName
@@ -123,30 +135,26 @@ struct FieldName
     }
 };
 
-// Han characters have no one reading in Latin letters: 山田 is YAMADA on
-// the patient's card, where a transliteration would write SHAN TIAN and
-// no payer would find the patient.
-bool containsHan(const QString &text)
-{
-    const QList<uint> characters = text.toUcs4();
-    return std::any_of(characters.begin(), characters.end(),
-                       [](uint c) { return QChar::script(char32_t(c)) == QChar::Script_Han; });
-}
-
 class Fields
 {
 public:
+    explicit Fields(SetOutcome &outcome)
+        : m_outcome(outcome)
+    { }
+
     X12Value text(const std::optional<QString> &raw, const FieldName &field)
     {
         if (!raw)
             return std::nullopt;
-        // Refused rather than guessed: the user enters the value in Latin
-        // letters as the payer has it.
-        if (containsHan(*raw)) {
+        // Refused rather than guessed: 山田 is YAMADA on the card where a
+        // transliteration writes SHAN TIAN, 이서연 is LEE, not I, and ΕΛΕΝΗ is
+        // ELENI, not ELENE. The user enters the value in Latin letters as the
+        // payer has it.
+        if (HIPAABase::containsOtherScript(*raw)) {
             if (!m_failed)
                 HIPAABase::report(QStringLiteral("The %1 (\"%2\") has no letter a claim file can carry.")
                                       .arg(field.text(), raw->trimmed()));
-            m_failed = true;
+            markFailed();
             return std::nullopt;
         }
         const QString value = HIPAABase::basicCharacterSetString(raw->trimmed());
@@ -157,7 +165,7 @@ public:
                 QStringLiteral("The %1 (\"%2\") contains \"*\", \":\", \"~\" or a control character, "
                                "which a claim file cannot carry.")
                     .arg(field.text(), raw->trimmed()));
-            m_failed = true;
+            markFailed();
         }
         return value;
     }
@@ -171,7 +179,7 @@ public:
         if (!HIPAABase::isStateCode(*raw)) {
             HIPAABase::report(QStringLiteral("The %1 (\"%2\") is not a two-letter state code.")
                                   .arg(field.text(), raw->trimmed()));
-            m_failed = true;
+            markFailed();
         }
         return value;
     }
@@ -201,15 +209,25 @@ public:
                       .arg(field.text())
                 : QStringLiteral("The %1 (\"%2\") has no letter a claim file can carry.")
                       .arg(field.text(), entered));
-        m_failed = true;
+        markFailed();
         return value;
+    }
+
+    // A value that is there but that no segment can carry: refuses
+    // everything written with these fields, and the claim, after the line.
+    X12Value refuse(const QString &line)
+    {
+        HIPAABase::report(line);
+        markFailed();
+        return std::nullopt;
     }
 
     // The two street elements of an address held on one or several lines.
     // Lines that fit one element together are written there, joined by
     // ", "; otherwise the first line fills the first element and the others
     // the second, each cut to the element's length with a line in the
-    // report, so that the claim is still written. A single line is written
+    // report and a notice the user is shown, so that the claim is still
+    // written. A single line is written
     // as it is (the segment refuses one that is too long).
     std::pair<X12Value, X12Value> street(const std::optional<QString> &raw, const FieldName &field)
     {
@@ -228,16 +246,24 @@ public:
         const QString rest = lines.mid(1).join(QStringLiteral(", "));
         const QString first = cut(lines.first()), second = cut(rest);
         if (first.size() < lines.first().size() || second.size() < rest.size()) {
-            HIPAABase::report(
+            const QString line =
                 QStringLiteral("The %1 (\"%2\") is longer than two lines of %3 characters; it "
                                "is written as \"%4\" and \"%5\".")
-                    .arg(field.text(), raw->trimmed(), QString::number(StreetLength), first, second));
+                    .arg(field.text(), raw->trimmed(), QString::number(StreetLength), first, second);
+            HIPAABase::report(line);
+            m_outcome.notices.append(line);
         }
         return {first, second};
     }
     bool failed() const { return m_failed; }
 
 private:
+    void markFailed()
+    {
+        m_failed = true;
+        m_outcome.refused = true;
+    }
+
     // The length of each street element of N3.
     static constexpr qsizetype StreetLength = 55;
 
@@ -252,6 +278,7 @@ private:
         return text.left(length).trimmed();
     }
 
+    SetOutcome &m_outcome;
     bool m_failed = false;
 };
 
@@ -291,8 +318,10 @@ X12Value payerNameSegment(Fields &fields, const X12Value &name, const CorvanInsu
                                 QStringLiteral("PI"), payerID);
 }
 
-// N3 and N4 of an address; each is left out when its first element is
-// missing. Empty text when neither is written.
+// N3 and N4 of an address; N3 is left out without a street, N4 without a
+// city, state or postal code. Empty text when neither is written; none when
+// a value is refused, or when a state or postal code is there without the
+// city N4 cannot go without.
 X12Value addressSegments(Fields &fields, const CorvanAddress *address, const char *owner,
                          const std::optional<qint32> &ownerID, const QString &n3Message,
                          const QString &n4Message)
@@ -303,19 +332,26 @@ X12Value addressSegments(Fields &fields, const CorvanAddress *address, const cha
     // the segment that holds it.
     QString out;
     const auto [street1, street2] = fields.street(address->street, FieldName {"street", owner, ownerID});
+    if (fields.failed())
+        return fail(n3Message);
     if (street1) {
-        const X12Value n3 = fields.failed() ? X12Value() : HIPAABase::formatN3(street1, street2);
+        const X12Value n3 = HIPAABase::formatN3(street1, street2);
         if (!n3)
-            return fail(n3Message);
+            return fields.refuse(n3Message);
         out += *n3;
     }
-    const X12Value city = fields.text(address->city, FieldName {"city", owner, ownerID});
+    const FieldName cityField {"city", owner, ownerID};
+    X12Value city = fields.text(address->city, cityField);
     const X12Value state = fields.state(address->state, FieldName {"state", owner, ownerID});
     const X12Value postalCode = fields.text(address->postalCode, FieldName {"postal code", owner, ownerID});
+    if (state || postalCode)
+        city = fields.required(city, address->city, cityField);
+    if (fields.failed())
+        return fail(n4Message);
     if (city) {
-        const X12Value n4 = fields.failed() ? X12Value() : HIPAABase::formatN4(city, state, postalCode);
+        const X12Value n4 = HIPAABase::formatN4(city, state, postalCode);
         if (!n4)
-            return fail(n4Message);
+            return fields.refuse(n4Message);
         out += *n4;
     }
     return out;
@@ -341,9 +377,9 @@ const Record *firstOfType(const Fetched<QList<Record>> &rows, std::initializer_l
 // The contact segment of a person: a name and the telephone, fax and e-mail
 // pairs that have a number, moved forward over the missing ones. None when
 // there is no pair at all (an empty text), or when a value is refused.
-X12Value contactSegment(const ClaimPerson &person, bool &noPair)
+X12Value contactSegment(const ClaimPerson &person, bool &noPair, SetOutcome &outcome)
 {
-    Fields fields;
+    Fields fields(outcome);
     const std::optional<qint32> rowID = person.person ? person.person->rowID : std::nullopt;
     const CorvanPersonPhone *phone = firstOfType(person.phones, {1, 5});
     const CorvanPersonPhone *fax = firstOfType(person.phones, {7});
@@ -388,8 +424,16 @@ public:
     { }
 
     X12Value set();
+    const QStringList &notices() const { return m_outcome.notices; }
 
 private:
+    // A value that is there but cannot be written: the claim fails after
+    // the line, even where the loop is optional.
+    X12Value refuse(const QString &line)
+    {
+        m_outcome.refused = true;
+        return fail(line);
+    }
     X12Value header();
     X12Value loop1000A();
     X12Value loop1000B();
@@ -474,8 +518,12 @@ private:
             charge.charge.value_or(Decimal()), std::max(charge.daysUnits.value_or(0), 0), std::nullopt);
     }
 
+    // The length of a reference's identification (REF02).
+    static constexpr qsizetype ReferenceLength = 30;
+
     const ClaimRecords &r;
     const ClaimSetParameters &p;
+    SetOutcome m_outcome;
 };
 
 X12Value ClaimSetWriter::set()
@@ -495,12 +543,27 @@ X12Value ClaimSetWriter::set()
     const CorvanInsuranceClaim &c = r.claim ? claim() : noClaim;
 
     QString text;
+    // A loop with a refused value fails the claim even when it wrote
+    // something without that value.
     const auto required = [&](const X12Value &loop, const char *message) {
-        if (!loop) {
+        if (!loop || m_outcome.refused) {
             claimLine(message);
             return false;
         }
         text += *loop;
+        return true;
+    };
+    // An optional loop is left out only when what it describes is not
+    // there (no referrer, no other payer's company); a refused value fails
+    // the claim as in any other loop.
+    // Whether the claim goes on; a loop written goes into `into`.
+    const auto optional = [&](const X12Value &loop, const char *message, QString &into) {
+        if (!loop || m_outcome.refused)
+            claimLine(message);
+        if (m_outcome.refused)
+            return false;
+        if (loop)
+            into += *loop;
         return true;
     };
     if (!required(header(), "HIPAA Transaction Set Header String could not be generated for claim %@")
@@ -526,31 +589,30 @@ X12Value ClaimSetWriter::set()
     }
     if (!required(loop2300(), "HIPAA Loop 2300 String could not be generated for claim %@"))
         return std::nullopt;
-    if (const X12Value referrer = loop2310A())
-        text += *referrer;
-    else
-        claimLine("HIPAA Loop 2310A String could not be generated for claim %@");
-    if (const X12Value rendering = loop2310B())
-        text += *rendering;
-    else
-        claimLine("HIPAA Loop 2310B String could not be generated for claim %@");
-    if (!required(loop2310D(), "HIPAA Loop 2310D String could not be generated for claim %@"))
+    if (!optional(loop2310A(), "HIPAA Loop 2310A String could not be generated for claim %@", text)
+        || !optional(loop2310B(), "HIPAA Loop 2310B String could not be generated for claim %@", text)
+        || !required(loop2310D(), "HIPAA Loop 2310D String could not be generated for claim %@"))
         return std::nullopt;
     if (c.otherGuarantorID && c.otherGuarantorPolicyID) {
         // The other payer's three loops describe one payer: a file with only
-        // some of them is refused, so they are written together or not at
-        // all, and the claim goes without them.
-        const X12Value other2320 = loop2320();
-        if (!other2320)
-            claimLine("HIPAA Loop 2320 String could not be generated for claim %@");
-        const X12Value other2330A = loop2330A();
-        if (!other2330A)
-            claimLine("HIPAA Loop 2330A String could not be generated for claim %@");
-        const X12Value other2330B = loop2330B();
-        if (!other2330B)
-            claimLine("HIPAA Loop loop2330BForInsurancePolicy String could not be generated for claim %@");
-        if (other2320 && other2330A && other2330B)
-            text += *other2320 + *other2330A + *other2330B;
+        // some of them is refused, so they are written together, or not at
+        // all when a piece of them is not there.
+        using Loop = X12Value (ClaimSetWriter::*)();
+        const std::pair<Loop, const char *> others[] = {
+            {&ClaimSetWriter::loop2320, "HIPAA Loop 2320 String could not be generated for claim %@"},
+            {&ClaimSetWriter::loop2330A, "HIPAA Loop 2330A String could not be generated for claim %@"},
+            {&ClaimSetWriter::loop2330B,
+             "HIPAA Loop loop2330BForInsurancePolicy String could not be generated for claim %@"}};
+        QString other;
+        bool complete = true;
+        for (const auto &[build, message] : others) {
+            const X12Value loop = (this->*build)();
+            complete = complete && loop;
+            if (!optional(loop, message, other))
+                return std::nullopt;
+        }
+        if (complete)
+            text += other;
     }
     if (!required(loop2400(), "HIPAA Loop 2400 String could not be generated for claim %@"))
         return std::nullopt;
@@ -586,7 +648,7 @@ X12Value ClaimSetWriter::loop1000A()
     if (!submitter.person)
         return fail(QStringLiteral("HIPAA Loop 1000A NM1,N2 String could not be generated because the person "
                                    "info could not be found."));
-    Fields fields;
+    Fields fields(m_outcome);
     const std::optional<qint32> rowID = submitter.person->rowID;
     const NameValues name = personName(fields, *submitter.person.value, rowID, "person");
     // The submitter's identifier is what the payer knows the sender by:
@@ -608,7 +670,7 @@ X12Value ClaimSetWriter::loop1000A()
                                    "absent database connection"));
     // The submitter's contact is required: without a number there is none.
     bool noPair = false;
-    const X12Value per = contactSegment(submitter, noPair);
+    const X12Value per = contactSegment(submitter, noPair, m_outcome);
     if (!per)
         return fail(QStringLiteral("HIPAA Loop 1000A PER String could not be generated"));
     return *nm1 + *per;
@@ -620,7 +682,7 @@ X12Value ClaimSetWriter::loop1000B()
         return fail(
             QStringLiteral("HIPAA Loop 1000B NM1,N2 String could not be generated because the company "
                            "info could not be found"));
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value name = organisationName(fields, *r.receiver.value, r.receiver->rowID, "insurance company");
     const X12Value identifier = fields.required(
         fields.text(p.receiverIdentifier, FieldName {"receiver identifier", nullptr, std::nullopt}),
@@ -643,7 +705,7 @@ X12Value ClaimSetWriter::loop2000A()
     if (!r.doctorStaff)
         return fail(QStringLiteral("HIPAA Loop 2000A HL String could not be generated because the staff info "
                                    "could not be found."));
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value taxonomy = fields.text(r.doctorStaff->specialtyCode,
                                           FieldName {"taxonomy code", "staff member", r.doctorStaff->rowID});
     QString out = *hl;
@@ -673,7 +735,7 @@ X12Value ClaimSetWriter::perPayerReference(const QString &loopName)
     }
     if (!r.payerStaff)
         return none();
-    Fields fields;
+    Fields fields(m_outcome);
     // A reference without its qualifier (a type outside the table) would be
     // refused, so it goes with the rows that have none.
     const X12Value qualifier = HIPAA::referenceQualifierForTypeValue(r.payerStaff->referenceIdentifierType);
@@ -682,7 +744,11 @@ X12Value ClaimSetWriter::perPayerReference(const QString &loopName)
                     FieldName {"reference identifier", "payer identifier row", r.payerStaff->rowID});
     if (!qualifier || !identifier || fields.failed())
         return none();
+    // An identifier too long for the segment is there all the same: the
+    // payer would miss it, so the claim is refused.
     const X12Value ref = HIPAABase::formatREF(qualifier, identifier);
+    if (!ref)
+        m_outcome.refused = true;
     return ref ? ref : none();
 }
 
@@ -700,7 +766,7 @@ X12Value ClaimSetWriter::loop2010AA()
         return fail(QStringLiteral("HIPAA Loop 2010AA String could not be generated because the person info "
                                    "could not be found."));
     const CorvanPerson &doctor = *r.doctor.person.value;
-    Fields fields;
+    Fields fields(m_outcome);
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
     const ProviderIdentifiers ids = providerIdentifiers(fields);
     // The billing provider must be identified: by his NPI, or else by the
@@ -732,18 +798,17 @@ X12Value ClaimSetWriter::loop2010AA()
         if (number) {
             const X12Value ref =
                 HIPAABase::formatREF(isEIN ? QStringLiteral("EI") : QStringLiteral("SY"), number);
-            if (ref)
-                out += *ref;
-            else
-                HIPAABase::report(
+            if (!ref)
+                return refuse(
                     isEIN ? QStringLiteral("HIPAA Loop 2010AA EIN REF String could not be generated")
                           : QStringLiteral("HIPAA Loop 2010AA SSN REF String could not be generated"));
+            out += *ref;
         }
     }
     if (const X12Value ref = perPayerReference(QStringLiteral("2010AA")))
         out += *ref;
     bool noPair = false;
-    const X12Value per = contactSegment(r.doctor, noPair);
+    const X12Value per = contactSegment(r.doctor, noPair, m_outcome);
     if (per)
         out += *per;
     else if (!noPair)
@@ -793,12 +858,23 @@ X12Value ClaimSetWriter::loop2010BA()
             return fail(QStringLiteral("HIPAA Loop 2010BA DMG String could not be generated"));
         out += *dmg;
     }
-    Fields ssnField;
-    const X12Value ssn = ssnField.text(subscriber.socialInsuranceNumber,
-                                       FieldName {"social security number", "person", subscriber.rowID});
-    if (ssn && !ssnField.failed()) {
-        if (const X12Value ref = HIPAABase::formatREF(QStringLiteral("SY"), ssn))
-            out += *ref;
+    // A number the segment cannot carry is refused, never left out
+    // unseen; the report shows it masked.
+    Fields fields(m_outcome);
+    const X12Value ssn = fields.text(subscriber.socialInsuranceNumber,
+                                     FieldName {"social security number", "person", subscriber.rowID});
+    if (fields.failed())
+        return fail(QStringLiteral("HIPAA Loop 2010BA REF SY String could not be generated"));
+    if (ssn) {
+        if (ssn->size() > ReferenceLength)
+            return refuse(QStringLiteral("The social security number of person %1 (%2) is longer than the %3 "
+                                         "characters a claim file carries.")
+                              .arg(rowText(subscriber.rowID), HIPAABase::maskedNumber(*ssn),
+                                   QString::number(ReferenceLength)));
+        const X12Value ref = HIPAABase::formatREF(QStringLiteral("SY"), ssn);
+        if (!ref)
+            return refuse(QStringLiteral("HIPAA Loop 2010BA REF SY String could not be generated"));
+        out += *ref;
     }
     return out;
 }
@@ -807,20 +883,24 @@ X12Value ClaimSetWriter::subscriberName(const CorvanPerson &subscriber,
                                         const Fetched<CorvanInsurancePolicy> &policy,
                                         const CorvanPersonAddress *address, const char *loop)
 {
-    Fields fields;
+    Fields fields(m_outcome);
     const NameValues name = personName(fields, subscriber, subscriber.rowID, "person");
     const X12Value member =
         policy ? fields.text(policy->guarantorNumber,
                              FieldName {"subscriber number", "insurance policy", policy->rowID})
                : std::nullopt;
-    // The subscriber is known to the payer by the member number.
-    const X12Value nm1 = fields.failed() || !member
-                             ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("IL"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle, QStringLiteral("MI"), member);
+    // The subscriber is known to the payer by the member number, which the
+    // segment cannot go without (NM108 and NM109 are required): without
+    // it the loop is not written.
     const QString loopName = QLatin1String(loop);
+    const QString nm1Message =
+        QStringLiteral("HIPAA Loop %1 NM1, N2 String could not be generated").arg(loopName);
+    if (fields.failed() || !member)
+        return fail(nm1Message);
+    const X12Value nm1 = HIPAABase::formatNM1(QStringLiteral("IL"), QStringLiteral("1"), name.last,
+                                              name.first, name.middle, QStringLiteral("MI"), member);
     if (!nm1)
-        return fail(QStringLiteral("HIPAA Loop %1 NM1, N2 String could not be generated").arg(loopName));
+        return refuse(nm1Message);
     const X12Value segments =
         addressSegments(fields, address, "person", subscriber.rowID,
                         QStringLiteral("HIPAA Loop %1 N3 String could not be generated").arg(loopName),
@@ -835,7 +915,7 @@ X12Value ClaimSetWriter::subscriberSegment(const QString &responsibility, const 
                                            std::optional<qint32> policyID, const X12Value &insuranceType,
                                            std::optional<qint32> policyType)
 {
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value number =
         policy ? fields.text(policy->policyNumber, FieldName {"policy number", "insurance policy", policyID})
                : std::nullopt;
@@ -866,7 +946,7 @@ X12Value ClaimSetWriter::loop2010BB()
     if (!r.payer)
         return fail(QStringLiteral("HIPAA Loop 2010BB String could not be generated because the company info "
                                    "could not be found."));
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value name = organisationName(fields, *r.payer.value, r.payer->rowID, "insurance company");
     const X12Value nm1 = payerNameSegment(fields, name, *r.payer.value);
     if (!nm1)
@@ -906,7 +986,7 @@ X12Value ClaimSetWriter::loop2010CA()
         return fail(QStringLiteral("HIPAA Loop 2010CAForPatient String could not be generated because of an "
                                    "absent database connection"));
     const CorvanPerson &patient = *r.patient.person.value;
-    Fields fields;
+    Fields fields(m_outcome);
     const NameValues name = personName(fields, patient, patient.rowID, "person");
     const X12Value member =
         fields.text(claim().guarantorPatientTracker, FieldName {"patient member number", "claim", r.claimID});
@@ -952,7 +1032,7 @@ X12Value ClaimSetWriter::loop2300()
         if (const std::optional<Decimal> line = lineCharge(charge))
             total = total.value_or(Decimal()) + *line;
     }
-    Fields fields;
+    Fields fields(m_outcome);
     // The claim's place of service is its first line's; CLM05 cannot go
     // without it.
     const FieldName placeField {"place of service", "claim charge",
@@ -1034,7 +1114,7 @@ X12Value ClaimSetWriter::loop2300()
         {"F8", fields.text(claim().medicaidOriginalReferenceCode,
                            FieldName {"original reference number", "claim", r.claimID})}};
     for (const auto &[qualifier, value] : references) {
-        if (!value)
+        if (!value && !fields.failed())
             continue;
         const X12Value ref =
             fields.failed() ? X12Value() : HIPAABase::formatREF(QString::fromLatin1(qualifier), value);
@@ -1059,7 +1139,7 @@ X12Value ClaimSetWriter::loop2310A()
         return fail(QStringLiteral("HIPAA Loop 2310AForReferrer String could not be generated because the "
                                    "referrer could not be found"));
     const CorvanReferrer &referrer = *r.referrer.value;
-    Fields fields;
+    Fields fields(m_outcome);
     const NameValues name = personName(fields, referrer, referrer.rowID, "referrer");
     const X12Value npi = fields.text(referrer.npi, FieldName {"NPI", "referrer", referrer.rowID});
     const X12Value nm1 =
@@ -1068,7 +1148,7 @@ X12Value ClaimSetWriter::loop2310A()
             : HIPAABase::formatNM1(QStringLiteral("DN"), QStringLiteral("1"), name.last, name.first,
                                    name.middle, npi ? X12Value(QStringLiteral("XX")) : std::nullopt, npi);
     if (!nm1)
-        return fail(QStringLiteral("HIPAA Loop 2310A NM1 String could not be generated"));
+        return refuse(QStringLiteral("HIPAA Loop 2310A NM1 String could not be generated"));
     const X12Value taxonomy =
         fields.text(referrer.specialtyCode, FieldName {"taxonomy code", "referrer", referrer.rowID});
     if (!taxonomy)
@@ -1077,14 +1157,14 @@ X12Value ClaimSetWriter::loop2310A()
                              ? X12Value()
                              : HIPAABase::formatPRV(QStringLiteral("RF"), QStringLiteral("ZZ"), taxonomy);
     if (!prv)
-        return fail(QStringLiteral("HIPAA Loop 2310A PRV String could not be generated"));
+        return refuse(QStringLiteral("HIPAA Loop 2310A PRV String could not be generated"));
     return *nm1 + *prv;
 }
 
 X12Value ClaimSetWriter::loop2310B()
 {
     if (r.policy.failed)
-        return fail(
+        return refuse(
             QStringLiteral("HIPAA Loop loop2310BForRenderingDoctor String could not be generated because "
                            "of an absent database connection"));
     if (!r.doctor.person)
@@ -1096,15 +1176,29 @@ X12Value ClaimSetWriter::loop2310B()
             QStringLiteral("HIPAA Loop loop2310BForRenderingDoctor String could not be generated because "
                            "the staff info could not be found."));
     const CorvanPerson &doctor = *r.doctor.person.value;
-    Fields fields;
+    Fields fields(m_outcome);
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
     const ProviderIdentifiers ids = providerIdentifiers(fields);
+    // The rendering provider is named by the tax number of the claim's tax
+    // type; the NPI only when that gives none, as the segment cannot go
+    // without an identifier (NM108 and NM109 are required in this loop).
+    X12Value qualifier, identifier;
+    if (ids.taxType == 2 && ids.ein) {
+        qualifier = QStringLiteral("24");
+        identifier = ids.ein;
+    } else if (ids.taxType == 1 && ids.ssn) {
+        qualifier = QStringLiteral("34");
+        identifier = ids.ssn;
+    } else if (ids.npi) {
+        qualifier = QStringLiteral("XX");
+        identifier = ids.npi;
+    }
     const X12Value nm1 = fields.failed()
                              ? X12Value()
                              : HIPAABase::formatNM1(QStringLiteral("82"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle, ids.qualifier, ids.identifier);
+                                                    name.first, name.middle, qualifier, identifier);
     if (!nm1)
-        return fail(QStringLiteral("HIPAA Loop 2310B NM1, N2 String could not be generated"));
+        return refuse(QStringLiteral("HIPAA Loop 2310B NM1, N2 String could not be generated"));
     QString out = *nm1;
     const X12Value taxonomy = fields.text(r.doctorStaff->specialtyCode,
                                           FieldName {"taxonomy code", "staff member", r.doctorStaff->rowID});
@@ -1113,7 +1207,7 @@ X12Value ClaimSetWriter::loop2310B()
                                  ? X12Value()
                                  : HIPAABase::formatPRV(QStringLiteral("PE"), QStringLiteral("ZZ"), taxonomy);
         if (!prv)
-            return fail(QStringLiteral("HIPAA Loop 2310B PRV String could not be generated"));
+            return refuse(QStringLiteral("HIPAA Loop 2310B PRV String could not be generated"));
         out += *prv;
     }
     if (const X12Value ref = perPayerReference(QStringLiteral("2310B")))
@@ -1135,7 +1229,7 @@ X12Value ClaimSetWriter::loop2310D()
             QStringLiteral("HIPAA Loop loop2310DForFacility String could not be generated because of an "
                            "absent database connection"));
     const CorvanLocation &facility = *r.facility.value;
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value name = organisationName(fields, facility, facility.rowID, "location");
     const X12Value npi = fields.text(facility.npi, FieldName {"NPI", "location", facility.rowID});
     const X12Value nm1 =
@@ -1157,7 +1251,7 @@ X12Value ClaimSetWriter::loop2310D()
 X12Value ClaimSetWriter::loop2320()
 {
     if (r.otherPolicy.failed)
-        return fail(
+        return refuse(
             QStringLiteral("HIPAA Loop 2320ForSecondaryGuarantor String could not be generated because of "
                            "an absent database connection"));
     const X12Value sbr = subscriberSegment(
@@ -1165,7 +1259,7 @@ X12Value ClaimSetWriter::loop2320()
         r.otherPolicy, claim().otherGuarantorPolicyID,
         HIPAA::insuranceTypeCode(claim().otherGuarantorPolicyType), claim().otherGuarantorPolicyType);
     if (!sbr)
-        return fail(QStringLiteral("HIPAA Loop 2320A SBR String could not be generated"));
+        return refuse(QStringLiteral("HIPAA Loop 2320A SBR String could not be generated"));
     if (!r.otherSubscriber.person)
         return fail(
             QStringLiteral("HIPAA Loop 2320ForSecondaryGuarantor String could not be generated because "
@@ -1175,14 +1269,14 @@ X12Value ClaimSetWriter::loop2320()
     if (subscriber.dateOfBirth) {
         const X12Value dmg = HIPAA::formatDMG(subscriber.dateOfBirth, subscriber.gender);
         if (!dmg)
-            return fail(QStringLiteral("HIPAA Loop 2320 DMG String could not be generated"));
+            return refuse(QStringLiteral("HIPAA Loop 2320 DMG String could not be generated"));
         out += *dmg;
     }
     // The patient's assignment and release answers, as the claim gives them.
     const Signature sign = signature();
     const X12Value oi = HIPAABase::formatOI(sign.benefitsAssignment, sign.source, sign.releaseOfInformation);
     if (!oi)
-        return fail(QStringLiteral("HIPAA Loop 2320 OI String could not be generated"));
+        return refuse(QStringLiteral("HIPAA Loop 2320 OI String could not be generated"));
     return out + *oi;
 }
 
@@ -1193,7 +1287,7 @@ X12Value ClaimSetWriter::loop2330A()
             QStringLiteral("HIPAA Loop 2330A String could not be generated because the person info could "
                            "not be found."));
     if (r.otherPolicy.failed || r.otherSubscriber.addresses.failed)
-        return fail(
+        return refuse(
             QStringLiteral("HIPAA Loop 2330A String could not be generated because of an absent database "
                            "connection"));
     return subscriberName(*r.otherSubscriber.person.value, r.otherPolicy,
@@ -1204,7 +1298,7 @@ X12Value ClaimSetWriter::loop2330B()
 {
     const std::optional<qint32> policyID = claim().otherGuarantorPolicyID;
     if (r.otherPolicy.failed || r.otherPayer.failed)
-        return fail(
+        return refuse(
             QStringLiteral("HIPAA Loop 2330B String could not be generated because of an absent database "
                            "connection"));
     if (!r.otherPolicy || !r.otherPolicy->companyID)
@@ -1216,12 +1310,16 @@ X12Value ClaimSetWriter::loop2330B()
         return fail(
             QStringLiteral("HIPAA Loop 2330B String could not be generated because the insurance company "
                            "info could not be found."));
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value name =
         fields.text(r.otherPayer->nameCompany, FieldName {"name", "insurance company", r.otherPayer->rowID});
     const X12Value nm1 = payerNameSegment(fields, name, *r.otherPayer.value);
+    // Without the payer's identifier the payer is not there to name; with
+    // it, a segment that cannot carry it refuses the claim.
+    const bool identified = r.otherPayer->npi && !r.otherPayer->npi->trimmed().isEmpty();
     if (!nm1)
-        return fail(QStringLiteral("HIPAA Loop 2330B NM1, N2 String could not be generated"));
+        return identified ? refuse(QStringLiteral("HIPAA Loop 2330B NM1, N2 String could not be generated"))
+                          : fail(QStringLiteral("HIPAA Loop 2330B NM1, N2 String could not be generated"));
     return nm1;
 }
 
@@ -1270,7 +1368,7 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     const X12Value lx = HIPAA::formatLX(index);
     if (!lx)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge LX String could not be generated"));
-    Fields fields;
+    Fields fields(m_outcome);
     const auto chargeField = [&](const char *what) { return FieldName {what, "claim charge", charge.rowID}; };
     HIPAABase::SV1 sv1;
     // A line is the service it names: none is no line a payer can read.
@@ -1284,6 +1382,18 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     sv1.unitQualifier = QStringLiteral("UN");
     sv1.units = QString::number(std::max(charge.daysUnits.value_or(0), 0));
     sv1.facilityCode = fields.text(charge.servicePlace, chargeField("place of service"));
+    // A code that is there must point into the claim's list: one of blanks
+    // (or of points) has no place in it, and the line is refused rather
+    // than sent without it.
+    const std::optional<QString> codes[] = {charge.diagnosisCode1, charge.diagnosisCode2,
+                                            charge.diagnosisCode3, charge.diagnosisCode4};
+    for (int i = 0; i < 4; ++i) {
+        const X12Value code = fields.text(codes[i], chargeField("diagnosis code"));
+        if (codes[i] && !fields.failed() && (!code || QString(*code).remove(u'.').isEmpty()))
+            fields.refuse(QStringLiteral("The diagnosis code %1 of claim charge %2 (\"%3\") is blank, so the "
+                                         "line cannot point at a diagnosis.")
+                              .arg(QString::number(i + 1), rowText(charge.rowID), *codes[i]));
+    }
     const QList<QString> lineDiagnoses = HIPAAGenerator::diagnosisArrayForCharges({charge});
     for (int i = 0; i < lineDiagnoses.size() && i < 4; ++i)
         sv1.diagnosisPointers[i] = QString::number(diagnoses.indexOf(lineDiagnoses[i]) + 1);
@@ -1293,7 +1403,12 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     if (!sv1Segment)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge SV1 String could not be generated"));
     // A service over several days is sent as its period: the start alone
-    // would tell the payer of a one-day service.
+    // would tell the payer of a one-day service. One that ends before it
+    // starts is no period, and the office must mend the dates.
+    if (charge.serviceStart && charge.serviceEnd && *charge.serviceEnd < *charge.serviceStart)
+        HIPAABase::report(QStringLiteral("The service of claim charge %1 ends on %2, before it starts on %3.")
+                              .arg(rowText(charge.rowID), charge.serviceEnd->toString(Qt::ISODate),
+                                   charge.serviceStart->toString(Qt::ISODate)));
     const X12Value dtp = HIPAA::formatDTP(QStringLiteral("472"), charge.serviceStart, charge.serviceEnd);
     if (!dtp)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge DPT 472 String could not be generated"));
@@ -1386,9 +1501,13 @@ Fetched<CorvanInsuranceCompanyStaff> HIPAAGenerator::fetchInsuranceCompanyStaff(
 }
 
 X12Value HIPAAGenerator::HIPAAStringForClaim(const ClaimRecords &records,
-                                             const ClaimSetParameters &parameters)
+                                             const ClaimSetParameters &parameters, QStringList *notices)
 {
-    return ClaimSetWriter(records, parameters).set();
+    ClaimSetWriter writer(records, parameters);
+    const X12Value set = writer.set();
+    if (notices)
+        *notices = set ? writer.notices() : QStringList();
+    return set;
 }
 
 QList<QString> HIPAAGenerator::diagnosisArrayForCharges(const QList<CorvanInsuranceClaimCharge> &charges)
