@@ -1,5 +1,7 @@
 #include "insurance/HIPAAGenerator.h"
 
+#include "insurance/ClaimValues.h"
+
 #include "access/CorvanInsuranceClaimChargeResult.h"
 #include "access/CorvanInsuranceClaimResult.h"
 #include "access/CorvanInsuranceCompanyResult.h"
@@ -91,323 +93,7 @@ ClaimPerson fetchPerson(CorvanQueries &queries, const std::optional<qint32> &row
 
 // --- Writing ----------------------------------------------------------------
 
-// None after reporting the line.
-X12Value fail(const QString &line)
-{
-    HIPAABase::report(line);
-    return std::nullopt;
-}
-
-QString rowText(const std::optional<qint32> &rowID)
-{
-    return rowID ? QString::number(*rowID) : QStringLiteral("(none)");
-}
-
-// What the writing of one set learns besides its text: whether a value that
-// is there was refused (the claim then fails, whichever loop holds the
-// value, optional or not: leaving the loop out would send the claim without
-// what the office entered, under a success), and the values changed so that
-// they fit, which the user is shown.
-struct SetOutcome
-{
-    bool refused = false;
-    QStringList notices;
-};
-
-// Record values turned into element text. Each value is trimmed (blank is
-// none) and mapped to the basic character set; a value in another script or
-// that still holds a delimiter or a control character is refused with a
-// line naming the field, and everything written afterwards with these fields
-// is refused with it, as is the claim.
-// Which value of which record a field is, put into words only when a value
-// is refused: "last name of person 12".
-struct FieldName
-{
-    const char *what;
-    const char *owner = nullptr;
-    std::optional<qint32> ownerID;
-
-    QString text() const
-    {
-        if (!owner)
-            return QLatin1String(what);
-        return QStringLiteral("%1 of %2 %3").arg(QLatin1String(what), QLatin1String(owner), rowText(ownerID));
-    }
-};
-
-class Fields
-{
-public:
-    explicit Fields(SetOutcome &outcome)
-        : m_outcome(outcome)
-    { }
-
-    X12Value text(const std::optional<QString> &raw, const FieldName &field)
-    {
-        if (!raw)
-            return std::nullopt;
-        // Refused rather than guessed: 山田 is YAMADA on the card where a
-        // transliteration writes SHAN TIAN, 이서연 is LEE, not I, and ΕΛΕΝΗ is
-        // ELENI, not ELENE. The user enters the value in Latin letters as the
-        // payer has it.
-        if (HIPAABase::containsOtherScript(*raw)) {
-            if (!m_failed)
-                HIPAABase::report(QStringLiteral("The %1 (\"%2\") has no letter a claim file can carry.")
-                                      .arg(field.text(), raw->trimmed()));
-            markFailed();
-            return std::nullopt;
-        }
-        const QString value = HIPAABase::basicCharacterSetString(raw->trimmed());
-        if (value.isEmpty())
-            return std::nullopt;
-        if (HIPAABase::containsDelimiterOrControl(value)) {
-            HIPAABase::report(
-                QStringLiteral("The %1 (\"%2\") contains \"*\", \":\", \"~\" or a control character, "
-                               "which a claim file cannot carry.")
-                    .arg(field.text(), raw->trimmed()));
-            markFailed();
-        }
-        return value;
-    }
-
-    // A state code: two letters.
-    X12Value state(const std::optional<QString> &raw, const FieldName &field)
-    {
-        const X12Value value = text(raw, field);
-        if (!value || m_failed)
-            return value;
-        if (!HIPAABase::isStateCode(*raw)) {
-            HIPAABase::report(QStringLiteral("The %1 (\"%2\") is not a two-letter state code.")
-                                  .arg(field.text(), raw->trimmed()));
-            markFailed();
-        }
-        return value;
-    }
-
-    // A name element: text, but a value without a letter or a digit
-    // (punctuation only, or a script that left nothing) is no name.
-    X12Value name(const std::optional<QString> &raw, const FieldName &field)
-    {
-        const X12Value value = text(raw, field);
-        if (!value
-            || std::none_of(value->begin(), value->end(), [](QChar c) { return c.isLetterOrNumber(); }))
-            return std::nullopt;
-        return value;
-    }
-
-    // A value the segment cannot go without: none refuses everything
-    // written with these fields, with a line naming the field, so that a
-    // claim never reaches the payer with the element empty.
-    X12Value required(const X12Value &value, const std::optional<QString> &raw, const FieldName &field)
-    {
-        if (value || m_failed)
-            return value;
-        const QString entered = raw ? raw->trimmed() : QString();
-        HIPAABase::report(
-            entered.isEmpty()
-                ? QStringLiteral("The %1 is missing, and a claim file cannot be written without it.")
-                      .arg(field.text())
-                : QStringLiteral("The %1 (\"%2\") has no letter a claim file can carry.")
-                      .arg(field.text(), entered));
-        markFailed();
-        return value;
-    }
-
-    // A value that is there but that no segment can carry: refuses
-    // everything written with these fields, and the claim, after the line.
-    X12Value refuse(const QString &line)
-    {
-        HIPAABase::report(line);
-        markFailed();
-        return std::nullopt;
-    }
-
-    // The two street elements of an address held on one or several lines.
-    // Lines that fit one element together are written there, joined by
-    // ", "; otherwise the first line fills the first element and the others
-    // the second, each cut to the element's length with a line in the
-    // report and a notice the user is shown, so that the claim is still
-    // written. A single line is written
-    // as it is (the segment refuses one that is too long).
-    std::pair<X12Value, X12Value> street(const std::optional<QString> &raw, const FieldName &field)
-    {
-        if (!raw)
-            return {};
-        QStringList lines;
-        for (const QString &line : QString(*raw).replace(u'\r', u'\n').split(u'\n')) {
-            if (const X12Value value = text(line, field))
-                lines.append(*value);
-        }
-        if (lines.isEmpty())
-            return {};
-        const QString joined = lines.join(QStringLiteral(", "));
-        if (lines.size() == 1 || joined.size() <= StreetLength)
-            return {joined, std::nullopt};
-        const QString rest = lines.mid(1).join(QStringLiteral(", "));
-        const QString first = cut(lines.first()), second = cut(rest);
-        if (first.size() < lines.first().size() || second.size() < rest.size()) {
-            const QString line =
-                QStringLiteral("The %1 (\"%2\") is longer than two lines of %3 characters; it "
-                               "is written as \"%4\" and \"%5\".")
-                    .arg(field.text(), raw->trimmed(), QString::number(StreetLength), first, second);
-            HIPAABase::report(line);
-            m_outcome.notices.append(line);
-        }
-        return {first, second};
-    }
-    bool failed() const { return m_failed; }
-
-private:
-    void markFailed()
-    {
-        m_failed = true;
-        m_outcome.refused = true;
-    }
-
-    // The length of each street element of N3.
-    static constexpr qsizetype StreetLength = 55;
-
-    // The text cut to the street length, never inside a character.
-    static QString cut(const QString &text)
-    {
-        if (text.size() <= StreetLength)
-            return text;
-        qsizetype length = StreetLength;
-        if (text.at(length - 1).isHighSurrogate())
-            --length;
-        return text.left(length).trimmed();
-    }
-
-    SetOutcome &m_outcome;
-    bool m_failed = false;
-};
-
-struct NameValues
-{
-    X12Value last, first, middle;
-};
-
-NameValues personName(Fields &fields, const CorvanContact &contact, const std::optional<qint32> &rowID,
-                      const char *kind)
-{
-    // A person's NM1 needs the last name; first and middle names may be
-    // absent.
-    const FieldName last {"last name", kind, rowID};
-    return {fields.required(fields.name(contact.nameLast, last), contact.nameLast, last),
-            fields.name(contact.nameFirst, FieldName {"first name", kind, rowID}),
-            fields.name(contact.nameMiddle, FieldName {"middle name", kind, rowID})};
-}
-
-X12Value organisationName(Fields &fields, const CorvanContact &contact, const std::optional<qint32> &rowID,
-                          const char *kind)
-{
-    const QString raw = KRDataToString::companyNameOrFullNameStringForCorvanContact(contact);
-    const FieldName field {"name", kind, rowID};
-    return fields.required(fields.name(raw, field), raw, field);
-}
-
-// The payer's NM1 (an organisation named by its payer identifier); none
-// when a field before it or the identifier is missing.
-X12Value payerNameSegment(Fields &fields, const X12Value &name, const CorvanInsuranceCompany &payer)
-{
-    const X12Value payerID =
-        fields.text(payer.npi, FieldName {"payer identifier", "insurance company", payer.rowID});
-    if (fields.failed() || !payerID)
-        return X12Value();
-    return HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name, std::nullopt, std::nullopt,
-                                QStringLiteral("PI"), payerID);
-}
-
-// N3 and N4 of an address; N3 is left out without a street, N4 without a
-// city, state or postal code. Empty text when neither is written; none when
-// a value is refused, or when a state or postal code is there without the
-// city N4 cannot go without.
-X12Value addressSegments(Fields &fields, const CorvanAddress *address, const char *owner,
-                         const std::optional<qint32> &ownerID, const QString &n3Message,
-                         const QString &n4Message)
-{
-    if (!address)
-        return QString();
-    // Each segment is checked on its own values, so that a refusal names
-    // the segment that holds it.
-    QString out;
-    const auto [street1, street2] = fields.street(address->street, FieldName {"street", owner, ownerID});
-    if (fields.failed())
-        return fail(n3Message);
-    if (street1) {
-        const X12Value n3 = HIPAABase::formatN3(street1, street2);
-        if (!n3)
-            return fields.refuse(n3Message);
-        out += *n3;
-    }
-    const FieldName cityField {"city", owner, ownerID};
-    X12Value city = fields.text(address->city, cityField);
-    const X12Value state = fields.state(address->state, FieldName {"state", owner, ownerID});
-    const X12Value postalCode = fields.text(address->postalCode, FieldName {"postal code", owner, ownerID});
-    if (state || postalCode)
-        city = fields.required(city, address->city, cityField);
-    if (fields.failed())
-        return fail(n4Message);
-    if (city) {
-        const X12Value n4 = HIPAABase::formatN4(city, state, postalCode);
-        if (!n4)
-            return fields.refuse(n4Message);
-        out += *n4;
-    }
-    return out;
-}
-
-template<class Record> const Record *firstOf(const Fetched<QList<Record>> &rows)
-{
-    return rows && !rows.value->isEmpty() ? &rows.value->first() : nullptr;
-}
-
-template<class Record>
-const Record *firstOfType(const Fetched<QList<Record>> &rows, std::initializer_list<int> types)
-{
-    if (!rows)
-        return nullptr;
-    for (const Record &row : *rows.value) {
-        if (row.type && std::find(types.begin(), types.end(), *row.type) != types.end())
-            return &row;
-    }
-    return nullptr;
-}
-
-// The contact segment of a person: a name and the telephone, fax and e-mail
-// pairs that have a number, moved forward over the missing ones. None when
-// there is no pair at all (an empty text), or when a value is refused.
-X12Value contactSegment(const ClaimPerson &person, bool &noPair, SetOutcome &outcome)
-{
-    Fields fields(outcome);
-    const std::optional<qint32> rowID = person.person ? person.person->rowID : std::nullopt;
-    const CorvanPersonPhone *phone = firstOfType(person.phones, {1, 5});
-    const CorvanPersonPhone *fax = firstOfType(person.phones, {7});
-    const CorvanPersonEmail *email = firstOfType(person.emails, {1});
-    QList<std::pair<QString, X12Value>> pairs;
-    const auto add = [&](const char *qualifier, const X12Value &value) {
-        if (value)
-            pairs.append({QString::fromLatin1(qualifier), value});
-    };
-    add("TE", fields.text(phone ? phone->number : std::nullopt, FieldName {"telephone", "person", rowID}));
-    add("FX", fields.text(fax ? fax->number : std::nullopt, FieldName {"fax", "person", rowID}));
-    add("EM",
-        fields.text(email ? email->email : std::nullopt, FieldName {"e-mail address", "person", rowID}));
-    const X12Value name =
-        person.person ? fields.text(KRDataToString::fullNameStringForCorvanContact(*person.person.value),
-                                    FieldName {"name", "person", rowID})
-                      : std::nullopt;
-    noPair = pairs.isEmpty();
-    if (noPair || fields.failed() || !name)
-        return std::nullopt;
-    while (pairs.size() < 3)
-        pairs.append({QString(), std::nullopt});
-    const auto qualifier = [](const std::pair<QString, X12Value> &pair) {
-        return pair.second ? X12Value(pair.first) : std::nullopt;
-    };
-    return HIPAABase::formatPER(QStringLiteral("IC"), name, qualifier(pairs[0]), pairs[0].second,
-                                qualifier(pairs[1]), pairs[1].second, qualifier(pairs[2]), pairs[2].second);
-}
+using namespace ClaimValues;
 
 bool isYes(const std::optional<qint32> &answer)
 {
@@ -501,6 +187,9 @@ private:
         return claim().patientID && claim().guarantorID && *claim().patientID == *claim().guarantorID;
     }
     // The patient's release and assignment answers: CLM08, CLM09, CLM10.
+    // Without a signature on file CLM09 is "N" rather than empty: the
+    // release code is a required element, and a payer's validator refuses
+    // the claim without it.
     struct Signature
     {
         QString benefitsAssignment, releaseOfInformation;
@@ -668,7 +357,9 @@ X12Value ClaimSetWriter::loop1000A()
     if (submitter.phones.failed || submitter.emails.failed)
         return fail(QStringLiteral("HIPAA Loop 1000A NM1,N2 String could not be generated because of an "
                                    "absent database connection"));
-    // The submitter's contact is required: without a number there is none.
+    // The submitter's contact is required, with a number (PER03 and PER04
+    // are required elements): a PER of the function code alone is refused
+    // by a payer's validator, so the loop fails without a number.
     bool noPair = false;
     const X12Value per = contactSegment(submitter, noPair, m_outcome);
     if (!per)
@@ -968,7 +659,8 @@ X12Value ClaimSetWriter::loop2000C()
         HIPAA::formatHL(p.sequenceNumber + 2, p.sequenceNumber + 1, QStringLiteral("23"), false);
     if (!hl)
         return fail(QStringLiteral("HIPAA Loop 2000C HL String could not be generated"));
-    // The relation is what this level is for.
+    // The relation is what this level is for: PAT01 is required, and a PAT
+    // without it (an empty segment) is refused by a payer's validator.
     const X12Value relation = HIPAA::individualRelationshipCode(claim().relationToGuarantor);
     const X12Value pat = relation ? HIPAABase::formatPAT(relation) : X12Value();
     if (!pat)
