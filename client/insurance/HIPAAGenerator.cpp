@@ -244,8 +244,8 @@ X12Value ClaimSetWriter::set()
     };
     // An optional loop is left out only when what it describes is not
     // there (no referrer, no other payer's company); a refused value fails
-    // the claim as in any other loop.
-    // Whether the claim goes on; a loop written goes into `into`.
+    // the claim as in any other loop. Answers whether the claim goes on; a
+    // loop written goes into `into`.
     const auto optional = [&](const X12Value &loop, const char *message, QString &into) {
         if (!loop || m_outcome.refused)
             claimLine(message);
