@@ -705,3 +705,92 @@ TEST_F(BackupRestore, aKilledRestoreIsPutBackBeforeAnythingServesOrBacksUpWhatIt
     EXPECT_FALSE(serverRunning());
     EXPECT_TRUE(QFileInfo::exists(kept + "/Library-Corvan"));
 }
+
+// The move of the installation aside takes its systemd unit (and its
+// announcement) away; a restore that fails, or is killed, after that puts
+// them back although the server was stopped and stays so. A cluster that
+// cannot be made is reported once, by the step that makes it.
+TEST_F(BackupRestore, aStoppedServerKeepsItsBootUnitThroughAFailedOrKilledRestore)
+{
+    const QString unit = m_root + "/etc/systemd/system/corvan-database.service";
+    const QString announcement = m_root + "/etc/avahi/services/corvan-database.service";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(announcement).path()));
+    UtilityRun result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    const QByteArray unitText = readFile(unit);
+    const QByteArray announcementText = readFile(announcement);
+    ASSERT_FALSE(unitText.isEmpty());
+    ASSERT_FALSE(announcementText.isEmpty());
+    result = run({"backup", "--path", m_package, "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    result = run({"stop"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    ASSERT_FALSE(serverRunning());
+    ASSERT_FALSE(QFileInfo::exists(announcement));
+    const ino_t dataFolder = inodeOf(m_install + "/data");
+
+    // Killed while the new cluster is made: the next run of the utility puts
+    // the installation back, its unit with it, and starts nothing.
+    {
+        QProcess restore;
+        restore.setProcessEnvironment(runEnvironment());
+        restore.setWorkingDirectory(m_folder->path());
+        restore.start(m_utility, {"restore", "--message", "--path", m_package});
+        QByteArray output;
+        for (int i = 0; i < 180 && !output.contains("Initializing new cluster..."); ++i) {
+            restore.waitForReadyRead(1000);
+            output += restore.readAllStandardOutput();
+        }
+        ASSERT_TRUE(output.contains("Initializing new cluster...")) << output.constData();
+        ::kill(pid_t(restore.processId()), SIGKILL);
+        restore.waitForFinished();
+    }
+    EXPECT_FALSE(QFileInfo::exists(unit));
+    result = run({"stop"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("WARNING: A restore did not finish")) << result.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(m_install + ".restore.plist"));
+    EXPECT_EQ(inodeOf(m_install + "/data"), dataFolder);
+    EXPECT_EQ(readFile(unit), unitText);
+    EXPECT_FALSE(QFileInfo::exists(announcement));
+    EXPECT_FALSE(serverRunning());
+
+    // A snapshot whose installation cannot make a cluster (its initdb
+    // fails), restored over a server that went down without being stopped
+    // (its announcement still in place).
+    const QString initdb = m_install + "/bin/initdb";
+    QFile::remove(initdb);
+    QFile script(initdb);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'initdb: cannot make a cluster here' >&2\nexit 1\n");
+    script.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(initdb).constData(), 0755), 0);
+    result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    result = run({"backup", "--path", m_package, "--overwrite", "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    result = run({"stop"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    QFile announced(announcement);
+    ASSERT_TRUE(announced.open(QIODevice::WriteOnly));
+    announced.write(announcementText);
+    announced.close();
+
+    result = run({"restore", "--message", "--path", m_package});
+    const QList<StatusReport> reports = reportsOf(result.out);
+    const QString text = describe(reports);
+    EXPECT_EQ(result.exitCode, 1) << text.toStdString();
+    EXPECT_EQ(text.count("Could not run initdb"), 1) << text.toStdString();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last().statusMessage, "Restore process failed");
+    EXPECT_FALSE(serverRunning());
+    EXPECT_EQ(inodeOf(m_install + "/data"), dataFolder);
+    EXPECT_EQ(readFile(unit), unitText);
+    EXPECT_EQ(readFile(announcement), announcementText);
+    EXPECT_FALSE(QFileInfo::exists(m_install + ".restore.plist"));
+
+    // The installation put back starts as before.
+    result = run({"start"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(serverRunning());
+}
