@@ -18,6 +18,8 @@
 #include <QMap>
 #include <QUrl>
 
+#include <chrono>
+
 namespace {
 
 struct Connection
@@ -793,4 +795,55 @@ TEST_F(BackupRestore, aStoppedServerKeepsItsBootUnitThroughAFailedOrKilledRestor
     result = run({"start"});
     EXPECT_EQ(result.exitCode, 0) << result.err.constData();
     EXPECT_TRUE(serverRunning());
+}
+
+// Two staff logins in a chain keep the blob table: A holds it and an
+// advisory lock, B waits for A's advisory lock inside one statement and then
+// takes the table. The backup (told to wait one second instead of five
+// minutes) ends what keeps it out while its request is queued, and gets
+// the table every time.
+TEST_F(BackupRestore, aBackupGetsTheBlobTableAgainstAChainOfStaffSessions)
+{
+    UtilityRun result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    fillPractice();
+    if (HasFatalFailure())
+        return;
+    QByteArray message;
+    Connection a {connect(tcpParameters("bk_staff", "require", "'staff secret'"), &message)};
+    ASSERT_NE(a.pg, nullptr) << message.constData();
+    Connection b {connect(tcpParameters("bk_staff", "require", "'staff secret'"), &message)};
+    ASSERT_NE(b.pg, nullptr) << message.constData();
+    for (const char *step :
+         {"SET idle_in_transaction_session_timeout = 0", "BEGIN", "SELECT pg_advisory_lock(424242)::text",
+          "LOCK TABLE blob IN ROW EXCLUSIVE MODE"})
+        sql(a.pg, step);
+    sql(b.pg, "SET idle_in_transaction_session_timeout = 0");
+    sql(b.pg, "BEGIN");
+    ASSERT_EQ(PQsendQuery(b.pg, "DO $$ BEGIN PERFORM pg_advisory_lock(424242); "
+                                "LOCK TABLE blob IN ROW EXCLUSIVE MODE; END $$"),
+              1);
+
+    QProcessEnvironment env = runEnvironment();
+    env.insert("CORVAN_TEST_LOCK_WAIT", "1");
+    const auto start = std::chrono::steady_clock::now();
+    result = utility({"backup", "--path", m_package, "--type", "manual"}, env);
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_TRUE(
+        result.err.contains("Ended 1 database sessions that kept the blob table locked for 1 seconds"))
+        << result.err.constData();
+    EXPECT_FALSE(result.err.contains("Could not lock the blob table")) << result.err.constData();
+    checkSnapshot(1);
+    // Both were ended in turn: B took the table between the backup's two
+    // locks and kept it.
+    Connection owner {connect(socketParameters())};
+    ASSERT_NE(owner.pg, nullptr);
+    EXPECT_EQ(sql(owner.pg, "SELECT count(*) FROM pg_stat_activity WHERE usename = 'bk_staff'"), "0");
+
+    // A wait the switch cannot mean is refused before anything is done.
+    env.insert("CORVAN_TEST_LOCK_WAIT", "0");
+    result = utility({"backup", "--path", m_package, "--overwrite", "--type", "manual"}, env);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("CORVAN_TEST_LOCK_WAIT")) << result.err.constData();
 }
