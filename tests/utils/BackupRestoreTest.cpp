@@ -241,6 +241,24 @@ protected:
 
     void checkSnapshot(int snapshot);
 
+    // A restore of the package's last snapshot, killed as a power cut would
+    // once it has reported the step.
+    void killRestoreAt(const QByteArray &step)
+    {
+        QProcess restore;
+        restore.setProcessEnvironment(runEnvironment());
+        restore.setWorkingDirectory(m_folder->path());
+        restore.start(m_utility, {"restore", "--message", "--path", m_package});
+        QByteArray output;
+        for (int i = 0; i < 180 && !output.contains(step); ++i) {
+            restore.waitForReadyRead(1000);
+            output += restore.readAllStandardOutput();
+        }
+        ::kill(pid_t(restore.processId()), SIGKILL);
+        restore.waitForFinished();
+        ASSERT_TRUE(output.contains(step)) << output.constData();
+    }
+
     // The server's programs of the installation, each noting in *log the
     // account that runs it before it runs.
     void logServerProgramUsers(const QString &log)
@@ -662,18 +680,9 @@ TEST_F(BackupRestore, aKilledRestoreIsPutBackBeforeAnythingServesOrBacksUpWhatIt
     const DatabaseState saved = databaseState();
 
     // Killed while the database comes back, as a power cut would.
-    QProcess restore;
-    restore.setProcessEnvironment(runEnvironment());
-    restore.setWorkingDirectory(m_folder->path());
-    restore.start(m_utility, {"restore", "--message", "--path", m_package});
-    QByteArray output;
-    for (int i = 0; i < 180 && !output.contains("Restoring corvan database..."); ++i) {
-        restore.waitForReadyRead(1000);
-        output += restore.readAllStandardOutput();
-    }
-    ASSERT_TRUE(output.contains("Restoring corvan database...")) << output.constData();
-    ::kill(pid_t(restore.processId()), SIGKILL);
-    restore.waitForFinished();
+    killRestoreAt("Restoring corvan database...");
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(QFileInfo::exists(m_install + ".restore.plist"));
 
     // The next run (the nightly backup, say) puts the previous installation
@@ -733,20 +742,9 @@ TEST_F(BackupRestore, aStoppedServerKeepsItsBootUnitThroughAFailedOrKilledRestor
 
     // Killed while the new cluster is made: the next run of the utility puts
     // the installation back, its unit with it, and starts nothing.
-    {
-        QProcess restore;
-        restore.setProcessEnvironment(runEnvironment());
-        restore.setWorkingDirectory(m_folder->path());
-        restore.start(m_utility, {"restore", "--message", "--path", m_package});
-        QByteArray output;
-        for (int i = 0; i < 180 && !output.contains("Initializing new cluster..."); ++i) {
-            restore.waitForReadyRead(1000);
-            output += restore.readAllStandardOutput();
-        }
-        ASSERT_TRUE(output.contains("Initializing new cluster...")) << output.constData();
-        ::kill(pid_t(restore.processId()), SIGKILL);
-        restore.waitForFinished();
-    }
+    killRestoreAt("Initializing new cluster...");
+    if (HasFatalFailure())
+        return;
     EXPECT_FALSE(QFileInfo::exists(unit));
     result = run({"stop"});
     EXPECT_EQ(result.exitCode, 0) << result.err.constData();

@@ -44,11 +44,52 @@ protected:
         return session;
     }
 
+    void TearDown() override
+    {
+        // A role goes once the server has ended its sessions.
+        for (const QString &role : m_roles) {
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                if (m_session.executeQuerySQL(QStringLiteral("DROP ROLE %1").arg(role)).succeeded())
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        DatabaseTest::TearDown();
+    }
+
+    // A staff login of its own (no administrator), dropped when the test
+    // ends.
+    QString newStaffLogin(const char *stem)
+    {
+        const QString role = QStringLiteral("corvan_test_%1_%2")
+                                 .arg(QLatin1String(stem))
+                                 .arg(QRandomGenerator::global()->generate() & 0xffffff);
+        EXPECT_TRUE(
+            m_session
+                .executeQuerySQL(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'staff secret' IN ROLE "
+                                                "corvan_staff")
+                                     .arg(role))
+                .succeeded());
+        m_roles.append(role);
+        return role;
+    }
+
+    std::unique_ptr<QDSession> staffSession(const QString &role) const
+    {
+        const CorvanTest::TestServer &server = database().server();
+        auto staff = std::make_unique<QDSession>();
+        if (staff->startConnectionToHost(server.hostAndPort(), database().name(), role, "staff secret"))
+            while (staff->continuePollingConnection())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return staff;
+    }
+
     // Whether a blob file could go now: fslo_unlink of a blob that has
     // neither row nor file answers whether it got past the gate.
     QString unlinkElsewhere() { return database().scalar("SELECT fslo_unlink(2000000000)::text"); }
 
     QDSession m_session;
+    QStringList m_roles;
 };
 
 } // namespace
@@ -154,18 +195,7 @@ TEST_F(ServerSessions, blobUnlinkLockKeepsUnlinkersOutAndWaitsForThemOnlySoLong)
 // superuser's session is never ended.
 TEST_F(ServerSessions, blobTableLockEndsStaffSessionsThatKeepItPastTheWait)
 {
-    const QString role =
-        QStringLiteral("corvan_test_holder_%1").arg(QRandomGenerator::global()->generate() & 0xffffff);
-    ASSERT_TRUE(m_session
-                    .executeQuerySQL(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'staff secret' IN ROLE "
-                                                    "corvan_staff")
-                                         .arg(role))
-                    .succeeded());
-    const CorvanTest::TestServer &server = database().server();
-    auto staff = std::make_unique<QDSession>();
-    if (staff->startConnectionToHost(server.hostAndPort(), database().name(), role, "staff secret"))
-        while (staff->continuePollingConnection())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::unique_ptr<QDSession> staff = staffSession(newStaffLogin("holder"));
     ASSERT_TRUE(staff->connected());
     const QString staffPid =
         staff->objectValueFromExecutingSimpleQuerySQL("SELECT pg_backend_pid()").toString();
@@ -191,12 +221,6 @@ TEST_F(ServerSessions, blobTableLockEndsStaffSessionsThatKeepItPastTheWait)
     EXPECT_TRUE(LockBlobTableEndingStaffHolders(backup.get(), helper.get(), 1, &ended));
     EXPECT_EQ(ended, 0);
     EXPECT_TRUE(backup->executeQuerySQL("COMMIT").succeeded());
-    staff.reset();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (m_session.executeQuerySQL(QStringLiteral("DROP ROLE %1").arg(role)).succeeded())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
 }
 
 // Two staff sessions in a chain: A holds the blob table and an advisory
@@ -205,21 +229,7 @@ TEST_F(ServerSessions, blobTableLockEndsStaffSessionsThatKeepItPastTheWait)
 // the backup: the backup gets the table, and B gets it after the backup.
 TEST_F(ServerSessions, blobTableLockWinsAgainstAChainOfStaffSessions)
 {
-    const QString role =
-        QStringLiteral("corvan_test_chain_%1").arg(QRandomGenerator::global()->generate() & 0xffffff);
-    ASSERT_TRUE(m_session
-                    .executeQuerySQL(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'staff secret' IN ROLE "
-                                                    "corvan_staff")
-                                         .arg(role))
-                    .succeeded());
-    const CorvanTest::TestServer &server = database().server();
-    const auto staffSession = [&] {
-        auto staff = std::make_unique<QDSession>();
-        if (staff->startConnectionToHost(server.hostAndPort(), database().name(), role, "staff secret"))
-            while (staff->continuePollingConnection())
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return staff;
-    };
+    const QString role = newStaffLogin("chain");
     const auto pidOf = [](QDSession *session) {
         return session->objectValueFromExecutingSimpleQuerySQL("SELECT pg_backend_pid()").toString();
     };
@@ -233,8 +243,8 @@ TEST_F(ServerSessions, blobTableLockWinsAgainstAChainOfStaffSessions)
     };
     const int key = int(QRandomGenerator::global()->bounded(100000, 999999));
 
-    std::unique_ptr<QDSession> a = staffSession();
-    std::unique_ptr<QDSession> b = staffSession();
+    std::unique_ptr<QDSession> a = staffSession(role);
+    std::unique_ptr<QDSession> b = staffSession(role);
     ASSERT_TRUE(a->connected() && b->connected());
     const QString aPid = pidOf(a.get()), bPid = pidOf(b.get());
     for (const QString &step :
@@ -277,20 +287,11 @@ TEST_F(ServerSessions, blobTableLockWinsAgainstAChainOfStaffSessions)
     EXPECT_TRUE(b->executeQuerySQL("ROLLBACK").succeeded());
 
     // Without a helper session nobody is ended: the wait just runs out.
-    std::unique_ptr<QDSession> holder = staffSession();
+    std::unique_ptr<QDSession> holder = staffSession(role);
     const QString holderPid = pidOf(holder.get());
     ASSERT_TRUE(holder->executeQuerySQL("BEGIN").succeeded());
     ASSERT_TRUE(holder->executeQuerySQL("LOCK TABLE blob IN ROW EXCLUSIVE MODE").succeeded());
     EXPECT_FALSE(LockBlobTableEndingStaffHolders(backup.get(), nullptr, 1, &ended));
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(state(holderPid), "idle in transaction");
-
-    a.reset();
-    b.reset();
-    holder.reset();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (m_session.executeQuerySQL(QStringLiteral("DROP ROLE %1").arg(role)).succeeded())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
 }
