@@ -15,14 +15,12 @@
 #include <QFileInfo>
 #include <QList>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 // Readable failure messages (SchemaTest.cpp).
@@ -203,8 +201,8 @@ TEST_F(PatientDocumentTest, noSequenceOfStatementsLeavesAPatientsDocumentWithout
 // What still works: for every staff member, an item's media item taken out
 // and put back unchanged, a new version of the clerk's own upload put in
 // meanwhile, a document put where there was none; for the holders of the
-// permission that the client asks, the deletion of the item and the media
-// item given up; for an administrator all of it.
+// permission that the client asks (the administrator's for media entries
+// and history), the deletion of the item and its media item given up.
 TEST_F(PatientDocumentTest, theClientsPathsStillWorkForWhoeverTheClientLetsTakeThem)
 {
     staffMember("admin", {1});
@@ -257,6 +255,7 @@ TEST_F(PatientDocumentTest, theClientsPathsStillWorkForWhoeverTheClientLetsTakeT
             ASSERT_TRUE(asHolder);
             const Document given = newDocument(kind), deleted = newDocument(kind);
             EXPECT_EQ(inOneTransaction(asHolder.get(), {Detach}, given), QString()) << table << " " << tag;
+            EXPECT_FALSE(intact(given)) << table << " " << tag;
             EXPECT_EQ(inOneTransaction(asHolder.get(), {DeleteItem}, deleted), QString())
                 << table << " " << tag;
             // The same with a permission of no such list: refused.
@@ -298,12 +297,7 @@ TEST_F(PatientDocumentTest, cannotDestroyAPatientsDocumentAroundTheMediaGuard)
     Connection asClerk = login(clerk), asAdmin = login(admin);
     ASSERT_TRUE(asClerk && asAdmin);
     QDSession clerkSession;
-    ASSERT_TRUE(clerkSession.startConnectionToHost(database().server().hostAndPort(), database().name(),
-                                                   clerk, password(clerk)));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (clerkSession.continuePollingConnection() && std::chrono::steady_clock::now() < deadline)
-        QThread::usleep(500);
-    ASSERT_TRUE(clerkSession.connected());
+    ASSERT_TRUE(connectSession(clerkSession, clerk));
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     int uploads = 0;

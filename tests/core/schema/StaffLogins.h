@@ -13,15 +13,18 @@
 
 #include "access/CorvanQueries.h"
 #include "database/QDQueryManager.h"
+#include "database/QDSession.h"
 
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <memory>
 
 namespace StaffLogins {
@@ -186,6 +189,19 @@ protected:
             return nullptr;
         run(connection.get(), QStringLiteral("SET client_min_messages TO warning"));
         return connection;
+    }
+
+    // The framework's session connected as the login, as the blob transfer
+    // uses it; whether it is in.
+    bool connectSession(QDSession &session, const QString &user) const
+    {
+        if (!session.startConnectionToHost(database().server().hostAndPort(), database().name(), user,
+                                           password(user)))
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (session.continuePollingConnection() && std::chrono::steady_clock::now() < deadline)
+            QThread::usleep(500);
+        return session.connected();
     }
 
     // The framework's data layer connected as the login, as the client

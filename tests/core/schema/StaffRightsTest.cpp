@@ -427,12 +427,7 @@ TEST_F(OrdinaryStaffTest, runsTheBlobFunctionsAClientCallsButNotTheCleanUps)
 {
     const QString clerk = staffMember("clerk", {8});
     QDSession session;
-    ASSERT_TRUE(session.startConnectionToHost(database().server().hostAndPort(), database().name(), clerk,
-                                              password(clerk)));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (session.continuePollingConnection() && std::chrono::steady_clock::now() < deadline)
-        QThread::usleep(500);
-    ASSERT_TRUE(session.connected());
+    ASSERT_TRUE(connectSession(session, clerk));
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
