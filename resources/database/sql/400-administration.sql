@@ -402,11 +402,12 @@ CREATE TRIGGER guard_document_blobs BEFORE UPDATE ON metablob
 -- column, then the tags of the permissions (any one of them), those of the
 -- deletion guards above.
 --
--- corvan_remember_item_document, at once, takes a shared advisory lock on
--- the media item (the metablob table's OID and the item's row ID), held
--- until the transaction ends: the transaction's memory that the item was a
--- patient's, so that the guard of the item's files (above) judges it as one
--- while it hangs nowhere. Nobody lets go of such a lock before the
+-- corvan_remember_item_document, at once, for a login that may not give
+-- the item up, takes a shared advisory lock on the media item (the
+-- metablob table's OID and the item's row ID), held until the transaction
+-- ends: the transaction's memory that the item was a patient's, so that
+-- the guard of the item's files (above) judges it as one while it hangs
+-- nowhere. Nobody lets go of such a lock before the
 -- transaction ends. Should another session hold the same key exclusively
 -- (nothing of ours does), no memory can be kept, and the change is judged
 -- at once instead.
@@ -419,9 +420,11 @@ CREATE TRIGGER guard_document_blobs BEFORE UPDATE ON metablob
 CREATE FUNCTION corvan_remember_item_document() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-    IF NOT pg_try_advisory_xact_lock_shared('public.metablob'::regclass::oid::integer,
-                                            (to_jsonb(OLD) ->> TG_ARGV[0])::integer)
-       AND NOT public.corvan_caller_has_any_permission(TG_ARGV[1:TG_NARGS - 1]) THEN
+    -- (A login that may give up the item needs no memory: no lock for each
+    -- row of a large change of it.)
+    IF NOT public.corvan_caller_has_any_permission(TG_ARGV[1:TG_NARGS - 1])
+       AND NOT pg_try_advisory_xact_lock_shared('public.metablob'::regclass::oid::integer,
+                                                (to_jsonb(OLD) ->> TG_ARGV[0])::integer) THEN
         RAISE EXCEPTION 'taking a stored document out of a patient''s % needs a permission this login does not hold', TG_TABLE_NAME
             USING ERRCODE = 'insufficient_privilege',
                   HINT = 'Ask a staff member with the Administrator permission.';
