@@ -177,11 +177,22 @@ $$;
 
 -- Whether the session's login holds any of the permissions of the given
 -- tags by the rule above: what the client asks where two of its screens
--- offer the same deletion under different permissions.
+-- offer the same deletion under different permissions. Only the guards
+-- call it, which run as the owner already: no definer's rights and no
+-- search path of its own, which would cost every deleting statement a
+-- change of settings.
 CREATE FUNCTION corvan_caller_has_any_permission(required_tags text[]) RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-    SELECT EXISTS (SELECT 1 FROM unnest(required_tags) AS t(tag)
-                   WHERE public.corvan_caller_has_permission(t.tag::integer))
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    tag text;
+BEGIN
+    FOREACH tag IN ARRAY required_tags LOOP
+        IF public.corvan_caller_has_permission(tag::integer) THEN
+            RETURN true;
+        END IF;
+    END LOOP;
+    RETURN false;
+END
 $$;
 
 -- Irreversible deletions, refused unless the session's login holds the
@@ -360,23 +371,27 @@ BEGIN
                                            WHERE b.row_id = new_ids[slot] AND b.created_by = session_user);
         END IF;
     END LOOP;
+    -- What the client does for every staff member passes without a look
+    -- at the items.
+    IF allowed THEN
+        RETURN NEW;
+    END IF;
     -- A media item that a patient's item gave up earlier in this
     -- transaction is still that patient's: the item's own guard
     -- (corvan_guard_item_document below) judges the item at the end and may
     -- find it given back, so the change of its files is judged here.
-    IF allowed
-       OR NOT (EXISTS (SELECT 1 FROM pg_locks l
+    IF NOT (EXISTS (SELECT 1 FROM public.patient_media WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.patient_event WHERE note_metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.patient_event_attachment WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.patient_transaction_attachment WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.quote_attachment WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.insurance_claim_attachment WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.reminder_attachment WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM pg_locks l
                        WHERE l.locktype = 'advisory'
                          AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
                          AND l.classid = 'public.metablob'::regclass AND l.objid = OLD.row_id::oid
-                         AND l.objsubid = 2 AND l.pid = pg_backend_pid() AND l.granted)
-               OR EXISTS (SELECT 1 FROM public.patient_media WHERE metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.patient_event WHERE note_metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.patient_event_attachment WHERE metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.patient_transaction_attachment WHERE metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.quote_attachment WHERE metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.insurance_claim_attachment WHERE metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.reminder_attachment WHERE metablob_id = OLD.row_id))
+                         AND l.objsubid = 2 AND l.pid = pg_backend_pid() AND l.granted))
        OR public.corvan_caller_has_permission(1) THEN
         RETURN NEW;
     END IF;
