@@ -198,11 +198,11 @@ $$;
 -- Irreversible deletions, refused unless the session's login holds the
 -- permission that the client asks for before it offers them (the trigger's
 -- arguments, any one of them: 1 for the administrator's own, the superuser
--- rule). A staff
--- login may write the practice tables with any SQL client; these keep it to
--- what the client would let it do. One statement-level trigger per table:
--- the deleted rows are counted once per statement, so a statement that
--- deletes nothing passes and a large deletion asks the rule once.
+-- rule). A staff login may write the practice tables with any SQL client;
+-- these keep it to what the client would let it do. One statement-level
+-- trigger per table: the deleted rows are counted once per statement, so a
+-- statement that deletes nothing passes and a large deletion asks the rule
+-- once.
 CREATE FUNCTION corvan_guard_deletion() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
@@ -422,10 +422,9 @@ CREATE TRIGGER guard_document_blobs BEFORE UPDATE ON metablob
 -- metablob table's OID and the item's row ID), held until the transaction
 -- ends: the transaction's memory that the item was a patient's, so that
 -- the guard of the item's files (above) judges it as one while it hangs
--- nowhere. Nobody lets go of such a lock before the
--- transaction ends. Should another session hold the same key exclusively
--- (nothing of ours does), no memory can be kept, and the change is judged
--- at once instead.
+-- nowhere. Nobody lets go of such a lock before the transaction ends.
+-- Should another session hold the same key exclusively (nothing of ours
+-- does), no memory can be kept, and the change is judged at once instead.
 --
 -- corvan_guard_item_document, deferred to the commit, compares the
 -- reference the statement found with the one the row holds then. A row
