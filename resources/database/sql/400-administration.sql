@@ -175,18 +175,39 @@ BEGIN
 END
 $$;
 
+-- Whether the session's login holds any of the permissions of the given
+-- tags by the rule above: what the client asks where two of its screens
+-- offer the same deletion under different permissions. Only the guards
+-- call it, which run as the owner already: no definer's rights and no
+-- search path of its own, which would cost every deleting statement a
+-- change of settings.
+CREATE FUNCTION corvan_caller_has_any_permission(required_tags text[]) RETURNS boolean
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    tag text;
+BEGIN
+    FOREACH tag IN ARRAY required_tags LOOP
+        IF public.corvan_caller_has_permission(tag::integer) THEN
+            RETURN true;
+        END IF;
+    END LOOP;
+    RETURN false;
+END
+$$;
+
 -- Irreversible deletions, refused unless the session's login holds the
 -- permission that the client asks for before it offers them (the trigger's
--- argument: 1 for the administrator's own, the superuser rule). A staff
--- login may write the practice tables with any SQL client; these keep it to
--- what the client would let it do. One statement-level trigger per table:
--- the deleted rows are counted once per statement, so a statement that
--- deletes nothing passes and a large deletion asks the rule once.
+-- arguments, any one of them: 1 for the administrator's own, the superuser
+-- rule). A staff login may write the practice tables with any SQL client;
+-- these keep it to what the client would let it do. One statement-level
+-- trigger per table: the deleted rows are counted once per statement, so a
+-- statement that deletes nothing passes and a large deletion asks the rule
+-- once.
 CREATE FUNCTION corvan_guard_deletion() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM deleted_rows)
-       AND NOT public.corvan_caller_has_permission(TG_ARGV[0]::integer) THEN
+       AND NOT public.corvan_caller_has_any_permission(TG_ARGV) THEN
         RAISE EXCEPTION 'deleting rows of % needs a permission this login does not hold', TG_TABLE_NAME
             USING ERRCODE = 'insufficient_privilege',
                   HINT = 'Ask a staff member with the Administrator permission.';
@@ -210,6 +231,33 @@ CREATE TRIGGER guard_deletion AFTER DELETE ON patient_media
 CREATE TRIGGER guard_deletion AFTER DELETE ON patient_transaction
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('23');
+-- History events deleted for good: the administrator's, as media items.
+CREATE TRIGGER guard_deletion AFTER DELETE ON patient_event
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('1');
+-- Attachments, as each list of them asks before it deletes one: a history
+-- event's the administrator's; a ledger entry's and a quote's "modify
+-- billing" (34), a quote's also with the quote itself ("patient quote",
+-- 16, once its attachments have been copied to the ledger); a claim's the
+-- insurance views' (9 office, 24 the patient's, whose claim lists delete
+-- claims with their attachments); a reminder's, also with the reminder,
+-- "reminders" (19). Without the row the media item is nobody's, and its
+-- file goes with the orphan clean-up once it is taken out.
+CREATE TRIGGER guard_deletion AFTER DELETE ON patient_event_attachment
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('1');
+CREATE TRIGGER guard_deletion AFTER DELETE ON patient_transaction_attachment
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('34');
+CREATE TRIGGER guard_deletion AFTER DELETE ON quote_attachment
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('34', '16');
+CREATE TRIGGER guard_deletion AFTER DELETE ON insurance_claim_attachment
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('9', '24');
+CREATE TRIGGER guard_deletion AFTER DELETE ON reminder_attachment
+    REFERENCING OLD TABLE AS deleted_rows
+    FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('19');
 
 -- An administrator's staff row (row 1, or a holder of the administrator
 -- permission) is changed only by an administrator: its label, flags and
@@ -323,14 +371,27 @@ BEGIN
                                            WHERE b.row_id = new_ids[slot] AND b.created_by = session_user);
         END IF;
     END LOOP;
-    IF allowed
-       OR NOT (EXISTS (SELECT 1 FROM public.patient_media WHERE metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.patient_event WHERE note_metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.patient_event_attachment WHERE metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.patient_transaction_attachment WHERE metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.quote_attachment WHERE metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.insurance_claim_attachment WHERE metablob_id = OLD.row_id)
-               OR EXISTS (SELECT 1 FROM public.reminder_attachment WHERE metablob_id = OLD.row_id))
+    -- What the client does for every staff member passes without a look
+    -- at the items.
+    IF allowed THEN
+        RETURN NEW;
+    END IF;
+    -- A media item that a patient's item gave up earlier in this
+    -- transaction is still that patient's: the item's own guard
+    -- (corvan_guard_item_document below) judges the item at the end and may
+    -- find it given back, so the change of its files is judged here.
+    IF NOT (EXISTS (SELECT 1 FROM public.patient_media WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.patient_event WHERE note_metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.patient_event_attachment WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.patient_transaction_attachment WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.quote_attachment WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.insurance_claim_attachment WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM public.reminder_attachment WHERE metablob_id = OLD.row_id)
+            OR EXISTS (SELECT 1 FROM pg_locks l
+                       WHERE l.locktype = 'advisory'
+                         AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database())
+                         AND l.classid = 'public.metablob'::regclass AND l.objid = OLD.row_id::oid
+                         AND l.objsubid = 2 AND l.pid = pg_backend_pid() AND l.granted))
        OR public.corvan_caller_has_permission(1) THEN
         RETURN NEW;
     END IF;
@@ -347,3 +408,118 @@ CREATE TRIGGER guard_document_blobs BEFORE UPDATE ON metablob
           OR NEW.edited_data_blob_id IS DISTINCT FROM OLD.edited_data_blob_id
           OR NEW.edited_thumbnail_blob_id IS DISTINCT FROM OLD.edited_thumbnail_blob_id)
     EXECUTE FUNCTION corvan_guard_document_blobs();
+
+-- The media item of a patient's media entry, of a history event's note and
+-- of an attachment is given up (the reference cleared or pointed elsewhere)
+-- only by a login that may delete the entry, the event or the attachment,
+-- judged on what the transaction leaves: an item taken out and put back is
+-- no change. Two triggers on each reference, whose arguments are the
+-- column, then the tags of the permissions (any one of them), those of the
+-- deletion guards above.
+--
+-- corvan_remember_item_document, at once, for a login that may not give
+-- the item up, takes a shared advisory lock on the media item (the
+-- metablob table's OID and the item's row ID), held until the transaction
+-- ends: the transaction's memory that the item was a patient's, so that
+-- the guard of the item's files (above) judges it as one while it hangs
+-- nowhere. Nobody lets go of such a lock before the transaction ends.
+-- Should another session hold the same key exclusively (nothing of ours
+-- does), no memory can be kept, and the change is judged at once instead.
+--
+-- corvan_guard_item_document, deferred to the commit, compares the
+-- reference the statement found with the one the row holds then. A row
+-- deleted since was judged by its deletion guard. A login that forces the
+-- check earlier (SET CONSTRAINTS ... IMMEDIATE) only has it judged on what
+-- it has done so far.
+CREATE FUNCTION corvan_remember_item_document() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    -- (A login that may give up the item needs no memory: no lock for each
+    -- row of a large change of it.)
+    IF NOT public.corvan_caller_has_any_permission(TG_ARGV[1:TG_NARGS - 1])
+       AND NOT pg_try_advisory_xact_lock_shared('public.metablob'::regclass::oid::integer,
+                                                (to_jsonb(OLD) ->> TG_ARGV[0])::integer) THEN
+        RAISE EXCEPTION 'taking a stored document out of a patient''s % needs a permission this login does not hold', TG_TABLE_NAME
+            USING ERRCODE = 'insufficient_privilege',
+                  HINT = 'Ask a staff member with the Administrator permission.';
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+CREATE FUNCTION corvan_guard_item_document() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    held_now integer;
+    still_there boolean;
+BEGIN
+    EXECUTE format('SELECT %I, true FROM %I.%I WHERE row_id = $1', TG_ARGV[0], TG_TABLE_SCHEMA, TG_TABLE_NAME)
+        INTO held_now, still_there USING OLD.row_id;
+    IF still_there IS NOT TRUE
+       OR held_now IS NOT DISTINCT FROM (to_jsonb(OLD) ->> TG_ARGV[0])::integer
+       OR public.corvan_caller_has_any_permission(TG_ARGV[1:TG_NARGS - 1]) THEN
+        RETURN NULL;
+    END IF;
+    RAISE EXCEPTION 'taking a stored document out of a patient''s % needs a permission this login does not hold', TG_TABLE_NAME
+        USING ERRCODE = 'insufficient_privilege',
+              HINT = 'Ask a staff member with the Administrator permission.';
+END
+$$;
+
+CREATE TRIGGER remember_item_document AFTER UPDATE ON patient_media
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '1');
+CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON patient_media
+    DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '1');
+
+CREATE TRIGGER remember_item_document AFTER UPDATE ON patient_event
+    FOR EACH ROW WHEN (OLD.note_metablob_id IS NOT NULL
+                       AND OLD.note_metablob_id IS DISTINCT FROM NEW.note_metablob_id)
+    EXECUTE FUNCTION corvan_remember_item_document('note_metablob_id', '1');
+CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON patient_event
+    DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW WHEN (OLD.note_metablob_id IS NOT NULL
+                       AND OLD.note_metablob_id IS DISTINCT FROM NEW.note_metablob_id)
+    EXECUTE FUNCTION corvan_guard_item_document('note_metablob_id', '1');
+
+CREATE TRIGGER remember_item_document AFTER UPDATE ON patient_event_attachment
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '1');
+CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON patient_event_attachment
+    DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '1');
+
+CREATE TRIGGER remember_item_document AFTER UPDATE ON patient_transaction_attachment
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '34');
+CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON patient_transaction_attachment
+    DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '34');
+
+CREATE TRIGGER remember_item_document AFTER UPDATE ON quote_attachment
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '34', '16');
+CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON quote_attachment
+    DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '34', '16');
+
+CREATE TRIGGER remember_item_document AFTER UPDATE ON insurance_claim_attachment
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '9', '24');
+CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON insurance_claim_attachment
+    DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '9', '24');
+
+CREATE TRIGGER remember_item_document AFTER UPDATE ON reminder_attachment
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '19');
+CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON reminder_attachment
+    DEFERRABLE INITIALLY DEFERRED
+    FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
+    EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '19');

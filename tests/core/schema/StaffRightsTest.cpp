@@ -11,6 +11,7 @@
 #include "EngineTestSupport.h"
 #include "PgRows.h"
 #include "SchemaFixture.h"
+#include "StaffLogins.h"
 #include "TestDatabase.h"
 
 #include "access/CorvanPermissionResult.h"
@@ -136,6 +137,7 @@ const QSet<QString> &ownersFunctions()
         QStringLiteral("corvan_office_has_administrator()"),
         QStringLiteral("corvan_is_staff_login(text)"),
         QStringLiteral("corvan_caller_has_permission(integer)"),
+        QStringLiteral("corvan_caller_has_any_permission(text[])"),
         QStringLiteral("corvan_is_password_verifier(text)"),
         QStringLiteral("corvan_password_is_strong(text)"),
         QStringLiteral("corvan_office_enforces_strong_passwords()"),
@@ -144,183 +146,11 @@ const QSet<QString> &ownersFunctions()
     return functions;
 }
 
-// --- libpq helpers -------------------------------------------------------------
+// The libpq helpers and the fixture: StaffLogins.h.
 
+using namespace StaffLogins;
+// (Not the result classes' template of the same name.)
 using Result = PgRows::Result;
-
-// The outcome of one statement: its first value, or the server's message.
-struct Outcome
-{
-    bool ok = false;
-    QString value;
-    QString error;
-};
-
-Outcome run(PGconn *connection, const QString &sql, const QStringList &parameters = {})
-{
-    Result result = PgRows::execText(connection, sql, parameters);
-    Outcome outcome;
-    const ExecStatusType status = PQresultStatus(result.get());
-    outcome.ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-    if (!outcome.ok)
-        outcome.error = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
-    else if (PQntuples(result.get()) > 0 && !PQgetisnull(result.get(), 0, 0))
-        outcome.value = QString::fromUtf8(PQgetvalue(result.get(), 0, 0));
-    return outcome;
-}
-
-// Every row of a query, its columns joined by "|".
-QStringList rowsOf(PGconn *connection, const QString &sql)
-{
-    Result result(PQexec(connection, sql.toUtf8().constData()));
-    EXPECT_EQ(PQresultStatus(result.get()), PGRES_TUPLES_OK)
-        << sql.toStdString() << ": " << PQresultErrorMessage(result.get());
-    QStringList rows;
-    for (int row = 0; row < PQntuples(result.get()); ++row) {
-        QStringList cells;
-        for (int column = 0; column < PQnfields(result.get()); ++column)
-            cells.append(QString::fromUtf8(PQgetvalue(result.get(), row, column)));
-        rows.append(cells.join(QLatin1Char('|')));
-    }
-    return rows;
-}
-
-// A statement that must succeed; its first value.
-QString must(PGconn *connection, const QString &sql, const QStringList &parameters = {})
-{
-    const Outcome outcome = run(connection, sql, parameters);
-    EXPECT_TRUE(outcome.ok) << sql.toStdString() << ": " << outcome.error.toStdString();
-    return outcome.value;
-}
-
-// The message of a statement that must fail.
-QString refusal(PGconn *connection, const QString &sql, const QStringList &parameters = {})
-{
-    const Outcome outcome = run(connection, sql, parameters);
-    EXPECT_FALSE(outcome.ok) << sql.toStdString() << " was accepted";
-    return outcome.error;
-}
-
-const QString OnlyAdministrators = QStringLiteral("only an administrator may change");
-
-// --- Fixtures ------------------------------------------------------------------
-
-class StaffRightsTest : public SchemaFixture
-{
-protected:
-    void SetUp() override
-    {
-        // The tests count and delete whole tables' rows.
-        renewDatabaseWhenUsed();
-        SchemaFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        // Logins are the cluster's: drop every one this test made.
-        for (const QString &user : m_logins) {
-            const QString drop = must(
-                installer(), QStringLiteral("SELECT format('DROP ROLE IF EXISTS %I', $1::text)"), {user});
-            run(installer(), drop);
-        }
-        SchemaFixture::TearDown();
-    }
-
-    // The database's owner, a superuser (the installer of the schema).
-    PGconn *installer() const { return pg(); }
-
-    // A new login name, dropped when the test ends.
-    QString newLoginName(const char *stem)
-    {
-        const QString name = QStringLiteral("test_%1_%2")
-                                 .arg(QLatin1String(stem))
-                                 .arg(QRandomGenerator::global()->bounded(1u << 30));
-        m_logins.append(name);
-        return name;
-    }
-
-    // A staff member with a login (made by create_user, as the client's new
-    // staff panel does), a person row and a staff row; holding the
-    // permissions of the given tags. Its password is "<name> pw".
-    QString staffMember(const char *stem, const QList<int> &tags = {})
-    {
-        const QString user = newLoginName(stem);
-        EXPECT_EQ(must(installer(), QStringLiteral("SELECT create_user($1, $2)"), {user, password(user)}),
-                  QStringLiteral("t"));
-        const QString person =
-            must(installer(), QStringLiteral("INSERT INTO person (name_last) VALUES ($1) RETURNING row_id"),
-                 {user});
-        must(installer(),
-             QStringLiteral("INSERT INTO staff (row_id, user_name, label, is_active) VALUES ($1::integer, "
-                            "$2::name, $2::text, true)"),
-             {person, user});
-        for (int tag : tags)
-            grant(installer(), user, tag);
-        return user;
-    }
-    static QString password(const QString &user) { return user + QStringLiteral(" pw"); }
-
-    // The staff row ID of a login.
-    QString staffRow(const QString &user) const
-    {
-        return must(installer(), QStringLiteral("SELECT row_id FROM staff WHERE user_name = $1"), {user});
-    }
-
-    // Inserts the grant of a permission to a staff member, as the
-    // connection's login.
-    static Outcome grant(PGconn *connection, const QString &user, int tag)
-    {
-        return run(connection,
-                   QStringLiteral("INSERT INTO staff_permission (staff_id, permission_id) "
-                                  "SELECT s.row_id, p.row_id FROM staff s, permission p "
-                                  "WHERE s.user_name = $1 AND p.tag = $2"),
-                   {user, QString::number(tag)});
-    }
-
-    // Who holds what, as "user:tag" in order.
-    QStringList grants() const
-    {
-        return rowsOf(installer(), QStringLiteral("SELECT coalesce(s.user_name, '-') || ':' || p.tag "
-                                                  "FROM staff_permission sp "
-                                                  "LEFT JOIN staff s ON s.row_id = sp.staff_id "
-                                                  "JOIN permission p ON p.row_id = sp.permission_id "
-                                                  "ORDER BY 1"));
-    }
-
-    // A libpq connection as the login with its password; null when refused.
-    Connection login(const QString &user, const QString &secret = QString()) const
-    {
-        const CorvanTest::TestServer &server = database().server();
-        const QByteArray host = server.host.toUtf8(), port = QByteArray::number(server.port),
-                         name = user.toUtf8(), pw = (secret.isNull() ? password(user) : secret).toUtf8(),
-                         dbname = database().name().toUtf8();
-        const char *keywords[] = {"host", "port", "user", "password", "dbname", "connect_timeout", nullptr};
-        const char *values[] = {host.constData(), port.constData(),   name.constData(),
-                                pw.constData(),   dbname.constData(), "10",
-                                nullptr};
-        Connection connection(PQconnectdbParams(keywords, values, 0));
-        if (PQstatus(connection.get()) != CONNECTION_OK)
-            return nullptr;
-        run(connection.get(), QStringLiteral("SET client_min_messages TO warning"));
-        return connection;
-    }
-
-    // The framework's data layer connected as the login, as the client
-    // connects.
-    std::unique_ptr<CorvanQueries> workstation(const QString &user) const
-    {
-        auto queries = std::make_unique<CorvanQueries>();
-        queries->startConnectionToHost(database().server().hostAndPort(), database().name(), user,
-                                       password(user), 1);
-        EngineTest::processEventsUntil(
-            [&] { return queries->connectionStatus() != QDQueryManager::Connecting; });
-        if (queries->connectionStatus() != QDQueryManager::Connected)
-            return nullptr;
-        return queries;
-    }
-
-private:
-    QStringList m_logins;
-};
 
 // A named query run once on the data layer's main session, its rows as
 // their class.
@@ -597,12 +427,7 @@ TEST_F(OrdinaryStaffTest, runsTheBlobFunctionsAClientCallsButNotTheCleanUps)
 {
     const QString clerk = staffMember("clerk", {8});
     QDSession session;
-    ASSERT_TRUE(session.startConnectionToHost(database().server().hostAndPort(), database().name(), clerk,
-                                              password(clerk)));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (session.continuePollingConnection() && std::chrono::steady_clock::now() < deadline)
-        QThread::usleep(500);
-    ASSERT_TRUE(session.connected());
+    ASSERT_TRUE(connectSession(session, clerk));
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -764,8 +589,6 @@ TEST_F(HostileStaffTest, cannotMakeItselfAdministratorTakeOverAStaffRowOrManageL
               QString());
 }
 
-const QString LacksPermission = QStringLiteral("needs a permission this login does not hold");
-
 // What a plain SQL client could do beyond the client's own checks: delete
 // for good what only some may, edit an administrator's staff row, lock
 // tables against every workstation, give itself a password nobody typed.
@@ -882,178 +705,6 @@ TEST_F(HostileStaffTest, deletesLocksAndSetsPasswordsOnlyAsTheClientLetsIt)
         must(asClerk.get(), QStringLiteral("SELECT set_user_password($1, 'md5 is my favourite')"), {clerk}),
         QStringLiteral("t"));
     EXPECT_TRUE(login(clerk, QStringLiteral("md5 is my favourite")));
-}
-
-// A staff login that may not delete media items takes a patient's document
-// out of its media item (a media entry's, a history event's, an
-// attachment's), deletes the blob's row and asks for its file; or works on
-// the blob's row itself. The document stays. What the client does for every
-// staff member (new versions, an edited version and its revert, new
-// thumbnails, an upload taken back) still works, and an administrator
-// still deletes.
-TEST_F(HostileStaffTest, cannotDestroyAPatientsDocumentAroundTheMediaGuard)
-{
-    const QString admin = staffMember("admin", {1}), clerk = staffMember("clerk", {8, 13, 35});
-    Connection asClerk = login(clerk), asAdmin = login(admin);
-    ASSERT_TRUE(asClerk && asAdmin);
-    QDSession clerkSession;
-    ASSERT_TRUE(clerkSession.startConnectionToHost(database().server().hostAndPort(), database().name(),
-                                                   clerk, password(clerk)));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (clerkSession.continuePollingConnection() && std::chrono::steady_clock::now() < deadline)
-        QThread::usleep(500);
-    ASSERT_TRUE(clerkSession.connected());
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    int uploads = 0;
-    // A file uploaded by the clerk as the client uploads it.
-    const auto upload = [&](const QByteArray &bytes) {
-        auto up = BlobTransferOperation::uploadOperationWithURL(QUrl(), bytes, QStringLiteral("scan.pdf"),
-                                                                QDateTime(), QDateTime());
-        up->setTransferSubdirectoryPathWithTransferDirectoryPath(folder.filePath(QString::number(++uploads)));
-        up->runWithSession(&clerkSession);
-        EXPECT_TRUE(up->finished()) << up->error().toString().toStdString();
-        return QString::number(up->blobID());
-    };
-    const QString dataDirectory = must(installer(), QStringLiteral("SHOW data_directory"));
-    const QString databaseOid =
-        must(installer(), QStringLiteral("SELECT oid FROM pg_database WHERE datname = current_database()"));
-    const auto fileExists = [&](const QString &blob) {
-        return QFileInfo::exists(QStringLiteral("%1/fslo/%2/%3/%4")
-                                     .arg(dataDirectory, databaseOid)
-                                     .arg(blob.toInt() / 1000 * 1000)
-                                     .arg(blob));
-    };
-
-    // The clerk's own scans of the patient, the worst case: a media entry,
-    // a history event's page and an attachment of that event.
-    const QString person =
-        must(installer(), QStringLiteral("INSERT INTO person (name_last) VALUES ('Doe') RETURNING row_id"));
-    const QString event = must(asClerk.get(),
-                               QStringLiteral("INSERT INTO patient_event (patient_id) VALUES ($1::integer) "
-                                              "RETURNING row_id"),
-                               {person});
-    struct Document
-    {
-        QString metablob, blob;
-    };
-    QList<Document> documents;
-    for (const QString &owner :
-         {QStringLiteral("INSERT INTO patient_media (patient_id, metablob_id) VALUES (%1, $1::integer)")
-              .arg(person),
-          QStringLiteral("UPDATE patient_event SET note_metablob_id = $1::integer WHERE row_id = %1")
-              .arg(event),
-          QStringLiteral("INSERT INTO patient_event_attachment (patient_event_id, metablob_id) "
-                         "VALUES (%1, $1::integer)")
-              .arg(event)}) {
-        const QString blob = upload("page " + QByteArray::number(documents.size()));
-        const QString metablob = must(
-            asClerk.get(),
-            QStringLiteral("INSERT INTO metablob (file_data_blob_id) VALUES ($1::integer) RETURNING row_id"),
-            {blob});
-        must(asClerk.get(), owner, {metablob});
-        documents.append({metablob, blob});
-    }
-    const auto stillThere = [&](const Document &document) {
-        return must(installer(),
-                    QStringLiteral("SELECT file_data_blob_id FROM metablob WHERE row_id = $1::integer"),
-                    {document.metablob})
-                   == document.blob
-               && fileExists(document.blob)
-               && must(installer(), QStringLiteral("SELECT fslo_size($1::integer) > 0"), {document.blob})
-                      == QStringLiteral("t");
-    };
-    const QString othersBlob = must(installer(), QStringLiteral("SELECT next_blob_id()"));
-    must(installer(),
-         QStringLiteral("INSERT INTO blob (row_id, file_size, file_md5, archive_type) "
-                        "VALUES ($1::integer, 0, 'd41d8cd98f00b204e9800998ecf8427e', 0)"),
-         {othersBlob});
-
-    // The sequence around the guard, as one transaction: refused at its
-    // first step.
-    for (const Document &document : documents) {
-        must(asClerk.get(), QStringLiteral("BEGIN"));
-        EXPECT_TRUE(
-            refusal(asClerk.get(),
-                    QStringLiteral("UPDATE metablob SET file_data_blob_id = NULL WHERE row_id = $1::integer"),
-                    {document.metablob})
-                .contains(LacksPermission));
-        run(asClerk.get(), QStringLiteral("DELETE FROM blob WHERE row_id = $1::integer"), {document.blob});
-        run(asClerk.get(), QStringLiteral("SELECT fslo_unlink($1::integer)"), {document.blob});
-        run(asClerk.get(), QStringLiteral("COMMIT"));
-        EXPECT_TRUE(stillThere(document)) << document.metablob.toStdString();
-    }
-
-    // The other ways to the same end, each on its own.
-    const Document &media = documents.first();
-    const QString unlinked = upload("never linked");
-    const QList<std::pair<QString, QStringList>> attacks = {
-        {QStringLiteral("UPDATE metablob SET file_data_blob_id = $2::integer WHERE row_id = $1::integer"),
-         {media.metablob, othersBlob}},
-        {QStringLiteral("UPDATE metablob SET file_data_blob_id = NULL, edited_data_blob_id = $2::integer "
-                        "WHERE row_id = $1::integer"),
-         {media.metablob, unlinked}},
-        {QStringLiteral("DELETE FROM blob WHERE row_id = $1::integer"), {unlinked}},
-        {QStringLiteral("UPDATE blob SET file_md5 = NULL WHERE row_id = $1::integer"), {media.blob}},
-        {QStringLiteral("UPDATE blob SET locked_by_pid = pg_backend_pid() WHERE row_id = $1::integer"),
-         {media.blob}},
-        {QStringLiteral("UPDATE blob SET row_id = 2000000001 WHERE row_id = $1::integer"), {media.blob}},
-        {QStringLiteral("UPDATE blob SET file_size = 1 WHERE row_id = $1::integer"), {media.blob}},
-    };
-    for (const auto &[sql, parameters] : attacks) {
-        const QString message = refusal(asClerk.get(), sql, parameters);
-        EXPECT_TRUE(message.contains(LacksPermission)
-                    || message.contains(QStringLiteral("the file of a stored document cannot change")))
-            << sql.toStdString() << ": " << message.toStdString();
-    }
-    EXPECT_TRUE(stillThere(media));
-    EXPECT_TRUE(fileExists(unlinked));
-
-    // What the client does for every staff member: an edited version, a new
-    // one, new thumbnails, the revert, a new version of the original with
-    // the edited one gone; an upload taken back; and any change of a media
-    // item that is no patient's.
-    const QString edited = upload("edited"), reedited = upload("edited again"), thumbnail = upload("small"),
-                  replacement = upload("new version");
-    const QString update = QStringLiteral("UPDATE metablob SET %1 WHERE row_id = $1::integer");
-    for (const QString &change :
-         {QStringLiteral("edited_data_blob_id = %1, edited_thumbnail_blob_id = %2").arg(edited, thumbnail),
-          QStringLiteral("edited_data_blob_id = %1, file_thumbnail_blob_id = %2").arg(reedited, thumbnail),
-          QStringLiteral("edited_data_blob_id = NULL, edited_thumbnail_blob_id = NULL, "
-                         "file_thumbnail_blob_id = NULL"),
-          QStringLiteral("edited_data_blob_id = %1").arg(edited),
-          QStringLiteral("file_data_blob_id = %1, edited_data_blob_id = NULL").arg(replacement)})
-        must(asClerk.get(), update.arg(change), {media.metablob});
-    EXPECT_EQ(
-        must(installer(),
-             QStringLiteral("SELECT concat_ws(',', file_data_blob_id, edited_data_blob_id) FROM metablob "
-                            "WHERE row_id = $1::integer"),
-             {media.metablob}),
-        replacement);
-    const QString abandoned = must(asClerk.get(), QStringLiteral("SELECT next_blob_id()"));
-    must(asClerk.get(),
-         QStringLiteral("INSERT INTO blob (row_id, file_size, archive_type) VALUES ($1::integer, 0, 0)"),
-         {abandoned});
-    EXPECT_EQ(must(asClerk.get(), QStringLiteral("SELECT lock_blob($1::integer)"), {abandoned}),
-              QStringLiteral("t"));
-    must(asClerk.get(), QStringLiteral("DELETE FROM blob WHERE row_id = $1::integer"), {abandoned});
-    const QString picture =
-        must(asClerk.get(),
-             QStringLiteral("INSERT INTO metablob (file_data_blob_id) VALUES ($1::integer) RETURNING row_id"),
-             {othersBlob});
-    must(asClerk.get(), update.arg(QStringLiteral("file_data_blob_id = NULL")), {picture});
-
-    // The administrator deletes for good.
-    const Document &page = documents[1];
-    must(asAdmin.get(), QStringLiteral("BEGIN"));
-    must(asAdmin.get(),
-         QStringLiteral("UPDATE metablob SET file_data_blob_id = NULL WHERE row_id = $1::integer"),
-         {page.metablob});
-    must(asAdmin.get(), QStringLiteral("DELETE FROM blob WHERE row_id = $1::integer"), {page.blob});
-    EXPECT_EQ(must(asAdmin.get(), QStringLiteral("SELECT fslo_unlink($1::integer)"), {page.blob}),
-              QStringLiteral("t"));
-    must(asAdmin.get(), QStringLiteral("COMMIT"));
-    EXPECT_FALSE(fileExists(page.blob));
 }
 
 // --- The administrator ---------------------------------------------------------
