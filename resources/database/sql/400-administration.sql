@@ -1,3 +1,4 @@
+-- Also run by the upgrade of an earlier database: every statement may run again.
 -- Who administers the office: the client permission model's superuser
 -- rule, evaluated by the server, and the guard that lets only such a login
 -- change who holds which permission and which login is which staff member.
@@ -13,7 +14,7 @@
 -- client's query of the office's administrators
 -- (staffRowsWithSuperuserPermission) finds, one row per grant. Volatile: each call reads with a snapshot of
 -- its own, so a call after a lock wait sees what the lock's holder committed.
-CREATE FUNCTION corvan_office_has_administrator() RETURNS boolean
+CREATE OR REPLACE FUNCTION corvan_office_has_administrator() RETURNS boolean
 LANGUAGE sql VOLATILE SET search_path = pg_catalog, pg_temp AS $$
     SELECT EXISTS (SELECT 1
                    FROM public.staff_permission sp
@@ -45,7 +46,7 @@ $$;
 -- at once (it was taken in a sub-transaction that is rolled back). A fresh
 -- snapshot exists only at read committed, so at the stricter levels rule 3
 -- refuses.
-CREATE FUNCTION corvan_caller_is_superuser() RETURNS boolean
+CREATE OR REPLACE FUNCTION corvan_caller_is_superuser() RETURNS boolean
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     caller integer;
@@ -92,7 +93,7 @@ $$;
 
 -- Refuses the change of the firing row unless the session's login passes
 -- the superuser rule.
-CREATE FUNCTION corvan_guard_administration() RETURNS trigger
+CREATE OR REPLACE FUNCTION corvan_guard_administration() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF NOT public.corvan_caller_is_superuser() THEN
@@ -109,8 +110,10 @@ $$;
 
 -- Every grant and withdrawal, and every change of the permissions
 -- themselves.
+DROP TRIGGER IF EXISTS guard_administration ON staff_permission;
 CREATE TRIGGER guard_administration BEFORE INSERT OR UPDATE OR DELETE ON staff_permission
     FOR EACH ROW EXECUTE FUNCTION corvan_guard_administration();
+DROP TRIGGER IF EXISTS guard_administration ON permission;
 CREATE TRIGGER guard_administration BEFORE INSERT OR UPDATE OR DELETE ON permission
     FOR EACH ROW EXECUTE FUNCTION corvan_guard_administration();
 
@@ -120,12 +123,15 @@ CREATE TRIGGER guard_administration BEFORE INSERT OR UPDATE OR DELETE ON permiss
 -- staff rows only in an administrator's chart merge). The staff member's
 -- other columns (label, colour, preferences, active and doctor flags) stay
 -- open to every staff login.
+DROP TRIGGER IF EXISTS guard_administration_insert ON staff;
 CREATE TRIGGER guard_administration_insert BEFORE INSERT ON staff
     FOR EACH ROW WHEN (NEW.user_name IS NOT NULL)
     EXECUTE FUNCTION corvan_guard_administration();
+DROP TRIGGER IF EXISTS guard_administration_update ON staff;
 CREATE TRIGGER guard_administration_update BEFORE UPDATE ON staff
     FOR EACH ROW WHEN (NEW.user_name IS DISTINCT FROM OLD.user_name OR NEW.row_id IS DISTINCT FROM OLD.row_id)
     EXECUTE FUNCTION corvan_guard_administration();
+DROP TRIGGER IF EXISTS guard_administration_delete ON staff;
 CREATE TRIGGER guard_administration_delete BEFORE DELETE ON staff
     FOR EACH ROW WHEN (OLD.user_name IS NOT NULL)
     EXECUTE FUNCTION corvan_guard_administration();
@@ -134,13 +140,16 @@ CREATE TRIGGER guard_administration_delete BEFORE DELETE ON staff
 -- password) is an office-wide default like the others, which every staff
 -- login may write, but only an administrator may set it: otherwise a staff
 -- member could switch the policy off for everyone from a plain SQL client.
+DROP TRIGGER IF EXISTS guard_password_policy_insert ON integer_default;
 CREATE TRIGGER guard_password_policy_insert BEFORE INSERT ON integer_default
     FOR EACH ROW WHEN (NEW.name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE')
     EXECUTE FUNCTION corvan_guard_administration();
+DROP TRIGGER IF EXISTS guard_password_policy_update ON integer_default;
 CREATE TRIGGER guard_password_policy_update BEFORE UPDATE ON integer_default
     FOR EACH ROW WHEN (OLD.name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE'
                        OR NEW.name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE')
     EXECUTE FUNCTION corvan_guard_administration();
+DROP TRIGGER IF EXISTS guard_password_policy_delete ON integer_default;
 CREATE TRIGGER guard_password_policy_delete BEFORE DELETE ON integer_default
     FOR EACH ROW WHEN (OLD.name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE')
     EXECUTE FUNCTION corvan_guard_administration();
@@ -153,7 +162,7 @@ CREATE TRIGGER guard_password_policy_delete BEFORE DELETE ON integer_default
 -- deletion need not be ordered against the first administrator's grant.
 -- Rule 1 (no staff row) refuses, rule 2 (row 1) and the database's own
 -- superusers pass.
-CREATE FUNCTION corvan_caller_has_permission(required_tag integer) RETURNS boolean
+CREATE OR REPLACE FUNCTION corvan_caller_has_permission(required_tag integer) RETURNS boolean
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     caller integer;
@@ -181,7 +190,7 @@ $$;
 -- call it, which run as the owner already: no definer's rights and no
 -- search path of its own, which would cost every deleting statement a
 -- change of settings.
-CREATE FUNCTION corvan_caller_has_any_permission(required_tags text[]) RETURNS boolean
+CREATE OR REPLACE FUNCTION corvan_caller_has_any_permission(required_tags text[]) RETURNS boolean
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
     tag text;
@@ -203,7 +212,7 @@ $$;
 -- trigger per table: the deleted rows are counted once per statement, so a
 -- statement that deletes nothing passes and a large deletion asks the rule
 -- once.
-CREATE FUNCTION corvan_guard_deletion() RETURNS trigger
+CREATE OR REPLACE FUNCTION corvan_guard_deletion() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM deleted_rows)
@@ -218,20 +227,25 @@ $$;
 
 -- Persons (contacts deleted from the patient list, charts merged away) and
 -- appointments and media deleted for good: the administrator's.
+DROP TRIGGER IF EXISTS guard_deletion ON person;
 CREATE TRIGGER guard_deletion AFTER DELETE ON person
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('1');
+DROP TRIGGER IF EXISTS guard_deletion ON appointment;
 CREATE TRIGGER guard_deletion AFTER DELETE ON appointment
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('1');
+DROP TRIGGER IF EXISTS guard_deletion ON patient_media;
 CREATE TRIGGER guard_deletion AFTER DELETE ON patient_media
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('1');
 -- Billing transactions deleted for good: "can delete billing rows" (23).
+DROP TRIGGER IF EXISTS guard_deletion ON patient_transaction;
 CREATE TRIGGER guard_deletion AFTER DELETE ON patient_transaction
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('23');
 -- History events deleted for good: the administrator's, as media items.
+DROP TRIGGER IF EXISTS guard_deletion ON patient_event;
 CREATE TRIGGER guard_deletion AFTER DELETE ON patient_event
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('1');
@@ -243,18 +257,23 @@ CREATE TRIGGER guard_deletion AFTER DELETE ON patient_event
 -- claims with their attachments); a reminder's, also with the reminder,
 -- "reminders" (19). Without the row the media item is nobody's, and its
 -- file goes with the orphan clean-up once it is taken out.
+DROP TRIGGER IF EXISTS guard_deletion ON patient_event_attachment;
 CREATE TRIGGER guard_deletion AFTER DELETE ON patient_event_attachment
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('1');
+DROP TRIGGER IF EXISTS guard_deletion ON patient_transaction_attachment;
 CREATE TRIGGER guard_deletion AFTER DELETE ON patient_transaction_attachment
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('34');
+DROP TRIGGER IF EXISTS guard_deletion ON quote_attachment;
 CREATE TRIGGER guard_deletion AFTER DELETE ON quote_attachment
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('34', '16');
+DROP TRIGGER IF EXISTS guard_deletion ON insurance_claim_attachment;
 CREATE TRIGGER guard_deletion AFTER DELETE ON insurance_claim_attachment
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('9', '24');
+DROP TRIGGER IF EXISTS guard_deletion ON reminder_attachment;
 CREATE TRIGGER guard_deletion AFTER DELETE ON reminder_attachment
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_deletion('19');
@@ -263,7 +282,7 @@ CREATE TRIGGER guard_deletion AFTER DELETE ON reminder_attachment
 -- permission) is changed only by an administrator: its label, flags and
 -- preferences are his, and a colleague without the permission does not
 -- edit them (the client's staff editor shows them only to administrators).
-CREATE FUNCTION corvan_guard_administrator_staff_row() RETURNS trigger
+CREATE OR REPLACE FUNCTION corvan_guard_administrator_staff_row() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF (OLD.row_id = 1
@@ -280,6 +299,7 @@ BEGIN
 END
 $$;
 
+DROP TRIGGER IF EXISTS guard_administrator_staff_row ON staff;
 CREATE TRIGGER guard_administrator_staff_row BEFORE UPDATE ON staff
     FOR EACH ROW EXECUTE FUNCTION corvan_guard_administrator_staff_row();
 
@@ -292,7 +312,7 @@ CREATE TRIGGER guard_administrator_staff_row BEFORE UPDATE ON staff
 -- for the caller's own unfinished uploads (a workstation taking back an
 -- upload that failed). Rows that nobody refers to any more are otherwise
 -- the orphan clean-up's, which the server utility runs as the owner.
-CREATE FUNCTION corvan_guard_blob_deletion() RETURNS trigger
+CREATE OR REPLACE FUNCTION corvan_guard_blob_deletion() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF EXISTS (SELECT 1 FROM deleted_rows d
@@ -307,6 +327,7 @@ BEGIN
 END
 $$;
 
+DROP TRIGGER IF EXISTS guard_deletion ON blob;
 CREATE TRIGGER guard_deletion AFTER DELETE ON blob
     REFERENCING OLD TABLE AS deleted_rows
     FOR EACH STATEMENT EXECUTE FUNCTION corvan_guard_blob_deletion();
@@ -319,7 +340,7 @@ CREATE TRIGGER guard_deletion AFTER DELETE ON blob
 -- download. The other columns (name, picture size, page rotation) stay
 -- open, and so does an upload until it is finished. The database's own
 -- superusers stand outside the rule.
-CREATE FUNCTION corvan_guard_finished_blob() RETURNS trigger
+CREATE OR REPLACE FUNCTION corvan_guard_finished_blob() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     IF (NEW.row_id IS DISTINCT FROM OLD.row_id
@@ -337,6 +358,7 @@ BEGIN
 END
 $$;
 
+DROP TRIGGER IF EXISTS guard_finished_blob ON blob;
 CREATE TRIGGER guard_finished_blob BEFORE UPDATE ON blob
     FOR EACH ROW EXECUTE FUNCTION corvan_guard_finished_blob();
 
@@ -349,7 +371,7 @@ CREATE TRIGGER guard_finished_blob BEFORE UPDATE ON blob
 -- Anything else, above all the original file taken out or swapped for a
 -- blob someone else uploaded, needs the permission to delete the media
 -- item.
-CREATE FUNCTION corvan_guard_document_blobs() RETURNS trigger
+CREATE OR REPLACE FUNCTION corvan_guard_document_blobs() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     old_ids integer[] := ARRAY[OLD.file_data_blob_id, OLD.file_thumbnail_blob_id,
@@ -401,6 +423,7 @@ BEGIN
 END
 $$;
 
+DROP TRIGGER IF EXISTS guard_document_blobs ON metablob;
 CREATE TRIGGER guard_document_blobs BEFORE UPDATE ON metablob
     FOR EACH ROW
     WHEN (NEW.file_data_blob_id IS DISTINCT FROM OLD.file_data_blob_id
@@ -431,7 +454,7 @@ CREATE TRIGGER guard_document_blobs BEFORE UPDATE ON metablob
 -- deleted since was judged by its deletion guard. A login that forces the
 -- check earlier (SET CONSTRAINTS ... IMMEDIATE) only has it judged on what
 -- it has done so far.
-CREATE FUNCTION corvan_remember_item_document() RETURNS trigger
+CREATE OR REPLACE FUNCTION corvan_remember_item_document() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
     -- (A login that may give up the item needs no memory: no lock for each
@@ -447,7 +470,7 @@ BEGIN
 END
 $$;
 
-CREATE FUNCTION corvan_guard_item_document() RETURNS trigger
+CREATE OR REPLACE FUNCTION corvan_guard_item_document() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     held_now integer;
@@ -466,59 +489,73 @@ BEGIN
 END
 $$;
 
+DROP TRIGGER IF EXISTS remember_item_document ON patient_media;
 CREATE TRIGGER remember_item_document AFTER UPDATE ON patient_media
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '1');
+DROP TRIGGER IF EXISTS guard_item_document ON patient_media;
 CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON patient_media
     DEFERRABLE INITIALLY DEFERRED
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '1');
 
+DROP TRIGGER IF EXISTS remember_item_document ON patient_event;
 CREATE TRIGGER remember_item_document AFTER UPDATE ON patient_event
     FOR EACH ROW WHEN (OLD.note_metablob_id IS NOT NULL
                        AND OLD.note_metablob_id IS DISTINCT FROM NEW.note_metablob_id)
     EXECUTE FUNCTION corvan_remember_item_document('note_metablob_id', '1');
+DROP TRIGGER IF EXISTS guard_item_document ON patient_event;
 CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON patient_event
     DEFERRABLE INITIALLY DEFERRED
     FOR EACH ROW WHEN (OLD.note_metablob_id IS NOT NULL
                        AND OLD.note_metablob_id IS DISTINCT FROM NEW.note_metablob_id)
     EXECUTE FUNCTION corvan_guard_item_document('note_metablob_id', '1');
 
+DROP TRIGGER IF EXISTS remember_item_document ON patient_event_attachment;
 CREATE TRIGGER remember_item_document AFTER UPDATE ON patient_event_attachment
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '1');
+DROP TRIGGER IF EXISTS guard_item_document ON patient_event_attachment;
 CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON patient_event_attachment
     DEFERRABLE INITIALLY DEFERRED
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '1');
 
+DROP TRIGGER IF EXISTS remember_item_document ON patient_transaction_attachment;
 CREATE TRIGGER remember_item_document AFTER UPDATE ON patient_transaction_attachment
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '34');
+DROP TRIGGER IF EXISTS guard_item_document ON patient_transaction_attachment;
 CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON patient_transaction_attachment
     DEFERRABLE INITIALLY DEFERRED
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '34');
 
+DROP TRIGGER IF EXISTS remember_item_document ON quote_attachment;
 CREATE TRIGGER remember_item_document AFTER UPDATE ON quote_attachment
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '34', '16');
+DROP TRIGGER IF EXISTS guard_item_document ON quote_attachment;
 CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON quote_attachment
     DEFERRABLE INITIALLY DEFERRED
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '34', '16');
 
+DROP TRIGGER IF EXISTS remember_item_document ON insurance_claim_attachment;
 CREATE TRIGGER remember_item_document AFTER UPDATE ON insurance_claim_attachment
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '9', '24');
+DROP TRIGGER IF EXISTS guard_item_document ON insurance_claim_attachment;
 CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON insurance_claim_attachment
     DEFERRABLE INITIALLY DEFERRED
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '9', '24');
 
+DROP TRIGGER IF EXISTS remember_item_document ON reminder_attachment;
 CREATE TRIGGER remember_item_document AFTER UPDATE ON reminder_attachment
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_remember_item_document('metablob_id', '19');
+DROP TRIGGER IF EXISTS guard_item_document ON reminder_attachment;
 CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON reminder_attachment
     DEFERRABLE INITIALLY DEFERRED
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)

@@ -10,6 +10,8 @@
 
 #include "blobs/BlobTransferOperation.h"
 #include "database/QDSession.h"
+#include "schema/CorvanSchema.h"
+#include "support/QDError.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -452,3 +454,38 @@ TEST_F(PatientDocumentTest, cannotDestroyAPatientsDocumentAroundTheMediaGuard)
 }
 
 } // namespace
+
+// A database installed by an earlier build gets the guards from the upgrade
+// (which may run again): the document of a history event is then as safe as
+// on a new database.
+TEST_F(PatientDocumentTest, anEarlierDatabaseGetsTheGuardsFromTheUpgrade)
+{
+    staffMember("admin", {1});
+    const QString clerk = staffMember("clerk", {2, 8, 13, 14, 21, 22, 35});
+    for (const char *sql :
+         {"DROP TRIGGER guard_deletion ON patient_event", "DROP TRIGGER guard_item_document ON patient_event",
+          "DROP TRIGGER remember_item_document ON patient_event"})
+        must(installer(), QString::fromLatin1(sql));
+    const char *count = "SELECT count(*) FROM pg_trigger WHERE tgrelid = 'patient_event'::regclass "
+                        "AND tgname IN ('guard_deletion', 'guard_item_document', 'remember_item_document')";
+    ASSERT_EQ(must(installer(), QString::fromLatin1(count)), "0");
+    for (int run = 0; run < 2; ++run) {
+        QDError error;
+        ASSERT_TRUE(CorvanSchema::upgrade(installer(), &error)) << error.toString().toStdString();
+        EXPECT_EQ(must(installer(), QString::fromLatin1(count)), "3");
+    }
+
+    Connection asClerk = login(clerk);
+    ASSERT_TRUE(asClerk);
+    const ItemKind *event = nullptr;
+    for (const ItemKind &kind : itemKinds())
+        if (QLatin1String(kind.table) == QLatin1String("patient_event"))
+            event = &kind;
+    ASSERT_TRUE(event);
+    for (const QStringList &statements :
+         {QStringList {DeleteItem, ClearFile}, QStringList {Detach, ClearFile, Reattach}}) {
+        const Document document = newDocument(*event);
+        EXPECT_TRUE(inOneTransaction(asClerk.get(), statements, document).contains(LacksPermission));
+        EXPECT_TRUE(intact(document));
+    }
+}
