@@ -1,5 +1,7 @@
 #include "uilists/LiveRowSetBase.h"
 
+#include "support/ClassNames.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
