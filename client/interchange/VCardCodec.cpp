@@ -871,10 +871,12 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
             person.imageData = binaryValue(line);
             continue;
         }
-        // A binary value (a key, a sound, a logo) is named without its bytes.
+        // A binary value (a key, a sound, a logo) is named without its bytes;
+        // a text in base64 (as some phones write a note) is read as text.
         const QString encoding = line.parameter("ENCODING").toUpper();
-        if (encoding == u"B" || encoding == u"BASE64" || line.rawValue.startsWith("data:")) {
-            if (unkept && name != "X-CORVAN-PROPERTY")
+        const bool binary = encoding == u"B" || encoding == u"BASE64" || line.rawValue.startsWith("data:");
+        if (binary && (name == "KEY" || name == "SOUND" || name == "LOGO")) {
+            if (unkept)
                 unkept->append({name == "KEY" ? UnkeptValue::Kind::PublicKey : UnkeptValue::Kind::Other,
                                 QString(), name == "KEY" ? QByteArray() : name});
             continue;

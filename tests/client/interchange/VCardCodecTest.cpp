@@ -601,15 +601,18 @@ TEST(VCardReader, PeerCardsKeepEveryValueOrNameIt)
     }
 
     // Whatever else a card holds is named by its property, a binary value
-    // without its bytes; a sex the contact cannot hold is named too.
+    // without its bytes; a sex the contact cannot hold is named too; a note
+    // in base64 is a note.
     QList<VCardCodec::UnkeptValue> unkept;
     const auto other =
         VCardCodec::readCard("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Zoe;;;\r\nGENDER:O;non-binary\r\n"
                              "LABEL;TYPE=WORK:12 Harbor Rd\r\nX-SPOUSE:Minh\r\n"
-                             "SOUND;ENCODING=b:AAEC\r\nKEY;ENCODING=b:AAEC\r\nEND:VCARD\r\n",
+                             "SOUND;ENCODING=b:AAEC\r\nKEY;ENCODING=b:AAEC\r\n"
+                             "NOTE;ENCODING=BASE64:VHdvDQpsaW5lcw==\r\nEND:VCARD\r\n",
                              nullptr, &unkept);
     ASSERT_TRUE(other);
     EXPECT_FALSE(other->gender);
+    EXPECT_EQ(other->note, QStringLiteral("Two\nlines"));
     EXPECT_EQ(unkept, (QList<VCardCodec::UnkeptValue> {{Kind::Gender, "O;non-binary"},
                                                        {Kind::Other, "12 Harbor Rd", "LABEL"},
                                                        {Kind::Other, "Minh", "X-SPOUSE"},
