@@ -72,6 +72,39 @@ bool isRegularFile(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// Nobody but root and the user running this application may change the
+// entry: it belongs to one of them, and neither its group nor others may
+// write to it.
+bool changeableOnlyByUs(const QString &path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    return (status.st_uid == 0 || status.st_uid == ::getuid()) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The program, and every folder above it inside the package (its own
+// folder when it lies outside), can be changed only by root or the user
+// running this application.
+bool isProtectedProgram(const QString &backupPath, const QString &program)
+{
+    // The program runs as root: whoever may replace it, or a folder on the
+    // way to it inside the package, would run what they like as root.
+    const QString package = QDir::cleanPath(backupPath);
+    const QString file = QDir::cleanPath(program);
+    if (!changeableOnlyByUs(file))
+        return false;
+    QString folder = QFileInfo(file).path();
+    if (!file.startsWith(package + QLatin1Char('/')))
+        return changeableOnlyByUs(folder);
+    for (;; folder = QFileInfo(folder).path()) {
+        if (!changeableOnlyByUs(folder))
+            return false;
+        if (folder == package || folder.size() <= package.size())
+            return true;
+    }
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(const QString &bundlePath, const QString &executableFolder, QObject *parent)
@@ -304,6 +337,16 @@ void AppDelegate::restoreBackup()
     if (!isRegularFile(pathwrightPath())) {
         qWarning("CorvanServer retore error: no Pathwright file found");
         return;
+    }
+
+    for (const QString &program : {*utility, pathwrightPath()}) {
+        if (!isProtectedProgram(m_backupPath, program)) {
+            runAlert(
+                m_texts->restoreProgramNotProtectedTitle(),
+                PlaceholderFormatter::format(m_texts->restoreProgramNotProtectedFormatAlert(), {program}),
+                {m_texts->okTitle()});
+            return;
+        }
     }
 
     FreeAuthorizationRef(&m_authorization);

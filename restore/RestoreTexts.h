@@ -20,6 +20,11 @@
     X(couldNotStartTheRestoreProcessAlert,                                                                   \
       "There was an error starting the restore process with the proper permissions. The backup was NOT "     \
       "restored.")                                                                                           \
+    X(restoreProgramNotProtectedTitle, "The Backup Cannot Be Restored")                                      \
+    X(restoreProgramNotProtectedFormatAlert,                                                                 \
+      "The restore program %@ of this backup, or a folder that holds it, belongs to another user or may be " \
+      "changed by other users of this computer, so it is not run with administrator rights. The backup was " \
+      "NOT restored.")                                                                                       \
     X(restoringDatabaseFromBackupTruncatedAlert, "Restoring database from backup...")                        \
     X(databaseRestoreCompleteTitle, "Database Restore Complete")                                             \
     X(databaseRestoreCompleteAlert,                                                                          \

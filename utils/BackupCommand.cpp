@@ -210,6 +210,8 @@ private:
     UniqueDescriptor m_temporaryLock;
     QString m_databaseUUID;
     std::unique_ptr<BlobUnlinkLock> m_unlinkLock;
+    // Ends the sessions that keep the blob table's lock out.
+    std::unique_ptr<QDSession> m_lockHelper;
     bool m_tableLocked = false;
 };
 
@@ -280,17 +282,19 @@ bool BackupRun::lockBlobTable()
 {
     // A transaction left open at a workstation (an upload's, say, or a staff
     // login's at a plain SQL client) keeps the backup out only so long; then
-    // its session is ended.
+    // its session is ended, from a session of the backup's own while the
+    // lock is still asked for.
+    if (!m_lockHelper || !m_lockHelper->connected())
+        m_lockHelper = OpenDatabaseSession(QLatin1String(PracticeDatabaseName));
+    const int wait = LockWaitSeconds();
     int ended = 0;
-    const bool locked =
-        LockBlobTableEndingStaffHolders(MainSession(), BlobUnlinkLock::DefaultWaitSeconds, &ended);
+    const bool locked = LockBlobTableEndingStaffHolders(MainSession(), m_lockHelper.get(), wait, &ended);
     if (ended > 0)
         report(StatusClassWarning,
-               "Ended %d database sessions that kept the blob table locked for %d seconds", ended,
-               BlobUnlinkLock::DefaultWaitSeconds);
+               "Ended %d database sessions that kept the blob table locked for %d seconds", ended, wait);
     if (locked)
         return true;
-    return fail("Could not lock the blob table within %d seconds", BlobUnlinkLock::DefaultWaitSeconds);
+    return fail("Could not lock the blob table within %d seconds", 2 * wait);
 }
 
 bool BackupRun::saveBlobList(const QString &snapshot)
@@ -309,10 +313,11 @@ bool BackupRun::saveBlobList(const QString &snapshot)
     CorvanCommand(QStringLiteral("COMMIT"));
 
     // From here until the blob files are copied no blob file goes.
-    m_unlinkLock = std::make_unique<BlobUnlinkLock>(OpenDatabaseSession(QLatin1String(PracticeDatabaseName)));
+    m_unlinkLock = std::make_unique<BlobUnlinkLock>(OpenDatabaseSession(QLatin1String(PracticeDatabaseName)),
+                                                    LockWaitSeconds());
     if (m_unlinkLock->timedOut())
         return fail("Could not acquire FSLO_UNLINK lock within %d seconds: another database session holds it",
-                    BlobUnlinkLock::DefaultWaitSeconds);
+                    LockWaitSeconds());
     if (!m_unlinkLock->held())
         return fail("Could not acquire FSLO_UNLINK lock");
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UtilityEnvironment.h"
+
 #include <memory>
 
 class QDSession;
@@ -19,12 +21,9 @@ class QDSession;
 class BlobUnlinkLock
 {
 public:
-    // How long a backup waits for the gate.
-    static constexpr int DefaultWaitSeconds = 300;
-
     // Waits for the gate on the session, at most waitSeconds; held() tells
     // whether it was taken, timedOut() whether the wait ran out.
-    explicit BlobUnlinkLock(std::unique_ptr<QDSession> session, int waitSeconds = DefaultWaitSeconds);
+    explicit BlobUnlinkLock(std::unique_ptr<QDSession> session, int waitSeconds = DefaultLockWaitSeconds);
     ~BlobUnlinkLock();
     BlobUnlinkLock(const BlobUnlinkLock &) = delete;
     BlobUnlinkLock &operator=(const BlobUnlinkLock &) = delete;

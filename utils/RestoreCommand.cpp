@@ -7,10 +7,12 @@
 #include "CommandReport.h"
 #include "DumpStatements.h"
 #include "RestoreRecord.h"
+#include "ServerAnnouncement.h"
 #include "ServerControl.h"
 #include "ServerFiles.h"
 #include "ServerInstallation.h"
 #include "ServerSessions.h"
+#include "ServerUnit.h"
 #include "ServiceAccount.h"
 #include "TarArchive.h"
 #include "UtilityCommands.h"
@@ -95,6 +97,7 @@ private:
     }
 
     bool chooseSnapshot();
+    QVariantMap state() const;
     bool recordState();
     bool moveCurrentStateAside();
     bool restoreRoles();
@@ -119,6 +122,9 @@ private:
     bool m_plainDump = false;
     RestoreRecord m_record;
     bool m_serverWasRunning = false;
+    // What the move of the whole installation aside takes away with it.
+    bool m_unitWasInstalled = false;
+    bool m_wasAnnounced = false;
     // What was moved aside, and where it is kept until the restore ends.
     QString m_temporary;
     QVariantList m_moved;
@@ -170,7 +176,7 @@ bool RestoreRun::startServer()
 
 // What the next run of the utility needs to put things back if this one is
 // killed: written before anything is moved and whenever that changes.
-bool RestoreRun::recordState()
+QVariantMap RestoreRun::state() const
 {
     QVariantList restored;
     for (const QString &folder : m_restored)
@@ -178,11 +184,18 @@ bool RestoreRun::recordState()
     QVariantList scratch;
     for (const QString &folder : m_scratch)
         scratch.append(folder);
-    if (m_record.write({{QStringLiteral("tempDirPath"), m_temporary},
-                        {QStringLiteral("movedFiles"), m_moved},
-                        {QStringLiteral("restoredFolders"), restored},
-                        {QStringLiteral("scratchFolders"), scratch},
-                        {QStringLiteral("serverWasRunning"), m_serverWasRunning}}))
+    return {{QStringLiteral("tempDirPath"), m_temporary},
+            {QStringLiteral("movedFiles"), m_moved},
+            {QStringLiteral("restoredFolders"), restored},
+            {QStringLiteral("scratchFolders"), scratch},
+            {QStringLiteral("serverWasRunning"), m_serverWasRunning},
+            {RestoreRecord::UnitInstalledKey, m_unitWasInstalled},
+            {RestoreRecord::AnnouncedKey, m_wasAnnounced}};
+}
+
+bool RestoreRun::recordState()
+{
+    if (m_record.write(state()))
         return true;
     report(StatusClassError, "Could not write %s", qUtf8Printable(RestoreRecord::path()));
     return false;
@@ -223,7 +236,10 @@ bool RestoreRun::moveCurrentStateAside()
         }
         return true;
     }
-    // The whole installation goes aside, beside itself.
+    // The whole installation goes aside, beside itself, and its unit and
+    // announcement with it.
+    m_unitWasInstalled = QFileInfo::exists(ServerUnitPath());
+    m_wasAnnounced = !IsDemo() && QFileInfo::exists(ServerAnnouncementPath());
     QVariantMap aside;
     const auto record = [&](const QVariantMap &planned) {
         m_temporary = planned.value(QStringLiteral("tempDirPath")).toString();
@@ -288,8 +304,9 @@ bool RestoreRun::installFiles()
 
 bool RestoreRun::restoreDatabase()
 {
+    // It reports its own failure.
     if (!InitializeCluster(m_account, m_handler))
-        return revert("Could not run initdb");
+        return revertReported();
 
     report(StatusClassInformation, "Starting the server...");
     if (!startServer())
@@ -585,8 +602,12 @@ void RestoreRun::finish(bool failed)
             keepTemporary = true;
             report(StatusClassError, "Could not put the previous files back; they are kept in %s",
                    qUtf8Printable(m_temporary));
-        } else if (m_serverWasRunning && !startServer()) {
-            report(StatusClassError, "Could not start the previous server");
+        } else {
+            // Back whether or not its server runs: a stopped server still
+            // starts at the next system start.
+            PutBackServerUnitAndAnnouncement(state());
+            if (m_serverWasRunning && !startServer())
+                report(StatusClassError, "Could not start the previous server");
         }
         report(StatusClassInformation, "Restore process failed");
     }

@@ -1,7 +1,9 @@
 #include "RestoreRecord.h"
 
+#include "ServerAnnouncement.h"
 #include "ServerControl.h"
 #include "ServerFiles.h"
+#include "ServerUnit.h"
 #include "UtilityEnvironment.h"
 
 #include "services/StatusReports.h"
@@ -91,6 +93,14 @@ void RestoreRecord::end()
     m_lock = UniqueDescriptor();
 }
 
+void PutBackServerUnitAndAnnouncement(const QVariantMap &state)
+{
+    if (state.value(RestoreRecord::UnitInstalledKey).toBool())
+        InstallServerUnit();
+    if (state.value(RestoreRecord::AnnouncedKey).toBool() && !IsDemo())
+        InstallServerAnnouncement();
+}
+
 UnfinishedRestore RecoverUnfinishedRestore()
 {
     const QByteArray name = QFile::encodeName(RestoreRecord::path());
@@ -125,6 +135,7 @@ UnfinishedRestore RecoverUnfinishedRestore()
             qUtf8Printable(RestoreRecord::path()));
         return UnfinishedRestore::Kept;
     }
+    PutBackServerUnitAndAnnouncement(state);
     ::unlink(name.constData());
     ReportStatus(nullptr, StatusClassInformation, 0, "The previous installation is back in %s",
                  qUtf8Printable(InstallationPath()));

@@ -15,13 +15,19 @@
 // Keys: "tempDirPath" (where the previous state is kept), "movedFiles"
 // ([{"originalPath", "tempPath"}], as the moves are planned), "restoredFolders"
 // (what the restore makes in their place), "scratchFolders" (its own work
-// folders) and "serverWasRunning".
+// folders), "serverWasRunning", and, for a restore that moves the whole
+// installation aside (which takes its systemd unit and its announcement
+// away), "serverUnitWasInstalled" and "serverWasAnnounced".
 class RestoreRecord
 {
 public:
     // The keys of an entry of "movedFiles".
     static inline const QString OriginalPathKey = QStringLiteral("originalPath");
     static inline const QString TemporaryPathKey = QStringLiteral("tempPath");
+    // Whether the unit and the announcement were in place before the
+    // installation went aside.
+    static inline const QString UnitInstalledKey = QStringLiteral("serverUnitWasInstalled");
+    static inline const QString AnnouncedKey = QStringLiteral("serverWasAnnounced");
 
     static QString path();
 
@@ -42,9 +48,15 @@ enum class UnfinishedRestore {
     Kept, // it could not be put back; reported with where it is
 };
 
+// After the installation of the record's state is back in its place: the
+// systemd unit and (outside demonstration mode) the announcement that were
+// there before it went aside are put back, whether or not its server runs.
+void PutBackServerUnitAndAnnouncement(const QVariantMap &state);
+
 // Looks for the record of a killed restore and, when there is one, puts the
 // previous installation back: stops a server on the half-restored files,
-// deletes what the restore made, moves the saved items back, removes the
-// record and starts the server again when it was running. Reports go to
+// deletes what the restore made, moves the saved items back, puts the unit
+// and the announcement back, removes the record and starts the server again
+// when it was running. Reports go to
 // standard error.
 UnfinishedRestore RecoverUnfinishedRestore();

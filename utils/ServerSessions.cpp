@@ -8,7 +8,11 @@
 
 #include <libpq-fe.h>
 
+#include <QSet>
+
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -180,30 +184,103 @@ bool lockBlobTable(QDSession *session, int waitSeconds)
     return false;
 }
 
+// Ends, from its own session, the sessions that keep a waiting lock request
+// of another backend out, once that request has waited its grace period,
+// and goes on doing so until stopped: a session that was waiting behind an
+// ended one (for an advisory lock, say) and asks for the table only then
+// finds the backup's request ahead of it and queues behind it.
+class BlockerTerminator
+{
+public:
+    BlockerTerminator(QDSession *helper, const QString &waiterPid, int graceSeconds)
+        : m_helper(helper)
+        , m_waiterPid(waiterPid)
+        , m_graceSeconds(graceSeconds)
+    {
+        if (m_helper && m_helper->connected() && !m_waiterPid.isEmpty())
+            m_thread = std::thread([this] { run(); });
+    }
+    ~BlockerTerminator() { stop(); }
+    BlockerTerminator(const BlockerTerminator &) = delete;
+    BlockerTerminator &operator=(const BlockerTerminator &) = delete;
+
+    // The number of sessions ended, once it has stopped.
+    int stop()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_stopped = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return int(m_ended.size());
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::seconds(m_graceSeconds), [this] { return m_stopped; }))
+            return;
+        while (!m_stopped) {
+            lock.unlock();
+            endBlockers();
+            lock.lock();
+            m_wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return m_stopped; });
+        }
+    }
+
+    void endBlockers()
+    {
+        // Every session the request waits for, holder or waiter ahead of it;
+        // the server's own superusers (this utility among them) and its
+        // background workers are never ended.
+        const QDSession_Result result = m_helper->executeQuerySQL(
+            // Chosen first, ended after: the choice is never planned around
+            // the call that ends them.
+            QStringLiteral("WITH blockers AS MATERIALIZED ("
+                           " SELECT DISTINCT b.pid"
+                           " FROM pg_catalog.unnest(pg_catalog.pg_blocking_pids($1::integer)) b(pid)"
+                           " JOIN pg_catalog.pg_stat_activity a ON a.pid = b.pid"
+                           " JOIN pg_catalog.pg_roles r ON r.oid = a.usesysid"
+                           " WHERE NOT r.rolsuper)"
+                           " SELECT pid FROM blockers WHERE pg_catalog.pg_terminate_backend(pid)"),
+            {textParameter(m_waiterPid)});
+        if (!result.succeeded())
+            return;
+        for (int row = 0; row < result.rowCount(); ++row)
+            m_ended.insert(result.copyObjectValueForRow(row, 0).toString());
+    }
+
+    QDSession *const m_helper;
+    const QString m_waiterPid;
+    const int m_graceSeconds;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+    QSet<QString> m_ended;
+    std::thread m_thread;
+};
+
 } // namespace
 
-bool LockBlobTableEndingStaffHolders(QDSession *session, int waitSeconds, int *endedSessions)
+bool LockBlobTableEndingStaffHolders(QDSession *session, QDSession *helper, int waitSeconds,
+                                     int *endedSessions)
 {
     if (endedSessions)
         *endedSessions = 0;
-    if (lockBlobTable(session, waitSeconds))
-        return true;
-    // Every lock but a reader's keeps EXCLUSIVE mode out. The server's own
-    // superusers (this utility among them) are never ended.
-    const QVariant ended = SingleValueForQuery(
-        session, QStringLiteral("SELECT count(*) FILTER (WHERE pg_catalog.pg_terminate_backend(h.pid, 10000))"
-                                " FROM (SELECT DISTINCT l.pid FROM pg_catalog.pg_locks l"
-                                " JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid"
-                                " JOIN pg_catalog.pg_roles r ON r.oid = a.usesysid"
-                                " WHERE l.locktype = 'relation' AND l.granted"
-                                " AND l.database = (SELECT oid FROM pg_catalog.pg_database"
-                                "                   WHERE datname = pg_catalog.current_database())"
-                                " AND l.relation = 'public.blob'::regclass"
-                                " AND l.mode <> 'AccessShareLock'"
-                                " AND l.pid <> pg_catalog.pg_backend_pid() AND NOT r.rolsuper) h"));
+    const int grace = qMax(1, waitSeconds);
+    // Ended while the request is still queued, never after it gave up:
+    // otherwise whoever wakes first takes the table before the next try.
+    const QString pid =
+        SingleValueForQuery(session, QStringLiteral("SELECT pg_catalog.pg_backend_pid()")).toString();
+    BlockerTerminator terminator(helper, pid, grace);
+    const bool locked = lockBlobTable(session, 2 * grace);
+    const int ended = terminator.stop();
     if (endedSessions)
-        *endedSessions = ended.toInt();
-    return ended.toInt() > 0 && lockBlobTable(session, waitSeconds);
+        *endedSessions = ended;
+    return locked;
 }
 
 bool ColumnExists(QDSession *session, const QString &columnName, const QString &tableName)

@@ -64,14 +64,17 @@ bool FunctionExists(QDSession *session, const QString &functionName);
 bool FunctionExists(const QString &functionName);
 
 // Begins a transaction on the session and locks the table blob in EXCLUSIVE
-// mode, waiting at most waitSeconds. A transaction left open at a
-// workstation (or at a plain SQL client, its idle limit switched off) keeps
-// the lock only so long: when the wait runs out, the sessions of logins
-// that are no superusers and still hold a lock on the table that keeps it
-// out are ended, and the lock is tried once more for as long. The number of
-// sessions ended goes to endedSessions. False, and no transaction, when the
-// table stays locked by others.
-bool LockBlobTableEndingStaffHolders(QDSession *session, int waitSeconds, int *endedSessions = nullptr);
+// mode. A transaction left open at a workstation (or at a plain SQL client,
+// its idle limit switched off) keeps the lock out only so long: once the
+// request has waited waitSeconds, the sessions of logins that are no
+// superusers and keep it out are ended from the helper session while the
+// request stays queued, again and again, so that a session that wakes behind
+// an ended one (a chain of staff sessions) queues behind the backup; after
+// twice waitSeconds in all the request gives up. The number of sessions
+// ended goes to endedSessions. Without a connected helper nobody is ended.
+// False, and no transaction, when the table stays locked by others.
+bool LockBlobTableEndingStaffHolders(QDSession *session, QDSession *helper, int waitSeconds,
+                                     int *endedSessions = nullptr);
 
 // The server's answer to "SHOW data_directory" on the main session.
 QString DataDirectoryFromServer();

@@ -98,6 +98,13 @@ QString SystemPath(const QString &absolutePath)
     return QDir::cleanPath(environmentValue("CORVAN_TEST_SYSTEM_ROOT") + QLatin1Char('/') + absolutePath);
 }
 
+int LockWaitSeconds()
+{
+    if (testSwitchesAllowed() && qEnvironmentVariableIsSet("CORVAN_TEST_LOCK_WAIT"))
+        return environmentValue("CORVAN_TEST_LOCK_WAIT").toInt();
+    return DefaultLockWaitSeconds;
+}
+
 QString SocketDirectoryPath()
 {
     return InstallationPath(QStringLiteral("run"));
@@ -106,7 +113,7 @@ QString SocketDirectoryPath()
 QString UtilitySettingsProblem()
 {
     static const char *const testSwitches[] = {"CORVAN_TEST_PORT", "CORVAN_TEST_SERVICE_ACCOUNT",
-                                               "CORVAN_TEST_SYSTEM_ROOT"};
+                                               "CORVAN_TEST_SYSTEM_ROOT", "CORVAN_TEST_LOCK_WAIT"};
     for (const char *name : testSwitches) {
         if (qEnvironmentVariableIsSet(name) && !testSwitchesAllowed())
             return QStringLiteral("%1 is honoured only together with CORVAN_LIBRARY_PATH")
@@ -118,6 +125,13 @@ QString UtilitySettingsProblem()
             const int port = environmentValue("CORVAN_TEST_PORT").toInt(&ok);
             if (!ok || port < 1 || port > 65535)
                 return QStringLiteral("CORVAN_TEST_PORT is not a port number");
+        }
+        if (qEnvironmentVariableIsSet("CORVAN_TEST_LOCK_WAIT")) {
+            bool ok = false;
+            const int seconds = environmentValue("CORVAN_TEST_LOCK_WAIT").toInt(&ok);
+            if (!ok || seconds < 1 || seconds > DefaultLockWaitSeconds)
+                return QStringLiteral("CORVAN_TEST_LOCK_WAIT is not a number of seconds from 1 to %1")
+                    .arg(DefaultLockWaitSeconds);
         }
         // A test may never name an account of the machine: uninstall deletes it.
         static const QRegularExpression accountPattern(QStringLiteral("^corvan_[a-z0-9_]{1,24}$"));

@@ -18,6 +18,8 @@
 //   CORVAN_TEST_SERVICE_ACCOUNT  the service account (a name beginning "corvan_")
 //   CORVAN_TEST_SYSTEM_ROOT      the folder that stands for "/" for the systemd unit,
 //                                the cron file, the preferences and the backups
+//   CORVAN_TEST_LOCK_WAIT        the seconds a backup waits for its locks before
+//                                it ends the staff sessions that keep them out
 
 // The utility's version, as the version command prints it.
 inline constexpr char UtilityVersion[] = "6.5.0";
@@ -64,6 +66,11 @@ QString CurrentServiceAccountName();
 QString SystemPath(const QString &absolutePath);
 // True when the system folders are the machine's own.
 bool UsesRealSystemRoot();
+
+// How long a backup waits for a lock before it ends the staff sessions that
+// keep it out.
+inline constexpr int DefaultLockWaitSeconds = 300;
+int LockWaitSeconds();
 
 // The folder of the server's socket, inside the installation.
 QString SocketDirectoryPath();

@@ -96,18 +96,24 @@ QList<Record> recentTagsOfChart(const std::shared_ptr<QDQuery> &query, Record Re
     const std::optional<QDResultList> results = query ? query->results() : std::nullopt;
     if (!results)
         return tags;
+    // Newest first; rows whose media item has no event date come last.
     QList<const Result *> rows;
     for (const std::shared_ptr<QDResult> &result : *results)
-        if (const auto *row = dynamic_cast<const Result *>(result.get()); row && row->metablob.eventDate)
+        if (const auto *row = dynamic_cast<const Result *>(result.get()))
             rows.append(row);
     std::stable_sort(rows.begin(), rows.end(), [](const Result *a, const Result *b) {
+        if (!a->metablob.eventDate || !b->metablob.eventDate)
+            return a->metablob.eventDate.has_value() && !b->metablob.eventDate.has_value();
         return b->metablob.eventDate->toLocalDateTime() < a->metablob.eventDate->toLocalDateTime();
     });
     if (rows.isEmpty())
         return tags;
-    const QDate latest = rows.first()->metablob.eventDate->date();
+    // The tags of the newest day; when no row is dated, those of every row.
+    // A null date when no row is dated.
+    const QDate latest =
+        rows.first()->metablob.eventDate ? rows.first()->metablob.eventDate->date() : QDate();
     for (const Result *row : std::as_const(rows)) {
-        if (row->metablob.eventDate->date() != latest)
+        if (latest.isValid() && (!row->metablob.eventDate || row->metablob.eventDate->date() != latest))
             continue;
         if ((row->*member).rowID)
             tags.append(row->*member);

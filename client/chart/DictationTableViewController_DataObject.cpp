@@ -1,6 +1,7 @@
 #include "chart/DictationTableViewController_DataObject.h"
 
 #include "media/MetablobDataObject.h"
+#include "support/ClassNames.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
 #include "uiimages/ImageResources.h"
@@ -28,7 +29,7 @@ void DictationTableViewController_DataObject::setDataResult(std::shared_ptr<cons
         qWarning().noquote()
             << QStringLiteral("Error: DictationTableViewController_DataObject QDResult %1, does not have "
                               "'dictation' property")
-                   .arg(QString::fromLatin1(typeid(*newResult).name()));
+                   .arg(readableClassName(typeid(*newResult)));
     KRDataObject::setDataResult(std::move(newResult));
     const std::optional<qint32> metablobID = result() ? result()->dictation.metablobID : std::nullopt;
     if (!metablobID) {

@@ -147,6 +147,18 @@ template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>
                      [this, addButton] { showGroupingInsertPopover(addButton); });
     QObject::connect(m_controls.deleteButton, &QPushButton::clicked, this,
                      [this] { deleteSelectedGrouping(); });
+    m_editButton = new QPushButton(this->view());
+    m_editButton->setFocusPolicy(Qt::NoFocus);
+    m_editButton->setEnabled(false);
+    m_controls.buttonBar->insertWidget(m_controls.buttonBar->indexOf(m_controls.deleteButton) + 1,
+                                       m_editButton);
+    QPointer<QPushButton> editButton = m_editButton;
+    QObject::connect(editButton, &QPushButton::clicked, this,
+                     [this, editButton] { showGroupingEditorPopover(editButton); });
+    QObject::connect(
+        this, &KRTableViewController::selectedDataObjectsChanged, editButton, [this, editButton] {
+            editButton->setEnabled(this->selectedDataObjects().size() == 1 && selectedGroupingRecord());
+        });
     QObject::connect(this, &KRTableViewController::controllerArrangedObjectsChanged, this,
                      [this] { rowsChanged(); });
     // The table's rows follow the arrangement by insertions and moves, after
@@ -195,6 +207,9 @@ template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>
 {
     ShortcutListSupport::fillSortButton(
         this, m_controls.sortButton, {{"nameLabel", "unaccentedName", true}, {"rowIDLabel", "rowID", false}});
+    // Loaded again with every language, like the sort choices.
+    if (m_editButton)
+        m_editButton->setText(ShortcutListSupport::text(this, "editNameTruncatedTitle"));
 }
 
 template<class Kind, class Row, class Cell> void GroupingListOf<Kind, Row, Cell>::setShowAddButton(bool show)

@@ -5,6 +5,7 @@
 #include "uilists/KRTableViewControllerOf.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     // Shows or hides the list's add button.
     void setShowAddButton(bool show);
     const ShortcutListSupport::ListControls &controls() const { return m_controls; }
+    // Renames the selected grouping (showGroupingEditorPopover); shown in
+    // the pickers too, where a double click accepts the choice instead.
+    QPushButton *editButton() const { return m_editButton; }
 
     bool showLocalizationButton() const { return m_showLocalizationButton; }
     bool showLocalizationString() const { return m_showLocalizationString; }
@@ -82,6 +86,7 @@ private:
     ShortcutListSupport::ListControls m_controls;
     std::unique_ptr<Cell> m_measuringCell;
     QPointer<TextFieldPopoverController> m_textFieldPopover;
+    QPointer<QPushButton> m_editButton;
     bool m_showLocalizationButton = true;
     bool m_showLocalizationString = true;
     double m_measuredWidth = -1;

@@ -234,7 +234,8 @@ void PatientEventTableCellView::paintEvent(QPaintEvent *)
     // The cell's own font (a table that has the cell draw into its painter
     // may hold another), the one its layout was measured with.
     painter.setFont(font());
-    CurledPage::paint(painter, size(), palette(), m_drawsForScreen, m_isSelected);
+    CurledPage::paint(painter, size(), palette(), m_drawsForScreen, m_isSelected,
+                      CurledPage::Outline::Hairline);
 
     const PatientEventTableViewController_DataObject *row = m_dataObject.get();
     if (!row)

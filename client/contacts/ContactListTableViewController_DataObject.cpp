@@ -2,6 +2,7 @@
 
 #include "interchange/KRContactManager.h"
 #include "records/CorvanContact.h"
+#include "support/ClassNames.h"
 #include "text/LocalizedStrings.h"
 #include "uistrings/KRDataToString.h"
 
@@ -24,7 +25,7 @@ void ContactListTableViewController_DataObject::setDataResult(std::shared_ptr<co
             qWarning().noquote()
                 << "Error: ContactListTableViewController_DataObject cannot find contact class "
                    "for result"
-                << typeid(*result).name();
+                << qPrintable(readableClassName(typeid(*result)));
     }
     m_contact = std::move(contact);
     KRDataObject::setDataResult(std::move(result));

@@ -11,6 +11,7 @@
 #include "database/QDTransactionScope.h"
 #include "interchange/KRContactManager.h"
 #include "records/CorvanPersonPhone.h"
+#include "support/DateFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/StaffPicking.h"
 #include "ui/Window.h"
@@ -225,12 +226,18 @@ std::optional<QDate> NewPersonPanelController::typedDate(const QString &text) co
     const QString typed = text.trimmed();
     if (typed.isEmpty())
         return std::nullopt;
-    const QLocale locale = KRDatePicker::localeForLanguageCode(currentLanguageCode());
-    for (const QString &format :
-         {dateFormat(), locale.dateFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd")}) {
-        const QDate date = locale.toDate(typed, format);
-        if (date.isValid())
-            return date;
+    // Through the date formatters, so that a two-digit year falls in the
+    // window around this year ("05" is 2005, "70" 1970) as in every date
+    // field, whether it is typed short or long; ISO dates are read as well.
+    DateFormatter shortDate;
+    shortDate.setLocale(KRDatePicker::localeForLanguageCode(currentLanguageCode()));
+    shortDate.setDateStyle(DateFormatter::Style::Short);
+    DateFormatter iso;
+    iso.setDateFormat(QStringLiteral("yyyy-MM-dd"));
+    for (DateFormatter *formatter : {&shortDate, &iso}) {
+        QDateTime date;
+        if (formatter->getObjectValue(&date, typed) && date.isValid())
+            return date.date();
     }
     return std::nullopt;
 }

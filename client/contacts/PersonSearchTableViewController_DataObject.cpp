@@ -15,6 +15,7 @@
 #include "results/CorvanSearchViewDataWithFalseWhereClauseResult.h"
 #include "results/CorvanSearchViewDataWithLostChartResult.h"
 #include "results/CorvanSearchViewDataWithMediaFileEventDateResult.h"
+#include "support/ClassNames.h"
 #include "text/LocalizedStrings.h"
 #include "uiimages/CorvanColors.h"
 #include "uiimages/KRDataToImage.h"
@@ -106,7 +107,7 @@ const CorvanPerson *PersonSearchTableViewController_DataObject::person() const
         qWarning().noquote() << QStringLiteral(
                                     "Error: PersonSearchTableViewController_DataObject QDResult %1, does not "
                                     "have 'person' property")
-                                    .arg(QString::fromLatin1(typeid(*dataResult()).name()));
+                                    .arg(readableClassName(typeid(*dataResult())));
     return m_values.person;
 }
 
@@ -118,7 +119,7 @@ std::optional<Decimal> PersonSearchTableViewController_DataObject::balance() con
         qWarning().noquote() << QStringLiteral(
                                     "Error: PersonSearchTableViewController_DataObject QDResult %1, does not "
                                     "have 'balance' property")
-                                    .arg(QString::fromLatin1(typeid(*dataResult()).name()));
+                                    .arg(readableClassName(typeid(*dataResult())));
         return std::nullopt;
     }
     return *m_values.balance;

@@ -171,7 +171,7 @@ std::optional<QString> VCardTableViewController_DataObject::alertString() const
         const QString kind =
             KRDataToString::labelForContactType(m_contactType, strings->currentLanguageCode())
                 .value_or(QString());
-        return strings->invalidNameForTypePhrase().replace(QStringLiteral("%@"), kind).toUpper();
+        return PlaceholderFormatter::format(strings->invalidNameForTypePhrase(), {kind}).toUpper();
     }
     if (!m_processed && hasDuplicates())
         return strings->duplicates().toUpper();

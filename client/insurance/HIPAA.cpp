@@ -228,7 +228,9 @@ X12Value HIPAA::formatDTP(const QString &qualifier, const std::optional<QDate> &
 X12Value HIPAA::formatDTP(const QString &qualifier, const std::optional<QDate> &start,
                           const std::optional<QDate> &end)
 {
-    if (!start || !end || *end <= *start)
+    if (start && end && *end < *start)
+        return std::nullopt;
+    if (!start || !end || *end == *start)
         return formatDTP(qualifier, start);
     const X12Value from = dateString(start), to = dateString(end);
     if (!from || !to)

@@ -53,8 +53,10 @@ public:
                              bool hasChildSegment);
     // "D8" with the date; none without a date.
     static X12Value formatDTP(const QString &qualifier, const std::optional<QDate> &date);
-    // A period: "RD8" with "start-end" when the end is a later day, else
-    // as formatDTP with the start (a one-day service).
+    // A period: "RD8" with "start-end" when the end is a later day, as
+    // formatDTP with the start when there is no end or it is the start's
+    // day (a one-day service); none when the end is before the start, which
+    // is no period at all.
     static X12Value formatDTP(const QString &qualifier, const std::optional<QDate> &start,
                               const std::optional<QDate> &end);
     static X12Value formatDMG(const std::optional<QDate> &birthdate, std::optional<qint32> gender);

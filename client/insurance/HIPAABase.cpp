@@ -153,8 +153,30 @@ QString HIPAABase::basicCharacterSetString(QStringView text)
     return out;
 }
 
+bool HIPAABase::containsOtherScript(QStringView text)
+{
+    const QList<uint> characters = text.toUcs4();
+    return std::any_of(characters.begin(), characters.end(), [](uint c) {
+        const QChar::Script script = QChar::script(char32_t(c));
+        // Digits, punctuation and combining accents belong to no script.
+        return script != QChar::Script_Latin && script != QChar::Script_Common
+               && script != QChar::Script_Inherited;
+    });
+}
+
+QString HIPAABase::maskedNumber(const QString &number)
+{
+    QString masked = number;
+    for (qsizetype i = 0; i < masked.size() - 4; ++i)
+        if (masked[i].isLetterOrNumber())
+            masked[i] = u'*';
+    return masked;
+}
+
 bool HIPAABase::isStateCode(QStringView text)
 {
+    if (containsOtherScript(text))
+        return false;
     const QString value = basicCharacterSetString(text.trimmed());
     return value.size() == 2
            && std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });

@@ -57,10 +57,19 @@ public:
     // transliterated to Latin letters, accents removed, letters upper-cased,
     // anything left outside ASCII dropped.
     static QString basicCharacterSetString(QStringView text);
+    // Whether the text holds a letter of a script other than the Latin one
+    // (Greek, Cyrillic, Arabic, Hangul, Han, Kana ...). Such a letter has
+    // several spellings in Latin letters, and the payer's record holds the
+    // one on the member's card, which no transliteration can know: a claim
+    // file refuses the value rather than guess.
+    static bool containsOtherScript(QStringView text);
     // Whether the text holds a delimiter or a control character.
     static bool containsDelimiterOrControl(QStringView text);
-    // Whether a claim file takes the text as a state code: trimmed and in
-    // the basic character set, exactly two letters A to Z. The check made
+    // A number as the processing report may show it: every letter and digit
+    // but the last four replaced by "*".
+    static QString maskedNumber(const QString &number);
+    // Whether a claim file takes the text as a state code: trimmed, in
+    // Latin letters and the basic character set, exactly two letters A to Z. The check made
     // before a claim is entered uses it too, so that what passes there is
     // not refused at export.
     static bool isStateCode(QStringView text);

@@ -1,5 +1,7 @@
 #include "insurance/HIPAAGenerator.h"
 
+#include "insurance/ClaimValues.h"
+
 #include "access/CorvanInsuranceClaimChargeResult.h"
 #include "access/CorvanInsuranceClaimResult.h"
 #include "access/CorvanInsuranceCompanyResult.h"
@@ -91,287 +93,7 @@ ClaimPerson fetchPerson(CorvanQueries &queries, const std::optional<qint32> &row
 
 // --- Writing ----------------------------------------------------------------
 
-// None after reporting the line.
-X12Value fail(const QString &line)
-{
-    HIPAABase::report(line);
-    return std::nullopt;
-}
-
-QString rowText(const std::optional<qint32> &rowID)
-{
-    return rowID ? QString::number(*rowID) : QStringLiteral("(none)");
-}
-
-// Record values turned into element text. Each value is trimmed (blank is
-// none) and mapped to the basic character set; a value that still holds a
-// delimiter or a control character is refused with a line naming the field,
-// and everything written afterwards with these fields is refused with it.
-// Which value of which record a field is, put into words only when a value
-// is refused: "last name of person 12".
-struct FieldName
-{
-    const char *what;
-    const char *owner = nullptr;
-    std::optional<qint32> ownerID;
-
-    QString text() const
-    {
-        if (!owner)
-            return QLatin1String(what);
-        return QStringLiteral("%1 of %2 %3").arg(QLatin1String(what), QLatin1String(owner), rowText(ownerID));
-    }
-};
-
-// Han characters have no one reading in Latin letters: 山田 is YAMADA on
-// the patient's card, where a transliteration would write SHAN TIAN and
-// no payer would find the patient.
-bool containsHan(const QString &text)
-{
-    const QList<uint> characters = text.toUcs4();
-    return std::any_of(characters.begin(), characters.end(),
-                       [](uint c) { return QChar::script(char32_t(c)) == QChar::Script_Han; });
-}
-
-class Fields
-{
-public:
-    X12Value text(const std::optional<QString> &raw, const FieldName &field)
-    {
-        if (!raw)
-            return std::nullopt;
-        // Refused rather than guessed: the user enters the value in Latin
-        // letters as the payer has it.
-        if (containsHan(*raw)) {
-            if (!m_failed)
-                HIPAABase::report(QStringLiteral("The %1 (\"%2\") has no letter a claim file can carry.")
-                                      .arg(field.text(), raw->trimmed()));
-            m_failed = true;
-            return std::nullopt;
-        }
-        const QString value = HIPAABase::basicCharacterSetString(raw->trimmed());
-        if (value.isEmpty())
-            return std::nullopt;
-        if (HIPAABase::containsDelimiterOrControl(value)) {
-            HIPAABase::report(
-                QStringLiteral("The %1 (\"%2\") contains \"*\", \":\", \"~\" or a control character, "
-                               "which a claim file cannot carry.")
-                    .arg(field.text(), raw->trimmed()));
-            m_failed = true;
-        }
-        return value;
-    }
-
-    // A state code: two letters.
-    X12Value state(const std::optional<QString> &raw, const FieldName &field)
-    {
-        const X12Value value = text(raw, field);
-        if (!value || m_failed)
-            return value;
-        if (!HIPAABase::isStateCode(*raw)) {
-            HIPAABase::report(QStringLiteral("The %1 (\"%2\") is not a two-letter state code.")
-                                  .arg(field.text(), raw->trimmed()));
-            m_failed = true;
-        }
-        return value;
-    }
-
-    // A name element: text, but a value without a letter or a digit
-    // (punctuation only, or a script that left nothing) is no name.
-    X12Value name(const std::optional<QString> &raw, const FieldName &field)
-    {
-        const X12Value value = text(raw, field);
-        if (!value
-            || std::none_of(value->begin(), value->end(), [](QChar c) { return c.isLetterOrNumber(); }))
-            return std::nullopt;
-        return value;
-    }
-
-    // A value the segment cannot go without: none refuses everything
-    // written with these fields, with a line naming the field, so that a
-    // claim never reaches the payer with the element empty.
-    X12Value required(const X12Value &value, const std::optional<QString> &raw, const FieldName &field)
-    {
-        if (value || m_failed)
-            return value;
-        const QString entered = raw ? raw->trimmed() : QString();
-        HIPAABase::report(
-            entered.isEmpty()
-                ? QStringLiteral("The %1 is missing, and a claim file cannot be written without it.")
-                      .arg(field.text())
-                : QStringLiteral("The %1 (\"%2\") has no letter a claim file can carry.")
-                      .arg(field.text(), entered));
-        m_failed = true;
-        return value;
-    }
-
-    // The two street elements of an address held on one or several lines.
-    // Lines that fit one element together are written there, joined by
-    // ", "; otherwise the first line fills the first element and the others
-    // the second, each cut to the element's length with a line in the
-    // report, so that the claim is still written. A single line is written
-    // as it is (the segment refuses one that is too long).
-    std::pair<X12Value, X12Value> street(const std::optional<QString> &raw, const FieldName &field)
-    {
-        if (!raw)
-            return {};
-        QStringList lines;
-        for (const QString &line : QString(*raw).replace(u'\r', u'\n').split(u'\n')) {
-            if (const X12Value value = text(line, field))
-                lines.append(*value);
-        }
-        if (lines.isEmpty())
-            return {};
-        const QString joined = lines.join(QStringLiteral(", "));
-        if (lines.size() == 1 || joined.size() <= StreetLength)
-            return {joined, std::nullopt};
-        const QString rest = lines.mid(1).join(QStringLiteral(", "));
-        const QString first = cut(lines.first()), second = cut(rest);
-        if (first.size() < lines.first().size() || second.size() < rest.size()) {
-            HIPAABase::report(
-                QStringLiteral("The %1 (\"%2\") is longer than two lines of %3 characters; it "
-                               "is written as \"%4\" and \"%5\".")
-                    .arg(field.text(), raw->trimmed(), QString::number(StreetLength), first, second));
-        }
-        return {first, second};
-    }
-    bool failed() const { return m_failed; }
-
-private:
-    // The length of each street element of N3.
-    static constexpr qsizetype StreetLength = 55;
-
-    // The text cut to the street length, never inside a character.
-    static QString cut(const QString &text)
-    {
-        if (text.size() <= StreetLength)
-            return text;
-        qsizetype length = StreetLength;
-        if (text.at(length - 1).isHighSurrogate())
-            --length;
-        return text.left(length).trimmed();
-    }
-
-    bool m_failed = false;
-};
-
-struct NameValues
-{
-    X12Value last, first, middle;
-};
-
-NameValues personName(Fields &fields, const CorvanContact &contact, const std::optional<qint32> &rowID,
-                      const char *kind)
-{
-    // A person's NM1 needs the last name; first and middle names may be
-    // absent.
-    const FieldName last {"last name", kind, rowID};
-    return {fields.required(fields.name(contact.nameLast, last), contact.nameLast, last),
-            fields.name(contact.nameFirst, FieldName {"first name", kind, rowID}),
-            fields.name(contact.nameMiddle, FieldName {"middle name", kind, rowID})};
-}
-
-X12Value organisationName(Fields &fields, const CorvanContact &contact, const std::optional<qint32> &rowID,
-                          const char *kind)
-{
-    const QString raw = KRDataToString::companyNameOrFullNameStringForCorvanContact(contact);
-    const FieldName field {"name", kind, rowID};
-    return fields.required(fields.name(raw, field), raw, field);
-}
-
-// The payer's NM1 (an organisation named by its payer identifier); none
-// when a field before it or the identifier is missing.
-X12Value payerNameSegment(Fields &fields, const X12Value &name, const CorvanInsuranceCompany &payer)
-{
-    const X12Value payerID =
-        fields.text(payer.npi, FieldName {"payer identifier", "insurance company", payer.rowID});
-    if (fields.failed() || !payerID)
-        return X12Value();
-    return HIPAABase::formatNM1(QStringLiteral("PR"), QStringLiteral("2"), name, std::nullopt, std::nullopt,
-                                QStringLiteral("PI"), payerID);
-}
-
-// N3 and N4 of an address; each is left out when its first element is
-// missing. Empty text when neither is written.
-X12Value addressSegments(Fields &fields, const CorvanAddress *address, const char *owner,
-                         const std::optional<qint32> &ownerID, const QString &n3Message,
-                         const QString &n4Message)
-{
-    if (!address)
-        return QString();
-    // Each segment is checked on its own values, so that a refusal names
-    // the segment that holds it.
-    QString out;
-    const auto [street1, street2] = fields.street(address->street, FieldName {"street", owner, ownerID});
-    if (street1) {
-        const X12Value n3 = fields.failed() ? X12Value() : HIPAABase::formatN3(street1, street2);
-        if (!n3)
-            return fail(n3Message);
-        out += *n3;
-    }
-    const X12Value city = fields.text(address->city, FieldName {"city", owner, ownerID});
-    const X12Value state = fields.state(address->state, FieldName {"state", owner, ownerID});
-    const X12Value postalCode = fields.text(address->postalCode, FieldName {"postal code", owner, ownerID});
-    if (city) {
-        const X12Value n4 = fields.failed() ? X12Value() : HIPAABase::formatN4(city, state, postalCode);
-        if (!n4)
-            return fail(n4Message);
-        out += *n4;
-    }
-    return out;
-}
-
-template<class Record> const Record *firstOf(const Fetched<QList<Record>> &rows)
-{
-    return rows && !rows.value->isEmpty() ? &rows.value->first() : nullptr;
-}
-
-template<class Record>
-const Record *firstOfType(const Fetched<QList<Record>> &rows, std::initializer_list<int> types)
-{
-    if (!rows)
-        return nullptr;
-    for (const Record &row : *rows.value) {
-        if (row.type && std::find(types.begin(), types.end(), *row.type) != types.end())
-            return &row;
-    }
-    return nullptr;
-}
-
-// The contact segment of a person: a name and the telephone, fax and e-mail
-// pairs that have a number, moved forward over the missing ones. None when
-// there is no pair at all (an empty text), or when a value is refused.
-X12Value contactSegment(const ClaimPerson &person, bool &noPair)
-{
-    Fields fields;
-    const std::optional<qint32> rowID = person.person ? person.person->rowID : std::nullopt;
-    const CorvanPersonPhone *phone = firstOfType(person.phones, {1, 5});
-    const CorvanPersonPhone *fax = firstOfType(person.phones, {7});
-    const CorvanPersonEmail *email = firstOfType(person.emails, {1});
-    QList<std::pair<QString, X12Value>> pairs;
-    const auto add = [&](const char *qualifier, const X12Value &value) {
-        if (value)
-            pairs.append({QString::fromLatin1(qualifier), value});
-    };
-    add("TE", fields.text(phone ? phone->number : std::nullopt, FieldName {"telephone", "person", rowID}));
-    add("FX", fields.text(fax ? fax->number : std::nullopt, FieldName {"fax", "person", rowID}));
-    add("EM",
-        fields.text(email ? email->email : std::nullopt, FieldName {"e-mail address", "person", rowID}));
-    const X12Value name =
-        person.person ? fields.text(KRDataToString::fullNameStringForCorvanContact(*person.person.value),
-                                    FieldName {"name", "person", rowID})
-                      : std::nullopt;
-    noPair = pairs.isEmpty();
-    if (noPair || fields.failed() || !name)
-        return std::nullopt;
-    while (pairs.size() < 3)
-        pairs.append({QString(), std::nullopt});
-    const auto qualifier = [](const std::pair<QString, X12Value> &pair) {
-        return pair.second ? X12Value(pair.first) : std::nullopt;
-    };
-    return HIPAABase::formatPER(QStringLiteral("IC"), name, qualifier(pairs[0]), pairs[0].second,
-                                qualifier(pairs[1]), pairs[1].second, qualifier(pairs[2]), pairs[2].second);
-}
+using namespace ClaimValues;
 
 bool isYes(const std::optional<qint32> &answer)
 {
@@ -388,8 +110,16 @@ public:
     { }
 
     X12Value set();
+    const QStringList &notices() const { return m_outcome.notices; }
 
 private:
+    // A value that is there but cannot be written: the claim fails after
+    // the line, even where the loop is optional.
+    X12Value refuse(const QString &line)
+    {
+        m_outcome.refused = true;
+        return fail(line);
+    }
     X12Value header();
     X12Value loop1000A();
     X12Value loop1000B();
@@ -457,6 +187,9 @@ private:
         return claim().patientID && claim().guarantorID && *claim().patientID == *claim().guarantorID;
     }
     // The patient's release and assignment answers: CLM08, CLM09, CLM10.
+    // Without a signature on file CLM09 is "N" rather than empty: the
+    // release code is a required element, and a payer's validator refuses
+    // the claim without it.
     struct Signature
     {
         QString benefitsAssignment, releaseOfInformation;
@@ -474,8 +207,12 @@ private:
             charge.charge.value_or(Decimal()), std::max(charge.daysUnits.value_or(0), 0), std::nullopt);
     }
 
+    // The length of a reference's identification (REF02).
+    static constexpr qsizetype ReferenceLength = 30;
+
     const ClaimRecords &r;
     const ClaimSetParameters &p;
+    SetOutcome m_outcome;
 };
 
 X12Value ClaimSetWriter::set()
@@ -495,12 +232,27 @@ X12Value ClaimSetWriter::set()
     const CorvanInsuranceClaim &c = r.claim ? claim() : noClaim;
 
     QString text;
+    // A loop with a refused value fails the claim even when it wrote
+    // something without that value.
     const auto required = [&](const X12Value &loop, const char *message) {
-        if (!loop) {
+        if (!loop || m_outcome.refused) {
             claimLine(message);
             return false;
         }
         text += *loop;
+        return true;
+    };
+    // An optional loop is left out only when what it describes is not
+    // there (no referrer, no other payer's company); a refused value fails
+    // the claim as in any other loop. Answers whether the claim goes on; a
+    // loop written goes into `into`.
+    const auto optional = [&](const X12Value &loop, const char *message, QString &into) {
+        if (!loop || m_outcome.refused)
+            claimLine(message);
+        if (m_outcome.refused)
+            return false;
+        if (loop)
+            into += *loop;
         return true;
     };
     if (!required(header(), "HIPAA Transaction Set Header String could not be generated for claim %@")
@@ -526,31 +278,30 @@ X12Value ClaimSetWriter::set()
     }
     if (!required(loop2300(), "HIPAA Loop 2300 String could not be generated for claim %@"))
         return std::nullopt;
-    if (const X12Value referrer = loop2310A())
-        text += *referrer;
-    else
-        claimLine("HIPAA Loop 2310A String could not be generated for claim %@");
-    if (const X12Value rendering = loop2310B())
-        text += *rendering;
-    else
-        claimLine("HIPAA Loop 2310B String could not be generated for claim %@");
-    if (!required(loop2310D(), "HIPAA Loop 2310D String could not be generated for claim %@"))
+    if (!optional(loop2310A(), "HIPAA Loop 2310A String could not be generated for claim %@", text)
+        || !optional(loop2310B(), "HIPAA Loop 2310B String could not be generated for claim %@", text)
+        || !required(loop2310D(), "HIPAA Loop 2310D String could not be generated for claim %@"))
         return std::nullopt;
     if (c.otherGuarantorID && c.otherGuarantorPolicyID) {
         // The other payer's three loops describe one payer: a file with only
-        // some of them is refused, so they are written together or not at
-        // all, and the claim goes without them.
-        const X12Value other2320 = loop2320();
-        if (!other2320)
-            claimLine("HIPAA Loop 2320 String could not be generated for claim %@");
-        const X12Value other2330A = loop2330A();
-        if (!other2330A)
-            claimLine("HIPAA Loop 2330A String could not be generated for claim %@");
-        const X12Value other2330B = loop2330B();
-        if (!other2330B)
-            claimLine("HIPAA Loop loop2330BForInsurancePolicy String could not be generated for claim %@");
-        if (other2320 && other2330A && other2330B)
-            text += *other2320 + *other2330A + *other2330B;
+        // some of them is refused, so they are written together, or not at
+        // all when a piece of them is not there.
+        using Loop = X12Value (ClaimSetWriter::*)();
+        const std::pair<Loop, const char *> others[] = {
+            {&ClaimSetWriter::loop2320, "HIPAA Loop 2320 String could not be generated for claim %@"},
+            {&ClaimSetWriter::loop2330A, "HIPAA Loop 2330A String could not be generated for claim %@"},
+            {&ClaimSetWriter::loop2330B,
+             "HIPAA Loop loop2330BForInsurancePolicy String could not be generated for claim %@"}};
+        QString other;
+        bool complete = true;
+        for (const auto &[build, message] : others) {
+            const X12Value loop = (this->*build)();
+            complete = complete && loop;
+            if (!optional(loop, message, other))
+                return std::nullopt;
+        }
+        if (complete)
+            text += other;
     }
     if (!required(loop2400(), "HIPAA Loop 2400 String could not be generated for claim %@"))
         return std::nullopt;
@@ -586,7 +337,7 @@ X12Value ClaimSetWriter::loop1000A()
     if (!submitter.person)
         return fail(QStringLiteral("HIPAA Loop 1000A NM1,N2 String could not be generated because the person "
                                    "info could not be found."));
-    Fields fields;
+    Fields fields(m_outcome);
     const std::optional<qint32> rowID = submitter.person->rowID;
     const NameValues name = personName(fields, *submitter.person.value, rowID, "person");
     // The submitter's identifier is what the payer knows the sender by:
@@ -606,9 +357,11 @@ X12Value ClaimSetWriter::loop1000A()
     if (submitter.phones.failed || submitter.emails.failed)
         return fail(QStringLiteral("HIPAA Loop 1000A NM1,N2 String could not be generated because of an "
                                    "absent database connection"));
-    // The submitter's contact is required: without a number there is none.
+    // The submitter's contact is required, with a number (PER03 and PER04
+    // are required elements): a PER of the function code alone is refused
+    // by a payer's validator, so the loop fails without a number.
     bool noPair = false;
-    const X12Value per = contactSegment(submitter, noPair);
+    const X12Value per = contactSegment(submitter, noPair, m_outcome);
     if (!per)
         return fail(QStringLiteral("HIPAA Loop 1000A PER String could not be generated"));
     return *nm1 + *per;
@@ -620,7 +373,7 @@ X12Value ClaimSetWriter::loop1000B()
         return fail(
             QStringLiteral("HIPAA Loop 1000B NM1,N2 String could not be generated because the company "
                            "info could not be found"));
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value name = organisationName(fields, *r.receiver.value, r.receiver->rowID, "insurance company");
     const X12Value identifier = fields.required(
         fields.text(p.receiverIdentifier, FieldName {"receiver identifier", nullptr, std::nullopt}),
@@ -643,7 +396,7 @@ X12Value ClaimSetWriter::loop2000A()
     if (!r.doctorStaff)
         return fail(QStringLiteral("HIPAA Loop 2000A HL String could not be generated because the staff info "
                                    "could not be found."));
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value taxonomy = fields.text(r.doctorStaff->specialtyCode,
                                           FieldName {"taxonomy code", "staff member", r.doctorStaff->rowID});
     QString out = *hl;
@@ -673,7 +426,7 @@ X12Value ClaimSetWriter::perPayerReference(const QString &loopName)
     }
     if (!r.payerStaff)
         return none();
-    Fields fields;
+    Fields fields(m_outcome);
     // A reference without its qualifier (a type outside the table) would be
     // refused, so it goes with the rows that have none.
     const X12Value qualifier = HIPAA::referenceQualifierForTypeValue(r.payerStaff->referenceIdentifierType);
@@ -682,7 +435,11 @@ X12Value ClaimSetWriter::perPayerReference(const QString &loopName)
                     FieldName {"reference identifier", "payer identifier row", r.payerStaff->rowID});
     if (!qualifier || !identifier || fields.failed())
         return none();
+    // An identifier too long for the segment is there all the same: the
+    // payer would miss it, so the claim is refused.
     const X12Value ref = HIPAABase::formatREF(qualifier, identifier);
+    if (!ref)
+        m_outcome.refused = true;
     return ref ? ref : none();
 }
 
@@ -700,7 +457,7 @@ X12Value ClaimSetWriter::loop2010AA()
         return fail(QStringLiteral("HIPAA Loop 2010AA String could not be generated because the person info "
                                    "could not be found."));
     const CorvanPerson &doctor = *r.doctor.person.value;
-    Fields fields;
+    Fields fields(m_outcome);
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
     const ProviderIdentifiers ids = providerIdentifiers(fields);
     // The billing provider must be identified: by his NPI, or else by the
@@ -732,18 +489,17 @@ X12Value ClaimSetWriter::loop2010AA()
         if (number) {
             const X12Value ref =
                 HIPAABase::formatREF(isEIN ? QStringLiteral("EI") : QStringLiteral("SY"), number);
-            if (ref)
-                out += *ref;
-            else
-                HIPAABase::report(
+            if (!ref)
+                return refuse(
                     isEIN ? QStringLiteral("HIPAA Loop 2010AA EIN REF String could not be generated")
                           : QStringLiteral("HIPAA Loop 2010AA SSN REF String could not be generated"));
+            out += *ref;
         }
     }
     if (const X12Value ref = perPayerReference(QStringLiteral("2010AA")))
         out += *ref;
     bool noPair = false;
-    const X12Value per = contactSegment(r.doctor, noPair);
+    const X12Value per = contactSegment(r.doctor, noPair, m_outcome);
     if (per)
         out += *per;
     else if (!noPair)
@@ -793,12 +549,23 @@ X12Value ClaimSetWriter::loop2010BA()
             return fail(QStringLiteral("HIPAA Loop 2010BA DMG String could not be generated"));
         out += *dmg;
     }
-    Fields ssnField;
-    const X12Value ssn = ssnField.text(subscriber.socialInsuranceNumber,
-                                       FieldName {"social security number", "person", subscriber.rowID});
-    if (ssn && !ssnField.failed()) {
-        if (const X12Value ref = HIPAABase::formatREF(QStringLiteral("SY"), ssn))
-            out += *ref;
+    // A number the segment cannot carry is refused, never left out
+    // unseen; the report shows it masked.
+    Fields fields(m_outcome);
+    const X12Value ssn = fields.text(subscriber.socialInsuranceNumber,
+                                     FieldName {"social security number", "person", subscriber.rowID});
+    if (fields.failed())
+        return fail(QStringLiteral("HIPAA Loop 2010BA REF SY String could not be generated"));
+    if (ssn) {
+        if (ssn->size() > ReferenceLength)
+            return refuse(QStringLiteral("The social security number of person %1 (%2) is longer than the %3 "
+                                         "characters a claim file carries.")
+                              .arg(rowText(subscriber.rowID), HIPAABase::maskedNumber(*ssn),
+                                   QString::number(ReferenceLength)));
+        const X12Value ref = HIPAABase::formatREF(QStringLiteral("SY"), ssn);
+        if (!ref)
+            return refuse(QStringLiteral("HIPAA Loop 2010BA REF SY String could not be generated"));
+        out += *ref;
     }
     return out;
 }
@@ -807,20 +574,24 @@ X12Value ClaimSetWriter::subscriberName(const CorvanPerson &subscriber,
                                         const Fetched<CorvanInsurancePolicy> &policy,
                                         const CorvanPersonAddress *address, const char *loop)
 {
-    Fields fields;
+    Fields fields(m_outcome);
     const NameValues name = personName(fields, subscriber, subscriber.rowID, "person");
     const X12Value member =
         policy ? fields.text(policy->guarantorNumber,
                              FieldName {"subscriber number", "insurance policy", policy->rowID})
                : std::nullopt;
-    // The subscriber is known to the payer by the member number.
-    const X12Value nm1 = fields.failed() || !member
-                             ? X12Value()
-                             : HIPAABase::formatNM1(QStringLiteral("IL"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle, QStringLiteral("MI"), member);
+    // The subscriber is known to the payer by the member number, which the
+    // segment cannot go without (NM108 and NM109 are required): without
+    // it the loop is not written.
     const QString loopName = QLatin1String(loop);
+    const QString nm1Message =
+        QStringLiteral("HIPAA Loop %1 NM1, N2 String could not be generated").arg(loopName);
+    if (fields.failed() || !member)
+        return fail(nm1Message);
+    const X12Value nm1 = HIPAABase::formatNM1(QStringLiteral("IL"), QStringLiteral("1"), name.last,
+                                              name.first, name.middle, QStringLiteral("MI"), member);
     if (!nm1)
-        return fail(QStringLiteral("HIPAA Loop %1 NM1, N2 String could not be generated").arg(loopName));
+        return refuse(nm1Message);
     const X12Value segments =
         addressSegments(fields, address, "person", subscriber.rowID,
                         QStringLiteral("HIPAA Loop %1 N3 String could not be generated").arg(loopName),
@@ -835,7 +606,7 @@ X12Value ClaimSetWriter::subscriberSegment(const QString &responsibility, const 
                                            std::optional<qint32> policyID, const X12Value &insuranceType,
                                            std::optional<qint32> policyType)
 {
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value number =
         policy ? fields.text(policy->policyNumber, FieldName {"policy number", "insurance policy", policyID})
                : std::nullopt;
@@ -866,7 +637,7 @@ X12Value ClaimSetWriter::loop2010BB()
     if (!r.payer)
         return fail(QStringLiteral("HIPAA Loop 2010BB String could not be generated because the company info "
                                    "could not be found."));
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value name = organisationName(fields, *r.payer.value, r.payer->rowID, "insurance company");
     const X12Value nm1 = payerNameSegment(fields, name, *r.payer.value);
     if (!nm1)
@@ -888,7 +659,8 @@ X12Value ClaimSetWriter::loop2000C()
         HIPAA::formatHL(p.sequenceNumber + 2, p.sequenceNumber + 1, QStringLiteral("23"), false);
     if (!hl)
         return fail(QStringLiteral("HIPAA Loop 2000C HL String could not be generated"));
-    // The relation is what this level is for.
+    // The relation is what this level is for: PAT01 is required, and a PAT
+    // without it (an empty segment) is refused by a payer's validator.
     const X12Value relation = HIPAA::individualRelationshipCode(claim().relationToGuarantor);
     const X12Value pat = relation ? HIPAABase::formatPAT(relation) : X12Value();
     if (!pat)
@@ -906,7 +678,7 @@ X12Value ClaimSetWriter::loop2010CA()
         return fail(QStringLiteral("HIPAA Loop 2010CAForPatient String could not be generated because of an "
                                    "absent database connection"));
     const CorvanPerson &patient = *r.patient.person.value;
-    Fields fields;
+    Fields fields(m_outcome);
     const NameValues name = personName(fields, patient, patient.rowID, "person");
     const X12Value member =
         fields.text(claim().guarantorPatientTracker, FieldName {"patient member number", "claim", r.claimID});
@@ -952,7 +724,7 @@ X12Value ClaimSetWriter::loop2300()
         if (const std::optional<Decimal> line = lineCharge(charge))
             total = total.value_or(Decimal()) + *line;
     }
-    Fields fields;
+    Fields fields(m_outcome);
     // The claim's place of service is its first line's; CLM05 cannot go
     // without it.
     const FieldName placeField {"place of service", "claim charge",
@@ -1034,7 +806,7 @@ X12Value ClaimSetWriter::loop2300()
         {"F8", fields.text(claim().medicaidOriginalReferenceCode,
                            FieldName {"original reference number", "claim", r.claimID})}};
     for (const auto &[qualifier, value] : references) {
-        if (!value)
+        if (!value && !fields.failed())
             continue;
         const X12Value ref =
             fields.failed() ? X12Value() : HIPAABase::formatREF(QString::fromLatin1(qualifier), value);
@@ -1059,7 +831,7 @@ X12Value ClaimSetWriter::loop2310A()
         return fail(QStringLiteral("HIPAA Loop 2310AForReferrer String could not be generated because the "
                                    "referrer could not be found"));
     const CorvanReferrer &referrer = *r.referrer.value;
-    Fields fields;
+    Fields fields(m_outcome);
     const NameValues name = personName(fields, referrer, referrer.rowID, "referrer");
     const X12Value npi = fields.text(referrer.npi, FieldName {"NPI", "referrer", referrer.rowID});
     const X12Value nm1 =
@@ -1068,7 +840,7 @@ X12Value ClaimSetWriter::loop2310A()
             : HIPAABase::formatNM1(QStringLiteral("DN"), QStringLiteral("1"), name.last, name.first,
                                    name.middle, npi ? X12Value(QStringLiteral("XX")) : std::nullopt, npi);
     if (!nm1)
-        return fail(QStringLiteral("HIPAA Loop 2310A NM1 String could not be generated"));
+        return refuse(QStringLiteral("HIPAA Loop 2310A NM1 String could not be generated"));
     const X12Value taxonomy =
         fields.text(referrer.specialtyCode, FieldName {"taxonomy code", "referrer", referrer.rowID});
     if (!taxonomy)
@@ -1077,14 +849,14 @@ X12Value ClaimSetWriter::loop2310A()
                              ? X12Value()
                              : HIPAABase::formatPRV(QStringLiteral("RF"), QStringLiteral("ZZ"), taxonomy);
     if (!prv)
-        return fail(QStringLiteral("HIPAA Loop 2310A PRV String could not be generated"));
+        return refuse(QStringLiteral("HIPAA Loop 2310A PRV String could not be generated"));
     return *nm1 + *prv;
 }
 
 X12Value ClaimSetWriter::loop2310B()
 {
     if (r.policy.failed)
-        return fail(
+        return refuse(
             QStringLiteral("HIPAA Loop loop2310BForRenderingDoctor String could not be generated because "
                            "of an absent database connection"));
     if (!r.doctor.person)
@@ -1096,15 +868,29 @@ X12Value ClaimSetWriter::loop2310B()
             QStringLiteral("HIPAA Loop loop2310BForRenderingDoctor String could not be generated because "
                            "the staff info could not be found."));
     const CorvanPerson &doctor = *r.doctor.person.value;
-    Fields fields;
+    Fields fields(m_outcome);
     const NameValues name = personName(fields, doctor, doctor.rowID, "person");
     const ProviderIdentifiers ids = providerIdentifiers(fields);
+    // The rendering provider is named by the tax number of the claim's tax
+    // type; the NPI only when that gives none, as the segment cannot go
+    // without an identifier (NM108 and NM109 are required in this loop).
+    X12Value qualifier, identifier;
+    if (ids.taxType == 2 && ids.ein) {
+        qualifier = QStringLiteral("24");
+        identifier = ids.ein;
+    } else if (ids.taxType == 1 && ids.ssn) {
+        qualifier = QStringLiteral("34");
+        identifier = ids.ssn;
+    } else if (ids.npi) {
+        qualifier = QStringLiteral("XX");
+        identifier = ids.npi;
+    }
     const X12Value nm1 = fields.failed()
                              ? X12Value()
                              : HIPAABase::formatNM1(QStringLiteral("82"), QStringLiteral("1"), name.last,
-                                                    name.first, name.middle, ids.qualifier, ids.identifier);
+                                                    name.first, name.middle, qualifier, identifier);
     if (!nm1)
-        return fail(QStringLiteral("HIPAA Loop 2310B NM1, N2 String could not be generated"));
+        return refuse(QStringLiteral("HIPAA Loop 2310B NM1, N2 String could not be generated"));
     QString out = *nm1;
     const X12Value taxonomy = fields.text(r.doctorStaff->specialtyCode,
                                           FieldName {"taxonomy code", "staff member", r.doctorStaff->rowID});
@@ -1113,7 +899,7 @@ X12Value ClaimSetWriter::loop2310B()
                                  ? X12Value()
                                  : HIPAABase::formatPRV(QStringLiteral("PE"), QStringLiteral("ZZ"), taxonomy);
         if (!prv)
-            return fail(QStringLiteral("HIPAA Loop 2310B PRV String could not be generated"));
+            return refuse(QStringLiteral("HIPAA Loop 2310B PRV String could not be generated"));
         out += *prv;
     }
     if (const X12Value ref = perPayerReference(QStringLiteral("2310B")))
@@ -1135,7 +921,7 @@ X12Value ClaimSetWriter::loop2310D()
             QStringLiteral("HIPAA Loop loop2310DForFacility String could not be generated because of an "
                            "absent database connection"));
     const CorvanLocation &facility = *r.facility.value;
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value name = organisationName(fields, facility, facility.rowID, "location");
     const X12Value npi = fields.text(facility.npi, FieldName {"NPI", "location", facility.rowID});
     const X12Value nm1 =
@@ -1157,7 +943,7 @@ X12Value ClaimSetWriter::loop2310D()
 X12Value ClaimSetWriter::loop2320()
 {
     if (r.otherPolicy.failed)
-        return fail(
+        return refuse(
             QStringLiteral("HIPAA Loop 2320ForSecondaryGuarantor String could not be generated because of "
                            "an absent database connection"));
     const X12Value sbr = subscriberSegment(
@@ -1165,7 +951,7 @@ X12Value ClaimSetWriter::loop2320()
         r.otherPolicy, claim().otherGuarantorPolicyID,
         HIPAA::insuranceTypeCode(claim().otherGuarantorPolicyType), claim().otherGuarantorPolicyType);
     if (!sbr)
-        return fail(QStringLiteral("HIPAA Loop 2320A SBR String could not be generated"));
+        return refuse(QStringLiteral("HIPAA Loop 2320A SBR String could not be generated"));
     if (!r.otherSubscriber.person)
         return fail(
             QStringLiteral("HIPAA Loop 2320ForSecondaryGuarantor String could not be generated because "
@@ -1175,14 +961,14 @@ X12Value ClaimSetWriter::loop2320()
     if (subscriber.dateOfBirth) {
         const X12Value dmg = HIPAA::formatDMG(subscriber.dateOfBirth, subscriber.gender);
         if (!dmg)
-            return fail(QStringLiteral("HIPAA Loop 2320 DMG String could not be generated"));
+            return refuse(QStringLiteral("HIPAA Loop 2320 DMG String could not be generated"));
         out += *dmg;
     }
     // The patient's assignment and release answers, as the claim gives them.
     const Signature sign = signature();
     const X12Value oi = HIPAABase::formatOI(sign.benefitsAssignment, sign.source, sign.releaseOfInformation);
     if (!oi)
-        return fail(QStringLiteral("HIPAA Loop 2320 OI String could not be generated"));
+        return refuse(QStringLiteral("HIPAA Loop 2320 OI String could not be generated"));
     return out + *oi;
 }
 
@@ -1193,7 +979,7 @@ X12Value ClaimSetWriter::loop2330A()
             QStringLiteral("HIPAA Loop 2330A String could not be generated because the person info could "
                            "not be found."));
     if (r.otherPolicy.failed || r.otherSubscriber.addresses.failed)
-        return fail(
+        return refuse(
             QStringLiteral("HIPAA Loop 2330A String could not be generated because of an absent database "
                            "connection"));
     return subscriberName(*r.otherSubscriber.person.value, r.otherPolicy,
@@ -1204,7 +990,7 @@ X12Value ClaimSetWriter::loop2330B()
 {
     const std::optional<qint32> policyID = claim().otherGuarantorPolicyID;
     if (r.otherPolicy.failed || r.otherPayer.failed)
-        return fail(
+        return refuse(
             QStringLiteral("HIPAA Loop 2330B String could not be generated because of an absent database "
                            "connection"));
     if (!r.otherPolicy || !r.otherPolicy->companyID)
@@ -1216,12 +1002,16 @@ X12Value ClaimSetWriter::loop2330B()
         return fail(
             QStringLiteral("HIPAA Loop 2330B String could not be generated because the insurance company "
                            "info could not be found."));
-    Fields fields;
+    Fields fields(m_outcome);
     const X12Value name =
         fields.text(r.otherPayer->nameCompany, FieldName {"name", "insurance company", r.otherPayer->rowID});
     const X12Value nm1 = payerNameSegment(fields, name, *r.otherPayer.value);
+    // Without the payer's identifier the payer is not there to name; with
+    // it, a segment that cannot carry it refuses the claim.
+    const bool identified = r.otherPayer->npi && !r.otherPayer->npi->trimmed().isEmpty();
     if (!nm1)
-        return fail(QStringLiteral("HIPAA Loop 2330B NM1, N2 String could not be generated"));
+        return identified ? refuse(QStringLiteral("HIPAA Loop 2330B NM1, N2 String could not be generated"))
+                          : fail(QStringLiteral("HIPAA Loop 2330B NM1, N2 String could not be generated"));
     return nm1;
 }
 
@@ -1270,7 +1060,7 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     const X12Value lx = HIPAA::formatLX(index);
     if (!lx)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge LX String could not be generated"));
-    Fields fields;
+    Fields fields(m_outcome);
     const auto chargeField = [&](const char *what) { return FieldName {what, "claim charge", charge.rowID}; };
     HIPAABase::SV1 sv1;
     // A line is the service it names: none is no line a payer can read.
@@ -1284,6 +1074,18 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     sv1.unitQualifier = QStringLiteral("UN");
     sv1.units = QString::number(std::max(charge.daysUnits.value_or(0), 0));
     sv1.facilityCode = fields.text(charge.servicePlace, chargeField("place of service"));
+    // A code that is there must point into the claim's list: one of blanks
+    // (or of points) has no place in it, and the line is refused rather
+    // than sent without it.
+    const std::optional<QString> codes[] = {charge.diagnosisCode1, charge.diagnosisCode2,
+                                            charge.diagnosisCode3, charge.diagnosisCode4};
+    for (int i = 0; i < 4; ++i) {
+        const X12Value code = fields.text(codes[i], chargeField("diagnosis code"));
+        if (codes[i] && !fields.failed() && (!code || QString(*code).remove(u'.').isEmpty()))
+            fields.refuse(QStringLiteral("The diagnosis code %1 of claim charge %2 (\"%3\") is blank, so the "
+                                         "line cannot point at a diagnosis.")
+                              .arg(QString::number(i + 1), rowText(charge.rowID), *codes[i]));
+    }
     const QList<QString> lineDiagnoses = HIPAAGenerator::diagnosisArrayForCharges({charge});
     for (int i = 0; i < lineDiagnoses.size() && i < 4; ++i)
         sv1.diagnosisPointers[i] = QString::number(diagnoses.indexOf(lineDiagnoses[i]) + 1);
@@ -1293,7 +1095,12 @@ X12Value ClaimSetWriter::serviceLine(const CorvanInsuranceClaimCharge &charge, q
     if (!sv1Segment)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge SV1 String could not be generated"));
     // A service over several days is sent as its period: the start alone
-    // would tell the payer of a one-day service.
+    // would tell the payer of a one-day service. One that ends before it
+    // starts is no period, and the office must mend the dates.
+    if (charge.serviceStart && charge.serviceEnd && *charge.serviceEnd < *charge.serviceStart)
+        HIPAABase::report(QStringLiteral("The service of claim charge %1 ends on %2, before it starts on %3.")
+                              .arg(rowText(charge.rowID), charge.serviceEnd->toString(Qt::ISODate),
+                                   charge.serviceStart->toString(Qt::ISODate)));
     const X12Value dtp = HIPAA::formatDTP(QStringLiteral("472"), charge.serviceStart, charge.serviceEnd);
     if (!dtp)
         return fail(QStringLiteral("HIPAA loop2400LineForClaimCharge DPT 472 String could not be generated"));
@@ -1386,9 +1193,13 @@ Fetched<CorvanInsuranceCompanyStaff> HIPAAGenerator::fetchInsuranceCompanyStaff(
 }
 
 X12Value HIPAAGenerator::HIPAAStringForClaim(const ClaimRecords &records,
-                                             const ClaimSetParameters &parameters)
+                                             const ClaimSetParameters &parameters, QStringList *notices)
 {
-    return ClaimSetWriter(records, parameters).set();
+    ClaimSetWriter writer(records, parameters);
+    const X12Value set = writer.set();
+    if (notices)
+        *notices = set ? writer.notices() : QStringList();
+    return set;
 }
 
 QList<QString> HIPAAGenerator::diagnosisArrayForCharges(const QList<CorvanInsuranceClaimCharge> &charges)

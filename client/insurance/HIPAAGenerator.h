@@ -29,8 +29,11 @@ public:
                                                                            std::optional<qint32> company,
                                                                            std::optional<qint32> staff);
 
-    // The set, or none when a required loop failed.
-    static X12Value HIPAAStringForClaim(const ClaimRecords &records, const ClaimSetParameters &parameters);
+    // The set, or none when a required loop failed or a value that is there
+    // was refused. A set made with values changed to fit (a street cut to
+    // its elements) gives the lines that say so in `notices`.
+    static X12Value HIPAAStringForClaim(const ClaimRecords &records, const ClaimSetParameters &parameters,
+                                        QStringList *notices = nullptr);
 
     // The claim's distinct diagnosis codes as written (trimmed, upper case,
     // without "."), in the order they first appear over its charges by row

@@ -18,7 +18,7 @@ X12Value USInsuranceBatchExport::receiverIdentifier(const Fetched<CorvanInsuranc
 }
 
 X12Value USInsuranceBatchExport::setForClaim(const ClaimRecords &claim, const X12Value &receiverID,
-                                             quint64 sequence, const QDateTime &date)
+                                             quint64 sequence, const QDateTime &date, QStringList *notices)
 {
     ClaimSetParameters parameters;
     parameters.controlSequence = sequence;
@@ -28,7 +28,7 @@ X12Value USInsuranceBatchExport::setForClaim(const ClaimRecords &claim, const X1
     parameters.sequenceNumber = 1;
     parameters.claimFrequency = 1;
     parameters.date = date;
-    return HIPAAGenerator::HIPAAStringForClaim(claim, parameters);
+    return HIPAAGenerator::HIPAAStringForClaim(claim, parameters, notices);
 }
 
 X12Value USInsuranceBatchExport::interchangeWithSets(qint32 batchID, const X12Value &senderID,

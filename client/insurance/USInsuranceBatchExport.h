@@ -52,9 +52,10 @@ public:
     static X12Value receiverIdentifier(const Fetched<CorvanInsuranceCompany> &company);
     // One claim's set, numbered as the batch's sequence-th (ST02, SE02):
     // an original, the claim's doctor the submitter with their ETIN at the
-    // receiver, its first HL 1. None when a required loop failed.
+    // receiver, its first HL 1. None when a required loop failed or a value
+    // was refused; `notices` as HIPAAGenerator gives them.
     static X12Value setForClaim(const ClaimRecords &claim, const X12Value &receiverID, quint64 sequence,
-                                const QDateTime &date);
+                                const QDateTime &date, QStringList *notices = nullptr);
     // The envelope (ISA, GS, GE, IEA) of the batch around the sets made,
     // joined in order; none, with the reason reported, when a segment
     // cannot be written.

@@ -444,13 +444,7 @@ QString USInsuranceBatchExportPanelController::reportText() const
 
 QString USInsuranceBatchExportPanelController::maskedText(QString report) const
 {
-    const auto mask = [](const QString &value) {
-        QString masked = value;
-        for (int i = 0; i < masked.size() - 4; ++i)
-            if (masked[i].isLetterOrNumber())
-                masked[i] = u'*';
-        return masked;
-    };
+    const auto mask = [](const QString &value) { return HIPAABase::maskedNumber(value); };
     for (const QString &secret : m_secrets)
         report.replace(secret, mask(secret));
     // Numbers of these forms from rows not read here (a loop's own line).
@@ -668,11 +662,18 @@ bool USInsuranceBatchExportPanelController::exportHIPAAStringForBatch(const Corv
         addSecrets(m_secrets, records.patient);
         addSecrets(m_secrets, records.otherSubscriber);
         const qsizetype linesBefore = collector->messages().size();
-        claim.set = USInsuranceBatchExport::setForClaim(records, receiverID, made + 1, now);
+        QStringList notices;
+        claim.set = USInsuranceBatchExport::setForClaim(records, receiverID, made + 1, now, &notices);
         if (claim.set) {
             collector->addMessage(line("claimNumberWasSuccessfullyMadeAlert", claimText));
             ++made;
             sets += *claim.set;
+            // A value cut to fit reaches the payer changed: the user sees
+            // how, not only the report.
+            if (!notices.isEmpty())
+                alert(text("attention"), line("claimNumberWasMadeWithShortenedValuesAlert", claimText)
+                                             + QStringLiteral("\n\n")
+                                             + maskedText(notices.join(QStringLiteral("\n"))));
         } else {
             const QString message = line("claimNumberCouldNotBeMadeWillBeRemovedFromBatchAlert", claimText);
             // The writer's lines for this claim name the value that stopped

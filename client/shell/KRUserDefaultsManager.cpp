@@ -14,6 +14,7 @@
 #include "results/CorvanSetDatabaseUserResult.h"
 #include "results/CorvanSetPasswordForDatabaseUserResult.h"
 #include "results/CorvanStaffInformationForCurrentUserResult.h"
+#include "shell/FileSizeToleranceViewController.h"
 #include "shell/KRPermissionsManager.h"
 #include "shell/UsernameFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -476,6 +477,15 @@ CORVAN_USER_FLAG(alwaysConvertPagesTo09FormatAlertSuppressPreference,
                  AlwaysConvertPagesTo09AlertSuppressKey, false)
 
 #undef CORVAN_USER_FLAG
+
+QWidget *KRUserDefaultsManager::fileSizeToleranceView()
+{
+    // The large-file question of an import shows the slider of the
+    // Preferences pane, so that the limit can be changed on the spot.
+    FileSizeToleranceViewController *controller = FileSizeToleranceViewController::sharedInstance();
+    controller->setSharedDefaultsManager(this);
+    return controller->view();
+}
 
 qint64 KRUserDefaultsManager::fileSizeImportTolerancePreference() const
 {

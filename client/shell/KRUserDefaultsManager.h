@@ -165,6 +165,8 @@ public:
     void setAlwaysConvertPagesTo09FormatAlertSuppressPreference(bool value);
     // Bytes; 0 means never ask.
     qint64 fileSizeImportTolerancePreference() const override;
+    // The shared tolerance slider, editing this store's value.
+    QWidget *fileSizeToleranceView() override;
     void setFileSizeImportTolerancePreference(qint64 bytes);
     quint64 calendarModePreference() const;
     void setCalendarModePreference(quint64 mode);

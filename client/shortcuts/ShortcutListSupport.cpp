@@ -45,6 +45,7 @@ ListControls addListControls(KRTableViewController *list)
     }
     bottom->addStretch(1);
     layout->addLayout(bottom);
+    controls.buttonBar = bottom;
 
     list->setSearchField(controls.searchField);
     QPointer<QPushButton> deleteButton = controls.deleteButton;

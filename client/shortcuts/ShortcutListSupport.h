@@ -14,6 +14,7 @@
 class KRSortTypeAndOrderPopUpButton;
 class KRTableViewController;
 class LocalizedStrings;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -31,6 +32,8 @@ struct ListControls
     KRSortTypeAndOrderPopUpButton *sortButton = nullptr;
     QPushButton *addButton = nullptr;
     QPushButton *deleteButton = nullptr;
+    // The row of the add and delete buttons, where a list adds its own.
+    QHBoxLayout *buttonBar = nullptr;
 };
 // Builds them into the list's view (after the table is there), connects the
 // search field to the list's filter and enables delete while a row is

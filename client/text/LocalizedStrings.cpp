@@ -6,6 +6,7 @@
 #include "records/CorvanPerson.h"
 #include "records/CorvanReferrer.h"
 #include "records/CorvanSupplier.h"
+#include "support/ClassNames.h"
 #include "support/LanguageFolders.h"
 #include "vocabulary/CorvanStrings.h"
 
@@ -261,7 +262,7 @@ QString LocalizedStrings::labelForCorvanContact(const CorvanContact *contact,
         label = LocalizedText::referrerLabel;
     else {
         qWarning().noquote() << QStringLiteral("Error: can't find the contact label for %1")
-                                    .arg(QString::fromLatin1(typeid(*contact).name()));
+                                    .arg(readableClassName(typeid(*contact)));
         return QString();
     }
     return localizedStringForProperty(keyOfText(label), languageCode);

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +84,8 @@ void drawShadow(QPainter &painter, const QPainterPath &path, const QPointF &offs
 
 } // namespace
 
-void paint(QPainter &painter, const QSizeF &size, const QPalette &palette, bool forScreen, bool selected)
+void paint(QPainter &painter, const QSizeF &size, const QPalette &palette, bool forScreen, bool selected,
+           Outline outline)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -115,6 +117,13 @@ void paint(QPainter &painter, const QSizeF &size, const QPalette &palette, bool 
         drawShadow(painter, card, QPointF(0, 0), 6.6, shadow, QRectF(0, 0, W, H));
     }
     painter.fillRect(page, palette.color(QPalette::Base));
+    if (outline == Outline::Hairline) {
+        QColor label = palette.color(QPalette::WindowText);
+        label.setAlphaF(0.7);
+        painter.setPen(QPen(label, 0.2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(page);
+    }
     painter.restore();
 }
 

@@ -1,4 +1,5 @@
 #include "uilists/KRDataObject.h"
+#include "support/ClassNames.h"
 #include "uilists/ResultKeyPathValues.h"
 
 #include "support/NotificationCenter.h"
@@ -73,14 +74,14 @@ KRDataObject::~KRDataObject()
 
 QString KRDataObject::className() const
 {
-    return QString::fromLatin1(typeid(*this).name());
+    return readableClassName(typeid(*this));
 }
 
 void KRDataObject::setDataResult(std::shared_ptr<const QDResult> result)
 {
     if (result && !acceptsDataResult(*result)) {
         qWarning("Error: %s QDResult setting %s while it should be of class %s", qPrintable(className()),
-                 typeid(*result).name(), qPrintable(requiredDataResultClassName()));
+                 qPrintable(readableClassName(typeid(*result))), qPrintable(requiredDataResultClassName()));
         return;
     }
     m_dataResult = std::move(result);

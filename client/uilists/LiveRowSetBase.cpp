@@ -321,7 +321,8 @@ bool LiveRowSetBase::acceptsRowAt(const std::shared_ptr<KRDataObject> &row, qsiz
     const std::shared_ptr<KRDataObject> prototype = m_factory ? m_factory() : nullptr;
     if (prototype && typeid(*row) != typeid(*prototype)) {
         qWarning("CORVAN %s ERROR: attempting to insert dataObject %p when it should be of class type %s",
-                 listName, static_cast<const void *>(row.get()), typeid(*prototype).name());
+                 listName, static_cast<const void *>(row.get()),
+                 qPrintable(readableClassName(typeid(*prototype))));
         return false;
     }
     return true;

@@ -140,7 +140,8 @@ public:
     }
     // Queues the query once (nothing while it is pending).
     void start();
-    // Takes a queued query off the queue; a run under way still delivers.
+    // Takes a queued query off the queue and cancels a run of it under way,
+    // whose rows are then dropped (nothing while the query is not pending).
     void stop();
 
     // Runs the query at once on the calling thread and returns the result

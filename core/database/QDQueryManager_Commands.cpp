@@ -12,9 +12,9 @@ QString QDQueryManager::escapedText(const QString &text, bool identifier) const
     return QDEscapedSqlText(m_session ? m_session->connection() : nullptr, text, identifier);
 }
 
-// The notifications that arrive with the reply to any of these statements
-// (COMMIT brings those of the whole transaction) are collected by the main
-// session's statement handler, set when the connection succeeded.
+// The main session listens on no channel: the changes these statements
+// commit reach the live queries as notifications of the background
+// session, which alone listens, like those of any other workstation.
 
 bool QDQueryManager::beginTransaction()
 {

@@ -1,11 +1,10 @@
 #include "database/QDResult.h"
 
 #include "database/QDSessionResultProtocol.h"
+#include "support/ClassNames.h"
 
 #include <QtGlobal>
 
-#include <cstdlib>
-#include <cxxabi.h>
 #include <typeinfo>
 
 QDResult::~QDResult() = default;
@@ -27,12 +26,8 @@ bool QDResult::hasProperty(const QString &) const
 
 QVariant QDResult::valueForUndefinedKey(const QString &key) const
 {
-    const char *mangled = typeid(*this).name();
-    int status = 0;
-    char *demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    qWarning("[%s %s] key = %s", status == 0 && demangled ? demangled : mangled,
+    qWarning("[%s %s] key = %s", qPrintable(readableClassName(typeid(*this))),
              "valueForUndefinedKey:", qPrintable(key));
-    std::free(demangled);
     return QVariant();
 }
 

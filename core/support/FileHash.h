@@ -7,7 +7,7 @@
 
 // Algorithm numbers of TGDFileHashCreateWithPath.
 enum TGDFileHashAlgorithm : quint32 {
-    TGDFileHashAlgorithmMD2 = 0, // not available: always gives no digest
+    TGDFileHashAlgorithmMD2 = 0,
     TGDFileHashAlgorithmMD4 = 1,
     TGDFileHashAlgorithmMD5 = 2,
     TGDFileHashAlgorithmSHA1 = 3,
@@ -20,7 +20,7 @@ enum TGDFileHashAlgorithm : quint32 {
 
 // The digest of a file's contents as lower-case hexadecimal text, read in
 // chunks of chunkSize bytes (4096 for 0) so that a file of any size is hashed
-// in constant memory. Nothing for an unknown algorithm, MD2, or a file that
+// in constant memory. Nothing for an unknown algorithm, or a file that
 // cannot be opened or read through (a folder, a missing or unreadable file).
 std::optional<QString> TGDFileHashCreateWithPath(const QString &path, std::size_t chunkSize,
                                                  quint32 algorithm);

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDirIterator>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
@@ -32,6 +33,8 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -536,6 +539,102 @@ TEST_F(RestoreRun, onlyThePackagesOwnUtilityIsRunWithRights)
         QDir(snapshot).removeRecursively();
         QDir(outside.path()).remove("CorvanSnapshotInfo.plist");
     }
+}
+
+// The utility runs as root: a package that another user owns, or whose
+// utility, Pathwright or any folder on the way to them others may write to,
+// could hand anyone's program to root. It is refused with an alert that
+// names the program, and nothing runs.
+TEST_F(RestoreRun, aProgramThatOthersCouldChangeIsNeverRunWithRights)
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const QString package = m_package.path();
+    const QString snapshot = m_package.snapshotPath("2");
+    const QString utility = snapshot + "/corvan_utility";
+    const QString pathwright = package + "/Contents/MacOS/Pathwright";
+    const auto chmodOf = [](const QString &path, mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << qPrintable(path);
+    };
+    const auto chownOf = [](const QString &path, uid_t user) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), user, gid_t(-1)), 0) << qPrintable(path);
+    };
+    // Every entry of the package, the package itself first.
+    const auto everything = [&] {
+        QStringList paths {package};
+        QDirIterator it(package, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths.append(it.next());
+        return paths;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString refused; // the program named by the alert
+    } cases[] = {
+        {"the whole package nobody's and writable by all",
+         [&] {
+             for (const QString &path : everything()) {
+                 chownOf(path, nobody->pw_uid);
+                 chmodOf(path, 0777);
+             }
+         },
+         utility},
+        {"the utility nobody's", [&] { chownOf(utility, nobody->pw_uid); }, utility},
+        {"the utility writable by its group", [&] { chmodOf(utility, 0775); }, utility},
+        {"the snapshot folder writable by all", [&] { chmodOf(snapshot, 0777); }, utility},
+        {"the snapshots folder nobody's", [&] { chownOf(package + "/Contents/Snapshots", nobody->pw_uid); },
+         utility},
+        {"the package folder writable by all", [&] { chmodOf(package, 0777); }, utility},
+        {"Pathwright writable by all", [&] { chmodOf(pathwright, 0777); }, pathwright},
+        {"Pathwright's folder nobody's", [&] { chownOf(package + "/Contents/MacOS", nobody->pw_uid); },
+         pathwright},
+    };
+    LocalizedStrings &texts = LocalizedStrings::sharedInstance();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        ScopedEnvironment environment {{"CORVAN_STAND_IN_LOG", m_log}, {"CORVAN_STAND_IN_SCRIPT", "exit 0"}};
+        const auto app = delegate();
+        ASSERT_EQ(app->snapshots().size(), 2);
+        AlertAnswerer answerer({"OK", "OK"});
+        app->restoreBackup();
+        ASSERT_EQ(answerer.alerts().size(), 2);
+        EXPECT_EQ(answerer.alerts().at(1).text, texts.restoreProgramNotProtectedTitle());
+        EXPECT_EQ(answerer.alerts().at(1).text, "The Backup Cannot Be Restored");
+        EXPECT_EQ(
+            answerer.alerts().at(1).informativeText,
+            "The restore program " + c.refused
+                + " of this backup, or a folder that holds it, belongs to another user or may be changed "
+                  "by other users of this computer, so it is not run with administrator rights. The "
+                  "backup was NOT restored.");
+        EXPECT_EQ(answerer.alerts().at(1).buttons, QStringList({"OK"}));
+        EXPECT_FALSE(app->isRunning());
+        EXPECT_FALSE(app->beganRestoring());
+        EXPECT_TRUE(runs().isEmpty());
+        // Root's again, writable by its owner only, for the next case.
+        for (const QString &path : everything()) {
+            chownOf(path, 0);
+            const bool program = path == utility || path == pathwright || QFileInfo(path).isDir();
+            chmodOf(path, program ? 0755 : 0644);
+        }
+    }
+
+    // Protected as a backup writes it (the snapshot's own folders private to
+    // root), the package's utility runs.
+    chmodOf(snapshot, 0700);
+    ScopedEnvironment environment {
+        {"CORVAN_STAND_IN_LOG", m_log},
+        {"CORVAN_STAND_IN_SCRIPT", "report 0 200 Restore process has successfully completed"}};
+    const auto app = delegate();
+    app->setServerApplicationPath(m_package.folder() + "/no server here");
+    QSignalSpy quit(app.get(), &AppDelegate::applicationShouldTerminate);
+    AlertAnswerer answerer({"OK", "Quit", "Quit"});
+    app->restoreBackup();
+    ASSERT_TRUE(waitUntil([&] { return quit.count() == 1; }));
+    EXPECT_EQ(runs(), QList<QStringList>({expectedArguments("2")}));
 }
 
 TEST_F(RestoreRun, theNamedPackageIsTheOneRestored)

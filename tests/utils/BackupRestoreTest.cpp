@@ -18,6 +18,8 @@
 #include <QMap>
 #include <QUrl>
 
+#include <chrono>
+
 namespace {
 
 struct Connection
@@ -238,6 +240,24 @@ protected:
     }
 
     void checkSnapshot(int snapshot);
+
+    // A restore of the package's last snapshot, killed as a power cut would
+    // once it has reported the step.
+    void killRestoreAt(const QByteArray &step)
+    {
+        QProcess restore;
+        restore.setProcessEnvironment(runEnvironment());
+        restore.setWorkingDirectory(m_folder->path());
+        restore.start(m_utility, {"restore", "--message", "--path", m_package});
+        QByteArray output;
+        for (int i = 0; i < 180 && !output.contains(step); ++i) {
+            restore.waitForReadyRead(1000);
+            output += restore.readAllStandardOutput();
+        }
+        ::kill(pid_t(restore.processId()), SIGKILL);
+        restore.waitForFinished();
+        ASSERT_TRUE(output.contains(step)) << output.constData();
+    }
 
     // The server's programs of the installation, each noting in *log the
     // account that runs it before it runs.
@@ -660,18 +680,9 @@ TEST_F(BackupRestore, aKilledRestoreIsPutBackBeforeAnythingServesOrBacksUpWhatIt
     const DatabaseState saved = databaseState();
 
     // Killed while the database comes back, as a power cut would.
-    QProcess restore;
-    restore.setProcessEnvironment(runEnvironment());
-    restore.setWorkingDirectory(m_folder->path());
-    restore.start(m_utility, {"restore", "--message", "--path", m_package});
-    QByteArray output;
-    for (int i = 0; i < 180 && !output.contains("Restoring corvan database..."); ++i) {
-        restore.waitForReadyRead(1000);
-        output += restore.readAllStandardOutput();
-    }
-    ASSERT_TRUE(output.contains("Restoring corvan database...")) << output.constData();
-    ::kill(pid_t(restore.processId()), SIGKILL);
-    restore.waitForFinished();
+    killRestoreAt("Restoring corvan database...");
+    if (HasFatalFailure())
+        return;
     EXPECT_TRUE(QFileInfo::exists(m_install + ".restore.plist"));
 
     // The next run (the nightly backup, say) puts the previous installation
@@ -704,4 +715,133 @@ TEST_F(BackupRestore, aKilledRestoreIsPutBackBeforeAnythingServesOrBacksUpWhatIt
     EXPECT_TRUE(result.err.contains("it is kept in " + kept.toUtf8())) << result.err.constData();
     EXPECT_FALSE(serverRunning());
     EXPECT_TRUE(QFileInfo::exists(kept + "/Library-Corvan"));
+}
+
+// The move of the installation aside takes its systemd unit (and its
+// announcement) away; a restore that fails, or is killed, after that puts
+// them back although the server was stopped and stays so. A cluster that
+// cannot be made is reported once, by the step that makes it.
+TEST_F(BackupRestore, aStoppedServerKeepsItsBootUnitThroughAFailedOrKilledRestore)
+{
+    const QString unit = m_root + "/etc/systemd/system/corvan-database.service";
+    const QString announcement = m_root + "/etc/avahi/services/corvan-database.service";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(announcement).path()));
+    UtilityRun result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    const QByteArray unitText = readFile(unit);
+    const QByteArray announcementText = readFile(announcement);
+    ASSERT_FALSE(unitText.isEmpty());
+    ASSERT_FALSE(announcementText.isEmpty());
+    result = run({"backup", "--path", m_package, "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    result = run({"stop"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    ASSERT_FALSE(serverRunning());
+    ASSERT_FALSE(QFileInfo::exists(announcement));
+    const ino_t dataFolder = inodeOf(m_install + "/data");
+
+    // Killed while the new cluster is made: the next run of the utility puts
+    // the installation back, its unit with it, and starts nothing.
+    killRestoreAt("Initializing new cluster...");
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(QFileInfo::exists(unit));
+    result = run({"stop"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("WARNING: A restore did not finish")) << result.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(m_install + ".restore.plist"));
+    EXPECT_EQ(inodeOf(m_install + "/data"), dataFolder);
+    EXPECT_EQ(readFile(unit), unitText);
+    EXPECT_FALSE(QFileInfo::exists(announcement));
+    EXPECT_FALSE(serverRunning());
+
+    // A snapshot whose installation cannot make a cluster (its initdb
+    // fails), restored over a server that went down without being stopped
+    // (its announcement still in place).
+    const QString initdb = m_install + "/bin/initdb";
+    QFile::remove(initdb);
+    QFile script(initdb);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho 'initdb: cannot make a cluster here' >&2\nexit 1\n");
+    script.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(initdb).constData(), 0755), 0);
+    result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    result = run({"backup", "--path", m_package, "--overwrite", "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    result = run({"stop"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    QFile announced(announcement);
+    ASSERT_TRUE(announced.open(QIODevice::WriteOnly));
+    announced.write(announcementText);
+    announced.close();
+
+    result = run({"restore", "--message", "--path", m_package});
+    const QList<StatusReport> reports = reportsOf(result.out);
+    const QString text = describe(reports);
+    EXPECT_EQ(result.exitCode, 1) << text.toStdString();
+    EXPECT_EQ(text.count("Could not run initdb"), 1) << text.toStdString();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last().statusMessage, "Restore process failed");
+    EXPECT_FALSE(serverRunning());
+    EXPECT_EQ(inodeOf(m_install + "/data"), dataFolder);
+    EXPECT_EQ(readFile(unit), unitText);
+    EXPECT_EQ(readFile(announcement), announcementText);
+    EXPECT_FALSE(QFileInfo::exists(m_install + ".restore.plist"));
+
+    // The installation put back starts as before.
+    result = run({"start"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(serverRunning());
+}
+
+// Two staff logins in a chain keep the blob table: A holds it and an
+// advisory lock, B waits for A's advisory lock inside one statement and then
+// takes the table. The backup (told to wait one second instead of five
+// minutes) ends what keeps it out while its request is queued, and gets
+// the table every time.
+TEST_F(BackupRestore, aBackupGetsTheBlobTableAgainstAChainOfStaffSessions)
+{
+    UtilityRun result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    fillPractice();
+    if (HasFatalFailure())
+        return;
+    QByteArray message;
+    Connection a {connect(tcpParameters("bk_staff", "require", "'staff secret'"), &message)};
+    ASSERT_NE(a.pg, nullptr) << message.constData();
+    Connection b {connect(tcpParameters("bk_staff", "require", "'staff secret'"), &message)};
+    ASSERT_NE(b.pg, nullptr) << message.constData();
+    for (const char *step :
+         {"SET idle_in_transaction_session_timeout = 0", "BEGIN", "SELECT pg_advisory_lock(424242)::text",
+          "LOCK TABLE blob IN ROW EXCLUSIVE MODE"})
+        sql(a.pg, step);
+    sql(b.pg, "SET idle_in_transaction_session_timeout = 0");
+    sql(b.pg, "BEGIN");
+    ASSERT_EQ(PQsendQuery(b.pg, "DO $$ BEGIN PERFORM pg_advisory_lock(424242); "
+                                "LOCK TABLE blob IN ROW EXCLUSIVE MODE; END $$"),
+              1);
+
+    QProcessEnvironment env = runEnvironment();
+    env.insert("CORVAN_TEST_LOCK_WAIT", "1");
+    const auto start = std::chrono::steady_clock::now();
+    result = utility({"backup", "--path", m_package, "--type", "manual"}, env);
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_TRUE(
+        result.err.contains("Ended 1 database sessions that kept the blob table locked for 1 seconds"))
+        << result.err.constData();
+    EXPECT_FALSE(result.err.contains("Could not lock the blob table")) << result.err.constData();
+    checkSnapshot(1);
+    // Both were ended in turn: B took the table between the backup's two
+    // locks and kept it.
+    Connection owner {connect(socketParameters())};
+    ASSERT_NE(owner.pg, nullptr);
+    EXPECT_EQ(sql(owner.pg, "SELECT count(*) FROM pg_stat_activity WHERE usename = 'bk_staff'"), "0");
+
+    // A wait the switch cannot mean is refused before anything is done.
+    env.insert("CORVAN_TEST_LOCK_WAIT", "0");
+    result = utility({"backup", "--path", m_package, "--overwrite", "--type", "manual"}, env);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("CORVAN_TEST_LOCK_WAIT")) << result.err.constData();
 }

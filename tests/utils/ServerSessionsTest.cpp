@@ -6,6 +6,8 @@
 
 #include <QRandomGenerator>
 
+#include <libpq-fe.h>
+
 #include <gtest/gtest.h>
 
 #include "QtPrinting.h"
@@ -42,11 +44,52 @@ protected:
         return session;
     }
 
+    void TearDown() override
+    {
+        // A role goes once the server has ended its sessions.
+        for (const QString &role : m_roles) {
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                if (m_session.executeQuerySQL(QStringLiteral("DROP ROLE %1").arg(role)).succeeded())
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        DatabaseTest::TearDown();
+    }
+
+    // A staff login of its own (no administrator), dropped when the test
+    // ends.
+    QString newStaffLogin(const char *stem)
+    {
+        const QString role = QStringLiteral("corvan_test_%1_%2")
+                                 .arg(QLatin1String(stem))
+                                 .arg(QRandomGenerator::global()->generate() & 0xffffff);
+        EXPECT_TRUE(
+            m_session
+                .executeQuerySQL(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'staff secret' IN ROLE "
+                                                "corvan_staff")
+                                     .arg(role))
+                .succeeded());
+        m_roles.append(role);
+        return role;
+    }
+
+    std::unique_ptr<QDSession> staffSession(const QString &role) const
+    {
+        const CorvanTest::TestServer &server = database().server();
+        auto staff = std::make_unique<QDSession>();
+        if (staff->startConnectionToHost(server.hostAndPort(), database().name(), role, "staff secret"))
+            while (staff->continuePollingConnection())
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return staff;
+    }
+
     // Whether a blob file could go now: fslo_unlink of a blob that has
     // neither row nor file answers whether it got past the gate.
     QString unlinkElsewhere() { return database().scalar("SELECT fslo_unlink(2000000000)::text"); }
 
     QDSession m_session;
+    QStringList m_roles;
 };
 
 } // namespace
@@ -152,18 +195,7 @@ TEST_F(ServerSessions, blobUnlinkLockKeepsUnlinkersOutAndWaitsForThemOnlySoLong)
 // superuser's session is never ended.
 TEST_F(ServerSessions, blobTableLockEndsStaffSessionsThatKeepItPastTheWait)
 {
-    const QString role =
-        QStringLiteral("corvan_test_holder_%1").arg(QRandomGenerator::global()->generate() & 0xffffff);
-    ASSERT_TRUE(m_session
-                    .executeQuerySQL(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'staff secret' IN ROLE "
-                                                    "corvan_staff")
-                                         .arg(role))
-                    .succeeded());
-    const CorvanTest::TestServer &server = database().server();
-    auto staff = std::make_unique<QDSession>();
-    if (staff->startConnectionToHost(server.hostAndPort(), database().name(), role, "staff secret"))
-        while (staff->continuePollingConnection())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::unique_ptr<QDSession> staff = staffSession(newStaffLogin("holder"));
     ASSERT_TRUE(staff->connected());
     const QString staffPid =
         staff->objectValueFromExecutingSimpleQuerySQL("SELECT pg_backend_pid()").toString();
@@ -176,7 +208,8 @@ TEST_F(ServerSessions, blobTableLockEndsStaffSessionsThatKeepItPastTheWait)
 
     std::unique_ptr<QDSession> backup = newSession();
     int ended = -1;
-    EXPECT_FALSE(LockBlobTableEndingStaffHolders(backup.get(), 1, &ended));
+    std::unique_ptr<QDSession> helper = newSession();
+    EXPECT_FALSE(LockBlobTableEndingStaffHolders(backup.get(), helper.get(), 1, &ended));
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(SingleValueForQuery(&m_session, "SELECT count(*) FROM pg_stat_activity WHERE pid = $1::integer",
                                   {{staffPid, TypeOid::Text}})
@@ -185,13 +218,80 @@ TEST_F(ServerSessions, blobTableLockEndsStaffSessionsThatKeepItPastTheWait)
     EXPECT_FALSE(backup->transactionInProgress());
     ASSERT_TRUE(owner->executeQuerySQL("ROLLBACK").succeeded());
 
-    EXPECT_TRUE(LockBlobTableEndingStaffHolders(backup.get(), 1, &ended));
+    EXPECT_TRUE(LockBlobTableEndingStaffHolders(backup.get(), helper.get(), 1, &ended));
     EXPECT_EQ(ended, 0);
     EXPECT_TRUE(backup->executeQuerySQL("COMMIT").succeeded());
-    staff.reset();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (m_session.executeQuerySQL(QStringLiteral("DROP ROLE %1").arg(role)).succeeded())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+}
+
+// Two staff sessions in a chain: A holds the blob table and an advisory
+// lock, B waits for that advisory lock and asks for the table only once it
+// has it. Ending A while the backup's request is still queued puts B behind
+// the backup: the backup gets the table, and B gets it after the backup.
+TEST_F(ServerSessions, blobTableLockWinsAgainstAChainOfStaffSessions)
+{
+    const QString role = newStaffLogin("chain");
+    const auto pidOf = [](QDSession *session) {
+        return session->objectValueFromExecutingSimpleQuerySQL("SELECT pg_backend_pid()").toString();
+    };
+    const auto state = [&](const QString &pid) {
+        return SingleValueForQuery(&m_session,
+                                   "SELECT CASE WHEN wait_event_type = 'Lock' THEN 'Lock' ELSE state END "
+                                   "FROM pg_stat_activity "
+                                   "WHERE pid = $1::integer",
+                                   {{pid, TypeOid::Text}})
+            .toString();
+    };
+    const int key = int(QRandomGenerator::global()->bounded(100000, 999999));
+
+    std::unique_ptr<QDSession> a = staffSession(role);
+    std::unique_ptr<QDSession> b = staffSession(role);
+    ASSERT_TRUE(a->connected() && b->connected());
+    const QString aPid = pidOf(a.get()), bPid = pidOf(b.get());
+    for (const QString &step :
+         {QStringLiteral("SET idle_in_transaction_session_timeout = 0"), QStringLiteral("BEGIN"),
+          QStringLiteral("SELECT pg_advisory_lock(%1)").arg(key),
+          QStringLiteral("LOCK TABLE blob IN ROW EXCLUSIVE MODE")})
+        ASSERT_TRUE(a->executeQuerySQL(step).succeeded()) << qPrintable(step);
+    ASSERT_TRUE(b->executeQuerySQL("SET idle_in_transaction_session_timeout = 0").succeeded());
+    ASSERT_TRUE(b->executeQuerySQL("BEGIN").succeeded());
+    // B waits for A inside one statement, then takes the table and keeps it.
+    const QByteArray chain = QStringLiteral("DO $$ BEGIN PERFORM pg_advisory_lock(%1); "
+                                            "LOCK TABLE blob IN ROW EXCLUSIVE MODE; END $$")
+                                 .arg(key)
+                                 .toUtf8();
+    ASSERT_EQ(PQsendQuery(b->connection(), chain.constData()), 1);
+    for (int i = 0; i < 200 && state(bPid) != "Lock"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(state(bPid), "Lock");
+
+    std::unique_ptr<QDSession> backup = newSession();
+    std::unique_ptr<QDSession> helper = newSession();
+    const auto start = std::chrono::steady_clock::now();
+    int ended = -1;
+    EXPECT_TRUE(LockBlobTableEndingStaffHolders(backup.get(), helper.get(), 1, &ended));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(2) + std::chrono::milliseconds(500));
+    EXPECT_EQ(ended, 1);
+    for (int i = 0; i < 200 && !state(aPid).isEmpty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(state(aPid), QString());
+    // B lives on, queued behind the backup, and gets the table once the
+    // backup is done with it.
+    EXPECT_EQ(state(bPid), "Lock");
+    ASSERT_TRUE(backup->executeQuerySQL("COMMIT").succeeded());
+    PGresult *result = PQgetResult(b->connection());
+    EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQresultErrorMessage(result);
+    PQclear(result);
+    while ((result = PQgetResult(b->connection())))
+        PQclear(result);
+    EXPECT_TRUE(b->executeQuerySQL("ROLLBACK").succeeded());
+
+    // Without a helper session nobody is ended: the wait just runs out.
+    std::unique_ptr<QDSession> holder = staffSession(role);
+    const QString holderPid = pidOf(holder.get());
+    ASSERT_TRUE(holder->executeQuerySQL("BEGIN").succeeded());
+    ASSERT_TRUE(holder->executeQuerySQL("LOCK TABLE blob IN ROW EXCLUSIVE MODE").succeeded());
+    EXPECT_FALSE(LockBlobTableEndingStaffHolders(backup.get(), nullptr, 1, &ended));
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(state(holderPid), "idle in transaction");
 }

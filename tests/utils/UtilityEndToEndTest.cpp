@@ -81,10 +81,17 @@ void UtilityEndToEnd::checkServerAndCluster()
     // backup's lock is out of reach (an advisory lock holds nobody up).
     EXPECT_EQ(scalar(connection, "SHOW idle_in_transaction_session_timeout"), "30min");
     EXPECT_EQ(scalar(connection, "SELECT pg_advisory_lock(1001)::text"), "");
+    // While the office enforces strong passwords, a login's own ALTER ROLE
+    // meets the rule as the login functions do.
+    PGconn *owner = connect(socketParameters());
+    ASSERT_NE(owner, nullptr);
+    scalar(owner, "INSERT INTO integer_default (name, default_value) "
+                  "VALUES ('KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE', 1)");
     for (const char *refused :
          {"LOCK TABLE person IN ACCESS EXCLUSIVE MODE",
           "LOCK TABLE corvan_internal.blob_unlink_gate IN SHARE MODE",
           "ALTER ROLE e2e_staff PASSWORD 'md50123456789abcdef0123456789abcdef'",
+          "ALTER ROLE e2e_staff PASSWORD 'a'",
           "UPDATE metablob SET file_data_blob_id = NULL WHERE file_data_blob_id = 900001",
           "UPDATE blob SET file_md5 = NULL WHERE row_id = 900001"}) {
         scalar(connection, "BEGIN");
@@ -93,6 +100,14 @@ void UtilityEndToEnd::checkServerAndCluster()
         PQclear(result);
         scalar(connection, "ROLLBACK");
     }
+    EXPECT_EQ(connect(tcpParameters("e2e_staff", "require", "a")), nullptr);
+    scalar(connection, "ALTER ROLE e2e_staff PASSWORD 'Staff-secret-2'");
+    PGconn *strong = connect(tcpParameters("e2e_staff", "require", "Staff-secret-2"), &message);
+    EXPECT_NE(strong, nullptr) << message.constData();
+    PQfinish(strong);
+    scalar(owner, "DELETE FROM integer_default WHERE name = 'KEY_ENFORCE_STRONG_PASSWORD_PREFERENCE'");
+    scalar(owner, "ALTER ROLE e2e_staff PASSWORD 'staff secret'");
+    PQfinish(owner);
     EXPECT_EQ(
         scalar(connection, "SELECT set_user_password('e2e_staff', 'md50123456789abcdef0123456789abcdef')"),
         "f");

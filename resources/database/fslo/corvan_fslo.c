@@ -49,7 +49,8 @@
  * two more rules: only a table's owner may LOCK it in a mode stronger than
  * ROW EXCLUSIVE (staff logins may write the practice tables, which would
  * otherwise let them lock any table against every workstation), and only a
- * superuser may give a role a password verifier instead of a password.
+ * superuser may give a role a password verifier instead of a password or a
+ * password that the office's strong-password rule refuses.
  *
  * Messages to clients never name a file: paths go to the server log only.
  */
@@ -65,12 +66,15 @@
 
 #include "access/xact.h"
 #include "catalog/namespace.h"
+#include "catalog/pg_authid.h"
 #include "catalog/pg_type.h"
 #include "commands/user.h"
 #include "executor/spi.h"
 #include "fmgr.h"
 #include "miscadmin.h"
 #include "nodes/parsenodes.h"
+#include "nodes/value.h"
+#include "parser/parse_func.h"
 #include "storage/fd.h"
 #include "storage/ipc.h"
 #include "storage/lmgr.h"
@@ -450,17 +454,60 @@ static ProcessUtility_hook_type previous_process_utility = NULL;
 static check_password_hook_type previous_check_password = NULL;
 
 /*
+ * Whether the office's strong-password rule refuses a password, asked of the
+ * database's own function (public.corvan_office_refuses_password, which
+ * reads the office's setting and judges the password as the login functions
+ * do) with the rights of the cluster's bootstrap superuser: no staff login
+ * may call it itself. A database without the function (postgres, template1)
+ * holds no office and no rule.
+ */
+static bool office_refuses_password(const char *password)
+{
+    Oid argument_types[1] = {TEXTOID};
+    Oid function = LookupFuncName(
+        list_make2(makeString(pstrdup("public")), makeString(pstrdup("corvan_office_refuses_password"))), 1,
+        argument_types, true);
+    Oid saved_user;
+    int saved_context;
+    bool refuses = false;
+
+    if (!OidIsValid(function))
+        return false;
+    GetUserIdAndSecContext(&saved_user, &saved_context);
+    SetUserIdAndSecContext(BOOTSTRAP_SUPERUSERID,
+                           saved_context | SECURITY_LOCAL_USERID_CHANGE | SECURITY_RESTRICTED_OPERATION);
+    PG_TRY();
+    {
+        refuses = DatumGetBool(OidFunctionCall1(function, CStringGetTextDatum(password)));
+    }
+    PG_FINALLY();
+    {
+        SetUserIdAndSecContext(saved_user, saved_context);
+    }
+    PG_END_TRY();
+    return refuses;
+}
+
+/*
  * A login that sets its own password (ALTER ROLE ... PASSWORD) gives the
  * password itself, never a verifier (an MD5 or SCRAM hash, which the server
- * would store as it is). Superusers may: a restore sets the saved verifiers
- * again. The role functions refuse verifiers themselves.
+ * would store as it is and which no rule can judge), and while the office
+ * enforces strong passwords that password must pass its rule, as it must in
+ * the login functions. Superusers may do either: a restore sets the saved
+ * verifiers again, and the login functions (SECURITY DEFINER, so a
+ * superuser's here) judge the password themselves.
  */
 static void fslo_check_password(const char *username, const char *shadow_pass, PasswordType password_type,
                                 Datum validuntil_time, bool validuntil_null)
 {
-    if (password_type != PASSWORD_TYPE_PLAINTEXT && !superuser())
-        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                        errmsg("a password must be given as typed, not as a verifier")));
+    if (!superuser()) {
+        if (password_type != PASSWORD_TYPE_PLAINTEXT)
+            ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                            errmsg("a password must be given as typed, not as a verifier")));
+        if (office_refuses_password(shadow_pass))
+            ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                            errmsg("the password does not meet the office's strong-password rule")));
+    }
     if (previous_check_password != NULL)
         previous_check_password(username, shadow_pass, password_type, validuntil_time, validuntil_null);
 }

@@ -8,7 +8,9 @@
 -- before it sends, but any staff login can call the functions from a plain
 -- SQL client. As the client does, the rule judges the password
 -- without the spaces and tabs at its ends, and the password stored is the
--- one given.
+-- one given. A staff login that sets its password with ALTER ROLE meets the
+-- same rule in the blob library's password check (corvan_fslo.c), which asks
+-- corvan_office_refuses_password.
 
 CREATE OR REPLACE FUNCTION corvan_password_is_strong(text) RETURNS boolean
 AS 'corvan_fslo', 'corvan_password_is_strong' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;

@@ -142,6 +142,32 @@ TEST_F(ChartPopoversTest, GroupingPickerReportsItsListsChoiceAndFollowsTheOffice
     ASSERT_TRUE(waitFor([&] { return list->controllerArrangedObjects().size() == 2; }));
     Screenshots::save(picker->popover(), "grouping-picker");
 
+    // The edit button renames the selected grouping from inside the
+    // picker, which stays open; it waits for one selected row.
+    QPushButton *edit = list->editButton();
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->isVisibleTo(list->view()));
+    EXPECT_FALSE(edit->isEnabled());
+    list->selectItemsWithRowIDs({radiology}, false);
+    ASSERT_TRUE(edit->isEnabled());
+    EXPECT_EQ(edit->text(), "Edit Name...");
+    edit->click();
+    TextFieldPopoverController *rename = list->textFieldPopoverController();
+    ASSERT_TRUE(rename && rename->popover() && rename->popover()->isShown());
+    EXPECT_EQ(rename->stringValue(), "Radiology");
+    rename->setStringValue(QStringLiteral(" Radiology and Scans "));
+    rename->popoverTextFieldViewController()->acceptButton()->click();
+    EXPECT_EQ(value(QStringLiteral("SELECT name FROM event_grouping WHERE row_id = %1").arg(radiology)),
+              "Radiology and Scans");
+    ASSERT_TRUE(waitFor([&] {
+        return list->selectedGroupingRecord()
+               && list->selectedGroupingRecord()->name == "Radiology and Scans";
+    }));
+    EXPECT_TRUE(picker->popover()->isShown());
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("UPDATE event_grouping SET name = 'Radiology' WHERE row_id = %1").arg(radiology)));
+    ASSERT_TRUE(waitFor([&] { return list->selectedGroupingRecord()->name == "Radiology"; }));
+
     // A double click on Radiology accepts with it.
     list->selectItemsWithRowIDs({radiology}, false);
     ASSERT_TRUE(picker->selectedEventGrouping());

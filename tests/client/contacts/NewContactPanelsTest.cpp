@@ -432,6 +432,9 @@ TEST_F(NewPersonPanel, theDateOfBirthIsTypedOrPicked)
     } cases[] = {
         {"2/29/1980", QDate(1980, 2, 29)},
         {"1975-07-01", QDate(1975, 7, 1)},
+        // Two-digit years fall in the window from 80 years back to 19 ahead.
+        {"3/5/05", QDate(2005, 3, 5)},
+        {"3/5/70", QDate(1970, 3, 5)},
         {"2/30/1980", std::nullopt},
         {"hello", std::nullopt},
         {"", std::nullopt},

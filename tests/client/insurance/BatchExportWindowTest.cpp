@@ -344,6 +344,70 @@ TEST_F(BatchExportWindow, aClaimThatCannotBeMadeNamesTheValueThatStoppedItInTheA
     panel()->reportWindow()->close();
 }
 
+// A value that is there but cannot be written refuses its claim with the
+// alert naming it, in an optional loop as in any other: an other subscriber,
+// a city and a referrer in Han characters. A street cut to fit goes out
+// with the claim, and the alert shows how it was cut.
+TEST_F(BatchExportWindow, valuesThatCannotBeWrittenRefuseTheirClaimsAndACutStreetIsShown)
+{
+    ASSERT_TRUE(database().exec(QString::fromUtf8(
+        "DELETE FROM batch_insurance_claim WHERE batch_id = 12;"
+        "INSERT INTO batch_insurance_claim (batch_id, insurance_claim_id) VALUES (12, 101), (12, 102), "
+        "(12, 104), (12, 105);"
+        "UPDATE person SET name_last = '山田', name_first = '太郎' WHERE row_id = 4;"
+        "UPDATE person_address SET city = '東京' WHERE person_id = 3;"
+        "UPDATE referrer SET name_last = '田中' WHERE row_id = 50;"
+        "UPDATE person_address SET street = E'Apartment 12, Riverside Gardens Residence, West Wing\\n"
+        "Building C, North Entrance, Floor 30, Behind The Old Post Office' WHERE person_id = 2")));
+    ScriptedAlertPresenter alerts;
+    open();
+    for (int i = 0; i < 4; ++i)
+        alerts.answerNext(First); // the cut street, then claims 102, 104 and 105
+    alerts.answerNext(First); // continue with 1 of 4
+    alerts.answerNext(First); // success
+    alerts.answerNext(First); // no report
+    ASSERT_TRUE(panel()->processCurrentBatch());
+    ASSERT_EQ(alerts.alerts().size(), 7);
+    const QString cut = alerts.alerts()[0].informativeText;
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("Claim Number 101 was created with values shortened")))
+        << cut.toStdString();
+    EXPECT_TRUE(cut.contains(QStringLiteral("The street of person 2 ("))
+                && cut.contains(QStringLiteral("is written as")))
+        << cut.toStdString();
+    const struct
+    {
+        int claim;
+        const char *line;
+    } refused[] = {
+        {102, "The city of person 3 (\"東京\") has no letter a claim file can carry."},
+        {104, "The last name of person 4 (\"山田\") has no letter a claim file can carry."},
+        {105, "The last name of referrer 50 (\"田中\") has no letter a claim file can carry."},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QString text = alerts.alerts()[i + 1].informativeText;
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("Claim Number %1 could not be generated and will be removed from the batch.")
+                .arg(refused[i].claim)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(refused[i].line))) << text.toStdString();
+    }
+    EXPECT_EQ(
+        alerts.alerts()[4].informativeText,
+        QStringLiteral("There were 1 of 4 claims processed for this batch. Do you wish to continue with the "
+                       "export?"));
+    // Only claim 101 is in the file, with its street cut to the elements.
+    const QString interchange = storedInterchange();
+    EXPECT_TRUE(interchange.endsWith(QStringLiteral("~GE*1*12~IEA*1*000000012~")));
+    EXPECT_TRUE(interchange.contains(QStringLiteral("~BHT*0019*00*101*")));
+    EXPECT_FALSE(interchange.contains(QStringLiteral("~BHT*0019*00*104*")));
+    EXPECT_TRUE(
+        interchange.contains(QStringLiteral("~N3*APARTMENT 12, RIVERSIDE GARDENS RESIDENCE, WEST WING*")));
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT string_agg(insurance_claim_id::text, ',' ORDER BY "
+                                 "insurance_claim_id) FROM batch_insurance_claim WHERE batch_id = 12")),
+              QStringLiteral("101"));
+}
+
 TEST_F(BatchExportWindow, acceptNeedsTheSendersETINAndTheReceiversNPINamingTheMissingOne)
 {
     ASSERT_TRUE(database().exec(QStringLiteral(

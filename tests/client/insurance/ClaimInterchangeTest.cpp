@@ -124,11 +124,16 @@ protected:
 //                       address of type work with its two street lines
 //                       joined and its state upper-cased; NM1*85 with XX
 //                       and the NPI, then REF*EI and the payer's REF*G2;
-//                       CLM09 "Y" with a signature on file; REF*SY.
+//                       CLM09 "Y" with a signature on file; REF*SY; the
+//                       rendering provider NM1*82 named by the claim's tax
+//                       type (EIN, "24"), not by the NPI.
 //  batch_with_dependent three sets 0001-0003, each HL from 1; Tom's set has
 //                       SBR02 empty, HL 3 under HL 2 with PAT*19, NM1*QC
 //                       with his member number; claim 103 answers accept
-//                       assignment No (CLM07 "C"); family planning SV112.
+//                       assignment No (CLM07 "C"); family planning SV112;
+//                       Tom has no signature on file: CLM08 "N", CLM09 "N"
+//                       (the release code is required, "N" is its answer
+//                       without a signature) and no CLM10.
 //  secondary_payer      2320 with SBR*S (spouse "01", SBR05 "GP"), DMG and
 //                       OI, then 2330A and 2330B.
 //  referrer             2310A NM1*DN with XX and PRV*RF; Medicare SBR09 "MB".
@@ -141,6 +146,8 @@ protected:
 //  long_name            NM1 with 35 characters, N2 with the other 9 in
 //                       2010BA, counted in SE01.
 //  accented_names       names, street and city without accents, upper case.
+// Every PER carries the contact's name in PER02, which 1000A and 2010AA
+// require.
 TEST_F(ClaimInterchangeTest, interchangesMatchTheReviewedFiles)
 {
     const struct
@@ -180,32 +187,75 @@ TEST_F(ClaimInterchangeTest, interchangesMatchTheReviewedFiles)
     }
 }
 
-// Names entered only in another script reach the payer in Latin letters,
-// never as an empty element; a name with nothing a payer can read is refused
-// by name. A street whose two lines do not fit one element together takes
-// both street elements instead of dropping the claim.
-TEST_F(ClaimInterchangeTest, namesInOtherScriptsAndStreetsOnTwoLinesAreWrittenReadably)
+// The rendering provider is named by the claim's tax type; by the NPI only
+// when the tax type names no number, since the segment cannot go without
+// an identifier.
+TEST_F(ClaimInterchangeTest, theRenderingProviderIsNamedByTheClaimsTaxType)
+{
+    const struct
+    {
+        const char *change;
+        const char *nm1;
+    } cases[] = {
+        {"UPDATE insurance_claim SET provider_federal_tax_type = 2 WHERE row_id = 100",
+         "NM1*82*1*HU*LIN****24*12-3456789"},
+        {"UPDATE insurance_claim SET provider_federal_tax_type = 1 WHERE row_id = 100;"
+         "UPDATE person SET social_insurance_number = '111-22-3333' WHERE row_id = 1",
+         "NM1*82*1*HU*LIN****34*111-22-3333"},
+        {"UPDATE insurance_claim SET provider_federal_tax_type = NULL WHERE row_id = 100",
+         "NM1*82*1*HU*LIN****XX*1234567893"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        resetPractice();
+        exec(QString::fromLatin1(c.change));
+        MessageCollector::sharedMessageCollector()->resetMessages();
+        const ClaimBatchInterchange result = exportBatch(1, {100});
+        ASSERT_EQ(result.sets.size(), 1) << lines().join(u'\n').toStdString();
+        const QStringList rendering = segments(result.sets[0].second).filter(QStringLiteral("NM1*82*"));
+        EXPECT_EQ(rendering, QStringList {QLatin1String(c.nm1)});
+    }
+    resetPractice();
+}
+
+// Names entered only in another script are refused by name, never sent
+// under a transliteration the payer's record does not hold (the cards say
+// PAPADOPOULOS or LEE where a transliteration writes another spelling); a
+// name with nothing a payer can read is refused by name too. Accented Latin
+// letters are written without their accents (the accented_names file). A
+// street whose two lines do not fit one element together takes both street
+// elements instead of dropping the claim.
+TEST_F(ClaimInterchangeTest, namesInOtherScriptsAreRefusedAndStreetsOnTwoLinesAreWrittenReadably)
 {
     const struct
     {
         qint32 claim;
-        const char *subscriber;
-    } written[] = {
-        {111, "NM1*IL*1*PAPADOPOULOS*GIORGOS****MI*MEM700"},
-        {112, "NM1*IL*1*IVANOVA*ANNA****MI*MEM800"},
-        {113, "NM1*IL*1*HDAD*LYLY****MI*MEM900"},
+        const char *change; // null: the practice as it is
+        const char *line;
+    } refused[] = {
+        {111, nullptr, "The last name of person 7 (\"Παπαδόπουλος\") has no letter a claim file can carry."},
+        {112, nullptr, "The last name of person 8 (\"Иванова\") has no letter a claim file can carry."},
+        {113, nullptr, "The last name of person 9 (\"حداد\") has no letter a claim file can carry."},
+        {113, "UPDATE person SET name_last = 'Lee', name_first = '서연' WHERE row_id = 9",
+         "The first name of person 9 (\"서연\") has no letter a claim file can carry."},
+        {113, "UPDATE person SET name_last = 'Papadaki', name_first = 'Ελένη' WHERE row_id = 9",
+         "The first name of person 9 (\"Ελένη\") has no letter a claim file can carry."},
     };
-    for (const auto &c : written) {
-        SCOPED_TRACE(c.claim);
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.line);
+        resetPractice();
+        if (c.change)
+            exec(QString::fromUtf8(c.change));
         MessageCollector::sharedMessageCollector()->resetMessages();
         const ClaimBatchInterchange result = exportBatch(c.claim, {c.claim});
-        ASSERT_TRUE(result.interchange) << lines().join(u'\n').toStdString();
-        ASSERT_EQ(result.sets.size(), 1) << lines().join(u'\n').toStdString();
-        expectWellFormedEnvelope(*result.interchange, c.claim);
-        EXPECT_TRUE(segments(result.sets[0].second).contains(QString::fromUtf8(c.subscriber)))
-            << result.sets[0].second.toStdString();
+        EXPECT_FALSE(result.interchange);
+        EXPECT_EQ(result.droppedClaimIDs, QList<qint32> {c.claim});
+        EXPECT_EQ(lines().value(0).toStdString(), QString::fromUtf8(c.line).toStdString());
     }
+    resetPractice();
 
+    exec(QStringLiteral(
+        "UPDATE person SET name_first = 'Giorgos', name_last = 'Papadopoulos' WHERE row_id = 7"));
     MessageCollector::sharedMessageCollector()->resetMessages();
     const ClaimBatchInterchange twoLines = exportBatch(111, {111});
     ASSERT_EQ(twoLines.sets.size(), 1);
@@ -239,9 +289,9 @@ TEST_F(ClaimInterchangeTest, namesInOtherScriptsAndStreetsOnTwoLinesAreWrittenRe
     EXPECT_TRUE(lines().contains(
         QStringLiteral("Claim Number 114 could not be generated and will be removed from the batch.")));
 
-    // Han characters have no one reading: the claim is refused with the
-    // field named, never sent under a guessed one. Kana, which have one,
-    // are still written in Latin letters.
+    // Han characters have no one reading, and kana none either (オオノ is
+    // ONO, OHNO or OONO): the claim is refused with the field named, never
+    // sent under a guessed one.
     const struct
     {
         const char *change;
@@ -249,9 +299,12 @@ TEST_F(ClaimInterchangeTest, namesInOtherScriptsAndStreetsOnTwoLinesAreWrittenRe
     } han[] = {
         {"UPDATE person SET name_last = '山田', name_first = '美咲' WHERE row_id = 9",
          "The last name of person 9 (\"山田\") has no letter a claim file can carry."},
-        {"UPDATE person_address SET street = '千代田1-1' WHERE person_id = 9",
+        {"UPDATE person SET name_last = 'Yamada', name_first = 'Misaki' WHERE row_id = 9;"
+         "UPDATE person_address SET street = '千代田1-1' WHERE person_id = 9",
          "The street of person 9 (\"千代田1-1\") has no letter a claim file can carry."},
-        {"UPDATE person SET name_last = 'ヤマダ', name_first = 'ミサキ' WHERE row_id = 9", nullptr},
+        {"UPDATE person SET name_last = 'ヤマダ', name_first = 'ミサキ' WHERE row_id = 9",
+         "The last name of person 9 (\"ヤマダ\") has no letter a claim file can carry."},
+        {"UPDATE person SET name_last = 'Yamada', name_first = 'Misaki' WHERE row_id = 9", nullptr},
     };
     for (const auto &c : han) {
         SCOPED_TRACE(c.change);
@@ -282,8 +335,8 @@ TEST_F(ClaimInterchangeTest, aServiceOverSeveralDaysIsSentAsItsPeriod)
         {"NULL", "DTP*472*D8*20260302"},
         {"'2026-03-02'", "DTP*472*D8*20260302"},
         {"'2026-03-04'", "DTP*472*RD8*20260302-20260304"},
-        // An end before the start is no period: the start alone, as ever.
-        {"'2026-03-01'", "DTP*472*D8*20260302"},
+        // An end before the start is no period: the line is refused (see
+        // eachMissingPieceIsReportedWithItsLoop).
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.end);
@@ -541,6 +594,111 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
           "claim carries at most 50",
           "HIPAA Loop 2400 String could not be generated for claim 100"},
          {}},
+        // A value that is there but cannot be written refuses the claim,
+        // whether or not its loop is optional: the loop left out would send
+        // the claim without it, under a success.
+        {"a subscriber city in Han characters",
+         "UPDATE person_address SET city = '東京' WHERE person_id = 2",
+         100,
+         true,
+         false,
+         {"The city of person 2 (\"東京\") has no letter a claim file can carry.",
+          "HIPAA Loop 2010BA N4 String could not be generated",
+          "HIPAA Loop 2010B String could not be generated for claim 100"},
+         {}},
+        {"a subscriber state and postal code without the city",
+         "UPDATE person_address SET city = NULL WHERE person_id = 2",
+         100,
+         true,
+         false,
+         {"The city of person 2 is missing, and a claim file cannot be written without it.",
+          "HIPAA Loop 2010BA N4 String could not be generated",
+          "HIPAA Loop 2010B String could not be generated for claim 100"},
+         {}},
+        {"a referrer in Han characters",
+         "UPDATE referrer SET name_last = '山田' WHERE row_id = 50",
+         105,
+         true,
+         false,
+         {"The last name of referrer 50 (\"山田\") has no letter a claim file can carry.",
+          "HIPAA Loop 2310A NM1 String could not be generated",
+          "HIPAA Loop 2310A String could not be generated for claim 105"},
+         {}},
+        {"a referrer's taxonomy in Han characters",
+         "UPDATE referrer SET specialty_code = '内科' WHERE row_id = 50",
+         105,
+         true,
+         false,
+         {"The taxonomy code of referrer 50 (\"内科\") has no letter a claim file can carry.",
+          "HIPAA Loop 2310A String could not be generated for claim 105"},
+         {}},
+        {"another subscriber in Han characters",
+         "UPDATE person SET name_last = '山田' WHERE row_id = 4",
+         104,
+         true,
+         true,
+         {"The last name of person 4 (\"山田\") has no letter a claim file can carry.",
+          "HIPAA Loop 2330A NM1, N2 String could not be generated",
+          "HIPAA Loop 2330A String could not be generated for claim 104"},
+         {}},
+        {"another subscriber's city in Han characters",
+         "UPDATE person_address SET city = '東京' WHERE person_id = 4",
+         104,
+         true,
+         true,
+         {"The city of person 4 (\"東京\") has no letter a claim file can carry.",
+          "HIPAA Loop 2330A N4 String could not be generated",
+          "HIPAA Loop 2330A String could not be generated for claim 104"},
+         {}},
+        {"a prior authorization number in Han characters",
+         "UPDATE insurance_claim SET prior_authorization_number = '許可1' WHERE row_id = 100",
+         100,
+         true,
+         false,
+         {"The prior authorization number of claim 100 (\"許可1\") has no letter a claim file can carry.",
+          "HIPAA Loop 2300 REF G1 String could not be generated",
+          "HIPAA Loop 2300 String could not be generated for claim 100"},
+         {}},
+        {"a subscriber social security number longer than its element",
+         "UPDATE person SET social_insurance_number = '123-45-6789-0000-1111-2222-3333' WHERE row_id = 2",
+         100,
+         true,
+         false,
+         {"The social security number of person 2 (***-**-****-****-****-****-3333) is longer than the 30 "
+          "characters a claim "
+          "file carries.",
+          "HIPAA Loop 2010B String could not be generated for claim 100"},
+         {}},
+        {"a per-payer identifier longer than its element",
+         "UPDATE insurance_company_staff SET reference_identifier = repeat('9', 31)",
+         100,
+         true,
+         false,
+         {"The string 9999999999999999999999999999999 can only have a maximum length of 30 (and a min of 1)",
+          "HIPAA Loop 2010AA Secondary REF String could not be generated",
+          "HIPAA Loop 2010AA String could not be generated for claim 100"},
+         {}},
+        {"a service that ends before it starts",
+         "UPDATE insurance_claim_charge SET service_end = '2026-03-01' WHERE row_id = 1000",
+         100,
+         true,
+         true,
+         {"The service of claim charge 1000 ends on 2026-03-01, before it starts on 2026-03-02.",
+          "HIPAA loop2400LineForClaimCharge DPT 472 String could not be generated",
+          "HIPAA Loop 2400 String could not be generated",
+          "HIPAA Loop 2400 String could not be generated for claim 100"},
+         {}},
+        {"a diagnosis code of blanks",
+         "UPDATE insurance_claim_charge SET diagnosis_code_2 = '   ' WHERE row_id = 1001",
+         100,
+         true,
+         true,
+         {"The diagnosis code 2 of claim charge 1001 (\"   \") is blank, so the line cannot point at a "
+          "diagnosis.",
+          "HIPAA loop2400LineForClaimCharge SV1 String could not be generated",
+          "HIPAA Loop 2400 String could not be generated",
+          "HIPAA Loop 2400 String could not be generated for claim 100"},
+         {}},
         // Optional pieces: the claim goes out without them.
         {"no per-payer identifier",
          "UPDATE insurance_company_staff SET reference_identifier = NULL",
@@ -585,7 +743,7 @@ TEST_F(ClaimInterchangeTest, eachMissingPieceIsReportedWithItsLoop)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         resetPractice();
-        exec(QString::fromLatin1(c.sql));
+        exec(QString::fromUtf8(c.sql));
         MessageCollector::sharedMessageCollector()->resetMessages();
         const ClaimBatchInterchange result = exportBatch(1, {c.claim});
         // The lines of a claim without referrer come first where the claim

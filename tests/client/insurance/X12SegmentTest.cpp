@@ -214,6 +214,48 @@ TEST_F(X12SegmentTest, valuesAreMappedToTheBasicCharacterSet)
     EXPECT_EQ(text(HIPAABase::formatREF(QStringLiteral("G1"), QStringLiteral("12*34"))), "<none>");
 }
 
+// Latin letters, accented or not, digits and punctuation are written; a
+// letter of any other script has no one Latin spelling and is refused, in
+// a state code as anywhere else.
+TEST_F(X12SegmentTest, lettersOfOtherScriptsAreTold)
+{
+    const struct
+    {
+        const char *text;
+        bool other;
+    } cases[] = {
+        {"Zoë Ångström-Núñez", false},
+        {"O'Brien-Smith, Jr. 12", false},
+        {"«—»", false},
+        {"Straße Øster Łódź", false},
+        {"Ελένη", true},
+        {"Иванова", true},
+        {"حداد", true},
+        {"이서연", true},
+        {"山田", true},
+        {"ヤマダ", true},
+        {"Lee 서연", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HIPAABase::containsOtherScript(QString::fromUtf8(c.text)), c.other) << c.text;
+    EXPECT_TRUE(HIPAABase::isStateCode(u"ny"));
+    // Greek capitals that a transliteration would make "NY".
+    EXPECT_FALSE(HIPAABase::isStateCode(QString::fromUtf8("ΝΥ")));
+    EXPECT_EQ(HIPAABase::maskedNumber(QStringLiteral("123-45-6789")), QStringLiteral("***-**-6789"));
+}
+
+// A service's period: one day as "D8", several as "RD8", and none for an
+// end before the start, which is no period.
+TEST_F(X12SegmentTest, aServicePeriodEndsOnOrAfterItsStart)
+{
+    const QDate start(2026, 3, 2);
+    EXPECT_EQ(text(HIPAA::formatDTP(QStringLiteral("472"), start, std::nullopt)), "DTP*472*D8*20260302~");
+    EXPECT_EQ(text(HIPAA::formatDTP(QStringLiteral("472"), start, start)), "DTP*472*D8*20260302~");
+    EXPECT_EQ(text(HIPAA::formatDTP(QStringLiteral("472"), start, start.addDays(2))),
+              "DTP*472*RD8*20260302-20260304~");
+    EXPECT_EQ(text(HIPAA::formatDTP(QStringLiteral("472"), start, start.addDays(-1))), "<none>");
+}
+
 TEST_F(X12SegmentTest, codeTablesMapTheStoredTags)
 {
     EXPECT_EQ(text(HIPAA::referenceQualifierForTypeValue(1)), "0B");

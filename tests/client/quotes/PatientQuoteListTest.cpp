@@ -562,11 +562,12 @@ TEST(QuoteTableCellViewTest, theCardsShadowsAreTheSeparatorColoursACurlUnderItsC
     palette.setColor(QPalette::Highlight, Qt::blue);
     palette.setColor(QPalette::Shadow, Qt::red);
     const QSize size(400, 200);
-    const auto drawn = [&](bool screen, bool selected) {
+    const auto drawn = [&](bool screen, bool selected,
+                           CurledPage::Outline outline = CurledPage::Outline::None) {
         QImage image(size, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        CurledPage::paint(painter, size, palette, screen, selected);
+        CurledPage::paint(painter, size, palette, screen, selected, outline);
         return image;
     };
     const int m = CurledPage::Margin;
@@ -592,6 +593,14 @@ TEST(QuoteTableCellViewTest, theCardsShadowsAreTheSeparatorColoursACurlUnderItsC
     const QImage print = drawn(false, true);
     EXPECT_EQ(print.pixelColor(beside).alpha(), 0);
     EXPECT_EQ(print.pixelColor(underCorner).alpha(), 0);
+    // The history's pages are outlined by a hairline of the text colour, on
+    // the screen and in print, inside as on the page's edge.
+    for (bool screen : {true, false}) {
+        const QColor edge =
+            drawn(screen, false, CurledPage::Outline::Hairline).pixelColor(m, size.height() / 2);
+        EXPECT_LT(edge.red(), 255) << screen;
+        EXPECT_GT(edge.red(), 200) << screen;
+    }
 }
 
 } // namespace PatientQuoteListTests

@@ -286,6 +286,17 @@ TEST_F(LanguageViewsTest, theToleranceViewShowsAndWritesTheUsersLimit)
     EXPECT_EVENTUALLY_EQ(view->sliderLabel(), QStringLiteral("3.00MB"));
     EXPECT_EQ(view->slider()->value(), 30);
     EXPECT_EQ(store->fileSizeImportTolerancePreference(), 3145728);
+
+    // The store is the media import's preferences: its large-file question
+    // shows the shared slider, which edits this store's value.
+    QWidget *question = store->fileSizeToleranceView();
+    FileSizeToleranceViewController *shared = FileSizeToleranceViewController::sharedInstance();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question, shared->view());
+    EXPECT_EQ(shared->sliderLabel(), QStringLiteral("3.00MB"));
+    shared->slider()->setValue(20);
+    EXPECT_EQ(store->fileSizeImportTolerancePreference(), 2 * 1024 * 1024);
+    EXPECT_EVENTUALLY_EQ(view->sliderLabel(), QStringLiteral("2.00MB"));
 }
 
 } // namespace

@@ -265,6 +265,7 @@ TEST_F(AppointmentQueriesTest, repeatPlanningGivesEachCandidateDayItsHoursAndCla
          "INSERT INTO appointment (date, schedule_column_id, start_time, duration) VALUES"
          " ('2026-05-04', 1, 480, 30), ('2026-05-04', 1, 610, 20)," // the second overlaps 10:00-10:30
          " ('2026-05-05', 1, 570, 30), ('2026-05-05', 1, 630, 30)," // both only touch it
+         " ('2026-05-05', 1, 610, 0)," // an empty span inside the slot clashes with nothing
          " ('2026-05-06', 2, 600, 30)," // another column
          " ('2039-05-04', 1, 600, 30);");
     const auto days =
@@ -290,6 +291,12 @@ TEST_F(AppointmentQueriesTest, repeatPlanningGivesEachCandidateDayItsHoursAndCla
         // The key is the day's epoch seconds, past 2038 as well.
         EXPECT_EQ(day.rowID, qint64(QDate(1970, 1, 1).daysTo(expected[i].date)) * 86400) << i;
     }
+
+    // An empty slot clashes with nothing either, not even inside an appointment.
+    const auto empty = rows<CorvanAppointmentRepeatTableInfoResult>(
+        queries().appointmentRepeatTableInfoWithDates(QStringLiteral("{2026-05-04}"), 1, 0, 615));
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_EQ(empty[0]->hasAppointment, false);
 
     const auto range = rows<CorvanAppointmentRepeatTableInfoResult>(
         queries().appointmentRepeatTableInfoWithBeginDate(QDate(2026, 5, 3), QDate(2026, 5, 5), 1, 30, 600));

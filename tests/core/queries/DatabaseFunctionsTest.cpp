@@ -508,10 +508,41 @@ TEST_F(StaffLoginsTest, theOfficesStrongPasswordRuleHoldsWhileItIsOn)
     EXPECT_EQ(call(asAdmin.get(), "set_user_password", clerk, QStringLiteral("Reset-by-admin-3")),
               QStringLiteral("t"));
 
+    // ALTER ROLE from a plain SQL client meets the same rule: a weak
+    // password is refused and never logs in, a strong one is taken. The
+    // installer (a superuser, as the utility's restore is) is not held to it.
+    const auto alterRole = [](PGconn *connection, const QString &role, const QString &password) {
+        PgRows::Result statement = PgRows::exec(
+            connection, QStringLiteral("SELECT format('ALTER ROLE %I PASSWORD %L', $1::text, $2::text)"),
+            {{role, TypeOid::Text}, {password, TypeOid::Text}});
+        if (!PgRows::succeeded(statement))
+            return QStringLiteral("error: ") + PgRows::errorOf(connection, statement);
+        PgRows::Result result =
+            PgRows::exec(connection, QString::fromUtf8(PQgetvalue(statement.get(), 0, 0)));
+        return PgRows::succeeded(result) ? QStringLiteral("ok")
+                                         : QStringLiteral("error: ") + PgRows::errorOf(connection, result);
+    };
+    for (const QString &weak :
+         {QStringLiteral("a"), QStringLiteral("abcdef1!"), QStringLiteral("Abcde1! ")}) {
+        EXPECT_TRUE(alterRole(asClerk.get(), clerk, weak).contains(QStringLiteral("strong-password rule")))
+            << qPrintable(weak);
+        EXPECT_FALSE(login(clerk, weak)) << qPrintable(weak);
+    }
+    EXPECT_TRUE(login(clerk, QStringLiteral("Reset-by-admin-3")));
+    EXPECT_EQ(alterRole(asClerk.get(), clerk, QStringLiteral("Clerk-by-alter-4")), QStringLiteral("ok"));
+    EXPECT_TRUE(login(clerk, QStringLiteral("Clerk-by-alter-4")));
+    {
+        CorvanTest::Connection installer = database().connect();
+        EXPECT_EQ(alterRole(installer.get(), clerk, QStringLiteral("weak")), QStringLiteral("ok"));
+        EXPECT_TRUE(login(clerk, QStringLiteral("weak")));
+    }
+
     // Off again (a stored 0): weak passwords are the office's choice.
     enforce(0);
     EXPECT_EQ(call(asClerk.get(), "set_user_password", clerk, QStringLiteral("b")), QStringLiteral("t"));
     EXPECT_TRUE(login(clerk, QStringLiteral("b")));
+    EXPECT_EQ(alterRole(asClerk.get(), clerk, QStringLiteral("c")), QStringLiteral("ok"));
+    EXPECT_TRUE(login(clerk, QStringLiteral("c")));
 
     asClerk.reset();
     asAdmin.reset();

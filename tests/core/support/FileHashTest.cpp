@@ -33,6 +33,7 @@ TEST(FileHash, digestsOfAKnownText)
     };
     const Case cases[] = {
         {TGDFileHashAlgorithmCRC32, "cbf43926"},
+        {TGDFileHashAlgorithmMD2, "12bd4efdd922b5c8c7b773f26ef4e35f"},
         {TGDFileHashAlgorithmMD4, "2ae523785d0caf4d2fb557c12016185c"},
         {TGDFileHashAlgorithmMD5, "25f9e794323b453885f5181f1b624d0b"},
         {TGDFileHashAlgorithmSHA1, "f7c3bc1d808e04732adf679965ccc34ca7ae3441"},
@@ -68,6 +69,36 @@ TEST(FileHash, chunkSizeDoesNotChangeTheDigest)
               "d41d8cd98f00b204e9800998ecf8427e");
 }
 
+// The test suite of RFC 1319: the padding of a full block, a checksum carried
+// over several blocks, and chunks that split blocks.
+TEST(FileHash, md2FollowsItsPublishedTestSuite)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char *text;
+        const char *digest;
+    } cases[] = {
+        {"", "8350e5a3e24c153df2275c9f80692773"},
+        {"a", "32ec01ec4a6dac72c0ab96fb34c0b5d1"},
+        {"abc", "da853b0d3f88d99b30283a69e6ded6bb"},
+        {"message digest", "ab4f496bfb2a530b219ff33031fe06b0"},
+        {"abcdefghijklmnopqrstuvwxyz", "4e8ddff3650292ab5a4108c3aa47940b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "da33def2a42df13975352846c30338cd"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "d5976f79d83d3a0dc9806c3c66f3efd8"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString path = write(folder, "text", c.text);
+        ASSERT_FALSE(path.isEmpty());
+        for (std::size_t chunk : {std::size_t(0), std::size_t(1), std::size_t(7)})
+            EXPECT_EQ(TGDFileHashCreateWithPath(path, chunk, TGDFileHashAlgorithmMD2),
+                      QString::fromLatin1(c.digest));
+    }
+}
+
 TEST(FileHash, noDigestWithoutAReadableFileOrAKnownAlgorithm)
 {
     QTemporaryDir folder;
@@ -77,7 +108,6 @@ TEST(FileHash, noDigestWithoutAReadableFileOrAKnownAlgorithm)
     EXPECT_EQ(TGDFileHashCreateWithPath(folder.path(), 0, TGDFileHashAlgorithmMD5), std::nullopt);
     EXPECT_EQ(TGDFileHashCreateWithPath(QString(), 0, TGDFileHashAlgorithmMD5), std::nullopt);
     EXPECT_EQ(TGDFileHashCreateWithPath(digits, 0, 9), std::nullopt);
-    EXPECT_EQ(TGDFileHashCreateWithPath(digits, 0, TGDFileHashAlgorithmMD2), std::nullopt);
     if (geteuid() != 0) {
         QFile::setPermissions(digits, QFileDevice::Permissions());
         EXPECT_EQ(TGDFileHashCreateWithPath(digits, 0, TGDFileHashAlgorithmMD5), std::nullopt);
