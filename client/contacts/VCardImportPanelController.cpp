@@ -234,7 +234,7 @@ void VCardImportPanelController::startLoadingWithVCardArray(const QList<QByteArr
             setProgress(0, QString());
         },
         [this](const VCardReading::Progress &progress) { setProgress(progress.index, progress.message); },
-        [this](const KRDataObjectList &rows, bool cancelled) {
+        [this](const KRDataObjectList &rows, bool cancelled, const QStringList &refused) {
             setProgress(m_progressValue, QString());
             setIsProcessing(false);
             if (cancelled) {
@@ -242,15 +242,27 @@ void VCardImportPanelController::startLoadingWithVCardArray(const QList<QByteArr
                 return;
             }
             LocalizedStrings *strings = sharedLocalizedStrings();
+            // The cards refused unread, one bullet each, below the alert's
+            // own text.
+            QStringList refusals;
+            for (const QString &reason : refused)
+                refusals << QStringLiteral("\u2022 ") + reason;
             if (rows.isEmpty()) {
-                AlertPresenter::shared().runModal(
-                    {strings ? strings->vCardImportTitle() : QString(),
-                     strings ? strings->vCardImportNoValidCardsAlert() : QString(),
-                     {},
-                     AlertPresenter::Style::Warning});
+                QString text = strings ? strings->vCardImportNoValidCardsAlert() : QString();
+                if (!refusals.isEmpty())
+                    text += QStringLiteral("\n\n") + refusals.join(u'\n');
+                AlertPresenter::shared().runModal({strings ? strings->vCardImportTitle() : QString(),
+                                                   text,
+                                                   {},
+                                                   AlertPresenter::Style::Warning});
                 return;
             }
             m_vCardList->showCards(rows);
+            if (!refusals.isEmpty())
+                AlertPresenter::shared().runModal({strings ? strings->vCardImportTitle() : QString(),
+                                                   refusals.join(u'\n'),
+                                                   {},
+                                                   AlertPresenter::Style::Warning});
         });
 }
 
@@ -334,8 +346,8 @@ void VCardImportPanelController::finishImport(const std::shared_ptr<VCardImportR
     for (const auto &object : std::as_const(run->rows)) {
         const auto *row = static_cast<const VCardTableViewController_DataObject *>(object.get());
         // A bullet each: a long line wraps in the alert.
-        if (row->processed() && !row->importNote().isEmpty())
-            notes.append(QStringLiteral("\u2022 ") + row->importNote());
+        if ((row->processed() || !row->canImportCard()) && !row->statusNote().isEmpty())
+            notes.append(QStringLiteral("\u2022 ") + row->statusNote());
     }
     if (notes.size() > LongestNoteList) {
         notes.resize(LongestNoteList);

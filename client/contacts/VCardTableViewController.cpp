@@ -3,6 +3,7 @@
 #include "contacts/ContactListBar.h"
 #include "interchange/ABPerson.h"
 #include "interchange/KRAddressBookConversions.h"
+#include "interchange/VCardCodec.h"
 #include "text/LocalizedStrings.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
@@ -38,8 +39,8 @@ public:
         // not stored or what of it was not kept.
         if (role == Qt::ToolTipRole && index.column() == 0) {
             const auto row = std::static_pointer_cast<CardRow>(dataObjectAtRow(index.row()));
-            if (row && !row->importNote().isEmpty())
-                return row->importNote();
+            if (row && !row->statusNote().isEmpty())
+                return row->statusNote();
         }
         return KRDataSourceArrayController::data(index, role);
     }
@@ -74,43 +75,49 @@ void VCardReading::start(const QList<QByteArray> &vCardArray, quint32 type, QObj
     // The cards are read on a worker; each row is made on the main thread,
     // in card order, and the closing call comes after the last of them.
     auto kept = std::make_shared<KRDataObjectList>();
-    QThreadPool::globalInstance()->start([cards, type, guard, cancelFlag, progress, finished, maximum, kept] {
-        for (qsizetype i = 0; i < cards.size(); ++i) {
-            if (cancelFlag->load()) {
-                qInfo("cancel conversion pressed");
-                break;
+    auto refused = std::make_shared<QStringList>();
+    QThreadPool::globalInstance()->start(
+        [cards, type, guard, cancelFlag, progress, finished, maximum, kept, refused] {
+            for (qsizetype i = 0; i < cards.size(); ++i) {
+                if (cancelFlag->load()) {
+                    qInfo("cancel conversion pressed");
+                    break;
+                }
+                std::optional<CorvanPerson> contact;
+                QString why;
+                if (const std::optional<ABPerson> person = ABPerson::fromVCard(cards[i], &why))
+                    contact =
+                        KRAddressBookConversions::sharedInstance().corvanFromABPerson<CorvanPerson>(*person);
+                const bool tooLarge = !contact && why == VCardCodec::tooLargeCardText();
+                const QByteArray card = cards[i];
+                const int index = int(i) + 1;
+                QMetaObject::invokeMethod(
+                    guard.data(),
+                    [card, contact, type, index, maximum, progress, kept, refused, tooLarge, why] {
+                        if (tooLarge)
+                            refused->append(why);
+                        auto row = std::make_shared<CardRow>();
+                        row->setCardData(card, contact);
+                        row->setContactType(type);
+                        if (progress)
+                            progress({index, maximum,
+                                      QStringLiteral("%1/%2 %3")
+                                          .arg(index)
+                                          .arg(maximum)
+                                          .arg(processingText(contact))});
+                        if (row->contact())
+                            kept->append(row);
+                    },
+                    Qt::QueuedConnection);
             }
-            std::optional<CorvanPerson> contact;
-            if (const std::optional<ABPerson> person = ABPerson::fromVCard(cards[i]))
-                contact =
-                    KRAddressBookConversions::sharedInstance().corvanFromABPerson<CorvanPerson>(*person);
-            const QByteArray card = cards[i];
-            const int index = int(i) + 1;
             QMetaObject::invokeMethod(
                 guard.data(),
-                [card, contact, type, index, maximum, progress, kept] {
-                    auto row = std::make_shared<CardRow>();
-                    row->setCardData(card, contact);
-                    row->setContactType(type);
-                    if (progress)
-                        progress({index, maximum,
-                                  QStringLiteral("%1/%2 %3")
-                                      .arg(index)
-                                      .arg(maximum)
-                                      .arg(processingText(contact))});
-                    if (row->contact())
-                        kept->append(row);
+                [cancelFlag, finished, kept, refused] {
+                    if (finished)
+                        finished(*kept, cancelFlag->load(), *refused);
                 },
                 Qt::QueuedConnection);
-        }
-        QMetaObject::invokeMethod(
-            guard.data(),
-            [cancelFlag, finished, kept] {
-                if (finished)
-                    finished(*kept, cancelFlag->load());
-            },
-            Qt::QueuedConnection);
-    });
+        });
 }
 
 VCardTableViewController::VCardTableViewController(QObject *parent)
@@ -191,7 +198,7 @@ void VCardTableViewController::startLoadingWithVCardArray(
             m_progressValue = progress.index;
             m_progressMessage = progress.message;
         },
-        [this, finished](const KRDataObjectList &rows, bool cancelled) {
+        [this, finished](const KRDataObjectList &rows, bool cancelled, const QStringList &) {
             m_isProcessing = false;
             m_progressMessage.clear();
             if (cancelled)

@@ -14,7 +14,8 @@ class KRSortTypeAndOrderPopUpButton;
 
 // Reads dropped vCard data into rows of the import list: the cards are split
 // and read on a worker thread, and each readable card becomes a row on the
-// main thread, in card order. Cards that cannot be read give no row.
+// main thread, in card order. Cards that cannot be read give no row; those
+// refused for their size are named to the finished handler.
 namespace VCardReading {
 
 struct Progress
@@ -24,8 +25,11 @@ struct Progress
     QString message; // "i/max Processing 'name'..."
 };
 using ProgressHandler = std::function<void(const Progress &progress)>;
-// The kept rows in card order; cancelled when the flag was set meanwhile.
-using FinishedHandler = std::function<void(const KRDataObjectList &rows, bool cancelled)>;
+// The kept rows in card order; cancelled when the flag was set meanwhile;
+// refused, the reason for each card that was refused unread (one past the
+// size of any real card), in card order.
+using FinishedHandler =
+    std::function<void(const KRDataObjectList &rows, bool cancelled, const QStringList &refused)>;
 
 // "Processing 'Ann Adams'..." for a card's person.
 QString processingText(const std::optional<CorvanPerson> &contact);

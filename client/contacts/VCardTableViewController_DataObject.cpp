@@ -206,6 +206,16 @@ std::shared_ptr<KRQuicklookItem> VCardTableViewController_DataObject::quicklookI
     return std::make_shared<KRQuicklookItem>(QUrl::fromLocalFile(*path), bigNameString());
 }
 
+QString VCardTableViewController_DataObject::statusNote() const
+{
+    if (!m_importNote.isEmpty())
+        return m_importNote;
+    if (m_contactType == 1 && m_contact && !hasValidName()
+        && KRContactManager::isCompanyCardForPatient(*m_contact))
+        return KRContactManager::companyNotPatientText(bigNameString());
+    return QString();
+}
+
 std::optional<QList<std::shared_ptr<CorvanContact>>> VCardTableViewController_DataObject::importCardData()
 {
     if (!canImportCard())

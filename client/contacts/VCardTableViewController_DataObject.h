@@ -69,6 +69,9 @@ public:
     // The last import's word for the summary: why the card was not stored,
     // or what of it no field holds; empty when there is nothing to say.
     const QString &importNote() const { return m_importNote; }
+    // What the row's status says in words: the import's note, else, for a
+    // company's card listed as a patient, the kinds that take it.
+    QString statusNote() const;
 
     std::optional<qint64> rowID() const override { return std::nullopt; }
     bool acceptsDataResult(const QDResult &result) const override;

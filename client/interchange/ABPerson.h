@@ -88,6 +88,9 @@ public:
     std::optional<QDate> birthday;
     std::optional<QString> note;
     std::optional<qint32> flags;
+    // The sex a card gives (its GENDER), as a contact's gender: 0 unknown,
+    // 1 male, 2 female.
+    std::optional<qint32> gender;
     // The picture as the card carried it (JPEG when we wrote it); empty for none.
     QByteArray imageData;
 

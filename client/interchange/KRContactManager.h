@@ -74,6 +74,11 @@ class KRContactManager
 public:
     static KRContactManager &sharedInstance();
 
+    // A card read as a patient that names a company and not both of a
+    // person's names, and the text that tells the user which kinds take it.
+    static bool isCompanyCardForPatient(const CorvanContact &contact);
+    static QString companyNotPatientText(const QString &cardName);
+
     // --- Kind dispatch, without database access -------------------------
     static std::optional<qint32> rowIDForCorvanContact(const CorvanContact *contact);
     static std::optional<qint32> rowIDForCorvanPhone(const CorvanPhone *phone);

@@ -218,11 +218,36 @@ template<class Record> bool passesRules(Record &record, QString *reason)
     }
 }
 
+QString catalogueText(QString (LocalizedStrings::*text)() const, const char *fallback)
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    return strings ? (strings->*text)() : QString::fromLatin1(fallback);
+}
+
 QString cardName(const ABPerson &person)
 {
     const QString name = KRAddressBookConversions::sharedInstance().bestNameLabelForPerson(person);
     return name;
 }
+
+} // namespace
+
+bool KRContactManager::isCompanyCardForPatient(const CorvanContact &contact)
+{
+    auto present = [](const std::optional<QString> &text) { return text && !text->trimmed().isEmpty(); };
+    return present(contact.nameCompany) && (!present(contact.nameFirst) || !present(contact.nameLast));
+}
+
+QString KRContactManager::companyNotPatientText(const QString &cardName)
+{
+    const QString format =
+        catalogueText(&LocalizedStrings::vCardCompanyNotPatientFormat,
+                      "%@ is the card of a company, and a patient needs a first and a last "
+                      "name. Import it as a supplier, location, insurance company or referrer.");
+    return PlaceholderFormatter::format(format, {cardName});
+}
+
+namespace {
 
 // Stores one card as a contact of the kind with its detail rows; false with
 // the reason when a rule or a statement refused something.
@@ -231,8 +256,18 @@ std::shared_ptr<CorvanContact> storeCard(CorvanQueries &queries, const ABPerson 
 {
     const KRAddressBookConversions &conversions = KRAddressBookConversions::sharedInstance();
     typename K::Contact contact = conversions.corvanFromABPerson<typename K::Contact>(person);
-    if (!passesRules(contact, reason))
+    // Every kind of contact holds a gender; the address book has none, so
+    // the card's own is taken here.
+    if (person.gender)
+        contact.gender = person.gender;
+    if (!passesRules(contact, reason)) {
+        // A company's card needs another kind, not a name typed in.
+        if constexpr (std::is_same_v<typename K::Contact, CorvanPerson>) {
+            if (KRContactManager::isCompanyCardForPatient(contact))
+                *reason = KRContactManager::companyNotPatientText(cardName(person));
+        }
         return nullptr;
+    }
     QDError error;
     const auto stored = insertRow(queries, contact, &error);
     if (!stored) {
@@ -267,12 +302,6 @@ std::shared_ptr<CorvanContact> storeCard(CorvanQueries &queries, const ABPerson 
     return std::make_shared<typename K::Contact>(*stored);
 }
 
-QString catalogueText(QString (LocalizedStrings::*text)() const, const char *fallback)
-{
-    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-    return strings ? (strings->*text)() : QString::fromLatin1(fallback);
-}
-
 // The values of a card that no field holds, each under its label.
 QString unkeptValuesText(const QList<VCardCodec::UnkeptValue> &values)
 {
@@ -294,13 +323,20 @@ QString unkeptValuesText(const QList<VCardCodec::UnkeptValue> &values)
         {Kind::RelatedName, &LocalizedStrings::relatedNameLabel, "Related Name"},
         {Kind::Groups, &LocalizedStrings::groupsLabel, "Groups"},
         {Kind::Language, &LocalizedStrings::languageLabel, "Language"},
+        {Kind::PhoneticName, &LocalizedStrings::phoneticNameLabel, "Phonetic Name"},
+        {Kind::GeographicPosition, &LocalizedStrings::geographicPositionLabel, "Geographic Position"},
+        {Kind::PublicKey, &LocalizedStrings::publicKeyLabel, "Public Key"},
+        {Kind::TimeZone, &LocalizedStrings::timeZoneLabel, "Time Zone"},
     };
     QStringList parts;
     for (const VCardCodec::UnkeptValue &value : values) {
+        // A property of no label of ours goes by its own name.
+        QString name = QString::fromUtf8(value.property);
         for (const Label &label : labels) {
             if (label.kind == value.kind)
-                parts.append(catalogueText(label.text, label.english) + QStringLiteral(": ") + value.value);
+                name = catalogueText(label.text, label.english);
         }
+        parts.append(value.value.isEmpty() ? name : name + QStringLiteral(": ") + value.value);
     }
     return parts.join(QLatin1String("; "));
 }
@@ -468,7 +504,8 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
         // Each card in a savepoint of its own: a refused card takes back only
         // its own rows, and the transaction stays usable for the next.
         QDTransactionScope card(*queries);
-        if (const std::optional<ABPerson> person = VCardCodec::readCard(cards[index], nullptr, &unkept)) {
+        QString readError;
+        if (const std::optional<ABPerson> person = VCardCodec::readCard(cards[index], &readError, &unkept)) {
             name = cardName(*person);
             picture = person->imageData;
             stored = card.isActive() ? withKindNumber(
@@ -478,6 +515,8 @@ std::optional<KRVCardImportResult> KRContactManager::importVCards(const QList<QB
                                      : nullptr;
             if (!card.isActive())
                 reason = card.beginError().description();
+        } else if (readError == VCardCodec::tooLargeCardText()) {
+            reason = readError;
         } else {
             reason = catalogueText(&LocalizedStrings::noCardDataLabel, "No Card Data");
         }

@@ -1,6 +1,8 @@
 #include "interchange/VCardCodec.h"
 
 #include "interchange/ABPerson.h"
+#include "support/PlaceholderFormatter.h"
+#include "text/LocalizedStrings.h"
 
 #include <QByteArrayList>
 #include <QHash>
@@ -391,15 +393,6 @@ bool hasText(const std::optional<QString> &text)
     return text && !text->trimmed().isEmpty();
 }
 
-// A property a card may hold more than once (NOTE, NICKNAME): every one is
-// kept, in card order.
-void appendText(std::optional<QString> &field, const QString &text, const QString &separator)
-{
-    if (text.isEmpty())
-        return;
-    field = field && !field->isEmpty() ? *field + separator + text : text;
-}
-
 // The names of a formatted name (FN) for a card whose N gives none:
 // "Last, First", else the last word is the last name and the words before
 // it the first name; a single word is a first name.
@@ -426,15 +419,45 @@ const QHash<QByteArray, UnkeptValue::Kind> &unkeptTextProperties()
     static const QHash<QByteArray, Kind> properties {
         {"TITLE", Kind::JobTitle},
         {"ROLE", Kind::Role},
-        {"GENDER", Kind::Gender},
         {"RELATED", Kind::RelatedName},
         {"X-ABRELATEDNAMES", Kind::RelatedName},
         {"LANG", Kind::Language},
         {"X-ABDATE", Kind::Date},
         {"ANNIVERSARY", Kind::Anniversary},
         {"X-ANNIVERSARY", Kind::Anniversary},
+        {"X-PHONETIC-FIRST-NAME", Kind::PhoneticName},
+        {"X-PHONETIC-MIDDLE-NAME", Kind::PhoneticName},
+        {"X-PHONETIC-LAST-NAME", Kind::PhoneticName},
+        {"X-PHONETIC-ORG", Kind::PhoneticName},
+        {"GEO", Kind::GeographicPosition},
+        {"TZ", Kind::TimeZone},
     };
     return properties;
+}
+
+// Properties that are the card's own bookkeeping, nothing the office
+// entered: read where they count (UID, REV), never listed.
+const QSet<QByteArray> &bookkeepingProperties()
+{
+    static const QSet<QByteArray> properties {
+        "BEGIN", "END",     "VERSION", "PRODID",      "UID",     "REV",  "X-ABUID", "CLIENTPIDMAP",
+        "NAME",  "PROFILE", "SOURCE",  "SORT-STRING", "X-ABADR", "KIND", "X-KIND",  "X-ABSHOWAS",
+    };
+    return properties;
+}
+
+// A card's GENDER: the sex (M, F, U, O, N) and, after ";", an identity in
+// words. The sex a contact holds, or none.
+std::optional<qint32> genderOfSex(const QString &sex)
+{
+    const QString letter = sex.trimmed().toUpper();
+    if (letter == u"M")
+        return 1;
+    if (letter == u"F")
+        return 2;
+    if (letter == u"U")
+        return 0;
+    return std::nullopt;
 }
 
 // --- Labels -----------------------------------------------------------------------
@@ -555,6 +578,17 @@ QString labelForTokens(const LabelTable &table, const QSet<QString> &lineTokens)
     return best ? best->label : kABOtherLabel;
 }
 
+// A phone's label: as labelForTokens, but a mobile number stays a mobile
+// one whatever else its types say ("work,cell"), since only a mobile number
+// takes text messages.
+QString labelForPhoneTokens(const QSet<QString> &lineTokens)
+{
+    const QString label = labelForTokens(phoneTable(), lineTokens);
+    if (lineTokens.contains(u"CELL"_qs) && label != kABPhoneMobileLabel && label != kABPhoneiPhoneLabel)
+        return kABPhoneMobileLabel;
+    return label;
+}
+
 const LabelTokens *entryForLabel(const LabelTable &table, const QString &label)
 {
     for (const LabelTokens &entry : table) {
@@ -633,6 +667,21 @@ QString uriForInstantMessage(const ABInstantMessage &message)
 
 // --- Reading ------------------------------------------------------------------------
 
+} // namespace
+
+QString tooLargeCardText()
+{
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString format = strings
+                               ? strings->vCardTooLargeFormat()
+                               : QStringLiteral("The card is larger than a contact's card can be (more than "
+                                                "%1$@ lines or %2$@ MB) and was not read.");
+    return PlaceholderFormatter::format(
+        format, {QString::number(MaximumCardLines), QString::number(MaximumCardBytes / (1024 * 1024))});
+}
+
+namespace {
+
 // The spans [begin, end) of the cards in a text read through at().
 template<class At> QList<std::pair<qsizetype, qsizetype>> cardSpans(qsizetype size, At at)
 {
@@ -690,7 +739,14 @@ QString textValue(const ContentLine &line, bool honourCharset)
         bytes = decodeQuotedPrintable(bytes);
     else if (encoding == u"B" || encoding == u"BASE64")
         bytes = QByteArray::fromBase64(bytes);
-    return honourCharset ? decodeCharset(bytes, line.parameter("CHARSET")) : QString::fromUtf8(bytes);
+    QString text = honourCharset ? decodeCharset(bytes, line.parameter("CHARSET")) : QString::fromUtf8(bytes);
+    // A quoted-printable "=0D=0A" (or a lone CR) is a line break like an
+    // escaped "\n": every text is stored with line feeds.
+    if (text.contains(u'\r')) {
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        text.replace(u'\r', u'\n');
+    }
+    return text;
 }
 
 QByteArray binaryValue(const ContentLine &line)
@@ -758,8 +814,18 @@ QList<QByteArray> splitCards(const QByteArray &data)
 
 std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<UnkeptValue> *unkept)
 {
+    if (data.size() > MaximumCardBytes) {
+        if (error)
+            *error = tooLargeCardText();
+        return std::nullopt;
+    }
     const auto [bytes, honourCharset] = cardBytes(data);
     const QByteArrayList lines = logicalLines(bytes);
+    if (lines.size() > MaximumCardLines) {
+        if (error)
+            *error = tooLargeCardText();
+        return std::nullopt;
+    }
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed().toUpper();
@@ -787,10 +853,13 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
     bool sawFlags = false;
     bool kindIsOrganization = false;
     std::optional<QString> formattedName;
-    auto notKept = [unkept](UnkeptValue::Kind kind, const QString &value) {
+    auto notKept = [unkept](UnkeptValue::Kind kind, const QString &value, const QByteArray &property = {}) {
         if (unkept && !value.trimmed().isEmpty())
-            unkept->append({kind, value.trimmed()});
+            unkept->append({kind, value.trimmed(), property});
     };
+    // A property given more than once (NOTE, NICKNAME): every one is kept,
+    // in card order, joined once the card is read.
+    QStringList notes, nicknames;
 
     for (qsizetype i = first + 1; i < last; ++i) {
         const std::optional<ContentLine> parsed = parseLine(lines[i]);
@@ -800,6 +869,16 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
         const QByteArray &name = line.name;
         if (name == "PHOTO") {
             person.imageData = binaryValue(line);
+            continue;
+        }
+        // A binary value (a key, a sound, a logo) is named without its bytes;
+        // a text in base64 (as some phones write a note) is read as text.
+        const QString encoding = line.parameter("ENCODING").toUpper();
+        const bool binary = encoding == u"B" || encoding == u"BASE64" || line.rawValue.startsWith("data:");
+        if (binary && (name == "KEY" || name == "SOUND" || name == "LOGO")) {
+            if (unkept)
+                unkept->append({name == "KEY" ? UnkeptValue::Kind::PublicKey : UnkeptValue::Kind::Other,
+                                QString(), name == "KEY" ? QByteArray() : name});
             continue;
         }
         const QString text = textValue(line, honourCharset);
@@ -836,7 +915,22 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
                 groups.append(unescapeText(group).trimmed());
             notKept(UnkeptValue::Kind::Groups, groups.join(QLatin1String(", ")));
         } else if (name == "NICKNAME") {
-            appendText(person.nickname, unescapeText(text), QStringLiteral(", "));
+            if (const QString nickname = unescapeText(text); !nickname.isEmpty())
+                nicknames.append(nickname);
+        } else if (name == "GENDER") {
+            const QStringList parts = splitEscaped(text, u';');
+            const QString sex = unescapeText(parts.first()).trimmed();
+            const QString identity =
+                parts.size() > 1 ? unescapeText(parts.mid(1).join(u';')).trimmed() : QString();
+            person.gender = genderOfSex(sex);
+            // What the contact's gender cannot say: another sex, or the
+            // identity in words.
+            if (!person.gender)
+                notKept(UnkeptValue::Kind::Gender, unescapeText(text));
+            else if (!identity.isEmpty())
+                notKept(UnkeptValue::Kind::Gender, identity);
+        } else if (name == "KEY") {
+            notKept(UnkeptValue::Kind::PublicKey, unescapeText(text));
         } else if (name == "X-MAIDENNAME") {
             person.maidenName = presentText(unescapeText(text));
         } else if (name == "BDAY") {
@@ -845,7 +939,8 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
             if (!person.birthday)
                 notKept(UnkeptValue::Kind::Birthday, unescapeText(text));
         } else if (name == "NOTE") {
-            appendText(person.note, unescapeText(text), QStringLiteral("\n"));
+            if (const QString note = unescapeText(text); !note.isEmpty())
+                notes.append(note);
         } else if (name == "UID") {
             person.uid = presentText(unescapeText(text));
         } else if (name == "REV") {
@@ -872,7 +967,7 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
             if (!line.group.isEmpty())
                 groupLabels.insert(line.group.toUpper(), labelFromAddressBookLabel(unescapeText(text)));
         } else if (name == "TEL") {
-            appendValue(person.phones, labelForTokens(phoneTable(), line.types()), phoneNumberFromText(text));
+            appendValue(person.phones, labelForPhoneTokens(line.types()), phoneNumberFromText(text));
             labelled.append({line.group, [&person, index = person.phones->size() - 1](const QString &label) {
                                  (*person.phones)[index].label = label;
                              }});
@@ -922,8 +1017,15 @@ std::optional<ABPerson> readCard(const QByteArray &data, QString *error, QList<U
                 {line.group, [&person, index = person.instantMessages->size() - 1](const QString &label) {
                      (*person.instantMessages)[index].label = label;
                  }});
+        } else if (!bookkeepingProperties().contains(name)) {
+            // Whatever else the card holds, under its own name.
+            notKept(UnkeptValue::Kind::Other, unescapeText(text), name);
         }
     }
+    if (!notes.isEmpty())
+        person.note = notes.join(u'\n');
+    if (!nicknames.isEmpty())
+        person.nickname = nicknames.join(QLatin1String(", "));
     // A label of the user's own, given in the line's group.
     for (const Labelled &value : labelled) {
         if (!value.group.isEmpty() && groupLabels.contains(value.group.toUpper()))

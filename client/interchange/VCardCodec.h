@@ -29,7 +29,9 @@ class ABPerson;
 // box and an extended address become further lines of the street, "tel:"
 // URIs are read as the number (with its extension), and a group's
 // X-ABLabel names its value like X-LABEL. What a person has no place for
-// is listed for whoever reads the card (UnkeptValue).
+// is listed for whoever reads the card (UnkeptValue); only the card's own
+// bookkeeping (VERSION, PRODID, UID, REV, ...) goes unmentioned. Line breaks
+// in values read as line feeds, whatever the card encoded.
 namespace VCardCodec {
 
 // A value of a card that no field of a person takes, as the card gives it
@@ -46,10 +48,17 @@ struct UnkeptValue
         Date,
         RelatedName,
         Groups,
-        Language
+        Language,
+        PhoneticName,
+        GeographicPosition,
+        PublicKey,
+        TimeZone,
+        // Any other property, named by property
+        Other
     };
     Kind kind;
-    QString value;
+    QString value; // empty for a binary value (a key, a sound, a logo)
+    QByteArray property = {}; // the property's name, for Other
     friend bool operator==(const UnkeptValue &, const UnkeptValue &) = default;
 };
 
@@ -66,9 +75,19 @@ QString decodeText(const QByteArray &data);
 // end line is not given.
 QList<QByteArray> splitCards(const QByteArray &data);
 
-// The first card of the data as a person; none (with the reason) when there
-// is none or it has no BEGIN/END pair. unkept, when given, receives the
+// No card of a real address book comes near these: a card past either is
+// refused as a whole rather than read (its text would fill the summary and
+// the note field with what no office keeps).
+constexpr qsizetype MaximumCardBytes = 16 * 1024 * 1024;
+constexpr qsizetype MaximumCardLines = 10000;
+
+// The first card of the data as a person; none (with the reason, from the
+// text catalogue) when there is none, it has no BEGIN/END pair, or it is
+// larger than MaximumCardBytes or holds more than MaximumCardLines lines. unkept, when given, receives the
 // card's values that the person could not take, in card order.
+// The reason readCard gives for a card past those sizes.
+QString tooLargeCardText();
+
 std::optional<ABPerson> readCard(const QByteArray &data, QString *error = nullptr,
                                  QList<UnkeptValue> *unkept = nullptr);
 QByteArray writeCard(const ABPerson &person);

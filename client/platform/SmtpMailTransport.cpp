@@ -39,24 +39,103 @@ struct Mime
     ~Mime() { curl_mime_free(mime); }
 };
 
-// A display name as a header shows it: encoded words when it is not plain
-// ASCII, else a quoted string.
-QByteArray displayName(const QString &name)
+// Words of at most 42 bytes of UTF-8 (56 in base64), never splitting a
+// character, folded onto lines of their own: with a header's name each line
+// stays within 78 characters.
+QByteArray base64Words(const QString &text)
 {
-    bool ascii = true;
-    for (const QChar c : name)
-        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    if (!ascii)
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray character = text.mid(i, length).toUtf8();
+        if (chunk.size() + character.size() > 42) {
+            words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+            chunk.clear();
+        }
+        chunk += character;
+        i += length;
+    }
+    if (!chunk.isEmpty())
+        words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
+    return words.join("\r\n ");
+}
+
+bool isPlainAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+}
+
+// Folds plain ASCII text at its spaces onto lines of at most 78 characters
+// where the words allow it (the first line already holds used characters);
+// a fold goes before a space, which so begins the next line. Empty when a
+// word is too long for any line of 998.
+QByteArray foldAtSpaces(const QByteArray &plain, qsizetype used)
+{
+    QByteArray folded;
+    // Where the current line starts in folded and its last space.
+    qsizetype lineStart = -used;
+    qsizetype lastSpace = -1;
+    for (const char c : plain) {
+        if (c == ' ')
+            lastSpace = folded.size();
+        folded += c;
+        // Never leaving a line of white space.
+        if (folded.size() - lineStart > 78 && lastSpace > std::max<qsizetype>(lineStart, 0)) {
+            folded.insert(lastSpace, "\r\n");
+            lineStart = lastSpace + 2;
+            lastSpace = -1;
+        }
+    }
+    if (folded.size() - lineStart > 998)
+        return {};
+    for (qsizetype start = 0, end; (end = folded.indexOf("\r\n", start)) >= 0; start = end + 2) {
+        if (end - start + (start == 0 ? used : 0) > 998)
+            return {};
+    }
+    return folded;
+}
+
+// A domain in its ASCII (punycode) form when the local part is plain ASCII,
+// so that a server without SMTPUTF8 takes the address; an address whose
+// local part is not ASCII needs SMTPUTF8 whatever the domain, and stays.
+QByteArray asciiAddress(const QString &address)
+{
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'));
+    const QString local = at < 0 ? address : address.left(at);
+    const QString domain = at < 0 ? QString() : address.mid(at + 1);
+    if (at < 0 || !isPlainAscii(local) || isPlainAscii(domain))
+        return address.toUtf8();
+    const QByteArray ace = QUrl::toAce(domain, QUrl::AceTransitionalProcessing);
+    return ace.isEmpty() ? address.toUtf8() : local.toLatin1() + '@' + ace;
+}
+
+// A display name as a header shows it, after used characters of its line:
+// encoded words when it is not plain ASCII (or is too long a word for a
+// line), else a quoted string folded at its spaces, which a quoted string
+// allows.
+QByteArray displayName(const QString &name, qsizetype used)
+{
+    if (!isPlainAscii(name) || name.contains(QLatin1String("=?")))
         return SmtpMailTransport::encodedWords(name);
     QByteArray quoted = name.toLatin1();
     quoted.replace('\\', "\\\\").replace('"', "\\\"");
-    return '"' + quoted + '"';
+    const QByteArray folded = foldAtSpaces('"' + quoted + '"', used);
+    return folded.isEmpty() ? base64Words(name) : folded;
 }
 
-QByteArray mailbox(const QString &name, const QString &address)
+// A mailbox after a header's name of nameLength characters and ": ", the
+// address on a line of its own when the name's last line has no room.
+QByteArray mailbox(const QString &name, const QString &address, qsizetype nameLength)
 {
-    const QByteArray bracketed = '<' + address.toUtf8() + '>';
-    return name.trimmed().isEmpty() ? bracketed : displayName(name.trimmed()) + ' ' + bracketed;
+    const QByteArray bracketed = '<' + asciiAddress(address) + '>';
+    if (name.trimmed().isEmpty())
+        return bracketed;
+    const QByteArray shown = displayName(name.trimmed(), nameLength + 2);
+    const qsizetype lastBreak = shown.lastIndexOf("\r\n");
+    const qsizetype lastLine = lastBreak < 0 ? nameLength + 2 + shown.size() : shown.size() - lastBreak - 2;
+    return shown + (lastLine + 1 + bracketed.size() > 78 ? "\r\n " : " ") + bracketed;
 }
 
 QString domainOf(const QString &address)
@@ -126,81 +205,25 @@ SmtpMailTransport::SmtpMailTransport(SmtpSettings settings)
 
 SmtpMailTransport::~SmtpMailTransport() = default;
 
-namespace {
-
-// Words of at most 42 bytes of UTF-8 (56 in base64), never splitting a
-// character, folded onto lines of their own: with a header's name each line
-// stays within 78 characters.
-QByteArray base64Words(const QString &text)
-{
-    QList<QByteArray> words;
-    QByteArray chunk;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QByteArray character = text.mid(i, length).toUtf8();
-        if (chunk.size() + character.size() > 42) {
-            words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
-            chunk.clear();
-        }
-        chunk += character;
-        i += length;
-    }
-    if (!chunk.isEmpty())
-        words.append("=?UTF-8?B?" + chunk.toBase64() + "?=");
-    return words.join("\r\n ");
-}
-
-} // namespace
-
 QByteArray SmtpMailTransport::encodedWords(const QString &text)
 {
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    if (ascii && !text.contains(QLatin1String("=?")))
+    if (isPlainAscii(text) && !text.contains(QLatin1String("=?")))
         return text.toLatin1();
     return base64Words(text);
 }
 
 QByteArray SmtpMailTransport::foldedText(const QString &text, qsizetype nameLength)
 {
-    bool ascii = true;
-    for (const QChar c : text)
-        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    if (!ascii || text.contains(QLatin1String("=?")))
+    if (!isPlainAscii(text) || text.contains(QLatin1String("=?")))
         return encodedWords(text);
-    const QByteArray plain = text.toLatin1();
-    QByteArray folded;
-    // Where the current line starts in folded (the first line holds the
-    // header's name and ": " before it) and its last space.
-    qsizetype lineStart = -(nameLength + 2);
-    qsizetype lastSpace = -1;
-    for (const char c : plain) {
-        if (c == ' ')
-            lastSpace = folded.size();
-        folded += c;
-        // A fold goes before a space, never leaving a line of white space.
-        if (folded.size() - lineStart > 78 && lastSpace > std::max<qsizetype>(lineStart, 0)) {
-            folded.insert(lastSpace, "\r\n");
-            lineStart = lastSpace + 2;
-            lastSpace = -1;
-        }
-    }
+    const QByteArray folded = foldAtSpaces(text.toLatin1(), nameLength + 2);
     // A word too long for any line: encoded words, which fold anywhere.
-    if (folded.size() - lineStart > 998)
-        return base64Words(text);
-    for (qsizetype start = 0, end; (end = folded.indexOf("\r\n", start)) >= 0; start = end + 2) {
-        if (end - start + (start == 0 ? nameLength + 2 : 0) > 998)
-            return base64Words(text);
-    }
-    return folded;
+    return folded.isEmpty() ? base64Words(text) : folded;
 }
 
 QList<QByteArray> SmtpMailTransport::attachmentHeaderLines(const QByteArray &type, const QString &fileName)
 {
-    bool ascii = true;
-    for (const QChar c : fileName)
-        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    const bool ascii = isPlainAscii(fileName);
     const auto quoted = [](QByteArray value) {
         value.replace('\\', "\\\\").replace('"', "\\\"");
         return '"' + value + '"';
@@ -258,11 +281,12 @@ QByteArray SmtpMailTransport::crlfText(const QString &text)
 QList<QByteArray> SmtpMailTransport::headerLines(const MailMessage &message)
 {
     const QByteArray messageID = '<' + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@'
-                                 + domainOf(message.fromAddress).toUtf8() + '>';
+                                 + domainOf(QString::fromUtf8(asciiAddress(message.fromAddress))).toUtf8()
+                                 + '>';
     return {
         "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1(),
-        "From: " + mailbox(message.fromName, message.fromAddress),
-        "To: " + mailbox(message.toName, message.toAddress),
+        "From: " + mailbox(message.fromName, message.fromAddress, 4),
+        "To: " + mailbox(message.toName, message.toAddress, 2),
         "Subject: " + foldedText(message.subject, 7),
         "Message-ID: " + messageID,
         "MIME-Version: 1.0",
@@ -333,8 +357,8 @@ MailSendResult SmtpMailTransport::send(const MailMessage &message)
     SList recipients;
     SList headers;
     Mime mime;
-    const QByteArray from = '<' + message.fromAddress.toUtf8() + '>';
-    bool built = recipients.append('<' + message.toAddress.toUtf8() + '>');
+    const QByteArray from = '<' + asciiAddress(message.fromAddress) + '>';
+    bool built = recipients.append('<' + asciiAddress(message.toAddress) + '>');
     for (const QByteArray &line : headerLines(message))
         built = built && headers.append(line);
     mime.mime = curl_mime_init(curl);

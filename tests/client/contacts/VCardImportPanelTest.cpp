@@ -11,6 +11,7 @@
 #include "contacts/VCardImportPanelController.h"
 #include "contacts/VCardTableViewController.h"
 #include "database/QDTransactionScope.h"
+#include "interchange/VCardCodec.h"
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
@@ -174,8 +175,10 @@ TEST_F(VCardImportPanelTest, TheSummaryKeepsOrUndoesTheWholeImport)
     // Cancel in the summary: nothing stays, every row stays listed, the
     // imported ones marked.
     importAnswering(AlertPresenter::FirstButtonReturn);
-    EXPECT_EQ(alerts->alerts().last().informativeText,
-              QStringLiteral("A total of 3 out of 5 vCards were imported. Do you wish to keep this import?"));
+    // Below the counts, the two company cards that no patient can be.
+    EXPECT_TRUE(alerts->alerts().last().informativeText.startsWith(
+        QStringLiteral("A total of 3 out of 5 vCards were imported. Do you wish to keep this import?\n\n")));
+    EXPECT_EQ(alerts->alerts().last().informativeText.count(QStringLiteral("is the card of a company")), 2);
     EXPECT_EQ(patients(), QString());
     EXPECT_EQ(rows().size(), 5);
     int succeeded = 0;
@@ -252,6 +255,46 @@ TEST_F(VCardImportPanelTest, TheSummaryNamesTheCardsNotStoredAndTheValuesNotKept
     EXPECT_EQ(other->scalar(QStringLiteral(
                   "SELECT string_agg(street || '/' || city, ',' ORDER BY street) FROM supplier_address")),
               QStringLiteral("2875 Laurier\nSuite D2-630/Quebec,6544 Battleford Drive/Raleigh"));
+}
+
+TEST_F(VCardImportPanelTest, ACompanysCardAsAPatientAndAnOversizedCardAreExplained)
+{
+    // A card past any real card's size is refused unread, and the alert
+    // says so; the other cards are listed.
+    QByteArray huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Zoe;;;\r\n";
+    for (int i = 0; i < 20000; ++i)
+        huge += "NOTE:Allergic to latex\r\n";
+    huge += "END:VCARD\r\n";
+    const int before = int(alerts->alerts().size());
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    read({vCardOf(QString(), QString(), "Smile Lab") + huge + vCardOf("Ann", "Adams")}, 1);
+    ASSERT_TRUE(waitFor([&] { return int(alerts->alerts().size()) == before + 1; }));
+    EXPECT_EQ(alerts->alerts().last().informativeText,
+              QStringLiteral("\u2022 ") + VCardCodec::tooLargeCardText());
+    ASSERT_EQ(rows().size(), 2);
+
+    // The company's card, which no patient can be, tells what to do in its
+    // status and in the summary.
+    const QString hint = QStringLiteral(
+        "Smile Lab is the card of a company, and a patient needs a first and a last name. Import it as a "
+        "supplier, location, insurance company or referrer.");
+    const QAbstractItemModel *model = panel->vCardTableViewController()->tableView()->model();
+    QStringList tips;
+    for (int row = 0; row < model->rowCount(); ++row)
+        tips << model->index(row, 0).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tips.contains(hint)) << tips.join(u'|').toStdString();
+    importAnswering(AlertPresenter::FirstButtonReturn + 1);
+    const QString summary = alerts->alerts().last().informativeText;
+    EXPECT_TRUE(summary.endsWith(QStringLiteral("\n\n\u2022 ") + hint)) << summary.toStdString();
+    EXPECT_EQ(patients(), QStringLiteral("Adams:-"));
+
+    // Alone, the refused card is named under the alert that nothing was read.
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    read({huge}, 1);
+    ASSERT_TRUE(waitFor(
+        [&] { return alerts->alerts().last().informativeText.endsWith(VCardCodec::tooLargeCardText()); }));
+    EXPECT_TRUE(alerts->alerts().last().informativeText.startsWith(
+        QStringLiteral("No valid contacts were found during processing.")));
 }
 
 TEST_F(VCardImportPanelTest, TheCallersTransactionAndACancelledImportAreRespected)

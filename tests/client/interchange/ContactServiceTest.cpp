@@ -19,6 +19,7 @@
 #include "interchange/KRCSVReader.h"
 #include "interchange/KRContactConversions.h"
 #include "interchange/KRContactManager.h"
+#include "interchange/VCardCodec.h"
 #include "records/CorvanMetablob.h"
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
@@ -26,6 +27,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -514,6 +516,114 @@ TEST_F(ContactServiceTest, ImportInsideTheCallersTransactionLeavesTheCommitToThe
     }
     EXPECT_EQ(count(QStringLiteral("person WHERE name_last = 'Back'")), 0);
     EXPECT_FALSE(manager().importPersonVCard(QByteArray("no cards here")));
+}
+
+QByteArray vCardFixture(const char *name)
+{
+    QFile file(QDir(QStringLiteral(CORVAN_VCARD_FIXTURES_DIR)).filePath(QLatin1String(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// Cards of the standards' examples, a phone's quoted-printable 2.1 card and
+// an address book's card with X-ABLabel items, imported as patients and read
+// back from the database: each value is in a column or named in the
+// summary's line for its card.
+TEST_F(ContactServiceTest, PeerCardsImportWithEveryValueStoredOrNamed)
+{
+    const QList<QByteArray> files {vCardFixture("rfc2426-authors.vcf"), vCardFixture("rfc6350-author.vcf"),
+                                   vCardFixture("vcard21-quoted-printable.vcf"),
+                                   vCardFixture("addressbook-ablabel.vcf")};
+    QDError error;
+    const auto result = manager().importVCards(files, 1, &error);
+    ASSERT_TRUE(result) << error.description().toStdString();
+    ASSERT_EQ(result->stored.size(), 5);
+    EXPECT_TRUE(result->failures.isEmpty());
+
+    auto text = [&](const QString &sql) { return database().scalar(sql); };
+    auto ofPerson = [&](const char *table, const char *columns, const char *last) {
+        return text(
+            QStringLiteral("SELECT string_agg(%1, ' / ' ORDER BY d.row_id) FROM %2 d JOIN person p ON "
+                           "p.row_id = d.person_id WHERE p.name_last = '%3'")
+                .arg(QLatin1String(columns), QLatin1String(table), QString::fromUtf8(last)));
+    };
+    const char *phone = "d.type || ':' || coalesce(d.type_custom_name, '') || ':' || d.number";
+    EXPECT_EQ(ofPerson("person_phone", phone, "Dawson"), "1::+1-919-676-9515 / 7::+1-919-676-9564");
+    EXPECT_EQ(ofPerson("person_email", "d.email", "Dawson"),
+              "Frank_Dawson@Lotus.com / fdawson@earthlink.net");
+    EXPECT_EQ(ofPerson("person_website", "d.url", "Dawson"), "http://home.earthlink.net/~fdawson");
+    EXPECT_EQ(ofPerson("person_address", "d.street || '|' || d.city || '|' || d.postal_code", "Howes"),
+              "501 E. Middlefield Rd.|Mountain View|94043");
+
+    // The standard's 4.0 card: a man's card, the "work,cell" number a mobile
+    // one (type 4), which the text-message confirmation offers.
+    EXPECT_EQ(text("SELECT gender || '|' || name_company || '|' || name_suffix FROM person WHERE name_last = "
+                   "'Perreault'"),
+              "1|Viagenie|ing. jr,M.Sc.");
+    EXPECT_EQ(ofPerson("person_phone", phone, "Perreault"),
+              "1::+1-418-656-9254 ext. 102 / 4::+1-418-262-6501");
+    EXPECT_EQ(ofPerson("person_address", "d.street || '|' || d.city", "Perreault"),
+              "2875 Laurier\nSuite D2-630|Quebec");
+
+    // Quoted-printable line breaks are stored as line feeds, as on every
+    // other path.
+    EXPECT_EQ(text("SELECT note FROM person WHERE name_last = 'Müller'"),
+              "Erste Zeile\nZweite Zeile mit Ärger\nDritte Zeile");
+    EXPECT_EQ(ofPerson("person_address", "d.street", "Müller"), "Hauptstraße 5\nHinterhaus");
+    EXPECT_EQ(ofPerson("person_phone", phone, "Müller"),
+              "1::+49 30 1234567 / 4::+49 170 1234567 / 6::+49 30 7654321");
+    EXPECT_EQ(count(QStringLiteral("person WHERE note LIKE '%' || chr(13) || '%'")), 0);
+    EXPECT_EQ(count(QStringLiteral("person_address WHERE street LIKE '%' || chr(13) || '%'")), 0);
+
+    // The address book's card: its own labels and the user's.
+    EXPECT_EQ(ofPerson("person_email", "d.type || ':' || coalesce(d.type_custom_name, '') || ':' || d.email",
+                       "Nguyen"),
+              "2::zoe@home.example / 4:Clinic:zoe@clinic.example");
+    EXPECT_EQ(ofPerson("person_phone", phone, "Nguyen"), "4::+1 555 0101 / 6::+1 555 0102");
+    EXPECT_EQ(ofPerson("person_messaging", "d.type || ':' || d.service || ':' || d.username", "Nguyen"),
+              "2:9:zoe.nguyen");
+    EXPECT_EQ(text("SELECT name_middle || '|' || name_nickname || '|' || date_of_birth FROM person WHERE "
+                   "name_last = 'Nguyen'"),
+              "Anh|Zo|1988-03-14");
+
+    // The summary names what no column holds, card by card; the cards whose
+    // every value was stored have no line.
+    QStringList notKept;
+    for (const KRVCardImportFailure &line : result->notKept)
+        notKept << QStringLiteral("%1 %2").arg(line.cardIndex).arg(line.reason);
+    EXPECT_EQ(
+        notKept,
+        (QStringList {"2 Birthday: --0203; Anniversary: 20090808T1430-0500; Language: fr; Language: en; "
+                      "Geographic Position: geo:46.772673,-71.282945; Public Key: "
+                      "http://www.viagenie.ca/simon.perreault/simon.asc; Time Zone: -0500",
+                      "4 Phonetic Name: Zo-ee; Phonetic Name: Win; Job Title: Hygienist; Date: 2015-06-20; "
+                      "Related Name: Minh Nguyen"}));
+}
+
+TEST_F(ContactServiceTest, ImportSaysWhatToDoWithACompanysCardAndRefusesAnOversizedOne)
+{
+    QByteArray huge = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Zoe;;;\r\n";
+    for (int i = 0; i < 200000; ++i)
+        huge += "NOTE:Allergic to latex\r\nNICKNAME:Zo\r\n";
+    huge += "END:VCARD\r\n";
+    const QByteArray company = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:Harbor Dental Lab\r\n"
+                               "ORG:Harbor Dental Lab\r\nX-ABShowAs:COMPANY\r\nEND:VCARD\r\n";
+    const auto result =
+        manager().importVCards({company, huge, card(QStringLiteral("Ann"), QStringLiteral("Ok"))}, 1);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->stored.size(), 1);
+    ASSERT_EQ(result->failures.size(), 2);
+    EXPECT_EQ(result->failures.at(0).reason,
+              KRContactManager::companyNotPatientText(QStringLiteral("Harbor Dental Lab")));
+    EXPECT_TRUE(result->failures.at(0).reason.contains(QStringLiteral("supplier")))
+        << result->failures.at(0).reason.toStdString();
+    EXPECT_EQ(result->failures.at(1).reason, VCardCodec::tooLargeCardText());
+    EXPECT_EQ(count(QStringLiteral("person WHERE name_last = 'Ng'")), 0);
+
+    // The same company's card as a supplier is stored.
+    const auto supplier = manager().importVCards({company}, 4);
+    ASSERT_TRUE(supplier);
+    EXPECT_EQ(supplier->stored.size(), 1);
 }
 
 TEST_F(ContactServiceTest, CsvContactListHasEqualLinesWithEmptySlots)

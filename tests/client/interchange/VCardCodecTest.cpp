@@ -308,7 +308,7 @@ TEST(VCardReader, CardsOfOtherWritersReadRight)
          "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:Caf=E9 au "
          "=\r\nlait=0D=0Ano "
          "sugar\r\nEND:VCARD\r\n",
-         &ABPerson::note, QStringLiteral("Café au lait\r\nno sugar")},
+         &ABPerson::note, QStringLiteral("Café au lait\nno sugar")},
         {"Windows-1252 curly quotes",
          "BEGIN:VCARD\r\nNICKNAME;CHARSET=windows-1252:\x93Zo\x94\r\nEND:VCARD\r\n", &ABPerson::nickname,
          QStringLiteral("\u201CZo\u201D")},
@@ -406,11 +406,12 @@ TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
              ASSERT_TRUE(p.phones);
              EXPECT_EQ(p.phones->at(0).value, QStringLiteral("+1-418-656-9254 ext. 102"));
              EXPECT_EQ(p.phones->at(1).value, QStringLiteral("+1-418-262-6501"));
+             EXPECT_EQ(p.gender, 1);
          },
          {{Kind::Birthday, "--0203"},
           {Kind::Anniversary, "20090808T1430-0500"},
-          {Kind::Gender, "M"},
-          {Kind::Language, "fr"}}},
+          {Kind::Language, "fr"},
+          {Kind::TimeZone, "-0500"}}},
         {"company card: empty N, FN the company, units and a job title",
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nFN:ABC\\, Inc.\r\nX-ABShowAs:COMPANY\r\n"
          "ORG:ABC\\, Inc.;North American Division;Marketing\r\nTITLE:Director\\, Research and Development\r\n"
@@ -490,6 +491,167 @@ TEST(VCardReader, CardsOfTheStandardsAndOtherAddressBooksKeepWhatAPersonHolds)
     EXPECT_EQ(conversions.corvanFromABPerson<CorvanReferrer>(*company).type, 1);
     const auto dawson = ABPerson::fromVCard(cases[0].card);
     EXPECT_EQ(conversions.corvanFromABPerson<CorvanSupplier>(*dawson).type, 0);
+}
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QDir(QStringLiteral(CORVAN_VCARD_FIXTURES_DIR)).filePath(QLatin1String(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// The cards of the standards' own examples, a phone's 2.1 card and an
+// address book's 3.0 card: every value is in a field of the person or in
+// the list of values not kept, nothing in between.
+TEST(VCardReader, PeerCardsKeepEveryValueOrNameIt)
+{
+    using Kind = VCardCodec::UnkeptValue::Kind;
+    struct Case
+    {
+        const char *file;
+        qsizetype card;
+        std::function<void(const ABPerson &)> check;
+        QList<VCardCodec::UnkeptValue> unkept;
+    };
+    auto labels = [](const auto &multiValue) {
+        QStringList list;
+        for (const auto &value : multiValue.value_or(std::remove_cvref_t<decltype(*multiValue)>()))
+            list << value.label;
+        return list;
+    };
+    const QList<Case> cases {
+        {"rfc2426-authors.vcf",
+         0,
+         [&](const ABPerson &p) {
+             EXPECT_EQ(p.firstName, QStringLiteral("Frank"));
+             EXPECT_EQ(p.organization, QStringLiteral("Lotus Development Corporation"));
+             EXPECT_EQ(p.addresses->first().value.country, QStringLiteral("U.S.A."));
+             EXPECT_EQ(labels(p.phones), (QStringList {kABPhoneWorkLabel, kABPhoneWorkFAXLabel}));
+             EXPECT_EQ(p.emails->size(), 2);
+             EXPECT_EQ(p.urls->first().value, QStringLiteral("http://home.earthlink.net/~fdawson"));
+         },
+         {}},
+        {"rfc2426-authors.vcf",
+         1,
+         [&](const ABPerson &p) {
+             EXPECT_EQ(p.lastName, QStringLiteral("Howes"));
+             EXPECT_EQ(p.addresses->first().value.city, QStringLiteral("Mountain View"));
+             EXPECT_EQ(p.emails->first().value, QStringLiteral("howes@netscape.com"));
+         },
+         {}},
+        {"rfc6350-author.vcf",
+         0,
+         [&](const ABPerson &p) {
+             EXPECT_EQ(p.gender, 1);
+             // "work,cell" is a mobile number, so that text messages reach it.
+             EXPECT_EQ(labels(p.phones), (QStringList {kABPhoneWorkLabel, kABPhoneMobileLabel}));
+             EXPECT_EQ(p.organization, QStringLiteral("Viagenie"));
+             EXPECT_EQ(p.urls->first().label, kABHomeLabel);
+         },
+         {{Kind::Birthday, "--0203"},
+          {Kind::Anniversary, "20090808T1430-0500"},
+          {Kind::Language, "fr"},
+          {Kind::Language, "en"},
+          {Kind::GeographicPosition, "geo:46.772673,-71.282945"},
+          {Kind::PublicKey, "http://www.viagenie.ca/simon.perreault/simon.asc"},
+          {Kind::TimeZone, "-0500"}}},
+        {"vcard21-quoted-printable.vcf",
+         0,
+         [&](const ABPerson &p) {
+             EXPECT_EQ(p.lastName, QStringLiteral("Müller"));
+             EXPECT_EQ(p.firstName, QStringLiteral("Jürgen"));
+             EXPECT_EQ(p.title, QStringLiteral("Dr."));
+             EXPECT_EQ(labels(p.phones),
+                       (QStringList {kABPhoneWorkLabel, kABPhoneMobileLabel, kABPhoneHomeFAXLabel}));
+             const ABAddress &a = p.addresses->first().value;
+             EXPECT_EQ(a.street, QStringLiteral("Hauptstraße 5\nHinterhaus"));
+             EXPECT_EQ(a.country, QStringLiteral("Deutschland"));
+             EXPECT_EQ(p.note, QStringLiteral("Erste Zeile\nZweite Zeile mit Ärger\nDritte Zeile"));
+             EXPECT_EQ(p.birthday, QDate(1970, 5, 4));
+         },
+         {}},
+        {"addressbook-ablabel.vcf",
+         0,
+         [&](const ABPerson &p) {
+             EXPECT_EQ(p.middleName, QStringLiteral("Anh"));
+             EXPECT_EQ(p.nickname, QStringLiteral("Zo"));
+             EXPECT_EQ(p.organization, QStringLiteral("Harbor Dental"));
+             EXPECT_EQ(labels(p.emails), (QStringList {kABEmailHomeLabel, QStringLiteral("Clinic")}));
+             EXPECT_EQ(labels(p.phones), (QStringList {kABPhoneMobileLabel, kABPhoneHomeFAXLabel}));
+             EXPECT_EQ(p.addresses->first().value.street, QStringLiteral("12 Harbor Rd\nApt 3"));
+             EXPECT_EQ(labels(p.urls), QStringList {kABHomePageLabel});
+             EXPECT_EQ(p.instantMessages->first().value.service, kABInstantMessageServiceSkype);
+             EXPECT_EQ(p.birthday, QDate(1988, 3, 14));
+         },
+         {{Kind::PhoneticName, "Zo-ee"},
+          {Kind::PhoneticName, "Win"},
+          {Kind::JobTitle, "Hygienist"},
+          {Kind::Date, "2015-06-20"},
+          {Kind::RelatedName, "Minh Nguyen"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " card " + std::to_string(c.card));
+        const QList<QByteArray> cards = VCardCodec::splitCards(fixture(c.file));
+        ASSERT_GT(cards.size(), c.card);
+        QList<VCardCodec::UnkeptValue> unkept;
+        const std::optional<ABPerson> person = VCardCodec::readCard(cards[c.card], nullptr, &unkept);
+        ASSERT_TRUE(person);
+        c.check(*person);
+        EXPECT_EQ(unkept, c.unkept);
+    }
+
+    // Whatever else a card holds is named by its property, a binary value
+    // without its bytes; a sex the contact cannot hold is named too; a note
+    // in base64 is a note.
+    QList<VCardCodec::UnkeptValue> unkept;
+    const auto other =
+        VCardCodec::readCard("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Zoe;;;\r\nGENDER:O;non-binary\r\n"
+                             "LABEL;TYPE=WORK:12 Harbor Rd\r\nX-SPOUSE:Minh\r\n"
+                             "SOUND;ENCODING=b:AAEC\r\nKEY;ENCODING=b:AAEC\r\n"
+                             "NOTE;ENCODING=BASE64:VHdvDQpsaW5lcw==\r\nEND:VCARD\r\n",
+                             nullptr, &unkept);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->gender);
+    EXPECT_EQ(other->note, QStringLiteral("Two\nlines"));
+    EXPECT_EQ(unkept, (QList<VCardCodec::UnkeptValue> {{Kind::Gender, "O;non-binary"},
+                                                       {Kind::Other, "12 Harbor Rd", "LABEL"},
+                                                       {Kind::Other, "Minh", "X-SPOUSE"},
+                                                       {Kind::Other, "", "SOUND"},
+                                                       {Kind::PublicKey, ""}}));
+}
+
+// A card of many NOTE lines reads in one pass; past the size of any real
+// card it is refused, with the reason, rather than read.
+TEST(VCardReader, ACardPastAnyRealCardsSizeIsRefusedAndALargeOneReadsWhole)
+{
+    auto cardOf = [](qsizetype notes, qsizetype photoBytes) {
+        QByteArray card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Zoe;;;\r\n";
+        card.reserve(notes * 20 + photoBytes * 4 / 3 + 200);
+        for (qsizetype i = 0; i < notes; ++i)
+            card += "NOTE:line " + QByteArray::number(i) + "\r\nNICKNAME:Z\r\n";
+        if (photoBytes > 0)
+            card += "PHOTO;ENCODING=b;TYPE=JPEG:" + QByteArray(photoBytes, '\xFF').toBase64() + "\r\n";
+        return card + "END:VCARD\r\n";
+    };
+    // Near both limits: a long note list and a large picture.
+    const qsizetype notes = VCardCodec::MaximumCardLines / 2 - 10;
+    const QByteArray large = cardOf(notes, 8 * 1024 * 1024);
+    ASSERT_LT(large.size(), VCardCodec::MaximumCardBytes);
+    QString why;
+    const std::optional<ABPerson> person = VCardCodec::readCard(large, &why);
+    ASSERT_TRUE(person) << why.toStdString();
+    EXPECT_EQ(person->note->count(u'\n'), notes - 1);
+    EXPECT_TRUE(person->note->endsWith(QStringLiteral("line %1").arg(notes - 1)));
+    EXPECT_EQ(person->nickname->size(), notes * 3 - 2);
+    EXPECT_EQ(person->imageData.size(), 8 * 1024 * 1024);
+
+    // 400,000 lines (7 MB), and a card past the bytes of any real one.
+    for (const QByteArray &card : {cardOf(200000, 0), cardOf(10, VCardCodec::MaximumCardBytes)}) {
+        QString reason;
+        EXPECT_FALSE(VCardCodec::readCard(card, &reason));
+        EXPECT_EQ(reason, VCardCodec::tooLargeCardText());
+        EXPECT_TRUE(reason.contains(QString::number(VCardCodec::MaximumCardLines))) << reason.toStdString();
+    }
 }
 
 TEST(VCardFiles, SplittingKeepsEachCardAsItCame)

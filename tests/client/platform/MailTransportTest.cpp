@@ -198,6 +198,72 @@ TEST_F(MailTransportTest, ALongSubjectIsFoldedAndArrivesWhole)
     }
 }
 
+TEST_F(MailTransportTest, LongDisplayNamesAreFoldedAndADomainOutsideAsciiIsWrittenInItsAsciiForm)
+{
+    // Names far past a line: words of ASCII, one word too long for any
+    // line, and text outside ASCII; each arrives whole, within the lines a
+    // server takes.
+    QStringList words;
+    for (int i = 0; i < 200; ++i)
+        words << QStringLiteral("Name%1").arg(i);
+    const struct
+    {
+        const char *name;
+        QString displayName;
+    } cases[] = {
+        {"words", words.join(u' ') + QStringLiteral(" \"Quoted\" \\ end")},
+        {"one long word", QString(1200, u'x')},
+        {"outside ASCII", QString(600, u'\u00e9')},
+    };
+    SmtpMailTransport transport(settingsFor(server));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MailMessage message = sampleMessage();
+        message.fromName = c.displayName;
+        message.toName = c.displayName;
+        const MailSendResult result = transport.send(message);
+        ASSERT_TRUE(result.sent()) << result.description.toStdString();
+        const QJsonObject parsed = FakeSmtpServer::inspect(server.messageFiles().last());
+        EXPECT_EQ(parsed.value("defects").toArray(), QJsonArray());
+        for (const char *header : {"fromMailboxes", "toMailboxes"}) {
+            const QJsonArray mailboxes = parsed.value(QLatin1String(header)).toArray();
+            ASSERT_EQ(mailboxes.size(), 1) << header;
+            QString shown = mailboxes.at(0).toArray().at(0).toString();
+            // Python's reader keeps the folding white space between two
+            // encoded words of a name, which RFC 2047 has readers drop (it
+            // reads the subject's right): neither name has a space.
+            if (c.displayName.count(u' ') == 0)
+                shown.remove(u' ');
+            EXPECT_EQ(shown, c.displayName) << header;
+        }
+        const QByteArray raw = parsed.value("raw").toString().toUtf8();
+        const QByteArray head = raw.left(raw.indexOf("\r\n\r\n"));
+        bool inAddress = false;
+        for (const QByteArray &line : head.split('\n')) {
+            inAddress =
+                line.startsWith("From:") || line.startsWith("To:") || (inAddress && line.startsWith(' '));
+            EXPECT_LE(line.size(), inAddress ? 79 : 999) << line.left(100).toStdString();
+        }
+    }
+
+    // A domain outside ASCII with an ASCII local part: in its ASCII form in
+    // the headers as in the envelope, so no header needs SMTPUTF8.
+    MailMessage message = sampleMessage();
+    message.toAddress = QStringLiteral("zoe@ex\u00e4mple.org");
+    message.fromAddress = QStringLiteral("desk@cl\u00efnic.example");
+    const MailSendResult result = transport.send(message);
+    ASSERT_TRUE(result.sent()) << result.description.toStdString();
+    const QJsonObject parsed = FakeSmtpServer::inspect(server.messageFiles().last());
+    EXPECT_EQ(parsed.value("toMailboxes").toArray().at(0).toArray().at(1).toString(),
+              QStringLiteral("zoe@xn--exmple-cua.org"));
+    EXPECT_EQ(parsed.value("fromMailboxes").toArray().at(0).toArray().at(1).toString(),
+              QStringLiteral("desk@xn--clnic-dta.example"));
+    const QByteArray raw = parsed.value("raw").toString().toUtf8();
+    const QByteArray head = raw.left(raw.indexOf("\r\n\r\n"));
+    EXPECT_TRUE(std::all_of(head.cbegin(), head.cend(), [](char c) { return uchar(c) < 0x80; }))
+        << head.toStdString();
+}
+
 TEST_F(MailTransportTest, ARunOfMessagesUsesOneConnection)
 {
     SmtpMailTransport transport(settingsFor(server));

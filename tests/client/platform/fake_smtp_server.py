@@ -130,7 +130,13 @@ def inspect(path):
         entry["size"] = len(payload)
         entry["params"] = dict(part.get_params() or [])
         parts.append(entry)
+    def mailboxes(name):
+        header = message[name]
+        return [[a.display_name, a.addr_spec] for a in getattr(header, "addresses", ())]
+
     print(json.dumps({
+        "fromMailboxes": mailboxes("From"),
+        "toMailboxes": mailboxes("To"),
         "from": str(message["From"]),
         "to": str(message["To"]),
         "subject": str(message["Subject"]),
