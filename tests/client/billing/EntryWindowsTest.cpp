@@ -567,6 +567,17 @@ TEST_F(EntryWindowsTest, anAdjustmentTakesItsDirectionFromTheRadioPair)
         ASSERT_TRUE(
             database().exec(QStringLiteral("DELETE FROM patient_transaction WHERE transaction_type = 5")));
     }
+    // The fields take a minus sign, as typed (the radio pair turns it with
+    // the rest).
+    panel->resetPanel();
+    panel->setCurrentPerson(patient());
+    for (QLineEdit *field : {panel->amountField(), panel->tax1Field(), panel->tax2Field()}) {
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("-2.50"));
+    }
+    EXPECT_EQ(panel->currentTransaction().amount, money("-2.50"));
+    EXPECT_EQ(panel->currentTransaction().tax1, money("-2.50"));
+    EXPECT_EQ(panel->currentTransaction().tax2, money("-2.50"));
     // A cleared tax cannot be saved; zero amounts can.
     panel->resetPanel();
     panel->setCurrentPerson(patient());
