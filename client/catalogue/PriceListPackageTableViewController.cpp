@@ -221,10 +221,11 @@ void PriceListPackageTableViewController::refreshInterface()
 
 void PriceListPackageTableViewController::loadSortButton()
 {
-    CatalogueSortChoices::fill(this, m_sortButton,
-                               {{"nameLabel", "unaccentedCorvanPriceListPackageName"},
-                                {"groupLabel", "unaccentedPriceListPackageGroupNameString"},
-                                {"rowIDLabel", "rowID"}});
+    CatalogueSortChoices::fill(
+        this, m_sortButton,
+        {{"nameLabel", "unaccentedCorvanPriceListPackageName", CatalogueSortChoices::ByName},
+         {"groupLabel", "unaccentedPriceListPackageGroupNameString", CatalogueSortChoices::ByName},
+         {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &languageCode)
