@@ -136,8 +136,9 @@ void PriceListPackageTableViewController::printAfterChoosingGroup(
 {
     if (controllerArrangedObjects().isEmpty())
         return;
-    // The innermost sheet of the list's window.
-    QWidget *window = view() ? view()->window() : nullptr;
+    // The innermost sheet of the list's window: the template may come while
+    // a sheet is up on it.
+    QWidget *window = KRWindowController::innermostSheetOf(view() ? view()->window() : nullptr);
     auto *selector = KRWindowController::sharedInstance<PriceListPackageGroupPrintSelectorPanelController>();
     selector->window();
     selector->resetPanel();
