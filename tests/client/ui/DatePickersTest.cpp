@@ -303,6 +303,30 @@ TEST(KRDatePicker, MonthNamesFollowTheLanguageAndTheWeekTheWorkstation)
               LocalizedStrings::sharedInstance()->currentLanguageCode());
 }
 
+namespace {
+
+// Runs the tests of this program that the filter names in a child process
+// with TZ set to the zone and the variable set to the value, and expects
+// exactly one of them to pass.
+void expectOnePassingTestInZone(const char *zone, const char *variable, const QString &value,
+                                const QString &filter)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+    environment.insert(QString::fromLatin1(variable), value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    ASSERT_TRUE(child.waitForFinished(60000)) << zone;
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << zone;
+    EXPECT_EQ(child.exitCode(), 0) << zone << "\n" << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << zone << "\n" << output.constData();
+}
+
+} // namespace
+
 // ---- Round trip through the server in other time zones --------------------
 //
 // DatePickerInZone runs only in a child process whose TZ the parent set;
@@ -389,21 +413,9 @@ TEST(DatePickerTimeZones, EastAndWestOfUtc)
 {
     if (!qEnvironmentVariableIsEmpty("CORVAN_DATE_PICKER_ZONE"))
         GTEST_SKIP() << "already in a child process";
-    for (const char *zone : {"Pacific/Auckland", "America/Los_Angeles"}) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
-        environment.insert(QStringLiteral("CORVAN_DATE_PICKER_ZONE"), QString::fromLatin1(zone));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=DatePickerInZone.*")});
-        ASSERT_TRUE(child.waitForFinished(60000)) << zone;
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << zone;
-        EXPECT_EQ(child.exitCode(), 0) << zone << "\n" << output.constData();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << zone << "\n" << output.constData();
-    }
+    for (const char *zone : {"Pacific/Auckland", "America/Los_Angeles"})
+        expectOnePassingTestInZone(zone, "CORVAN_DATE_PICKER_ZONE", QString::fromLatin1(zone),
+                                   QStringLiteral("DatePickerInZone.*"));
 }
 
 // ---- The hour the clocks skip -----------------------------------------------
@@ -456,19 +468,8 @@ TEST(DatePickerDaylightSaving, TorontoAndBerlin)
         const char *zone;
         const char *shortDay;
     } zones[] = {{"America/Toronto", "2024-03-10"}, {"Europe/Berlin", "2024-03-31"}};
-    for (const auto &zone : zones) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone.zone));
-        environment.insert(QStringLiteral("CORVAN_DATE_PICKER_GAP_DAY"), QString::fromLatin1(zone.shortDay));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=DatePickerFixture.DatePickerInGap*")});
-        ASSERT_TRUE(child.waitForFinished(60000)) << zone.zone;
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << zone.zone;
-        EXPECT_EQ(child.exitCode(), 0) << zone.zone << "\n" << output.constData();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << zone.zone << "\n" << output.constData();
-    }
+    for (const auto &zone : zones)
+        expectOnePassingTestInZone(zone.zone, "CORVAN_DATE_PICKER_GAP_DAY",
+                                   QString::fromLatin1(zone.shortDay),
+                                   QStringLiteral("DatePickerFixture.DatePickerInGap*"));
 }
