@@ -385,12 +385,15 @@ void GridViewController::runEntrySheetForGridObject(GridObject *object,
     auto answer = std::make_shared<EntrySheetAnswer>();
     QPointer<GridViewController> self(this);
     const QPointer<GridObject> placed(object);
-    answer->finish = [self, placed](int code) {
+    answer->finish = [self, placed](int) {
         if (!self)
             return;
-        // A cancelled (or refused) sheet takes its box away; an accepted one
-        // stored the appointment, which the rebuild shows from the database.
-        if (code == 0 && placed && self->m_gridView)
+        // The box only stood for the sheet's appointment while it was
+        // entered: a cancelled (or refused) sheet takes it away, and so does
+        // an accepted one, whose appointment the rebuild shows from the
+        // database where it was stored (perhaps another day, where no
+        // change of the shown days would ever replace the box).
+        if (placed && self->m_gridView)
             self->m_gridView->removeGridObject(placed);
         self->setIsBusyEditing(false);
     };

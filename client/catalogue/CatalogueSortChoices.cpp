@@ -15,7 +15,7 @@ void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,
     QList<KRSortingTitleAndKey> titled;
     for (const Choice &choice : choices)
         titled << KRSortingTitleAndKey {ShortcutListSupport::text(list, choice.titleKey),
-                                        QString::fromLatin1(choice.key)};
+                                        QString::fromLatin1(choice.key), choice.comparison};
     ContactListBar::fill(list, button, titled);
 }
 

@@ -149,8 +149,9 @@ void PriceListPackageGroupTableViewController::refreshInterface()
 
 void PriceListPackageGroupTableViewController::loadSortButton()
 {
-    CatalogueSortChoices::fill(this, m_sortButton,
-                               {{"nameLabel", "unaccentedNameString"}, {"rowIDLabel", "rowID"}});
+    CatalogueSortChoices::fill(
+        this, m_sortButton,
+        {{"nameLabel", "unaccentedNameString", CatalogueSortChoices::ByName}, {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageGroupTableViewController::setCurrentLanguageCode(const QString &languageCode)

@@ -169,8 +169,9 @@ void PriceListPackageItemTableViewController::refreshInterface()
 
 void PriceListPackageItemTableViewController::loadSortButton()
 {
-    CatalogueSortChoices::fill(this, m_sortButton,
-                               {{"nameLabel", "unaccentedProductName"}, {"rowIDLabel", "rowID"}});
+    CatalogueSortChoices::fill(
+        this, m_sortButton,
+        {{"nameLabel", "unaccentedProductName", CatalogueSortChoices::ByName}, {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageItemTableViewController::setCurrentLanguageCode(const QString &languageCode)

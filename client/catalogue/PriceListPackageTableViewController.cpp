@@ -136,8 +136,9 @@ void PriceListPackageTableViewController::printAfterChoosingGroup(
 {
     if (controllerArrangedObjects().isEmpty())
         return;
-    // The innermost sheet of the list's window.
-    QWidget *window = view() ? view()->window() : nullptr;
+    // The innermost sheet of the list's window: the template may come while
+    // a sheet is up on it.
+    QWidget *window = KRWindowController::innermostSheetOf(view() ? view()->window() : nullptr);
     auto *selector = KRWindowController::sharedInstance<PriceListPackageGroupPrintSelectorPanelController>();
     selector->window();
     selector->resetPanel();
@@ -221,10 +222,11 @@ void PriceListPackageTableViewController::refreshInterface()
 
 void PriceListPackageTableViewController::loadSortButton()
 {
-    CatalogueSortChoices::fill(this, m_sortButton,
-                               {{"nameLabel", "unaccentedCorvanPriceListPackageName"},
-                                {"groupLabel", "unaccentedPriceListPackageGroupNameString"},
-                                {"rowIDLabel", "rowID"}});
+    CatalogueSortChoices::fill(
+        this, m_sortButton,
+        {{"nameLabel", "unaccentedCorvanPriceListPackageName", CatalogueSortChoices::ByName},
+         {"groupLabel", "unaccentedPriceListPackageGroupNameString", CatalogueSortChoices::ByName},
+         {"rowIDLabel", "rowID"}});
 }
 
 void PriceListPackageTableViewController::setCurrentLanguageCode(const QString &languageCode)

@@ -49,6 +49,12 @@ void ProductInsertPanelController::resetPanel()
     m_productImage = QImage();
     emit canAcceptChanged();
     showValues();
+    // The name is typed first: the sheet opens on it, its proposal selected
+    // so that what is typed replaces it.
+    if (m_fields) {
+        m_fields->nameField()->setFocus(Qt::OtherFocusReason);
+        m_fields->nameField()->selectAll();
+    }
 }
 
 void ProductInsertPanelController::setProductImage(const QImage &image)

@@ -48,9 +48,15 @@ bool confirmAndPermanentlyDeleteCorvanQuoteCharges(CorvanQueries *queries,
 void confirmAndDeleteChargeOfRowView(CorvanQueries *queries, const KRTableViewController &list,
                                      const QWidget *sender, const char *listName)
 {
-    const auto row = sender ? std::dynamic_pointer_cast<QuoteChargeTableViewController_DataObject>(
-                         list.dataObjectRepresentingTableRowViewOrSubview(sender))
-                            : nullptr;
+    confirmAndDeleteChargeOfRow(queries,
+                                sender ? list.dataObjectRepresentingTableRowViewOrSubview(sender) : nullptr,
+                                sender, listName);
+}
+
+void confirmAndDeleteChargeOfRow(CorvanQueries *queries, const std::shared_ptr<KRDataObject> &object,
+                                 const QWidget *sender, const char *listName)
+{
+    const auto row = std::dynamic_pointer_cast<QuoteChargeTableViewController_DataObject>(object);
     const std::optional<CorvanQuoteCharge> charge = row ? row->quoteCharge() : std::nullopt;
     if (!charge) {
         qWarning().noquote() << QStringLiteral("Corvan Developer Alert: %1 cannot find the dataObject "

@@ -6,8 +6,10 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class CorvanQueries;
+class KRDataObject;
 class KRTableViewController;
 class QWidget;
 
@@ -39,6 +41,9 @@ bool permanentlyDeleteCorvanQuotes(CorvanQueries *queries, const QList<CorvanQuo
 // the list's name.
 void confirmAndDeleteChargeOfRowView(CorvanQueries *queries, const KRTableViewController &list,
                                      const QWidget *sender, const char *listName);
+// The same for the row already found (none: logged as above).
+void confirmAndDeleteChargeOfRow(CorvanQueries *queries, const std::shared_ptr<KRDataObject> &row,
+                                 const QWidget *sender, const char *listName);
 // The alert "Execution Error" / "The command could not be completed and
 // changes were not saved to the database."
 void runExecutionError();

@@ -12,8 +12,13 @@
 #include "uilists/SortButtonBinding.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QHeaderView>
 #include <QStringList>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
 
 using Summary = QuoteChargeSummaryTableViewController;
 using StoredRow = QuoteChargeTableViewController_DataObject;
@@ -22,6 +27,7 @@ Summary::QuoteChargeSummaryTableViewController(QObject *parent)
     : KRTableViewControllerOf(parent)
 {
     connect(this, &KRTableViewController::visibleItemsChanged, this, &Summary::totalsChanged);
+    connect(this, &KRTableViewController::visibleItemsChanged, this, &Summary::placeRowDeleteButtons);
 }
 
 Summary::~QuoteChargeSummaryTableViewController() = default;
@@ -46,7 +52,68 @@ void Summary::loadView()
     // changed anywhere would come back last.
     m_sortButton = new KRSortTypeAndOrderPopUpButton(view());
     m_sortButton->setObjectName(QStringLiteral("chargeSortButton"));
+    table->installEventFilter(this);
+    connect(table->verticalHeader(), &QHeaderView::sectionResized, this, &Summary::placeRowDeleteButtons);
     setCurrentLanguageCode(currentLanguageCode());
+}
+
+bool Summary::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tableView() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeRowDeleteButtons();
+    return KRTableViewControllerOf::eventFilter(watched, event);
+}
+
+void Summary::setOffersRowDeletion(bool offers)
+{
+    m_offersRowDeletion = offers;
+    placeRowDeleteButtons();
+}
+
+QList<QToolButton *> Summary::rowDeleteButtons() const
+{
+    QList<QToolButton *> shown;
+    for (const QPointer<QToolButton> &button : m_deleteButtons)
+        if (button && button->isVisibleTo(view()))
+            shown << button;
+    return shown;
+}
+
+void Summary::placeRowDeleteButtons()
+{
+    KRTableView *table = tableView();
+    if (!table)
+        return;
+    const int lines = m_offersRowDeletion ? int(visibleItems().size()) : 0;
+    // The buttons are the view's, beside the table: the table of a card lets
+    // clicks through to the card, the buttons take theirs.
+    while (m_deleteButtons.size() < lines) {
+        auto *button = new QToolButton(view());
+        button->setObjectName(QStringLiteral("deleteChargeButton"));
+        button->setIcon(button->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, [this, button] { deleteMyRow(button); });
+        m_deleteButtons << button;
+    }
+    const QString tip = text("deleteString");
+    QWidget *area = table->viewport();
+    for (int i = 0; i < m_deleteButtons.size(); ++i) {
+        QToolButton *button = m_deleteButtons.at(i);
+        if (!button)
+            continue;
+        if (i >= lines) {
+            button->hide();
+            continue;
+        }
+        const int side = std::min(20, std::max(12, table->rowHeight(i) - 4));
+        const QPoint topRight = area->mapTo(view(), QPoint(area->width(), table->rowViewportPosition(i)));
+        button->setGeometry(topRight.x() - side - 2, topRight.y() + 2, side, side);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->show();
+        button->raise();
+    }
 }
 
 void Summary::setCurrentLanguageCode(const QString &languageCode)
@@ -60,6 +127,7 @@ void Summary::setCurrentLanguageCode(const QString &languageCode)
              {QStringLiteral("comment"), text("commentLabel"), QStringLiteral("multilineCommentString")}});
     if (m_sortButton)
         SortButtonBinding::fill(this, m_sortButton, {{text("rowIDLabel"), QStringLiteral("rowID")}});
+    placeRowDeleteButtons();
     if (tableView()) {
         tableView()->setColumnWidth(0, 170);
         tableView()->setColumnWidth(1, 170);
@@ -172,6 +240,19 @@ QString Summary::visibleDataStringOfRows(const KRDataObjectList &rows)
 
 void Summary::deleteMyRow(QWidget *sender)
 {
+    // A delete button lies beside the table, over the line it deletes.
+    KRTableView *table = tableView();
+    const bool isDeleteButton =
+        std::any_of(m_deleteButtons.cbegin(), m_deleteButtons.cend(),
+                    [sender](const QPointer<QToolButton> &button) { return button == sender; });
+    if (sender && table && isDeleteButton) {
+        const QPoint centre = sender->mapTo(view(), sender->rect().center());
+        const int line = table->rowAt(table->viewport()->mapFrom(view(), centre).y());
+        QuoteChargeDeletion::confirmAndDeleteChargeOfRow(queriesInstance(),
+                                                         dataObjectRepresentingTableRowAtIndex(line), sender,
+                                                         "QuoteChargeSummaryTableViewController");
+        return;
+    }
     QuoteChargeDeletion::confirmAndDeleteChargeOfRowView(queriesInstance(), *this, sender,
                                                          "QuoteChargeSummaryTableViewController");
 }

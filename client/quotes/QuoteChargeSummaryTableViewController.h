@@ -10,6 +10,8 @@
 #include <QList>
 #include <QPointer>
 
+class QToolButton;
+
 #include <memory>
 #include <optional>
 
@@ -49,7 +51,14 @@ public:
     // The same text of any charge rows of this list's row class.
     static QString visibleDataStringOfRows(const KRDataObjectList &rows);
 
+    // Deletes, once confirmed, the charge of the line that holds sender: a
+    // view of the row, or one of the delete buttons laid over the lines.
     void deleteMyRow(QWidget *sender);
+    // A delete button at the right end of every charge line, laid over the
+    // list (the card's list takes no clicks of its own); off at first.
+    void setOffersRowDeletion(bool offers);
+    // The delete buttons of the shown lines, in line order.
+    QList<QToolButton *> rowDeleteButtons() const;
     bool confirmAndPermanentlyDeleteCorvanQuoteCharges(const QList<CorvanQuoteCharge> &charges);
     bool permanentlyDeleteCorvanQuoteCharges(const QList<CorvanQuoteCharge> &charges);
 
@@ -64,11 +73,16 @@ signals:
 
 protected:
     void loadView() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString text(const char *key) const;
+    // One delete button per shown line, each at its line's right end.
+    void placeRowDeleteButtons();
 
     QList<std::shared_ptr<const CorvanQuoteChargeRowsResult>> m_results;
     std::optional<CorvanQuote> m_currentQuote;
     QPointer<KRSortTypeAndOrderPopUpButton> m_sortButton;
+    bool m_offersRowDeletion = false;
+    QList<QPointer<QToolButton>> m_deleteButtons;
 };

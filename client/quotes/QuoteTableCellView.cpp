@@ -143,15 +143,16 @@ QuoteTableCellView::QuoteTableCellView(QWidget *parent)
     layout->addWidget(m_commentField);
 
     // The charges of the quote, as a summary list without its own chrome:
-    // a click or a scroll over it is the card's (the list selects and
-    // scrolls).
+    // a click or a scroll over its lines is the card's (the list selects
+    // and scrolls); only the delete button of each line takes its own.
     m_summary = ::create<QuoteChargeSummaryTableViewController>(this);
     m_summary->setShowAddButton(false);
     m_summary->setShowCloseButton(false);
     QWidget *summaryView = m_summary->view();
     summaryView->setParent(m_chargesTableSpace);
-    summaryView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_summary->setOffersRowDeletion(true);
     if (KRTableView *chargeTable = m_summary->tableView()) {
+        chargeTable->setAttribute(Qt::WA_TransparentForMouseEvents);
         chargeTable->horizontalHeader()->hide();
         chargeTable->setFrameShape(QFrame::NoFrame);
         chargeTable->setShowGrid(false);

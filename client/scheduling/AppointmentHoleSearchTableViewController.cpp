@@ -264,8 +264,10 @@ bool AppointmentHoleSearchTableViewController::setValuesForQuote(const std::opti
 {
     if (!quote || !quote->rowID)
         return false;
-    if (quote->staffID)
-        setCurrentStaff(Globals::sharedInstance().staffWithRowID(*quote->staffID));
+    // The quote's staff member, or none: a quote of nobody in particular
+    // searches every column, not those of whoever was chosen before.
+    setCurrentStaff(quote->staffID ? Globals::sharedInstance().staffWithRowID(*quote->staffID)
+                                   : std::nullopt);
     CorvanQueries *queries = queriesInstance();
     QDError error;
     const std::optional<qint64> sum =

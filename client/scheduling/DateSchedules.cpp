@@ -197,6 +197,22 @@ bool clearFutureScheduleDateInfoCacheForDayOfWeek(CorvanQueries &queries, qint32
     const QList<QDSession_ParamObjectValue> params = {
         QDSession_ParamObjectValue::paramObjectValueWithObjectValue(today, DateOid),
         QDSession_ParamObjectValue::paramObjectValueWithObjectValue(dayOfWeek, Int4Oid)};
+    // Nothing stored for that weekday from today on: nothing to clear, and
+    // no transaction begun for it.
+    QDError readError;
+    const auto future = queries.typedScheduleDateInfoWithDateGreaterOrEqualDate(today).execute(&readError);
+    if (!future) {
+        qWarning().noquote() << QStringLiteral("Error fetching schedule_date_info with description %1")
+                                    .arg(readError.description());
+        return false;
+    }
+    // Weekday numbers run from 1 (Sunday) to 7 (Saturday).
+    const auto onThatWeekday = [dayOfWeek](const std::shared_ptr<const CorvanScheduleDateInfoResult> &row) {
+        const std::optional<CorvanScheduleDateInfo> &schedule = row->scheduleDateInfo();
+        return schedule && schedule->date && schedule->date->dayOfWeek() % 7 + 1 == dayOfWeek;
+    };
+    if (std::none_of(future->cbegin(), future->cend(), onThatWeekday))
+        return true;
     QDTransactionScope scope(queries);
     QDError error;
     if (scope.isActive() && queries.executeCommandSQL(ClearColumnsSQL, params)

@@ -104,6 +104,13 @@ void RemindersList::loadView()
     table->setPalette(palette);
     table->viewport()->installEventFilter(this);
     connect(table->verticalScrollBar(), &QScrollBar::valueChanged, this, &RemindersList::updateVisibleItems);
+    // A row's new values (its note changed) are measured again while in
+    // view; a selection or mouse-over change keeps the note's size.
+    connect(dataSource(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.isEmpty())
+                    updateVisibleItems();
+            });
     setColumns({{QStringLiteral("reminder"), QString(), QStringLiteral("noteString")}});
     loadSortChoices();
     if (!m_endDate)

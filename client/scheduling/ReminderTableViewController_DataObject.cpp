@@ -194,3 +194,9 @@ std::optional<QStringList> ReminderRow::csvFriendlyStringData() const
     return QStringList {prefixedRowIDString().value_or(QString()), remindOnString(), remindStaffString(),
                         goToPatientChartString(), noteString()};
 }
+
+void ReminderTableViewController_DataObject::setDataResult(std::shared_ptr<const QDResult> result)
+{
+    KRDataObjectOf::setDataResult(std::move(result));
+    m_measuredWidth = 0;
+}

@@ -50,9 +50,15 @@ public:
     std::optional<QString> createdString() const;
     std::optional<QString> modifiedString() const;
 
+    // A new result (the note edited here or on another workstation) may
+    // change the note's height: the height stays shown until the row is
+    // measured again, which the list does once the row is in view.
+    void setDataResult(std::shared_ptr<const QDResult> result) override;
+
     // The note's measured height at the list's width; 0 until measured.
     double bestHeight() const { return m_bestHeight; }
-    // The width the height was measured at (0 before).
+    // The width the height was measured at (0 before, and again after a new
+    // result).
     int measuredWidth() const { return m_measuredWidth; }
     void setBestHeight(double height, int width = 0)
     {

@@ -4,9 +4,11 @@
 
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,9 +30,12 @@ QString timeText(std::optional<int> minutes)
 {
     if (!minutes)
         return QString();
-    return QStringLiteral("%1:%2")
-        .arg(*minutes / 60, 2, 10, QLatin1Char('0'))
-        .arg(*minutes % 60, 2, 10, QLatin1Char('0'));
+    // The time of day of a day without a clock change (only the time is
+    // shown); 1440 is the next midnight, as the pickers' dates make it.
+    const QDateTime moment(QDate(2001, 1, 1).addDays(*minutes / MinutesPerDay),
+                           QTime(*minutes % MinutesPerDay / 60, *minutes % 60));
+    return KRDataToString::shortStyleTimeStringForDate(
+        moment, LocalizedStrings::sharedInstance()->currentLanguageCode());
 }
 
 std::optional<int> minOpenTime(std::optional<int> openTime)

@@ -22,7 +22,8 @@ constexpr int MinimumOpenMinutes = 60;
 // 45-59 go up to the next full hour; kept within 0 to 1440.
 int roundedToNearestHalfHour(int minutes);
 
-// "HH:mm", 24:00 for 1440; empty for none.
+// The short time of day of the current language (1440: midnight); empty
+// for none.
 QString timeText(std::optional<int> minutes);
 
 // The bounds of the two pickers, each none when the value it derives from

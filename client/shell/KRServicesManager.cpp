@@ -4,6 +4,8 @@
 #include "billing/screens/PatientBillingViewController.h"
 #include "media/KRMetablobManager.h"
 #include "platform/ServicesChannel.h"
+#include "quotes/PatientQuoteTableViewController.h"
+#include "quotes/PatientQuoteViewController.h"
 #include "shell/MainToolbarController.h"
 #include "text/LocalizedStrings.h"
 
@@ -41,6 +43,16 @@ KRServicesManager::KRServicesManager(MainToolbarController *toolbar, QObject *pa
             screen ? screen->patientBillingTableViewController() : nullptr;
         return ledger ? ledger->onlySelectedPatientTransaction() : std::nullopt;
     };
+    // The patient quote screen's quote selected alone, as the ledger's
+    // transaction above.
+    setQuoteTarget([toolbar = QPointer<MainToolbarController>(toolbar)]() -> std::optional<CorvanQuote> {
+        const auto *screen =
+            toolbar ? qobject_cast<PatientQuoteViewController *>(toolbar->patientQuoteViewController())
+                    : nullptr;
+        const PatientQuoteTableViewController *quotes =
+            screen ? screen->patientQuoteTableViewController() : nullptr;
+        return quotes ? quotes->onlySelectedQuote() : std::nullopt;
+    });
     m_server = new ServicesChannel::Server(
         [this](const QString &service, const QStringList &files) { return handle(service, files); }, this);
 }

@@ -40,8 +40,8 @@ public:
     using PDFOpener = std::function<void(const QString &path)>;
 
     // The targets default to the toolbar's patient billing screen (its one
-    // selected transaction) and to no quote, until the quote screens
-    // install theirs.
+    // selected transaction) and its patient quote screen (its one selected
+    // quote).
     explicit KRServicesManager(MainToolbarController *toolbar, QObject *parent = nullptr);
     ~KRServicesManager() override;
 

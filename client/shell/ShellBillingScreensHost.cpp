@@ -33,3 +33,14 @@ void ShellBillingScreensHost::setRestockAlertSuppressed(bool suppressed)
     KRUserDefaultsManager::sharedInstance()->setRestockInventoryAfterTransactionCancelAlertSuppressPreference(
         suppressed);
 }
+
+bool ShellBillingScreensHost::usInsuranceModuleEnabled() const
+{
+    return KRUserDefaultsManager::sharedInstance()->enableUSInsurancePreference();
+}
+
+void ShellBillingScreensHost::observeUSInsuranceModule(QObject *context, std::function<void()> changed) const
+{
+    QObject::connect(KRUserDefaultsManager::sharedInstance(), &KRUserDefaultsManager::integerDefaultsChanged,
+                     context, std::move(changed));
+}

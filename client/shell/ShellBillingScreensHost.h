@@ -9,4 +9,6 @@ public:
     QString taxName(int tax) const override;
     bool restockAlertSuppressed() const override;
     void setRestockAlertSuppressed(bool suppressed) override;
+    bool usInsuranceModuleEnabled() const override;
+    void observeUSInsuranceModule(QObject *context, std::function<void()> changed) const override;
 };

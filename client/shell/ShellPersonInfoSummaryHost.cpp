@@ -1,5 +1,7 @@
 #include "shell/ShellPersonInfoSummaryHost.h"
 
+#include "billing/screens/PatientBillingTableViewController.h"
+#include "billing/screens/PatientBillingViewController.h"
 #include "calendar/GridViewController.h"
 #include "calendar/OfficeCalendarViewController.h"
 #include "chart/PatientEventTableViewController.h"
@@ -40,32 +42,52 @@ void ShellPersonInfoSummaryHost::showAppointment(const CorvanAppointment &appoin
         grid->showAppointment(appointment);
 }
 
-void ShellPersonInfoSummaryHost::selectLastPatientEventRow()
+namespace {
+
+// Selects a row of a list the window has just shown, once its rows are this
+// patient's and in order: a list shown for the first time has only just
+// started its query, so it is read now; a long one still being put in order
+// is chosen from once it is.
+template<class List> void selectOnceArranged(List *table, void (List::*select)())
 {
-    MainToolbarController *toolbar = m_delegate.toolbarController();
-    PatientEventViewController *history = toolbar ? toolbar->patientEventViewController() : nullptr;
-    PatientEventTableViewController *table = history ? history->patientEventTableViewController() : nullptr;
     if (!table || !table->viewQuery())
         return;
-    // A history shown for the first time has only just started its query:
-    // it is read now, so that the row selected is one of this patient's.
     if (!table->viewQuery()->results())
         table->synchronouslyUpdateQueryResults();
     if (!table->isArranging()) {
-        table->selectLastRow();
+        (table->*select)();
         return;
     }
-    // A long history is still being put in order: its last row once it is.
     auto connection = std::make_shared<QMetaObject::Connection>();
     const std::weak_ptr<QDQuery> query = table->viewQuery();
     *connection = QObject::connect(table, &KRTableViewController::controllerArrangedObjectsChanged, table,
-                                   [table, connection, query] {
+                                   [table, select, connection, query] {
                                        if (table->isArranging())
                                            return;
                                        QObject::disconnect(*connection);
                                        if (table->viewQuery() == query.lock())
-                                           table->selectLastRow();
+                                           (table->*select)();
                                    });
+}
+
+} // namespace
+
+void ShellPersonInfoSummaryHost::selectLastPatientEventRow()
+{
+    MainToolbarController *toolbar = m_delegate.toolbarController();
+    PatientEventViewController *history = toolbar ? toolbar->patientEventViewController() : nullptr;
+    selectOnceArranged<KRTableViewController>(history ? history->patientEventTableViewController() : nullptr,
+                                              &KRTableViewController::selectLastRow);
+}
+
+void ShellPersonInfoSummaryHost::selectLastPatientBillingRow()
+{
+    MainToolbarController *toolbar = m_delegate.toolbarController();
+    const auto *billing =
+        toolbar ? qobject_cast<PatientBillingViewController *>(toolbar->patientBillingViewController())
+                : nullptr;
+    selectOnceArranged(billing ? billing->patientBillingTableViewController() : nullptr,
+                       &PatientBillingTableViewController::selectLatestRow);
 }
 
 void ShellPersonInfoSummaryHost::runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person)

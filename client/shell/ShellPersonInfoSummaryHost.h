@@ -9,11 +9,8 @@ class CorvanAppDelegate;
 // choice is selected, saved and checked against the user's permissions like
 // a click on the toolbar. Pressing the latest history entry selects the
 // last row of the history the window then shows; the insurance section opens
-// the patient's insurance settings as a sheet.
-//
-// The patient ledger is not in the program yet: its billing item shows its
-// placeholder, and selecting the last ledger row does nothing more (the
-// host's default).
+// the patient's insurance settings as a sheet; pressing the balance selects
+// the latest row of the ledger the window then shows.
 class ShellPersonInfoSummaryHost : public PersonInfoSummaryHost
 {
 public:
@@ -25,6 +22,7 @@ public:
     // The office calendar's grid goes to the appointment's date.
     void showAppointment(const CorvanAppointment &appointment) override;
     void selectLastPatientEventRow() override;
+    void selectLastPatientBillingRow() override;
     void runInsuranceSettingsSheet(QWidget *window, const CorvanPerson &person) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "uicontrols/DatePickerViewController.h"
 
+#include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
 #include "uicontrols/KRDatePicker.h"
 
@@ -21,6 +22,15 @@ QWidget *makeRow(QWidget *parent, QBoxLayout *&layout, QBoxLayout::Direction dir
     layout = new QBoxLayout(direction, row);
     layout->setContentsMargins(8, 4, 8, 4);
     return row;
+}
+
+// The moment a day and a time of the local wall clock stand for. A time that
+// the clocks skip (a daylight-saving gap) is moved forward by the gap, as
+// every other wall-clock conversion of the client does, so that it names a
+// real moment of the chosen day.
+QDateTime wallClock(QDate date, QTime time)
+{
+    return Timestamp(date, time).toLocalDateTime();
 }
 
 } // namespace
@@ -70,12 +80,12 @@ void DatePickerViewController::loadView()
     // A day or a time changes only its own part of the date.
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] {
         if (!m_showingDateValue)
-            setDateValue(QDateTime(m_calendar->selectedDate(), m_dateValue.time()));
+            setDateValue(wallClock(m_calendar->selectedDate(), m_dateValue.time()));
     });
     connect(m_calendar, &QCalendarWidget::activated, this, [this] { accept(m_calendar); });
     connect(m_timeEdit, &QTimeEdit::timeChanged, this, [this](QTime time) {
         if (!m_showingDateValue)
-            setDateValue(QDateTime(m_dateValue.date(), time));
+            setDateValue(wallClock(m_dateValue.date(), time));
     });
     connect(m_acceptButton, &QPushButton::clicked, this, [this] { accept(m_acceptButton); });
     connect(m_noDateButton, &QPushButton::clicked, this, [this] {
@@ -111,7 +121,13 @@ void DatePickerViewController::setCurrentLanguageCode(const QString &languageCod
 
 void DatePickerViewController::setDateValue(const QDateTime &date)
 {
-    const QDateTime value = date.isValid() ? date : QDateTime::currentDateTime();
+    // Only no date at all stands for now; a day and time that the local zone
+    // skips still name the day chosen.
+    QDateTime value = date;
+    if (date.isNull() || !date.date().isValid())
+        value = QDateTime::currentDateTime();
+    else if (!date.isValid())
+        value = wallClock(date.date(), date.time());
     if (value == m_dateValue)
         return;
     m_dateValue = value;

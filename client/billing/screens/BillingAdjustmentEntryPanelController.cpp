@@ -37,7 +37,9 @@ void BillingAdjustmentEntryPanelController::loadWindow()
     QVBoxLayout *layout = buildFrame(QStringLiteral("BillingAdjustmentEntryPanelController"));
     QWidget *panel = window();
     QFormLayout *form = newForm();
-    newEntryFields();
+    // Typed positive as a rule, the radio pair giving the direction; a minus
+    // is taken too, and turned with the rest.
+    newEntryFields(true);
     auto *direction = new QWidget(panel);
     auto *directionLayout = new QHBoxLayout(direction);
     directionLayout->setContentsMargins(0, 0, 0, 0);
@@ -51,8 +53,10 @@ void BillingAdjustmentEntryPanelController::loadWindow()
     directionLayout->addWidget(m_positiveButton);
     directionLayout->addWidget(m_negativeButton);
     directionLayout->addStretch(1);
-    m_tax1Field = newMoneyField("tax1Field", [this](const std::optional<Decimal> &tax) { setTax1(tax); });
-    m_tax2Field = newMoneyField("tax2Field", [this](const std::optional<Decimal> &tax) { setTax2(tax); });
+    m_tax1Field = newMoneyField(
+        "tax1Field", [this](const std::optional<Decimal> &tax) { setTax1(tax); }, true);
+    m_tax2Field = newMoneyField(
+        "tax2Field", [this](const std::optional<Decimal> &tax) { setTax2(tax); }, true);
     m_titles = addTitledRows(form, {dateButton(), doctorButton(), transactionTypeButton(), direction,
                                     amountField(), m_tax1Field, m_tax2Field, commentField()});
     addFormAndSheetButtons(layout, form);

@@ -104,7 +104,7 @@ void BillingChargeEntryPanelController::loadWindow()
     m_list = create<BillingChargeEntryTableViewController>();
     layout->addWidget(m_list->view(), 1);
 
-    // The payment received with the charges: any amount but zero, the
+    // The payment received with the charges: any amount above zero, the
     // ledger turns its sign.
     QFormLayout *cash = newForm();
     m_titles += addTitledRows(cash, newCashFields());

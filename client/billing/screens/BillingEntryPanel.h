@@ -113,7 +113,7 @@ protected:
     static void showText(QLineEdit *field, const std::optional<QString> &value);
 
     // The payment's check box, type, amount and comment fields, in order;
-    // the amount takes a sign and is stored as typed.
+    // the amount takes a sign, so that a typed minus shows as refused.
     QList<QWidget *> newCashFields();
     KRPopUpButton *cashTypeButton() const { return m_cashTypeButton; }
     void setCashSelected(bool selected);
@@ -122,8 +122,10 @@ protected:
     void resetCash();
     // A type and an amount the window takes.
     bool cashValuesComplete() const { return m_cash.type && !cashAmountIsMissing(); }
-    // No amount the window takes: zero (any other, either sign, is stored).
-    bool cashAmountIsMissing() const { return m_cash.amount.isZero(); }
+    // No amount the window takes: zero or below. The window gives the stored
+    // row its sign (a payment lowers the balance, money paid back raises
+    // it), so a typed minus would store the opposite under the same type.
+    bool cashAmountIsMissing() const { return m_cash.amount.isZero() || m_cash.amount.isNegative(); }
     // Shows the payment's values; its fields are enabled only while asked for.
     void showCash(const QList<QWidget *> &moreCashFields = {});
     // The payment as a ledger row of the patient, dated now, with the given

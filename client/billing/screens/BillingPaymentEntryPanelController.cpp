@@ -132,7 +132,10 @@ QString BillingPaymentEntryPanelController::paymentModeMessage() const
 
 bool BillingPaymentEntryPanelController::amountIsMissing() const
 {
-    return !m_transaction.amount || m_transaction.amount->isZero();
+    // Amounts are typed positive and the mode gives the sign; a negative one
+    // would be stored as the opposite of what its type says (a payment that
+    // raises the balance), so it is refused as zero is.
+    return !m_transaction.amount || m_transaction.amount->isZero() || m_transaction.amount->isNegative();
 }
 
 CorvanPatientTransaction BillingPaymentEntryPanelController::entryToStore() const

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // What the billing screens need of the program above them: the logged-in
 // staff member's billing rights, asked inside every write at the moment it
 // is made. The shell installs it at start (setShared); until then nobody
@@ -38,6 +42,14 @@ public:
     // stock units to scan back; off until the shell answers.
     virtual bool restockAlertSuppressed() const { return m_restockAlertSuppressed; }
     virtual void setRestockAlertSuppressed(bool suppressed) { m_restockAlertSuppressed = suppressed; }
+
+    // Whether the office's US insurance module is on: the ledger offers its
+    // charges to a claim only then. Off until the shell answers.
+    virtual bool usInsuranceModuleEnabled() const { return false; }
+    // Calls changed, while context lives, whenever the module may have been
+    // switched (here or on another workstation); nothing until the shell
+    // answers.
+    virtual void observeUSInsuranceModule(QObject * /*context*/, std::function<void()> /*changed*/) const { }
 
 private:
     bool m_restockAlertSuppressed = false;

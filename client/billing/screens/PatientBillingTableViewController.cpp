@@ -15,6 +15,7 @@
 #include "officefiles/TemplatePrintout.h"
 #include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
+#include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/MenuToolButton.h"
@@ -97,6 +98,10 @@ void PatientBillingTableViewController::loadView()
     m_paymentButton->setDefaultAction(m_paymentAction);
     m_productReimbursementButton = button("reimburseProductButton", &L::showProductReimbursementPanel);
     m_deleteButton = button("deleteButton", &L::deleteSelectedTransaction);
+    m_claimButton =
+        button("copyToInsuranceButton",
+               &L::copySelectedPatientTransactionsWithPositiveReceivablesToInsuranceClaimEntryPanel);
+    BillingScreensHost::shared().observeUSInsuranceModule(this, [this] { updateButtons(); });
     m_exportButton = new QPushButton(view());
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
     connect(m_exportButton, &QPushButton::clicked, this, [this] { exportCSVFile(); });
@@ -152,8 +157,8 @@ void PatientBillingTableViewController::loadView()
             for (QWidget *each :
                  {static_cast<QWidget *>(m_chargesButton), static_cast<QWidget *>(m_paymentButton),
                   static_cast<QWidget *>(m_productReimbursementButton),
-                  static_cast<QWidget *>(m_deleteButton), static_cast<QWidget *>(m_printoutButton),
-                  static_cast<QWidget *>(m_exportButton)})
+                  static_cast<QWidget *>(m_deleteButton), static_cast<QWidget *>(m_claimButton),
+                  static_cast<QWidget *>(m_printoutButton), static_cast<QWidget *>(m_exportButton)})
                 barLayout->insertWidget(at++, each);
             barLayout->insertStretch(at, 1);
         }
@@ -174,6 +179,7 @@ void PatientBillingTableViewController::setCurrentLanguageCode(const QString &la
     m_adjustmentAction->setText(text("enterAdjustmentTitle") + more);
     m_productReimbursementButton->setText(text("reimburseProductTitle") + more);
     m_deleteButton->setText(text("deleteString"));
+    m_claimButton->setText(text("copyToInsuranceTitle") + more);
     m_exportButton->setText(text("exportTableDataMenuItemTitle"));
     m_printoutButton->setText(text("printTitle"));
     const auto folderTitle = [&](const char *label) {
@@ -227,6 +233,9 @@ void PatientBillingTableViewController::updateButtons()
     // has no product or nothing left to reimburse.
     m_productReimbursementButton->setEnabled(bool(only));
     m_deleteButton->setEnabled(!selectedDataObjects().isEmpty());
+    // Claims are made only by the US insurance module, of charges alone.
+    m_claimButton->setVisible(claimEntryHook() && BillingScreensHost::shared().usInsuranceModuleEnabled());
+    m_claimButton->setEnabled(!selectedPatientTransactionsWithPositiveReceivables().isEmpty());
     m_exportButton->setEnabled(!controllerArrangedObjects().isEmpty());
     m_transactionMenu->setEnabled(canMergeTransactionFile());
     m_invoiceMenu->setEnabled(canMergeInvoiceFile());
@@ -479,6 +488,26 @@ bool PatientBillingTableViewController::permanentlyDeleteCorvanPatientTransactio
         }
     }
     return scope.commit(&error);
+}
+
+void PatientBillingTableViewController::selectLatestRow()
+{
+    std::shared_ptr<KRDataObject> latest;
+    std::pair<std::optional<Timestamp>, qint64> latestKey;
+    for (const std::shared_ptr<KRDataObject> &object : controllerArrangedObjects()) {
+        const std::optional<CorvanPatientTransaction> transaction = cast(object)->patientTransaction();
+        if (!transaction || !transaction->rowID)
+            continue;
+        const std::pair<std::optional<Timestamp>, qint64> key {transaction->date, *transaction->rowID};
+        if (!latest || latestKey < key) {
+            latest = object;
+            latestKey = key;
+        }
+    }
+    if (!latest)
+        return;
+    selectItemsWithRowIDs({latestKey.second}, false);
+    scrollToDataObject(latest, true);
 }
 
 void PatientBillingTableViewController::setClaimEntryHook(ClaimEntryHook hook)

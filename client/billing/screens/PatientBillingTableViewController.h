@@ -82,6 +82,10 @@ public:
     bool permanentlyDeleteCorvanPatientTransactions(const QList<CorvanPatientTransaction> &transactions,
                                                     QString *refusal = nullptr);
 
+    // Selects the latest shown row alone (by date, then by row ID, whatever
+    // order the rows are shown in) and scrolls to it; nothing without rows.
+    void selectLatestRow();
+
     // Copies the selected charges into a new insurance claim, through the
     // insurance screens' hook; nothing without one or without a charge.
     using ClaimEntryHook = std::function<void(const QList<CorvanPatientTransaction> &, QWidget *window)>;
@@ -98,6 +102,9 @@ public:
     QAction *adjustmentAction() const { return m_adjustmentAction; }
     QPushButton *productReimbursementButton() const { return m_productReimbursementButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
+    // Copy To Insurance: shown while the US insurance module is on, enabled
+    // while the selection holds a charge.
+    QPushButton *claimButton() const { return m_claimButton; }
     QPushButton *exportButton() const { return m_exportButton; }
     QToolButton *printoutButton() const { return m_printoutButton; }
     QMenu *transactionMenu() const { return m_transactionMenu; }
@@ -133,6 +140,7 @@ private:
     QAction *m_adjustmentAction = nullptr;
     QPushButton *m_productReimbursementButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_claimButton = nullptr;
     QPushButton *m_exportButton = nullptr;
     QToolButton *m_printoutButton = nullptr;
     QMenu *m_printoutMenu = nullptr;

@@ -6,6 +6,12 @@
 #include "text/LocalizedStrings.h"
 #include "uicontrols/Globals.h"
 
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 // Rights a test sets, asked by the billing screens where they write.
@@ -13,7 +19,22 @@ class ScriptedBillingScreensHost : public BillingScreensHost
 {
 public:
     Rights rights() const override { return granted; }
+    bool usInsuranceModuleEnabled() const override { return usInsurance; }
+    void observeUSInsuranceModule(QObject *context, std::function<void()> changed) const override
+    {
+        observers.append({QPointer<QObject>(context), std::move(changed)});
+    }
+    // Switches the module, as the office's preference does.
+    void setUSInsurance(bool on)
+    {
+        usInsurance = on;
+        for (const auto &[context, changed] : std::as_const(observers))
+            if (context)
+                changed();
+    }
     Rights granted;
+    bool usInsurance = false;
+    mutable QList<std::pair<QPointer<QObject>, std::function<void()>>> observers;
 };
 
 // The billing screens against the test server: English texts, this test's

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,17 @@ namespace EntryWindowsTests {
 Decimal money(const char *text)
 {
     return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+// Whether the title of a window's field shows the missing-data colour.
+bool titleMarked(QWidget *field)
+{
+    for (QFormLayout *form : field->window()->findChildren<QFormLayout *>())
+        if (const auto *title = qobject_cast<QLabel *>(form->labelForField(field)))
+            return title->palette().color(QPalette::WindowText)
+                   == CorvanColors::corvanLabelMissingEssentialDataColor();
+    ADD_FAILURE() << "no title for " << field->objectName().toStdString();
+    return false;
 }
 
 class EntryWindowsTest : public BillingScreensServerTest
@@ -174,7 +186,8 @@ TEST_F(ChargeEntryTest, theChargesAndThePaymentAreStoredTogetherWithTheBalanceTh
     EXPECT_EQ(panel->futureBalance(), money("200"));
     ASSERT_TRUE(panel->canAccept());
 
-    // The payment: a switch, a type and any amount but zero.
+    // The payment: a switch, a type and an amount above zero. A typed minus
+    // would be stored as a payment that raises the balance.
     panel->setAllowCashTransaction(true);
     EXPECT_FALSE(panel->canAccept());
     panel->setCashTransactionType(9);
@@ -184,11 +197,16 @@ TEST_F(ChargeEntryTest, theChargesAndThePaymentAreStoredTogetherWithTheBalanceTh
         bool accepted;
         const char *future;
     };
-    for (const Case &c : {Case {"0", false, "200"}, Case {"-5", true, "205"}, Case {"50", true, "150"}}) {
+    for (const Case &c : {Case {"0", false, "200"}, Case {"-50", false, "250"}, Case {"50", true, "150"}}) {
         SCOPED_TRACE(c.typed);
-        panel->setCashAmount(money(c.typed));
+        panel->cashAmountField()->setText(QLatin1String(c.typed));
+        emit panel->cashAmountField()->textEdited(QLatin1String(c.typed));
         EXPECT_EQ(panel->canAccept(), c.accepted);
+        EXPECT_EQ(titleMarked(panel->cashAmountField()), !c.accepted);
         EXPECT_EQ(panel->futureBalance(), money(c.future));
+        if (!c.accepted) {
+            EXPECT_FALSE(panel->saveToDatabase());
+        }
     }
     EXPECT_EQ(panel->futureBalance(), money("150"));
     panel->setDate(QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
@@ -458,8 +476,6 @@ TEST_F(EntryWindowsTest, eachPaymentModeStoresTheTypedAmountWithItsSign)
         {1, std::nullopt, 8, "50", "70.00", "8 -50.00 0.00 0.00 1", "Enter Payment"},
         {2, 50, 50, "25", "45.00", "50 -25.00 0.00 0.00 1", "Enter Credit"},
         {3, std::nullopt, 83, "20", "65.00", "83 20.00 0.00 0.00 1", "Enter Reimbursement Amount"},
-        // No rule limits the sign: a negative payment is stored turned too.
-        {1, std::nullopt, 6, "-5", "70.00", "6 5.00 0.00 0.00 1", "Enter Payment"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.heading);
@@ -469,14 +485,21 @@ TEST_F(EntryWindowsTest, eachPaymentModeStoresTheTypedAmountWithItsSign)
         EXPECT_EQ(panel->currentTransaction().transactionType, c.presetType);
         EXPECT_EQ(panel->currentTransaction().doctorID, doctorID);
         panel->setTransactionType(c.type);
-        // Zero and blank amounts are refused and marked.
-        for (const std::optional<Decimal> &refused :
-             {std::optional<Decimal>(Decimal()), std::optional<Decimal>()}) {
-            panel->setAmount(refused);
+        // Zero, blank and negative amounts are refused and marked: the mode
+        // gives the sign, so -50.00 would be stored as the opposite of its
+        // type (a payment that raises the balance).
+        for (const char *refused : {"0", "", "-50.00"}) {
+            SCOPED_TRACE(refused);
+            panel->amountField()->setText(QLatin1String(refused));
+            emit panel->amountField()->textEdited(QLatin1String(refused));
             EXPECT_FALSE(panel->canAccept());
+            EXPECT_TRUE(titleMarked(panel->amountField()));
+            EXPECT_FALSE(panel->saveToDatabase());
         }
+        panel->amountField()->clear();
         QTest::keyClicks(panel->amountField(), QLatin1String(c.typed));
         ASSERT_TRUE(panel->canAccept());
+        EXPECT_FALSE(titleMarked(panel->amountField()));
         CORVAN_TRY_COMPARE(panel->futureBalance(), money(c.future));
         if (c.type == 8)
             Screenshots::saveLightAndDark(panel->window(), QStringLiteral("billing-payment-entry"));
@@ -544,6 +567,17 @@ TEST_F(EntryWindowsTest, anAdjustmentTakesItsDirectionFromTheRadioPair)
         ASSERT_TRUE(
             database().exec(QStringLiteral("DELETE FROM patient_transaction WHERE transaction_type = 5")));
     }
+    // The fields take a minus sign, as typed (the radio pair turns it with
+    // the rest).
+    panel->resetPanel();
+    panel->setCurrentPerson(patient());
+    for (QLineEdit *field : {panel->amountField(), panel->tax1Field(), panel->tax2Field()}) {
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("-2.50"));
+    }
+    EXPECT_EQ(panel->currentTransaction().amount, money("-2.50"));
+    EXPECT_EQ(panel->currentTransaction().tax1, money("-2.50"));
+    EXPECT_EQ(panel->currentTransaction().tax2, money("-2.50"));
     // A cleared tax cannot be saved; zero amounts can.
     panel->resetPanel();
     panel->setCurrentPerson(patient());
@@ -609,10 +643,6 @@ TEST_F(ReimbursementTest, theRemainingUnitsAreProposedAndTheCashFollowsThemUntil
     EXPECT_EQ(panel->cashAmount(), money("30"));
     panel->setCashAmount(money("0"));
     EXPECT_FALSE(panel->canAccept());
-    // Only zero is refused: a negative amount counts with its sign.
-    panel->setCashAmount(money("-1"));
-    EXPECT_TRUE(panel->canAccept());
-    EXPECT_EQ(panel->futureBalance(), money("-1"));
     panel->setCashAmount(money("90.40"));
     ASSERT_TRUE(panel->canAccept());
     EXPECT_EQ(panel->futureBalance(), money("90.40"));
@@ -627,16 +657,26 @@ TEST_F(ReimbursementTest, theRemainingUnitsAreProposedAndTheCashFollowsThemUntil
     expectLedgerAddsUp();
 }
 
-TEST_F(ReimbursementTest, aNegativeCashAmountIsStoredWithItsSign)
+TEST_F(ReimbursementTest, aNegativeCashAmountIsRefusedAsZeroIs)
 {
+    // Money paid back raises the balance; -5.00 would be money taken under a
+    // reimbursement's type.
+    const QString before = ledger();
     panel->setSelectedUnits(1);
     panel->setAllowCashReimbursement(true);
     panel->setCashTransactionType(83);
     panel->cashAmountField()->setText(QStringLiteral("-5.00"));
     emit panel->cashAmountField()->textEdited(QStringLiteral("-5.00"));
     EXPECT_EQ(panel->cashAmount(), money("-5"));
+    EXPECT_FALSE(panel->canAccept());
+    EXPECT_TRUE(titleMarked(panel->cashAmountField()));
+    EXPECT_FALSE(panel->saveToDatabase());
+    EXPECT_EQ(ledger(), before);
+    panel->cashAmountField()->setText(QStringLiteral("5.00"));
+    emit panel->cashAmountField()->textEdited(QStringLiteral("5.00"));
+    EXPECT_FALSE(titleMarked(panel->cashAmountField()));
     ASSERT_TRUE(panel->saveToDatabase());
-    EXPECT_TRUE(ledger().endsWith(QStringLiteral("4 -40.00 -5.20 0.00 1\n83 -5.00 0.00 0.00 1")))
+    EXPECT_TRUE(ledger().endsWith(QStringLiteral("4 -40.00 -5.20 0.00 1\n83 5.00 0.00 0.00 1")))
         << ledger().toStdString();
     expectLedgerAddsUp();
 }

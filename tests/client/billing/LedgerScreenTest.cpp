@@ -14,6 +14,7 @@
 #include "billing/screens/TransactionAttachmentViewController.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -221,6 +222,47 @@ TEST_F(LedgerScreenTest, theButtonsFollowThePatientAndTheSelection)
     screen->setCurrentPerson(std::nullopt);
     CORVAN_TRY_VERIFY(ledger()->items().isEmpty());
     EXPECT_FALSE(ledger()->chargesButton()->isEnabled());
+}
+
+// Copy To Insurance: offered while the US insurance module is on, also when
+// it is switched with the ledger on screen; it takes the selected charges
+// alone to the claim entry.
+TEST_F(LedgerScreenTest, copyToInsuranceSendsTheSelectedChargesWhileTheModuleIsOn)
+{
+    QList<QList<qint32>> sent;
+    PatientBillingTableViewController::setClaimEntryHook(
+        [&sent](const QList<CorvanPatientTransaction> &charges, QWidget *) {
+            QList<qint32> ids;
+            for (const CorvanPatientTransaction &each : charges)
+                ids << each.rowID.value_or(0);
+            sent << ids;
+        });
+    const auto unhook = qScopeGuard([] { PatientBillingTableViewController::setClaimEntryHook({}); });
+    QPushButton *claim = ledger()->claimButton();
+    ASSERT_TRUE(claim);
+    ledger()->selectItemsWithRowIDs({fee, payment}, false);
+    EXPECT_FALSE(claim->isVisible()) << "the module is off";
+    host.setUSInsurance(true);
+    EXPECT_TRUE(claim->isVisible());
+    EXPECT_EQ(claim->text(), QStringLiteral("Copy To Insurance\u2026"));
+    struct Case
+    {
+        const char *selected;
+        QList<qint64> rows;
+        bool enabled;
+    };
+    for (const Case &c : {Case {"nothing", {}, false}, Case {"the payment", {payment}, false},
+                          Case {"the reimbursement", {reimbursement}, false},
+                          Case {"the fee and the payment", {fee, payment}, true}}) {
+        SCOPED_TRACE(c.selected);
+        ledger()->selectItemsWithRowIDs(c.rows, false);
+        EXPECT_EQ(claim->isEnabled(), c.enabled);
+    }
+    QTest::mouseClick(claim, Qt::LeftButton);
+    EXPECT_EQ(sent, (QList<QList<qint32>> {{fee}}));
+    Screenshots::saveLightAndDark(screen->view(), QStringLiteral("billing-ledger-claim"));
+    host.setUSInsurance(false);
+    EXPECT_FALSE(claim->isVisible());
 }
 
 } // namespace LedgerScreenTests

@@ -1073,6 +1073,51 @@ TEST_F(GridViewControllerTest, aNewAppointmentFromTheStatusMenuIsBookedUnconfirm
     EXPECT_EQ(boxes(), (QStringList {QStringLiteral("%1:3").arg(treated), booked + QStringLiteral(":1")}));
 }
 
+// The copy saved for another patient on another day leaves only the
+// original on the shown day: the box it was placed in goes with the sheet.
+TEST_F(GridViewControllerTest, aNewAppointmentSavedForAnotherDayLeavesNoBoxOnTheShownDay)
+{
+    const int patient = number(
+        QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ida', 'Moss') RETURNING row_id"));
+    const int other = number(
+        QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Ada', 'Berg') RETURNING row_id"));
+    const int original = appointment(monday, 600, columns[0]);
+    ASSERT_TRUE(database().exec(QStringLiteral("UPDATE appointment SET patient_id = %1, reason = 'Filling', "
+                                               "staff_id = (SELECT row_id FROM staff WHERE user_name = "
+                                               "'kim') WHERE row_id = %2")
+                                    .arg(patient)
+                                    .arg(original)));
+    auto *sheet = KRWindowController::sharedInstance<AppointmentInsertPanelController>();
+    follow(sheet);
+    follow(sheet->window());
+    GridViewController &controller = makeGrid(monday, false);
+    GridView &gridView = *controller.gridView();
+    CorvanAppointment key;
+    key.rowID = original;
+    gridView.setSelectedObject(gridView.gridObjectWithAppointment(key));
+    std::unique_ptr<QMenu> menu(
+        controller.gridViewStatusMenuForGridObject(&gridView, gridView.gridObjectWithAppointment(key)));
+    ASSERT_TRUE(menu);
+    menu->actions().constLast()->trigger();
+    ASSERT_TRUE(sheet->window()->isVisible());
+    EXPECT_EQ(gridView.gridObjects().size(), 2);
+
+    CorvanPerson someoneElse;
+    someoneElse.rowID = other;
+    sheet->setCurrentPerson(someoneElse);
+    sheet->setDateAndStartTime(wednesday, QTime(11, 0));
+    CORVAN_TRY_VERIFY(sheet->acceptButton()->isEnabled());
+    sheet->acceptButton()->click();
+    EXPECT_FALSE(sheet->window()->isVisible());
+    settle(controller);
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT date FROM appointment WHERE patient_id = %1").arg(other)),
+        wednesday.toString(Qt::ISODate));
+    ASSERT_EQ(gridView.gridObjects().size(), 1);
+    ASSERT_TRUE(gridView.gridObjects().first()->appointment());
+    EXPECT_EQ(gridView.gridObjects().first()->appointment()->rowID, original);
+}
+
 // The patient shown in the main window, as the program lends it.
 class ShownPatient : public InstalledHost<CalendarHost>
 {

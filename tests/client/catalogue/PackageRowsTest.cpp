@@ -358,6 +358,33 @@ TEST_F(PackageRowsTest, listsFollowAnotherWorkstationsChange)
                          QVariant(QStringLiteral("Implants")));
 }
 
+// Names sort as people order them, in every list that shares the sort
+// choices: case aside, digit runs by their number.
+TEST_F(PackageRowsTest, namesSortAsPeopleOrderThemNotByCodeUnits)
+{
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "DELETE FROM price_list_package_item; DELETE FROM price_list_package; "
+        "DELETE FROM price_list_package_group;"
+        "INSERT INTO price_list_package_group (name) VALUES ('Zeta'), ('apple'), ('Group 10'), ('Group 9');"
+        "INSERT INTO price_list_package (name) VALUES ('Zeta'), ('apple'), ('Package 10'), ('Package 9');")));
+    auto packages =
+        std::unique_ptr<PriceListPackageTableViewController>(create<PriceListPackageTableViewController>());
+    auto groups = std::unique_ptr<PriceListPackageGroupTableViewController>(
+        create<PriceListPackageGroupTableViewController>());
+    packages->view();
+    groups->view();
+    const auto names = [](KRTableViewController &list, const char *key) {
+        QStringList shown;
+        for (const auto &row : list.controllerArrangedObjects())
+            shown << row->valueForKey(QString::fromLatin1(key)).toString();
+        return shown.join(QLatin1Char(','));
+    };
+    ASSERT_FALSE(packages->sortDescriptors().isEmpty());
+    EXPECT_EVENTUALLY_EQ(names(*packages, "unaccentedCorvanPriceListPackageName"),
+                         QStringLiteral("apple,Package 9,Package 10,Zeta"));
+    EXPECT_EVENTUALLY_EQ(names(*groups, "nameString"), QStringLiteral("apple,Group 9,Group 10,Zeta"));
+}
+
 TEST_F(PackageRowsTest, summaryRowsNameThePackagesThatHoldAnItem)
 {
     QDError error;

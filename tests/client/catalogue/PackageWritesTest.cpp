@@ -28,17 +28,22 @@
 #include "catalogue/PriceListPackageItemTableViewController.h"
 #include "catalogue/PriceListPackagePanelController.h"
 #include "catalogue/PriceListPackageTableViewController.h"
+#include "officefiles/TemplatePrintout.h"
 #include "records/CorvanPriceListPackageGroup.h"
 #include "support/QDError.h"
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
 
+#include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <atomic>
 #include <chrono>
@@ -739,5 +744,38 @@ TEST_F(PackageWritesTest, aPrintoutTakesTheShownPackagesOfTheGroupChosenInTheSel
     picker->selectNoneButton()->click();
     CORVAN_TRY_COMPARE(selector->groupPickerButton()->text(), QStringLiteral("All Groups"));
     selector->cancelButton()->click();
+    CORVAN_TRY_VERIFY(!selector->window()->isVisible());
+}
+
+// A template that arrives while a sheet is up on the list's window opens the
+// group selector on that sheet, not under it on the window.
+TEST_F(PackageWritesTest, theGroupSelectorOpensOnTheInnermostSheetOfTheListsWindow)
+{
+    QWidget window;
+    window.resize(520, 300);
+    std::unique_ptr<PriceListPackageTableViewController> list(create<PriceListPackageTableViewController>());
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(list->view());
+    window.show();
+    CORVAN_TRY_VERIFY(!list->visibleItems().isEmpty());
+    QDialog sheet(&window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("packages.rtf"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("{\\rtf1 x}");
+    written.close();
+    auto *selector = KRWindowController::sharedInstance<PriceListPackageGroupPrintSelectorPanelController>();
+    follow(selector);
+    list->printout()->continueWithFile(QUrl::fromLocalFile(file), QStringLiteral("en"),
+                                       [](const QString &, const QString &) { return QString(); });
+    CORVAN_TRY_VERIFY(selector->window()->isVisible());
+    EXPECT_TRUE(selector->isSheet());
+    EXPECT_EQ(selector->window()->parentWidget(), &sheet);
+    selector->closeWithCode(0);
     CORVAN_TRY_VERIFY(!selector->window()->isVisible());
 }

@@ -311,6 +311,9 @@ TEST_F(ProductEditingTest, TheInsertSheetStoresANewProductFromTheListsAddButton)
     ASSERT_TRUE(waitFor([&] { return sheet->window()->isVisible(); }));
     EXPECT_EQ(sheet->product().name, QStringLiteral("New Product"));
     EXPECT_EQ(sheet->product().type, 1);
+    // The name is where typing goes, its proposal selected to be replaced.
+    EXPECT_EQ(sheet->window()->focusWidget(), sheet->fields()->nameField());
+    EXPECT_EQ(sheet->fields()->nameField()->selectedText(), QStringLiteral("New Product"));
     CorvanProduct good;
     good.type = 1;
     EXPECT_EQ(sheet->productButtonImage(), KRDataToImage::defaultThumbnailForCorvanProduct(&good));

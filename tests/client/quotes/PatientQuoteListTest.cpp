@@ -29,6 +29,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 #include <memory>
@@ -170,6 +171,63 @@ TEST_F(PatientQuoteListTest, moneyComesFromTheListsQueryAndEachCardShowsItsCharg
     CORVAN_TRY_VERIFY(list()->visibleItems().isEmpty());
     list()->setPredicateSearchString(QString());
     CORVAN_TRY_COMPARE(list()->visibleItems().size(), qsizetype(1));
+}
+
+// A charge line of a card has its delete button; a click on it asks, and
+// the confirmed charge goes, the card following; a click elsewhere on the
+// lines is still the card's (it selects the quote).
+TEST_F(PatientQuoteListTest, aChargeIsDeletedFromItsCardThroughTheButtonOnItsLine)
+{
+    const qint32 quoteID = quoteExpiring(QStringLiteral("'2026-06-01'"));
+    insert(QStringLiteral("INSERT INTO quote_charge (quote_id, product_id, unit_charge, units, to_collect) "
+                          "VALUES (%1, %2, 50.00, 1, 1), (%1, %2, 30.00, 1, 0) RETURNING 1")
+               .arg(quoteID)
+               .arg(productID));
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(rowOf(quoteID) != nullptr, 15000);
+    CORVAN_TRY_VERIFY(list()->cellViewForDataObject(rowOf(quoteID).get()) != nullptr);
+    QuoteTableCellView *card = list()->cellViewForDataObject(rowOf(quoteID).get());
+    QuoteChargeSummaryTableViewController *summary = card->quoteChargeSummaryTableViewController();
+    CORVAN_TRY_COMPARE_WITH_TIMEOUT(summary->items().size(), qsizetype(2), 15000);
+    CORVAN_TRY_COMPARE(summary->rowDeleteButtons().size(), qsizetype(2));
+
+    // The lines themselves let the click through to the card.
+    list()->selectItemsWithRowIDs({}, false);
+    KRTableView *lines = summary->tableView();
+    const QPoint onFirstLine = lines->visualRect(lines->model()->index(0, 0)).center();
+    QWidget *hit = card->window()->childAt(lines->viewport()->mapTo(card->window(), onFirstLine));
+    EXPECT_FALSE(hit && (hit == lines->viewport() || lines->isAncestorOf(hit)));
+    EXPECT_TRUE(hit && card->isAncestorOf(hit));
+
+    // The second line's button: cancelled, nothing goes; confirmed, that
+    // charge alone.
+    const QList<QToolButton *> buttons = summary->rowDeleteButtons();
+    const int secondLine =
+        lines->rowAt(lines->viewport()->mapFrom(summary->view(), buttons.at(1)->geometry().center()).y());
+    ASSERT_GE(secondLine, 0);
+    const QString lineCharge =
+        QString::number(summary->cast(summary->dataObjectRepresentingTableRowAtIndex(secondLine))
+                            ->quoteCharge()
+                            ->rowID.value_or(0));
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    QTest::mouseClick(buttons.at(1), Qt::LeftButton);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT count(*) FROM quote_charge WHERE quote_id = %1").arg(quoteID)),
+              QStringLiteral("2"));
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    QTest::mouseClick(buttons.at(1), Qt::LeftButton);
+    EXPECT_EQ(alerts.alerts().size(), 2);
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT string_agg(row_id::text, ',') FROM quote_charge WHERE quote_id = %1")
+                      .arg(quoteID)),
+              database().scalar(QStringLiteral("SELECT min(row_id) FROM quote_charge WHERE quote_id = %1 AND "
+                                               "row_id <> %2")
+                                    .arg(quoteID)
+                                    .arg(lineCharge)));
+    CORVAN_TRY_COMPARE(summary->items().size(), qsizetype(1));
+    CORVAN_TRY_COMPARE(summary->rowDeleteButtons().size(), qsizetype(1));
+    Screenshots::saveLightAndDark(tab->view(), QStringLiteral("quote-card-charge-delete"));
 }
 
 TEST_F(PatientQuoteListTest, expiryAndStaffEditsAreGuardedByWhatWasReadAndTheSameValueWritesNothing)

@@ -354,6 +354,16 @@ TEST_F(AppointmentHoleSearch, aQuoteGivesTheDurationPatientStaffReasonAndNotes)
     // The window forgot its quote when it closed.
     EXPECT_FALSE(panel()->currentQuote().has_value());
     EXPECT_TRUE(alerts.alerts().isEmpty()) << alerts.alerts().value(0).informativeText.toStdString();
+
+    // A quote of no staff member leaves none chosen, not the one before.
+    list()->setCurrentStaff(Globals::sharedInstance().staffWithRowID(staffID));
+    ASSERT_TRUE(list()->currentStaff().has_value());
+    CorvanQuote nobodys;
+    nobodys.rowID =
+        insert(QStringLiteral("INSERT INTO quote (patient_id) VALUES (%1) RETURNING row_id").arg(patient));
+    nobodys.patientID = patient;
+    panel()->setCurrentQuote(nobodys);
+    EXPECT_FALSE(list()->currentStaff().has_value());
 }
 
 TEST_F(AppointmentHoleSearch, everyTextOfASpanIsReadWholeAtTheWindowsFirstSize)

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -43,7 +44,14 @@
 
 namespace {
 
-// The times a box offers, as "HH:mm" texts.
+// A time as read, with the narrow or no-break space some languages put
+// before "AM" as a plain space.
+QString spaced(QString text)
+{
+    return text.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
+// The times a box offers, as shown.
 QStringList offered(const QComboBox *box)
 {
     QStringList times;
@@ -183,7 +191,17 @@ TEST(ScheduleTimePicking, roundsToTheHalfHourAndOffersTheHalfHoursWithinTheBound
                  {1440, 1440}};
     for (const auto &each : cases)
         EXPECT_EQ(roundedToNearestHalfHour(each.minutes), each.rounded) << each.minutes;
-    EXPECT_EQ(timeText(1440), QStringLiteral("24:00"));
+    // Times read in the short time of the interface's language; 1440 is the
+    // following midnight.
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    const QString language = strings->currentLanguageCode();
+    const auto restore = qScopeGuard([&] { strings->setCurrentLanguageCode(language); });
+    strings->setCurrentLanguageCode(QStringLiteral("en"));
+    EXPECT_EQ(spaced(timeText(510)), QStringLiteral("8:30 AM"));
+    EXPECT_EQ(spaced(timeText(1080)), QStringLiteral("6:00 PM"));
+    EXPECT_EQ(spaced(timeText(1440)), QStringLiteral("12:00 AM"));
+    strings->setCurrentLanguageCode(QStringLiteral("de"));
+    EXPECT_EQ(timeText(1440), QStringLiteral("00:00"));
     EXPECT_EQ(timeText(510), QStringLiteral("08:30"));
     EXPECT_EQ(timeText(std::nullopt), QString());
 
@@ -197,7 +215,7 @@ TEST(ScheduleTimePicking, roundsToTheHalfHourAndOffersTheHalfHoursWithinTheBound
     EXPECT_EQ(open.count(), 35);
     EXPECT_EQ(open.currentData().toInt(), 480);
     EXPECT_EQ(offered(&close).first(), QStringLiteral("09:00"));
-    EXPECT_EQ(offered(&close).last(), QStringLiteral("24:00"));
+    EXPECT_EQ(offered(&close).last(), QStringLiteral("00:00"));
     EXPECT_EQ(close.itemData(close.count() - 1).toInt(), 1440);
     EXPECT_EQ(close.currentText(), QStringLiteral("18:00"));
     // A time written elsewhere off the half hours is listed where it falls.
@@ -216,8 +234,8 @@ TEST_F(CalendarSettings, aWeekdayGetsItsRowAndItsTimesAreStoredOnTheHalfHourWith
     weekdays()->setCurrentDayOfWeek(3);
     CORVAN_TRY_COMPARE(weekdayRow(3), QStringLiteral("420-1080-false"));
     CORVAN_TRY_VERIFY(weekdays()->scheduleTemplate().has_value());
-    EXPECT_EQ(weekdays()->openTimeBox()->currentText(), QStringLiteral("07:00"));
-    EXPECT_EQ(weekdays()->closeTimeBox()->currentText(), QStringLiteral("18:00"));
+    EXPECT_EQ(spaced(weekdays()->openTimeBox()->currentText()), QStringLiteral("7:00 AM"));
+    EXPECT_EQ(spaced(weekdays()->closeTimeBox()->currentText()), QStringLiteral("6:00 PM"));
     EXPECT_EQ(weekdays()->box()->title(), QStringLiteral("Tuesday"));
 
     ScriptedAlertPresenter alerts;
@@ -239,13 +257,13 @@ TEST_F(CalendarSettings, aWeekdayGetsItsRowAndItsTimesAreStoredOnTheHalfHourWith
     for (const AlertPresenter::Alert &alert : alerts.alerts())
         EXPECT_EQ(alert.messageText, QStringLiteral("Invalid Time Values"));
     EXPECT_EQ(weekdayRow(3), QStringLiteral("990-1020-false"));
-    EXPECT_EQ(weekdays()->closeTimeBox()->currentText(), QStringLiteral("17:00"));
-    // The following midnight: stored as 1440, shown as 24:00.
+    EXPECT_EQ(spaced(weekdays()->closeTimeBox()->currentText()), QStringLiteral("5:00 PM"));
+    // The following midnight: stored as 1440, shown as midnight.
     pick(weekdays()->closeTimeBox(), 1440);
     EXPECT_EQ(weekdayRow(3), QStringLiteral("990-1440-false"));
-    EXPECT_EQ(weekdays()->closeTimeBox()->currentText(), QStringLiteral("24:00"));
-    EXPECT_EQ(weekdays()->openTimeBox()->itemText(weekdays()->openTimeBox()->count() - 1),
-              QStringLiteral("23:00"));
+    EXPECT_EQ(spaced(weekdays()->closeTimeBox()->currentText()), QStringLiteral("12:00 AM"));
+    EXPECT_EQ(spaced(weekdays()->openTimeBox()->itemText(weekdays()->openTimeBox()->count() - 1)),
+              QStringLiteral("11:00 PM"));
 
     // The other workstation closes Tuesdays; a time changed here before its
     // change arrives is stored beside it, not over it.
@@ -422,8 +440,9 @@ TEST_F(CalendarSettings, aDeliveryComputedBeforeTheViewsOwnWriteDoesNotUndoIt)
          [&] { return oneDate()->commentLabel()->text(); }, [&] { return dateRow(tuesday); },
          QStringLiteral("Staff meeting"), QStringLiteral("540-1020-false-Staff meeting at 10")},
         {"weekday", [&] { weekdays()->setCurrentDayOfWeek(3); }, [&] { weekdays()->setCloseTime(600); },
-         [&] { weekdays()->setCloseTime(660); }, [&] { return weekdays()->closeTimeBox()->currentText(); },
-         [&] { return weekdayRow(3); }, QStringLiteral("10:00"), QStringLiteral("540-660-false")},
+         [&] { weekdays()->setCloseTime(660); },
+         [&] { return spaced(weekdays()->closeTimeBox()->currentText()); }, [&] { return weekdayRow(3); },
+         QStringLiteral("10:00 AM"), QStringLiteral("540-660-false")},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.view);

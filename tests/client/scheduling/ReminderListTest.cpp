@@ -655,6 +655,36 @@ TEST_F(Reminders, heightsAreMeasuredForTheRowsInViewAndAfterAWidthChange)
     EXPECT_EQ(list->cellView()->shadowImagesMade(), made);
 }
 
+// A note whose text changes (here or on another workstation) is measured
+// again at the same width: a longer note is not cut, a shorter one leaves no
+// gap.
+TEST_F(Reminders, aNoteThatChangesItsTextTakesTheHeightOfTheNewText)
+{
+    const int id = reminder(QStringLiteral("short"), me);
+    showList(420, 400);
+    waitForRows(1);
+    list->tableViewLiveResizeDidEnd();
+    const std::shared_ptr<ReminderRow> row = rowOf(id);
+    ASSERT_TRUE(row);
+    KRTableView *table = list->tableView();
+    CORVAN_TRY_VERIFY(row->bestHeight() > 0);
+    const int shortHeight = table->rowHeight(0);
+    EXPECT_EQ(shortHeight, int(row->bestHeight()));
+
+    const QString longNote = QStringLiteral("Call the lab about the crown, ").repeated(12);
+    ASSERT_TRUE(workstation->exec(
+        QStringLiteral("UPDATE reminder SET note = '%1' WHERE row_id = %2").arg(longNote).arg(id)));
+    CORVAN_TRY_COMPARE(row->noteString(), longNote);
+    CORVAN_TRY_VERIFY(table->rowHeight(0) > shortHeight);
+    EXPECT_EQ(table->rowHeight(0), int(row->bestHeight()));
+    EXPECT_EQ(rowOf(id), row) << "the row keeps its identity";
+
+    ASSERT_TRUE(
+        workstation->exec(QStringLiteral("UPDATE reminder SET note = 'done' WHERE row_id = %1").arg(id)));
+    CORVAN_TRY_COMPARE(row->noteString(), QStringLiteral("done"));
+    CORVAN_TRY_COMPARE(table->rowHeight(0), shortHeight);
+}
+
 // The notes follow the window into and out of full screen: the notes in
 // view are measured again at the new width, not every note.
 TEST_F(Reminders, fullScreenMeasuresTheNotesInViewAgain)

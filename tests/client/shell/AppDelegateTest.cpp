@@ -60,6 +60,8 @@
 #include "platform/ReachabilityMonitor.h"
 #include "platform/SleepMonitor.h"
 
+#include "billing/screens/PatientBillingTableViewController.h"
+#include "billing/screens/PatientBillingViewController.h"
 #include "database/QDQuery.h"
 #include "database/QDSession.h"
 #include "insurance/InsuranceSettingsPanelController.h"
@@ -70,6 +72,7 @@
 #include "mediabrowser/PatientMediaViewController.h"
 #include "mediaimport/MediaImportPanelController.h"
 #include "mediaimport/PDFServicesImportPanelController.h"
+#include "quotes/PatientQuoteTableViewController.h"
 #include "quotes/PatientQuoteViewController.h"
 #include "scheduling/ReminderViewController.h"
 #include "shell/KRServicesManager.h"
@@ -1524,6 +1527,87 @@ TEST_F(AppDelegateOnServer, theChartSummaryFollowsTheChosenPatientAndLeadsToHisH
     sql(QStringLiteral("DELETE FROM patient_event WHERE patient_id = %1;"
                        "DELETE FROM person WHERE name_last = 'Summerlee'")
             .arg(hana));
+}
+
+// The patient's ledger as the program reaches it: the chart summary's
+// balance selects its latest row (by date, then row ID, not the last one
+// entered); Copy To Insurance shows while the office's US insurance module
+// is on; and the attach services take the ledger's and the quote screen's
+// row selected alone.
+TEST_F(AppDelegateOnServer, theLedgerAndTheQuotesAreReachedFromTheSummaryAndTheAttachServices)
+{
+    sql(QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance';"
+                       "DELETE FROM person WHERE name_last = 'Ledgerwood';"
+                       "INSERT INTO person (type, name_first, name_last) VALUES (0, 'Lea', 'Ledgerwood')"));
+    const qint64 lea = personID("Lea", "Ledgerwood");
+    ASSERT_GT(lea, 0);
+    // Entered in this order: the latest by date is the second, and of the
+    // two on the same day the one with the higher row ID.
+    QList<qint64> rows;
+    for (const char *date : {"2026-02-01", "2026-06-01", "2026-06-01", "2026-04-01"})
+        rows << scalar(
+                    QStringLiteral("INSERT INTO patient_transaction (patient_id, date, amount, tax1, tax2, "
+                                   "units, transaction_type) VALUES (%1, '%2', 10, 0, 0, 1, 2) RETURNING "
+                                   "row_id")
+                        .arg(lea)
+                        .arg(QLatin1String(date)))
+                    .toLongLong();
+    const qint64 quote =
+        scalar(QStringLiteral("INSERT INTO quote (patient_id) VALUES (%1) RETURNING row_id").arg(lea))
+            .toLongLong();
+
+    launchAndLogIn();
+    MainToolbarController *toolbar = delegate->toolbarController();
+    PersonSearchTableViewController *list = toolbar->personSearchTableViewController();
+    list->setArgumentString(QStringLiteral("Ledgerwood"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 1);
+    list->selectItemsWithRowIDs({lea}, false);
+    CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == lea);
+    PersonInfoSummaryViewController *summary = toolbar->personInfoSummaryViewController();
+    CORVAN_TRY_VERIFY(summary->currentPerson() && summary->currentPerson()->rowID == lea);
+
+    summary->receivablesBalanceButton()->click();
+    EXPECT_EQ(toolbar->selectedToolbarItemIdentifier(), MainToolbarController::PatientBillingItemIdentifier);
+    auto *billing = qobject_cast<PatientBillingViewController *>(toolbar->patientBillingViewController());
+    ASSERT_NE(billing, nullptr);
+    PatientBillingTableViewController *ledger = billing->patientBillingTableViewController();
+    CORVAN_TRY_COMPARE(ledger->selectedRowIDs(), QList<qint64>({rows.at(2)}));
+
+    // The claim button follows the office's preference.
+    QPushButton *claim = ledger->claimButton();
+    EXPECT_FALSE(claim->isVisible());
+    sql(QStringLiteral("INSERT INTO integer_default (name, default_value) VALUES ('enableUSInsurance', 1)"));
+    CORVAN_TRY_VERIFY(claim->isVisible());
+    EXPECT_TRUE(claim->isEnabled());
+
+    KRServicesManager services(toolbar);
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("scan.txt"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("scan");
+    written.close();
+    LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+    EXPECT_TRUE(services.handle(KRServicesManager::AttachFileToCurrentSelectedTransaction, {file}).isEmpty());
+    ledger->selectItemsWithRowIDs({rows.at(0), rows.at(1)}, false);
+    EXPECT_EQ(services.handle(KRServicesManager::AttachFileToCurrentSelectedTransaction, {file}),
+              strings->textForKey(QStringLiteral("noSingleTransactionTargetForAttachingWasSelected")));
+
+    toolbar->showPatientQuoteView();
+    auto *quotes = qobject_cast<PatientQuoteViewController *>(toolbar->patientQuoteViewController());
+    ASSERT_NE(quotes, nullptr);
+    PatientQuoteTableViewController *quoteList = quotes->patientQuoteTableViewController();
+    CORVAN_TRY_COMPARE(quoteList->items().size(), 1);
+    EXPECT_EQ(services.handle(KRServicesManager::AttachFileToCurrentSelectedQuote, {file}),
+              strings->textForKey(QStringLiteral("noSingleQuoteTargetForAttachingWasSelected")));
+    quoteList->selectItemsWithRowIDs({quote}, false);
+    EXPECT_TRUE(services.handle(KRServicesManager::AttachFileToCurrentSelectedQuote, {file}).isEmpty());
+    CORVAN_TRY_COMPARE(
+        scalar(QStringLiteral("SELECT count(*) FROM quote_attachment WHERE quote_id = %1").arg(quote)),
+        QStringLiteral("1"));
+
+    sql(QStringLiteral("DELETE FROM integer_default WHERE name = 'enableUSInsurance'"));
+    CORVAN_TRY_VERIFY(!claim->isVisible());
 }
 
 // The patient tabs follow the patient chosen in the search list, the US

@@ -303,6 +303,30 @@ TEST(KRDatePicker, MonthNamesFollowTheLanguageAndTheWeekTheWorkstation)
               LocalizedStrings::sharedInstance()->currentLanguageCode());
 }
 
+namespace {
+
+// Runs the tests of this program that the filter names in a child process
+// with TZ set to the zone and the variable set to the value, and expects
+// exactly one of them to pass.
+void expectOnePassingTestInZone(const char *zone, const char *variable, const QString &value,
+                                const QString &filter)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
+    environment.insert(QString::fromLatin1(variable), value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    ASSERT_TRUE(child.waitForFinished(60000)) << zone;
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << zone;
+    EXPECT_EQ(child.exitCode(), 0) << zone << "\n" << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << zone << "\n" << output.constData();
+}
+
+} // namespace
+
 // ---- Round trip through the server in other time zones --------------------
 //
 // DatePickerInZone runs only in a child process whose TZ the parent set;
@@ -389,19 +413,63 @@ TEST(DatePickerTimeZones, EastAndWestOfUtc)
 {
     if (!qEnvironmentVariableIsEmpty("CORVAN_DATE_PICKER_ZONE"))
         GTEST_SKIP() << "already in a child process";
-    for (const char *zone : {"Pacific/Auckland", "America/Los_Angeles"}) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone));
-        environment.insert(QStringLiteral("CORVAN_DATE_PICKER_ZONE"), QString::fromLatin1(zone));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=DatePickerInZone.*")});
-        ASSERT_TRUE(child.waitForFinished(60000)) << zone;
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << zone;
-        EXPECT_EQ(child.exitCode(), 0) << zone << "\n" << output.constData();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << zone << "\n" << output.constData();
+    for (const char *zone : {"Pacific/Auckland", "America/Los_Angeles"})
+        expectOnePassingTestInZone(zone, "CORVAN_DATE_PICKER_ZONE", QString::fromLatin1(zone),
+                                   QStringLiteral("DatePickerInZone.*"));
+}
+
+// ---- The hour the clocks skip -----------------------------------------------
+//
+// DatePickerInGap runs only in a child process whose TZ the parent set;
+// DatePickerDaylightSaving starts one per zone, with the day the clocks go
+// forward at 02:00.
+
+TEST_F(DatePickerFixture, DatePickerInGapATimeTheClocksSkipMovesForwardOnTheChosenDay)
+{
+    const QByteArray day = qgetenv("CORVAN_DATE_PICKER_GAP_DAY");
+    if (day.isEmpty())
+        GTEST_SKIP() << "runs in a child process of DatePickerDaylightSaving";
+    const QDate shortDay = QDate::fromString(QString::fromLatin1(day), Qt::ISODate);
+    ASSERT_FALSE(QDateTime(shortDay, QTime(2, 30)).isValid()) << "TZ not in force";
+
+    DatePopoverController popover;
+    popover.setCanSelectTimeValue(true);
+    DatePickerViewController *picker = popover.datePickerViewController();
+    // The time picked on the day, and the day picked for a time already set.
+    for (const bool timeFirst : {false, true}) {
+        SCOPED_TRACE(timeFirst ? "day chosen for 02:30" : "02:30 chosen on the day");
+        codes.clear();
+        popover.setDateValue(timeFirst ? QDateTime(shortDay.addDays(-1), QTime(2, 30))
+                                       : QDateTime(shortDay, QTime(10, 0)));
+        show(popover);
+        if (timeFirst) {
+            picker->calendar()->setSelectedDate(shortDay);
+        } else {
+            picker->timeEdit()->setTime(QTime(2, 30));
+        }
+        EXPECT_EQ(picker->calendar()->selectedDate(), shortDay);
+        EXPECT_EQ(picker->timeEdit()->time(), QTime(3, 30));
+        click(picker->acceptButton());
+        ASSERT_EQ(codes, QList<int> {1});
+        EXPECT_EQ(popover.selectedDate(), QDateTime(shortDay, QTime(3, 30)));
+        EXPECT_TRUE(popover.selectedDate().isValid());
     }
+    // A date-time handed over in the gap is that day too, not now.
+    popover.setDateValue(QDateTime(shortDay, QTime(2, 15)));
+    EXPECT_EQ(picker->dateValue(), QDateTime(shortDay, QTime(3, 15)));
+}
+
+TEST(DatePickerDaylightSaving, TorontoAndBerlin)
+{
+    if (!qEnvironmentVariableIsEmpty("CORVAN_DATE_PICKER_GAP_DAY"))
+        GTEST_SKIP() << "already in a child process";
+    const struct
+    {
+        const char *zone;
+        const char *shortDay;
+    } zones[] = {{"America/Toronto", "2024-03-10"}, {"Europe/Berlin", "2024-03-31"}};
+    for (const auto &zone : zones)
+        expectOnePassingTestInZone(zone.zone, "CORVAN_DATE_PICKER_GAP_DAY",
+                                   QString::fromLatin1(zone.shortDay),
+                                   QStringLiteral("DatePickerFixture.DatePickerInGap*"));
 }
