@@ -49,6 +49,12 @@ void ProductInsertPanelController::resetPanel()
     m_productImage = QImage();
     emit canAcceptChanged();
     showValues();
+    // The name is what one types first: it has the keyboard, its default
+    // text selected so that typing replaces it.
+    if (m_fields) {
+        m_fields->nameField()->setFocus();
+        m_fields->nameField()->selectAll();
+    }
 }
 
 void ProductInsertPanelController::setProductImage(const QImage &image)
