@@ -13,6 +13,8 @@
 #include "billing/screens/PatientBillingViewController.h"
 #include "billing/screens/TransactionAttachmentViewController.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -251,3 +253,22 @@ TEST_F(LedgerScreenTest, aPaymentsCommentShowsInTheLedgerAndIsEditedInItsCell)
 }
 
 } // namespace LedgerScreenTests
+namespace LedgerScreenTests {
+TEST_F(LedgerScreenTest, zzProbeGeometry)
+{
+    screen->view()->window()->resize(1000, 650);
+    screen->view()->window()->move(10, 20);
+    for (QAction *a : {ledger()->paymentAction(), ledger()->adjustmentAction()}) {
+        a->trigger();
+        QTest::qWait(200);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != screen->view()->window())
+                qWarning() << "PROBE" << w->objectName() << w->geometry() << w->sizeHint() << w->minimumSizeHint()
+                           << w->frameGeometry() << w->parentWidget() << screen->view()->window()->geometry();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != screen->view()->window())
+                if (auto *d = qobject_cast<QDialog *>(w)) d->reject();
+        QTest::qWait(100);
+    }
+}
+}
