@@ -1190,9 +1190,15 @@ QStringList MainToolbarController::toolbarAllowedItemIdentifiers(const Customiza
         CustomizableToolbar::FlexibleSpaceItemIdentifier, CustomizableToolbar::ShowColorsItemIdentifier,
         CustomizableToolbar::ShowFontsItemIdentifier,     CustomizableToolbar::CustomizeToolbarItemIdentifier,
     };
+    // Office Inventory is offered too, beside the other office summaries:
+    // it is in no default set, so the palette is the one way to place the
+    // item that opens the inventory screen.
     for (const Item &item : items()) {
-        if (item.identifier != OfficeInventoryItemIdentifier)
-            allowed.append(item.identifier);
+        if (item.identifier == OfficeInventoryItemIdentifier)
+            continue;
+        allowed.append(item.identifier);
+        if (item.identifier == OfficeStatsChartItemIdentifier)
+            allowed.append(OfficeInventoryItemIdentifier);
     }
     return allowed;
 }

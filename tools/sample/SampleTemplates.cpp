@@ -156,16 +156,20 @@ SampleTemplate SamplePatientLetterRtf(const QString &practiceName)
 
 SampleTemplate SampleReceiptRtf(const QString &practiceName)
 {
-    return {rtfDocument(
-                practiceName,
-                {"{\\b " + rtfText(QStringLiteral("Receipt")) + "}\\line $:dateToday_long:$",
-                 rtfText(QStringLiteral("Patient: ")) + "$:patient_nameFirst:$ $:patient_nameLast:$",
-                 rtfText(QStringLiteral("Date of service: ")) + "$:patientTransaction_date_long:$",
-                 rtfText(QStringLiteral("Service: ")) + "$:patientTransaction_productOriginalName:$",
-                 rtfText(QStringLiteral("Amount: ")) + "$:patientTransaction_totalAmountCalculated_money:$",
-                 rtfText(QStringLiteral("Provider: ")) + "$:doctor_nameFirst:$ $:doctor_nameLast:$",
-                 rtfText(QStringLiteral("Thank you for your visit."))}),
-            QStringLiteral("Receipt.rtf")};
+    return {
+        rtfDocument(practiceName,
+                    {"{\\b " + rtfText(QStringLiteral("Receipt")) + "}\\line $:dateToday_long:$",
+                     rtfText(QStringLiteral("Patient: ")) + "$:patient_nameFirst:$ $:patient_nameLast:$",
+                     rtfText(QStringLiteral("Date: ")) + "$:patientTransaction_date_long:$",
+                     // A receipt is printed for money received (a payment or a
+                     // credit, stored negative): what was received, as a positive
+                     // amount, and how.
+                     rtfText(QStringLiteral("Paid by: ")) + "$:patientTransaction_transactionType_string:$",
+                     rtfText(QStringLiteral("Amount received: "))
+                         + "$:patientTransaction_totalAmountReceivedCalculated_money:$",
+                     rtfText(QStringLiteral("Provider: ")) + "$:doctor_nameFirst:$ $:doctor_nameLast:$",
+                     rtfText(QStringLiteral("Thank you for your visit."))}),
+        QStringLiteral("Receipt.rtf")};
 }
 
 SampleTemplate SampleStatementDocx(const QString &practiceName)
@@ -174,8 +178,10 @@ SampleTemplate SampleStatementDocx(const QString &practiceName)
                          + wordParagraph(wordRun(QStringLiteral("Statement of account"), true)) + wordTable(4)
                          + wordParagraph(wordRun(QStringLiteral("Total charges: "))
                                          + wordField(QStringLiteral("totalCharges_money")))
-                         + wordParagraph(wordRun(QStringLiteral("Total payments: "))
-                                         + wordField(QStringLiteral("totalPayments_money")))
+                         // The sum of the rows below zero, as the table's
+                         // "Total Paid" shows it: a positive amount.
+                         + wordParagraph(wordRun(QStringLiteral("Total paid: "))
+                                         + wordField(QStringLiteral("totalPayments_money_negated")))
                          + wordParagraph(wordRun(QStringLiteral("Balance: "), true)
                                          + wordField(QStringLiteral("balance_money")))
                          + wordParagraph(wordRun(QStringLiteral("Thank you for your payment.")));

@@ -19,6 +19,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "ui/MenuToolButton.h"
+#include "uilists/KRTableView.h"
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/KRDataToString.h"
 
@@ -64,6 +65,7 @@ PatientBillingTableViewController::PatientBillingTableViewController(QObject *pa
     : PatientTransactionTableViewController(parent)
 {
     m_showsRunningBalance = true;
+    m_showsComment = true;
     connect(this, &KRTableViewController::selectedDataObjectsChanged, this,
             &PatientBillingTableViewController::updateButtons);
 }
@@ -148,8 +150,13 @@ void PatientBillingTableViewController::loadView()
         connect(printout, &TemplatePrintout::menuRebuilt, this,
                 &PatientBillingTableViewController::updateButtons);
     }
-    // Files dropped on a row become attachments of its transaction.
+    // Files dropped on a row become attachments of its transaction; the
+    // comment is edited in its cell (a click on a selected row's comment,
+    // or the edit key), as in the office ledger.
     LedgerFileDropDataSource::acceptDropsOn(this);
+    if (auto *source = qobject_cast<LedgerFileDropDataSource *>(dataSource()))
+        source->setCommentColumnKeyPath(QStringLiteral("commentString"));
+    tableView()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     if (m_bar.searchField) {
         m_bar.searchField->setMaximumWidth(240);
         if (auto *barLayout = qobject_cast<QBoxLayout *>(m_bar.searchField->parentWidget()->layout())) {

@@ -84,6 +84,11 @@ void PatientTransactionTableViewController::setCurrentLanguageCode(const QString
             << KRTableColumn {QStringLiteral("creation"), text("transaction"),
                               QStringLiteral("transactionCreationString")};
     widths << (m_showsRunningBalance ? 140 : 150);
+    if (m_showsComment) {
+        columns << KRTableColumn {QStringLiteral("comment"), text("commentLabel"),
+                                  QStringLiteral("commentString")};
+        widths << 150;
+    }
     setColumns(columns);
     for (int i = 0; i < widths.size(); ++i)
         tableView()->setColumnWidth(i, widths[i]);

@@ -63,6 +63,8 @@ protected:
     ContactListBar::Bar m_bar;
     // A running balance column (a list of all of one patient's rows).
     bool m_showsRunningBalance = false;
+    // The patient's ledger shows, and edits in place, each row's comment.
+    bool m_showsComment = false;
 
 private:
     QList<CorvanPatientTransaction> m_transactions;

@@ -13,6 +13,8 @@
 #include "billing/screens/PatientBillingViewController.h"
 #include "billing/screens/TransactionAttachmentViewController.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -263,6 +265,33 @@ TEST_F(LedgerScreenTest, copyToInsuranceSendsTheSelectedChargesWhileTheModuleIsO
     Screenshots::saveLightAndDark(screen->view(), QStringLiteral("billing-ledger-claim"));
     host.setUSInsurance(false);
     EXPECT_FALSE(claim->isVisible());
+}
+
+TEST_F(LedgerScreenTest, aPaymentsCommentShowsInTheLedgerAndIsEditedInItsCell)
+{
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE patient_transaction SET comment = 'by phone' WHERE row_id = %1")
+            .arg(payment)));
+    QAbstractItemModel *model = ledger()->dataSource();
+    int column = -1;
+    for (int c = 0; c < ledger()->columns().size(); ++c)
+        if (ledger()->columns()[c].keyPath == QStringLiteral("commentString"))
+            column = c;
+    ASSERT_GE(column, 0) << "the ledger has no comment column";
+    int at = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (ledger()->dataObjectRepresentingTableRowAtIndex(r)->rowID() == payment)
+            at = r;
+    ASSERT_GE(at, 0);
+    const QModelIndex cell = model->index(at, column);
+    CORVAN_TRY_COMPARE(model->data(cell, Qt::DisplayRole).toString(), QStringLiteral("by phone"));
+    EXPECT_TRUE(model->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(at, 0)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(model->setData(cell, QStringLiteral("paid at the desk"), Qt::EditRole));
+    EXPECT_EQ(database().scalar(
+                  QStringLiteral("SELECT comment FROM patient_transaction WHERE row_id = %1").arg(payment)),
+              QVariant(QStringLiteral("paid at the desk")));
+    CORVAN_TRY_COMPARE(row(payment).comment, std::optional<QString>(QStringLiteral("paid at the desk")));
 }
 
 } // namespace LedgerScreenTests

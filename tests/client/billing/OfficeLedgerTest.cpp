@@ -22,6 +22,7 @@
 
 #include <QAbstractItemModel>
 #include <QDateTime>
+#include <QHash>
 #include <QPushButton>
 
 #include <algorithm>
@@ -450,6 +451,29 @@ TEST_F(OfficeLedgerTest, aRenamedTaxRetitlesItsColumnAndItsSumAtOnce)
     EXPECT_FALSE(titles().contains(QStringLiteral("GST")));
     CORVAN_TRY_VERIFY(office->moneyLineTexts().join(QLatin1Char('|')).contains(QStringLiteral("HST Sum: ")));
     BillingScreensHost::setShared(&host);
+}
+
+TEST_F(OfficeLedgerTest, theMoneyColumnsOfARowSayTheyAreForOneUnitBesideItsTotal)
+{
+    // The fee of three units of 10.00 with 1.30 tax: 10.00 per unit under a
+    // title that says so, beside its units and its total; no column is
+    // titled like the sums under the list.
+    QAbstractItemModel *model = list->tableView()->model();
+    QHash<QString, int> at;
+    for (int c = 0; c < list->columns().size(); ++c)
+        at.insert(list->columns()[c].keyPath, c);
+    const int billed = at.value(QStringLiteral("officeAmountBilledStringValue"), -1);
+    const int received = at.value(QStringLiteral("officeAmountReceivedStringValue"), -1);
+    ASSERT_GE(billed, 0);
+    ASSERT_GE(received, 0);
+    EXPECT_EQ(model->headerData(billed, Qt::Horizontal).toString(), QStringLiteral("Billed per Unit"));
+    EXPECT_EQ(model->headerData(received, Qt::Horizontal).toString(), QStringLiteral("Received per Unit"));
+    for (int c = 0; c < model->columnCount(); ++c)
+        for (const char *sum : {"Total Billed", "Total Received"})
+            EXPECT_NE(model->headerData(c, Qt::Horizontal).toString(), QLatin1String(sum));
+    EXPECT_EQ(row(fee)->officeAmountBilledStringValue(), QStringLiteral("$10.00"));
+    EXPECT_EQ(row(fee)->officeUnitsStringValue(), QStringLiteral("3"));
+    EXPECT_EQ(row(fee)->officeTotalChargeStringValue(), QStringLiteral("$33.90"));
 }
 
 TEST_F(OfficeLedgerTest, theInventoryViewHidesItsBalancesWhileASearchHidesUnits)

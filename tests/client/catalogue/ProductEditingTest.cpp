@@ -318,6 +318,11 @@ TEST_F(ProductEditingTest, TheInsertSheetStoresANewProductFromTheListsAddButton)
     good.type = 1;
     EXPECT_EQ(sheet->productButtonImage(), KRDataToImage::defaultThumbnailForCorvanProduct(&good));
     Screenshots::saveLightAndDark(sheet->window(), QStringLiteral("catalogue-product-insert"));
+    // The name field has the keyboard at once, its default text selected:
+    // what is typed straight away replaces it.
+    ASSERT_EQ(sheet->window()->focusWidget(), sheet->fields()->nameField());
+    QTest::keyClicks(sheet->window()->focusWidget(), QStringLiteral("Mouthguard"));
+    EXPECT_EQ(sheet->product().name, QStringLiteral("Mouthguard"));
 
     sheet->fields()->nameField()->clear();
     QTest::keyClicks(sheet->fields()->nameField(), QStringLiteral("  "));

@@ -7,6 +7,7 @@
 #include "DocumentFixtures.h"
 #include "PseudoLanguage.h"
 #include "QueriesTest.h"
+#include "SampleTemplates.h"
 
 #include "documents/CatalogueMergeTexts.h"
 #include "documents/KRMailMergeManager.h"
@@ -333,6 +334,51 @@ TEST_F(PrintoutsTest, InvoiceOfThirtyTransactionsAgreesWithTheLedger)
     expected.append(lead + QStringLiteral(" | Balance | ") + usd(charges + payments));
     expected.append(QStringLiteral("Balance due: ") + usd(*ledger.last()->runningBalance));
     EXPECT_EQ(read.text, expected.join(u'\n'));
+}
+
+TEST_F(PrintoutsTest, TheSamplePracticesStatementAndReceiptShowMoneyReceivedAsTheTableDoes)
+{
+    // The statement's own text names the paid total as its table does, a
+    // positive amount; the receipt of a payment shows what was received,
+    // positive, and how it was paid.
+    const auto write = [this](const SampleTemplate &sample) {
+        QFile file(path(sample.fileName));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(sample.data);
+        return path(sample.fileName);
+    };
+    const QList<CorvanPatientTransaction> all = transactions();
+    Decimal payments(0);
+    std::optional<CorvanPatientTransaction> payment;
+    for (const CorvanPatientTransaction &t : all) {
+        const Decimal total = (*t.amount + t.tax1.value_or(Decimal(0)) + t.tax2.value_or(Decimal(0)))
+                              * Decimal(t.units.value_or(0));
+        if (total < Decimal(0)) {
+            payments += total;
+            payment = t;
+        }
+    }
+    ASSERT_TRUE(payment.has_value());
+    const QString statement = m_manager->mailMergeCorvanInvoiceTemplate(
+        write(SampleStatementDocx(QStringLiteral("Clinic"))), QStringLiteral("en"), all, true, true, false,
+        m_environment);
+    ASSERT_FALSE(statement.isEmpty());
+    const QString text = readDocument(statement).text;
+    EXPECT_TRUE(text.contains(QStringLiteral(" | Total Paid | ") + usd(-payments))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nTotal paid: ") + usd(-payments) + QStringLiteral("\n")))
+        << text.toStdString();
+
+    const QString receipt = m_manager->mailMergeTransactionTemplate(
+        write(SampleReceiptRtf(QStringLiteral("Clinic"))), QStringLiteral("en"), *payment, m_environment);
+    ASSERT_FALSE(receipt.isEmpty());
+    const QString received = readDocument(receipt).text;
+    const Decimal amount =
+        -(*payment->amount + payment->tax1.value_or(Decimal(0)) + payment->tax2.value_or(Decimal(0)))
+        * Decimal(payment->units.value_or(0));
+    EXPECT_TRUE(received.contains(QStringLiteral("Amount received: ") + usd(amount)))
+        << received.toStdString();
+    EXPECT_TRUE(received.contains(QStringLiteral("Paid by: Payment:"))) << received.toStdString();
+    EXPECT_FALSE(received.contains(QStringLiteral("-$"))) << received.toStdString();
 }
 
 TEST_F(PrintoutsTest, APaymentMethodLeftOutReadsInTheWorkstationsLanguage)

@@ -494,7 +494,8 @@ TEST_F(MainWindow, thePatientHeaderSwitchesItsTypeAndFollowsItsHeight)
 TEST_F(MainWindow, theLayoutAndTheChosenItemAreKeptInThePreferencesAndRestored)
 {
     // A new user's toolbar: the default set, without the insurance items or
-    // Office Inventory; the palette offers every item but Office Inventory.
+    // Office Inventory; the palette offers every item, Office Inventory
+    // beside Office Statistics, so the inventory screen can be reached.
     logInAs(administrator);
     openWindow();
     const QStringList defaults = controller()->toolbarDefaultItemIdentifiers(toolbar());
@@ -503,9 +504,13 @@ TEST_F(MainWindow, theLayoutAndTheChosenItemAreKeptInThePreferencesAndRestored)
                                   C::OfficeOHIPInsuranceItemIdentifier, C::OfficeInventoryItemIdentifier})
         EXPECT_FALSE(defaults.contains(absent)) << qPrintable(absent);
     QStringList allowedItems;
-    for (const C::Item &item : C::items())
+    for (const C::Item &item : C::items()) {
+        if (item.identifier == C::OfficeInventoryItemIdentifier)
+            continue;
         allowedItems << item.identifier;
-    allowedItems.removeAll(C::OfficeInventoryItemIdentifier);
+        if (item.identifier == C::OfficeStatsChartItemIdentifier)
+            allowedItems << C::OfficeInventoryItemIdentifier;
+    }
     const QStringList allowed = controller()->toolbarAllowedItemIdentifiers(toolbar());
     EXPECT_EQ(allowed.mid(0, 6), (QStringList {CustomizableToolbar::SeparatorItemIdentifier,
                                                CustomizableToolbar::SpaceItemIdentifier,
@@ -524,13 +529,14 @@ TEST_F(MainWindow, theLayoutAndTheChosenItemAreKeptInThePreferencesAndRestored)
     QStringList available;
     for (int row = 0; row < dialog->availableList()->count(); ++row)
         available << dialog->availableList()->item(row)->data(Qt::UserRole).toString();
-    EXPECT_EQ(available,
-              (QStringList {
-                  CustomizableToolbar::SeparatorItemIdentifier, CustomizableToolbar::SpaceItemIdentifier,
-                  CustomizableToolbar::FlexibleSpaceItemIdentifier,
-                  CustomizableToolbar::ShowColorsItemIdentifier, CustomizableToolbar::ShowFontsItemIdentifier,
-                  CustomizableToolbar::CustomizeToolbarItemIdentifier, C::PatientUSInsuranceItemIdentifier,
-                  C::OfficeUSInsuranceItemIdentifier, C::OfficeOHIPInsuranceItemIdentifier}));
+    EXPECT_EQ(
+        available,
+        (QStringList {
+            CustomizableToolbar::SeparatorItemIdentifier, CustomizableToolbar::SpaceItemIdentifier,
+            CustomizableToolbar::FlexibleSpaceItemIdentifier, CustomizableToolbar::ShowColorsItemIdentifier,
+            CustomizableToolbar::ShowFontsItemIdentifier, CustomizableToolbar::CustomizeToolbarItemIdentifier,
+            C::PatientUSInsuranceItemIdentifier, C::OfficeUSInsuranceItemIdentifier,
+            C::OfficeOHIPInsuranceItemIdentifier, C::OfficeInventoryItemIdentifier}));
     Screenshots::save(dialog, "toolbar-customisation");
     dialog->setPalette(darkPalette());
     Screenshots::save(dialog, "toolbar-customisation-dark");
@@ -559,9 +565,15 @@ TEST_F(MainWindow, theLayoutAndTheChosenItemAreKeptInThePreferencesAndRestored)
     twice << C::PatientUSInsuranceItemIdentifier << CustomizableToolbar::SpaceItemIdentifier
           << C::OfficeInventoryItemIdentifier << QStringLiteral("NoSuchItemIdentifier");
     toolbar()->setItemIdentifiers(twice);
-    expected << CustomizableToolbar::SpaceItemIdentifier;
+    expected << CustomizableToolbar::SpaceItemIdentifier << C::OfficeInventoryItemIdentifier;
     EXPECT_EQ(toolbar()->itemIdentifiers(), expected);
     dialog->accept();
+    // The placed Inventory item opens the inventory screen.
+    QAction *inventory = toolbar()->item(C::OfficeInventoryItemIdentifier);
+    ASSERT_TRUE(inventory && toolbar()->widgetForAction(inventory));
+    inventory->trigger();
+    EXPECT_EQ(controller()->selectedToolbarItemIdentifier(), C::OfficeInventoryItemIdentifier);
+    EXPECT_EQ(content(fullWidth()->view()), QList<QWidget *> {screen(C::OfficeInventoryViewControllerKey)});
 
     // The person's last item and, at quit, the layout go to his preferences
     // (the application delegate writes the layout); the next run restores
