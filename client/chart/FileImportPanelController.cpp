@@ -5,6 +5,7 @@
 #include "chart/MediaFileItemListModel.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/PersonSmallContactViewController.h"
+#include "media/ImportFileGate.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -198,10 +199,25 @@ void FileImportPanelController::dropItemsNotOnTheirWay()
 
 QList<QUrl> FileImportPanelController::existingFiles(const QList<QUrl> &urls)
 {
-    QList<QUrl> files;
+    // Ordinary files only; links, pipes, devices and sockets are named to
+    // the person as left out, folders and vanished paths skipped.
+    QStringList paths;
     for (const QUrl &url : urls)
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files.append(url);
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    QStringList found;
+    QList<ImportFileGate::LeftOut> leftOut;
+    for (const QString &path : std::as_const(paths)) {
+        const CheckedFile::Refusal refusal = CheckedFile::refusalOf(path);
+        if (refusal == CheckedFile::Refusal::None)
+            found.append(path);
+        else if (refusal != CheckedFile::Refusal::Folder && refusal != CheckedFile::Refusal::Missing)
+            leftOut.append({path, refusal});
+    }
+    ImportFileGate::tellLeftOut(leftOut);
+    QList<QUrl> files;
+    for (const QString &path : std::as_const(found))
+        files.append(QUrl::fromLocalFile(path));
     return files;
 }
 

@@ -4,6 +4,8 @@
 
 #include "media/KRMetablobManager.h"
 
+#include "media/ImportFileGate.h"
+
 #include "media/KRBlobManager.h"
 #include "media/MediaPreferences.h"
 #include "media/MediaRowOperations.h"
@@ -252,6 +254,17 @@ void KRMetablobManager::importCorvanMetablobUsingFile(
         return;
     }
     const QString path = fileURL.toLocalFile();
+    // Only an ordinary file is read, and only through a descriptor opened
+    // without following a link or waiting on a pipe: a link in a shared
+    // folder must not upload what it points to.
+    CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(path, &refusal);
+    if (!checked) {
+        if (refusal != CheckedFile::Refusal::Missing)
+            ImportFileGate::tellLeftOut({{path, refusal}});
+        completionHandler(MediaImportResult());
+        return;
+    }
     std::optional<QStringList> kept;
     fileSizeConfirmedForImportingFiles({path}, !checkFileSize,
                                        [&](const std::optional<QStringList> &paths) { kept = paths; });
@@ -263,9 +276,15 @@ void KRMetablobManager::importCorvanMetablobUsingFile(
     // The date of the document, not of the import.
     std::optional<Timestamp> date = eventDate;
     if (!date) {
-        QDateTime found = DateAdditions::exifDateForFileAtPath(path);
+        const CheckedFile::Descriptor opened = checked->open(&refusal);
+        if (!opened.isValid()) {
+            ImportFileGate::tellLeftOut({{path, refusal}});
+            completionHandler(MediaImportResult());
+            return;
+        }
+        QDateTime found = DateAdditions::exifDateForOpenedFile(opened);
         if (!found.isValid())
-            found = DateAdditions::fileSystemCreationDateForFileAtPath(path);
+            found = checked->birthTime();
         if (!found.isValid())
             found = QDateTime::currentDateTime();
         date = Timestamp::fromDateTime(found);
@@ -337,8 +356,10 @@ void KRMetablobManager::startUpload(const std::shared_ptr<KRMetablobManager_File
 void KRMetablobManager::fileSizeConfirmedForImporting(const QString &path,
                                                       const FileSizeAnswer &completionHandler)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
+    // The size of the file itself, never of what a link points to.
+    CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(path, &refusal);
+    if (path.isEmpty() || refusal == CheckedFile::Refusal::Missing) {
         completionHandler(false, std::nullopt, std::nullopt);
         return;
     }
@@ -347,16 +368,12 @@ void KRMetablobManager::fileSizeConfirmedForImporting(const QString &path,
         completionHandler(true, std::nullopt, tolerance);
         return;
     }
-    if (!info.isReadable() && !info.isDir()) {
+    if (!checked) {
         qWarning("Error: %s is not readable", qPrintable(path));
         completionHandler(false, std::nullopt, tolerance);
         return;
     }
-    qint64 size = info.size();
-    // A resource fork counts where the file system keeps one.
-    const QFileInfo fork(path + QStringLiteral("/..namedfork/rsrc"));
-    if (fork.exists())
-        size += fork.size();
+    const qint64 size = checked->size();
     completionHandler(size < tolerance, size, tolerance);
 }
 

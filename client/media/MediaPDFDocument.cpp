@@ -1,5 +1,7 @@
 #include "media/MediaPDFDocument.h"
 
+#include "support/CheckedFile.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QRectF>
@@ -27,10 +29,9 @@ struct MediaPDFDocument::Private
 
 std::shared_ptr<MediaPDFDocument> MediaPDFDocument::fromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    return fromData(file.readAll());
+    // An ordinary file only: a link or a pipe is never opened.
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(path);
+    return checked ? fromData(checked->readAll()) : nullptr;
 }
 
 std::shared_ptr<MediaPDFDocument> MediaPDFDocument::fromData(const QByteArray &data)

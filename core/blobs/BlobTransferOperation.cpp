@@ -120,13 +120,25 @@ BlobTransferOperation::uploadOperationWithURL(const QUrl &url, const QByteArray 
     int rotation = -1;
     if (!url.isEmpty()) {
         const QString path = pathOfURL(url);
-        const QFileInfo info(path);
         operation->m_uploadURL = url;
+        // A file goes up only when it is an ordinary one (no link followed,
+        // no pipe or device opened), and the transfer later reads that same
+        // file; anything else fails at the start.
+        CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
+        operation->m_checkedFile = CheckedFile::inspect(path, &refusal);
+        const QFileInfo info(path);
         operation->m_fileName = info.fileName();
-        if (info.birthTime().isValid())
-            operation->m_dateCreated = Timestamp::fromDateTime(info.birthTime());
-        operation->m_dateModified = Timestamp::fromDateTime(info.lastModified());
-        operation->m_archiveType = info.isDir() ? ArchiveTypeZippedFolder : ArchiveTypeFile;
+        const bool folder = refusal == CheckedFile::Refusal::Folder;
+        if (operation->m_checkedFile) {
+            if (operation->m_checkedFile->birthTime().isValid())
+                operation->m_dateCreated = Timestamp::fromDateTime(operation->m_checkedFile->birthTime());
+            operation->m_dateModified = Timestamp::fromDateTime(operation->m_checkedFile->lastModified());
+        } else if (folder) {
+            if (info.birthTime().isValid())
+                operation->m_dateCreated = Timestamp::fromDateTime(info.birthTime());
+            operation->m_dateModified = Timestamp::fromDateTime(info.lastModified());
+        }
+        operation->m_archiveType = folder ? ArchiveTypeZippedFolder : ArchiveTypeFile;
         size = layoutDimensionsForFile(url, QString());
         rotation = rotationValueForSinglePagePDFDocumentFile(url);
     } else {
@@ -324,7 +336,8 @@ bool BlobTransferOperation::openSourceWithCopy()
         return false;
     }
     struct stat status;
-    m_fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_checkedFile)
+        m_fd = m_checkedFile->open().release();
     if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         qWarning("%s could not copy '%s' to '%s' with error: %s ", qPrintable(className), qPrintable(source),
                  qPrintable(path), "not a readable file");

@@ -3,6 +3,8 @@
 
 #include "blobs/BlobTransferOperation.h"
 
+#include "support/CheckedFile.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -35,15 +37,22 @@ QSizeF BlobTransferOperation::layoutDimensionsForFile(const QUrl &url, const QSt
 {
     if (url.isEmpty())
         return QSizeF(0, 0);
-    const QString path = localPath(url);
+    // Only an ordinary file, read through the descriptor that was checked:
+    // a link or a pipe reaches neither library.
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(localPath(url));
+    const std::unique_ptr<QFile> file = checked ? checked->openFile() : nullptr;
+    if (!file)
+        return QSizeF(0, 0);
     QString extension = QFileInfo(url.fileName()).suffix();
     if (extension.isEmpty())
         extension = fileExtensionHint;
     if (isPDFExtension(extension)) {
-        if (std::unique_ptr<Poppler::Document> document = usable(Poppler::Document::load(path)))
+        if (std::unique_ptr<Poppler::Document> document = usable(Poppler::Document::load(file.get())))
             return layoutDimensionsForSinglePagePDFDocumentRef(document.get());
+        if (!file->seek(0))
+            return QSizeF(0, 0);
     }
-    QImageReader reader(path);
+    QImageReader reader(file.get());
     return layoutDimensionsForFileRef(&reader);
 }
 
@@ -51,7 +60,11 @@ int BlobTransferOperation::rotationValueForSinglePagePDFDocumentFile(const QUrl 
 {
     if (url.isEmpty() || !isPDFExtension(QFileInfo(url.fileName()).suffix()))
         return -1;
-    std::unique_ptr<Poppler::Document> document = usable(Poppler::Document::load(localPath(url)));
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(localPath(url));
+    const std::unique_ptr<QFile> file = checked ? checked->openFile() : nullptr;
+    if (!file)
+        return 0;
+    std::unique_ptr<Poppler::Document> document = usable(Poppler::Document::load(file.get()));
     return document ? rotationValueForSinglePagePDFDocumentRef(document.get()) : 0;
 }
 
