@@ -295,6 +295,7 @@ void KRMetablobManager::importCorvanMetablobUsingFile(
                                                   copyDiagnosisProductsFromMetablob},
                                                  updateThumbnailOnSuccess, std::move(completionHandler));
     operation->sourceFileURL = fileURL;
+    operation->checkedSourceFile = checked;
     startUpload(operation, QStringLiteral("fileDataBlobID"), fileURL, QByteArray(), QString());
 }
 
@@ -347,6 +348,9 @@ void KRMetablobManager::startUpload(const std::shared_ptr<KRMetablobManager_File
     } else if (!data.isNull())
         transfers().uploadData(data, fileName, QDateTime::currentDateTime(), QDateTime(),
                                operation->originalMetablob, property, nullptr, std::move(ended));
+    else if (operation->checkedSourceFile && fileURL == operation->sourceFileURL)
+        transfers().uploadCheckedFile(*operation->checkedSourceFile, operation->originalMetablob, property,
+                                      nullptr, std::move(ended));
     else
         transfers().uploadFile(fileURL, operation->originalMetablob, property, nullptr, std::move(ended));
 }

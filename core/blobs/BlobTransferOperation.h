@@ -77,6 +77,9 @@ public:
     // dates. Measures the document for its layout size and PDF rotation.
     // A path that names a link, a pipe, a device or a socket is not read:
     // its upload fails when it starts.
+    // An upload of a file checked already: the transfer reads that very
+    // file, and fails when anything else has taken its place.
+    static std::shared_ptr<BlobTransferOperation> uploadOperationWithCheckedFile(const CheckedFile &file);
     static std::shared_ptr<BlobTransferOperation>
     uploadOperationWithURL(const QUrl &url, const QByteArray &orData, const QString &fileName,
                            const QDateTime &dateCreated, const QDateTime &dateModified);
@@ -96,6 +99,9 @@ public:
     // The rotation of the page of a one-page PDF; -1 for a name that is not
     // a PDF's, 0 for a PDF that does not open or has several pages.
     static int rotationValueForSinglePagePDFDocumentFile(const QUrl &url);
+    // The same for a file checked already, read through its descriptor.
+    static QSizeF layoutDimensionsForCheckedFile(const CheckedFile &file, const QString &fileExtensionHint);
+    static int rotationValueForSinglePagePDFDocumentCheckedFile(const CheckedFile &file);
     // The same for bytes with a file name; a PDF that does not open has no
     // size (no image fallback).
     static QSizeF layoutDimensionsForFileData(const QByteArray &data, const QString &withFileName);
@@ -194,6 +200,9 @@ public:
     static QString safeFileName(const QString &name, const QString &fallback);
 
 private:
+    // The measured size and rotation as stored: a quarter-turned page in its
+    // upright size.
+    void setMeasuredLayout(const QSizeF &size, int rotation);
     BlobTransferOperation();
 
     bool fail(QDSession *session, int code, const QString &description);

@@ -37,13 +37,27 @@ QSizeF BlobTransferOperation::layoutDimensionsForFile(const QUrl &url, const QSt
 {
     if (url.isEmpty())
         return QSizeF(0, 0);
-    // Only an ordinary file, read through the descriptor that was checked:
-    // a link or a pipe reaches neither library.
     const std::optional<CheckedFile> checked = CheckedFile::inspect(localPath(url));
-    const std::unique_ptr<QFile> file = checked ? checked->openFile() : nullptr;
+    return checked ? layoutDimensionsForCheckedFile(*checked, fileExtensionHint) : QSizeF(0, 0);
+}
+
+int BlobTransferOperation::rotationValueForSinglePagePDFDocumentFile(const QUrl &url)
+{
+    if (url.isEmpty() || !isPDFExtension(QFileInfo(url.fileName()).suffix()))
+        return -1;
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(localPath(url));
+    return checked ? rotationValueForSinglePagePDFDocumentCheckedFile(*checked) : 0;
+}
+
+QSizeF BlobTransferOperation::layoutDimensionsForCheckedFile(const CheckedFile &checked,
+                                                             const QString &fileExtensionHint)
+{
+    // Read through the descriptor that was checked: a link or a pipe put in
+    // the file's place reaches neither library.
+    const std::unique_ptr<QFile> file = checked.openFile();
     if (!file)
         return QSizeF(0, 0);
-    QString extension = QFileInfo(url.fileName()).suffix();
+    QString extension = QFileInfo(checked.fileName()).suffix();
     if (extension.isEmpty())
         extension = fileExtensionHint;
     if (isPDFExtension(extension)) {
@@ -56,12 +70,11 @@ QSizeF BlobTransferOperation::layoutDimensionsForFile(const QUrl &url, const QSt
     return layoutDimensionsForFileRef(&reader);
 }
 
-int BlobTransferOperation::rotationValueForSinglePagePDFDocumentFile(const QUrl &url)
+int BlobTransferOperation::rotationValueForSinglePagePDFDocumentCheckedFile(const CheckedFile &checked)
 {
-    if (url.isEmpty() || !isPDFExtension(QFileInfo(url.fileName()).suffix()))
+    if (!isPDFExtension(QFileInfo(checked.fileName()).suffix()))
         return -1;
-    const std::optional<CheckedFile> checked = CheckedFile::inspect(localPath(url));
-    const std::unique_ptr<QFile> file = checked ? checked->openFile() : nullptr;
+    const std::unique_ptr<QFile> file = checked.openFile();
     if (!file)
         return 0;
     std::unique_ptr<Poppler::Document> document = usable(Poppler::Document::load(file.get()));
