@@ -205,19 +205,13 @@ QList<QUrl> FileImportPanelController::existingFiles(const QList<QUrl> &urls)
     for (const QUrl &url : urls)
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
-    QStringList found;
-    QList<ImportFileGate::LeftOut> leftOut;
-    for (const QString &path : std::as_const(paths)) {
-        const CheckedFile::Refusal refusal = CheckedFile::refusalOf(path);
-        if (refusal == CheckedFile::Refusal::None)
-            found.append(path);
-        else if (refusal != CheckedFile::Refusal::Folder && refusal != CheckedFile::Refusal::Missing)
-            leftOut.append({path, refusal});
-    }
-    ImportFileGate::tellLeftOut(leftOut);
+    const ImportFileGate::Selection selection = ImportFileGate::select(paths, false);
+    ImportFileGate::tellLeftOut(selection.leftOut);
     QList<QUrl> files;
-    for (const QString &path : std::as_const(found))
-        files.append(QUrl::fromLocalFile(path));
+    // The panels list ordinary files only: a package folder is skipped.
+    for (const QString &path : selection.files)
+        if (CheckedFile::refusalOf(path) == CheckedFile::Refusal::None)
+            files.append(QUrl::fromLocalFile(path));
     return files;
 }
 

@@ -43,7 +43,7 @@ void MediaFileItem::setFileURL(const QUrl &url)
     const std::optional<CheckedFile> checked =
         url.isLocalFile() ? CheckedFile::inspect(url.toLocalFile()) : std::nullopt;
     if (checked) {
-        const CheckedFile::Descriptor opened = checked->open();
+        const UniqueDescriptor opened = checked->open();
         if (opened.isValid())
             date = DateAdditions::exifDateForOpenedFile(opened);
         if (!date.isValid())

@@ -5,45 +5,15 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 namespace ImportFileGate {
 
 using Refusal = CheckedFile::Refusal;
 
-Selection select(const QStringList &paths)
+Selection select(const QStringList &paths, bool expandFolders)
 {
-    Selection selection;
-    for (const QString &path : paths) {
-        const Refusal refusal = CheckedFile::refusalOf(path);
-        if (refusal == Refusal::None) {
-            selection.files << path;
-            continue;
-        }
-        if (refusal == Refusal::Missing)
-            continue;
-        if (refusal != Refusal::Folder) {
-            selection.leftOut << LeftOut {path, refusal};
-            continue;
-        }
-        // System entries are listed too (pipes, sockets, devices, broken
-        // links), so that each one left out is named.
-        QStringList entries;
-        QDirIterator iterator(path, QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
-        while (iterator.hasNext())
-            entries << iterator.next();
-        entries.sort();
-        for (const QString &entry : entries) {
-            const Refusal found = CheckedFile::refusalOf(entry);
-            if (found == Refusal::None)
-                selection.files << entry;
-            else if (found != Refusal::Folder && found != Refusal::Missing)
-                selection.leftOut << LeftOut {entry, found};
-        }
-    }
-    return selection;
+    return ArrayAdditions::corvanFilesForBlobImportAtPaths(paths, expandFolders);
 }
 
 QString reasonText(const LeftOut &leftOut)
@@ -84,6 +54,15 @@ void tellLeftOut(const QList<LeftOut> &leftOut)
     alert.informativeText =
         PlaceholderFormatter::format(strings->importFilesLeftOutAlert(), {lines.join(QLatin1Char('\n'))});
     MediaRowOperations::runAlert(alert);
+}
+
+std::optional<CheckedFile> checkedOrTold(const QString &path)
+{
+    Refusal refusal = Refusal::None;
+    std::optional<CheckedFile> checked = CheckedFile::inspect(path, &refusal);
+    if (!checked && refusal != Refusal::Missing)
+        tellLeftOut({{path, refusal}});
+    return checked;
 }
 
 } // namespace ImportFileGate

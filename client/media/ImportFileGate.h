@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ArrayAdditions.h"
 #include "support/CheckedFile.h"
 
 #include <QList>
@@ -12,28 +13,20 @@
 // opened through CheckedFile, never by their path alone.
 namespace ImportFileGate {
 
-struct LeftOut
-{
-    QString path;
-    CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
-};
+using LeftOut = ArrayAdditions::BlobImportLeftOut;
+using Selection = ArrayAdditions::BlobImportSelection;
 
-struct Selection
-{
-    QStringList files; // ordinary files, in order
-    QList<LeftOut> leftOut; // in order
-};
-
-// A path that names an ordinary file stands for itself; a folder (not a
-// link to one) for the ordinary files directly inside it, hidden entries
-// and sub-folders skipped. Links, pipes, devices, sockets and unreadable
-// files, dropped themselves or found in a folder, are left out with their
-// reason; a path with nothing at it is skipped without a word.
-Selection select(const QStringList &paths);
+// The files of the paths as ArrayAdditions::corvanFilesForBlobImportAtPaths
+// sorts them out: ordinary files and packages, folders for the files
+// directly inside, links, pipes, devices and sockets left out.
+Selection select(const QStringList &paths, bool expandFolders = true);
 
 // The line of the alert that names the file and its reason.
 QString reasonText(const LeftOut &leftOut);
 // One alert naming every file left out and why; nothing when none was.
 void tellLeftOut(const QList<LeftOut> &leftOut);
+// The ordinary file at the path, for an import of that one file; none,
+// with the person told why (unless nothing is there), for anything else.
+std::optional<CheckedFile> checkedOrTold(const QString &path);
 
 } // namespace ImportFileGate

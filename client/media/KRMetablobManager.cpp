@@ -259,7 +259,10 @@ void KRMetablobManager::importCorvanMetablobUsingFile(
     // folder must not upload what it points to.
     CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
     const std::optional<CheckedFile> checked = CheckedFile::inspect(path, &refusal);
-    if (!checked) {
+    // A folder itself (never a link to one) goes up whole, as a document
+    // saved as a folder; the links it holds are stored as links.
+    const bool folder = refusal == CheckedFile::Refusal::Folder;
+    if (!checked && !folder) {
         if (refusal != CheckedFile::Refusal::Missing)
             ImportFileGate::tellLeftOut({{path, refusal}});
         completionHandler(MediaImportResult());
@@ -276,15 +279,20 @@ void KRMetablobManager::importCorvanMetablobUsingFile(
     // The date of the document, not of the import.
     std::optional<Timestamp> date = eventDate;
     if (!date) {
-        const CheckedFile::Descriptor opened = checked->open(&refusal);
-        if (!opened.isValid()) {
-            ImportFileGate::tellLeftOut({{path, refusal}});
-            completionHandler(MediaImportResult());
-            return;
+        QDateTime found;
+        if (checked) {
+            const UniqueDescriptor opened = checked->open(&refusal);
+            if (!opened.isValid()) {
+                ImportFileGate::tellLeftOut({{path, refusal}});
+                completionHandler(MediaImportResult());
+                return;
+            }
+            found = DateAdditions::exifDateForOpenedFile(opened);
+            if (!found.isValid())
+                found = checked->birthTime();
+        } else {
+            found = DateAdditions::fileSystemCreationDateForFileAtPath(path);
         }
-        QDateTime found = DateAdditions::exifDateForOpenedFile(opened);
-        if (!found.isValid())
-            found = checked->birthTime();
         if (!found.isValid())
             found = QDateTime::currentDateTime();
         date = Timestamp::fromDateTime(found);
@@ -372,12 +380,13 @@ void KRMetablobManager::fileSizeConfirmedForImporting(const QString &path,
         completionHandler(true, std::nullopt, tolerance);
         return;
     }
-    if (!checked) {
+    const bool folder = refusal == CheckedFile::Refusal::Folder;
+    if (!checked && !folder) {
         qWarning("Error: %s is not readable", qPrintable(path));
         completionHandler(false, std::nullopt, tolerance);
         return;
     }
-    const qint64 size = checked->size();
+    const qint64 size = checked ? checked->size() : QFileInfo(path).size();
     completionHandler(size < tolerance, size, tolerance);
 }
 

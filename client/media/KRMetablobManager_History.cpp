@@ -198,11 +198,8 @@ void KRMetablobManager::importPatientEventFileAtPath(const QString &path,
                                                      MediaImportCompletion completion)
 {
     // Only an ordinary file is read (never a link's target or a pipe).
-    CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
-    const std::optional<CheckedFile> checked = CheckedFile::inspect(path, &refusal);
+    const std::optional<CheckedFile> checked = ImportFileGate::checkedOrTold(path);
     if (!checked) {
-        if (refusal != CheckedFile::Refusal::Missing)
-            ImportFileGate::tellLeftOut({{path, refusal}});
         completion(MediaImportResult());
         return;
     }
@@ -309,11 +306,11 @@ void KRMetablobManager::importPatientEventAudioFile(const QUrl &fileURL,
         return;
     }
     // An ordinary file only, read through the descriptor that was checked.
+    const std::optional<CheckedFile> checked = ImportFileGate::checkedOrTold(path);
     CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
-    const std::optional<CheckedFile> checked = CheckedFile::inspect(path, &refusal);
     const QByteArray data = checked ? checked->readAll(&refusal) : QByteArray();
     if (data.isNull()) {
-        if (refusal != CheckedFile::Refusal::Missing)
+        if (checked)
             ImportFileGate::tellLeftOut({{path, refusal}});
         completion(MediaImportResult());
         return;

@@ -156,7 +156,7 @@ std::unique_ptr<QMenu> corvanLocalizedAppointmentIntervalMenu();
 QDateTime exifDateForFileAtPath(const QString &path);
 // The same for a file opened and checked already, read through its own
 // descriptor.
-QDateTime exifDateForOpenedFile(const CheckedFile::Descriptor &opened);
+QDateTime exifDateForOpenedFile(const UniqueDescriptor &opened);
 // The file's creation (birth) time; invalid when the file's attributes cannot
 // be read or its file system keeps none.
 QDateTime fileSystemCreationDateForFileAtPath(const QString &path);

@@ -81,12 +81,12 @@ QString CheckedFile::fileName() const
     return QFileInfo(m_path).fileName();
 }
 
-CheckedFile::Descriptor CheckedFile::open(Refusal *refusal) const
+UniqueDescriptor CheckedFile::open(Refusal *refusal) const
 {
     // Not following a link, and not waiting for a writer should a pipe
     // have taken the file's place.
-    Descriptor descriptor(::open(QFile::encodeName(m_path).constData(),
-                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueDescriptor descriptor(::open(QFile::encodeName(m_path).constData(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!descriptor.isValid()) {
         say(refusal, errno == ELOOP    ? Refusal::Link
                      : errno == ENOENT ? Refusal::Missing
@@ -96,7 +96,7 @@ CheckedFile::Descriptor CheckedFile::open(Refusal *refusal) const
     struct stat status
     {
     };
-    if (::fstat(descriptor.fd(), &status) != 0) {
+    if (::fstat(descriptor.get(), &status) != 0) {
         say(refusal, Refusal::Unreadable);
         return {};
     }
@@ -109,8 +109,8 @@ CheckedFile::Descriptor CheckedFile::open(Refusal *refusal) const
         return {};
     }
     // Reads of an ordinary file wait for the disk as usual.
-    const int flags = ::fcntl(descriptor.fd(), F_GETFL);
-    if (flags < 0 || ::fcntl(descriptor.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int flags = ::fcntl(descriptor.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         say(refusal, Refusal::Unreadable);
         return {};
     }
@@ -120,11 +120,11 @@ CheckedFile::Descriptor CheckedFile::open(Refusal *refusal) const
 
 std::unique_ptr<QFile> CheckedFile::openFile(Refusal *refusal) const
 {
-    Descriptor descriptor = open(refusal);
+    UniqueDescriptor descriptor = open(refusal);
     if (!descriptor.isValid())
         return nullptr;
     auto file = std::make_unique<QFile>();
-    if (!file->open(descriptor.fd(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!file->open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         say(refusal, Refusal::Unreadable);
         return nullptr;
     }
@@ -141,34 +141,4 @@ QByteArray CheckedFile::readAll(Refusal *refusal) const
     if (data.isNull())
         data = QByteArray("");
     return data;
-}
-
-// --- Descriptor ---------------------------------------------------------------
-
-CheckedFile::Descriptor &CheckedFile::Descriptor::operator=(Descriptor &&other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = other.release();
-    }
-    return *this;
-}
-
-CheckedFile::Descriptor::~Descriptor()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-QString CheckedFile::Descriptor::procPath() const
-{
-    return m_fd >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(m_fd) : QString();
-}
-
-int CheckedFile::Descriptor::release()
-{
-    const int fd = m_fd;
-    m_fd = -1;
-    return fd;
 }

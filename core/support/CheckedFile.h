@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/UniqueDescriptor.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -21,7 +23,7 @@
 // without waiting, and accepts the descriptor only when it is that same
 // ordinary file, so that a swap between the look and the open is refused
 // rather than read. Readers that want a path get the descriptor's own
-// (/proc/self/fd/N), which names the opened file and nothing else.
+// (UniqueDescriptor::path), which names the opened file and nothing else.
 class CheckedFile
 {
 public:
@@ -49,37 +51,10 @@ public:
     // Invalid where the file system keeps no creation date.
     QDateTime birthTime() const { return m_birth; }
 
-    // An open descriptor of the file, owned by the holder and closed with
-    // it; its position is the file's start.
-    class Descriptor
-    {
-    public:
-        Descriptor() = default;
-        explicit Descriptor(int fd)
-            : m_fd(fd)
-        { }
-        Descriptor(Descriptor &&other) noexcept
-            : m_fd(other.release())
-        { }
-        Descriptor &operator=(Descriptor &&other) noexcept;
-        Descriptor(const Descriptor &) = delete;
-        Descriptor &operator=(const Descriptor &) = delete;
-        ~Descriptor();
-
-        bool isValid() const { return m_fd >= 0; }
-        int fd() const { return m_fd; }
-        // The descriptor's own path, for readers that only take a path;
-        // valid while this descriptor is open.
-        QString procPath() const;
-        int release();
-
-    private:
-        int m_fd = -1;
-    };
-
-    // Opens the file for reading; invalid when the path no longer names
-    // this same ordinary file (refusal says why, when given).
-    Descriptor open(Refusal *refusal = nullptr) const;
+    // Opens the file for reading, positioned at its start; invalid when the
+    // path no longer names this same ordinary file (refusal says why, when
+    // given). Its path() names the opened file itself.
+    UniqueDescriptor open(Refusal *refusal = nullptr) const;
     // The same as a QFile that owns the descriptor (null on refusal).
     std::unique_ptr<QFile> openFile(Refusal *refusal = nullptr) const;
     // The whole file read through open(); a null array on refusal.

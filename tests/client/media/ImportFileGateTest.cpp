@@ -6,8 +6,11 @@
 
 #include "access/CorvanOfficeFileNodeResult.h"
 #include "database/QDTypedQuery.h"
+#include "records/CorvanReminder.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <atomic>
 #include <chrono>
@@ -86,12 +89,12 @@ protected:
     }
     // A folder as someone else could leave it in a shared place: one
     // ordinary file beside a link to the key, a link to a pipe and a pipe.
-    QString sharedFolder(const QString &name, const QString &extension)
+    QString sharedFolder(const QString &name, const QString &extension, const QByteArray &letterBytes)
     {
         const QString dropped = folder(name);
         QFile letter(dropped + QStringLiteral("/letter.") + extension);
         EXPECT_TRUE(letter.open(QIODevice::WriteOnly));
-        letter.write("an ordinary letter");
+        letter.write(letterBytes);
         letter.close();
         link(privateKey, dropped + QStringLiteral("/results.") + extension);
         link(pipeElsewhere, dropped + QStringLiteral("/scan.") + extension);
@@ -99,11 +102,26 @@ protected:
         return dropped;
     }
     void waitForTransfers() { CORVAN_TRY_COMPARE(facade->activeOperations().isEmpty(), true); }
+    QString fileNameOf(const CorvanMetablob &item)
+    {
+        return manager->blobWithType(MetablobBlobTypeFileData, item)->fileName.value_or(QString());
+    }
+    static QByteArray onePagePDF()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            QPainter painter(&writer);
+            painter.drawText(100, 100, QStringLiteral("An ordinary letter"));
+        }
+        return buffer.data();
+    }
     // Whether any stored blob holds the private key's bytes.
     QString keyUploads()
     {
         return scalar(QStringLiteral("SELECT count(*) FROM blob WHERE file_name IN ('id_rsa', 'results.pdf', "
-                                     "'results.txt')"));
+                                     "'results.txt', 'results.doc')"));
     }
 
     QString privateKey;
@@ -119,29 +137,46 @@ TEST_F(DroppedFiles, aDroppedFolderImportsItsOrdinaryFilesOnlyAndNamesTheOthersW
         node.label = QStringLiteral("Inbox");
         return node;
     }());
+    const std::optional<CorvanReminder> reminder = queries().insertRowForReminder(CorvanReminder());
+    ASSERT_TRUE(reminder);
     struct Drop
     {
         const char *name;
         QString extension;
+        QByteArray letter;
+        QString storedName; // the name of the letter's blob
         std::function<void(const QString &folder, MediaImportCompletion)> import;
         QString stored; // the SQL counting the imported rows
     };
     const QList<Drop> drops {
-        {"office files", QStringLiteral("pdf"),
+        {"office files", QStringLiteral("pdf"), "an ordinary letter", "letter.pdf",
          [&](const QString &dropped, MediaImportCompletion done) {
              manager->importOfficeFileNodeFiles({dropped}, parent, std::move(done));
          },
          QStringLiteral("SELECT count(*) FROM office_file_node WHERE parent_node_id = %1")
              .arg(*parent.rowID)},
-        {"patient media", QStringLiteral("txt"),
+        {"patient media", QStringLiteral("txt"), "an ordinary letter", "letter.txt",
          [&](const QString &dropped, MediaImportCompletion done) {
              manager->importMediaFiles({dropped}, patient, {}, std::move(done));
          },
          QStringLiteral("SELECT count(*) FROM patient_media WHERE patient_id = %1").arg(*patient.rowID)},
+        {"patient history", QStringLiteral("pdf"), onePagePDF(), "xxxx.pdf", // a page of its own
+         [&](const QString &dropped, MediaImportCompletion done) {
+             manager->importPatientEventFilesAtPaths({dropped}, {.patient = patient}, std::move(done));
+         },
+         QStringLiteral("SELECT count(*) FROM patient_event WHERE patient_id = %1").arg(*patient.rowID)},
+        {"attachments", QStringLiteral("doc"), "an ordinary letter", "letter.doc",
+         [&](const QString &dropped, MediaImportCompletion done) {
+             manager->importAttachmentFiles({dropped}, *reminder, std::move(done));
+         },
+         QStringLiteral("SELECT count(*) FROM reminder_attachment WHERE reminder_id = %1")
+             .arg(*reminder->rowID)},
     };
     for (const Drop &drop : drops) {
         SCOPED_TRACE(drop.name);
-        const QString dropped = sharedFolder(QStringLiteral("dropped-") + drop.extension, drop.extension);
+        const QString dropped =
+            sharedFolder(QStringLiteral("dropped-") + QString::fromLatin1(drop.name).replace(u' ', u'-'),
+                         drop.extension, drop.letter);
         const qsizetype alertsBefore = alerts.alerts().size();
         alerts.answerNext(AlertPresenter::FirstButtonReturn);
         QList<MediaImportResult> ended;
@@ -154,7 +189,8 @@ TEST_F(DroppedFiles, aDroppedFolderImportsItsOrdinaryFilesOnlyAndNamesTheOthersW
         }
         ASSERT_EQ(ended.size(), 1);
         EXPECT_TRUE(ended.first().success);
-        EXPECT_EQ(ended.first().sourceFileURL.fileName(), QStringLiteral("letter.") + drop.extension);
+        EXPECT_EQ(ended.first().updatedMetablob ? fileNameOf(*ended.first().updatedMetablob) : QString(),
+                  drop.storedName);
         EXPECT_EQ(scalar(drop.stored), "1");
         EXPECT_EQ(keyUploads(), "0");
 
@@ -192,9 +228,6 @@ TEST_F(DroppedFiles, aFileImportedByItselfMustBeAnOrdinaryFile)
              {files + QStringLiteral("/scan.txt"), false, QStringLiteral("'scan.txt") + linked},
              {files + QStringLiteral("/fax.txt"), false,
               QStringLiteral("'fax.txt' is not an ordinary file (a pipe, a device or a socket).")},
-             {files, false,
-              QStringLiteral("'single' is a folder. Only the files directly inside a dropped folder are "
-                             "imported.")},
              {letter, true, QString()},
          }) {
         SCOPED_TRACE(c.path.toStdString());
@@ -223,4 +256,17 @@ TEST_F(DroppedFiles, aFileImportedByItselfMustBeAnOrdinaryFile)
                   QStringLiteral("These files were left out:\n") + c.told);
     }
     EXPECT_EQ(keyUploads(), "0");
+
+    // A folder named as a history file is no history file: it is named, not
+    // read.
+    const QString notes = folder("notes.pdf");
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    std::optional<MediaImportResult> history;
+    manager->importPatientEventFile(QUrl::fromLocalFile(notes), {.patient = patient}, false,
+                                    [&](const MediaImportResult &result) { history = result; });
+    ASSERT_TRUE(history);
+    EXPECT_FALSE(history->success);
+    EXPECT_EQ(alerts.alerts().last().informativeText,
+              QStringLiteral("These files were left out:\n'notes.pdf' is a folder. Only the files directly "
+                             "inside a dropped folder are imported."));
 }

@@ -92,9 +92,9 @@ TEST_F(CheckedFileTest, onlyAnOrdinaryFileNamedByItsOwnPathIsAccepted)
     EXPECT_EQ(plain->fileName(), QStringLiteral("plain"));
     EXPECT_EQ(plain->readAll(), QByteArray("plain bytes"));
     // The descriptor's own path names the opened file.
-    const CheckedFile::Descriptor opened = plain->open();
+    const UniqueDescriptor opened = plain->open();
     ASSERT_TRUE(opened.isValid());
-    QFile byDescriptor(opened.procPath());
+    QFile byDescriptor(opened.path());
     ASSERT_TRUE(byDescriptor.open(QIODevice::ReadOnly));
     EXPECT_EQ(byDescriptor.readAll(), QByteArray("plain bytes"));
 }
