@@ -29,7 +29,12 @@ struct MediaPDFDocument::Private
 
 std::shared_ptr<MediaPDFDocument> MediaPDFDocument::fromFile(const QString &path)
 {
-    // An ordinary file only: a link or a pipe is never opened.
+    // The program's own resources (":/...") are built in; on disk, an
+    // ordinary file only: a link or a pipe is never opened.
+    if (path.startsWith(QLatin1Char(':'))) {
+        QFile resource(path);
+        return resource.open(QIODevice::ReadOnly) ? fromData(resource.readAll()) : nullptr;
+    }
     const std::optional<CheckedFile> checked = CheckedFile::inspect(path);
     return checked ? fromData(checked->readAll()) : nullptr;
 }
