@@ -386,7 +386,11 @@ void KRMetablobManager::fileSizeConfirmedForImporting(const QString &path,
         completionHandler(false, std::nullopt, tolerance);
         return;
     }
-    const qint64 size = checked ? checked->size() : QFileInfo(path).size();
+    qint64 size = checked ? checked->size() : QFileInfo(path).size();
+    // A resource fork counts where the file system keeps one.
+    const QFileInfo fork(path + QStringLiteral("/..namedfork/rsrc"));
+    if (fork.exists())
+        size += fork.size();
     completionHandler(size < tolerance, size, tolerance);
 }
 
