@@ -5,6 +5,7 @@
 #include "chart/MediaFileItemListModel.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/PersonSmallContactViewController.h"
+#include "media/ImportFileGate.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -198,10 +199,19 @@ void FileImportPanelController::dropItemsNotOnTheirWay()
 
 QList<QUrl> FileImportPanelController::existingFiles(const QList<QUrl> &urls)
 {
-    QList<QUrl> files;
+    // Ordinary files only; links, pipes, devices and sockets are named to
+    // the person as left out, folders and vanished paths skipped.
+    QStringList paths;
     for (const QUrl &url : urls)
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
-            files.append(url);
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    const ImportFileGate::Selection selection = ImportFileGate::select(paths, false);
+    ImportFileGate::tellLeftOut(selection.leftOut);
+    QList<QUrl> files;
+    // The panels list ordinary files only: a package folder is skipped.
+    for (const QString &path : selection.files)
+        if (CheckedFile::refusalOf(path) == CheckedFile::Refusal::None)
+            files.append(QUrl::fromLocalFile(path));
     return files;
 }
 

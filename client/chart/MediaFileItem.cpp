@@ -1,6 +1,7 @@
 #include "chart/MediaFileItem.h"
 
 #include "blobs/BlobManager.h"
+#include "support/CheckedFile.h"
 #include "text/LocalizedStrings.h"
 #include "ui/DataLayerSource.h"
 #include "uistrings/CorvanStringAdditions.h"
@@ -37,11 +38,16 @@ void MediaFileItem::setFileURL(const QUrl &url)
     m_removesFileAfterUpload = false;
     setProposedFileName(url.isEmpty() ? std::nullopt : std::optional<QString>(url.fileName()));
     QDateTime date;
-    if (url.isLocalFile()) {
-        const QString path = url.toLocalFile();
-        date = DateAdditions::exifDateForFileAtPath(path);
+    // The picture's date is read from the ordinary file only, through the
+    // descriptor that was checked (never through a link or from a pipe).
+    const std::optional<CheckedFile> checked =
+        url.isLocalFile() ? CheckedFile::inspect(url.toLocalFile()) : std::nullopt;
+    if (checked) {
+        const UniqueDescriptor opened = checked->open();
+        if (opened.isValid())
+            date = DateAdditions::exifDateForOpenedFile(opened);
         if (!date.isValid())
-            date = DateAdditions::fileSystemCreationDateForFileAtPath(path);
+            date = checked->birthTime();
     }
     setProposedEventDate(date);
 }

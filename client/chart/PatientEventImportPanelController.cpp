@@ -15,11 +15,13 @@
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/ContactPickerPopoverController.h"
 #include "database/QDTypedQuery.h"
+#include "media/ImportFileGate.h"
 #include "media/KRMetablobManager.h"
 #include "media/MediaFileTypes.h"
 #include "media/MediaPDFDocument.h"
 #include "media/OpenPanelPresenter.h"
 #include "services/TemporaryItems.h"
+#include "support/CheckedFile.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -461,14 +463,13 @@ std::optional<QList<MediaFileItem *>> PatientEventImportPanelController::addFile
                    .arg(url.toString());
         return std::nullopt;
     }
+    // An ordinary file only: never what a link points to, never a pipe.
+    if (CheckedFile::refusalOf(path) != CheckedFile::Refusal::None)
+        return QList<MediaFileItem *>();
     if (MediaFileTypes::isPDFFile(path)) {
-        if (!QFileInfo(path).isFile())
-            return QList<MediaFileItem *>();
         startPageLoad(path);
         return QList<MediaFileItem *>();
     }
-    if (!QFileInfo(path).isFile())
-        return QList<MediaFileItem *>();
     MediaFileItem *item = newItem(url);
     appendItems({item});
     return QList<MediaFileItem *>({item});
@@ -997,7 +998,9 @@ void PatientEventImportPanelController::showFileSelectionPanelForPerson(const Co
     request.allowsMultipleSelection = true;
     const QStringList chosen = OpenPanelPresenter::shared().runModal(request, window());
     // A folder stands for the files directly inside it.
-    const QStringList files = MediaFileTypes::filesForImportAtPaths(chosen);
+    const ImportFileGate::Selection selection = ImportFileGate::select(chosen);
+    ImportFileGate::tellLeftOut(selection.leftOut);
+    const QStringList &files = selection.files;
     if ((chosen.isEmpty() || !showPanelWithFilePaths(files, person)) && closeOnFailure)
         closeWithCode(0);
 }

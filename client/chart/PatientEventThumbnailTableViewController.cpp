@@ -11,6 +11,7 @@
 #include "media/MediaFileTypes.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/LayeredImageView.h"
+#include "support/CheckedFile.h"
 #include "support/Geometry.h"
 #include "text/LocalizedStrings.h"
 #include "uiimages/ImageBadge.h"
@@ -515,7 +516,11 @@ QStringList PatientEventThumbnailTableViewController::patientEventFilePathsInDro
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();
-        if (QFileInfo(path).isFile() && MediaFileTypes::isPatientEventFile(path))
+        // Links, pipes and the like go on, so that the import panel names
+        // them as left out; folders are no history files.
+        const CheckedFile::Refusal refusal = CheckedFile::refusalOf(path);
+        if (refusal != CheckedFile::Refusal::Folder && refusal != CheckedFile::Refusal::Missing
+            && MediaFileTypes::isPatientEventFile(path))
             paths.append(path);
     }
     return paths;

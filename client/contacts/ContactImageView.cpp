@@ -16,6 +16,7 @@
 #include "records/CorvanContact.h"
 #include "records/CorvanPerson.h"
 #include "support/ArrayAdditions.h"
+#include "support/CheckedFile.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
 #include "uiimages/KRDataToImage.h"
@@ -26,6 +27,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
@@ -115,7 +117,13 @@ QString droppedPictureFile(const QMimeData *data)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return QString();
     const QString path = urls.first().toLocalFile();
-    if (!hasImageExtension(path) || !QImageReader(path).canRead())
+    if (!hasImageExtension(path))
+        return QString();
+    // An ordinary file only, never opened through a link or as a pipe (whose
+    // opening would hold the drag for ever).
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(path);
+    const std::unique_ptr<QFile> file = checked ? checked->openFile() : nullptr;
+    if (!file || !QImageReader(file.get()).canRead())
         return QString();
     return path;
 }

@@ -128,6 +128,8 @@ std::shared_ptr<Blob> KRBlobManager::startUploadBlob(const KRBlobManager_FileOpe
         return blobManager->startCreatingBlobWithData(operation.fileData(), operation.fileDataFileName(),
                                                       operation.fileDataDateCreated(),
                                                       operation.fileDataDateModified());
+    if (operation.checkedFile())
+        return blobManager->startCreatingBlobWithCheckedFile(*operation.checkedFile());
     return blobManager->startCreatingBlobWithURL(operation.fileURL());
 }
 
@@ -150,21 +152,30 @@ void KRBlobManager::uploadFile(const QUrl &fileURL, const MediaRecord &corvanObj
                                const QString &withBlobIDProperty, ProgressBlock progress,
                                UploadCompletionBlock completion)
 {
-    startFileUpload(fileURL, corvanObject, withBlobIDProperty, nullptr, std::move(progress),
+    startFileUpload(fileURL, std::nullopt, corvanObject, withBlobIDProperty, nullptr, std::move(progress),
                     std::move(completion));
+}
+
+void KRBlobManager::uploadCheckedFile(const CheckedFile &file, const MediaRecord &corvanObject,
+                                      const QString &withBlobIDProperty, ProgressBlock progress,
+                                      UploadCompletionBlock completion)
+{
+    startFileUpload(QUrl::fromLocalFile(file.path()), file, corvanObject, withBlobIDProperty, nullptr,
+                    std::move(progress), std::move(completion));
 }
 
 void KRBlobManager::uploadFileWrittenBy(const QUrl &fileURL, const MediaRecord &corvanObject,
                                         BlobIDWrite write, ProgressBlock progress,
                                         UploadCompletionBlock completion)
 {
-    startFileUpload(fileURL, corvanObject, QString(), std::move(write), std::move(progress),
+    startFileUpload(fileURL, std::nullopt, corvanObject, QString(), std::move(write), std::move(progress),
                     std::move(completion));
 }
 
-void KRBlobManager::startFileUpload(const QUrl &fileURL, const MediaRecord &corvanObject,
-                                    const QString &withBlobIDProperty, BlobIDWrite write,
-                                    ProgressBlock progress, UploadCompletionBlock completion)
+void KRBlobManager::startFileUpload(const QUrl &fileURL, const std::optional<CheckedFile> &checkedFile,
+                                    const MediaRecord &corvanObject, const QString &withBlobIDProperty,
+                                    BlobIDWrite write, ProgressBlock progress,
+                                    UploadCompletionBlock completion)
 {
     auto operation = std::make_shared<KRBlobManager_FileOperation>();
     operation->setProgressBlock(std::move(progress));
@@ -184,6 +195,7 @@ void KRBlobManager::startFileUpload(const QUrl &fileURL, const MediaRecord &corv
         return;
     }
     operation->setFileURL(fileURL);
+    operation->setCheckedFile(checkedFile);
     operation->setCorvanObject(corvanObject);
     startListedUpload(operation);
 }

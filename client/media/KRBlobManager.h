@@ -89,6 +89,12 @@ public:
     // needs a guard of its own: write gets the loaded blob's ID (after a
     // restart, that of the blob sent again) and answers the record as
     // written, or none for a failure. The record given is the completion's.
+    // The same for a file checked already (an ordinary file, looked at
+    // without following a link): the upload reads that very file, and
+    // fails when anything else has taken its place.
+    void uploadCheckedFile(const CheckedFile &file, const MediaRecord &corvanObject,
+                           const QString &withBlobIDProperty, ProgressBlock progress,
+                           UploadCompletionBlock completion);
     void uploadFileWrittenBy(const QUrl &fileURL, const MediaRecord &corvanObject, BlobIDWrite write,
                              ProgressBlock progress, UploadCompletionBlock completion);
     // The same for bytes held in memory (null bytes: nothing to upload); an
@@ -146,9 +152,9 @@ private:
     void startListedUpload(const Operation &operation);
     // uploadFile, the ID written by write when given, else into the
     // record's property.
-    void startFileUpload(const QUrl &fileURL, const MediaRecord &corvanObject,
-                         const QString &withBlobIDProperty, BlobIDWrite write, ProgressBlock progress,
-                         UploadCompletionBlock completion);
+    void startFileUpload(const QUrl &fileURL, const std::optional<CheckedFile> &checkedFile,
+                         const MediaRecord &corvanObject, const QString &withBlobIDProperty,
+                         BlobIDWrite write, ProgressBlock progress, UploadCompletionBlock completion);
     void finishOperation(const Operation &operation, bool success, const MediaRecord &written,
                          const std::shared_ptr<Blob> &downloaded);
     QString statusMessage(const QString &phase, const QString &fileName) const;

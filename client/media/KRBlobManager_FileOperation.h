@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/MediaRecord.h"
+#include "support/CheckedFile.h"
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -65,6 +66,10 @@ public:
     // The source of an upload: a file, or bytes with a name and dates.
     const QUrl &fileURL() const { return m_fileURL; }
     void setFileURL(const QUrl &url) { m_fileURL = url; }
+    // Set: the file at fileURL as it was checked; the transfer reads that
+    // same file or nothing.
+    const std::optional<CheckedFile> &checkedFile() const { return m_checkedFile; }
+    void setCheckedFile(const std::optional<CheckedFile> &file) { m_checkedFile = file; }
     const QByteArray &fileData() const { return m_fileData; }
     void setFileData(const QByteArray &data) { m_fileData = data; }
     const QString &fileDataFileName() const { return m_fileDataFileName; }
@@ -110,6 +115,7 @@ signals:
 
 private:
     QUrl m_fileURL;
+    std::optional<CheckedFile> m_checkedFile;
     QByteArray m_fileData;
     QString m_fileDataFileName;
     QDateTime m_fileDataDateCreated;

@@ -4,6 +4,8 @@
 
 #include "media/KRMetablobManager.h"
 
+#include "media/ImportFileGate.h"
+
 #include "media/KRBlobManager.h"
 #include "media/MediaPreferences.h"
 #include "media/MediaRowOperations.h"
@@ -252,6 +254,20 @@ void KRMetablobManager::importCorvanMetablobUsingFile(
         return;
     }
     const QString path = fileURL.toLocalFile();
+    // Only an ordinary file is read, and only through a descriptor opened
+    // without following a link or waiting on a pipe: a link in a shared
+    // folder must not upload what it points to.
+    CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(path, &refusal);
+    // A folder itself (never a link to one) goes up whole, as a document
+    // saved as a folder; the links it holds are stored as links.
+    const bool folder = refusal == CheckedFile::Refusal::Folder;
+    if (!checked && !folder) {
+        if (refusal != CheckedFile::Refusal::Missing)
+            ImportFileGate::tellLeftOut({{path, refusal}});
+        completionHandler(MediaImportResult());
+        return;
+    }
     std::optional<QStringList> kept;
     fileSizeConfirmedForImportingFiles({path}, !checkFileSize,
                                        [&](const std::optional<QStringList> &paths) { kept = paths; });
@@ -263,9 +279,20 @@ void KRMetablobManager::importCorvanMetablobUsingFile(
     // The date of the document, not of the import.
     std::optional<Timestamp> date = eventDate;
     if (!date) {
-        QDateTime found = DateAdditions::exifDateForFileAtPath(path);
-        if (!found.isValid())
+        QDateTime found;
+        if (checked) {
+            const UniqueDescriptor opened = checked->open(&refusal);
+            if (!opened.isValid()) {
+                ImportFileGate::tellLeftOut({{path, refusal}});
+                completionHandler(MediaImportResult());
+                return;
+            }
+            found = DateAdditions::exifDateForOpenedFile(opened);
+            if (!found.isValid())
+                found = checked->birthTime();
+        } else {
             found = DateAdditions::fileSystemCreationDateForFileAtPath(path);
+        }
         if (!found.isValid())
             found = QDateTime::currentDateTime();
         date = Timestamp::fromDateTime(found);
@@ -276,6 +303,7 @@ void KRMetablobManager::importCorvanMetablobUsingFile(
                                                   copyDiagnosisProductsFromMetablob},
                                                  updateThumbnailOnSuccess, std::move(completionHandler));
     operation->sourceFileURL = fileURL;
+    operation->checkedSourceFile = checked;
     startUpload(operation, QStringLiteral("fileDataBlobID"), fileURL, QByteArray(), QString());
 }
 
@@ -328,6 +356,9 @@ void KRMetablobManager::startUpload(const std::shared_ptr<KRMetablobManager_File
     } else if (!data.isNull())
         transfers().uploadData(data, fileName, QDateTime::currentDateTime(), QDateTime(),
                                operation->originalMetablob, property, nullptr, std::move(ended));
+    else if (operation->checkedSourceFile && fileURL == operation->sourceFileURL)
+        transfers().uploadCheckedFile(*operation->checkedSourceFile, operation->originalMetablob, property,
+                                      nullptr, std::move(ended));
     else
         transfers().uploadFile(fileURL, operation->originalMetablob, property, nullptr, std::move(ended));
 }
@@ -337,8 +368,10 @@ void KRMetablobManager::startUpload(const std::shared_ptr<KRMetablobManager_File
 void KRMetablobManager::fileSizeConfirmedForImporting(const QString &path,
                                                       const FileSizeAnswer &completionHandler)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
+    // The size of the file itself, never of what a link points to.
+    CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(path, &refusal);
+    if (path.isEmpty() || refusal == CheckedFile::Refusal::Missing) {
         completionHandler(false, std::nullopt, std::nullopt);
         return;
     }
@@ -347,12 +380,13 @@ void KRMetablobManager::fileSizeConfirmedForImporting(const QString &path,
         completionHandler(true, std::nullopt, tolerance);
         return;
     }
-    if (!info.isReadable() && !info.isDir()) {
+    const bool folder = refusal == CheckedFile::Refusal::Folder;
+    if (!checked && !folder) {
         qWarning("Error: %s is not readable", qPrintable(path));
         completionHandler(false, std::nullopt, tolerance);
         return;
     }
-    qint64 size = info.size();
+    qint64 size = checked ? checked->size() : QFileInfo(path).size();
     // A resource fork counts where the file system keeps one.
     const QFileInfo fork(path + QStringLiteral("/..namedfork/rsrc"));
     if (fork.exists())

@@ -13,6 +13,7 @@
 #include "records/CorvanMetablob.h"
 #include "records/CorvanProduct.h"
 #include "records/CorvanStaff.h"
+#include "support/CheckedFile.h"
 #include "ui/MobileObject.h"
 
 #include <QByteArray>
@@ -85,6 +86,8 @@ inline MediaImportCompletion completionOrNothing(MediaImportCompletion completio
 struct KRMetablobManager_FileOperation
 {
     QUrl sourceFileURL;
+    // The source file as it was checked; its upload reads that very file.
+    std::optional<CheckedFile> checkedSourceFile;
     CorvanMetablob originalMetablob;
     MediaRecord targetCorvanObject; // none: no owner is written
     QString patientFileIDProperty;

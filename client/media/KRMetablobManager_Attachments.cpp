@@ -9,6 +9,7 @@
 #include "access/CorvanQueries.h"
 #include "database/QDTransactionScope.h"
 #include "database/QDTypedQuery.h"
+#include "media/ImportFileGate.h"
 #include "media/MediaFileTypes.h"
 #include "media/MediaPermissions.h"
 #include "media/MediaPreferences.h"
@@ -240,7 +241,9 @@ template<class Owner> struct Attachments
         if (!owner.rowID || paths.isEmpty())
             return reportFailure(completion);
         // A folder stands for the files directly inside it.
-        const QStringList expanded = MediaFileTypes::filesForImportAtPaths(paths);
+        const ImportFileGate::Selection selection = ImportFileGate::select(paths);
+        ImportFileGate::tellLeftOut(selection.leftOut);
+        const QStringList &expanded = selection.files;
         // One size question for the whole list; each accepted file then goes
         // without asking again.
         manager.fileSizeConfirmedForImportingFiles(

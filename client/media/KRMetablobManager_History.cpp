@@ -5,6 +5,7 @@
 #include "media/HistoryPanelHost.h"
 #include "media/KRMetablobManager.h"
 
+#include "media/ImportFileGate.h"
 #include "media/MediaFileTypes.h"
 #include "media/MediaPDFDocument.h"
 #include "media/MediaPermissions.h"
@@ -134,7 +135,9 @@ void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
         completion(MediaImportResult());
         return;
     }
-    const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
+    const ImportFileGate::Selection selection = ImportFileGate::select(paths);
+    ImportFileGate::tellLeftOut(selection.leftOut);
+    const QStringList &found = selection.files;
     QStringList kept;
     for (const QString &path : found) {
         if (MediaFileTypes::isPatientEventFile(path))
@@ -194,7 +197,13 @@ void KRMetablobManager::importPatientEventFileAtPath(const QString &path,
                                                      const PatientEventImportTarget &target,
                                                      MediaImportCompletion completion)
 {
-    const QDateTime created = DateAdditions::fileSystemCreationDateForFileAtPath(path);
+    // Only an ordinary file is read (never a link's target or a pipe).
+    const std::optional<CheckedFile> checked = ImportFileGate::checkedOrTold(path);
+    if (!checked) {
+        completion(MediaImportResult());
+        return;
+    }
+    const QDateTime created = checked->birthTime();
     const Timestamp date = created.isValid() ? Timestamp::fromDateTime(created) : Timestamp::currentLocal();
     if (!MediaFileTypes::isPDFFile(path)) {
         importPatientEventAudioFile(QUrl::fromLocalFile(path), target, date, std::nullopt, std::nullopt,
@@ -202,7 +211,8 @@ void KRMetablobManager::importPatientEventFileAtPath(const QString &path,
         return;
     }
     // Read off the main thread: a long document takes a while to open.
-    importPDFPages([path] { return MediaPDFDocument::fromFile(path); }, target, date, std::move(completion));
+    importPDFPages([file = *checked] { return MediaPDFDocument::fromData(file.readAll()); }, target, date,
+                   std::move(completion));
 }
 
 void KRMetablobManager::importPatientEventPDFDocument(const std::shared_ptr<MediaPDFDocument> &document,
@@ -291,14 +301,22 @@ void KRMetablobManager::importPatientEventAudioFile(const QUrl &fileURL,
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
     const QString path = fileURL.isLocalFile() ? fileURL.toLocalFile() : QString();
-    QFile file(path);
-    if (path.isEmpty() || !target.patient.rowID || !MediaFileTypes::isAudioFile(path)
-        || !file.open(QIODevice::ReadOnly)) {
+    if (path.isEmpty() || !target.patient.rowID || !MediaFileTypes::isAudioFile(path)) {
         completion(MediaImportResult());
         return;
     }
-    importPatientEventData(file.readAll(), QFileInfo(path).fileName(), withDate, transcription, target,
-                           andIndex, std::move(completion));
+    // An ordinary file only, read through the descriptor that was checked.
+    const std::optional<CheckedFile> checked = ImportFileGate::checkedOrTold(path);
+    CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
+    const QByteArray data = checked ? checked->readAll(&refusal) : QByteArray();
+    if (data.isNull()) {
+        if (checked)
+            ImportFileGate::tellLeftOut({{path, refusal}});
+        completion(MediaImportResult());
+        return;
+    }
+    importPatientEventData(data, checked->fileName(), withDate, transcription, target, andIndex,
+                           std::move(completion));
 }
 
 void KRMetablobManager::importPatientEventPDFPage(const std::optional<MediaPDFPage> &page,

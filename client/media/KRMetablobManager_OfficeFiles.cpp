@@ -5,6 +5,7 @@
 #include "media/KRMetablobManager.h"
 #include "media/MediaPermissions.h"
 
+#include "media/ImportFileGate.h"
 #include "media/MediaFileTypes.h"
 #include "media/MediaRowOperations.h"
 
@@ -77,7 +78,9 @@ void KRMetablobManager::importOfficeFileNodeFiles(
     MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
-    const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
+    const ImportFileGate::Selection selection = ImportFileGate::select(paths);
+    ImportFileGate::tellLeftOut(selection.leftOut);
+    const QStringList &found = selection.files;
     std::optional<QStringList> confirmed;
     if (!found.isEmpty())
         fileSizeConfirmedForImportingFiles(

@@ -3,6 +3,7 @@
 
 #include "media/KRMetablobManager.h"
 
+#include "media/ImportFileGate.h"
 #include "media/MediaFileTypes.h"
 #include "media/MediaPermissions.h"
 #include "media/MediaRowOperations.h"
@@ -166,7 +167,9 @@ void KRMetablobManager::importMediaFiles(const QStringList &paths, const CorvanP
         completion(MediaImportResult());
         return;
     }
-    const QStringList found = MediaFileTypes::filesForImportAtPaths(paths);
+    const ImportFileGate::Selection selection = ImportFileGate::select(paths);
+    ImportFileGate::tellLeftOut(selection.leftOut);
+    const QStringList &found = selection.files;
     std::optional<QStringList> confirmed;
     confirmPDFToMediaForPathArray(found, [&](const std::optional<QStringList> &kept) { confirmed = kept; });
     if (confirmed && !confirmed->isEmpty())

@@ -74,14 +74,4 @@ QStringList localPathsOf(const QList<QUrl> &urls)
     return paths;
 }
 
-QStringList filesForImportAtPaths(const QStringList &paths)
-{
-    QStringList found;
-    for (const QString &path : paths) {
-        if (const auto files = ArrayAdditions::corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(path))
-            found << *files;
-    }
-    return found;
-}
-
 } // namespace MediaFileTypes

@@ -21,9 +21,6 @@ bool isSoundFile(const QString &path);
 
 // The paths of the local file URLs, in order; other URLs are left out.
 QStringList localPathsOf(const QList<QUrl> &urls);
-// The files an import of the paths takes, in order: a file stands for
-// itself, a folder for the files directly inside it (hidden ones and
-// sub-folders left out).
-QStringList filesForImportAtPaths(const QStringList &paths);
+// The files an import of the paths takes: ImportFileGate::select.
 
 } // namespace MediaFileTypes

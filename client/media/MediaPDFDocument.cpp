@@ -1,5 +1,7 @@
 #include "media/MediaPDFDocument.h"
 
+#include "support/CheckedFile.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QRectF>
@@ -27,10 +29,14 @@ struct MediaPDFDocument::Private
 
 std::shared_ptr<MediaPDFDocument> MediaPDFDocument::fromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    return fromData(file.readAll());
+    // The program's own resources (":/...") are built in; on disk, an
+    // ordinary file only: a link or a pipe is never opened.
+    if (path.startsWith(QLatin1Char(':'))) {
+        QFile resource(path);
+        return resource.open(QIODevice::ReadOnly) ? fromData(resource.readAll()) : nullptr;
+    }
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(path);
+    return checked ? fromData(checked->readAll()) : nullptr;
 }
 
 std::shared_ptr<MediaPDFDocument> MediaPDFDocument::fromData(const QByteArray &data)

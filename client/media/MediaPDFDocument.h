@@ -26,7 +26,9 @@ class MediaPDFDocument
 {
 public:
     // The document of the file or bytes; null when they are no readable PDF
-    // (a damaged or encrypted file).
+    // (a damaged or encrypted file), and for a path that names a link, a
+    // pipe, a device or a socket (never opened). A path beginning with ':'
+    // names one of the program's own resources.
     static std::shared_ptr<MediaPDFDocument> fromFile(const QString &path);
     static std::shared_ptr<MediaPDFDocument> fromData(const QByteArray &data);
     ~MediaPDFDocument();

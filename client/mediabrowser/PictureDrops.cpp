@@ -1,7 +1,9 @@
 #include "mediabrowser/PictureDrops.h"
 
 #include "media/MediaPDFDocument.h"
+#include "support/CheckedFile.h"
 
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QImageReader>
@@ -41,7 +43,13 @@ QRectF maximalRectWithoutChangingAspect(const QSizeF &size, const QRectF &area)
 
 QImage pictureOfFile(const QString &path)
 {
-    QImageReader reader(path);
+    // An ordinary file only, decoded from the descriptor that was checked:
+    // a dropped link or pipe shows nothing (a pipe would never end).
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(path);
+    const std::unique_ptr<QFile> file = checked ? checked->openFile() : nullptr;
+    if (!file)
+        return QImage();
+    QImageReader reader(file.get());
     reader.setAutoTransform(true);
     // Halved as often as it stays at least that large: a JPEG decodes at a
     // half, quarter or eighth of its size as fast as it reads, where any
@@ -56,7 +64,8 @@ QImage pictureOfFile(const QString &path)
     QImage image = reader.read();
     if (!image.isNull())
         return image;
-    if (const auto document = MediaPDFDocument::fromFile(path); document && document->pageCount() > 0) {
+    if (const auto document = MediaPDFDocument::fromData(checked->readAll());
+        document && document->pageCount() > 0) {
         image = document->renderPage(0, 72);
         if (!image.isNull())
             return image.scaled(512, 512, Qt::KeepAspectRatio, Qt::SmoothTransformation);

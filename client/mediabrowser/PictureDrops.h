@@ -17,7 +17,8 @@ QRectF maximalRectWithoutChangingAspect(const QSizeF &size, const QRectF &area);
 // A picture of the file: the image itself (turned as its camera recorded;
 // a large one read at a half, quarter or eighth of its size, no smaller than
 // 1000 pixels a side: no well uses more), else its first page for a PDF,
-// else the desktop's icon for it.
+// else the desktop's icon for it. Nothing for a link, a pipe, a device or a
+// socket, which are never opened.
 QImage pictureOfFile(const QString &path);
 // A picture of dropped image or PDF data (the first page); null when it makes
 // none.

@@ -16,6 +16,7 @@
 #include "media/OpenPanelPresenter.h"
 #include "services/TemporaryItems.h"
 #include "support/ArrayAdditions.h"
+#include "support/CheckedFile.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -84,7 +85,11 @@ QImage mediaImportThumbnailOf(const QString &path)
                              : page.scaled(MediaImportThumbnailSide, MediaImportThumbnailSide,
                                            Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    QImageReader reader(path);
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(path);
+    const std::unique_ptr<QFile> file = checked ? checked->openFile() : nullptr;
+    if (!file)
+        return QImage();
+    QImageReader reader(file.get());
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return QImage();
@@ -635,9 +640,11 @@ void MediaImportPanelController::accept()
             }
             continue;
         }
-        QFile file(item->fileURL().toLocalFile());
-        const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (data.isNull() || file.error() != QFileDevice::NoError) {
+        // Read as the ordinary file it was when listed, never through a
+        // link put in its place since.
+        const std::optional<CheckedFile> checked = CheckedFile::inspect(item->fileURL().toLocalFile());
+        const QByteArray data = checked ? checked->readAll() : QByteArray();
+        if (data.isNull()) {
             // The media store would end without a word; the user is told
             // which file could not be read, and it stays listed.
             m_states.insert(item, ItemState::Failed);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/CheckedFile.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -149,8 +151,12 @@ std::unique_ptr<QMenu> corvanLocalizedAppointmentIntervalMenu();
 
 // The original date ("DateTimeOriginal", pattern "yyyy:MM:d H:mm:ss", local
 // time) in a picture's EXIF data; invalid when the file is no readable image
-// or carries no such date.
+// or carries no such date, and for anything but an ordinary file (a link or a
+// pipe is never opened: reading a pipe would wait for ever).
 QDateTime exifDateForFileAtPath(const QString &path);
+// The same for a file opened and checked already, read through its own
+// descriptor.
+QDateTime exifDateForOpenedFile(const UniqueDescriptor &opened);
 // The file's creation (birth) time; invalid when the file's attributes cannot
 // be read or its file system keeps none.
 QDateTime fileSystemCreationDateForFileAtPath(const QString &path);

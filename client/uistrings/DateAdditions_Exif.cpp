@@ -9,8 +9,17 @@ namespace DateAdditions {
 
 QDateTime exifDateForFileAtPath(const QString &path)
 {
-    if (path.isEmpty())
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(path);
+    return checked ? exifDateForOpenedFile(checked->open()) : QDateTime();
+}
+
+QDateTime exifDateForOpenedFile(const UniqueDescriptor &opened)
+{
+    if (!opened.isValid())
         return {};
+    // The library opens by path: the descriptor's own names the checked
+    // file and nothing else.
+    const QString path = opened.path();
     // The library reports unreadable files by exceptions and by lines on
     // standard error; an unreadable file simply has no date here.
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);

@@ -176,7 +176,7 @@ std::optional<QStringList> entryNames(int folder)
 
 QString descriptorPath(int fd)
 {
-    return QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(fd);
+    return UniqueDescriptor::pathOf(fd);
 }
 
 bool walkPath(const QString &path, const std::function<bool(const WalkItem &)> &visit, bool childrenFirst)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/UniqueDescriptor.h"
+#include "support/UniqueDescriptor.h"
 
 #include <QByteArray>
 #include <QString>

@@ -119,6 +119,18 @@ std::shared_ptr<Blob> BlobManager::startCreatingBlobWithURL(const QUrl &url)
     return startCreatingBlobWithURL(url, QByteArray(), QString(), QDateTime(), QDateTime());
 }
 
+std::shared_ptr<Blob> BlobManager::startCreatingBlobWithCheckedFile(const CheckedFile &file)
+{
+    std::shared_ptr<Blob> blob = newBlob();
+    blob->setFileName(file.fileName());
+    blob->setStatus(BlobStatusUploading);
+    const std::shared_ptr<BlobTransferOperation> operation =
+        BlobTransferOperation::uploadOperationWithCheckedFile(file);
+    addBlob(blob, operation);
+    addBlobTransferOperation(operation);
+    return blob;
+}
+
 std::shared_ptr<Blob> BlobManager::startCreatingBlobWithData(const QByteArray &data, const QString &fileName,
                                                              const QDateTime &dateCreated,
                                                              const QDateTime &dateModified)

@@ -22,6 +22,7 @@
 
 class Blob;
 class BlobTransferOperation;
+class CheckedFile;
 class HTTPBlob;
 class QDateTime;
 class QDError;
@@ -90,6 +91,9 @@ public:
     std::shared_ptr<HTTPBlob> blobWithURL(const QUrl &url);
     // An upload of a local file or folder; null unless the URL is a file URL.
     std::shared_ptr<Blob> startCreatingBlobWithURL(const QUrl &url);
+    // An upload of a file checked already: that very file, or a failure when
+    // anything else has taken its place.
+    std::shared_ptr<Blob> startCreatingBlobWithCheckedFile(const CheckedFile &file);
     std::shared_ptr<Blob> startCreatingBlobWithData(const QByteArray &data, const QString &fileName,
                                                     const QDateTime &dateCreated,
                                                     const QDateTime &dateModified);

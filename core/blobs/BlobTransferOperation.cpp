@@ -116,20 +116,7 @@ BlobTransferOperation::uploadOperationWithURL(const QUrl &url, const QByteArray 
 {
     std::shared_ptr<BlobTransferOperation> operation(new BlobTransferOperation);
     operation->m_uploading = true;
-    QSizeF size;
-    int rotation = -1;
-    if (!url.isEmpty()) {
-        const QString path = pathOfURL(url);
-        const QFileInfo info(path);
-        operation->m_uploadURL = url;
-        operation->m_fileName = info.fileName();
-        if (info.birthTime().isValid())
-            operation->m_dateCreated = Timestamp::fromDateTime(info.birthTime());
-        operation->m_dateModified = Timestamp::fromDateTime(info.lastModified());
-        operation->m_archiveType = info.isDir() ? ArchiveTypeZippedFolder : ArchiveTypeFile;
-        size = layoutDimensionsForFile(url, QString());
-        rotation = rotationValueForSinglePagePDFDocumentFile(url);
-    } else {
+    if (url.isEmpty()) {
         operation->m_uploadData = orData;
         operation->m_fileName = fileName;
         if (dateCreated.isValid())
@@ -137,19 +124,61 @@ BlobTransferOperation::uploadOperationWithURL(const QUrl &url, const QByteArray 
         if (dateModified.isValid())
             operation->m_dateModified = Timestamp::fromDateTime(dateModified);
         operation->m_archiveType = ArchiveTypeFile;
-        size = layoutDimensionsForFileData(orData, fileName);
-        rotation = rotationValueForSinglePagePDFDocumentFileData(orData, fileName);
+        operation->setMeasuredLayout(layoutDimensionsForFileData(orData, fileName),
+                                     rotationValueForSinglePagePDFDocumentFileData(orData, fileName));
+        return operation;
     }
-    operation->setWidth(Decimal::fromDouble(size.width()));
-    operation->setHeight(Decimal::fromDouble(size.height()));
+    // A file goes up only when it is an ordinary one (no link followed, no
+    // pipe or device opened), and the transfer later reads that same file;
+    // a folder is zipped; anything else fails at the start.
+    const QString path = pathOfURL(url);
+    CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
+    if (const std::optional<CheckedFile> checked = CheckedFile::inspect(path, &refusal)) {
+        operation = uploadOperationWithCheckedFile(*checked);
+        operation->m_uploadURL = url;
+        return operation;
+    }
+    const QFileInfo info(path);
+    operation->m_uploadURL = url;
+    operation->m_fileName = info.fileName();
+    if (refusal == CheckedFile::Refusal::Folder) {
+        if (info.birthTime().isValid())
+            operation->m_dateCreated = Timestamp::fromDateTime(info.birthTime());
+        operation->m_dateModified = Timestamp::fromDateTime(info.lastModified());
+        operation->m_archiveType = ArchiveTypeZippedFolder;
+    }
+    operation->setMeasuredLayout(QSizeF(0, 0), rotationValueForSinglePagePDFDocumentFile(url));
+    return operation;
+}
+
+std::shared_ptr<BlobTransferOperation>
+BlobTransferOperation::uploadOperationWithCheckedFile(const CheckedFile &file)
+{
+    std::shared_ptr<BlobTransferOperation> operation(new BlobTransferOperation);
+    operation->m_uploading = true;
+    operation->m_uploadURL = QUrl::fromLocalFile(file.path());
+    operation->m_checkedFile = file;
+    operation->m_fileName = file.fileName();
+    if (file.birthTime().isValid())
+        operation->m_dateCreated = Timestamp::fromDateTime(file.birthTime());
+    operation->m_dateModified = Timestamp::fromDateTime(file.lastModified());
+    operation->m_archiveType = ArchiveTypeFile;
+    operation->setMeasuredLayout(layoutDimensionsForCheckedFile(file, QString()),
+                                 rotationValueForSinglePagePDFDocumentCheckedFile(file));
+    return operation;
+}
+
+void BlobTransferOperation::setMeasuredLayout(const QSizeF &size, int rotation)
+{
+    setWidth(Decimal::fromDouble(size.width()));
+    setHeight(Decimal::fromDouble(size.height()));
     // A page that turns by a quarter is stored in its upright size.
     if (rotation == 90 || rotation == 270) {
-        const std::optional<Decimal> width = operation->m_width;
-        operation->m_width = operation->m_height;
-        operation->m_height = width;
+        const std::optional<Decimal> width = m_width;
+        m_width = m_height;
+        m_height = width;
     }
-    operation->setPdfPageRotation(rotation == -1 ? -1 : 0);
-    return operation;
+    setPdfPageRotation(rotation == -1 ? -1 : 0);
 }
 
 // --- Fields -----------------------------------------------------------------
@@ -324,7 +353,8 @@ bool BlobTransferOperation::openSourceWithCopy()
         return false;
     }
     struct stat status;
-    m_fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_checkedFile)
+        m_fd = m_checkedFile->open().release();
     if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         qWarning("%s could not copy '%s' to '%s' with error: %s ", qPrintable(className), qPrintable(source),
                  qPrintable(path), "not a readable file");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/CheckedFile.h"
 #include "support/Decimal.h"
 #include "support/QDError.h"
 #include "support/Timestamp.h"
@@ -74,6 +75,11 @@ public:
     // An upload of the local file or folder at the URL (name and dates then
     // come from the file system), or of the bytes with the given name and
     // dates. Measures the document for its layout size and PDF rotation.
+    // A path that names a link, a pipe, a device or a socket is not read:
+    // its upload fails when it starts.
+    // An upload of a file checked already: the transfer reads that very
+    // file, and fails when anything else has taken its place.
+    static std::shared_ptr<BlobTransferOperation> uploadOperationWithCheckedFile(const CheckedFile &file);
     static std::shared_ptr<BlobTransferOperation>
     uploadOperationWithURL(const QUrl &url, const QByteArray &orData, const QString &fileName,
                            const QDateTime &dateCreated, const QDateTime &dateModified);
@@ -87,11 +93,15 @@ public:
     // The layout size of a file: the media box of a PDF of exactly one page
     // (when the extension, or the hint for a name without one, is "pdf" and
     // the file opens as a PDF), otherwise the pixel size of the first image;
-    // zero when neither applies.
+    // zero when neither applies, and for anything but an ordinary file (a
+    // link, a pipe or a device is never opened).
     static QSizeF layoutDimensionsForFile(const QUrl &url, const QString &fileExtensionHint);
     // The rotation of the page of a one-page PDF; -1 for a name that is not
     // a PDF's, 0 for a PDF that does not open or has several pages.
     static int rotationValueForSinglePagePDFDocumentFile(const QUrl &url);
+    // The same for a file checked already, read through its descriptor.
+    static QSizeF layoutDimensionsForCheckedFile(const CheckedFile &file, const QString &fileExtensionHint);
+    static int rotationValueForSinglePagePDFDocumentCheckedFile(const CheckedFile &file);
     // The same for bytes with a file name; a PDF that does not open has no
     // size (no image fallback).
     static QSizeF layoutDimensionsForFileData(const QByteArray &data, const QString &withFileName);
@@ -190,6 +200,9 @@ public:
     static QString safeFileName(const QString &name, const QString &fallback);
 
 private:
+    // The measured size and rotation as stored: a quarter-turned page in its
+    // upright size.
+    void setMeasuredLayout(const QSizeF &size, int rotation);
     BlobTransferOperation();
 
     bool fail(QDSession *session, int code, const QString &description);
@@ -249,6 +262,9 @@ private:
     qint64 m_totalBytes = 0;
     qint64 m_transferredBytes = 0;
     QUrl m_uploadURL;
+    // The ordinary file found at the upload's path when it was queued; the
+    // transfer reads that file or nothing.
+    std::optional<CheckedFile> m_checkedFile;
     QByteArray m_uploadData;
     QString m_transferSubdirectoryPath;
     QString m_transferredMD5;

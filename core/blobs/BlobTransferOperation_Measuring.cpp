@@ -3,6 +3,8 @@
 
 #include "blobs/BlobTransferOperation.h"
 
+#include "support/CheckedFile.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -35,23 +37,47 @@ QSizeF BlobTransferOperation::layoutDimensionsForFile(const QUrl &url, const QSt
 {
     if (url.isEmpty())
         return QSizeF(0, 0);
-    const QString path = localPath(url);
-    QString extension = QFileInfo(url.fileName()).suffix();
-    if (extension.isEmpty())
-        extension = fileExtensionHint;
-    if (isPDFExtension(extension)) {
-        if (std::unique_ptr<Poppler::Document> document = usable(Poppler::Document::load(path)))
-            return layoutDimensionsForSinglePagePDFDocumentRef(document.get());
-    }
-    QImageReader reader(path);
-    return layoutDimensionsForFileRef(&reader);
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(localPath(url));
+    return checked ? layoutDimensionsForCheckedFile(*checked, fileExtensionHint) : QSizeF(0, 0);
 }
 
 int BlobTransferOperation::rotationValueForSinglePagePDFDocumentFile(const QUrl &url)
 {
     if (url.isEmpty() || !isPDFExtension(QFileInfo(url.fileName()).suffix()))
         return -1;
-    std::unique_ptr<Poppler::Document> document = usable(Poppler::Document::load(localPath(url)));
+    const std::optional<CheckedFile> checked = CheckedFile::inspect(localPath(url));
+    return checked ? rotationValueForSinglePagePDFDocumentCheckedFile(*checked) : 0;
+}
+
+QSizeF BlobTransferOperation::layoutDimensionsForCheckedFile(const CheckedFile &checked,
+                                                             const QString &fileExtensionHint)
+{
+    // Read through the descriptor that was checked: a link or a pipe put in
+    // the file's place reaches neither library.
+    const std::unique_ptr<QFile> file = checked.openFile();
+    if (!file)
+        return QSizeF(0, 0);
+    QString extension = QFileInfo(checked.fileName()).suffix();
+    if (extension.isEmpty())
+        extension = fileExtensionHint;
+    if (isPDFExtension(extension)) {
+        if (std::unique_ptr<Poppler::Document> document = usable(Poppler::Document::load(file.get())))
+            return layoutDimensionsForSinglePagePDFDocumentRef(document.get());
+        if (!file->seek(0))
+            return QSizeF(0, 0);
+    }
+    QImageReader reader(file.get());
+    return layoutDimensionsForFileRef(&reader);
+}
+
+int BlobTransferOperation::rotationValueForSinglePagePDFDocumentCheckedFile(const CheckedFile &checked)
+{
+    if (!isPDFExtension(QFileInfo(checked.fileName()).suffix()))
+        return -1;
+    const std::unique_ptr<QFile> file = checked.openFile();
+    if (!file)
+        return 0;
+    std::unique_ptr<Poppler::Document> document = usable(Poppler::Document::load(file.get()));
     return document ? rotationValueForSinglePagePDFDocumentRef(document.get()) : 0;
 }
 

@@ -232,26 +232,65 @@ const QStringList &corvanImageFileTypes()
     return list;
 }
 
+namespace {
+
+// The path taken or named as left out; false for a folder that is no
+// package (and for nothing at all), which the caller may expand.
+bool sortOutForImport(const QString &path, BlobImportSelection &selection,
+                      CheckedFile::Refusal *found = nullptr)
+{
+    const CheckedFile::Refusal refusal = CheckedFile::refusalOf(path);
+    if (found)
+        *found = refusal;
+    switch (refusal) {
+    case CheckedFile::Refusal::None:
+        selection.files << path;
+        return true;
+    case CheckedFile::Refusal::Folder:
+        // Not a link (that is refused above), so the package itself.
+        if (!isFilePackage(QFileInfo(path)))
+            return false;
+        selection.files << path;
+        return true;
+    case CheckedFile::Refusal::Missing:
+        return false;
+    default:
+        selection.leftOut << BlobImportLeftOut {path, refusal};
+        return true;
+    }
+}
+
+} // namespace
+
+BlobImportSelection corvanFilesForBlobImportAtPaths(const QStringList &paths, bool expandFolders)
+{
+    BlobImportSelection selection;
+    for (const QString &path : paths) {
+        CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
+        if (path.isEmpty() || sortOutForImport(path, selection, &refusal)
+            || refusal != CheckedFile::Refusal::Folder || !expandFolders)
+            continue;
+        // Hidden entries are skipped by leaving out QDir::Hidden; system
+        // entries (pipes, sockets, devices, broken links) are listed, so that
+        // each one left out is named.
+        QStringList entries;
+        QDirIterator iterator(path, QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+        while (iterator.hasNext())
+            entries << iterator.next();
+        entries.sort();
+        for (const QString &entry : std::as_const(entries))
+            sortOutForImport(entry, selection);
+    }
+    return selection;
+}
+
 std::optional<QList<QUrl>> corvanFileURLsAcceptableForBlobImportAtPathOrDirectory(const QUrl &url)
 {
     if (url.isEmpty())
         return std::nullopt;
-    const QString path = url.toLocalFile();
-    const QFileInfo info(path);
-    if (path.isEmpty())
-        return QList<QUrl>();
-    if ((info.exists() && !info.isDir()) || isFilePackage(info))
-        return QList<QUrl> {url};
-    // Hidden entries are skipped by leaving out QDir::Hidden; sockets, pipes
-    // and devices (QDir::System) are no documents to import.
     QList<QUrl> urls;
-    QDirIterator entries(path, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        const QFileInfo entry = entries.fileInfo();
-        if ((entry.exists() && !entry.isDir()) || isFilePackage(entry))
-            urls.append(QUrl::fromLocalFile(entry.filePath()));
-    }
+    for (const QString &path : corvanFilesForBlobImportAtPaths({url.toLocalFile()}).files)
+        urls.append(QUrl::fromLocalFile(path));
     return urls;
 }
 

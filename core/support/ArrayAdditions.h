@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/CheckedFile.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QSet>
@@ -28,11 +30,27 @@ const QStringList &corvanPatientEventFileTypes(); // the audio types, then the P
 const QStringList &corvanMovieFileTypes();
 const QStringList &corvanImageFileTypes();
 
-// The files an import accepts at a file URL: the file itself, or a file
-// package (a folder that stands for one document, such as an application
-// bundle) as a whole, or else the non-hidden files and packages directly
-// inside the folder, in the order the file system gives them. Nothing for an
-// empty URL; an empty list for a path that does not exist.
+// The files an import of the paths takes, in order: an ordinary file, or a
+// file package (a folder that stands for one document, such as an
+// application bundle) as a whole, stands for itself; any other folder for
+// the non-hidden files and packages directly inside it, sorted by name
+// (with expandFolders; without, it is skipped). Nothing is ever reached
+// through a symbolic link: links, pipes, devices, sockets and unreadable
+// files, given or found in a folder, are left out with their reason;
+// sub-folders, hidden entries and paths with nothing at them are skipped.
+struct BlobImportLeftOut
+{
+    QString path;
+    CheckedFile::Refusal refusal = CheckedFile::Refusal::None;
+};
+struct BlobImportSelection
+{
+    QStringList files;
+    QList<BlobImportLeftOut> leftOut;
+};
+BlobImportSelection corvanFilesForBlobImportAtPaths(const QStringList &paths, bool expandFolders = true);
+// The files of that selection for one file URL. Nothing for an empty URL;
+// an empty list for a path that does not exist.
 std::optional<QList<QUrl>> corvanFileURLsAcceptableForBlobImportAtPathOrDirectory(const QUrl &url);
 // The same for a path; nothing when the listing is empty.
 std::optional<QStringList> corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(const QString &path);

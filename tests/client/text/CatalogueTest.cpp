@@ -85,9 +85,11 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // scanner (two), and the vCard import summary's lines and labels (eight),
     // and the patient history's two display switches (two), and the alert of a
     // made document that no program opens (one), and the office ledger's
-    // per-unit column titles (two).
-    EXPECT_EQ(entries.size() + 1, 1790 + 129);
-    EXPECT_EQ(localizedTextCount, 1790 + 129);
+    // per-unit column titles (two), and the files an import left out with
+    // their reasons (seven), and the claim made with shortened values (one),
+    // and the vCard import's refusals and the labels of what it drops (six).
+    EXPECT_EQ(entries.size() + 1, 1790 + 143);
+    EXPECT_EQ(localizedTextCount, 1790 + 143);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -127,7 +129,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 129 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 143 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)

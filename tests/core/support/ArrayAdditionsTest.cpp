@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace ArrayAdditions;
 
@@ -104,6 +107,43 @@ TEST(ArrayAdditions, importListingTakesFilesAndPackagesButNotFoldersOrHiddenFile
     EXPECT_EQ(corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(dir.filePath("empty")), std::nullopt);
     EXPECT_EQ(corvanFileURLsAcceptableForBlobImportAtPathOrDirectory(QUrl()), std::nullopt);
     EXPECT_EQ(corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(QString()), std::nullopt);
+}
+
+TEST(ArrayAdditions, importListingFollowsNoLinkAndNamesWhatItLeavesOut)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QDir dir(folder.path());
+    ASSERT_TRUE(dir.mkpath("shared/Letter.rtfd"));
+    ASSERT_TRUE(dir.mkpath("private"));
+    ASSERT_TRUE(touch(dir.filePath("private/id_rsa")));
+    ASSERT_TRUE(touch(dir.filePath("shared/letter.pdf")));
+    ASSERT_TRUE(QFile::link(dir.filePath("private/id_rsa"), dir.filePath("shared/results.pdf")));
+    ASSERT_TRUE(QFile::link(dir.filePath("private"), dir.filePath("shared/records")));
+    ASSERT_TRUE(QFile::link(dir.filePath("shared/Letter.rtfd"), dir.filePath("shared/Copy.rtfd")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("shared/fax.pdf")).constData(), 0600), 0);
+
+    using Refusal = CheckedFile::Refusal;
+    const BlobImportSelection found = corvanFilesForBlobImportAtPaths({dir.filePath("shared")});
+    EXPECT_EQ(fileNames(found.files), (QStringList {"Letter.rtfd", "letter.pdf"}));
+    QStringList leftOut;
+    for (const BlobImportLeftOut &each : found.leftOut)
+        leftOut << QStringLiteral("%1 %2").arg(QFileInfo(each.path).fileName()).arg(int(each.refusal));
+    EXPECT_EQ(leftOut, (QStringList {QStringLiteral("Copy.rtfd %1").arg(int(Refusal::Link)),
+                                     QStringLiteral("fax.pdf %1").arg(int(Refusal::Special)),
+                                     QStringLiteral("records %1").arg(int(Refusal::Link)),
+                                     QStringLiteral("results.pdf %1").arg(int(Refusal::Link))}));
+
+    // Given by themselves: a link is left out as well, a folder is skipped
+    // unless it is expanded.
+    const BlobImportSelection given = corvanFilesForBlobImportAtPaths(
+        {dir.filePath("shared/results.pdf"), dir.filePath("private"), dir.filePath("shared/letter.pdf")},
+        false);
+    EXPECT_EQ(fileNames(given.files), QStringList {"letter.pdf"});
+    ASSERT_EQ(given.leftOut.size(), 1);
+    EXPECT_EQ(given.leftOut.first().refusal, Refusal::Link);
+    EXPECT_EQ(corvanFilePathsAcceptableForBlobImportAtPathOrDirectory(dir.filePath("shared/results.pdf")),
+              std::nullopt);
 }
 
 TEST(ArrayAdditions, arrayTextsOfNumbersAndDates)

@@ -1,4 +1,4 @@
-#include "backup/UniqueDescriptor.h"
+#include "support/UniqueDescriptor.h"
 
 #include <unistd.h>
 
@@ -16,6 +16,11 @@ UniqueDescriptor::~UniqueDescriptor()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+QString UniqueDescriptor::pathOf(int fd)
+{
+    return fd >= 0 ? QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(fd) : QString();
 }
 
 int UniqueDescriptor::release()
