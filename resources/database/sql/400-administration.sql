@@ -10,6 +10,11 @@
 -- administrator's) by renaming user names, and the role functions
 -- (300-query-functions.sql), which ask this rule, would then obey it.
 
+-- Each trigger is dropped (when there) and made again, so that the file may
+-- run again; a drop of a trigger not there yet says so in a notice, which a
+-- new installation need not print.
+SET client_min_messages = warning;
+
 -- Whether any grant of the administrator permission exists: what the
 -- client's query of the office's administrators
 -- (staffRowsWithSuperuserPermission) finds, one row per grant. Volatile: each call reads with a snapshot of
@@ -560,3 +565,5 @@ CREATE CONSTRAINT TRIGGER guard_item_document AFTER UPDATE ON reminder_attachmen
     DEFERRABLE INITIALLY DEFERRED
     FOR EACH ROW WHEN (OLD.metablob_id IS NOT NULL AND OLD.metablob_id IS DISTINCT FROM NEW.metablob_id)
     EXECUTE FUNCTION corvan_guard_item_document('metablob_id', '19');
+
+RESET client_min_messages;
