@@ -6,11 +6,13 @@
 //   MonthShown          another month chosen in a shown month controller
 //                       until its three queries have answered, the event
 //                       rows are built and the month view has painted
-//                       (shown_*), against the month's appointment
-//                       statement alone through libpq plus filling the same
-//                       42 cells with their numbers, notes and event rows by
-//                       plain QPainter calls into an image of the view's size
-//                       (baseline_*: libpq_* + paint_*)
+//                       (shown_*; answered_* until the queries are in and
+//                       the rows built, repaint_* the paint), against the
+//                       month's appointment statement alone through libpq
+//                       plus filling the same 42 cells with their numbers,
+//                       notes and event rows by plain QPainter calls into an
+//                       image of the view's size (baseline_*: libpq_* +
+//                       paint_*)
 //   MonthPrintout       the month printed to a PDF file by MonthViewPrinter
 //                       (printer made, staff read, page drawn), against the
 //                       same page drawn into a QPdfWriter by plain QPainter
@@ -227,7 +229,7 @@ void MonthShown(benchmark::State &state)
     }
     QCoreApplication::processEvents();
 
-    std::vector<double> shown, libpq, paint, baseline;
+    std::vector<double> shown, answeredTimes, repaints, libpq, paint, baseline;
     bool april = true;
     for (auto _ : state) {
         const QDate target = april ? April : March;
@@ -239,9 +241,12 @@ void MonthShown(benchmark::State &state)
             state.SkipWithError("the month did not change");
             return;
         }
+        const Clock::time_point answered = Clock::now();
         view->repaint();
         const double elapsed = ms(Clock::now() - start);
         shown.push_back(elapsed);
+        answeredTimes.push_back(ms(answered - start));
+        repaints.push_back(ms(Clock::now() - answered));
         state.SetIterationTime(elapsed / 1000);
 
         // The baseline: the month's appointment statement through libpq, then
@@ -273,6 +278,8 @@ void MonthShown(benchmark::State &state)
     }
     state.counters["shown_median_ms"] = percentile(shown, 0.5);
     state.counters["shown_p95_ms"] = percentile(shown, 0.95);
+    state.counters["answered_median_ms"] = percentile(answeredTimes, 0.5);
+    state.counters["repaint_median_ms"] = percentile(repaints, 0.5);
     state.counters["libpq_median_ms"] = percentile(libpq, 0.5);
     state.counters["paint_median_ms"] = percentile(paint, 0.5);
     state.counters["baseline_median_ms"] = percentile(baseline, 0.5);

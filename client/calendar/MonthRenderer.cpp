@@ -44,10 +44,10 @@ QColor systemOr(const MonthRenderer::Style &style, const std::optional<QColor> &
     return style.backgroundStyle == MonthRenderer::Style::System && system ? *system : fallback;
 }
 
-QPainterPath roundedPath(const QRectF &rect)
+QPainterPath roundedPath(const QRectF &rect, double radius = MonthRowRadius)
 {
     QPainterPath path;
-    path.addRoundedRect(rect, MonthRowRadius, MonthRowRadius);
+    path.addRoundedRect(rect, radius, radius);
     return path;
 }
 
@@ -417,10 +417,13 @@ bool MonthRenderer::drawEvents(QPainter &painter, const QList<MonthObject> &even
         // which a dark background needs.
         QColor text = systemOr(style, style.systemTextColor, Qt::black);
         if (event.color) {
+            // The outline is the grey row one pixel larger under the
+            // coloured one: two fills, where a stroked outline would cost
+            // the stroker's curves for every row of every paint.
             painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.fillPath(roundedPath(row.adjusted(-1, -1, 1, 1), MonthRowRadius + 1),
+                             systemOr(style, style.systemSeparatorColor, MonthGridGrey));
             painter.fillPath(roundedPath(row), *event.color);
-            painter.setPen(QPen(systemOr(style, style.systemSeparatorColor, MonthGridGrey), 1));
-            painter.drawPath(roundedPath(row.adjusted(-0.5, -0.5, 0.5, 0.5)));
             painter.setRenderHint(QPainter::Antialiasing, false);
             text = ContrastingLabelColor(*event.color);
         }
