@@ -6,8 +6,9 @@
 //   MonthShown          another month chosen in a shown month controller
 //                       until its three queries have answered, the event
 //                       rows are built and the month view has painted
-//                       (shown_*; answered_* until the queries are in and
-//                       the rows built, repaint_* the paint), against the
+//                       (shown_*: until the first paint after the rows ends;
+//                       answered_* until the rows are built, repaint_* from
+//                       there until painted), against the
 //                       month's appointment statement alone through libpq
 //                       plus filling the same 42 cells with their numbers,
 //                       notes and event rows by plain QPainter calls into an
@@ -50,6 +51,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -207,6 +209,28 @@ void paintPlainMonth(QPainter &painter, const QRectF &bounds, const MonthRendere
     }
 }
 
+// Counts a widget's paints and notes when the last one ended: a call
+// posted from the paint event runs as soon as the paint is done.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    endedAt = Clock::now();
+                    ++count;
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+    quint64 count = 0;
+    Clock::time_point endedAt;
+};
+
 void MonthShown(benchmark::State &state)
 {
     Context *context = prepared(state);
@@ -229,6 +253,16 @@ void MonthShown(benchmark::State &state)
     }
     QCoreApplication::processEvents();
 
+    // The view paints once its rows are in (the controller asks for it):
+    // the time is taken as that paint ends, the first paint after the last
+    // rows were built, so no paint is added that the program would not make.
+    PaintWatch paints(view);
+    Clock::time_point builtAt;
+    quint64 paintsAtBuild = 0;
+    QObject::connect(controller.get(), &MonthViewController::monthUpdated, view, [&] {
+        builtAt = Clock::now();
+        paintsAtBuild = paints.count;
+    });
     std::vector<double> shown, answeredTimes, repaints, libpq, paint, baseline;
     bool april = true;
     for (auto _ : state) {
@@ -241,12 +275,16 @@ void MonthShown(benchmark::State &state)
             state.SkipWithError("the month did not change");
             return;
         }
-        const Clock::time_point answered = Clock::now();
-        view->repaint();
-        const double elapsed = ms(Clock::now() - start);
+        if (paints.count <= paintsAtBuild)
+            view->update();
+        if (!CorvanBench::sleepInEventLoopUntil([&] { return paints.count > paintsAtBuild; }, 10000)) {
+            state.SkipWithError("the month was not painted");
+            return;
+        }
+        const double elapsed = ms(paints.endedAt - start);
         shown.push_back(elapsed);
-        answeredTimes.push_back(ms(answered - start));
-        repaints.push_back(ms(Clock::now() - answered));
+        answeredTimes.push_back(ms(builtAt - start));
+        repaints.push_back(ms(paints.endedAt - builtAt));
         state.SetIterationTime(elapsed / 1000);
 
         // The baseline: the month's appointment statement through libpq, then
