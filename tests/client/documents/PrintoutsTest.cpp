@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -491,6 +492,47 @@ TEST_F(PrintoutsTest, DaySheetOfTwoDays)
             "Mar 6, 2024 | 10:15%1AM | Dr Duval | Max Other |  | Main Clinic / Chair 1 | Filling |  | "
             "Unconfirmed")
             .arg(narrow));
+}
+
+// A full day: the numbers of many patients are written for display side by
+// side; each row still carries its own patient's numbers, in the order they
+// were entered, and a number several patients share reads the same on each.
+TEST_F(PrintoutsTest, DaySheetOfAFullDayListsEachPatientsOwnPhones)
+{
+    const QString setUp = QStringLiteral(
+        "INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE"
+        " SELECT 1000 + i, 'P' || i, 'Full' FROM generate_series(1, 400) AS i;"
+        "INSERT INTO person_phone (row_id, person_id, type, number) OVERRIDING SYSTEM VALUE"
+        " SELECT 1000 + i, 1000 + i, 3, '514-555-' || lpad(i::text, 4, '0') FROM generate_series(1, 400) AS "
+        "i;"
+        "INSERT INTO person_phone (row_id, person_id, type, number) OVERRIDING SYSTEM VALUE"
+        " SELECT 2000 + i, 1000 + i, 1, '438-555-0001' FROM generate_series(1, 400) AS i;"
+        "INSERT INTO appointment (row_id, date, start_time, duration, schedule_column_id, patient_id, "
+        "staff_id)"
+        " OVERRIDING SYSTEM VALUE"
+        " SELECT 1000 + i, '2024-04-02', 480 + i, 15, 1, 1000 + i, 2 FROM generate_series(1, 400) AS i;");
+    exec(setUp);
+    const auto cleanUp = qScopeGuard([] {
+        exec(QStringLiteral("DELETE FROM appointment WHERE date = '2024-04-02';"
+                            "DELETE FROM person_phone WHERE person_id > 1000;"
+                            "DELETE FROM person WHERE row_id > 1000;"));
+    });
+    KRTokenDataConversion::DaySheetOptions options;
+    const auto table = KRTokenDataConversion::corvanAppointmentDaySheetPrintoutTableDataForDates(
+        {QDate(2024, 4, 2)}, options, QStringLiteral("en"), m_environment, queries());
+    ASSERT_TRUE(table.has_value());
+    ASSERT_EQ(table->size(), 401);
+    const qsizetype patientColumn = table->first().indexOf(QStringLiteral("Patient"));
+    const qsizetype phoneColumn = table->first().indexOf(QStringLiteral("Phone"));
+    ASSERT_GE(patientColumn, 0);
+    ASSERT_GE(phoneColumn, 0);
+    for (int i = 1; i <= 400; ++i) {
+        const QStringList &row = table->at(i);
+        EXPECT_EQ(row.at(patientColumn), QStringLiteral("P%1 Full").arg(i));
+        EXPECT_EQ(row.at(phoneColumn),
+                  QStringLiteral("iPhone: (514) 555-%1\nwork: (438) 555-0001").arg(i, 4, 10, QChar(u'0')))
+            << "row " << i;
+    }
 }
 
 TEST_F(PrintoutsTest, QuoteLedgerAndPackageTables)
