@@ -84,9 +84,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // a catalogue (one), and the charge entry's scan button without a
     // scanner (two), and the vCard import summary's lines and labels (eight),
     // and the patient history's two display switches (two), and the alert of a
-    // made document that no program opens (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 127);
-    EXPECT_EQ(localizedTextCount, 1790 + 127);
+    // made document that no program opens (one), and the diagnosis picker's
+    // empty list (one).
+    EXPECT_EQ(entries.size() + 1, 1790 + 128);
+    EXPECT_EQ(localizedTextCount, 1790 + 128);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -126,7 +127,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 127 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 128 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
