@@ -15,6 +15,9 @@
 #include "access/CorvanQueries.h"
 #include "access/CorvanScheduleTemplateResult.h"
 #include "blobs/BlobManager.h"
+#include "catalogue/DiagnosisPickerPopoverController.h"
+#include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/DiagnosisTableViewController_DataObject.h"
 #include "database/QDTypedQuery.h"
 #include "documents/KRMailMergeManager.h"
 #include "documents/OfficeArchive.h"
@@ -373,6 +376,35 @@ TEST_F(SamplePracticeScreens, theClaimedPatientsPassTheReadinessCheckOfANewClaim
             << qPrintable(alerts.alerts().isEmpty() ? QString() : alerts.alerts().last().informativeText);
         panel->closeWithCode(0);
     }
+}
+
+TEST_F(SamplePracticeScreens, aClaimEnteredByHandPicksTheDiagnosesTheStoredClaimsBill)
+{
+    // Every diagnosis code of the stored claims' charges is in the office's
+    // catalogue, and the charge line's diagnosis picker offers each.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM insurance_claim_charge c WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM diagnosis d WHERE d.code = c.diagnosis_code_1)")),
+              QStringLiteral("0"));
+    const QStringList codes =
+        scalar(
+            QStringLiteral("SELECT string_agg(DISTINCT diagnosis_code_1, ' ') FROM insurance_claim_charge"))
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_GE(codes.size(), 3);
+    DiagnosisPickerPopoverController picker;
+    DiagnosisTableViewController *list = picker.diagnosisTableViewController();
+    follow(list);
+    list->view();
+    list->refreshInterface();
+    const auto offered = [list] {
+        QStringList offered;
+        for (const auto &row : list->visibleItems())
+            if (const auto diagnosis = DiagnosisTableViewController::cast(row)->corvanDiagnosis())
+                offered << diagnosis->code.value_or(QString());
+        return offered;
+    };
+    CORVAN_TRY_VERIFY(!offered().isEmpty());
+    for (const QString &code : codes)
+        EXPECT_TRUE(offered().contains(code)) << qPrintable(code);
 }
 
 TEST_F(SamplePracticeScreens, policiesWeekdayHoursAndShortcutsAreWhatTheirScreensRead)

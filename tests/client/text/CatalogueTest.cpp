@@ -87,9 +87,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // made document that no program opens (one), and the office ledger's
     // per-unit column titles (two), and the files an import left out with
     // their reasons (seven), and the claim made with shortened values (one),
-    // and the vCard import's refusals and the labels of what it drops (six).
-    EXPECT_EQ(entries.size() + 1, 1790 + 143);
-    EXPECT_EQ(localizedTextCount, 1790 + 143);
+    // and the vCard import's refusals and the labels of what it drops (six), and
+    // the diagnosis picker's empty list (one).
+    EXPECT_EQ(entries.size() + 1, 1790 + 144);
+    EXPECT_EQ(localizedTextCount, 1790 + 144);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -129,7 +130,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 143 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 144 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
