@@ -495,7 +495,8 @@ void MetablobBrowserViewController::loadView()
         QAction *rotate = menu->addAction(
             strings ? strings->textForKey(QStringLiteral("rotateSelectedImagesTruncatedTitle"))
                     : QStringLiteral("Rotate Selected Images..."));
-        rotate->setEnabled(canLoadImageEditor());
+        // Any file: what cannot be turned is named when the panel opens.
+        rotate->setEnabled(hasFilesSelected());
         connect(rotate, &QAction::triggered, this, &MetablobBrowserViewController::showRotationPanel);
         QAction *redate = menu->addAction(
             strings ? strings->textForKey(QStringLiteral("changeDisplayDateOfSelectedFilesTruncatedTitle"))
@@ -1228,11 +1229,34 @@ void MetablobBrowserViewController::showImageEditorPopoverToCenterOfView(QWidget
 void MetablobBrowserViewController::showRotationPanel()
 {
     const QList<CorvanMetablob> images = selectedEditableImageMetablobs();
-    if (images.isEmpty())
+    // An item whose file type is not known as an image (a picture under
+    // another extension, a document) is not turned; the person is told
+    // which, so that none is left out in silence.
+    QStringList left;
+    for (MetablobDataObject *item : selectedMetablobDataObjects())
+        if (!item->isCorvanImageType() || !item->fetchedMetablob())
+            left << item->fileNameString();
+    const auto openPanel = [this, images] {
+        if (images.isEmpty())
+            return;
+        auto *panel = KRWindowController::sharedInstance<MetablobRotationPanelController>();
+        panel->loadWithCorvanMetablobs(images);
+        panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+    };
+    if (left.isEmpty()) {
+        openPanel();
         return;
-    auto *panel = KRWindowController::sharedInstance<MetablobRotationPanelController>();
-    panel->loadWithCorvanMetablobs(images);
-    panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+    }
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    QPointer<MetablobBrowserViewController> self(this);
+    alertOnInnermostSheet(QStringLiteral("itemsNotTurnedTitle"),
+                          PlaceholderFormatter::format(
+                              strings ? strings->textForKey(QStringLiteral("itemsNotTurnedAlert")) : QString(),
+                              {left.join(QStringLiteral(", "))}),
+                          {QStringLiteral("ok")}, [self, openPanel](int) {
+                              if (self)
+                                  openPanel();
+                          });
 }
 
 bool MetablobBrowserViewController::showCorvanMetablobs(const QList<CorvanMetablob> &metablobs)

@@ -23,7 +23,12 @@
 namespace {
 
 constexpr int ColumnWidth = 220;
-constexpr int DetailWidth = 260;
+// The least a column may be dragged to, and the room the detail pane has
+// beyond the columns.
+constexpr int MinColumnWidth = 150;
+constexpr int DetailWidth = 200;
+// Set on a column's view until the browser's width first counts it.
+constexpr char NewColumnProperty[] = "officeFilesNewColumn";
 
 QString browserText(const char *key)
 {
@@ -169,6 +174,7 @@ void OfficeFilesBrowserViewController::addTableNode()
     OfficeFilesTableViewController *column = makeColumn();
     column->view()->setObjectName(QStringLiteral("officeFilesColumn%1").arg(m_columns.size() + 1));
     m_columns.append(column);
+    column->view()->setProperty(NewColumnProperty, true);
     m_splitter->insertWidget(m_splitter->indexOf(before->view()) + 1, column->view());
     column->setCurrentParentNode(before->selectedOfficeFileNode());
 }
@@ -202,15 +208,16 @@ void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTable
     if (folder && m_columns.size() < keep) {
         addTableNode();
     } else if (folder) {
-        // Another folder: the column after lists it, with nothing chosen.
+        // The column after lists the chosen folder (another one, or the same
+        // chosen again) with nothing chosen in it: the columns its choice
+        // opened are gone.
         OfficeFilesTableViewController *next = m_columns.at(keep - 1);
         const std::optional<CorvanOfficeFileNode> shown = next->currentParentNode();
         const std::optional<CorvanOfficeFileNode> chosen = selected->officeFileNode();
-        if (!shown || !chosen || shown->rowID != chosen->rowID) {
-            const QSignalBlocker quiet(next);
-            next->selectItemsWithRowIDs({}, false);
+        const QSignalBlocker quiet(next);
+        next->selectItemsWithRowIDs({}, false);
+        if (!shown || !chosen || shown->rowID != chosen->rowID)
             next->setCurrentParentNode(chosen);
-        }
     }
     updateBrowserWidth();
     updateDetail();
@@ -221,7 +228,6 @@ void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTable
     else
         // Nothing chosen: the column itself stays in view.
         m_scrollArea->ensureWidgetVisible(column->view(), 0, 0);
-    scrollToWholeColumn();
     emit columnsChanged();
 }
 
@@ -273,25 +279,6 @@ bool OfficeFilesBrowserViewController::eventFilter(QObject *watched, QEvent *eve
     return KRViewController::eventFilter(watched, event);
 }
 
-void OfficeFilesBrowserViewController::scrollToWholeColumn()
-{
-    // The leftmost column shown starts at the left edge, never cut a few
-    // pixels in: the scroll goes on to the next column's start.
-    // At the end of the scroll it goes back to the start of the column cut.
-    QScrollBar *bar = m_scrollArea->horizontalScrollBar();
-    const int value = bar->value();
-    if (value <= 0)
-        return;
-    const bool atEnd = value >= bar->maximum();
-    int start = atEnd ? 0 : bar->maximum();
-    for (int i = 0; i < m_splitter->count(); ++i) {
-        const int x = m_splitter->widget(i)->x();
-        if (atEnd ? x <= value && x > start : x >= value && x < start)
-            start = x;
-    }
-    bar->setValue(start);
-}
-
 void OfficeFilesBrowserViewController::updateDetail()
 {
     if (!m_detail)
@@ -310,22 +297,33 @@ void OfficeFilesBrowserViewController::updateBrowserWidth()
 {
     if (!m_splitter)
         return;
-    // The columns side by side and the detail pane. Wider than the visible
-    // area, the scroll hides whole columns only (the detail pane takes the
-    // rest), so it offers no more width than the columns need; narrower,
-    // the detail pane fills the area.
+    // The columns with their dividers and 200 more for the detail pane, or
+    // the visible width when that is wider (the detail pane takes what the
+    // columns leave). A column keeps the width it was given or dragged to;
+    // a new one takes its predecessor's.
     const int columns = int(m_columns.size()) + 1;
-    const int step = ColumnWidth + m_splitter->handleWidth();
-    const int needed = columns * step + DetailWidth;
-    const int visible = m_scrollArea->viewport()->width();
-    const int hidden = needed > visible ? (needed - visible + step - 1) / step : 0;
-    const int width = std::max(needed, visible + hidden * step);
-    m_splitter->setMinimumWidth(width);
-    m_splitter->resize(std::max(width, m_splitter->width()), m_splitter->height());
+    const QList<int> current = m_splitter->sizes();
     QList<int> sizes;
+    int width = DetailWidth;
+    for (int i = 0; i < columns; ++i) {
+        QWidget *view = m_splitter->widget(i);
+        int column = i < current.size() ? current.at(i) : 0;
+        if (view && view->property(NewColumnProperty).toBool()) {
+            view->setProperty(NewColumnProperty, false);
+            column = 0;
+        }
+        if (column < MinColumnWidth)
+            column = sizes.isEmpty() ? ColumnWidth : sizes.last();
+        sizes << column;
+        width += column + m_splitter->handleWidth();
+    }
+    width = std::max(width, m_scrollArea->viewport()->width());
+    m_splitter->setMinimumWidth(width);
+    m_splitter->resize(width, m_splitter->height());
+    int detail = width;
     for (int i = 0; i < columns; ++i)
-        sizes << ColumnWidth;
-    sizes << width - columns * step;
+        detail -= sizes.at(i) + m_splitter->handleWidth();
+    sizes << detail;
     m_splitter->setSizes(sizes);
 }
 
