@@ -362,7 +362,8 @@ ContactMessageSenderViewController::chosenRecipient() const
 
 void ContactMessageSenderViewController::recipientsDidUpdate()
 {
-    m_recipients = m_recipientsQueries.isEmpty() ? QList<Recipient>() : recipientsFromQueries(m_recipientsQueries);
+    m_recipients =
+        m_recipientsQueries.isEmpty() ? QList<Recipient>() : recipientsFromQueries(m_recipientsQueries);
     // The choice stays on the same address when the list changes; without
     // one, the patient's newest confirmation's recipient, else the first.
     m_recipientButton->clear();

@@ -211,7 +211,8 @@ void EmailSenderViewController::retranslateEmail()
     m_addAttachmentButton->setText(contactCatalogueText("addAttachmentsLabel"));
 }
 
-QList<std::shared_ptr<QDQuery>> EmailSenderViewController::recipientsQueries(const CorvanContact *contact) const
+QList<std::shared_ptr<QDQuery>>
+EmailSenderViewController::recipientsQueries(const CorvanContact *contact) const
 {
     return {KRContactManager::contactEmailViewDataQueryWithContact(contact)};
 }

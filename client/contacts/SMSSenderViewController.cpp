@@ -204,7 +204,8 @@ SMSSenderViewController::recipientsFromQueries(const QList<std::shared_ptr<QDQue
     if (queries.size() > 1)
         for (const std::shared_ptr<QDResult> &row : queries.at(1)->results().value_or(QDResultList()))
             if (std::unique_ptr<CorvanMessaging> account =
-                    KRContactManager::corvanMessagingFromContactMessagingViewDataWithContactFetchResult(row.get()))
+                    KRContactManager::corvanMessagingFromContactMessagingViewDataWithContactFetchResult(
+                        row.get()))
                 accounts.push_back(std::move(account));
     std::stable_sort(accounts.begin(), accounts.end(), [](const auto &a, const auto &b) {
         return a->type.value_or(std::numeric_limits<qint32>::min())

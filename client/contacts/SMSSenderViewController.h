@@ -11,12 +11,11 @@ class QCheckBox;
 // The text-message composer: to one of the contact's mobile numbers (phones
 // of type 3 or 4) or messaging accounts, listed after them. The gateways
 // (and the desktop's text-message link) reach phone numbers only: with an
-// account chosen, the composer says so and Send stays off. With text-message gateways set up it sends the text
-// itself, off the main thread, on the gateway chosen in its menu, with the
-// appointment's calendar file when its box is checked, and closes with
-// accept only once the gateway took it. Without a gateway it shows the way
-// to the gateway settings. A gateway has no login to test: its view for a
-// login not passed never shows.
+// account chosen, the composer says so and Send stays off. With text-message gateways set up it sends the
+// text itself, off the main thread, on the gateway chosen in its menu, with the appointment's calendar file
+// when its box is checked, and closes with accept only once the gateway took it. Without a gateway it shows
+// the way to the gateway settings. A gateway has no login to test: its view for a login not passed never
+// shows.
 class SMSSenderViewController : public ContactMessageSenderViewController
 {
     Q_OBJECT

@@ -183,23 +183,24 @@ std::unique_ptr<QTextDocument> corvanLedgerPrintoutTableForCorvanPatientTransact
     const QFont &font, const QColor &headerColor, const QString &languageCode,
     const MergeEnvironment &environment, CorvanQueries &queries)
 {
-    return rendered(corvanLedgerPrintoutTableDataForCorvanPatientTransactions(transactions, openingBalance,
-                                                                              languageCode, environment, queries),
+    return rendered(corvanLedgerPrintoutTableDataForCorvanPatientTransactions(
+                        transactions, openingBalance, languageCode, environment, queries),
                     font, headerColor);
 }
 
-std::unique_ptr<QTextDocument> corvanPriceListPrintoutTableForCorvanPriceList(
-    const CorvanPriceList &priceList, const QFont &font, const QColor &headerColor, const QString &languageCode,
-    const MergeEnvironment &environment, CorvanQueries &queries)
+std::unique_ptr<QTextDocument>
+corvanPriceListPrintoutTableForCorvanPriceList(const CorvanPriceList &priceList, const QFont &font,
+                                               const QColor &headerColor, const QString &languageCode,
+                                               const MergeEnvironment &environment, CorvanQueries &queries)
 {
     return corvanPriceListPrintoutTableForCorvanPriceListPrintoutTableData(
-        corvanPriceListPrintoutTableDataForCorvanPriceList(priceList, languageCode, environment, queries), font,
-        headerColor);
+        corvanPriceListPrintoutTableDataForCorvanPriceList(priceList, languageCode, environment, queries),
+        font, headerColor);
 }
 
 std::unique_ptr<QTextDocument>
 corvanPriceListPrintoutTableForCorvanPriceListPrintoutTableData(const std::optional<Table> &rows,
-                                                                 const QFont &font, const QColor &headerColor)
+                                                                const QFont &font, const QColor &headerColor)
 {
     return rendered(rows, font, headerColor);
 }
@@ -208,18 +209,18 @@ std::unique_ptr<QTextDocument> corvanPriceListPackagePrintoutTableForPriceListPa
     const QList<CorvanPriceListPackage> &packages, const QFont &font, const QColor &headerColor,
     const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries)
 {
-    return rendered(
-        corvanPriceListPackagePrintoutTableDataForPriceListPackages(packages, languageCode, environment, queries),
-        font, headerColor);
+    return rendered(corvanPriceListPackagePrintoutTableDataForPriceListPackages(packages, languageCode,
+                                                                                environment, queries),
+                    font, headerColor);
 }
 
 std::unique_ptr<QTextDocument> corvanAppointmentDaySheetPrintoutTableForDates(
     const QList<QDate> &dates, const DaySheetOptions &options, const QFont &font, const QColor &headerColor,
     const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries)
 {
-    return rendered(
-        corvanAppointmentDaySheetPrintoutTableDataForDates(dates, options, languageCode, environment, queries),
-        font, headerColor);
+    return rendered(corvanAppointmentDaySheetPrintoutTableDataForDates(dates, options, languageCode,
+                                                                       environment, queries),
+                    font, headerColor);
 }
 
 } // namespace KRTokenDataConversion

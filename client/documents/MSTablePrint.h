@@ -88,12 +88,13 @@ std::unique_ptr<QTextDocument> corvanLedgerPrintoutTableForCorvanPatientTransact
     const QList<CorvanPatientTransaction> &transactions, const std::optional<Decimal> &openingBalance,
     const QFont &font, const QColor &headerColor, const QString &languageCode,
     const MergeEnvironment &environment, CorvanQueries &queries);
-std::unique_ptr<QTextDocument> corvanPriceListPrintoutTableForCorvanPriceList(
-    const CorvanPriceList &priceList, const QFont &font, const QColor &headerColor, const QString &languageCode,
-    const MergeEnvironment &environment, CorvanQueries &queries);
+std::unique_ptr<QTextDocument>
+corvanPriceListPrintoutTableForCorvanPriceList(const CorvanPriceList &priceList, const QFont &font,
+                                               const QColor &headerColor, const QString &languageCode,
+                                               const MergeEnvironment &environment, CorvanQueries &queries);
 std::unique_ptr<QTextDocument>
 corvanPriceListPrintoutTableForCorvanPriceListPrintoutTableData(const std::optional<Table> &rows,
-                                                                 const QFont &font, const QColor &headerColor);
+                                                                const QFont &font, const QColor &headerColor);
 std::unique_ptr<QTextDocument> corvanPriceListPackagePrintoutTableForPriceListPackages(
     const QList<CorvanPriceListPackage> &packages, const QFont &font, const QColor &headerColor,
     const QString &languageCode, const MergeEnvironment &environment, CorvanQueries &queries);

@@ -1249,14 +1249,15 @@ void MetablobBrowserViewController::showRotationPanel()
     }
     LocalizedStrings *strings = sharedLocalizedStrings();
     QPointer<MetablobBrowserViewController> self(this);
-    alertOnInnermostSheet(QStringLiteral("itemsNotTurnedTitle"),
-                          PlaceholderFormatter::format(
-                              strings ? strings->textForKey(QStringLiteral("itemsNotTurnedAlert")) : QString(),
-                              {left.join(QStringLiteral(", "))}),
-                          {QStringLiteral("ok")}, [self, openPanel](int) {
-                              if (self)
-                                  openPanel();
-                          });
+    alertOnInnermostSheet(
+        QStringLiteral("itemsNotTurnedTitle"),
+        PlaceholderFormatter::format(strings ? strings->textForKey(QStringLiteral("itemsNotTurnedAlert"))
+                                             : QString(),
+                                     {left.join(QStringLiteral(", "))}),
+        {QStringLiteral("ok")}, [self, openPanel](int) {
+            if (self)
+                openPanel();
+        });
 }
 
 bool MetablobBrowserViewController::showCorvanMetablobs(const QList<CorvanMetablob> &metablobs)

@@ -106,7 +106,8 @@ void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *a
     if (!popover || !anchor)
         return;
     ContactMessageSenderViewController *composer = nullptr;
-    if (const auto *content = qobject_cast<ContactMessageSenderViewController *>(popover->popoverViewController());
+    if (const auto *content =
+            qobject_cast<ContactMessageSenderViewController *>(popover->popoverViewController());
         content && content->isSending())
         return;
     if (qobject_cast<EmailSenderPopoverController *>(popover)) {

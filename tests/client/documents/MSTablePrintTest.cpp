@@ -54,7 +54,8 @@ TEST(MSTablePrintTest, theDefaultsGiveAGreyBoldHeaderAndAlternatingRowsWithoutLi
     EXPECT_FALSE(builder.headerColumn || builder.alternateTextRows || builder.separatorLine);
     EXPECT_EQ(builder.separatorLineColor, builder.headerColor);
     builder.headerColor = Qt::yellow;
-    EXPECT_NE(builder.separatorLineColor, builder.headerColor) << "the line keeps the colour it was made with";
+    EXPECT_NE(builder.separatorLineColor, builder.headerColor)
+        << "the line keeps the colour it was made with";
     builder.headerColor = MSTablePrint().headerColor;
 
     const auto document = builder.attributedStringFromItems(headerAndThree);
@@ -75,7 +76,8 @@ TEST(MSTablePrintTest, theDefaultsGiveAGreyBoldHeaderAndAlternatingRowsWithoutLi
             EXPECT_EQ(format.topPadding(), 0);
             EXPECT_EQ(format.verticalAlignment(), QTextCharFormat::AlignTop);
             EXPECT_EQ(textFormat(table, r, c).font().bold(), r == 0);
-            EXPECT_EQ(table->cellAt(r, c).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+            EXPECT_EQ(table->cellAt(r, c).firstCursorPosition().blockFormat().alignment()
+                          & Qt::AlignHorizontal_Mask,
                       Qt::AlignLeft);
         }
     }
@@ -136,7 +138,8 @@ TEST(MSTablePrintTest, separatorLinesRunAboveAndBelowBodyCellsOnly)
         EXPECT_EQ(format.leftBorderBrush().color(), builder.rowColor) << "the sides keep the row's colour";
     }
     builder.headerRow = false;
-    EXPECT_EQ(cellFormat(tablesOf(*builder.attributedStringFromItems(headerAndThree)).first(), 0, 0).topBorder(), 1)
+    EXPECT_EQ(
+        cellFormat(tablesOf(*builder.attributedStringFromItems(headerAndThree)).first(), 0, 0).topBorder(), 1)
         << "without a header the first row is a body row";
 }
 

@@ -444,14 +444,17 @@ TEST_F(PrintoutsTest, ThePrintoutTablesRenderAsRichText)
     ASSERT_EQ(tables.size(), 2);
     EXPECT_EQ(tables.at(0)->rows(), 32) << "the header, 30 transactions and the spacer";
     EXPECT_EQ(tables.at(1)->rows(), 3);
-    const auto cell = [](QTextTable *table, int r, int c) { return table->cellAt(r, c).format().toTableCellFormat(); };
+    const auto cell = [](QTextTable *table, int r, int c) {
+        return table->cellAt(r, c).format().toTableCellFormat();
+    };
     EXPECT_EQ(cell(tables.at(0), 0, 0).background().color(), QColor(Qt::yellow));
     EXPECT_EQ(cell(tables.at(0), 0, 0).topBorder(), 0);
     EXPECT_EQ(cell(tables.at(0), 1, 0).topBorder(), 1);
     EXPECT_EQ(cell(tables.at(1), 0, 0).topBorder(), 0);
     EXPECT_EQ(cell(tables.at(1), 0, 0).background().color(), QColor::fromRgbF(1, 1, 1));
     EXPECT_EQ(tables.at(1)->cellAt(2, 6).firstCursorPosition().block().text(), QStringLiteral("Balance"));
-    EXPECT_EQ(tables.at(0)->cellAt(1, 2).firstCursorPosition().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+    EXPECT_EQ(tables.at(0)->cellAt(1, 2).firstCursorPosition().blockFormat().alignment()
+                  & Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
 
     KRTokenDataConversion::DaySheetOptions options;
@@ -460,7 +463,8 @@ TEST_F(PrintoutsTest, ThePrintoutTablesRenderAsRichText)
     ASSERT_TRUE(daySheet);
     ASSERT_EQ(tablesOf(*daySheet).size(), 1);
     EXPECT_EQ(tablesOf(*daySheet).first()->rows(), 1);
-    EXPECT_EQ(tablesOf(*daySheet).first()->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("Date"));
+    EXPECT_EQ(tablesOf(*daySheet).first()->cellAt(0, 0).firstCursorPosition().block().text(),
+              QStringLiteral("Date"));
     EXPECT_FALSE(KRTokenDataConversion::corvanPriceListPrintoutTableForCorvanPriceListPrintoutTableData(
         KRTokenDataConversion::Table(), font, QColor()));
     EXPECT_FALSE(KRTokenDataConversion::corvanPriceListPrintoutTableForCorvanPriceListPrintoutTableData(

@@ -107,8 +107,11 @@ TEST_F(MediaBrowserActions, menuOffersWhatEachKindOfSelectionAllows)
     showBrowser(ann);
 
     // Rotate takes any file: what cannot be turned is named when it opens.
-    const QStringList always = {"Export File", "Send To Trash", "Change Display Date of Selected Files...",
-                                "Copy Files to Different Chart...", "Move Files to Different Chart...",
+    const QStringList always = {"Export File",
+                                "Send To Trash",
+                                "Change Display Date of Selected Files...",
+                                "Copy Files to Different Chart...",
+                                "Move Files to Different Chart...",
                                 "Rotate Selected Images..."};
     const QStringList image = {"Edit Image"};
     const QStringList one = {"Open In Default Application"};

@@ -30,8 +30,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -476,6 +476,8 @@ TEST_F(ConfirmationComposer, theCalendarFileGoesWithATextMessageOnlyWhenChecked)
                 return !(received = RecordingGateway::recorded(folder, QStringLiteral("office"))).isEmpty();
             },
             10000));
+        // The gateway's answer closes the send before the next load.
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return !sms->isSending(); }, 10000));
         ASSERT_EQ(received.size(), 3);
         EXPECT_EQ(received.at(0), QStringLiteral("+15145550101"));
         if (checked)
@@ -552,7 +554,8 @@ TEST_F(ConfirmationComposer, aConfirmationIsRecordedFromItsOwnSendWhateverHappen
     const QString script = folder.filePath(QStringLiteral("slow"));
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("#!/bin/sh\nwhile [ ! -f '%1' ]; do sleep 0.05; done\nexit 0\n").arg(go).toUtf8());
+    file.write(
+        QStringLiteral("#!/bin/sh\nwhile [ ! -f '%1' ]; do sleep 0.05; done\nexit 0\n").arg(go).toUtf8());
     file.close();
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     TextGatewaySettings slow;
@@ -595,10 +598,14 @@ TEST_F(ConfirmationComposer, aConfirmationIsRecordedFromItsOwnSendWhateverHappen
     QFile(go).open(QIODevice::WriteOnly);
     ASSERT_TRUE(CorvanTest::waitFor([&] { return !composer->isSending(); }, 10000));
     EXPECT_EQ(codes, QList<int>({1}));
-    EXPECT_EQ(database().scalar(QStringLiteral(
-                  "SELECT string_agg(concat_ws('|', appointment_id, sent_to, reply_to, subject, message), ';') "
-                  "FROM appointment_email")),
-              QStringLiteral("%1|+15145550101|slow|SMS|See you on the 12th").arg(appointmentID));
+    EXPECT_EQ(
+        database().scalar(
+            QStringLiteral(
+                "SELECT string_agg(concat_ws('|', appointment_id, sent_to, reply_to, subject, message), ';') "
+                "FROM appointment_email WHERE appointment_id IN (%1, %2)")
+                .arg(appointmentID)
+                .arg(other)),
+        QStringLiteral("%1|+15145550101|slow|SMS|See you on the 12th").arg(appointmentID));
 }
 
 // The text message's recipients: the mobile phones, then every messaging
