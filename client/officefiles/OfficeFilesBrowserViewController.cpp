@@ -23,12 +23,8 @@
 namespace {
 
 constexpr int ColumnWidth = 220;
-// The least a column may be dragged to, and the room the detail pane has
-// beyond the columns.
-constexpr int MinColumnWidth = 150;
+// The room the detail pane has beyond the columns.
 constexpr int DetailWidth = 200;
-// Set on a column's view until the browser's width first counts it.
-constexpr char NewColumnProperty[] = "officeFilesNewColumn";
 
 QString browserText(const char *key)
 {
@@ -174,7 +170,6 @@ void OfficeFilesBrowserViewController::addTableNode()
     OfficeFilesTableViewController *column = makeColumn();
     column->view()->setObjectName(QStringLiteral("officeFilesColumn%1").arg(m_columns.size() + 1));
     m_columns.append(column);
-    column->view()->setProperty(NewColumnProperty, true);
     m_splitter->insertWidget(m_splitter->indexOf(before->view()) + 1, column->view());
     column->setCurrentParentNode(before->selectedOfficeFileNode());
 }
@@ -299,31 +294,16 @@ void OfficeFilesBrowserViewController::updateBrowserWidth()
         return;
     // The columns with their dividers and 200 more for the detail pane, or
     // the visible width when that is wider (the detail pane takes what the
-    // columns leave). A column keeps the width it was given or dragged to;
-    // a new one takes its predecessor's.
+    // columns leave).
     const int columns = int(m_columns.size()) + 1;
-    const QList<int> current = m_splitter->sizes();
-    QList<int> sizes;
-    int width = DetailWidth;
-    for (int i = 0; i < columns; ++i) {
-        QWidget *view = m_splitter->widget(i);
-        int column = i < current.size() ? current.at(i) : 0;
-        if (view && view->property(NewColumnProperty).toBool()) {
-            view->setProperty(NewColumnProperty, false);
-            column = 0;
-        }
-        if (column < MinColumnWidth)
-            column = sizes.isEmpty() ? ColumnWidth : sizes.last();
-        sizes << column;
-        width += column + m_splitter->handleWidth();
-    }
-    width = std::max(width, m_scrollArea->viewport()->width());
+    const int step = ColumnWidth + m_splitter->handleWidth();
+    const int width = std::max(columns * step + DetailWidth, m_scrollArea->viewport()->width());
     m_splitter->setMinimumWidth(width);
     m_splitter->resize(width, m_splitter->height());
-    int detail = width;
+    QList<int> sizes;
     for (int i = 0; i < columns; ++i)
-        detail -= sizes.at(i) + m_splitter->handleWidth();
-    sizes << detail;
+        sizes << ColumnWidth;
+    sizes << width - columns * step;
     m_splitter->setSizes(sizes);
 }
 

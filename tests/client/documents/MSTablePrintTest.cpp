@@ -110,7 +110,8 @@ TEST(MSTablePrintTest, headerRowHeaderColumnAndAlternateTextFollowTheirRows)
         {0, 1, white, false, false},
         {1, 1, builder.alternateRowColor, false, true},
         {2, 1, white, false, false},
-        {1, 0, builder.headerColor, true, true},
+        // The header's font replaces the alternate row's whole.
+        {1, 0, builder.headerColor, true, false},
         {0, 0, builder.headerColor, true, false},
     };
     for (const auto &cell : cells) {

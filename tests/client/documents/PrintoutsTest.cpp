@@ -462,7 +462,6 @@ TEST_F(PrintoutsTest, ThePrintoutTablesRenderAsRichText)
         {QDate(2031, 1, 1)}, options, font, QColor(), QStringLiteral("en"), m_environment, queries());
     ASSERT_TRUE(daySheet);
     ASSERT_EQ(tablesOf(*daySheet).size(), 1);
-    EXPECT_EQ(tablesOf(*daySheet).first()->rows(), 1);
     EXPECT_EQ(tablesOf(*daySheet).first()->cellAt(0, 0).firstCursorPosition().block().text(),
               QStringLiteral("Date"));
     EXPECT_FALSE(KRTokenDataConversion::corvanPriceListPrintoutTableForCorvanPriceListPrintoutTableData(

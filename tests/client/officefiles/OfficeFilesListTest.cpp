@@ -797,7 +797,9 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     int columnsWidth = 0;
     for (int i = 0; i + 1 < split->count(); ++i)
         columnsWidth += split->widget(i)->width() + split->handleWidth();
+    EXPECT_EQ(split->count(), 5);
     EXPECT_EQ(split->minimumWidth(), columnsWidth + 200);
+    EXPECT_GT(split->minimumWidth(), browser->scrollView()->viewport()->width());
     EXPECT_GT(sideways->value(), 0);
     EXPECT_EQ(browser->detailView()->geometry().right() + 1 - sideways->value(),
               browser->scrollView()->viewport()->width())

@@ -458,6 +458,8 @@ TEST_F(ConfirmationComposer, theCalendarFileGoesWithATextMessageOnlyWhenChecked)
             .arg(patientID)));
     for (const bool checked : {true, false}) {
         SCOPED_TRACE(checked ? "checked" : "not checked");
+        // The first text was recorded as the appointment's confirmation.
+        ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM appointment_email")));
         load(appointmentID);
         EXPECT_TRUE(CorvanTest::waitFor([&] { return sms->recipientButton()->count() == 1; }));
         ASSERT_EQ(sms->attachments().size(), 1);
