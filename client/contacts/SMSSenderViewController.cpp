@@ -1,13 +1,19 @@
 #include "contacts/SMSSenderViewController.h"
 
+#include "access/CorvanLocationResult.h"
+#include "access/CorvanQueries.h"
 #include "contacts/ContactTexts.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
 #include "messaging/KRSMSSenderManager.h"
 #include "messaging/TextGatewaySettingsPanelController.h"
+#include "records/CorvanAddress.h"
 #include "records/CorvanMessaging.h"
 #include "records/CorvanPhone.h"
+#include "support/PlaceholderFormatter.h"
+#include "support/QDError.h"
+#include "ui/AlertPresenter.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QCheckBox>
@@ -77,8 +83,41 @@ void SMSSenderViewController::loadView()
     updateGateways();
 }
 
+void SMSSenderViewController::updateOfficeRegion()
+{
+    // Once per manager: the office's country is that of the first of its
+    // locations' addresses that names one.
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !manager()->officeRegion().isEmpty())
+        return;
+    const std::shared_ptr<QDQuery> locations = queries->allLocationRows();
+    QDError error;
+    const std::optional<QDResultList> rows =
+        locations ? locations->executeWithAvailableSessionUsingError(&error) : std::nullopt;
+    for (const std::shared_ptr<QDResult> &row : rows.value_or(QDResultList())) {
+        const auto *location = dynamic_cast<const CorvanLocationResult *>(row.get());
+        if (!location || !location->location())
+            continue;
+        const std::shared_ptr<QDQuery> addresses =
+            KRContactManager::contactAddressViewDataQueryWithContact(&*location->location());
+        const std::optional<QDResultList> found =
+            addresses ? addresses->executeWithAvailableSessionUsingError(&error) : std::nullopt;
+        for (const std::shared_ptr<QDResult> &each : found.value_or(QDResultList()))
+            if (const std::unique_ptr<CorvanAddress> address =
+                    KRContactManager::corvanAddressFromContactAddressViewDataWithContactFetchResult(
+                        each.get());
+                address && address->country && !address->country->trimmed().isEmpty()) {
+                manager()->setOfficeRegion(*address->country);
+                if (!manager()->officeRegion().isEmpty())
+                    return;
+            }
+    }
+}
+
 bool SMSSenderViewController::loadWithContact(const CorvanContact *contact)
 {
+    if (!isSending())
+        updateOfficeRegion();
     const bool loaded = ContactMessageSenderViewController::loadWithContact(contact);
     m_calendarFileButton->setChecked(true);
     return loaded;
@@ -153,6 +192,22 @@ void SMSSenderViewController::send()
 {
     if (!sendsItself() || !canSend() || !verifyMessageBeforeSending(true))
         return;
+    // A number that cannot be read as a phone number is said as such
+    // before anything goes out: without a country code it is read in the
+    // region of local numbers, which may be set nowhere.
+    const QString number = recipientButton()->currentData().toString();
+    if (!manager()->e164Number(number)) {
+        AlertPresenter::Alert alert;
+        alert.messageText = contactCatalogueText("numberNotValidTitle");
+        alert.informativeText = PlaceholderFormatter::format(
+            contactCatalogueText(manager()->region().isEmpty() && !number.trimmed().startsWith(u'+')
+                                     ? "numberWithoutRegionAlert"
+                                     : "numberNotValidAlert"),
+            {number});
+        alert.buttonTitles = {contactCatalogueText("ok")};
+        AlertPresenter::shared().runModal(alert);
+        return;
+    }
     const SentMessage taken = messageToSend();
     setSending(true);
     QPointer<SMSSenderViewController> guard(this);

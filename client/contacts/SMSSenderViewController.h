@@ -64,6 +64,9 @@ protected:
 private:
     bool sendsItself() const;
     bool chosenTargetIsAccount() const;
+    // Gives the manager the office's country, for numbers typed without a
+    // country code where no region of local numbers is set.
+    void updateOfficeRegion();
     void updateGateways();
     void retranslateSMS();
 

@@ -37,6 +37,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QLocale>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
@@ -646,4 +647,62 @@ TEST_F(ConfirmationComposer, messagingAccountsAreListedAfterTheMobilesAndToldAsN
     sms->recipientButton()->setCurrentIndex(1);
     EXPECT_FALSE(sms->sendButton()->isEnabled());
     Screenshots::saveLightAndDark(sms->view(), QStringLiteral("confirmation-sms-account"));
+}
+
+// A number typed without a country code, where neither the settings nor the
+// workstation name a region: read in the office's country (its locations'
+// addresses); with none there either, Send says what is wrong with the
+// number, and nothing goes out.
+TEST_F(ConfirmationComposer, aLocalNumberIsReadInTheOfficesCountryOrRefusedAsSuch)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("DELETE FROM location_address;"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '(514) 555-0101', 4)")
+            .arg(patientID)));
+    const auto composer = [&](KRSMSSenderManager &manager) {
+        SMSSenderViewController *made = create<SMSSenderViewController>();
+        made->setManager(&manager);
+        const CorvanPerson contact = patient();
+        AppointmentConfirmation::loadSMSComposer(made, &contact, appointmentRecord(appointmentID));
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return made->recipientButton()->count() == 1; }));
+        return made;
+    };
+    const auto manager = [&](const char *name) {
+        auto made = std::make_unique<KRSMSSenderManager>(
+            folder.filePath(QLatin1String(name)),
+            MailPasswordStore(folder.filePath(QStringLiteral("t")), false));
+        made->setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
+        return made;
+    };
+
+    const std::unique_ptr<KRSMSSenderManager> nowhere = manager("nowhere.conf");
+    SMSSenderViewController *unread = composer(*nowhere);
+    EXPECT_EQ(nowhere->region(), QString());
+    unread->sendAnotherButton()->click();
+    unread->messageView()->setPlainText(QStringLiteral("See you"));
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    unread->sendButton()->click();
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Number Not Valid"));
+    EXPECT_TRUE(alerts.alerts().first().informativeText.contains(QLatin1String("no country code")))
+        << alerts.alerts().first().informativeText.toStdString();
+    EXPECT_FALSE(unread->isSending());
+    delete unread;
+
+    const int office =
+        insert(QStringLiteral("INSERT INTO location (name_company) VALUES ('Laval') RETURNING row_id"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO location_address (location_id, type, city, country) VALUES (%1, 2, 'Laval', "
+            "'Canada')")
+            .arg(office)));
+    const std::unique_ptr<KRSMSSenderManager> laval = manager("laval.conf");
+    SMSSenderViewController *read = composer(*laval);
+    EXPECT_EQ(laval->region(), QStringLiteral("CA"));
+    EXPECT_EQ(read->recipientButton()->currentData().toString(), QStringLiteral("+15145550101"));
+    delete read;
 }
