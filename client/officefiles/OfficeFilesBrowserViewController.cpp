@@ -75,6 +75,16 @@ void OfficeFilesBrowserViewController::loadView()
     m_detail = m_leaf->view();
     m_detail->setObjectName(QStringLiteral("officeFilesDetail"));
     m_detail->setMinimumWidth(DetailWidth);
+    // What the detail shows arrives from its own queries: its buttons may
+    // then need more room.
+    connect(m_leaf, &OfficeFilesLeafViewController::contentChanged, this, [this] {
+        if (!m_leaf || !m_detail || std::max(DetailWidth, m_leaf->buttonsWidth()) == m_detail->minimumWidth())
+            return;
+        updateBrowserWidth();
+        // A file shown keeps the detail's right edge in view.
+        if (currentLeafRow())
+            m_scrollArea->ensureWidgetVisible(m_detail, 0, 0);
+    });
     m_splitter->addWidget(m_detail);
     m_splitter->setStretchFactor(m_splitter->count() - 1, 1);
 
@@ -214,8 +224,9 @@ void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTable
         if (!shown || !chosen || shown->rowID != chosen->rowID)
             next->setCurrentParentNode(chosen);
     }
-    updateBrowserWidth();
+    // The detail first: its width counts what it now shows.
     updateDetail();
+    updateBrowserWidth();
     if (folder)
         m_scrollArea->ensureWidgetVisible(lastTableViewController()->view(), 0, 0);
     else if (selected)
@@ -292,12 +303,16 @@ void OfficeFilesBrowserViewController::updateBrowserWidth()
 {
     if (!m_splitter)
         return;
-    // The columns with their dividers and 200 more for the detail pane, or
-    // the visible width when that is wider (the detail pane takes what the
+    // The columns with their dividers and 200 more for the detail pane (or
+    // what its buttons need, when they need more: they are not cut), or the
+    // visible width when that is wider (the detail pane takes what the
     // columns leave).
     const int columns = int(m_columns.size()) + 1;
     const int step = ColumnWidth + m_splitter->handleWidth();
-    const int width = std::max(columns * step + DetailWidth, m_scrollArea->viewport()->width());
+    const int detailWidth = std::max(DetailWidth, m_leaf ? m_leaf->buttonsWidth() : 0);
+    if (m_detail)
+        m_detail->setMinimumWidth(detailWidth);
+    const int width = std::max(columns * step + detailWidth, m_scrollArea->viewport()->width());
     m_splitter->setMinimumWidth(width);
     m_splitter->resize(width, m_splitter->height());
     QList<int> sizes;

@@ -790,7 +790,8 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     choose(browser->viewControllers().at(2), QStringLiteral("Recall.docx"));
     CORVAN_TRY_VERIFY(browser->currentLeafRow() != nullptr);
     // Four columns and the detail are wider than the window: the strip is
-    // the columns with their dividers and 200 more, and the scroll brings
+    // the columns with their dividers and 200 more (or what the detail's
+    // buttons need), and the scroll brings
     // the detail's right edge to the window's.
     QScrollBar *sideways = browser->scrollView()->horizontalScrollBar();
     const QSplitter *split = browser->splitView();
@@ -798,7 +799,7 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     for (int i = 0; i + 1 < split->count(); ++i)
         columnsWidth += split->widget(i)->width() + split->handleWidth();
     EXPECT_EQ(split->count(), 5);
-    EXPECT_EQ(split->minimumWidth(), columnsWidth + 200);
+    EXPECT_EQ(split->minimumWidth(), columnsWidth + std::max(200, browser->detailView()->minimumWidth()));
     EXPECT_GT(split->minimumWidth(), browser->scrollView()->viewport()->width());
     EXPECT_GT(sideways->value(), 0);
     EXPECT_EQ(browser->detailView()->geometry().right() + 1 - sideways->value(),
