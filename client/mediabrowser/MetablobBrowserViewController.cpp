@@ -1188,16 +1188,18 @@ void MetablobBrowserViewController::becomeEditorStrip()
 {
     setAllowsMultipleSelection(false);
     setAvoidsEmptySelection(true);
+    // A cell here is 48 + 208 x zoom pixels wide: a quarter gives cells that
+    // fit one row of the strip, as the editors' strips show theirs.
     setZoomValue(0.25);
     browserView()->setSingleRow(true);
     // Small cells without the shade of a print.
     browserView()->setCellsStyleMask(KRImageBrowserView::TitledCellStyle
                                      | KRImageBrowserView::SubtitledCellStyle);
+    // The sort stays: the editors' items are found again in the order asked.
     setActionButtonHidden(true);
-    setSortButtonHidden(true);
     setZoomSliderHidden(true);
     setAutomaticallyHideHeader(true);
-    view()->setFixedHeight(166);
+    view()->setFixedHeight(196);
 }
 
 void MetablobBrowserViewController::showPDFEditorPanel()
