@@ -44,7 +44,9 @@ void saveWhenClosed(const QString &mergedPath, QPointer<QObject> context, std::f
 void offerToSave(const QString &mergedPath, QPointer<QObject> context, std::function<QWidget *()> window,
                  std::function<void()> import)
 {
-    PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(mergedPath));
+    // When no program opens it, the person is told where the document was
+    // kept, as for every merged printout; it may still be attached.
+    PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(mergedPath));
     AlertPresenter::shared().beginSheetModal({text("saveAttachmentTitle"),
                                               text("saveMergedFileAsAttachmentAfterEditingConfirmation"),
                                               {text("save"), text("cancel")}},

@@ -13,6 +13,7 @@
 #include "documents/KRMailMergeManager.h"
 #include "documents/KRTokenDataConversion.h"
 #include "documents/KRTokenGenerator.h"
+#include "documents/MSTablePrint.h"
 #include "documents/MergeEnvironment.h"
 #include "records/CorvanAppointment.h"
 #include "records/CorvanInsuranceClaim.h"
@@ -31,6 +32,10 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QThread>
 
 #include <algorithm>
@@ -462,6 +467,54 @@ TEST_F(PrintoutsTest, ClaimFormListsItsLinesInAFixedOrder)
                 .arg(codes.at(0), codes.at(1), codes.at(2), codes.at(3), QLatin1String(layout.pointers));
         EXPECT_EQ(read.text, expected) << "ICD-10: " << layout.icd10;
     }
+}
+
+// The printout tables as rich text: the invoice's body with its header and
+// lines, then its three totals rows borderless and without header; a day
+// sheet of a day without appointments still shows its header; no rows, no
+// text.
+TEST_F(PrintoutsTest, ThePrintoutTablesRenderAsRichText)
+{
+    const auto tablesOf = [](const QTextDocument &document) {
+        QList<QTextTable *> tables;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            if (QTextTable *t = QTextCursor(block).currentTable(); t && !tables.contains(t))
+                tables.append(t);
+        return tables;
+    };
+    const QFont font(QStringLiteral("Sans"), 9);
+    const auto invoice = KRTokenDataConversion::corvanInvoicePrintoutTableForCorvanPatientTransactions(
+        transactions(), false, true, true, font, QColor(Qt::yellow), QStringLiteral("en"), m_environment,
+        queries());
+    ASSERT_TRUE(invoice);
+    const QList<QTextTable *> tables = tablesOf(*invoice);
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(tables.at(0)->rows(), 32) << "the header, 30 transactions and the spacer";
+    EXPECT_EQ(tables.at(1)->rows(), 3);
+    const auto cell = [](QTextTable *table, int r, int c) {
+        return table->cellAt(r, c).format().toTableCellFormat();
+    };
+    EXPECT_EQ(cell(tables.at(0), 0, 0).background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(cell(tables.at(0), 0, 0).topBorder(), 0);
+    EXPECT_EQ(cell(tables.at(0), 1, 0).topBorder(), 1);
+    EXPECT_EQ(cell(tables.at(1), 0, 0).topBorder(), 0);
+    EXPECT_EQ(cell(tables.at(1), 0, 0).background().color(), QColor::fromRgbF(1, 1, 1));
+    EXPECT_EQ(tables.at(1)->cellAt(2, 6).firstCursorPosition().block().text(), QStringLiteral("Balance"));
+    EXPECT_EQ(tables.at(0)->cellAt(1, 2).firstCursorPosition().blockFormat().alignment()
+                  & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+
+    KRTokenDataConversion::DaySheetOptions options;
+    const auto daySheet = KRTokenDataConversion::corvanAppointmentDaySheetPrintoutTableForDates(
+        {QDate(2031, 1, 1)}, options, font, QColor(), QStringLiteral("en"), m_environment, queries());
+    ASSERT_TRUE(daySheet);
+    ASSERT_EQ(tablesOf(*daySheet).size(), 1);
+    EXPECT_EQ(tablesOf(*daySheet).first()->cellAt(0, 0).firstCursorPosition().block().text(),
+              QStringLiteral("Date"));
+    EXPECT_FALSE(KRTokenDataConversion::corvanPriceListPrintoutTableForCorvanPriceListPrintoutTableData(
+        KRTokenDataConversion::Table(), font, QColor()));
+    EXPECT_FALSE(KRTokenDataConversion::corvanPriceListPrintoutTableForCorvanPriceListPrintoutTableData(
+        std::nullopt, font, QColor()));
 }
 
 TEST_F(PrintoutsTest, DaySheetOfTwoDays)
