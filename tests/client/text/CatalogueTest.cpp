@@ -88,9 +88,11 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // per-unit column titles (two), and the files an import left out with
     // their reasons (seven), and the claim made with shortened values (one),
     // and the vCard import's refusals and the labels of what it drops (six), and
-    // the diagnosis picker's empty list (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 144);
-    EXPECT_EQ(localizedTextCount, 1790 + 144);
+    // the diagnosis picker's empty list (one), and the media items Rotate
+    // cannot turn, the printouts not filed, the text-message targets and the
+    // numbers not valid (eight).
+    EXPECT_EQ(entries.size() + 1, 1790 + 152);
+    EXPECT_EQ(localizedTextCount, 1790 + 152);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -130,7 +132,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 144 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 152 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
