@@ -51,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -517,12 +518,18 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
              return merge.mailMergePersonTemplate(path, QStringLiteral("en"), patient, environment);
          },
          QString()},
+        // A receipt is for money received: the patient's first payment or
+        // credit when there is one.
         {Kind::TransactionTemplates, "Receipt.rtf",
          [&](const QString &path) {
-             return merge.mailMergeTransactionTemplate(path, QStringLiteral("en"), ledger.first(),
+             const auto received = std::find_if(ledger.cbegin(), ledger.cend(), [](const auto &row) {
+                 return row.amount && *row.amount < Decimal();
+             });
+             return merge.mailMergeTransactionTemplate(path, QStringLiteral("en"),
+                                                       received != ledger.cend() ? *received : ledger.first(),
                                                        environment);
          },
-         serviceName},
+         QStringLiteral("Amount received: ")},
         {Kind::InvoiceTemplates, "Statement.docx",
          [&](const QString &path) {
              return merge.mailMergeCorvanInvoiceTemplate(path, QStringLiteral("en"), ledger, true, true, true,
