@@ -20,6 +20,7 @@
 #include "media/MediaPDFDocument.h"
 #include "media/OpenPanelPresenter.h"
 #include "services/TemporaryItems.h"
+#include "support/ArrayAdditions.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -462,8 +463,11 @@ std::optional<QList<MediaFileItem *>> PatientEventImportPanelController::addFile
         return std::nullopt;
     }
     if (MediaFileTypes::isPDFFile(path)) {
-        if (!QFileInfo(path).isFile())
-            return QList<MediaFileItem *>();
+        // A document that does not open, or has no page, adds nothing; the
+        // pages themselves are split off on a thread.
+        const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
+        if (!document || document->pageCount() < 1)
+            return std::nullopt;
         startPageLoad(path);
         return QList<MediaFileItem *>();
     }
@@ -995,10 +999,15 @@ void PatientEventImportPanelController::showFileSelectionPanelForPerson(const Co
     request.canChooseFiles = true;
     request.canChooseDirectories = true;
     request.allowsMultipleSelection = true;
+    // Only PDFs and recordings are offered: nothing else goes into a history.
+    for (const QString &type : ArrayAdditions::corvanPatientEventFileTypes())
+        if (!type.startsWith(QLatin1Char('\'')))
+            request.allowedFileTypes.append(type);
+    request.allowedFileTypes.removeDuplicates();
     const QStringList chosen = OpenPanelPresenter::shared().runModal(request, window());
-    // A folder stands for the files directly inside it.
-    const QStringList files = MediaFileTypes::filesForImportAtPaths(chosen);
-    if ((chosen.isEmpty() || !showPanelWithFilePaths(files, person)) && closeOnFailure)
+    // A folder may be chosen but adds nothing (only files go into a
+    // history), and then the panel closes as for any choice that gave none.
+    if ((chosen.isEmpty() || !showPanelWithFilePaths(chosen, person)) && closeOnFailure)
         closeWithCode(0);
 }
 
