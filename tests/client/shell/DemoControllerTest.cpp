@@ -164,6 +164,39 @@ TEST_F(DemoControllerTest, packageWithoutItsUtilityFailsAndLeavesNoFolderBehindA
     EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
 }
 
+// A private temporary folder (0700) is one the server's account cannot
+// enter when it is not ours: the installation goes where that account can
+// reach it, and its utility runs.
+TEST_F(DemoControllerTest, aPrivateTemporaryFolderStillLetsTheServersAccountRunTheUtility)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the server's account is ours";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString privateTemporary = QDir(work.path()).filePath(QStringLiteral("tmp"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(privateTemporary).constData(), 0700), 0);
+    const QString package = QDir(work.path()).filePath(QStringLiteral("DemoDB.xqz"));
+    standInPackage(package,
+                   "#!/bin/sh\nmkdir -p \"$CORVAN_LIBRARY_PATH\" && touch \"$CORVAN_LIBRARY_PATH/ran\"\n"
+                   "exit 1\n");
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(privateTemporary));
+    DemoController::setDemoDBPath(package);
+    DemoController controller;
+    const std::optional<bool> outcome = start(controller);
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
+    EXPECT_EQ(outcome, std::optional<bool>(false)) << "the stand-in starts no server";
+    EXPECT_FALSE(controller.corvanDemoDirectory().startsWith(privateTemporary));
+    EXPECT_TRUE(
+        QFileInfo::exists(QDir(controller.corvanDemoLibraryDirectory()).filePath(QStringLiteral("ran"))))
+        << "the server's account could not run the utility";
+    controller.abortDemoWithProgressSheet(false);
+    EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
+}
+
 // A start first removes the sample installations whose program has ended,
 // and only those of the server's account.
 TEST_F(DemoControllerTest, startRemovesAbandonedInstallationsOnly)
