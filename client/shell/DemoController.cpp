@@ -1,4 +1,5 @@
 #include "shell/DemoController.h"
+#include "documents/MergedFileFolder.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
@@ -499,8 +500,12 @@ bool DemoController::makeDemoDirectory()
         && owner.write(QByteArray::number(QCoreApplication::applicationPid())) > 0 && owner.commit();
     // What the program caches of the sample (documents, thumbnails) is
     // removed with it, also after a crash: by the next start.
-    if (made)
+    if (made) {
         setCacheHome(QFile::encodeName(cache));
+        // So are the sample patients' merged statements, receipts, quotes
+        // and letters: the user's own folder keeps none of them.
+        MergedFileFolder::setDefaultPathOverride(QDir(cache).filePath(QStringLiteral("Merged")));
+    }
     // The folder is the server account's: the server keeps its socket and
     // data there.
     const bool owned =
@@ -529,6 +534,7 @@ void DemoController::abortDemoWithProgressSheet(bool useSheet)
     demoState().sessionPassword.clear();
     if (!demoState().userCacheHome.isEmpty())
         setCacheHome(demoState().userCacheHome);
+    MergedFileFolder::setDefaultPathOverride(QString());
 }
 
 void DemoController::waitForRestore()

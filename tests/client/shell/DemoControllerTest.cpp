@@ -12,6 +12,7 @@
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "database/QDTypedQuery.h"
+#include "documents/MergedFileFolder.h"
 #include "records/CorvanAppointment.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/DemoAppointments.h"
@@ -195,6 +196,29 @@ TEST_F(DemoControllerTest, aPrivateTemporaryFolderStillLetsTheServersAccountRunT
         << "the server's account could not run the utility";
     controller.abortDemoWithProgressSheet(false);
     EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
+}
+
+// The sample patients' merged documents are the sample's: they go into its
+// installation and leave with it, and the user's own folder comes back.
+TEST_F(DemoControllerTest, theSamplesMergedDocumentsGoWithIt)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString package = QDir(work.path()).filePath(QStringLiteral("DemoDB.xqz"));
+    standInPackage(package, "#!/bin/sh\nexit 1\n");
+    const QString userFolder = MergedFileFolder::defaultPath();
+    DemoController::setDemoDBPath(package);
+    DemoController controller;
+    EXPECT_EQ(start(controller), std::optional<bool>(false));
+    ASSERT_FALSE(controller.corvanDemoDirectory().isNull());
+    EXPECT_TRUE(
+        MergedFileFolder::defaultPath().startsWith(controller.corvanDemoDirectory() + QLatin1Char('/')));
+    const QString statement =
+        MergedFileFolder().reserveFile(QStringLiteral("Statement"), QStringLiteral("pdf"));
+    ASSERT_FALSE(statement.isEmpty());
+    controller.abortDemoWithProgressSheet(false);
+    EXPECT_FALSE(QFileInfo::exists(statement));
+    EXPECT_EQ(MergedFileFolder::defaultPath(), userFolder);
 }
 
 // A start first removes the sample installations whose program has ended,
