@@ -507,20 +507,11 @@ void MainMenu::buildMenus()
     window->addSeparator();
     connect(addItem(window, QStringLiteral("window_bringAllToFrontMenuItem")), &QAction::triggered, this,
             [delegate] {
-                // The main window goes first and the others above it: making
-                // the main window active after them would put it back on
-                // top (a maximized one hides them all), so it is activated
-                // only when none of the program's windows is.
-                QWidget *main = delegate->mainWindow();
-                if (main && main->isVisible()) {
-                    if (!QApplication::activeWindow())
-                        main->activateWindow();
-                    main->raise();
-                }
                 for (QWidget *each : QApplication::topLevelWidgets())
-                    if (each != main && each->isVisible() && each->isWindow()
-                        && !(each->windowFlags() & Qt::Popup))
+                    if (each->isVisible() && each->isWindow())
                         each->raise();
+                if (QWidget *main = delegate->mainWindow())
+                    main->activateWindow();
             });
 
     connect(addItem(window, QStringLiteral("window_customizeToolbarMenuItem")), &QAction::triggered, this,
