@@ -90,9 +90,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // and the vCard import's refusals and the labels of what it drops (six), and
     // the diagnosis picker's empty list (one), and the media items Rotate
     // cannot turn, the printouts not filed, the text-message targets and the
-    // numbers not valid (eight).
-    EXPECT_EQ(entries.size() + 1, 1790 + 152);
-    EXPECT_EQ(localizedTextCount, 1790 + 152);
+    // numbers not valid (eight), and the charts exported and why Preferences
+    // waits in sample mode (three).
+    EXPECT_EQ(entries.size() + 1, 1790 + 155);
+    EXPECT_EQ(localizedTextCount, 1790 + 155);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -132,7 +133,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 152 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 155 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
