@@ -34,10 +34,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QLocale>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
