@@ -1342,6 +1342,7 @@ bool SamplePractice::addTemplates()
         {"$Transaction_Templates$", SampleReceiptRtf(practice)},
         {"$Invoice_Templates$", SampleStatementDocx(practice)},
         {"$Quote_Templates$", SampleTreatmentPlanDocx(practice)},
+        {"$Appointment_Day_Sheet_Templates$", SampleDaySheetDocx(practice)},
     };
     QDError error;
     const QDate made = m_options.today.addDays(-30);

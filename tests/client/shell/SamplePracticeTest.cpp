@@ -190,9 +190,9 @@ TEST_F(SamplePracticeTest, sameSeedAndDayGiveTheSamePracticeWithWhatTheSampleMod
             EXPECT_NE(database.scalar(QStringLiteral("SELECT count(*) FROM person p JOIN referrer r ON "
                                                      "r.row_id = p.referrer_id")),
                       QStringLiteral("0"));
-            // The chart's eight, and four printout templates with their catalogue.
+            // The chart's eight, and five printout templates with their catalogue.
             EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM blob WHERE file_size > 0")),
-                      QStringLiteral("13"));
+                      QStringLiteral("14"));
         }
         database.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(sampleUser));
     }
@@ -467,6 +467,13 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
         scalar(QStringLiteral("SELECT product_original_name FROM patient_transaction WHERE row_id = %1")
                    .arg(*ledger.first().rowID));
 
+    // A day the patient is booked on, for the calendar's day sheet.
+    const QDate bookedDay = QDate::fromString(
+        scalar(QStringLiteral("SELECT min(date) FROM appointment WHERE patient_id = %1 AND NOT trash")
+                   .arg(*patient.rowID)),
+        Qt::ISODate);
+    ASSERT_TRUE(bookedDay.isValid());
+
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     KRMailMergeManager merge(queries(), MergedFileFolder(folder.filePath(QStringLiteral("merged"))));
@@ -504,6 +511,12 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
          scalar(QStringLiteral("SELECT p.name FROM quote_charge c JOIN product p ON p.row_id = c.product_id "
                                "WHERE c.quote_id = %1 ORDER BY c.row_id LIMIT 1")
                     .arg(*quote.rowID))},
+        {Kind::AppointmentDaySheetTemplates, "Day sheet.docx",
+         [&](const QString &path) {
+             return merge.mailMergeCorvanAppointmentDaySheetTemplate(path, QStringLiteral("en"), {bookedDay},
+                                                                     {}, environment);
+         },
+         environment.text(QStringLiteral("patientHeaderTitle"), QStringLiteral("en"))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
