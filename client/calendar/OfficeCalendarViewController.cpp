@@ -11,6 +11,8 @@
 #include "uicontrols/DatePickerButton.h"
 #include "uistrings/DateAdditions.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
@@ -82,16 +84,18 @@ void OfficeCalendarViewController::loadView()
     const struct
     {
         Mode mode;
-        CalendarIcons::Kind icon;
+        const char *image;
         const char *name;
-    } segments[] = {{DayMode, CalendarIcons::Kind::Day, "dayModeButton"},
-                    {WeekMode, CalendarIcons::Kind::Week, "weekModeButton"},
-                    {MonthMode, CalendarIcons::Kind::Month, "monthModeButton"}};
+    } segments[] = {{DayMode, "day_template", "dayModeButton"},
+                    {WeekMode, "week_template", "weekModeButton"},
+                    {MonthMode, "month_template", "monthModeButton"}};
     for (const auto &segment : segments) {
         QToolButton *button = toolButton(QLatin1String(segment.name));
         button->setCheckable(true);
-        button->setIcon(CalendarIcons::icon(segment.icon, root->palette()));
-        button->setIconSize(QSize(16, 16));
+        // The picture fills the button but for two points on each side.
+        const int points = std::max(16, button->sizeHint().height() - 4);
+        button->setIcon(CalendarIcons::templateIcon(QLatin1String(segment.image), points, root->palette()));
+        button->setIconSize(QSize(points, points));
         m_modeControl->addButton(button, int(segment.mode));
         bar->addWidget(button);
     }

@@ -706,10 +706,15 @@ TEST(CalendarIcons, TintedFromThePalette)
 {
     for (const QPalette &palette : {QApplication::palette(), darkPalette()}) {
         const QColor ink = palette.color(QPalette::WindowText);
-        for (CalendarIcons::Kind kind :
-             {CalendarIcons::Kind::Day, CalendarIcons::Kind::Week, CalendarIcons::Kind::Month,
-              CalendarIcons::Kind::Closed, CalendarIcons::Kind::TrashCan}) {
-            const QIcon icon = CalendarIcons::icon(kind, palette);
+        // The drawn icons, and the mode buttons' pictures of the resources.
+        const QList<QIcon> icons {CalendarIcons::icon(CalendarIcons::Kind::Closed, palette),
+                                  CalendarIcons::icon(CalendarIcons::Kind::TrashCan, palette),
+                                  CalendarIcons::templateIcon(QStringLiteral("day_template"), 16, palette),
+                                  CalendarIcons::templateIcon(QStringLiteral("week_template"), 16, palette),
+                                  CalendarIcons::templateIcon(QStringLiteral("month_template"), 16, palette)};
+        for (int kind = 0; kind < icons.size(); ++kind) {
+            const QIcon &icon = icons[kind];
+            ASSERT_FALSE(icon.isNull()) << kind;
             for (qreal ratio : {1.0, 2.0}) {
                 const QImage image = icon.pixmap(QSize(16, 16), ratio).toImage();
                 ASSERT_EQ(image.width(), int(16 * ratio));
@@ -724,8 +729,8 @@ TEST(CalendarIcons, TintedFromThePalette)
                         if (std::abs(pixel.red() - ink.red()) > 3 || std::abs(pixel.blue() - ink.blue()) > 3)
                             ++stray;
                     }
-                EXPECT_EQ(stray, 0) << int(kind) << " " << ratio;
-                EXPECT_GT(opaque, 8) << int(kind) << " " << ratio;
+                EXPECT_EQ(stray, 0) << kind << " " << ratio;
+                EXPECT_GT(opaque, 8) << kind << " " << ratio;
             }
         }
     }
