@@ -94,8 +94,10 @@ QIcon templateIcon(const QString &name, int points, const QPalette &palette)
                                            QPalette::WindowText);
         for (const qreal ratio : {1.0, 2.0}) {
             const int pixels = int(points * ratio);
-            const QImage drawn = ImageBadge::scaledImageWithMaximumPixelsWide(
+            QImage drawn = ImageBadge::scaledImageWithMaximumPixelsWide(
                 ImageResources::imageNamed(name, qreal(pixels) / ownWidth), pixels, false, false);
+            // A reduced copy is a plain image; it is still the template's shape.
+            ImageResources::setTemplateImage(drawn, true);
             QPixmap pixmap = QPixmap::fromImage(ImageBadge::imageWithTintColor(drawn, color));
             pixmap.setDevicePixelRatio(ratio);
             result.addPixmap(pixmap, mode);
