@@ -96,8 +96,10 @@ QIcon templateIcon(const QString &name, int points, const QPalette &palette)
             const int pixels = int(points * ratio);
             QImage drawn = ImageBadge::scaledImageWithMaximumPixelsWide(
                 ImageResources::imageNamed(name, qreal(pixels) / ownWidth), pixels, false, false);
-            // A reduced copy is a plain image; it is still the template's shape.
+            // A reduced copy is a plain image; it is still the template's shape,
+            // tinted pixel for pixel (the ratio is the pixmap's, below).
             ImageResources::setTemplateImage(drawn, true);
+            drawn.setDevicePixelRatio(1);
             QPixmap pixmap = QPixmap::fromImage(ImageBadge::imageWithTintColor(drawn, color));
             pixmap.setDevicePixelRatio(ratio);
             result.addPixmap(pixmap, mode);

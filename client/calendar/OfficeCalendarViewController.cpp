@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -24,6 +25,38 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Draws a mode button's template picture in its palette's colour, again
+// whenever the palette changes (the application turning dark or light).
+class ModeIconTint : public QObject
+{
+public:
+    ModeIconTint(QAbstractButton *button, const QString &image, int points)
+        : QObject(button)
+        , m_image(image)
+        , m_points(points)
+    {
+        tint(button);
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            tint(static_cast<QAbstractButton *>(watched));
+        return false;
+    }
+
+private:
+    void tint(QAbstractButton *button) const
+    {
+        button->setIcon(CalendarIcons::templateIcon(m_image, m_points, button->palette()));
+    }
+
+    QString m_image;
+    int m_points;
+};
 
 // The width of the side space beside the calendar.
 constexpr int AuxiliaryWidth = 230;
@@ -92,10 +125,11 @@ void OfficeCalendarViewController::loadView()
     for (const auto &segment : segments) {
         QToolButton *button = toolButton(QLatin1String(segment.name));
         button->setCheckable(true);
-        // The picture fills the button but for two points on each side.
+        // The picture fills the button but for two points on each side, in
+        // the colour of the button's palette, light or dark, as it changes.
         const int points = std::max(16, button->sizeHint().height() - 4);
-        button->setIcon(CalendarIcons::templateIcon(QLatin1String(segment.image), points, root->palette()));
         button->setIconSize(QSize(points, points));
+        new ModeIconTint(button, QLatin1String(segment.image), points);
         m_modeControl->addButton(button, int(segment.mode));
         bar->addWidget(button);
     }
