@@ -1343,6 +1343,7 @@ bool SamplePractice::addTemplates()
         {"$Invoice_Templates$", SampleStatementDocx(practice)},
         {"$Quote_Templates$", SampleTreatmentPlanDocx(practice)},
         {"$Appointment_Day_Sheet_Templates$", SampleDaySheetDocx(practice)},
+        {"$Price_List_Templates$", SamplePriceListDocx(practice)},
     };
     QDError error;
     const QDate made = m_options.today.addDays(-30);

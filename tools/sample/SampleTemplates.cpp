@@ -208,6 +208,15 @@ SampleTemplate SampleDaySheetDocx(const QString &practiceName)
     return wordDocument(body, QStringLiteral("Day sheet.docx"));
 }
 
+SampleTemplate SamplePriceListDocx(const QString &practiceName)
+{
+    const QString body =
+        practiceHeading(practiceName)
+        + wordParagraph(wordRun(QStringLiteral("Fees: "), true) + wordField(QStringLiteral("priceList_name")))
+        + wordTable(3) + wordParagraph(wordField(QStringLiteral("taxString")));
+    return wordDocument(body, QStringLiteral("Fee schedule.docx"));
+}
+
 QByteArray SampleTemplateCatalogue(const QString &applicationVersion)
 {
     const QVariantMap catalogue {

@@ -26,6 +26,7 @@
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
+#include "records/CorvanPriceList.h"
 #include "records/CorvanQuote.h"
 #include "results/CorvanInsurancePolicyTableViewDataResult.h"
 #include "results/CorvanShortcutSummaryQueryResult.h"
@@ -190,9 +191,9 @@ TEST_F(SamplePracticeTest, sameSeedAndDayGiveTheSamePracticeWithWhatTheSampleMod
             EXPECT_NE(database.scalar(QStringLiteral("SELECT count(*) FROM person p JOIN referrer r ON "
                                                      "r.row_id = p.referrer_id")),
                       QStringLiteral("0"));
-            // The chart's eight, and five printout templates with their catalogue.
+            // The chart's eight, and six printout templates with their catalogue.
             EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM blob WHERE file_size > 0")),
-                      QStringLiteral("14"));
+                      QStringLiteral("15"));
         }
         database.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(sampleUser));
     }
@@ -473,6 +474,14 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
                    .arg(*patient.rowID)),
         Qt::ISODate);
     ASSERT_TRUE(bookedDay.isValid());
+    // A price list with fees, and the product of its first one.
+    const QStringList priced =
+        scalar(QStringLiteral("SELECT i.price_list_id || ' ' || p.name FROM price_list_item i JOIN product p "
+                              "ON p.row_id = i.product_id ORDER BY i.price_list_id, i.row_id LIMIT 1"))
+            .split(QLatin1Char(' '));
+    ASSERT_GE(priced.size(), 2);
+    CorvanPriceList priceList;
+    priceList.rowID = priced[0].toInt();
 
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -486,6 +495,7 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
         std::function<QString(const QString &)> fill;
         // Text the merged document must hold beside the patient's name.
         QString holds;
+        bool namesThePatient = true;
     } cases[] = {
         {Kind::PersonTemplates, "Letter to the patient.rtf",
          [&](const QString &path) {
@@ -517,6 +527,12 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
                                                                      {}, environment);
          },
          environment.text(QStringLiteral("patientHeaderTitle"), QStringLiteral("en"))},
+        {Kind::PriceListTemplates, "Fee schedule.docx",
+         [&](const QString &path) {
+             return merge.mailMergeCorvanPriceListTemplate(path, QStringLiteral("en"), priceList,
+                                                           environment);
+         },
+         priced.mid(1).join(QLatin1Char(' ')), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -566,8 +582,11 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
             text = QString::fromUtf8(archive.member(QStringLiteral("word/document.xml"))->data);
             EXPECT_FALSE(text.contains(QLatin1String("MERGEFIELD"))) << qPrintable(text);
         }
-        EXPECT_TRUE(text.contains(lastName.toHtmlEscaped()) || text.contains(lastName)) << qPrintable(text);
-        EXPECT_TRUE(text.contains(c.holds)) << qPrintable(c.holds);
+        if (c.namesThePatient) {
+            EXPECT_TRUE(text.contains(lastName.toHtmlEscaped()) || text.contains(lastName))
+                << qPrintable(text);
+        }
+        EXPECT_TRUE(text.contains(c.holds) || text.contains(c.holds.toHtmlEscaped())) << qPrintable(c.holds);
     }
 }
 
