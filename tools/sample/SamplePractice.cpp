@@ -1374,6 +1374,8 @@ bool SamplePractice::addTemplates()
         {"$Transaction_Templates$", SampleReceiptRtf(practice)},
         {"$Invoice_Templates$", SampleStatementDocx(practice)},
         {"$Quote_Templates$", SampleTreatmentPlanDocx(practice)},
+        {"$Appointment_Day_Sheet_Templates$", SampleDaySheetDocx(practice)},
+        {"$Price_List_Templates$", SamplePriceListDocx(practice)},
     };
     QDError error;
     const QDate made = m_options.today.addDays(-30);

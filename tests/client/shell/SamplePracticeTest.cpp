@@ -29,6 +29,7 @@
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
+#include "records/CorvanPriceList.h"
 #include "records/CorvanQuote.h"
 #include "results/CorvanInsurancePolicyTableViewDataResult.h"
 #include "results/CorvanShortcutSummaryQueryResult.h"
@@ -194,9 +195,9 @@ TEST_F(SamplePracticeTest, sameSeedAndDayGiveTheSamePracticeWithWhatTheSampleMod
             EXPECT_NE(database.scalar(QStringLiteral("SELECT count(*) FROM person p JOIN referrer r ON "
                                                      "r.row_id = p.referrer_id")),
                       QStringLiteral("0"));
-            // The chart's eight, and four printout templates with their catalogue.
+            // The chart's eight, and six printout templates with their catalogue.
             EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM blob WHERE file_size > 0")),
-                      QStringLiteral("13"));
+                      QStringLiteral("15"));
         }
         database.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(sampleUser));
     }
@@ -500,6 +501,21 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
         scalar(QStringLiteral("SELECT product_original_name FROM patient_transaction WHERE row_id = %1")
                    .arg(*ledger.first().rowID));
 
+    // A day the patient is booked on, for the calendar's day sheet.
+    const QDate bookedDay = QDate::fromString(
+        scalar(QStringLiteral("SELECT min(date) FROM appointment WHERE patient_id = %1 AND NOT trash")
+                   .arg(*patient.rowID)),
+        Qt::ISODate);
+    ASSERT_TRUE(bookedDay.isValid());
+    // A price list with fees, and the product of its first one.
+    const QStringList priced =
+        scalar(QStringLiteral("SELECT i.price_list_id || ' ' || p.name FROM price_list_item i JOIN product p "
+                              "ON p.row_id = i.product_id ORDER BY i.price_list_id, i.row_id LIMIT 1"))
+            .split(QLatin1Char(' '));
+    ASSERT_GE(priced.size(), 2);
+    CorvanPriceList priceList;
+    priceList.rowID = priced[0].toInt();
+
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     KRMailMergeManager merge(queries(), MergedFileFolder(folder.filePath(QStringLiteral("merged"))));
@@ -512,6 +528,7 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
         std::function<QString(const QString &)> fill;
         // Text the merged document must hold beside the patient's name.
         QString holds;
+        bool namesThePatient = true;
     } cases[] = {
         {Kind::PersonTemplates, "Letter to the patient.rtf",
          [&](const QString &path) {
@@ -543,6 +560,18 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
          scalar(QStringLiteral("SELECT p.name FROM quote_charge c JOIN product p ON p.row_id = c.product_id "
                                "WHERE c.quote_id = %1 ORDER BY c.row_id LIMIT 1")
                     .arg(*quote.rowID))},
+        {Kind::AppointmentDaySheetTemplates, "Day sheet.docx",
+         [&](const QString &path) {
+             return merge.mailMergeCorvanAppointmentDaySheetTemplate(path, QStringLiteral("en"), {bookedDay},
+                                                                     {}, environment);
+         },
+         environment.text(QStringLiteral("patientHeaderTitle"), QStringLiteral("en"))},
+        {Kind::PriceListTemplates, "Fee schedule.docx",
+         [&](const QString &path) {
+             return merge.mailMergeCorvanPriceListTemplate(path, QStringLiteral("en"), priceList,
+                                                           environment);
+         },
+         priced.mid(1).join(QLatin1Char(' ')), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -592,8 +621,11 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
             text = QString::fromUtf8(archive.member(QStringLiteral("word/document.xml"))->data);
             EXPECT_FALSE(text.contains(QLatin1String("MERGEFIELD"))) << qPrintable(text);
         }
-        EXPECT_TRUE(text.contains(lastName.toHtmlEscaped()) || text.contains(lastName)) << qPrintable(text);
-        EXPECT_TRUE(text.contains(c.holds)) << qPrintable(c.holds);
+        if (c.namesThePatient) {
+            EXPECT_TRUE(text.contains(lastName.toHtmlEscaped()) || text.contains(lastName))
+                << qPrintable(text);
+        }
+        EXPECT_TRUE(text.contains(c.holds) || text.contains(c.holds.toHtmlEscaped())) << qPrintable(c.holds);
     }
 }
 
