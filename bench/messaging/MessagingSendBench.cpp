@@ -251,13 +251,10 @@ void Confirmation(benchmark::State &state)
         for (int i = 0; i < ConfirmationSamples; ++i) {
             EmailSenderViewController *composer = popover.popoverEmailSenderViewController();
             composer->setManager(manager.get());
-            AppointmentConfirmation::loadEmailComposer(composer, &patient, appointment);
+            // The composer records the confirmation itself once its send
+            // went out, for the appointment it was loaded for.
+            AppointmentConfirmation::popInSender(&popover, QRect(), &anchor, &patient, appointment, 9101);
             composer->sendAnotherAppointmentEmail();
-            bool recorded = false;
-            popover.popInAttachedToCenterOfView(&anchor, [&](int code) {
-                if (code == 1)
-                    recorded = AppointmentConfirmation::recordSent(composer, 9101, true);
-            });
             if (!waitUntil([&] { return composer->recipientButton()->count() > 0; }, 10000)) {
                 state.SkipWithError("the recipient did not arrive");
                 return;
@@ -281,10 +278,9 @@ void Confirmation(benchmark::State &state)
             composer->sendButton()->click();
             waitUntil([&] { return !composer->isSending(); }, 20000);
             answered.push_back(millisecondsSince(start));
-            waitUntil([&] { return recorded; }, 20000);
+            waitUntil([&] { return rows() == rowsBefore + 1; }, 20000);
             const double elapsed = millisecondsSince(start);
-            if (!recorded || LocalSmtpServer::server().messageCount() != before + 1
-                || rows() != rowsBefore + 1) {
+            if (LocalSmtpServer::server().messageCount() != before + 1 || rows() != rowsBefore + 1) {
                 state.SkipWithError("the confirmation was not sent and recorded");
                 return;
             }
