@@ -44,7 +44,9 @@ void saveWhenClosed(const QString &mergedPath, QPointer<QObject> context, std::f
 void offerToSave(const QString &mergedPath, QPointer<QObject> context, std::function<QWidget *()> window,
                  std::function<void()> import)
 {
-    PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(mergedPath));
+    // When no program takes the file, the alert says where it was kept: it
+    // can be opened from there, edited and still saved.
+    PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(mergedPath));
     AlertPresenter::shared().beginSheetModal({text("saveAttachmentTitle"),
                                               text("saveMergedFileAsAttachmentAfterEditingConfirmation"),
                                               {text("save"), text("cancel")}},
