@@ -44,8 +44,8 @@ void saveWhenClosed(const QString &mergedPath, QPointer<QObject> context, std::f
 void offerToSave(const QString &mergedPath, QPointer<QObject> context, std::function<QWidget *()> window,
                  std::function<void()> import)
 {
-    // When no program takes the file, the alert says where it was kept: it
-    // can be opened from there, edited and still saved.
+    // When no program opens it, the person is told where the document was
+    // kept, as for every merged printout; it may still be attached.
     PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(mergedPath));
     AlertPresenter::shared().beginSheetModal({text("saveAttachmentTitle"),
                                               text("saveMergedFileAsAttachmentAfterEditingConfirmation"),

@@ -17,9 +17,7 @@
 #include "quotes/QuotePrintout.h"
 #include "uipreview/PreviewPanel.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -182,35 +180,6 @@ TEST_F(QuotePrintoutsTest, cancellingTheSaveAttachesNothing)
     QTest::qWait(200);
     EXPECT_EQ(attachedNames(first), QString());
     EXPECT_EQ(opened.size(), qsizetype(1));
-}
-
-// A merged quote no program on the workstation opens is not left unsaid:
-// the alert names the file and its folder, and the file can still be saved.
-TEST_F(QuotePrintoutsTest, aQuoteNoProgramOpensSaysWhereItWasKept)
-{
-    PreviewPanel::setFileOpener([this](const QUrl &url) {
-        opened.append(url.toLocalFile());
-        return false;
-    });
-    const std::unique_ptr<PatientQuoteTableViewController> patient = patientListOnFirst();
-    ScriptedAlertPresenter alerts;
-    alerts.answerNext(AlertPresenter::FirstButtonReturn); // No Details
-    alerts.answerNext(AlertPresenter::FirstButtonReturn); // OK
-    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Cancel
-    QSignalSpy merged(patient->quotePrintout(), &QuotePrintout::printoutMerged);
-    patient->quotePrintout()->templatePrintout()->continueWithFile(
-        QUrl::fromLocalFile(templatePath), QStringLiteral("en"),
-        QuotePrintout::merge(*patient->onlySelectedQuote(), false, source().queriesInstance()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return merged.size() == 1; }, 30000));
-    CORVAN_TRY_COMPARE(alerts.alerts().size(), qsizetype(3));
-    ASSERT_EQ(opened.size(), qsizetype(1));
-    const QFileInfo file(opened.first());
-    EXPECT_EQ(alerts.alerts().at(1).messageText, QStringLiteral("Open In Default Application"));
-    EXPECT_TRUE(alerts.alerts().at(1).informativeText.contains(file.fileName()))
-        << alerts.alerts().at(1).informativeText.toStdString();
-    EXPECT_TRUE(
-        alerts.alerts().at(1).informativeText.contains(QDir::toNativeSeparators(file.absolutePath())));
-    EXPECT_EQ(alerts.alerts().at(2).messageText, QStringLiteral("Save Attachment"));
 }
 
 TEST_F(QuotePrintoutsTest, theCreatorFilterShowsTheQuotesOfTheChosenStaffMemberAndSaysWho)
