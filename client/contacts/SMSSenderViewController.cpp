@@ -155,10 +155,6 @@ void SMSSenderViewController::retranslateSMS()
 
 std::shared_ptr<QDQuery> SMSSenderViewController::recipientsQuery(const CorvanContact *contact) const
 {
-    // The numbers are read in the office's country unless a region is set:
-    // its address may have changed since the last composer.
-    if (CorvanQueries *queries = queriesInstance())
-        manager()->followOfficeCountry(*queries);
     return KRContactManager::contactPhoneViewDataQueryWithContact(contact);
 }
 

@@ -1,27 +1,15 @@
 #include "messaging/KRSMSSenderManager.h"
 
-#include "access/CorvanLocationResult.h"
-#include "access/CorvanQueries.h"
-#include "database/QDQuery.h"
 #include "messaging/MailSettings.h"
 #include "messaging/OffMainThread.h"
-#include "records/CorvanLocation.h"
-#include "records/CorvanLocationAddress.h"
-#include "support/PlaceholderFormatter.h"
-#include "text/LocalizedStrings.h"
-#include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
-#include "uistrings/KRDataToString.h"
 
 #include <QLocale>
 #include <QSettings>
 
 #include <phonenumbers/phonenumberutil.h>
 
-#include <algorithm>
 #include <memory>
-#include <set>
-#include <vector>
 
 namespace {
 
@@ -108,60 +96,9 @@ QString KRSMSSenderManager::region() const
 {
     if (!m_region.isEmpty())
         return m_region;
-    if (!m_officeRegion.isEmpty())
-        return m_officeRegion;
     const QString name = QLocale().name();
     const qsizetype separator = name.indexOf(u'_');
     return separator < 0 ? QString() : name.mid(separator + 1);
-}
-
-QString KRSMSSenderManager::regionOfCountry(const QString &country)
-{
-    const QString typed = country.simplified();
-    if (typed.isEmpty())
-        return {};
-    const auto *util = i18n::phonenumbers::PhoneNumberUtil::GetInstance();
-    std::set<std::string> regions;
-    util->GetSupportedRegions(&regions);
-    if (typed.size() == 2 && regions.count(typed.toUpper().toStdString()) > 0)
-        return typed.toUpper();
-    for (int territory = QLocale::AnyTerritory + 1; territory <= QLocale::LastTerritory; ++territory) {
-        const QString code = QLocale::territoryToCode(QLocale::Territory(territory));
-        if (code.size() != 2 || regions.count(code.toStdString()) == 0)
-            continue;
-        const std::optional<QString> localName = KRDataToString::countryStringForCountryCode(code);
-        if (QLocale::territoryToString(QLocale::Territory(territory)).compare(typed, Qt::CaseInsensitive) == 0
-            || (localName && localName->compare(typed, Qt::CaseInsensitive) == 0))
-            return code;
-    }
-    return {};
-}
-
-void KRSMSSenderManager::followOfficeCountry(CorvanQueries &queries)
-{
-    const std::shared_ptr<QDQuery> locations = queries.allLocationRows();
-    const std::optional<QDResultList> rows =
-        locations ? locations->executeWithAvailableSessionUsingError(nullptr) : std::nullopt;
-    // A failed read keeps what was read before.
-    if (!rows)
-        return;
-    std::vector<qint32> locationIDs;
-    for (const std::shared_ptr<QDResult> &row : *rows)
-        if (const auto *location = dynamic_cast<const CorvanLocationResult *>(row.get()))
-            if (location->location() && location->location()->rowID)
-                locationIDs.push_back(*location->location()->rowID);
-    std::sort(locationIDs.begin(), locationIDs.end());
-    const CorvanQueryAdditions additions(queries);
-    for (const qint32 locationID : locationIDs)
-        for (const CorvanLocationAddress &address :
-             additions.corvanLocationAddressesWithLocationRowID(locationID)
-                 .value_or(QList<CorvanLocationAddress>()))
-            if (const QString found = regionOfCountry(address.country.value_or(QString()));
-                !found.isEmpty()) {
-                m_officeRegion = found;
-                return;
-            }
-    m_officeRegion.clear();
 }
 
 std::optional<QString> KRSMSSenderManager::e164Number(const QString &number) const
@@ -205,14 +142,7 @@ void KRSMSSenderManager::sendSMSMessage(const QString &gatewayName, const QStrin
         refused.description = QStringLiteral("the message is empty");
     } else if (!e164) {
         refused.status = TextSendResult::Status::Invalid;
-        // Said as what it is: which number, and how a number without its
-        // country code was read.
-        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-        const QString region = this->region();
-        refused.description = PlaceholderFormatter::format(
-            strings->textForKey(region.isEmpty() ? QStringLiteral("textNumberNotValidWithoutRegionAlert")
-                                                 : QStringLiteral("textNumberNotValidAlert")),
-            {number.trimmed(), KRDataToString::countryStringForCountryCode(region).value_or(region)});
+        refused.description = QStringLiteral("the number is not a valid phone number");
     }
     if (!gateway || !trimmed || !e164) {
         QMetaObject::invokeMethod(

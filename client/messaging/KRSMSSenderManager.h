@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 
-class CorvanQueries;
 class QSettings;
 
 // The one object that sends the program's text messages, where the messages
@@ -45,19 +44,10 @@ public:
     // empty one removes it).
     void setGateways(const QList<TextGatewaySettings> &gateways, const QHash<QString, QString> &tokens = {});
 
-    // The region numbers without a country code are read in: the one set,
-    // else the office's own country, else the workstation's (its locale's
-    // country).
+    // The region numbers without a country code are read in: the
+    // workstation's (its locale's country) unless set.
     QString region() const;
     void setRegion(const QString &region) { m_region = region; }
-    // The office's country is its first location's address that names one
-    // (a code or a name, as typed in the address); read again at each use
-    // of a composer, so a changed address is followed.
-    void followOfficeCountry(CorvanQueries &queries);
-    QString officeRegion() const { return m_officeRegion; }
-    // The region code ("CA") of a country written as a code or a name in
-    // English or in the interface's language; empty when none.
-    static QString regionOfCountry(const QString &country);
     // The number in E.164 form ("+15145550101"), none when it is no valid
     // number.
     std::optional<QString> e164Number(const QString &number) const;
@@ -75,5 +65,4 @@ private:
     MailPasswordStore m_tokens;
     QList<TextGatewaySettings> m_gateways;
     QString m_region;
-    QString m_officeRegion;
 };

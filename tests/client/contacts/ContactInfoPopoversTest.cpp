@@ -28,7 +28,6 @@
 #include "contacts/SMSSenderPopoverController.h"
 #include "contacts/TextEditorPopoverController.h"
 #include "interchange/KRContactManager.h"
-#include "messaging/KRSMSSenderManager.h"
 #include "records/CorvanPerson.h"
 #include "shortcuts/ShortcutTextView.h"
 #include "text/LocalizedStrings.h"
@@ -43,7 +42,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -362,45 +360,6 @@ TEST_F(ContactInfoPopoversTest, composersHandTheDesktopOneEncodedLinkOnlyOnSend)
         EXPECT_FALSE(c.popover()->popover());
         recorder.links.clear();
     }
-}
-
-// A workstation whose locale names no country still reads a local mobile
-// number in the office's own country, the one of its location's address;
-// a region set in the gateways' settings goes first.
-TEST_F(ContactInfoPopoversTest, aLocalMobileNumberIsReadInTheOfficesCountry)
-{
-    const QLocale previous;
-    QLocale::setDefault(QLocale::c());
-    KRSMSSenderManager &texts = KRSMSSenderManager::sharedInstance();
-    const QString setRegion = texts.region() == texts.officeRegion() ? QString() : texts.region();
-    texts.setRegion(QString());
-    const qint32 person = store(QStringLiteral("person"), QStringLiteral("Ann"), QStringLiteral("Lee"));
-    otherWorkstationDoes(
-        QStringLiteral(
-            "INSERT INTO location (row_id, name_company) OVERRIDING SYSTEM VALUE VALUES (71, 'Clinique');"
-            "INSERT INTO location_address (location_id, type, city, country) "
-            "VALUES (71, 2, 'Laval', 'Canada');"
-            "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '(450) 555-0140', 4);")
-            .arg(person));
-    const auto pane = makePane(person);
-    CORVAN_TRY_VERIFY(pane->smsButton()->isEnabled());
-    const auto targets = [&] {
-        pane->smsButton()->click();
-        ContactMessageSenderViewController *composer =
-            pane->smsSenderPopoverController()->popoverSMSSenderViewController();
-        EXPECT_TRUE(CorvanTest::waitFor([&] { return composer->recipientButton()->count() > 0; }));
-        QStringList found;
-        for (const ContactMessageSenderViewController::Recipient &recipient : composer->recipients())
-            found << recipient.target;
-        QTest::keyClick(composer->messageView(), Qt::Key_Escape);
-        return found;
-    };
-    EXPECT_EQ(targets(), QStringList {QStringLiteral("+14505550140")});
-    EXPECT_EQ(texts.region(), QStringLiteral("CA"));
-    texts.setRegion(QStringLiteral("FR"));
-    EXPECT_EQ(texts.region(), QStringLiteral("FR"));
-    texts.setRegion(setRegion);
-    QLocale::setDefault(previous);
 }
 
 TEST_F(ContactInfoPopoversTest, messageLinksCannotBeWidenedByWhatTheyCarry)

@@ -56,44 +56,6 @@ TEST_F(KRSMSSenderManagerTest, NumbersAreReadInTheOfficesRegionAndWrittenInE164)
     }
 }
 
-// The office's country, as its address holds it, is a region the numbers
-// are read in: a code or an English name, in any case.
-TEST_F(KRSMSSenderManagerTest, ACountryCodeOrNameGivesItsRegion)
-{
-    const struct
-    {
-        const char *country;
-        const char *region;
-    } cases[] = {
-        {"Canada", "CA"},        {"  canada ", "CA"}, {"ca", "CA"}, {"CA", "CA"}, {"France", "FR"},
-        {"United States", "US"}, {"Atlantis", ""},    {"", ""},     {"ZZ", ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.country);
-        EXPECT_EQ(KRSMSSenderManager::regionOfCountry(QString::fromUtf8(c.country)), QLatin1String(c.region));
-    }
-}
-
-// A number refused is said as what it is: which number, and the country a
-// number without its code was read in.
-TEST_F(KRSMSSenderManagerTest, ARefusedNumberIsNamedWithTheCountryItWasReadIn)
-{
-    KRSMSSenderManager manager(folder.filePath(QStringLiteral("g.conf")),
-                               MailPasswordStore(folder.filePath(QStringLiteral("t")), false));
-    manager.setRegion(QStringLiteral("CA"));
-    manager.setGateways({recorder(QStringLiteral("office"))});
-    std::optional<TextSendResult> answer;
-    manager.sendSMSMessage(QStringLiteral("office"), QStringLiteral(" 555-01 "), QStringLiteral("Hi"),
-                           QString(), [&](const TextSendResult &result) { answer = result; });
-    ASSERT_TRUE(CorvanTest::waitFor([&] { return answer.has_value(); }, 15000));
-    EXPECT_EQ(int(answer->status), int(TextSendResult::Status::Invalid));
-    EXPECT_TRUE(
-        answer->description.startsWith(QStringLiteral("The number 555-01 is not a phone number of Canada")))
-        << answer->description.toStdString();
-    EXPECT_TRUE(answer->description.contains(QStringLiteral("\"Region of local numbers\"")));
-    EXPECT_TRUE(recorded(QStringLiteral("office")).isEmpty());
-}
-
 TEST_F(KRSMSSenderManagerTest, TheTextLeavesOnTheChosenGatewayExactlyAsTypedAndAFailureIsAFailure)
 {
     KRSMSSenderManager manager(folder.filePath(QStringLiteral("g.conf")),
