@@ -88,10 +88,9 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // per-unit column titles (two), and the files an import left out with
     // their reasons (seven), and the claim made with shortened values (one),
     // and the vCard import's refusals and the labels of what it drops (six),
-    // and the refusal of a number a text message cannot reach (two), and
-    // the Word template with no merge field to fill (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 146);
-    EXPECT_EQ(localizedTextCount, 1790 + 146);
+    // and the Word template with no merge field to fill (one).
+    EXPECT_EQ(entries.size() + 1, 1790 + 144);
+    EXPECT_EQ(localizedTextCount, 1790 + 144);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -131,7 +130,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 146 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 144 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
