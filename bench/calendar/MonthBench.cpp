@@ -6,11 +6,14 @@
 //   MonthShown          another month chosen in a shown month controller
 //                       until its three queries have answered, the event
 //                       rows are built and the month view has painted
-//                       (shown_*), against the month's appointment
-//                       statement alone through libpq plus filling the same
-//                       42 cells with their numbers, notes and event rows by
-//                       plain QPainter calls into an image of the view's size
-//                       (baseline_*: libpq_* + paint_*)
+//                       (shown_*: until the first paint after the rows ends;
+//                       answered_* until the rows are built, repaint_* from
+//                       there until painted), against the
+//                       month's appointment statement alone through libpq
+//                       plus filling the same 42 cells with their numbers,
+//                       notes and event rows by plain QPainter calls into an
+//                       image of the view's size (baseline_*: libpq_* +
+//                       paint_*)
 //   MonthPrintout       the month printed to a PDF file by MonthViewPrinter
 //                       (printer made, staff read, page drawn), against the
 //                       same page drawn into a QPdfWriter by plain QPainter
@@ -48,6 +51,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -205,6 +209,28 @@ void paintPlainMonth(QPainter &painter, const QRectF &bounds, const MonthRendere
     }
 }
 
+// Counts a widget's paints and notes when the last one ended: a call
+// posted from the paint event runs as soon as the paint is done.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    endedAt = Clock::now();
+                    ++count;
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+    quint64 count = 0;
+    Clock::time_point endedAt;
+};
+
 void MonthShown(benchmark::State &state)
 {
     Context *context = prepared(state);
@@ -227,7 +253,17 @@ void MonthShown(benchmark::State &state)
     }
     QCoreApplication::processEvents();
 
-    std::vector<double> shown, libpq, paint, baseline;
+    // The view paints once its rows are in (the controller asks for it):
+    // the time is taken as that paint ends, the first paint after the last
+    // rows were built, so no paint is added that the program would not make.
+    PaintWatch paints(view);
+    Clock::time_point builtAt;
+    quint64 paintsAtBuild = 0;
+    QObject::connect(controller.get(), &MonthViewController::monthUpdated, view, [&] {
+        builtAt = Clock::now();
+        paintsAtBuild = paints.count;
+    });
+    std::vector<double> shown, answeredTimes, repaints, libpq, paint, baseline;
     bool april = true;
     for (auto _ : state) {
         const QDate target = april ? April : March;
@@ -239,9 +275,16 @@ void MonthShown(benchmark::State &state)
             state.SkipWithError("the month did not change");
             return;
         }
-        view->repaint();
-        const double elapsed = ms(Clock::now() - start);
+        if (paints.count <= paintsAtBuild)
+            view->update();
+        if (!CorvanBench::sleepInEventLoopUntil([&] { return paints.count > paintsAtBuild; }, 10000)) {
+            state.SkipWithError("the month was not painted");
+            return;
+        }
+        const double elapsed = ms(paints.endedAt - start);
         shown.push_back(elapsed);
+        answeredTimes.push_back(ms(builtAt - start));
+        repaints.push_back(ms(paints.endedAt - builtAt));
         state.SetIterationTime(elapsed / 1000);
 
         // The baseline: the month's appointment statement through libpq, then
@@ -273,6 +316,8 @@ void MonthShown(benchmark::State &state)
     }
     state.counters["shown_median_ms"] = percentile(shown, 0.5);
     state.counters["shown_p95_ms"] = percentile(shown, 0.95);
+    state.counters["answered_median_ms"] = percentile(answeredTimes, 0.5);
+    state.counters["repaint_median_ms"] = percentile(repaints, 0.5);
     state.counters["libpq_median_ms"] = percentile(libpq, 0.5);
     state.counters["paint_median_ms"] = percentile(paint, 0.5);
     state.counters["baseline_median_ms"] = percentile(baseline, 0.5);

@@ -251,7 +251,7 @@ void Confirmation(benchmark::State &state)
         for (int i = 0; i < ConfirmationSamples; ++i) {
             EmailSenderViewController *composer = popover.popoverEmailSenderViewController();
             composer->setManager(manager.get());
-            AppointmentConfirmation::loadEmailComposer(composer, &patient, appointment, std::nullopt);
+            AppointmentConfirmation::loadEmailComposer(composer, &patient, appointment);
             composer->sendAnotherAppointmentEmail();
             bool recorded = false;
             popover.popInAttachedToCenterOfView(&anchor, [&](int code) {

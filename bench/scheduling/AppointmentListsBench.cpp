@@ -465,7 +465,7 @@ void DaySheet500(benchmark::State &state)
     request.dates = {SheetDay};
     // The texts and names the program's sheet has (the catalogue's), so that
     // each status is named rather than logged as missing.
-    request.environment = SchedulingHost::shared().daySheetMergeEnvironment();
+    request.environment = SchedulingHost::shared().mergeEnvironment();
     request.environment.workstationLocale = QLocale(QStringLiteral("en_US"));
     request.queries = context->queries;
 

@@ -1,5 +1,8 @@
 #include "CalendarIcons.h"
 
+#include "uiimages/ImageBadge.h"
+#include "uiimages/ImageResources.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -34,23 +37,6 @@ void draw(QPainter &painter, Kind kind, const QRectF &square, const QColor &colo
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     switch (kind) {
-    case Kind::Day:
-        drawSheet(painter, x, y, s);
-        painter.fillRect(QRectF(x + 0.4 * s, y + 0.46 * s, 0.2 * s, 0.3 * s), color);
-        break;
-    case Kind::Week:
-        drawSheet(painter, x, y, s);
-        for (int i = 0; i < 7; ++i)
-            painter.fillRect(QRectF(x + (0.17 + 0.095 * i) * s, y + 0.5 * s, 0.06 * s, 0.22 * s), color);
-        break;
-    case Kind::Month:
-        drawSheet(painter, x, y, s);
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 4; ++column)
-                painter.fillRect(
-                    QRectF(x + (0.2 + 0.16 * column) * s, y + (0.44 + 0.14 * row) * s, 0.1 * s, 0.08 * s),
-                    color);
-        break;
     case Kind::Closed:
         drawSheet(painter, x, y, s);
         painter.drawLine(QPointF(x + 0.32 * s, y + 0.46 * s), QPointF(x + 0.68 * s, y + 0.8 * s));
@@ -89,6 +75,35 @@ QIcon icon(Kind kind, const QPalette &palette)
                 painter.end();
                 result.addPixmap(pixmap, mode);
             }
+    }
+    return result;
+}
+
+QIcon templateIcon(const QString &name, int points, const QPalette &palette)
+{
+    QIcon result;
+    if (points <= 0)
+        return result;
+    // The picture's own width, to draw it for exactly the pixels it gets
+    // (never a scaled-up copy).
+    const int ownWidth = ImageResources::imageNamed(name).width();
+    if (ownWidth <= 0)
+        return result;
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        const QColor color = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
+                                           QPalette::WindowText);
+        for (const qreal ratio : {1.0, 2.0}) {
+            const int pixels = int(points * ratio);
+            QImage drawn = ImageBadge::scaledImageWithMaximumPixelsWide(
+                ImageResources::imageNamed(name, qreal(pixels) / ownWidth), pixels, false, false);
+            // A reduced copy is a plain image; it is still the template's shape,
+            // tinted pixel for pixel (the ratio is the pixmap's, below).
+            ImageResources::setTemplateImage(drawn, true);
+            drawn.setDevicePixelRatio(1);
+            QPixmap pixmap = QPixmap::fromImage(ImageBadge::imageWithTintColor(drawn, color));
+            pixmap.setDevicePixelRatio(ratio);
+            result.addPixmap(pixmap, mode);
+        }
     }
     return result;
 }

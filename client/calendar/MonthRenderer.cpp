@@ -3,8 +3,12 @@
 #include "ui/CalendarColors.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -44,10 +48,10 @@ QColor systemOr(const MonthRenderer::Style &style, const std::optional<QColor> &
     return style.backgroundStyle == MonthRenderer::Style::System && system ? *system : fallback;
 }
 
-QPainterPath roundedPath(const QRectF &rect)
+QPainterPath roundedPath(const QRectF &rect, double radius = MonthRowRadius)
 {
     QPainterPath path;
-    path.addRoundedRect(rect, MonthRowRadius, MonthRowRadius);
+    path.addRoundedRect(rect, radius, radius);
     return path;
 }
 
@@ -395,6 +399,68 @@ std::pair<QFont, QString> MonthRenderer::fittedLabel(const QFont &font, const QP
     return {smaller, metrics.elidedText(label, Qt::ElideRight, width)};
 }
 
+namespace {
+
+// The rounded row in its colour with its outline: the grey row one pixel
+// larger under the coloured one (two fills, where a stroked outline would
+// cost the stroker's curves).
+void fillRow(QPainter &painter, const QRectF &row, const QColor &color, const QColor &outline)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillPath(roundedPath(row.adjusted(-1, -1, 1, 1), MonthRowRadius + 1), outline);
+    painter.fillPath(roundedPath(row), color);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+struct RowPictureKey
+{
+    QSize size;
+    QRgb color = 0;
+    QRgb outline = 0;
+    qreal ratio = 1;
+    bool operator==(const RowPictureKey &other) const = default;
+};
+
+size_t qHash(const RowPictureKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.size.width(), key.size.height(), key.color, key.outline, key.ratio);
+}
+
+// On screen a month draws a few hundred rows of a few sizes and colours: each
+// kind is drawn once into a picture that every paint copies (the rows' curves
+// would otherwise be filled again, twice a row, at every paint). Paper keeps
+// the rows' shapes.
+void drawRowBackground(QPainter &painter, const QRectF &row, const QColor &color, const QColor &outline)
+{
+    const QTransform &transform = painter.deviceTransform();
+    if (!painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::Raster
+        || transform.type() > QTransform::TxTranslate) {
+        fillRow(painter, row, color, outline);
+        return;
+    }
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QPointF origin = row.topLeft() - QPointF(1, 1);
+    const QSizeF size = row.size() + QSizeF(2, 2);
+    const RowPictureKey key {QSize(qCeil(size.width()), qCeil(size.height())), color.rgba(), outline.rgba(),
+                             ratio};
+    thread_local QHash<RowPictureKey, QPixmap> pictures;
+    auto found = pictures.constFind(key);
+    if (found == pictures.cend()) {
+        if (pictures.size() >= 256)
+            pictures.clear();
+        QPixmap picture(key.size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter onPicture(&picture);
+        fillRow(onPicture, QRectF(QPointF(1, 1), row.size()), color, outline);
+        onPicture.end();
+        found = pictures.insert(key, picture);
+    }
+    painter.drawPixmap(origin, *found);
+}
+
+} // namespace
+
 bool MonthRenderer::drawEvents(QPainter &painter, const QList<MonthObject> &events, const QRectF &rect,
                                const Style &style)
 {
@@ -417,11 +483,8 @@ bool MonthRenderer::drawEvents(QPainter &painter, const QList<MonthObject> &even
         // which a dark background needs.
         QColor text = systemOr(style, style.systemTextColor, Qt::black);
         if (event.color) {
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.fillPath(roundedPath(row), *event.color);
-            painter.setPen(QPen(systemOr(style, style.systemSeparatorColor, MonthGridGrey), 1));
-            painter.drawPath(roundedPath(row.adjusted(-0.5, -0.5, 0.5, 0.5)));
-            painter.setRenderHint(QPainter::Antialiasing, false);
+            drawRowBackground(painter, row, *event.color,
+                              systemOr(style, style.systemSeparatorColor, MonthGridGrey));
             text = ContrastingLabelColor(*event.color);
         }
         painter.setPen(text);

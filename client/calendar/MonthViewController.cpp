@@ -256,8 +256,14 @@ void MonthViewController::setCurrentDate(const std::optional<QDate> &date)
     const std::optional<QDate> day = date && date->isValid() ? date : std::nullopt;
     if (day && m_monthView && !m_monthView->displayedDates().isEmpty()) {
         m_monthView->setSelectedDate(day);
-        // A day on the grid: the month and its queries stay.
-        if (m_monthView->displayedDates().contains(*day))
+        // A day of the month shown, or a neighbouring month's day clicked on
+        // the grid: the month and its queries stay. Any other date shows its
+        // own month, though the grid's first or last row may hold it: a step
+        // of a month from the 29th often lands on such a day.
+        const bool clickedOnGrid = m_monthView->clickedDate() == day;
+        const bool sameMonth =
+            m_currentDate && m_currentDate->year() == day->year() && m_currentDate->month() == day->month();
+        if (m_monthView->displayedDates().contains(*day) && (sameMonth || clickedOnGrid))
             return;
     } else if (m_monthView) {
         m_monthView->setSelectedDate(day);

@@ -49,8 +49,9 @@ public:
     void resetPanel() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
 
-    // A day of the month shown. A date already on the grid only selects it;
-    // any other turns the month and selects it.
+    // A day of the month shown. A date of the month shown, or a day of a
+    // neighbouring month just clicked on the grid, only selects it; any
+    // other turns to its month and selects it.
     const std::optional<QDate> &currentDate() const { return m_currentDate; }
     void setCurrentDate(const std::optional<QDate> &date);
     QDate currentDateValue() const { return m_currentDate.value_or(QDate()); }

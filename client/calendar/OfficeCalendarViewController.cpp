@@ -11,9 +11,12 @@
 #include "uicontrols/DatePickerButton.h"
 #include "uistrings/DateAdditions.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -22,6 +25,38 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Draws a mode button's template picture in its palette's colour, again
+// whenever the palette changes (the application turning dark or light).
+class ModeIconTint : public QObject
+{
+public:
+    ModeIconTint(QAbstractButton *button, const QString &image, int points)
+        : QObject(button)
+        , m_image(image)
+        , m_points(points)
+    {
+        tint(button);
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            tint(static_cast<QAbstractButton *>(watched));
+        return false;
+    }
+
+private:
+    void tint(QAbstractButton *button) const
+    {
+        button->setIcon(CalendarIcons::templateIcon(m_image, m_points, button->palette()));
+    }
+
+    QString m_image;
+    int m_points;
+};
 
 // The width of the side space beside the calendar.
 constexpr int AuxiliaryWidth = 230;
@@ -82,16 +117,19 @@ void OfficeCalendarViewController::loadView()
     const struct
     {
         Mode mode;
-        CalendarIcons::Kind icon;
+        const char *image;
         const char *name;
-    } segments[] = {{DayMode, CalendarIcons::Kind::Day, "dayModeButton"},
-                    {WeekMode, CalendarIcons::Kind::Week, "weekModeButton"},
-                    {MonthMode, CalendarIcons::Kind::Month, "monthModeButton"}};
+    } segments[] = {{DayMode, "day_template", "dayModeButton"},
+                    {WeekMode, "week_template", "weekModeButton"},
+                    {MonthMode, "month_template", "monthModeButton"}};
     for (const auto &segment : segments) {
         QToolButton *button = toolButton(QLatin1String(segment.name));
         button->setCheckable(true);
-        button->setIcon(CalendarIcons::icon(segment.icon, root->palette()));
-        button->setIconSize(QSize(16, 16));
+        // The picture fills the button but for two points on each side, in
+        // the colour of the button's palette, light or dark, as it changes.
+        const int points = std::max(16, button->sizeHint().height() - 4);
+        button->setIconSize(QSize(points, points));
+        new ModeIconTint(button, QLatin1String(segment.image), points);
         m_modeControl->addButton(button, int(segment.mode));
         bar->addWidget(button);
     }

@@ -8,6 +8,7 @@
 #include "catalogue/LocalizedDiagnosisNamePanelController.h"
 #include "catalogue/LocalizedDiagnosisNameTableViewController.h"
 #include "contacts/ContactListBar.h"
+#include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
@@ -132,6 +133,15 @@ void DiagnosisTableViewController::updateButtons()
     controls().deleteButton->setVisible(editing);
     m_editButton->setEnabled(may && selected);
     controls().deleteButton->setEnabled(may && selected);
+    // A picker's list adds nothing, so an office without diagnoses learns
+    // from the empty list where they are added.
+    const auto text = [this](const char *key) { return ShortcutListSupport::text(this, key); };
+    if (tableView())
+        tableView()->setPlaceholderText(
+            editing
+                ? QString()
+                : PlaceholderFormatter::format(text("noDiagnosisToPickLabel"),
+                                               {text("toolsMenuItemTitle"), text("diagnosisMenuItemTitle")}));
 }
 
 void DiagnosisTableViewController::showDiagnosisEditorPopover(QWidget *sender)

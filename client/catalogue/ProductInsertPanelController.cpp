@@ -10,6 +10,7 @@
 #include "uistrings/CorvanStringAdditions.h"
 #include "validation/RecordValidation.h"
 
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 ProductInsertPanelController::ProductInsertPanelController(QObject *parent)

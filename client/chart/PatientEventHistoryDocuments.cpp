@@ -8,6 +8,7 @@
 #include "database/QDQuery.h"
 #include "media/KRMetablobManager.h"
 #include "media/OpenPanelPresenter.h"
+#include "services/TemporaryItems.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
@@ -284,6 +285,41 @@ bool PatientEventHistoryDocuments::startExportingPages(const RowList &rows, cons
             emit documentExported(written);
         },
         true);
+}
+
+std::optional<QString>
+PatientEventHistoryDocuments::writeDraggedPagesDocument(const RowList &rows,
+                                                        const std::optional<CorvanPerson> &person)
+{
+    if (!m_table)
+        return std::nullopt;
+    PatientEventMultiplePageView collector(m_table->queriesInstance(), m_table->blobManagerInstance());
+    for (const std::shared_ptr<Row> &row : rows)
+        if (row && row->result())
+            collector.addPagesForTableViewDataResult(*row->result());
+    if (collector.pageArray().isEmpty())
+        return std::nullopt;
+    const QUrl privateFolder = CorvanTemporaryDirectory();
+    if (!privateFolder.isValid())
+        return std::nullopt;
+    const QString folder = QDir(privateFolder.toLocalFile()).filePath(QStringLiteral("DraggedPages"));
+    if (!makeHistoryExportFolder(folder))
+        return std::nullopt;
+    std::optional<QString> name;
+    if (person)
+        name = CorvanStringAdditions::corvanNomalizedStringFromString(
+            KRDataToString::fileNamePrefixStringForCorvanContact(*person));
+    const QString fileName =
+        historyExportFolderName(name.value_or(historyDocumentStrings()->defaultExportFileName()));
+    const std::optional<QString> path = CorvanStringAdditions::emptyPathByAppendingNumberToPathIfNeeded(
+        QDir(folder).filePath(fileName + QStringLiteral(".pdf")));
+    if (!path)
+        return std::nullopt;
+    if (!PatientEventMultiplePageView::writePDF(collector.pageArray(), collector.printInfo(), *path)) {
+        QFile::remove(*path);
+        return std::nullopt;
+    }
+    return path;
 }
 
 bool PatientEventHistoryDocuments::printDocumentFromDataObjects(const RowList &rows)

@@ -63,6 +63,15 @@ public:
     // Assembles the rows and writes the document to the path, or asks for
     // one with the save panel when none is given.
     bool startExportingPages(const RowList &rows, const QString &toPath = QString());
+    // Writes the rows' pages as one PDF document at once (no progress
+    // sheet), for a drop into another program that has asked for the file:
+    // named for the person (the default export name without one) with
+    // "-1", "-2", ... added while an earlier drag's file holds the name, in
+    // a folder of this process's private temporary folder, where it stays
+    // until the program ends (the receiver may read it after the drop).
+    // None when no page could be made or written.
+    std::optional<QString> writeDraggedPagesDocument(const RowList &rows,
+                                                     const std::optional<CorvanPerson> &person);
     bool printDocumentFromDataObjects(const RowList &rows);
     // Assembles the rows and hands the document to the media import panel
     // (saveDocumentAsMediaFile); false when nothing was started.

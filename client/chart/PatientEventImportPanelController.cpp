@@ -21,6 +21,7 @@
 #include "media/MediaPDFDocument.h"
 #include "media/OpenPanelPresenter.h"
 #include "services/TemporaryItems.h"
+#include "support/ArrayAdditions.h"
 #include "support/CheckedFile.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -467,6 +468,11 @@ std::optional<QList<MediaFileItem *>> PatientEventImportPanelController::addFile
     if (CheckedFile::refusalOf(path) != CheckedFile::Refusal::None)
         return QList<MediaFileItem *>();
     if (MediaFileTypes::isPDFFile(path)) {
+        // A document that does not open, or has no page, adds nothing; the
+        // pages themselves are split off on a thread.
+        const std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromFile(path);
+        if (!document || document->pageCount() < 1)
+            return std::nullopt;
         startPageLoad(path);
         return QList<MediaFileItem *>();
     }
@@ -996,12 +1002,18 @@ void PatientEventImportPanelController::showFileSelectionPanelForPerson(const Co
     request.canChooseFiles = true;
     request.canChooseDirectories = true;
     request.allowsMultipleSelection = true;
+    // Only PDFs and recordings are offered: nothing else goes into a history.
+    for (const QString &type : ArrayAdditions::corvanPatientEventFileTypes())
+        if (!type.startsWith(QLatin1Char('\'')))
+            request.allowedFileTypes.append(type);
+    request.allowedFileTypes.removeDuplicates();
     const QStringList chosen = OpenPanelPresenter::shared().runModal(request, window());
-    // A folder stands for the files directly inside it.
-    const ImportFileGate::Selection selection = ImportFileGate::select(chosen);
+    // A folder may be chosen but adds nothing (only files go into a
+    // history), and then the panel closes as for any choice that gave none;
+    // a link, a pipe or a device chosen is left out, and the person told.
+    const ImportFileGate::Selection selection = ImportFileGate::select(chosen, false);
     ImportFileGate::tellLeftOut(selection.leftOut);
-    const QStringList &files = selection.files;
-    if ((chosen.isEmpty() || !showPanelWithFilePaths(files, person)) && closeOnFailure)
+    if ((chosen.isEmpty() || !showPanelWithFilePaths(selection.files, person)) && closeOnFailure)
         closeWithCode(0);
 }
 

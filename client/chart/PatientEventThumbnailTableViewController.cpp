@@ -3,7 +3,9 @@
 #include "chart/ChartHost.h"
 
 #include "chart/EventGroupOutlineViewController.h"
+#include "chart/PatientEventHistoryDocuments.h"
 #include "chart/PatientEventImportPanelController.h"
+#include "chart/PatientEventPagesMimeData.h"
 #include "chart/PatientEventTableCellView.h"
 
 #include "access/CorvanQueries.h"
@@ -544,7 +546,15 @@ QMimeData *PatientEventThumbnailTableViewController::mimeDataForDrag() const
     const PatientEventRowList rows = m_history->selectedRows();
     if (!m_history->canDragDataObjects(rows))
         return nullptr;
-    auto *data = new QMimeData;
+    // Other programs get the pages as one PDF file, made when one asks.
+    PatientEventPagesMimeData::FileMaker makeFile;
+    if (m_canExport)
+        makeFile = [history = m_history, rows]() -> std::optional<QString> {
+            if (!history || !history->historyDocuments())
+                return std::nullopt;
+            return history->historyDocuments()->writeDraggedPagesDocument(rows, history->currentPerson());
+        };
+    auto *data = new PatientEventPagesMimeData(std::move(makeFile));
     data->setData(ThumbnailRowsPboardType, QByteArray::number(quintptr(this)));
     QList<CorvanPatientEvent> events;
     QList<CorvanMetablob> metablobs;

@@ -15,7 +15,8 @@ class QMimeData;
 // rows the history shows, in its order and under its filter, with the
 // selection kept the same both ways and the history's top row marked. In
 // it the user reorders the pages of one day by dragging, drags pages out as
-// records, drops PDF and recording files in to import them, and reaches the
+// records (and to other programs as one PDF file), drops PDF and recording
+// files in to import them, and reaches the
 // history's commands, which it hands to the history unchanged.
 //
 // It shows the history's own table model through the history's own

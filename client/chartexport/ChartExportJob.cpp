@@ -137,15 +137,18 @@ private:
         if (!metablob.fileDataBlobID)
             return;
         const QString original = exportBlob(kind, metablob, metablob.fileDataBlobID, folder, QString());
+        // The edited version's own stored name is a made-up one: it takes the
+        // original's, with its own extension.
         if (metablob.editedDataBlobID && !original.isEmpty())
-            exportBlob(kind, metablob, metablob.editedDataBlobID, folder, m_texts.edited);
+            exportBlob(kind, metablob, metablob.editedDataBlobID, folder, m_texts.edited, original);
     }
 
-    // One blob of the media item into the folder under its stored name, with
+    // One blob of the media item into the folder under its stored name (or
+    // under the name given, with the blob's own extension), with
     // " (suffix)" before the extension when a suffix is given; the name
     // written, empty (reported) when it could not be.
     QString exportBlob(const QString &kind, const CorvanMetablob &metablob, std::optional<qint32> blobID,
-                       const QString &folder, const QString &suffix)
+                       const QString &folder, const QString &suffix, const QString &givenName = QString())
     {
         const QString fallback = QStringLiteral("#%1").arg(metablob.rowID.value_or(0));
         const auto rows = m_queries.typedBlobWithRowID(blobID, false).execute(nullptr);
@@ -155,6 +158,12 @@ private:
         }
         const CorvanBlob &blob = *rows->last()->blob();
         QString name = ChartExportFiles::safeName(blob.fileName.value_or(QString()));
+        if (!givenName.isEmpty()) {
+            const QString extension = QFileInfo(name).suffix();
+            const QString base = QFileInfo(givenName).completeBaseName();
+            name = ChartExportFiles::safeName(
+                extension.isEmpty() || base.isEmpty() ? givenName : base + QLatin1Char('.') + extension);
+        }
         if (!suffix.isEmpty())
             name = ChartExportFiles::safeName(nameWithSuffix(name, suffix));
         QUrl cached;

@@ -249,6 +249,14 @@ void ChartExportPanelController::endRun(const std::shared_ptr<Run> &run)
                                          {written.isEmpty() ? fileName : QFileInfo(written).fileName()})
             + QStringLiteral("\n\n") + run->problems.join(QLatin1Char('\n'));
         AlertPresenter::shared().runModal(alert);
+    } else if (!run->cancelled->load()) {
+        // A whole run says that it is done, and where the charts are.
+        AlertPresenter::shared().runModal(
+            {text("chartsExportedTitle"),
+             PlaceholderFormatter::format(text("chartsExportedAlert"),
+                                          {QDir::toNativeSeparators(run->folder)}),
+             {},
+             AlertPresenter::Style::Informational});
     }
     emit runFinished(run->problems);
     if (run == m_run) {

@@ -23,6 +23,8 @@ void AllergiesEditorViewController::loadView()
     m_textView->setTabChangesFocus(true);
     m_textView->setMinimumSize(300, 110);
     m_confirmed = new QCheckBox(view);
+    // The popover opens with the caret in the text, as the other editors do.
+    view->setFocusProxy(m_textView);
     layOutTitledView({m_textView, m_confirmed}, 0, 340);
     connect(m_confirmed, &QCheckBox::toggled, this, &AllergiesEditorViewController::updatePlaceholder);
 }

@@ -24,6 +24,7 @@
 #include "uicontrols/Globals.h"
 #include "uiimages/CorvanColors.h"
 #include "uiimages/KRDataToImage.h"
+#include "uipreview/KRQuicklookItem.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -106,6 +107,7 @@ void ContactInfoViewController::loadView()
     // model holds.
     m_contactImageView = create<ContactImageView>(m_contactInfoView);
     m_contactImageView->setPaused(true);
+    m_contactImageView->setDelegate(this);
     m_contactImageView->setFixedSize(64, 64);
     contact->addWidget(m_contactImageView, 0, Qt::AlignTop);
 
@@ -432,6 +434,16 @@ bool ContactInfoViewController::eventFilter(QObject *watched, QEvent *event)
         fitNoteHeight();
 
     return KRViewController::eventFilter(watched, event);
+}
+
+QList<std::shared_ptr<PreviewItem>> ContactInfoViewController::quicklookPreviewItems()
+{
+    if (!m_contactDataObject)
+        return {};
+    const QUrl picture = m_contactDataObject->bestCachedImageFile();
+    if (picture.isEmpty())
+        return {};
+    return {std::make_shared<KRQuicklookItem>(picture, bigName())};
 }
 
 void ContactInfoViewController::updateInterface()

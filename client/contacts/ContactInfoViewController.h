@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contacts/ContactImageViewDelegate.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRViewController.h"
 
@@ -53,7 +54,10 @@ class QVBoxLayout;
 // (popovers of the person picker and duplicates lists),
 // PersonSmallContactViewController (the header of panels) and
 // PersonBigContactViewController (the main patient view).
-class ContactInfoViewController : public KRViewController
+//
+// The picture view shows what the pane's view model holds (it runs no
+// queries of its own), so the pane hands it the picture to preview.
+class ContactInfoViewController : public KRViewController, public ContactImageViewDelegate
 {
     Q_OBJECT
     Q_PROPERTY(QString bigName READ bigName NOTIFY contactChanged)
@@ -180,6 +184,10 @@ public:
         return m_emailSenderPopoverController;
     }
     SMSSenderPopoverController *smsSenderPopoverController() const { return m_smsSenderPopoverController; }
+
+    // The picture's preview: the view model's picture file once it is in
+    // the blob cache, else nothing.
+    QList<std::shared_ptr<PreviewItem>> quicklookPreviewItems() override;
 
     // Widgets, for the hosts and the tests.
     QLabel *bigNameLabel() const { return m_bigName; }

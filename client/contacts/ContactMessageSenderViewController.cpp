@@ -6,6 +6,7 @@
 #include "contacts/KRPersonViewPanelController.h"
 #include "database/QDQuery.h"
 #include "messaging/MessagingStateViews.h"
+#include "records/CorvanAppointmentEmail.h"
 #include "records/CorvanContact.h"
 #include "results/CorvanAppointmentEmailRowsWithAppointmentIDResult.h"
 #include "results/CorvanAppointmentEmailRowsWithPatientIDResult.h"
@@ -89,8 +90,8 @@ ContactMessageSenderViewController::ContactMessageSenderViewController(QObject *
 
 ContactMessageSenderViewController::~ContactMessageSenderViewController()
 {
-    if (m_recipientsQuery)
-        m_recipientsQuery->stop();
+    for (const std::shared_ptr<QDQuery> &query : std::as_const(m_recipientsQueries))
+        query->stop();
     removeOwnedAttachments();
 }
 
@@ -211,6 +212,8 @@ void ContactMessageSenderViewController::updateViewStatus()
 void ContactMessageSenderViewController::setConfirmedAppointment(std::optional<qint32> appointmentID,
                                                                  std::optional<qint32> patientID)
 {
+    if (m_sending)
+        return;
     m_appointmentID = appointmentID;
     m_allowAnother = false;
     CorvanQueries *queries = queriesInstance();
@@ -311,6 +314,8 @@ void ContactMessageSenderViewController::showPersonViewPanel()
 bool ContactMessageSenderViewController::loadWithContact(const CorvanContact *contact)
 {
     view();
+    if (m_sending)
+        return false;
     m_contact = contact ? contact->copy() : nullptr;
     m_subjectField->clear();
     m_messageView->clear();
@@ -330,21 +335,35 @@ bool ContactMessageSenderViewController::loadWithContact(const CorvanContact *co
 
 void ContactMessageSenderViewController::startRecipientsQuery()
 {
-    if (m_recipientsQuery) {
-        disconnect(m_recipientsQuery.get(), nullptr, this, nullptr);
-        m_recipientsQuery->stop();
+    for (const std::shared_ptr<QDQuery> &query : std::as_const(m_recipientsQueries)) {
+        disconnect(query.get(), nullptr, this, nullptr);
+        query->stop();
     }
-    m_recipientsQuery = m_contact && queriesInstance() ? recipientsQuery(m_contact.get()) : nullptr;
-    if (m_recipientsQuery) {
-        m_recipientsQuery->addListener(this, &ContactMessageSenderViewController::recipientsDidUpdate);
-        m_recipientsQuery->start();
+    m_recipientsQueries.clear();
+    if (m_contact && queriesInstance())
+        for (const std::shared_ptr<QDQuery> &query : recipientsQueries(m_contact.get()))
+            if (query)
+                m_recipientsQueries.append(query);
+    for (const std::shared_ptr<QDQuery> &query : std::as_const(m_recipientsQueries)) {
+        query->addListener(this, &ContactMessageSenderViewController::recipientsDidUpdate);
+        query->start();
     }
     recipientsDidUpdate();
 }
 
+std::optional<ContactMessageSenderViewController::Recipient>
+ContactMessageSenderViewController::chosenRecipient() const
+{
+    const int index = m_recipientButton ? m_recipientButton->currentIndex() : -1;
+    if (index < 0 || index >= m_recipients.size())
+        return std::nullopt;
+    return m_recipients.at(index);
+}
+
 void ContactMessageSenderViewController::recipientsDidUpdate()
 {
-    m_recipients = m_recipientsQuery ? recipientsFromQuery(*m_recipientsQuery) : QList<Recipient>();
+    m_recipients =
+        m_recipientsQueries.isEmpty() ? QList<Recipient>() : recipientsFromQueries(m_recipientsQueries);
     // The choice stays on the same address when the list changes; without
     // one, the patient's newest confirmation's recipient, else the first.
     m_recipientButton->clear();
@@ -369,11 +388,11 @@ void ContactMessageSenderViewController::resetActiveQueries()
 void ContactMessageSenderViewController::abortActiveQueries()
 {
     KRViewController::abortActiveQueries();
-    if (m_recipientsQuery) {
-        disconnect(m_recipientsQuery.get(), nullptr, this, nullptr);
-        m_recipientsQuery->stop();
-        m_recipientsQuery.reset();
+    for (const std::shared_ptr<QDQuery> &query : std::as_const(m_recipientsQueries)) {
+        disconnect(query.get(), nullptr, this, nullptr);
+        query->stop();
     }
+    m_recipientsQueries.clear();
     if (m_recipientButton)
         recipientsDidUpdate();
 }
@@ -393,7 +412,43 @@ QProgressBar *ContactMessageSenderViewController::makeProgressBar()
     return m_progress;
 }
 
-void ContactMessageSenderViewController::sendingFinished(bool sent, const QString &description)
+ContactMessageSenderViewController::SentMessage ContactMessageSenderViewController::messageToSend() const
+{
+    SentMessage message;
+    message.appointmentID = m_appointmentID;
+    message.sentTo = m_recipientButton ? m_recipientButton->currentData().toString() : QString();
+    message.replyTo = replyTo();
+    // A text message is recorded under the subject "SMS", so that both kinds
+    // count as a confirmation sent.
+    message.subject = hasSubject() ? m_subjectField->text() : QStringLiteral("SMS");
+    message.text = m_messageView->toPlainText();
+    return message;
+}
+
+bool ContactMessageSenderViewController::recordConfirmation(const SentMessage &message) const
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!message.appointmentID)
+        return false;
+    const auto orNone = [](const QString &text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    };
+    CorvanAppointmentEmail record;
+    record.appointmentID = message.appointmentID;
+    record.sentTo = orNone(message.sentTo);
+    record.replyTo = orNone(message.replyTo);
+    record.subject = orNone(message.subject);
+    record.message = orNone(message.text);
+    if (queries && queries->insertRowForAppointmentEmail(record))
+        return true;
+    // The message is out already: the person must not read this as "nothing
+    // happened" and send it again.
+    ContactAlerts::showExecutionError(contactCatalogueText("sentButNotRecordedAlert"));
+    return false;
+}
+
+void ContactMessageSenderViewController::sendingFinished(bool sent, const QString &description,
+                                                         const SentMessage &message)
 {
     setSending(false);
     if (!sent) {
@@ -401,6 +456,8 @@ void ContactMessageSenderViewController::sendingFinished(bool sent, const QStrin
                                           + QStringLiteral("\n\n") + description);
         return;
     }
+    if (message.appointmentID)
+        recordConfirmation(message);
     accept(sendButton());
     setAttachments({});
 }
@@ -410,9 +467,11 @@ void ContactMessageSenderViewController::setSending(bool sending)
     m_sending = sending;
     if (m_progress)
         m_progress->setVisible(sending);
-    // Every field but the buttons, which follow canSend.
+    // Every field but Send, which follows canSend. Cancel too: the send's
+    // answer is recorded against what the composer holds, so it neither
+    // closes nor loads another message until the answer came.
     for (QWidget *field : view()->findChildren<QWidget *>())
-        if (field != m_sendButton && field != m_cancelButton && field != m_progress
+        if (field != m_sendButton && field != m_progress
             && (qobject_cast<QComboBox *>(field) || qobject_cast<QLineEdit *>(field)
                 || qobject_cast<QPlainTextEdit *>(field) || qobject_cast<QPushButton *>(field)))
             field->setEnabled(!sending);

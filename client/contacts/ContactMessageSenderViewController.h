@@ -48,6 +48,7 @@ public:
     {
         QString label; // as the list shows it
         QString target; // the address or number the link carries
+        bool account = false; // a messaging account's user name, not a number
     };
 
     enum class StateView { Message, Launch, Privacy, NoContact, NoTarget, AlreadySent };
@@ -55,8 +56,22 @@ public:
     explicit ContactMessageSenderViewController(QObject *parent = nullptr);
     ~ContactMessageSenderViewController() override;
 
+    // What a send takes when Send is pressed, and what the confirmation of
+    // an appointment records once the way out took it: the appointment, the
+    // recipient, the sender, the subject ("SMS" for a text message) and the
+    // text.
+    struct SentMessage
+    {
+        std::optional<qint32> appointmentID;
+        QString sentTo;
+        QString replyTo;
+        QString subject;
+        QString text;
+    };
+
     // Clears the composer, addresses it to the contact and reads the
-    // contact's recipients; true.
+    // contact's recipients; true. Refused (false, nothing changes) while a
+    // send is running: its answer belongs to what the composer holds.
     virtual bool loadWithContact(const CorvanContact *contact);
     const CorvanContact *contact() const { return m_contact.get(); }
     QList<Recipient> recipients() const { return m_recipients; }
@@ -137,7 +152,12 @@ protected:
     // The way out's answer to a send: when it took the message the composer
     // closes with accept and lets go of its attachments, else the person is
     // told why ("Execution Error") and the composer stays open.
-    void sendingFinished(bool sent, const QString &description);
+    // What was taken when Send was pressed (sent) is recorded as the
+    // appointment's confirmation when it names one, whatever the composer
+    // shows by then.
+    void sendingFinished(bool sent, const QString &description, const SentMessage &message);
+    // The message as it stands, to be handed to the way out.
+    SentMessage messageToSend() const;
     // The checks before a message goes out, in their order: a recipient, a
     // sender (when the kind names one), a subject (when it has one) and a
     // text; the first that fails is told ("No 'To' Address Found" and the
@@ -148,13 +168,15 @@ protected:
     // Enables Send when there is something to send; subclasses add their
     // own conditions.
     virtual bool canSend() const;
-    void updateSendButton();
+    virtual void updateSendButton();
     virtual bool hasSubject() const = 0;
     virtual const char *titleKey() const = 0;
-    // The query of the contact's recipients (not started), and its rows as
-    // recipients.
-    virtual std::shared_ptr<QDQuery> recipientsQuery(const CorvanContact *contact) const = 0;
-    virtual QList<Recipient> recipientsFromQuery(const QDQuery &query) const = 0;
+    // The queries of the contact's recipients (not started), and their rows
+    // as recipients.
+    virtual QList<std::shared_ptr<QDQuery>> recipientsQueries(const CorvanContact *contact) const = 0;
+    virtual QList<Recipient> recipientsFromQueries(const QList<std::shared_ptr<QDQuery>> &queries) const = 0;
+    // The recipient chosen in the list; none without one.
+    std::optional<Recipient> chosenRecipient() const;
     virtual QUrl linkFor(const QString &target, const QString &subject, const QString &message) const = 0;
     // The target a recorded confirmation's recipient stands for in the list
     // (a number recorded as it was typed, before numbers were kept in their
@@ -198,6 +220,9 @@ protected:
 
 private:
     void startRecipientsQuery();
+    // Stores the confirmation of a message that went out; an error is
+    // shown (the message is out: it must not be sent again unseen).
+    bool recordConfirmation(const SentMessage &message) const;
     void retranslate();
     void removeOwnedAttachments();
     void buildStateViews();
@@ -228,7 +253,7 @@ private:
     bool m_sending = false;
     QFormLayout *m_form = nullptr;
     std::unique_ptr<CorvanContact> m_contact;
-    std::shared_ptr<QDQuery> m_recipientsQuery;
+    QList<std::shared_ptr<QDQuery>> m_recipientsQueries;
     QList<Recipient> m_recipients;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_toLabel = nullptr;

@@ -38,7 +38,9 @@ void ContactPickerButton::setCurrentContactRowID(std::optional<qint32> rowID)
     m_currentContact.reset();
     if (m_viewQuery) {
         // The title follows the contact's row: a contact renamed on another
-        // workstation shows its new name.
+        // workstation shows its new name. Read once, the title would go on
+        // naming the contact by a name no longer stored while every other
+        // field of the card around it follows the database.
         m_viewQueryConnection = m_viewQuery->addListener(this, &ContactPickerButton::contactQueryDidUpdate);
         m_viewQuery->start();
     }

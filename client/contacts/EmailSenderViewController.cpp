@@ -182,11 +182,12 @@ void EmailSenderViewController::send()
     message.text = messageView()->toPlainText();
     for (const QUrl &file : m_attachmentList->fileURLs())
         message.attachments.append({file.toLocalFile(), QString(), QByteArray()});
+    const SentMessage taken = messageToSend();
     setSending(true);
     QPointer<EmailSenderViewController> guard(this);
-    manager()->sendEmailMessage(message, [guard](const MailSendResult &result) {
+    manager()->sendEmailMessage(message, [guard, taken](const MailSendResult &result) {
         if (guard)
-            guard->sendingFinished(result.sent(), result.description);
+            guard->sendingFinished(result.sent(), result.description, taken);
     });
 }
 
@@ -210,14 +211,18 @@ void EmailSenderViewController::retranslateEmail()
     m_addAttachmentButton->setText(contactCatalogueText("addAttachmentsLabel"));
 }
 
-std::shared_ptr<QDQuery> EmailSenderViewController::recipientsQuery(const CorvanContact *contact) const
+QList<std::shared_ptr<QDQuery>>
+EmailSenderViewController::recipientsQueries(const CorvanContact *contact) const
 {
-    return KRContactManager::contactEmailViewDataQueryWithContact(contact);
+    return {KRContactManager::contactEmailViewDataQueryWithContact(contact)};
 }
 
 QList<ContactMessageSenderViewController::Recipient>
-EmailSenderViewController::recipientsFromQuery(const QDQuery &query) const
+EmailSenderViewController::recipientsFromQueries(const QList<std::shared_ptr<QDQuery>> &queries) const
 {
+    if (queries.isEmpty())
+        return {};
+    const QDQuery &query = *queries.first();
     // By their type, so that the first (the one chosen when nothing else
     // is) does not depend on the order the rows were stored in.
     std::vector<std::unique_ptr<CorvanEmail>> emails;

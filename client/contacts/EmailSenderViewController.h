@@ -46,8 +46,8 @@ protected:
     bool canSend() const override;
     bool hasSubject() const override { return true; }
     const char *titleKey() const override { return "emailLabel"; }
-    std::shared_ptr<QDQuery> recipientsQuery(const CorvanContact *contact) const override;
-    QList<Recipient> recipientsFromQuery(const QDQuery &query) const override;
+    QList<std::shared_ptr<QDQuery>> recipientsQueries(const CorvanContact *contact) const override;
+    QList<Recipient> recipientsFromQueries(const QList<std::shared_ptr<QDQuery>> &queries) const override;
     QUrl linkFor(const QString &target, const QString &subject, const QString &message) const override;
     bool hasSendingAccount() const override;
     bool wayOutSetUp() const override;

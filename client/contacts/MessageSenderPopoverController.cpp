@@ -19,3 +19,20 @@ MessageSenderPopoverController::~MessageSenderPopoverController()
     setPopoverViewController(nullptr);
     delete m_content.data();
 }
+
+bool MessageSenderPopoverController::popoverShouldClose(ResizingPopover *popover)
+{
+    return !(m_content && m_content->isSending()) && EditorPopoverController::popoverShouldClose(popover);
+}
+
+void MessageSenderPopoverController::popoverCancelPressed(ResizingPopover *popover)
+{
+    if (!(m_content && m_content->isSending()))
+        EditorPopoverController::popoverCancelPressed(popover);
+}
+
+void MessageSenderPopoverController::cancelPressed(KRViewController *sender)
+{
+    if (!(m_content && m_content->isSending()))
+        EditorPopoverController::cancelPressed(sender);
+}

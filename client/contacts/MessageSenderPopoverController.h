@@ -9,13 +9,19 @@
 
 // The popover around a message composer (e-mail or text message): it owns
 // the composer, hides the composer's contact-card button over a modal
-// window, and cancels on going. Only Send closes it with 1.
+// window, and cancels on going. Only Send closes it with 1. While the
+// composer sends, nothing closes it (Cancel, Escape, a click outside): the
+// send's answer is followed in it.
 class MessageSenderPopoverController : public EditorPopoverController
 {
     Q_OBJECT
 
 public:
     ~MessageSenderPopoverController() override;
+
+    bool popoverShouldClose(ResizingPopover *popover) override;
+    void popoverCancelPressed(ResizingPopover *popover) override;
+    void cancelPressed(KRViewController *sender) override;
 
 protected:
     // makeContent makes the composer with the popover as its parent.

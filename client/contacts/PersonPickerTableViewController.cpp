@@ -16,8 +16,10 @@
 #include "uilists/KRTableViewControllerOf.h"
 #include "uistrings/KRDataToString.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -185,6 +187,7 @@ void PersonPickerTableViewController::loadView()
     // Every keystroke searches anew.
     connect(m_searchTextField, &QLineEdit::textEdited, this,
             &PersonPickerTableViewController::setSearchString);
+    m_searchTextField->installEventFilter(this);
 
     KRTableView *table = tableView();
     table->setItemDelegate(new PersonPickerRowView(this, table));
@@ -194,6 +197,22 @@ void PersonPickerTableViewController::loadView()
     table->setShowGrid(false);
     setColumns({{QStringLiteral("person"), QString(), QStringLiteral("infoString")}});
     retitle();
+}
+
+bool PersonPickerTableViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_searchTextField && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        KRTableView *table = tableView();
+        if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && key->modifiers() == Qt::NoModifier
+            && table && table->model() && table->model()->rowCount() > 0) {
+            table->setFocus(Qt::TabFocusReason);
+            QKeyEvent arrow(QEvent::KeyPress, key->key(), Qt::NoModifier);
+            QCoreApplication::sendEvent(table, &arrow);
+            return true;
+        }
+    }
+    return KRTableViewControllerOf<PersonPickerTableViewController_DataObject>::eventFilter(watched, event);
 }
 
 void PersonPickerTableViewController::setSearchString(const QString &searchString)

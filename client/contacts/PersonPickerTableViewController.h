@@ -81,6 +81,9 @@ signals:
 
 protected:
     void loadView() override;
+    // Down and Up in the search field go on into the list, choosing its
+    // first or last person when none is chosen.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applySearchString();

@@ -631,8 +631,18 @@ void PersonSearchTableViewController::loadView()
     connect(table, &KRTableView::tableViewLiveResizeDidEnd, m_picturesTimer, qOverload<>(&QTimer::start));
 
     // Every control goes through the property setters.
-    connect(m_searchCategoryButton, &KRPopUpButton::itemPicked, this,
-            [this](qint64 tag) { setSearchCategorySelection(tag); });
+    connect(m_searchCategoryButton, &KRPopUpButton::itemPicked, this, [this](qint64 tag) {
+        setSearchCategorySelection(tag);
+        // The search text stays for the new category, chosen whole, so
+        // that what is typed next replaces it instead of joining it.
+        QLineEdit *field = m_searchViewMode == Categories::TextMode     ? m_argumentField
+                           : m_searchViewMode == Categories::NumberMode ? m_numberField
+                                                                        : nullptr;
+        if (field) {
+            field->setFocus(Qt::OtherFocusReason);
+            field->selectAll();
+        }
+    });
     connect(m_argumentField, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (!m_syncingControls)
             setArgumentString(text);

@@ -1,12 +1,19 @@
 #include "contacts/SMSSenderViewController.h"
 
+#include "access/CorvanLocationResult.h"
+#include "access/CorvanQueries.h"
 #include "contacts/ContactTexts.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
 #include "messaging/KRSMSSenderManager.h"
 #include "messaging/TextGatewaySettingsPanelController.h"
+#include "records/CorvanAddress.h"
+#include "records/CorvanMessaging.h"
 #include "records/CorvanPhone.h"
+#include "support/PlaceholderFormatter.h"
+#include "support/QDError.h"
+#include "ui/AlertPresenter.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QCheckBox>
@@ -21,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 SMSSenderViewController::~SMSSenderViewController()
@@ -48,6 +56,10 @@ void SMSSenderViewController::loadView()
     m_gatewayLabel = new QLabel(view());
     m_gatewayButton = new QComboBox(view());
     formLayout()->insertRow(1, m_gatewayLabel, m_gatewayButton);
+    m_numbersOnlyLabel = new QLabel(view());
+    m_numbersOnlyLabel->setWordWrap(true);
+    m_numbersOnlyLabel->hide();
+    formLayout()->insertRow(2, QString(), m_numbersOnlyLabel);
     m_calendarFileButton = new QCheckBox(view());
     m_calendarFileButton->hide();
     // One row under the message for the gateway settings, the calendar
@@ -62,6 +74,8 @@ void SMSSenderViewController::loadView()
     connect(m_settingsButton, &QPushButton::clicked, this, &SMSSenderViewController::showWayOutSettings);
     connect(m_gatewayButton, &QComboBox::currentIndexChanged, this,
             &SMSSenderViewController::updateSendButton);
+    connect(recipientButton(), &QComboBox::currentIndexChanged, this,
+            &SMSSenderViewController::updateSendButton);
     if (!m_managerConnection)
         m_managerConnection = connect(manager(), &KRSMSSenderManager::settingsChanged, this,
                                       &SMSSenderViewController::updateGateways);
@@ -69,8 +83,41 @@ void SMSSenderViewController::loadView()
     updateGateways();
 }
 
+void SMSSenderViewController::updateOfficeRegion()
+{
+    // Once per manager: the office's country is that of the first of its
+    // locations' addresses that names one.
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !manager()->officeRegion().isEmpty())
+        return;
+    const std::shared_ptr<QDQuery> locations = queries->allLocationRows();
+    QDError error;
+    const std::optional<QDResultList> rows =
+        locations ? locations->executeWithAvailableSessionUsingError(&error) : std::nullopt;
+    for (const std::shared_ptr<QDResult> &row : rows.value_or(QDResultList())) {
+        const auto *location = dynamic_cast<const CorvanLocationResult *>(row.get());
+        if (!location || !location->location())
+            continue;
+        const std::shared_ptr<QDQuery> addresses =
+            KRContactManager::contactAddressViewDataQueryWithContact(&*location->location());
+        const std::optional<QDResultList> found =
+            addresses ? addresses->executeWithAvailableSessionUsingError(&error) : std::nullopt;
+        for (const std::shared_ptr<QDResult> &each : found.value_or(QDResultList()))
+            if (const std::unique_ptr<CorvanAddress> address =
+                    KRContactManager::corvanAddressFromContactAddressViewDataWithContactFetchResult(
+                        each.get());
+                address && address->country && !address->country->trimmed().isEmpty()) {
+                manager()->setOfficeRegion(*address->country);
+                if (!manager()->officeRegion().isEmpty())
+                    return;
+            }
+    }
+}
+
 bool SMSSenderViewController::loadWithContact(const CorvanContact *contact)
 {
+    if (!isSending())
+        updateOfficeRegion();
     const bool loaded = ContactMessageSenderViewController::loadWithContact(contact);
     m_calendarFileButton->setChecked(true);
     return loaded;
@@ -111,11 +158,29 @@ void SMSSenderViewController::showWayOutSettings()
     openWayOutSettings<TextGatewaySettingsPanelController>(m_manager.data(), m_gatewayButton);
 }
 
+bool SMSSenderViewController::chosenTargetIsAccount() const
+{
+    const std::optional<Recipient> chosen = chosenRecipient();
+    return chosen && chosen->account;
+}
+
 bool SMSSenderViewController::canSend() const
 {
     if (!ContactMessageSenderViewController::canSend())
         return false;
+    // The gateways, and the desktop's text-message link, reach phone
+    // numbers only: a messaging account is listed, and the composer says
+    // why it cannot be sent to.
+    if (chosenTargetIsAccount())
+        return false;
     return !m_gatewayButton || !sendsItself() || m_gatewayButton->currentIndex() >= 0;
+}
+
+void SMSSenderViewController::updateSendButton()
+{
+    ContactMessageSenderViewController::updateSendButton();
+    if (m_numbersOnlyLabel)
+        m_numbersOnlyLabel->setVisible(chosenTargetIsAccount());
 }
 
 QString SMSSenderViewController::replyTo() const
@@ -127,14 +192,30 @@ void SMSSenderViewController::send()
 {
     if (!sendsItself() || !canSend() || !verifyMessageBeforeSending(true))
         return;
+    // A number that cannot be read as a phone number is said as such
+    // before anything goes out: without a country code it is read in the
+    // region of local numbers, which may be set nowhere.
+    const QString number = recipientButton()->currentData().toString();
+    if (!manager()->e164Number(number)) {
+        AlertPresenter::Alert alert;
+        alert.messageText = contactCatalogueText("numberNotValidTitle");
+        alert.informativeText = PlaceholderFormatter::format(
+            contactCatalogueText(manager()->region().isEmpty() && !number.trimmed().startsWith(u'+')
+                                     ? "numberWithoutRegionAlert"
+                                     : "numberNotValidAlert"),
+            {number});
+        alert.buttonTitles = {contactCatalogueText("ok")};
+        AlertPresenter::shared().runModal(alert);
+        return;
+    }
+    const SentMessage taken = messageToSend();
     setSending(true);
     QPointer<SMSSenderViewController> guard(this);
     const QString calendarFile = m_calendarFileButton->isChecked() ? attachments().value(0) : QString();
-    manager()->sendSMSMessage(replyTo(), recipientButton()->currentData().toString(),
-                              messageView()->toPlainText(), calendarFile,
-                              [guard](const TextSendResult &result) {
+    manager()->sendSMSMessage(taken.replyTo, taken.sentTo, taken.text, calendarFile,
+                              [guard, taken](const TextSendResult &result) {
                                   if (guard)
-                                      guard->sendingFinished(result.sent(), result.description);
+                                      guard->sendingFinished(result.sent(), result.description, taken);
                               });
 }
 
@@ -150,27 +231,41 @@ void SMSSenderViewController::retranslateSMS()
         return;
     m_gatewayLabel->setText(contactCatalogueText("serviceTitle"));
     m_settingsButton->setText(contactCatalogueText("textGatewaySettingsTitle"));
+    m_numbersOnlyLabel->setText(contactCatalogueText("textGatewayNumbersOnlyLabel"));
     attachmentsChanged();
 }
 
-std::shared_ptr<QDQuery> SMSSenderViewController::recipientsQuery(const CorvanContact *contact) const
+QList<std::shared_ptr<QDQuery>> SMSSenderViewController::recipientsQueries(const CorvanContact *contact) const
 {
-    return KRContactManager::contactPhoneViewDataQueryWithContact(contact);
+    return {KRContactManager::contactPhoneViewDataQueryWithContact(contact),
+            KRContactManager::contactMessagingViewDataQueryWithContact(contact)};
 }
 
 QList<ContactMessageSenderViewController::Recipient>
-SMSSenderViewController::recipientsFromQuery(const QDQuery &query) const
+SMSSenderViewController::recipientsFromQueries(const QList<std::shared_ptr<QDQuery>> &queries) const
 {
-    // Only the phones that can receive text messages (iPhone and mobile), by
-    // their type.
+    // First the phones that can receive text messages (iPhone and mobile),
+    // then every messaging account, each group by its type.
     std::vector<std::unique_ptr<CorvanPhone>> phones;
-    for (const std::shared_ptr<QDResult> &row : query.results().value_or(QDResultList()))
-        if (std::unique_ptr<CorvanPhone> phone =
-                KRContactManager::corvanPhoneFromContactPhoneViewDataWithContactFetchResult(row.get());
-            phone && phone->type && (*phone->type == 3 || *phone->type == 4))
-            phones.push_back(std::move(phone));
+    if (!queries.isEmpty())
+        for (const std::shared_ptr<QDResult> &row : queries.at(0)->results().value_or(QDResultList()))
+            if (std::unique_ptr<CorvanPhone> phone =
+                    KRContactManager::corvanPhoneFromContactPhoneViewDataWithContactFetchResult(row.get());
+                phone && phone->type && (*phone->type == 3 || *phone->type == 4))
+                phones.push_back(std::move(phone));
     std::stable_sort(phones.begin(), phones.end(),
                      [](const auto &a, const auto &b) { return *a->type < *b->type; });
+    std::vector<std::unique_ptr<CorvanMessaging>> accounts;
+    if (queries.size() > 1)
+        for (const std::shared_ptr<QDResult> &row : queries.at(1)->results().value_or(QDResultList()))
+            if (std::unique_ptr<CorvanMessaging> account =
+                    KRContactManager::corvanMessagingFromContactMessagingViewDataWithContactFetchResult(
+                        row.get()))
+                accounts.push_back(std::move(account));
+    std::stable_sort(accounts.begin(), accounts.end(), [](const auto &a, const auto &b) {
+        return a->type.value_or(std::numeric_limits<qint32>::min())
+               < b->type.value_or(std::numeric_limits<qint32>::min());
+    });
     QList<Recipient> recipients;
     for (const std::unique_ptr<CorvanPhone> &phone : phones) {
         if (!phone->number || !MessageLinks::smsUrl(*phone->number, QString()).isValid())
@@ -184,6 +279,14 @@ SMSSenderViewController::recipientsFromQuery(const QDQuery &query) const
         const QString target = targetForSentTo(number);
         recipients.append(
             {type && !type->isEmpty() ? *type + QStringLiteral(": ") + number : number, target});
+    }
+    for (const std::unique_ptr<CorvanMessaging> &account : accounts) {
+        const std::optional<QString> label =
+            KRDataToString::prefixedStringForCorvanMessaging(*account, currentLanguageCode());
+        const QString userName = account->username.value_or(QString()).trimmed();
+        if (!label || userName.isEmpty())
+            continue;
+        recipients.append({*label, userName, true});
     }
     return recipients;
 }

@@ -274,10 +274,10 @@ QString KRMailMergeManager::mailMergePagesTemplate(const QString &templatePath,
     OfficeArchive::Member *index = archive.member(QStringLiteral("index.xml"));
     if (!index) {
         // A single-file document of a newer format keeps its text in binary
-        // parts, not in "index.xml".
+        // parts, not in "index.xml": the log says so, and the merge gives
+        // nothing.
         qWarning().noquote()
             << QStringLiteral("Problem with xml file extraction for path %1").arg(templatePath);
-        postAlert(QStringLiteral("pagesFileIncompatibleTitle"), QStringLiteral("pagesFileNewerFormatAlert"));
         return {};
     }
     TokenDictionary values;

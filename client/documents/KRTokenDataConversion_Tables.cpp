@@ -21,6 +21,7 @@
 #include "results/CorvanPriceListItemTableViewDataResult.h"
 #include "support/ArrayAdditions.h"
 #include "support/QDError.h"
+#include "support/ShareOut.h"
 #include "support/Timestamp.h"
 #include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/KRDataToString.h"
@@ -31,6 +32,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <vector>
 
 namespace KRTokenDataConversion {
 
@@ -493,6 +495,8 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
             found = codeNames.insert(key, environment.codeTableName(category, tag, languageCode));
         return *found;
     };
+    std::vector<const CorvanDaySheetAppointmentRowResult *> printed;
+    printed.reserve(size_t(rows.size()));
     for (const CorvanDaySheetAppointmentRowResult *row : rows) {
         const CorvanAppointment &appointment = row->appointment;
         if (options.targetStaffID && appointment.staffID && appointment.staffID != options.targetStaffID)
@@ -500,9 +504,43 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
         if (options.targetLocationID && row->scheduleColumn.locationID
             && row->scheduleColumn.locationID != options.targetLocationID)
             continue;
-        const bool trashed = appointment.trash.value_or(false);
-        if (trashed && !options.showTrashedAppointments)
+        if (appointment.trash.value_or(false) && !options.showTrashedAppointments)
             continue;
+        printed.push_back(row);
+    }
+    // The patients' phones, in the order they were entered, each number
+    // written for display once. Writing a number (the phone library's
+    // parse and format) costs about as much as the rest of a row, so a
+    // day's numbers are shared out among a few threads.
+    std::vector<QList<PhoneAggregate::Entry>> phonesOf;
+    QHash<QString, qsizetype> numberIndex;
+    std::vector<QString> numbers;
+    if (options.showPatientPhone) {
+        phonesOf.reserve(printed.size());
+        for (const CorvanDaySheetAppointmentRowResult *row : printed) {
+            QList<PhoneAggregate::Entry> entered =
+                PhoneAggregate::entries(row->patientPhoneAggString.value_or(QString()));
+            std::stable_sort(entered.begin(), entered.end(),
+                             [](const auto &a, const auto &b) { return a.rowID < b.rowID; });
+            for (const PhoneAggregate::Entry &phone : std::as_const(entered)) {
+                if (!phone.number.isEmpty() && !numberIndex.contains(phone.number)) {
+                    numberIndex.insert(phone.number, qsizetype(numbers.size()));
+                    numbers.push_back(phone.number);
+                }
+            }
+            phonesOf.push_back(std::move(entered));
+        }
+    }
+    std::vector<QString> displayedNumbers(numbers.size());
+    ShareOut::shareOut(numbers.size(), 64, [&](size_t first, size_t last, size_t) {
+        for (size_t index = first; index < last; ++index)
+            displayedNumbers[index] =
+                environment.phoneNumberForDisplay(numbers[index]).value_or(numbers[index]);
+    });
+    for (size_t index = 0; index < printed.size(); ++index) {
+        const CorvanDaySheetAppointmentRowResult *row = printed[index];
+        const CorvanAppointment &appointment = row->appointment;
+        const bool trashed = appointment.trash.value_or(false);
         const MomentTexts &moment = textsOf(row->appointmentTimestamp);
         QStringList cells;
         if (options.showDate)
@@ -516,14 +554,8 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
         if (options.showPatientName)
             cells.append(KRDataToString::firstNameLastNameStringOrCompanyNameForCorvanContact(row->person));
         if (options.showPatientPhone) {
-            // The summary row carries the patient's phones; the sheet lists
-            // them in the order they were entered.
-            QList<PhoneAggregate::Entry> entered =
-                PhoneAggregate::entries(row->patientPhoneAggString.value_or(QString()));
-            std::stable_sort(entered.begin(), entered.end(),
-                             [](const auto &a, const auto &b) { return a.rowID < b.rowID; });
             QStringList phones;
-            for (const PhoneAggregate::Entry &phone : std::as_const(entered)) {
+            for (const PhoneAggregate::Entry &phone : phonesOf[index]) {
                 if (phone.number.isEmpty())
                     continue;
                 QString type = phone.customName;
@@ -532,7 +564,7 @@ std::optional<Table> corvanAppointmentDaySheetPrintoutTableDataForDates(const QL
                 if (type.isEmpty() && isNumber)
                     type = codeName(CorvanStrings_PhoneType, tag).value_or(QString());
                 phones.append(QStringLiteral("%1: %2").arg(
-                    type, environment.phoneNumberForDisplay(phone.number).value_or(phone.number)));
+                    type, displayedNumbers[size_t(numberIndex.value(phone.number))]));
             }
             cells.append(phones.join(u'\n'));
         }

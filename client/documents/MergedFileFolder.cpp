@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -12,10 +13,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Read by merges on their own threads too.
+QMutex overrideMutex;
+QString defaultPathOverride;
+
+} // namespace
+
 QString MergedFileFolder::defaultPath()
 {
+    {
+        const QMutexLocker lock(&overrideMutex);
+        if (!defaultPathOverride.isEmpty())
+            return defaultPathOverride;
+    }
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
            + QStringLiteral("/Corvan/Merged");
+}
+
+void MergedFileFolder::setDefaultPathOverride(const QString &path)
+{
+    const QMutexLocker lock(&overrideMutex);
+    defaultPathOverride = path;
 }
 
 MergedFileFolder::MergedFileFolder(QString path)

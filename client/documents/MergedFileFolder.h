@@ -16,8 +16,12 @@ public:
     // How long a merged file is kept.
     static constexpr qint64 RetentionSeconds = 3 * 24 * 3600;
 
-    // "Corvan/Merged" in the user's data folder (XDG_DATA_HOME).
+    // "Corvan/Merged" in the user's data folder (XDG_DATA_HOME), or the
+    // folder set in its place.
     static QString defaultPath();
+    // While the sample practice is open its documents go into its own
+    // installation and are removed with it; empty: the user's folder again.
+    static void setDefaultPathOverride(const QString &path);
 
     explicit MergedFileFolder(QString path = defaultPath());
 

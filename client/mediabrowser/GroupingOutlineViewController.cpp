@@ -22,12 +22,15 @@
 #include <QIcon>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPixmap>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -102,6 +105,27 @@ public:
                           const QModelIndex &index) const override
     {
         return isSeparator(index) ? nullptr : ImageAndTextCell::createEditor(parent, option, index);
+    }
+
+protected:
+    // A title is never ended empty: Return, Tab and a click elsewhere leave
+    // the editor open (with its field cleared the person is still typing);
+    // Escape gives up and shows the stored title again.
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QLineEdit *>(object);
+        if (editor && editor->text().isEmpty()) {
+            if (event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
+                    || key == Qt::Key_Backtab)
+                    return true;
+            } else if (event->type() == QEvent::FocusOut) {
+                QTimer::singleShot(0, editor, [editor] { editor->setFocus(Qt::OtherFocusReason); });
+                return true;
+            }
+        }
+        return ImageAndTextCell::eventFilter(object, event);
     }
 
 private:

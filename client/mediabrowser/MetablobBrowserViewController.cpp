@@ -425,6 +425,17 @@ void MetablobBrowserViewController::loadView()
         emit infoPanelRequested(rows);
         showInfoPanelForItemsAtIndexes(rows);
     });
+    // A right click on a thumbnail offers the action menu for it; an item
+    // not among the chosen is chosen first.
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+        if (m_actionButtonHidden || !m_actionButton || !m_actionButton->menu())
+            return;
+        const QModelIndex index = m_grid->indexAt(point);
+        if (index.isValid() && !m_grid->selectionModel()->isSelected(index))
+            m_grid->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        m_actionButton->menu()->popup(m_grid->viewport()->mapToGlobal(point));
+    });
     m_grid->setDragEnabled(true);
     m_grid->setDragDropMode(QAbstractItemView::DragDrop);
     m_grid->setAcceptDrops(true);
@@ -495,7 +506,8 @@ void MetablobBrowserViewController::loadView()
         QAction *rotate = menu->addAction(
             strings ? strings->textForKey(QStringLiteral("rotateSelectedImagesTruncatedTitle"))
                     : QStringLiteral("Rotate Selected Images..."));
-        rotate->setEnabled(canLoadImageEditor());
+        // Any file: what cannot be turned is named when the panel opens.
+        rotate->setEnabled(hasFilesSelected());
         connect(rotate, &QAction::triggered, this, &MetablobBrowserViewController::showRotationPanel);
         QAction *redate = menu->addAction(
             strings ? strings->textForKey(QStringLiteral("changeDisplayDateOfSelectedFilesTruncatedTitle"))
@@ -1187,16 +1199,18 @@ void MetablobBrowserViewController::becomeEditorStrip()
 {
     setAllowsMultipleSelection(false);
     setAvoidsEmptySelection(true);
+    // A cell here is 48 + 208 x zoom pixels wide: a quarter gives cells that
+    // fit one row of the strip, as the editors' strips show theirs.
     setZoomValue(0.25);
     browserView()->setSingleRow(true);
     // Small cells without the shade of a print.
     browserView()->setCellsStyleMask(KRImageBrowserView::TitledCellStyle
                                      | KRImageBrowserView::SubtitledCellStyle);
+    // The sort stays: the editors' items are found again in the order asked.
     setActionButtonHidden(true);
-    setSortButtonHidden(true);
     setZoomSliderHidden(true);
     setAutomaticallyHideHeader(true);
-    view()->setFixedHeight(166);
+    view()->setFixedHeight(196);
 }
 
 void MetablobBrowserViewController::showPDFEditorPanel()
@@ -1228,11 +1242,35 @@ void MetablobBrowserViewController::showImageEditorPopoverToCenterOfView(QWidget
 void MetablobBrowserViewController::showRotationPanel()
 {
     const QList<CorvanMetablob> images = selectedEditableImageMetablobs();
-    if (images.isEmpty())
+    // An item whose file type is not known as an image (a picture under
+    // another extension, a document) is not turned; the person is told
+    // which, so that none is left out in silence.
+    QStringList left;
+    for (MetablobDataObject *item : selectedMetablobDataObjects())
+        if (!item->isCorvanImageType() || !item->fetchedMetablob())
+            left << item->fileNameString();
+    const auto openPanel = [this, images] {
+        if (images.isEmpty())
+            return;
+        auto *panel = KRWindowController::sharedInstance<MetablobRotationPanelController>();
+        panel->loadWithCorvanMetablobs(images);
+        panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+    };
+    if (left.isEmpty()) {
+        openPanel();
         return;
-    auto *panel = KRWindowController::sharedInstance<MetablobRotationPanelController>();
-    panel->loadWithCorvanMetablobs(images);
-    panel->runModalSheetForWindow(view() ? view()->window() : nullptr);
+    }
+    LocalizedStrings *strings = sharedLocalizedStrings();
+    QPointer<MetablobBrowserViewController> self(this);
+    alertOnInnermostSheet(
+        QStringLiteral("itemsNotTurnedTitle"),
+        PlaceholderFormatter::format(strings ? strings->textForKey(QStringLiteral("itemsNotTurnedAlert"))
+                                             : QString(),
+                                     {left.join(QStringLiteral(", "))}),
+        {QStringLiteral("ok")}, [self, openPanel](int) {
+            if (self)
+                openPanel();
+        });
 }
 
 bool MetablobBrowserViewController::showCorvanMetablobs(const QList<CorvanMetablob> &metablobs)

@@ -35,6 +35,14 @@ void MetablobPickerViewController::loadView()
         m_header->hide();
         layout->addWidget(m_contactPane->view());
     }
+    m_chooseChartButton = new QPushButton(view());
+    m_chooseChartButton->setAutoDefault(false);
+    if (LocalizedStrings *strings = sharedLocalizedStrings())
+        m_chooseChartButton->setText(strings->selectChartTitle());
+    m_chooseChartButton->setVisible(MediaBrowserHost::shared().canPickPerson());
+    layout->addWidget(m_chooseChartButton, 0, Qt::AlignLeft);
+    connect(m_chooseChartButton, &QPushButton::clicked, this,
+            &MetablobPickerViewController::showPersonPickerPanel);
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setAllowsMultipleSelection(m_allowsMultipleSelection);
     layout->addWidget(m_browser->view(), 1);
@@ -82,6 +90,19 @@ void MetablobPickerViewController::updateHeader()
                                                                               : std::nullopt);
 }
 
+void MetablobPickerViewController::showPersonPickerPanel()
+{
+    MediaBrowserHost &host = MediaBrowserHost::shared();
+    if (!host.canPickPerson())
+        return;
+    QPointer<MetablobPickerViewController> self(this);
+    host.pickPerson(view()->window(), [self](const std::optional<CorvanPerson> &person) {
+        // Cancelled: the chart shown stays.
+        if (self && person)
+            self->setCurrentPerson(person);
+    });
+}
+
 void MetablobPickerViewController::setAllowsMultipleSelection(bool allows)
 {
     m_allowsMultipleSelection = allows;
@@ -118,5 +139,8 @@ void MetablobPickerViewController::resetPanel()
 void MetablobPickerViewController::setCurrentLanguageCode(const QString &languageCode)
 {
     KRViewController::setCurrentLanguageCode(languageCode);
+    if (m_chooseChartButton)
+        if (LocalizedStrings *strings = sharedLocalizedStrings())
+            m_chooseChartButton->setText(strings->selectChartTitle());
     updateHeader();
 }

@@ -8,6 +8,7 @@
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "ui/KRViewController.h"
 #include <QLabel>
+#include <QPushButton>
 
 #include <QList>
 #include <QPointer>
@@ -16,10 +17,10 @@
 
 #include <optional>
 
-// The content of the media picker: the name of the person above a grid of
-// that person's media (the entries in the trash too), from a live query, so
-// that another workstation's changes show while the sheet is open. It
-// imports nothing and takes no drops.
+// The content of the media picker: the name of the person (and a button
+// that chooses another chart) above a grid of that person's media (the entries in the trash too), from a live
+// query, so that another workstation's changes show while the sheet is open. It imports nothing and takes no
+// drops.
 class MetablobPickerViewController : public KRViewController
 {
     Q_OBJECT
@@ -49,6 +50,10 @@ public:
     // (MediaBrowserHost); else the pane shows the person.
     QLabel *headerLabel() const { return m_header; }
     MediaBrowserHost::ContactPane *contactPane() const { return m_contactPane.get(); }
+    // Chooses another chart (through the program's person picker) and shows
+    // its media; shown where the program has a person picker.
+    QPushButton *chooseChartButton() const { return m_chooseChartButton; }
+    void showPersonPickerPanel();
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -70,5 +75,6 @@ private:
     QDTypedQuery<CorvanPatientMediaBrowserViewDataResult> m_viewQuery;
     QPointer<MetablobBrowserViewController> m_browser;
     QPointer<QLabel> m_header;
+    QPointer<QPushButton> m_chooseChartButton;
     std::unique_ptr<MediaBrowserHost::ContactPane> m_contactPane;
 };

@@ -141,7 +141,7 @@ void PatientMediaViewController::loadView()
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setCanLoadInfoPanel(true);
     m_browser->setHeaderHeight(30);
-    m_browser->setViewColorMode(m_mediaViewMode == 1 ? 1 : 0);
+    m_browser->setViewColorMode(m_mediaViewMode);
     m_browser->setFileImport([this](const QStringList &) { return canImportFilesFromFileSystem(); },
                              [this](const QStringList &paths, bool deleteSources) {
                                  return importFilesAtPaths(paths, deleteSources);
@@ -322,7 +322,7 @@ void PatientMediaViewController::setMediaViewMode(quint64 mode)
 {
     m_mediaViewMode = mode;
     if (m_browser)
-        m_browser->setViewColorMode(mode == 1 ? 1 : 0);
+        m_browser->setViewColorMode(mode);
     // The office chart offers no copy into itself.
     if (m_outline)
         m_outline->setShowOfficeMediaNode(mode != 1);

@@ -318,8 +318,17 @@ void PDFServicesImportPanelController::createPDFServicesAlias(bool anotherInstan
     // entry would; the program works on without it.
     if (!m_inbox->create(strings->localizedStringForProperty(QStringLiteral("pdfServicesAliasName"),
                                                              strings->currentLanguageCode()),
-                         anotherInstanceIsRunning))
+                         anotherInstanceIsRunning,
+                         strings->allLocalizedStringsForProperty(QStringLiteral("pdfServicesAliasName"))))
         qCInfo(lcPrintInbox) << "the print inbox could not be made in" << m_inbox->folder();
+    // Printouts an earlier run never filed (it ended before, or its entry
+    // was in another language): no one watches them now, so the person is
+    // told where they wait.
+    if (!m_inbox->waitingEntries().isEmpty())
+        runPDFServicesAlert(
+            strings->textForKey(QStringLiteral("printoutsNotFiledTitle")),
+            PlaceholderFormatter::format(strings->textForKey(QStringLiteral("printoutsNotFiledAlert")),
+                                         {m_inbox->waitingEntries().join(QStringLiteral(", "))}));
 }
 
 void PDFServicesImportPanelController::removePDFServicesAlias(bool anotherInstanceIsRunning)

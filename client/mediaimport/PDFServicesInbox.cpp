@@ -22,10 +22,48 @@ QString PDFServicesInbox::defaultFolder()
     return configured.isEmpty() ? QDir::homePath() + QStringLiteral("/PDF Services") : configured;
 }
 
-bool PDFServicesInbox::create(const QString &entryName, bool anotherInstanceIsRunning)
+namespace {
+
+bool isEntryName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.'));
+}
+
+} // namespace
+
+QStringList PDFServicesInbox::leftoverEntries(const QStringList &names) const
+{
+    QStringList found;
+    const QDir folder(m_folder);
+    if (!folder.exists())
+        return found;
+    // Only the forms the program makes: the name itself, or the name, a
+    // hyphen and a number. A folder of the user's named "… Chart old" is not
+    // the program's.
+    const QStringList items =
+        folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString &name : names) {
+        if (!isEntryName(name))
+            continue;
+        for (const QString &item : items) {
+            bool numbered = false;
+            if (item.size() > name.size() + 1 && item.startsWith(name)
+                && item.at(name.size()) == QLatin1Char('-'))
+                item.mid(name.size() + 1).toUInt(&numbered);
+            const QString path = folder.filePath(item);
+            if ((item == name || numbered) && path != m_entryPath && !found.contains(path))
+                found.append(path);
+        }
+    }
+    return found;
+}
+
+bool PDFServicesInbox::create(const QString &entryName, bool anotherInstanceIsRunning,
+                              const QStringList &leftoverNamesInEveryLanguage)
 {
     remove({}, true);
-    if (entryName.isEmpty() || entryName.contains(QLatin1Char('/')) || entryName.startsWith(QLatin1Char('.')))
+    m_waiting.clear();
+    if (!isEntryName(entryName))
         return false;
     const QDir folder(m_folder);
     if (!folder.exists()) {
@@ -33,6 +71,14 @@ bool PDFServicesInbox::create(const QString &entryName, bool anotherInstanceIsRu
             return false;
         m_madeFolder = true;
     }
+    // Alone, what earlier runs left goes, but never a printout: an entry
+    // still holding a file stays and is told. The entry of this run's own
+    // name and language is taken again below, with whatever it holds.
+    if (!anotherInstanceIsRunning)
+        for (const QString &leftover : leftoverEntries(leftoverNamesInEveryLanguage))
+            if (leftover != folder.filePath(entryName) && !QDir().rmdir(leftover)
+                && QFileInfo(leftover).isDir())
+                m_waiting.append(leftover);
     // Alone, the program takes its entry again with whatever the last run
     // left in it; beside another client, that entry is the other's.
     QString path = folder.filePath(entryName);
@@ -65,7 +111,7 @@ void PDFServicesInbox::remove(const QStringList &entryNamesInEveryLanguage, bool
     // link: a printout waiting to be filed keeps its entry.
     if (!anotherInstanceIsRunning)
         for (const QString &name : entryNamesInEveryLanguage)
-            if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
+            if (isEntryName(name))
                 folder.rmdir(name);
     if (!m_entryPath.isEmpty()) {
         QDir().rmdir(m_entryPath);

@@ -38,7 +38,12 @@ public:
     // entry this object made before is removed first. With another client
     // running, a name that is taken gets the first free number. False when
     // the folder or the entry cannot be made, or cannot be watched.
-    bool create(const QString &entryName, bool anotherInstanceIsRunning);
+    // Alone, it first clears what earlier runs left (after a crash, or in
+    // another language): the empty entries named by any of
+    // leftoverNamesInEveryLanguage, as made or numbered ("… Chart-2"), go;
+    // one that holds a file stays and is listed in waitingEntries().
+    bool create(const QString &entryName, bool anotherInstanceIsRunning,
+                const QStringList &leftoverNamesInEveryLanguage = {});
     // Stops watching; removes the entry this object made when it is empty,
     // and, when no other client runs, the empty entries that earlier runs
     // left under any of the names (one per language). Nothing that holds a
@@ -47,12 +52,20 @@ public:
 
     // The entry of this run; empty when none was made.
     const QString &entryPath() const { return m_entryPath; }
+    // The entries of earlier runs that still hold files (printouts never
+    // filed), as the last create found them; this run does not watch them.
+    const QStringList &waitingEntries() const { return m_waiting; }
 
 signals:
     void pdfArrived(const QString &path);
 
 private:
+    // The entries named by the names (as made, or numbered) in the folder,
+    // other than this run's.
+    QStringList leftoverEntries(const QStringList &names) const;
+
     QString m_folder;
+    QStringList m_waiting;
     QString m_entryPath;
     // Whether this run made the folder itself: then it goes again once empty.
     bool m_madeFolder = false;

@@ -98,7 +98,31 @@ QString KRSMSSenderManager::region() const
         return m_region;
     const QString name = QLocale().name();
     const qsizetype separator = name.indexOf(u'_');
-    return separator < 0 ? QString() : name.mid(separator + 1);
+    return separator < 0 ? m_officeRegion : name.mid(separator + 1);
+}
+
+void KRSMSSenderManager::setOfficeRegion(const QString &countryCodeOrName)
+{
+    const QString given = countryCodeOrName.trimmed();
+    m_officeRegion.clear();
+    if (given.isEmpty())
+        return;
+    if (given.size() == 2 && given.at(0).isLetter() && given.at(1).isLetter()) {
+        m_officeRegion = given.toUpper();
+        return;
+    }
+    // A name: the territory whose English name or name in the workstation's
+    // language it is.
+    for (int t = 1; t <= int(QLocale::LastTerritory); ++t) {
+        const auto territory = QLocale::Territory(t);
+        if (given.compare(QLocale::territoryToString(territory), Qt::CaseInsensitive) == 0
+            || given.compare(QLocale(QLocale().language(), territory).nativeTerritoryName(),
+                             Qt::CaseInsensitive)
+                   == 0) {
+            m_officeRegion = QLocale::territoryToCode(territory);
+            return;
+        }
+    }
 }
 
 std::optional<QString> KRSMSSenderManager::e164Number(const QString &number) const

@@ -44,10 +44,15 @@ public:
     // empty one removes it).
     void setGateways(const QList<TextGatewaySettings> &gateways, const QHash<QString, QString> &tokens = {});
 
-    // The region numbers without a country code are read in: the
-    // workstation's (its locale's country) unless set.
+    // The region numbers without a country code are read in: the one set
+    // ("Region of local numbers"), else the workstation's (its locale's
+    // country), else the office's (its locations' country).
     QString region() const;
     void setRegion(const QString &region) { m_region = region; }
+    // The office's country as a two-letter code, from its addresses: a code,
+    // or a country's name in English or the workstation's language.
+    void setOfficeRegion(const QString &countryCodeOrName);
+    const QString &officeRegion() const { return m_officeRegion; }
     // The number in E.164 form ("+15145550101"), none when it is no valid
     // number.
     std::optional<QString> e164Number(const QString &number) const;
@@ -65,4 +70,5 @@ private:
     MailPasswordStore m_tokens;
     QList<TextGatewaySettings> m_gateways;
     QString m_region;
+    QString m_officeRegion;
 };

@@ -23,7 +23,8 @@
 namespace {
 
 constexpr int ColumnWidth = 220;
-constexpr int DetailWidth = 260;
+// The room the detail pane has beyond the columns.
+constexpr int DetailWidth = 200;
 
 QString browserText(const char *key)
 {
@@ -74,6 +75,16 @@ void OfficeFilesBrowserViewController::loadView()
     m_detail = m_leaf->view();
     m_detail->setObjectName(QStringLiteral("officeFilesDetail"));
     m_detail->setMinimumWidth(DetailWidth);
+    // What the detail shows arrives from its own queries: its buttons may
+    // then need more room.
+    connect(m_leaf, &OfficeFilesLeafViewController::contentChanged, this, [this] {
+        if (!m_leaf || !m_detail || std::max(DetailWidth, m_leaf->buttonsWidth()) == m_detail->minimumWidth())
+            return;
+        updateBrowserWidth();
+        // A file shown keeps the detail's right edge in view.
+        if (currentLeafRow())
+            m_scrollArea->ensureWidgetVisible(m_detail, 0, 0);
+    });
     m_splitter->addWidget(m_detail);
     m_splitter->setStretchFactor(m_splitter->count() - 1, 1);
 
@@ -202,18 +213,20 @@ void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTable
     if (folder && m_columns.size() < keep) {
         addTableNode();
     } else if (folder) {
-        // Another folder: the column after lists it, with nothing chosen.
+        // The column after lists the chosen folder (another one, or the same
+        // chosen again) with nothing chosen in it: the columns its choice
+        // opened are gone.
         OfficeFilesTableViewController *next = m_columns.at(keep - 1);
         const std::optional<CorvanOfficeFileNode> shown = next->currentParentNode();
         const std::optional<CorvanOfficeFileNode> chosen = selected->officeFileNode();
-        if (!shown || !chosen || shown->rowID != chosen->rowID) {
-            const QSignalBlocker quiet(next);
-            next->selectItemsWithRowIDs({}, false);
+        const QSignalBlocker quiet(next);
+        next->selectItemsWithRowIDs({}, false);
+        if (!shown || !chosen || shown->rowID != chosen->rowID)
             next->setCurrentParentNode(chosen);
-        }
     }
-    updateBrowserWidth();
+    // The detail first: its width counts what it now shows.
     updateDetail();
+    updateBrowserWidth();
     if (folder)
         m_scrollArea->ensureWidgetVisible(lastTableViewController()->view(), 0, 0);
     else if (selected)
@@ -221,7 +234,6 @@ void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTable
     else
         // Nothing chosen: the column itself stays in view.
         m_scrollArea->ensureWidgetVisible(column->view(), 0, 0);
-    scrollToWholeColumn();
     emit columnsChanged();
 }
 
@@ -273,25 +285,6 @@ bool OfficeFilesBrowserViewController::eventFilter(QObject *watched, QEvent *eve
     return KRViewController::eventFilter(watched, event);
 }
 
-void OfficeFilesBrowserViewController::scrollToWholeColumn()
-{
-    // The leftmost column shown starts at the left edge, never cut a few
-    // pixels in: the scroll goes on to the next column's start.
-    // At the end of the scroll it goes back to the start of the column cut.
-    QScrollBar *bar = m_scrollArea->horizontalScrollBar();
-    const int value = bar->value();
-    if (value <= 0)
-        return;
-    const bool atEnd = value >= bar->maximum();
-    int start = atEnd ? 0 : bar->maximum();
-    for (int i = 0; i < m_splitter->count(); ++i) {
-        const int x = m_splitter->widget(i)->x();
-        if (atEnd ? x <= value && x > start : x >= value && x < start)
-            start = x;
-    }
-    bar->setValue(start);
-}
-
 void OfficeFilesBrowserViewController::updateDetail()
 {
     if (!m_detail)
@@ -310,18 +303,18 @@ void OfficeFilesBrowserViewController::updateBrowserWidth()
 {
     if (!m_splitter)
         return;
-    // The columns side by side and the detail pane. Wider than the visible
-    // area, the scroll hides whole columns only (the detail pane takes the
-    // rest), so it offers no more width than the columns need; narrower,
-    // the detail pane fills the area.
+    // The columns with their dividers and 200 more for the detail pane (or
+    // what its buttons need, when they need more: they are not cut), or the
+    // visible width when that is wider (the detail pane takes what the
+    // columns leave).
     const int columns = int(m_columns.size()) + 1;
     const int step = ColumnWidth + m_splitter->handleWidth();
-    const int needed = columns * step + DetailWidth;
-    const int visible = m_scrollArea->viewport()->width();
-    const int hidden = needed > visible ? (needed - visible + step - 1) / step : 0;
-    const int width = std::max(needed, visible + hidden * step);
+    const int detailWidth = std::max(DetailWidth, m_leaf ? m_leaf->buttonsWidth() : 0);
+    if (m_detail)
+        m_detail->setMinimumWidth(detailWidth);
+    const int width = std::max(columns * step + detailWidth, m_scrollArea->viewport()->width());
     m_splitter->setMinimumWidth(width);
-    m_splitter->resize(std::max(width, m_splitter->width()), m_splitter->height());
+    m_splitter->resize(width, m_splitter->height());
     QList<int> sizes;
     for (int i = 0; i < columns; ++i)
         sizes << ColumnWidth;

@@ -100,7 +100,6 @@ private:
     void removeLastTableNode();
     void updateDetail();
     void updateBrowserWidth();
-    void scrollToWholeColumn();
     void updateTemplatesStatus();
     void followTemplatesManager();
 

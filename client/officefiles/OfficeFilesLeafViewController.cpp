@@ -166,6 +166,18 @@ void OfficeFilesLeafViewController::loadView()
     updateView();
 }
 
+int OfficeFilesLeafViewController::buttonsWidth() const
+{
+    if (!m_dataView || !m_dataView->layout())
+        return 0;
+    int width = 0;
+    for (const QPushButton *button : {m_languageButton, m_actionButton})
+        if (button && !button->isHidden())
+            width += button->sizeHint().width() + m_dataView->layout()->spacing();
+    const QMargins margins = m_dataView->layout()->contentsMargins();
+    return width + margins.left() + margins.right();
+}
+
 // --- The node and its queries ----------------------------------------------------------------------
 
 void OfficeFilesLeafViewController::setCurrentLeafNode(const std::optional<CorvanOfficeFileNode> &node)

@@ -45,6 +45,9 @@ public:
     explicit OfficeFilesLeafViewController(QObject *parent = nullptr);
     ~OfficeFilesLeafViewController() override;
 
+    // The width its buttons need side by side, as they now read.
+    int buttonsWidth() const;
+
     // The media store that opens and imports files (the shared one unless
     // set).
     KRMetablobManager &mediaManager() const;

@@ -45,18 +45,20 @@ std::optional<QString> writeCalendarFile(const CorvanAppointment &appointment, C
 
 // Loads the composer with the patient and the appointment: its earlier
 // confirmations and its calendar file (without one the message is composed
-// all the same).
-void loadComposer(ContactMessageSenderViewController *composer, const CorvanContact *patient,
+// all the same). False when the composer refused (it is still sending).
+bool loadComposer(ContactMessageSenderViewController *composer, const CorvanContact *patient,
                   const std::optional<CorvanAppointment> &appointment)
 {
-    composer->loadWithContact(patient);
+    if (!composer->loadWithContact(patient))
+        return false;
     if (!appointment)
-        return;
+        return true;
     composer->setConfirmedAppointment(appointment->rowID, appointment->patientID);
     if (composer->queriesInstance())
         if (const std::optional<QString> calendar = writeCalendarFile(
                 *appointment, *composer->queriesInstance(), composer->currentLanguageCode()))
             composer->setAttachments({*calendar}, true);
+    return true;
 }
 
 // The office's confirmation texts merged for the appointment as it is
@@ -80,9 +82,8 @@ std::optional<QString> mergedText(const ContactMessageSenderViewController &comp
 void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact *patient,
                        const std::optional<CorvanAppointment> &appointment)
 {
-    if (!composer)
+    if (!composer || !loadComposer(composer, patient, appointment))
         return;
-    loadComposer(composer, patient, appointment);
     composer->subjectField()->setText(mergedText(*composer, appointment, false).value_or(QString()));
     // A subject longer than its field is read from its beginning.
     composer->subjectField()->setCursorPosition(0);
@@ -92,36 +93,10 @@ void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact 
 void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *patient,
                      const std::optional<CorvanAppointment> &appointment)
 {
-    if (!composer)
+    if (!composer || !loadComposer(composer, patient, appointment))
         return;
-    loadComposer(composer, patient, appointment);
     // The same text the e-mail carries.
     composer->messageView()->setPlainText(mergedText(*composer, appointment, true).value_or(QString()));
-}
-
-bool recordSent(const ContactMessageSenderViewController *composer, qint32 appointmentID, bool withSubject)
-{
-    CorvanQueries *queries = composer ? composer->queriesInstance() : nullptr;
-    if (!queries)
-        return false;
-    const auto orNone = [](const QString &text) {
-        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    };
-    CorvanAppointmentEmail record;
-    record.appointmentID = appointmentID;
-    record.sentTo = orNone(composer->recipientButton()->currentData().toString());
-    record.replyTo = orNone(composer->replyTo());
-    // A text message is recorded under the subject "SMS", so that both kinds
-    // count as a confirmation sent.
-    record.subject = withSubject ? orNone(composer->subjectField()->text()) : QStringLiteral("SMS");
-    record.message = orNone(composer->messageView()->toPlainText());
-    if (queries->insertRowForAppointmentEmail(record))
-        return true;
-    // The message is out already: the person must not read this as "nothing
-    // happened" and send it again.
-    ContactAlerts::showExecutionError(
-        LocalizedStrings::sharedInstance()->textForKey(QStringLiteral("sentButNotRecordedAlert")));
-    return false;
 }
 
 void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *anchor,
@@ -131,8 +106,11 @@ void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *a
     if (!popover || !anchor)
         return;
     ContactMessageSenderViewController *composer = nullptr;
-    const bool email = qobject_cast<EmailSenderPopoverController *>(popover);
-    if (email) {
+    if (const auto *content =
+            qobject_cast<ContactMessageSenderViewController *>(popover->popoverViewController());
+        content && content->isSending())
+        return;
+    if (qobject_cast<EmailSenderPopoverController *>(popover)) {
         EmailSenderViewController *emailComposer =
             static_cast<EmailSenderPopoverController *>(popover)->popoverEmailSenderViewController();
         loadEmailComposer(emailComposer, patient, appointment);
@@ -143,10 +121,10 @@ void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *a
     } else {
         return;
     }
-    QPointer<ContactMessageSenderViewController> sender(composer);
-    auto done = [sender, appointmentID, email, closed = std::move(closed)](int code) {
-        if (code == 1 && sender)
-            recordSent(sender, appointmentID, email);
+    // The confirmation is the row's the caller names.
+    if (composer && appointment && composer->confirmedAppointmentID() != std::optional<qint32>(appointmentID))
+        composer->setConfirmedAppointment(appointmentID, appointment->patientID);
+    auto done = [closed = std::move(closed)](int code) {
         if (closed)
             closed(code);
     };

@@ -31,14 +31,11 @@ void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact 
 void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *patient,
                      const std::optional<CorvanAppointment> &appointment);
 
-// Stores what the composer sent for the appointment; an error is shown.
-// False when nothing was stored.
-bool recordSent(const ContactMessageSenderViewController *composer, qint32 appointmentID, bool withSubject);
-
 // Loads a sender popover (e-mail or text message, as it is) for the
 // appointment and opens it on rect in anchor, or on anchor's centre when rect
-// is empty. Once it has sent, the confirmation is recorded for appointmentID,
-// the row the composer was loaded for; closed then runs with the return code.
+// is empty; the composer records the confirmation for appointmentID, the row
+// it was loaded for, once its send went out. closed runs with the return code. While the composer
+// still sends an earlier message it is neither reloaded nor opened again.
 void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *anchor,
                  const CorvanContact *patient, const std::optional<CorvanAppointment> &appointment,
                  qint32 appointmentID, std::function<void(int)> closed = {});

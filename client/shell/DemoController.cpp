@@ -1,4 +1,5 @@
 #include "shell/DemoController.h"
+#include "documents/MergedFileFolder.h"
 
 #include "access/CorvanQueries.h"
 #include "database/QDQuery.h"
@@ -88,6 +89,53 @@ std::optional<ServerAccount> serverAccount()
     if (!entry)
         return std::nullopt;
     return ServerAccount {true, entry->pw_uid, entry->pw_gid};
+}
+
+// Whether the account may pass through every folder on the way to the path
+// (the search right of its owner, its group or others, as applies to it).
+bool accountCanReach(const QString &path, const ServerAccount &account)
+{
+    QString folder = QDir(path).absolutePath();
+    while (true) {
+        struct stat status
+        {
+        };
+        if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return false;
+        const mode_t search = status.st_uid == account.uid   ? S_IXUSR
+                              : status.st_gid == account.gid ? S_IXGRP
+                                                             : S_IXOTH;
+        if (!(status.st_mode & search))
+            return false;
+        if (folder == QLatin1String("/"))
+            return true;
+        folder = QFileInfo(folder).absolutePath();
+    }
+}
+
+// The folders sample installations are made in: the temporary folder, and,
+// where the server's account is not ours, that account's home and the
+// system's temporary folder: a private temporary folder (0700) is one the
+// account cannot enter, and it needs no more than a folder of its own.
+QStringList sampleParentFolders(const ServerAccount &account)
+{
+    QStringList folders {QDir::tempPath()};
+    if (account.switchUser) {
+        if (const passwd *entry = ::getpwnam(ServerAccountWhenRoot); entry && entry->pw_dir)
+            folders << QFile::decodeName(entry->pw_dir);
+        folders << QStringLiteral("/tmp");
+    }
+    folders.removeDuplicates();
+    return folders;
+}
+
+// The first of them that the account can reach; null when none.
+QString sampleParentFolder(const ServerAccount &account)
+{
+    for (const QString &folder : sampleParentFolders(account))
+        if (accountCanReach(folder, account))
+            return folder;
+    return QString();
 }
 
 QString libraryDirectoryOf(const QString &directory)
@@ -365,7 +413,8 @@ void DemoController::startDemoWithProgressSheet(bool useSheet, std::function<voi
     }
     demoState().port = port;
     if (!makeDemoDirectory()) {
-        qWarning("Corvan Error: could not make a folder for the sample server in %s",
+        qWarning("Corvan Error: could not make a folder for the sample server in %s (or a folder its "
+                 "account can reach)",
                  qUtf8Printable(QDir::tempPath()));
         finishStart(false);
         return;
@@ -434,8 +483,11 @@ bool DemoController::makeDemoDirectory()
     const std::optional<ServerAccount> account = serverAccount();
     if (!account)
         return false;
+    const QString parent = sampleParentFolder(*account);
+    if (parent.isNull())
+        return false;
     const QString directory =
-        CreateTempDir(QDir::tempPath(), QLatin1String(DirectoryPrefix) + QStringLiteral("XXXXXX"));
+        CreateTempDir(parent, QLatin1String(DirectoryPrefix) + QStringLiteral("XXXXXX"));
     if (directory.isEmpty())
         return false;
     demoState().directory = directory;
@@ -448,8 +500,12 @@ bool DemoController::makeDemoDirectory()
         && owner.write(QByteArray::number(QCoreApplication::applicationPid())) > 0 && owner.commit();
     // What the program caches of the sample (documents, thumbnails) is
     // removed with it, also after a crash: by the next start.
-    if (made)
+    if (made) {
         setCacheHome(QFile::encodeName(cache));
+        // So are the sample patients' merged statements, receipts, quotes
+        // and letters: the user's own folder keeps none of them.
+        MergedFileFolder::setDefaultPathOverride(QDir(cache).filePath(QStringLiteral("Merged")));
+    }
     // The folder is the server account's: the server keeps its socket and
     // data there.
     const bool owned =
@@ -478,6 +534,7 @@ void DemoController::abortDemoWithProgressSheet(bool useSheet)
     demoState().sessionPassword.clear();
     if (!demoState().userCacheHome.isEmpty())
         setCacheHome(demoState().userCacheHome);
+    MergedFileFolder::setDefaultPathOverride(QString());
 }
 
 void DemoController::waitForRestore()
@@ -517,25 +574,27 @@ void DemoController::removeAbandonedDirectories()
     const std::optional<ServerAccount> account = serverAccount();
     if (!account)
         return;
-    QDirIterator folders(QDir::tempPath(), {QLatin1String(DirectoryPrefix) + QLatin1Char('*')},
-                         QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
-    while (folders.hasNext()) {
-        const QString directory = folders.next();
-        struct stat status
-        {
-        };
-        if (directory == demoState().directory
-            || ::lstat(QFile::encodeName(directory).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
-            || status.st_uid != account->uid)
-            continue;
-        QFile owner(QDir(directory).filePath(QLatin1String(OwnerFileName)));
-        if (!owner.open(QIODevice::ReadOnly))
-            continue;
-        const qint64 pid = owner.read(32).trimmed().toLongLong();
-        // Zero or a negative number would probe a whole process group.
-        if (pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        removeDemoDirectory(directory, false);
+    for (const QString &parent : sampleParentFolders(*account)) {
+        QDirIterator folders(parent, {QLatin1String(DirectoryPrefix) + QLatin1Char('*')},
+                             QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+        while (folders.hasNext()) {
+            const QString directory = folders.next();
+            struct stat status
+            {
+            };
+            if (directory == demoState().directory
+                || ::lstat(QFile::encodeName(directory).constData(), &status) != 0 || !S_ISDIR(status.st_mode)
+                || status.st_uid != account->uid)
+                continue;
+            QFile owner(QDir(directory).filePath(QLatin1String(OwnerFileName)));
+            if (!owner.open(QIODevice::ReadOnly))
+                continue;
+            const qint64 pid = owner.read(32).trimmed().toLongLong();
+            // Zero or a negative number would probe a whole process group.
+            if (pid <= 0 || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+                continue;
+            removeDemoDirectory(directory, false);
+        }
     }
 }
 

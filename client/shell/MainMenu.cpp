@@ -12,6 +12,7 @@
 #include "scheduling/AppointmentHoleSearchPanelController.h"
 #include "scheduling/OfficeCalendarHost.h"
 #include "text/LocalizedStrings.h"
+#include "ui/AlertPresenter.h"
 #include "uistrings/CorvanStringAdditions.h"
 
 #include <QAction>
@@ -256,6 +257,7 @@ void MainMenu::buildMenus()
     CorvanAppDelegate *delegate = &m_delegate;
 
     QMenu *app = addMenu(nullptr, QStringLiteral("appMenu"), QStringLiteral("corvanMenuItemTitle"));
+    app->setToolTipsVisible(true);
     QAction *about =
         addItem(app, QStringLiteral("app_aboutMenuItem"), QStringLiteral("aboutCorvanMenuItemTitle"));
     about->setMenuRole(QAction::AboutRole);
@@ -279,9 +281,25 @@ void MainMenu::buildMenus()
     QMenu *file = addMenu(nullptr, QStringLiteral("fileMenu"));
     QAction *close = addItem(file, QStringLiteral("file_closeMenuItem"));
     close->setShortcut(QKeySequence::Close);
-    connect(close, &QAction::triggered, this, [] {
-        if (QWidget *window = QApplication::activeWindow())
-            window->close();
+    // The menu bar is the main window's: the key closes the front window
+    // whichever window it is.
+    close->setShortcutContext(Qt::ApplicationShortcut);
+    connect(close, &QAction::triggered, this, [delegate] {
+        QWidget *window = QApplication::activeWindow();
+        if (!window)
+            return;
+        // Closing the main window ends the program: that is asked first.
+        if (window == delegate->mainWindow()) {
+            LocalizedStrings *strings = LocalizedStrings::sharedInstance();
+            AlertPresenter::Alert alert;
+            alert.messageText = strings->textForKey(QStringLiteral("quitCorvanMenuItemTitle"));
+            alert.informativeText = strings->textForKey(QStringLiteral("quitCorvanConfirmationAlert"));
+            alert.buttonTitles = {strings->textForKey(QStringLiteral("quitLabel")),
+                                  strings->textForKey(QStringLiteral("doNotQuitLabel"))};
+            if (AlertPresenter::shared().runModal(alert) != AlertPresenter::FirstButtonReturn)
+                return;
+        }
+        window->close();
     });
 
     QMenu *edit = addMenu(nullptr, QStringLiteral("editMenu"));
@@ -572,8 +590,12 @@ void MainMenu::updateItemStates()
         return;
     item(QStringLiteral("app_logoutMenuItem"))->setEnabled(m_delegate.canLogout());
     // The sample practice has no preferences to change: the command is off
-    // rather than doing nothing when chosen.
-    item(QStringLiteral("app_preferencesMenuItem"))->setEnabled(!m_delegate.isDemo());
+    // rather than doing nothing when chosen, and its tip says why.
+    QAction *preferences = item(QStringLiteral("app_preferencesMenuItem"));
+    preferences->setEnabled(!m_delegate.isDemo());
+    preferences->setToolTip(m_delegate.isDemo() ? LocalizedStrings::sharedInstance()->textForKey(
+                                QStringLiteral("preferencesUnavailableInDemoLabel"))
+                                                : QString());
     item(QStringLiteral("data_exportTableDataToCSVFileMenuItem"))
         ->setEnabled(m_delegate.canExportTableData());
     item(QStringLiteral("data_exportContactInfoForAllPatientsMenuItem"))

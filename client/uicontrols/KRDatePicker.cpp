@@ -60,5 +60,12 @@ void KRDatePicker::applyLanguageToCalendar(QCalendarWidget *calendar, const QStr
     if (calendar == nullptr)
         return;
     calendar->setLocale(localeForLanguageCode(languageCode));
-    calendar->setFirstDayOfWeek(QLocale::system().firstDayOfWeek());
+    // The week starts where the person's locale starts it; a system with no
+    // locale at all (C) has no such choice, and its Monday would differ from
+    // the calendar's own weeks for no reason: the interface language's
+    // first day then.
+    const QLocale system = QLocale::system();
+    calendar->setFirstDayOfWeek(system.language() == QLocale::C
+                                    ? localeForLanguageCode(languageCode).firstDayOfWeek()
+                                    : system.firstDayOfWeek());
 }

@@ -8,6 +8,7 @@
 #include "database/QDSession.h"
 #include "database/QDSession_Result.h"
 #include "database/QDTableDescription.h"
+#include "support/ShareOut.h"
 #include "support/TypeOid.h"
 
 #include <QCoreApplication>
@@ -264,24 +265,13 @@ private:
     int m_columns = 0;
 };
 
-// Runs work over count items, shared out among a few threads when there are
-// many, this one among them: work gets the first and last item of its part
-// and the part's number (0 on this thread). A changed answer of tens of
-// thousands of rows (a year's ledger, or its running balances after an
-// insert) costs the engine mostly the hashing and reading of its cells.
+// A changed answer of tens of thousands of rows (a year's ledger, or its
+// running balances after an insert) costs the engine mostly the hashing and
+// reading of its cells: they are shared out among a few threads, 512 rows at
+// least to each.
 template<class Work> void shareOut(size_t count, const Work &work)
 {
-    constexpr size_t LeastItemsPerThread = 512;
-    const size_t mostThreads = size_t(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
-    const size_t threads = std::clamp<size_t>(count / LeastItemsPerThread, 1, mostThreads);
-    std::vector<std::thread> helpers;
-    for (size_t part = 1; part < threads; ++part)
-        helpers.emplace_back([&work, count, threads, part] {
-            work(count * part / threads, count * (part + 1) / threads, part);
-        });
-    work(0, count / threads, 0);
-    for (std::thread &helper : helpers)
-        helper.join();
+    ShareOut::shareOut(count, 512, work);
 }
 
 // Rows of an answer that are rows of the earlier answer with a few cells

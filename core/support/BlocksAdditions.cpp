@@ -1,5 +1,6 @@
 #include "support/BlocksAdditions.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
@@ -59,6 +60,15 @@ QHash<QThread *, Mailbox *> &registry()
     return mailboxes;
 }
 
+// Whether the thread has wholly ended. isFinished() already answers true
+// while the thread still announces its end: its finished handler may be
+// about to take and destroy the mailbox itself, so nobody else may destroy
+// it before the announcement is over.
+bool hasEnded(QThread *thread)
+{
+    return thread->wait(QDeadlineTimer(0));
+}
+
 // Lets go of the mailbox of a thread that has finished, with the blocks it
 // still holds: nothing runs them any more. Whoever takes a mailbox out of
 // the registry (under its lock) destroys it.
@@ -67,7 +77,7 @@ void dropMailboxOfFinishedThread(QThread *thread)
     Mailbox *stale = nullptr;
     {
         std::lock_guard lock(registryMutex);
-        if (thread->isFinished())
+        if (hasEnded(thread))
             stale = registry().take(thread);
     }
     delete stale;
@@ -85,7 +95,8 @@ bool postToMailbox(QThread *thread, Block block)
         if (thread->isFinished()) {
             // A mailbox made while the thread was finishing, after its end
             // was announced, would otherwise be kept for ever.
-            stale = registry().take(thread);
+            if (hasEnded(thread))
+                stale = registry().take(thread);
         } else {
             Mailbox *&mailbox = registry()[thread];
             if (!mailbox) {

@@ -17,6 +17,7 @@
 #include "records/CorvanAppointmentTemplate.h"
 #include "records/CorvanBatch.h"
 #include "records/CorvanBatchInsuranceClaim.h"
+#include "records/CorvanDiagnosis.h"
 #include "records/CorvanInsuranceClaim.h"
 #include "records/CorvanInsuranceClaimCharge.h"
 #include "records/CorvanInsuranceCompany.h"
@@ -174,6 +175,24 @@ constexpr ProductSeed productSeeds[] = {
     {"TB-01", "Soft toothbrush", ProductGood, 600, "", ""},
 };
 
+// The office's diagnosis catalogue: every diagnosis code the services above
+// bill, so that a claim entered by hand finds the codes the stored claims
+// carry.
+struct DiagnosisSeed
+{
+    const char *code;
+    const char *name;
+};
+
+constexpr DiagnosisSeed diagnosisSeeds[] = {
+    {"Z01.20", "Dental examination without abnormal findings"},
+    {"K05.10", "Chronic gingivitis, plaque induced"},
+    {"K02.52", "Dental caries, pit and fissure, into dentin"},
+    {"K02.53", "Dental caries, pit and fissure, into pulp"},
+    {"K08.9", "Disorder of teeth and supporting structures"},
+    {"Z29.3", "Prophylactic fluoride administration"},
+};
+
 struct TemplateSeed
 {
     const char *reason;
@@ -253,9 +272,9 @@ bool SamplePractice::fill(QString *error)
     QDTransactionScope scope(m_queries);
     bool filled = scope.isActive() || failed(scope.beginError().description());
     filled = filled && addLocations() && addReferrersAndSuppliers() && addStaff() && addSchedule()
-             && addProducts() && addPatients() && addAppointments() && addRecalls() && addReminders()
-             && addPriceLists() && addInsuranceCompanies() && addInsurancePolicies() && addClaims()
-             && addQuotes() && addChartHistory() && addShortcuts() && addTemplates();
+             && addProducts() && addDiagnoses() && addPatients() && addAppointments() && addRecalls()
+             && addReminders() && addPriceLists() && addInsuranceCompanies() && addInsurancePolicies()
+             && addClaims() && addQuotes() && addChartHistory() && addShortcuts() && addTemplates();
     QDError commitError;
     if (filled && !scope.commit(&commitError))
         filled = failed(QStringLiteral("the rows were not stored: %1").arg(commitError.description()));
@@ -541,6 +560,19 @@ bool SamplePractice::addProducts()
         if (!stored)
             return failed(QStringLiteral("product: %1").arg(error.description()));
         m_products.append(Product {*stored->rowID, *product.name, seed.cents});
+    }
+    return true;
+}
+
+bool SamplePractice::addDiagnoses()
+{
+    QDError error;
+    for (const DiagnosisSeed &seed : diagnosisSeeds) {
+        CorvanDiagnosis diagnosis;
+        diagnosis.code = QString::fromLatin1(seed.code);
+        diagnosis.name = QString::fromLatin1(seed.name);
+        if (!m_queries.insertRowForDiagnosis(diagnosis, &error))
+            return failed(QStringLiteral("diagnosis: %1").arg(error.description()));
     }
     return true;
 }
@@ -1342,6 +1374,8 @@ bool SamplePractice::addTemplates()
         {"$Transaction_Templates$", SampleReceiptRtf(practice)},
         {"$Invoice_Templates$", SampleStatementDocx(practice)},
         {"$Quote_Templates$", SampleTreatmentPlanDocx(practice)},
+        {"$Appointment_Day_Sheet_Templates$", SampleDaySheetDocx(practice)},
+        {"$Price_List_Templates$", SamplePriceListDocx(practice)},
     };
     QDError error;
     const QDate made = m_options.today.addDays(-30);

@@ -109,6 +109,7 @@ private:
     bool addStaff();
     bool addSchedule();
     bool addProducts();
+    bool addDiagnoses();
     bool addPatients();
     bool addAppointments();
     bool addPastVisits();

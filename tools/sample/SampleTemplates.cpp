@@ -204,6 +204,25 @@ SampleTemplate SampleTreatmentPlanDocx(const QString &practiceName)
     return wordDocument(body, QStringLiteral("Treatment plan.docx"));
 }
 
+SampleTemplate SampleDaySheetDocx(const QString &practiceName)
+{
+    // One column in the table: the merge adds a column for each one the
+    // person chooses to print.
+    const QString body = practiceHeading(practiceName)
+                         + wordParagraph(wordRun(QStringLiteral("Appointments"), true))
+                         + wordParagraph(wordField(QStringLiteral("dateRange"))) + wordTable(1);
+    return wordDocument(body, QStringLiteral("Day sheet.docx"));
+}
+
+SampleTemplate SamplePriceListDocx(const QString &practiceName)
+{
+    const QString body =
+        practiceHeading(practiceName)
+        + wordParagraph(wordRun(QStringLiteral("Fees: "), true) + wordField(QStringLiteral("priceList_name")))
+        + wordTable(3) + wordParagraph(wordField(QStringLiteral("taxString")));
+    return wordDocument(body, QStringLiteral("Fee schedule.docx"));
+}
+
 QByteArray SampleTemplateCatalogue(const QString &applicationVersion)
 {
     const QVariantMap catalogue {

@@ -704,29 +704,38 @@ TEST(GridBox, DragImages)
 
 TEST(CalendarIcons, TintedFromThePalette)
 {
-    for (const QPalette &palette : {QApplication::palette(), darkPalette()}) {
-        const QColor ink = palette.color(QPalette::WindowText);
-        for (CalendarIcons::Kind kind :
-             {CalendarIcons::Kind::Day, CalendarIcons::Kind::Week, CalendarIcons::Kind::Month,
-              CalendarIcons::Kind::Closed, CalendarIcons::Kind::TrashCan}) {
-            const QIcon icon = CalendarIcons::icon(kind, palette);
-            for (qreal ratio : {1.0, 2.0}) {
-                const QImage image = icon.pixmap(QSize(16, 16), ratio).toImage();
-                ASSERT_EQ(image.width(), int(16 * ratio));
-                // Drawn in the ink alone: every pixel drawn is its colour.
-                int opaque = 0, stray = 0;
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x) {
-                        const QColor pixel = image.pixelColor(x, y);
-                        if (pixel.alpha() < 128)
-                            continue;
-                        ++opaque;
-                        if (std::abs(pixel.red() - ink.red()) > 3 || std::abs(pixel.blue() - ink.blue()) > 3)
-                            ++stray;
-                    }
-                EXPECT_EQ(stray, 0) << int(kind) << " " << ratio;
-                EXPECT_GT(opaque, 8) << int(kind) << " " << ratio;
+    for (const QPalette &palette : {QApplication::palette(), darkPalette()})
+        // The drawn icons at their own size, and the mode buttons' pictures of
+        // the resources at it and at a button's odd size.
+        for (const int points : {16, 19}) {
+            const QColor ink = palette.color(QPalette::WindowText);
+            QList<QIcon> icons;
+            if (points == 16)
+                icons = {CalendarIcons::icon(CalendarIcons::Kind::Closed, palette),
+                         CalendarIcons::icon(CalendarIcons::Kind::TrashCan, palette)};
+            for (const char *name : {"day_template", "week_template", "month_template"})
+                icons.append(CalendarIcons::templateIcon(QLatin1String(name), points, palette));
+            for (int kind = 0; kind < icons.size(); ++kind) {
+                const QIcon &icon = icons[kind];
+                ASSERT_FALSE(icon.isNull()) << kind;
+                for (qreal ratio : {1.0, 2.0}) {
+                    const QImage image = icon.pixmap(QSize(points, points), ratio).toImage();
+                    ASSERT_EQ(image.width(), int(points * ratio));
+                    // Drawn in the ink alone: every pixel drawn is its colour.
+                    int opaque = 0, stray = 0;
+                    for (int y = 0; y < image.height(); ++y)
+                        for (int x = 0; x < image.width(); ++x) {
+                            const QColor pixel = image.pixelColor(x, y);
+                            if (pixel.alpha() < 128)
+                                continue;
+                            ++opaque;
+                            if (std::abs(pixel.red() - ink.red()) > 3
+                                || std::abs(pixel.blue() - ink.blue()) > 3)
+                                ++stray;
+                        }
+                    EXPECT_EQ(stray, 0) << points << " " << kind << " " << ratio;
+                    EXPECT_GT(opaque, 8) << points << " " << kind << " " << ratio;
+                }
             }
         }
-    }
 }

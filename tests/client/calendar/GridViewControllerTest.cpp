@@ -7,6 +7,7 @@
 // statuses, deletion, the editor sheet, the appointment well).
 
 #include "CountingBeeper.h"
+#include "DarkPalette.h"
 #include "InstalledHost.h"
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
@@ -529,6 +530,37 @@ TEST_F(GridViewControllerTest, theOfficeCalendarShowsTheUsersModeOrTheHintWithou
         EXPECT_EQ(office->gridViewController()->showAsWeek(), each.week);
     }
     EXPECT_TRUE(office->modeButton(OfficeCalendarViewController::MonthMode)->isEnabled());
+    // The mode pictures take the palette's text colour, and again when the
+    // application turns dark.
+    const auto inkOf = [&](quint64 mode) {
+        QAbstractButton *button = office->modeButton(mode);
+        const QImage image = button->icon().pixmap(button->iconSize(), 1.0).toImage();
+        QColor darkest(Qt::white), lightest(Qt::black);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 200)
+                    continue;
+                if (pixel.lightness() < darkest.lightness())
+                    darkest = pixel;
+                if (pixel.lightness() > lightest.lightness())
+                    lightest = pixel;
+            }
+        return std::pair {darkest, lightest};
+    };
+    const QPalette light = QApplication::palette();
+    for (quint64 mode : {OfficeCalendarViewController::DayMode, OfficeCalendarViewController::WeekMode,
+                         OfficeCalendarViewController::MonthMode}) {
+        EXPECT_GE(office->modeButton(mode)->iconSize().height(), 16) << mode;
+        EXPECT_EQ(inkOf(mode).second.rgb(), light.color(QPalette::WindowText).rgb()) << mode;
+    }
+    QApplication::setPalette(darkPalette());
+    // The widgets hear of the application's palette as events are handled.
+    QCoreApplication::processEvents();
+    for (quint64 mode : {OfficeCalendarViewController::DayMode, OfficeCalendarViewController::WeekMode,
+                         OfficeCalendarViewController::MonthMode})
+        EXPECT_EQ(inkOf(mode).first.rgb(), darkPalette().color(QPalette::WindowText).rgb()) << mode;
+    QApplication::setPalette(light);
 
     office->view()->resize(1200, 760);
     office->view()->show();

@@ -629,6 +629,56 @@ TEST_F(MonthViewControllerTest, theOfficeCalendarsMonthFollowsClicksAndADoubleCl
     EXPECT_EQ(office->currentMainView(), office->gridViewController()->view());
 }
 
+// The arrows from the 29th land on days the grid of the month before or
+// after also shows (Sunday, November 29 opens December's grid, Tuesday,
+// December 29 closes January's): the month shown, its title, its side area
+// and the days its list and printout take are the chosen date's, every time.
+TEST_F(MonthViewControllerTest, theArrowsShowTheMonthOfTheChosenDateFromTheTwentyNinth)
+{
+    office.reset(create<OfficeCalendarViewController>());
+    office->view()->resize(1200, 760);
+    office->view()->show();
+    office->setCalendarMode(OfficeCalendarViewController::MonthMode);
+    office->setCurrentDate(QDate(2026, 12, 29));
+    MonthViewController *controller = office->monthViewController();
+    MonthView *view = controller->monthView();
+    struct Step
+    {
+        void (OfficeCalendarViewController::*arrow)();
+        QDate date;
+        QString title;
+    };
+    const Step steps[] = {
+        {&OfficeCalendarViewController::stepBack, QDate(2026, 11, 29), QStringLiteral("November 2026")},
+        {&OfficeCalendarViewController::stepAhead, QDate(2026, 12, 29), QStringLiteral("December 2026")},
+        {&OfficeCalendarViewController::stepAhead, QDate(2027, 1, 29), QStringLiteral("January 2027")},
+        {&OfficeCalendarViewController::stepBack, QDate(2026, 12, 29), QStringLiteral("December 2026")},
+        {&OfficeCalendarViewController::stepBack, QDate(2026, 11, 29), QStringLiteral("November 2026")},
+        {&OfficeCalendarViewController::stepBack, QDate(2026, 10, 29), QStringLiteral("October 2026")},
+        {&OfficeCalendarViewController::stepAhead, QDate(2026, 11, 29), QStringLiteral("November 2026")},
+    };
+    for (const Step &step : steps) {
+        (office.get()->*step.arrow)();
+        const QString at = step.date.toString(Qt::ISODate);
+        EXPECT_EQ(office->currentDate(), step.date) << at.toStdString();
+        EXPECT_EQ(view->selectedDate(), step.date) << at.toStdString();
+        ASSERT_TRUE(view->currentDate().has_value()) << at.toStdString();
+        EXPECT_EQ(view->currentDate()->month(), step.date.month()) << at.toStdString();
+        EXPECT_EQ(controller->monthLabel()->text().toStdString(), step.title.toStdString())
+            << at.toStdString();
+        const QList<QDate> days = controller->daysOfTheMonth();
+        ASSERT_FALSE(days.isEmpty()) << at.toStdString();
+        EXPECT_EQ(days.constFirst(), QDate(step.date.year(), step.date.month(), 1)) << at.toStdString();
+    }
+    // Opened again on the 29th after a month elsewhere: that month.
+    office->setCalendarMode(OfficeCalendarViewController::DayMode);
+    office->setCurrentDate(QDate(2027, 1, 29));
+    office->setCurrentDate(QDate(2026, 12, 29));
+    office->setCalendarMode(OfficeCalendarViewController::MonthMode);
+    EXPECT_EQ(controller->monthLabel()->text().toStdString(), "December 2026");
+    EXPECT_EQ(view->currentDate()->month(), 12);
+}
+
 // A date set on the grid itself, as booking a free slot or showing an
 // appointment from a list does: the calendar's date button, its month and
 // its arrows go on from that date, not from the one before.

@@ -192,3 +192,23 @@ TEST_F(DiagnosisEditingTest, thePickersRowsShowTheTranslatedNamesWithoutTheirBut
     EXPECT_FALSE(picking->showLocalizationButton());
     EXPECT_TRUE(picking->controls().addButton->isHidden());
 }
+
+TEST_F(DiagnosisEditingTest, anEmptyPickerSaysWhereDiagnosesAreAdded)
+{
+    // The picker adds none itself; with none stored (a new office, a claim's
+    // first charge line) its empty list names the menu item that adds them.
+    ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM diagnosis")));
+    CORVAN_TRY_COMPARE(list->visibleItems().size(), qsizetype(0));
+    EXPECT_EQ(list->tableView()->placeholderText(), QString()) << "the diagnosis window has its add button";
+
+    DiagnosisPickerPopoverController picker;
+    DiagnosisTableViewController *picking = picker.diagnosisTableViewController();
+    picking->view();
+    picking->refreshInterface();
+    EXPECT_TRUE(picking->controls().addButton->isHidden());
+    EXPECT_EQ(picking->tableView()->placeholderText(),
+              QStringLiteral("No diagnosis to pick. Diagnoses are added with Tools > Diagnosis."));
+    picking->view()->show();
+    Screenshots::saveLightAndDark(picking->view(), QStringLiteral("DiagnosisPickerEmpty"));
+    picking->view()->hide();
+}

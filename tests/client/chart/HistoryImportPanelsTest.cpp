@@ -91,10 +91,12 @@ public:
     QStringList runModal(const Request &request, QWidget *) override
     {
         titles << request.title;
+        allowedFileTypes = request.allowedFileTypes;
         return answer;
     }
     QStringList answer;
     QStringList titles;
+    QStringList allowedFileTypes;
 };
 
 // The second party of an item (the reminder list's role).
@@ -831,13 +833,26 @@ TEST_F(HistoryImportPanelsTest, filesOfOtherTypesAreRefusedAndRecordingsAreTaken
     const std::optional<QList<MediaFileItem *>> items = panel->addFileURL(QUrl::fromLocalFile(upper));
     ASSERT_TRUE(items && items->size() == 1);
 
-    // The file chooser: a folder stands for the recordings and PDFs in it.
+    // A PDF that does not open adds nothing: the panel answers no at once.
+    EXPECT_FALSE(panel->showPanelWithFilePaths({write("broken.pdf")}, patient));
+    EXPECT_FALSE(panel->window()->isVisible());
+
+    // The file chooser offers PDFs and recordings only; a folder chosen in
+    // it adds nothing, and the panel closes.
     ChosenFilesPresenter chooser;
     chooser.answer = {folder};
     OpenPanelPresenter::setShared(&chooser);
     panel->showFileSelectionPanelForPerson(patient, true);
     ASSERT_EQ(chooser.titles.size(), 1);
     EXPECT_EQ(chooser.titles.first(), QStringLiteral("Import History Files for Patient 'Pat Types'"));
+    for (const char *type : {"pdf", "PDF", "m4a", "wav"})
+        EXPECT_TRUE(chooser.allowedFileTypes.contains(QLatin1String(type))) << type;
+    for (const char *type : {"jpg", "txt"})
+        EXPECT_FALSE(chooser.allowedFileTypes.contains(QLatin1String(type))) << type;
+    EXPECT_FALSE(panel->window()->isVisible());
+
+    chooser.answer = {folder + QStringLiteral("/placeholder.pdf"), upper};
+    panel->showFileSelectionPanelForPerson(patient, true);
     CORVAN_TRY_VERIFY(!panel->filesAreLoading() && panel->itemArray().size() == 2);
     panel->metadataPanel()->closeWithCode(0);
     CORVAN_TRY_VERIFY(panel->canAccept());

@@ -12,12 +12,15 @@
 #include "chart/EventGroupOutlineViewController.h"
 #include "chart/EventMetadataSelectorPanelController.h"
 #include "chart/PatientEventImportPanelController.h"
+#include "chart/PatientEventPagesMimeData.h"
 #include "chart/PatientEventTableViewController.h"
 #include "chart/PatientEventThumbnailTableViewController.h"
 #include "database/QDTransactionScope.h"
 #include "records/CorvanPatientEvent.h"
+#include "services/TemporaryItems.h"
 #include "ui/Window.h"
 #include "uilists/KRTableView.h"
+#include "uistrings/KRDataToString.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -181,6 +184,57 @@ TEST_F(ThumbnailStrip, aPressAndAMoveOnAPageStartsADragOfItsEvent)
     ASSERT_TRUE(events && events->size() == 1);
     EXPECT_EQ(events->first().rowID, day[1]);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, from);
+}
+
+// Other programs get the dragged pages as one PDF file, made only when a
+// receiver asks for the file list: the strip's own reorder reads its own
+// type and makes none. A second drag of the same chart gets "-1".
+TEST_F(ThumbnailStrip, aDragOffersThePagesToOtherProgramsAsOnePdfMadeOnlyWhenAsked)
+{
+    person.nameFirst = QStringLiteral("Pat");
+    person.nameLast = QStringLiteral("Strip");
+    person.type = 0;
+    history->setCurrentPerson(person, true);
+    QListView *list = strip->listView();
+    const auto startDrag = [&]() -> const QMimeData * {
+        history->selectItemsWithRowIDs({day[0], day[1]}, false);
+        qDeleteAll(list->findChildren<QDrag *>());
+        const QPoint from = list->visualRect(list->model()->index(positionOf(day[1]), 0)).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, 3 * QApplication::startDragDistance())),
+                         list->viewport()->mapToGlobal(QPointF(from)), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(list->viewport(), &move);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, from);
+        const QList<QDrag *> drags = list->findChildren<QDrag *>();
+        return drags.size() == 1 ? drags.first()->mimeData() : nullptr;
+    };
+
+    const auto *data = qobject_cast<const PatientEventPagesMimeData *>(startDrag());
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasUrls());
+    EXPECT_FALSE(data->data(PatientEventThumbnailTableViewController::ThumbnailRowsPboardType).isEmpty());
+    EXPECT_FALSE(data->fileRequested()) << "made before a receiver asked";
+
+    const QList<QUrl> urls = data->urls();
+    ASSERT_EQ(urls.size(), 1);
+    ASSERT_TRUE(urls.first().isLocalFile());
+    const QFileInfo file(urls.first().toLocalFile());
+    const std::optional<QString> prefix = KRDataToString::fileNamePrefixStringForCorvanContact(person);
+    ASSERT_TRUE(prefix && prefix->contains(QStringLiteral("Strip")));
+    EXPECT_EQ(file.fileName(), *prefix + QStringLiteral(".pdf"));
+    EXPECT_TRUE(file.absoluteFilePath().startsWith(CorvanTemporaryDirectory().toLocalFile() + '/'));
+    QFile pdf(file.absoluteFilePath());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    // Asked again, the same file.
+    EXPECT_EQ(data->urls(), urls);
+
+    const QMimeData *second = startDrag();
+    ASSERT_TRUE(second);
+    const QList<QUrl> again = second->urls();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(QFileInfo(again.first().toLocalFile()).fileName(), file.completeBaseName() + "-1.pdf");
+    EXPECT_TRUE(QFileInfo::exists(file.absoluteFilePath())) << "the first drag's file went";
 }
 
 TEST_F(ThumbnailStrip, theDragShowsTheFirstPageBadgedWithTheCountAndTheKeysActOnTheStripsChoice)

@@ -347,10 +347,11 @@ protected:
                 .arg(540)
                 .arg(u"First visit"_qs));
         // The x-ray was turned in the media tab: an edited version beside
-        // its original.
+        // its original, stored (as the image editor stores it) under a
+        // made-up name.
         const qint32 xray = metablob("xray", u"x-ray.png"_qs);
         exec(u"UPDATE metablob SET edited_data_blob_id = %1 WHERE row_id = %2"_qs
-                 .arg(storedBlob("xray turned", u"x-ray.png"_qs))
+                 .arg(storedBlob("xray turned", u"6F9619FF-8B86-D011-B42D-00C04FC964FF.png"_qs))
                  .arg(xray));
         exec(
             u"INSERT INTO patient_media (patient_id, metablob_id, trash) VALUES (%1, %2, false), (%1, %3, true)"_qs
@@ -579,6 +580,7 @@ TEST_F(ChartExport, ThreePatientsIntoAFolderThatHoldsAnExportThroughThePanel)
 
     QSignalSpy finished(panel, &ChartExportPanelController::runFinished);
     FolderPanel chooser(out);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
     panel->chooseFolderAndExport();
     EXPECT_TRUE(panel->isProcessing());
     EXPECT_FALSE(panel->canAccept());
@@ -591,6 +593,11 @@ TEST_F(ChartExport, ThreePatientsIntoAFolderThatHoldsAnExportThroughThePanel)
 
     const QDir run(QDir(out).filePath(u"Corvan Export-1"_qs));
     ASSERT_TRUE(run.exists());
+    // The end is said, with the folder the charts are in.
+    ASSERT_FALSE(alerts.alerts().isEmpty());
+    EXPECT_EQ(alerts.alerts().last().messageText, u"Charts Exported"_qs);
+    EXPECT_EQ(alerts.alerts().last().informativeText,
+              u"The charts were saved in the folder %1."_qs.arg(QDir::toNativeSeparators(run.path())));
     EXPECT_EQ(run.entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList {u"Able, Pat - KR%1"_qs.arg(*persons[0].rowID),
                             u"Baker, Pat - KR%1"_qs.arg(*persons[1].rowID),
@@ -822,6 +829,8 @@ TEST_F(ChartExport, ARunStartedWhileACancelledChartIsWrittenWaitsForItAndWritesE
     QDir().mkdir(cancelled);
     QDir().mkdir(again);
     panel->setCorvanPersonsArray(persons);
+    // The cancelled run's report, then the whole run's end.
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
     alerts.answerNext(AlertPresenter::FirstButtonReturn);
     panel->startExportingToDirectory(cancelled);
     panel->cancel();

@@ -197,6 +197,8 @@ TEST_F(ContactInfoPopoversTest, textPopoversWriteOnOKOnlyAndNeverOverAnotherWork
         // nothing written.
         ASSERT_TRUE(open());
         QWidget *text = c.textView(*pane);
+        // Typing goes into the text at once.
+        CORVAN_TRY_VERIFY(text->hasFocus());
         EXPECT_EQ(popoverTestText(text), "Penicillin");
         popoverTestSetText(text, QStringLiteral("Typed, then Escape"));
         text->setFocus();

@@ -11,9 +11,11 @@
 #include "contacts/ContactImageView.h"
 #include "contacts/ImageFaces.h"
 #include "contacts/PersonSearchHost.h"
+#include "contacts/PersonSmallContactViewController.h"
 #include "media/KRBlobManager.h"
 #include "media/KRMetablobManager.h"
 #include "records/CorvanPerson.h"
+#include "uipreview/PreviewPanel.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -250,6 +252,36 @@ TEST_F(ContactPictureView, takesOneDroppedPictureForAStoredContactAndRemovesIt)
     EXPECT_EVENTUALLY(database().scalar(linked).isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM metablob WHERE row_id = %1").arg(metablobID)), 1);
     EXPECT_EVENTUALLY(view->image().size() != face->size());
+}
+
+// In a contact pane the picture view runs no view model of its own: a double
+// click previews the picture the pane holds, and a second one closes it.
+TEST_F(ContactPictureView, aDoubleClickInAContactPanePreviewsThePanesPicture)
+{
+    const qint32 rowID = store("person", "Valentina", "Tereshkova");
+    std::unique_ptr<PersonSmallContactViewController> pane(create<PersonSmallContactViewController>());
+    follow(pane.get());
+    pane->view()->resize(620, 240);
+    pane->view()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane->view()));
+    CorvanPerson person;
+    person.rowID = rowID;
+    pane->setCurrentContact(&person);
+    ContactImageView *picture = pane->contactImageView();
+
+    std::unique_ptr<QMimeData> data(filesDrop({portraitFile()}));
+    ASSERT_TRUE(picture->performDrop(data.get()));
+    EXPECT_EVENTUALLY(!pane->contactDataObject()->bestCachedImageFile().isEmpty());
+
+    PreviewPanel *panel = PreviewPanel::sharedPreviewPanel();
+    QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(picture->numberOfPreviewItemsInPreviewPanel(panel), 1);
+    const QUrl previewed = picture->previewItemAtIndex(panel, 0)->previewItemURL();
+    ASSERT_TRUE(previewed.isLocalFile());
+    EXPECT_EQ(QImage(previewed.toLocalFile()).size(), QImage(portraitFile().toLocalFile()).size());
+    QTest::mouseDClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(ContactPictureView, refusesADropForAContactNotStored)

@@ -183,6 +183,27 @@ TEST_F(PersonPickerTest, ADoubleClickAcceptsOnlyWithAPersonSelected)
     EXPECT_FALSE(picked);
 }
 
+// From the search field the arrows go on into the list, and Return then
+// accepts the person chosen there.
+TEST_F(PersonPickerTest, DownFromTheSearchFieldChoosesTheFirstPersonAndReturnAcceptsHim)
+{
+    runPicker();
+    panel->window()->activateWindow();
+    QLineEdit *field = list->searchTextField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Smi"));
+    CORVAN_TRY_COMPARE(lastNames(*list), QStringList {"Smith"});
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_TRUE(list->tableView()->hasFocus());
+    ASSERT_TRUE(list->selectedPerson());
+    EXPECT_EQ(list->selectedPerson()->nameLast, std::optional<QString>(QStringLiteral("Smith")));
+    QTest::keyClick(list->tableView(), Qt::Key_Return);
+    EXPECT_FALSE(panel->isSheet());
+    EXPECT_EQ(code, 1);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->nameLast, std::optional<QString>(QStringLiteral("Smith")));
+}
+
 TEST_F(PersonPickerTest, AClickOnARowsFlagOpensThatPersonsFlagPanel)
 {
     runPicker();

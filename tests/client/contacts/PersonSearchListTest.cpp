@@ -897,6 +897,25 @@ TEST_F(PersonSearchListTest, theArrowsStartFromTheEndsAndTheFocusShows)
     EXPECT_FALSE(focusFrameShown());
 }
 
+// Choosing another category keeps the search text, chosen whole: what is
+// typed next replaces it.
+TEST_F(PersonSearchListTest, typingAfterAnotherCategoryReplacesTheOldSearchText)
+{
+    List *list = makeList();
+    list->setSearchCategorySelection(32);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QLineEdit *field = list->argumentField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Baker"));
+    ASSERT_EQ(list->arguments().string, QStringLiteral("Baker"));
+    emit list->searchCategoryButton()->itemPicked(20);
+    EXPECT_EQ(list->searchCategorySelection(), 20);
+    EXPECT_EQ(list->arguments().string, QStringLiteral("Baker"));
+    QTest::keyClicks(field, QStringLiteral("8195550122"));
+    EXPECT_EQ(list->arguments().string, QStringLiteral("8195550122"));
+}
+
 // A new argument view comes in from the top and pushes the old one out;
 // a category that asks the same kind of question keeps its view in place.
 TEST_F(PersonSearchListTest, aNewArgumentViewComesInFromTheTop)

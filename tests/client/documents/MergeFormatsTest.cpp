@@ -298,6 +298,9 @@ TEST_F(MergeFormatsTest, PagesMergeEditsTheDocumentXml)
     EXPECT_TRUE(archive.member(QStringLiteral("QuickLook/Thumbnail.png")));
 }
 
+// A single file without "index.xml" at its top gives nothing, with the log
+// line only; a package folder, which only Pages could convert, is refused
+// with a message.
 TEST_F(MergeFormatsTest, PagesDocumentsOfNewerFormatsAreRefusedWithAMessage)
 {
     OfficeArchive newer;
@@ -307,7 +310,7 @@ TEST_F(MergeFormatsTest, PagesDocumentsOfNewerFormatsAreRefusedWithAMessage)
     for (const char *name : {"Newer.pages", "Package.pages"})
         EXPECT_TRUE(m_manager->mailMergePagesTemplate(path(QLatin1String(name)), {}).isEmpty()) << name;
     EXPECT_EQ(m_alerts->alerts,
-              QStringList(2, QStringLiteral("pagesFileIncompatibleTitle/pagesFileNewerFormatAlert")));
+              QStringList(1, QStringLiteral("pagesFileIncompatibleTitle/pagesFileNewerFormatAlert")));
 }
 
 // Writes a zip file with one entry of the name and content, a link when

@@ -13,6 +13,7 @@
 #include "documents/KRMailMergeManager.h"
 #include "documents/KRTokenDataConversion.h"
 #include "documents/KRTokenGenerator.h"
+#include "documents/MSTablePrint.h"
 #include "documents/MergeEnvironment.h"
 #include "records/CorvanAppointment.h"
 #include "records/CorvanInsuranceClaim.h"
@@ -29,7 +30,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QThread>
 
 #include <algorithm>
@@ -463,6 +469,54 @@ TEST_F(PrintoutsTest, ClaimFormListsItsLinesInAFixedOrder)
     }
 }
 
+// The printout tables as rich text: the invoice's body with its header and
+// lines, then its three totals rows borderless and without header; a day
+// sheet of a day without appointments still shows its header; no rows, no
+// text.
+TEST_F(PrintoutsTest, ThePrintoutTablesRenderAsRichText)
+{
+    const auto tablesOf = [](const QTextDocument &document) {
+        QList<QTextTable *> tables;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            if (QTextTable *t = QTextCursor(block).currentTable(); t && !tables.contains(t))
+                tables.append(t);
+        return tables;
+    };
+    const QFont font(QStringLiteral("Sans"), 9);
+    const auto invoice = KRTokenDataConversion::corvanInvoicePrintoutTableForCorvanPatientTransactions(
+        transactions(), false, true, true, font, QColor(Qt::yellow), QStringLiteral("en"), m_environment,
+        queries());
+    ASSERT_TRUE(invoice);
+    const QList<QTextTable *> tables = tablesOf(*invoice);
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(tables.at(0)->rows(), 32) << "the header, 30 transactions and the spacer";
+    EXPECT_EQ(tables.at(1)->rows(), 3);
+    const auto cell = [](QTextTable *table, int r, int c) {
+        return table->cellAt(r, c).format().toTableCellFormat();
+    };
+    EXPECT_EQ(cell(tables.at(0), 0, 0).background().color(), QColor(Qt::yellow));
+    EXPECT_EQ(cell(tables.at(0), 0, 0).topBorder(), 0);
+    EXPECT_EQ(cell(tables.at(0), 1, 0).topBorder(), 1);
+    EXPECT_EQ(cell(tables.at(1), 0, 0).topBorder(), 0);
+    EXPECT_EQ(cell(tables.at(1), 0, 0).background().color(), QColor::fromRgbF(1, 1, 1));
+    EXPECT_EQ(tables.at(1)->cellAt(2, 6).firstCursorPosition().block().text(), QStringLiteral("Balance"));
+    EXPECT_EQ(tables.at(0)->cellAt(1, 2).firstCursorPosition().blockFormat().alignment()
+                  & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+
+    KRTokenDataConversion::DaySheetOptions options;
+    const auto daySheet = KRTokenDataConversion::corvanAppointmentDaySheetPrintoutTableForDates(
+        {QDate(2031, 1, 1)}, options, font, QColor(), QStringLiteral("en"), m_environment, queries());
+    ASSERT_TRUE(daySheet);
+    ASSERT_EQ(tablesOf(*daySheet).size(), 1);
+    EXPECT_EQ(tablesOf(*daySheet).first()->cellAt(0, 0).firstCursorPosition().block().text(),
+              QStringLiteral("Date"));
+    EXPECT_FALSE(KRTokenDataConversion::corvanPriceListPrintoutTableForCorvanPriceListPrintoutTableData(
+        KRTokenDataConversion::Table(), font, QColor()));
+    EXPECT_FALSE(KRTokenDataConversion::corvanPriceListPrintoutTableForCorvanPriceListPrintoutTableData(
+        std::nullopt, font, QColor()));
+}
+
 TEST_F(PrintoutsTest, DaySheetOfTwoDays)
 {
     const QString body = paragraph(simpleField(QStringLiteral("dateRange"))) + table({{QStringLiteral("t")}});
@@ -491,6 +545,47 @@ TEST_F(PrintoutsTest, DaySheetOfTwoDays)
             "Mar 6, 2024 | 10:15%1AM | Dr Duval | Max Other |  | Main Clinic / Chair 1 | Filling |  | "
             "Unconfirmed")
             .arg(narrow));
+}
+
+// A full day: the numbers of many patients are written for display side by
+// side; each row still carries its own patient's numbers, in the order they
+// were entered, and a number several patients share reads the same on each.
+TEST_F(PrintoutsTest, DaySheetOfAFullDayListsEachPatientsOwnPhones)
+{
+    const QString setUp = QStringLiteral(
+        "INSERT INTO person (row_id, name_first, name_last) OVERRIDING SYSTEM VALUE"
+        " SELECT 1000 + i, 'P' || i, 'Full' FROM generate_series(1, 400) AS i;"
+        "INSERT INTO person_phone (row_id, person_id, type, number) OVERRIDING SYSTEM VALUE"
+        " SELECT 1000 + i, 1000 + i, 3, '514-555-' || lpad(i::text, 4, '0') FROM generate_series(1, 400) AS "
+        "i;"
+        "INSERT INTO person_phone (row_id, person_id, type, number) OVERRIDING SYSTEM VALUE"
+        " SELECT 2000 + i, 1000 + i, 1, '438-555-0001' FROM generate_series(1, 400) AS i;"
+        "INSERT INTO appointment (row_id, date, start_time, duration, schedule_column_id, patient_id, "
+        "staff_id)"
+        " OVERRIDING SYSTEM VALUE"
+        " SELECT 1000 + i, '2024-04-02', 480 + i, 15, 1, 1000 + i, 2 FROM generate_series(1, 400) AS i;");
+    exec(setUp);
+    const auto cleanUp = qScopeGuard([] {
+        exec(QStringLiteral("DELETE FROM appointment WHERE date = '2024-04-02';"
+                            "DELETE FROM person_phone WHERE person_id > 1000;"
+                            "DELETE FROM person WHERE row_id > 1000;"));
+    });
+    KRTokenDataConversion::DaySheetOptions options;
+    const auto table = KRTokenDataConversion::corvanAppointmentDaySheetPrintoutTableDataForDates(
+        {QDate(2024, 4, 2)}, options, QStringLiteral("en"), m_environment, queries());
+    ASSERT_TRUE(table.has_value());
+    ASSERT_EQ(table->size(), 401);
+    const qsizetype patientColumn = table->first().indexOf(QStringLiteral("Patient"));
+    const qsizetype phoneColumn = table->first().indexOf(QStringLiteral("Phone"));
+    ASSERT_GE(patientColumn, 0);
+    ASSERT_GE(phoneColumn, 0);
+    for (int i = 1; i <= 400; ++i) {
+        const QStringList &row = table->at(i);
+        EXPECT_EQ(row.at(patientColumn), QStringLiteral("P%1 Full").arg(i));
+        EXPECT_EQ(row.at(phoneColumn),
+                  QStringLiteral("iPhone: (514) 555-%1\nwork: (438) 555-0001").arg(i, 4, 10, QChar(u'0')))
+            << "row " << i;
+    }
 }
 
 TEST_F(PrintoutsTest, QuoteLedgerAndPackageTables)

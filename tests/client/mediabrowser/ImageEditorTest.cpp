@@ -18,6 +18,7 @@
 #include "ui/Window.h"
 #include "uicontrols/DatePopoverController.h"
 #include "uiimages/ImageResources.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/SavePanelPresenter.h"
 
 #include <QAbstractButton>
@@ -367,6 +368,11 @@ TEST_F(ImageEditor, withoutAnItemThePlaceholderShowsAndZoomKeepsItsBoundsAndTheM
     const double spareY = (600 * 3.0 - view->height()) / 2.0;
     EXPECT_EQ(vertical->value(), std::lround(spareY));
     Screenshots::saveLightAndDark(panel->window(), "image_editor_zoomed");
+    // The strip of the editor's items keeps its sort, one row of cells.
+    MetablobBrowserViewController *strip = editor->browserViewController();
+    EXPECT_FALSE(strip->sortButtonHidden());
+    EXPECT_TRUE(strip->sortButton()->isVisibleTo(strip->view()));
+    EXPECT_TRUE(strip->actionButtonHidden());
     horizontal->setValue(horizontal->maximum());
     vertical->setValue(0);
     EXPECT_NEAR(view->panOffset().x(), -spareX, 0.5);

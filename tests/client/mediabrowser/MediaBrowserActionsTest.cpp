@@ -13,6 +13,7 @@
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/MetablobRotationPanelController.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
 #include "uipreview/PreviewPanel.h"
@@ -105,9 +106,14 @@ TEST_F(MediaBrowserActions, menuOffersWhatEachKindOfSelectionAllows)
     uploadEdit(edited);
     showBrowser(ann);
 
-    const QStringList always = {"Export File", "Send To Trash", "Change Display Date of Selected Files...",
-                                "Copy Files to Different Chart...", "Move Files to Different Chart..."};
-    const QStringList image = {"Edit Image", "Rotate Selected Images..."};
+    // Rotate takes any file: what cannot be turned is named when it opens.
+    const QStringList always = {"Export File",
+                                "Send To Trash",
+                                "Change Display Date of Selected Files...",
+                                "Copy Files to Different Chart...",
+                                "Move Files to Different Chart...",
+                                "Rotate Selected Images..."};
+    const QStringList image = {"Edit Image"};
     const QStringList one = {"Open In Default Application"};
     const struct
     {
@@ -129,6 +135,71 @@ TEST_F(MediaBrowserActions, menuOffersWhatEachKindOfSelectionAllows)
         enabled.sort();
         EXPECT_EQ(enabled, expected) << kind.what;
     }
+}
+
+// Rotate with items that are no image of a known type among the selection
+// (a picture under an extension of no image type, a PDF): they are named,
+// and the images alone go to the panel; with none, no panel opens.
+TEST_F(MediaBrowserActions, rotateNamesTheSelectedItemsItCannotTurn)
+{
+    const CorvanPerson ann = storePerson("Ann", "Turns");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(20, 20)));
+    const qint32 odd = importMedia(ann, "scan.xyz", png(quarters(20, 20)));
+    const qint32 pdf = importMedia(ann, "letter.pdf", onePagePdf());
+    showBrowser(ann);
+    const auto rotate = [this] {
+        QMenu *menu = browser->actionButton()->menu();
+        emit menu->aboutToShow();
+        for (QAction *action : menu->actions())
+            if (action->text() == QLatin1String("Rotate Selected Images...")) {
+                EXPECT_TRUE(action->isEnabled());
+                action->trigger();
+            }
+    };
+    auto *panel = KRWindowController::sharedInstance<MetablobRotationPanelController>();
+    browser->selectMetablobRowIDs({photo, odd, pdf});
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    rotate();
+    ASSERT_TRUE(CorvanTest::waitFor([this] { return alerts->alerts().size() == 1; }));
+    EXPECT_EQ(alerts->alerts().at(0).messageText, QStringLiteral("Some Items Cannot Be Turned"));
+    const QString told = alerts->alerts().at(0).informativeText;
+    EXPECT_TRUE(told.contains(QLatin1String("scan.xyz")) && told.contains(QLatin1String("letter.pdf"))
+                && !told.contains(QLatin1String("photo.png")))
+        << told.toStdString();
+    ASSERT_TRUE(CorvanTest::waitFor([panel] { return panel->window()->isVisible(); }));
+    EXPECT_EQ(panel->rotationOperations().size(), 1);
+    panel->resetPanel();
+    panel->window()->hide();
+
+    browser->selectMetablobRowIDs({odd});
+    alerts->answerNext(AlertPresenter::FirstButtonReturn);
+    rotate();
+    ASSERT_TRUE(CorvanTest::waitFor([this] { return alerts->alerts().size() == 2; }));
+    EXPECT_TRUE(alerts->alerts().at(1).informativeText.endsWith(QLatin1String(": scan.xyz")));
+    EXPECT_FALSE(panel->window()->isVisible());
+}
+
+// A right click on a thumbnail chooses it (when it is not chosen) and
+// offers the action menu for it.
+TEST_F(MediaBrowserActions, aRightClickOnAThumbnailOffersTheActionMenuForIt)
+{
+    const CorvanPerson ann = storePerson("Ann", "Clicks");
+    importMedia(ann, "photo.png", png(quarters(20, 20)));
+    importMedia(ann, "other.png", png(quarters(20, 20)));
+    showBrowser(ann);
+    KRImageBrowserView *grid = browser->browserView();
+    const QModelIndex second = grid->model()->index(1, 0);
+    const QPoint point = grid->visualRect(second).center();
+    emit grid->customContextMenuRequested(point);
+    QMenu *menu = browser->actionButton()->menu();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(browser->selectionIndexes(), QList<int>({1}));
+    bool rotateEnabled = false;
+    for (const QAction *action : menu->actions())
+        if (action->text() == QLatin1String("Rotate Selected Images..."))
+            rotateEnabled = action->isEnabled();
+    EXPECT_TRUE(rotateEnabled) << "the menu follows the new choice";
+    menu->hide();
 }
 
 TEST_F(MediaBrowserActions, deleteKeyTrashesThenDeletesForGood)

@@ -577,6 +577,12 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
     Screenshots::saveLightAndDark(officeWindow, "media_tab_office");
     officeWindow->hide();
     delete office;
+    // The browser takes the tab's mode itself, whatever it is.
+    PatientMediaViewController *shaded = create<PatientMediaViewController>();
+    shaded->view();
+    shaded->setMediaViewMode(3);
+    EXPECT_EQ(shaded->browserViewController()->viewColorMode(), 3u);
+    delete shaded;
 }
 
 // Sorted by date, the grid follows the dates as stored, also after another

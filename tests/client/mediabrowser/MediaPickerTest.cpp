@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPixmap>
+#include <QPushButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -67,14 +68,22 @@ protected:
     }
 
     MetablobPickerPanelController *panel = nullptr;
-    // The contact screens' own pane above the grid, as the program shows it.
+    std::optional<CorvanPerson> pickerChoice;
+    // The contact screens' own pane above the grid, as the program shows it,
+    // and a person picker that hands over the person the test names.
     struct ContactPanes : InstalledHost<MediaBrowserHost>
     {
+        explicit ContactPanes(const std::optional<CorvanPerson> &choice)
+            : choice(choice)
+        { }
         std::unique_ptr<ContactPane> makeSmallContactPane(QObject *owner) override
         {
             return std::make_unique<SmallContactPane>(owner);
         }
-    } contactPanes;
+        bool canPickPerson() const override { return true; }
+        void pickPerson(QWidget *, PersonChosen chosen) override { chosen(choice); }
+        const std::optional<CorvanPerson> &choice;
+    } contactPanes {pickerChoice};
 };
 
 TEST_F(MediaPicker, listsOneChartsMediaWithItsTrashAndGivesTheChosenImages)
@@ -184,6 +193,28 @@ TEST_F(MediaPicker, listsOneChartsMediaWithItsTrashAndGivesTheChosenImages)
             EXPECT_TRUE(panel->selectedCorvanMetablobs().isEmpty());
         }
     }
+}
+
+// Another chart is chosen in the sheet itself: its media replace the
+// first's; a cancelled choice keeps the chart shown.
+TEST_F(MediaPicker, anotherChartIsChosenInTheSheet)
+{
+    const CorvanPerson ann = storePerson("Ann", "First");
+    const CorvanPerson bob = storePerson("Bob", "Second");
+    const qint32 annsPhoto = importMedia(ann, "ann.png", png(quarters(20, 20)));
+    const qint32 bobsPhoto = importMedia(bob, "bob.png", png(quarters(20, 20)));
+    panel->setCurrentPerson(ann);
+    EXPECT_EVENTUALLY_EQ(shownIDs(), QList<qint32>({annsPhoto}));
+    QPushButton *choose = panel->metablobPickerViewController()->chooseChartButton();
+    ASSERT_NE(choose, nullptr);
+    EXPECT_FALSE(choose->isHidden());
+    EXPECT_EQ(choose->text(), QStringLiteral("Select Chart"));
+    choose->click();
+    EXPECT_EQ(shownIDs(), QList<qint32>({annsPhoto})) << "cancelled";
+    pickerChoice = bob;
+    choose->click();
+    EXPECT_EVENTUALLY_EQ(shownIDs(), QList<qint32>({bobsPhoto}));
+    EXPECT_EVENTUALLY(panel->currentPerson() && panel->currentPerson()->rowID == bob.rowID);
 }
 
 TEST_F(MediaPicker, theSheetCompletesWithTheUsersAnswer)

@@ -20,15 +20,18 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -139,6 +142,34 @@ protected:
 
     MediaGroupOutlineViewController *list = nullptr;
 };
+
+// A title emptied in its editor is not taken: Return leaves the editor
+// open, without a beep, for the person to type on; a name then ends it.
+TEST_F(MediaSourceList, anEmptiedTitleKeepsItsEditorOpen)
+{
+    CountingBeeper beeper;
+    const CorvanPerson ann = storePerson("Ann", "Empties");
+    const qint32 xrays = storeGrouping(QStringLiteral("X-Rays"), std::nullopt);
+    showList(ann, xrays);
+    list->addLocalGrouping();
+    const qint32 fresh = qint32(number(QStringLiteral("SELECT max(row_id) FROM \"grouping\"")));
+    EXPECT_EVENTUALLY(list->groupingNodeWithRowID(fresh) != nullptr);
+    QPointer<QLineEdit> editor = list->outlineView()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor) << "the editor was closed";
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(beeper.beeps(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM \"grouping\" WHERE row_id = %1").arg(fresh)),
+              QStringLiteral("New Group"));
+    QTest::keyClicks(editor, QStringLiteral("Lab"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EVENTUALLY_EQ(scalar(QStringLiteral("SELECT name FROM \"grouping\" WHERE row_id = %1").arg(fresh)),
+                         QStringLiteral("Lab"));
+}
 
 TEST_F(MediaSourceList, addsAndRenamesGuardedAgainstAnotherWorkstation)
 {

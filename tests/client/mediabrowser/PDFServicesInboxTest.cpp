@@ -135,4 +135,40 @@ TEST_F(PDFServicesInboxTest, nothingButTheProgramsOwnEmptyEntriesIsEverRemoved)
         EXPECT_FALSE(inbox.create(name, false)) << name.toStdString();
 }
 
+// The only client at start clears what earlier runs left in every
+// language: their empty entries, as made or numbered, go; one holding a
+// printout stays and is listed as waiting; the user's own folders stay.
+TEST_F(PDFServicesInboxTest, atStartTheEmptyEntriesLeftInAnyLanguageGoAndOnesWithPrintoutsAreTold)
+{
+    const QString other = EveryLanguage[1];
+    ASSERT_TRUE(QDir().mkpath(at(other)));
+    ASSERT_TRUE(QDir().mkpath(at(other + QStringLiteral("-3"))));
+    ASSERT_TRUE(QDir().mkpath(at(Entry + QStringLiteral("-1"))));
+    ASSERT_TRUE(QDir().mkpath(at(other + QStringLiteral("-2"))));
+    ASSERT_TRUE(write(at(other + QStringLiteral("-2/Waiting.pdf"))));
+    ASSERT_TRUE(QDir().mkpath(at(Entry + QStringLiteral(" old"))));
+    ASSERT_TRUE(QDir().mkpath(at(other + QStringLiteral("-x"))));
+
+    // Beside another client, the others' entries are theirs: nothing goes.
+    PDFServicesInbox beside;
+    beside.setFolder(folder);
+    ASSERT_TRUE(beside.create(Entry, true, EveryLanguage));
+    EXPECT_TRUE(beside.waitingEntries().isEmpty());
+    EXPECT_TRUE(QFileInfo(at(other)).isDir());
+    beside.remove({}, true);
+
+    PDFServicesInbox inbox;
+    inbox.setFolder(folder);
+    ASSERT_TRUE(inbox.create(Entry, false, EveryLanguage));
+    EXPECT_EQ(inbox.entryPath(), at(Entry));
+    EXPECT_EQ(inbox.waitingEntries(), QStringList({at(other + QStringLiteral("-2"))}));
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QStringList expected {Entry, Entry + QStringLiteral(" old"), other + QStringLiteral("-2"),
+                          other + QStringLiteral("-x")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(QFileInfo::exists(at(other + QStringLiteral("-2/Waiting.pdf"))));
+}
+
 } // namespace PDFServicesInboxTests

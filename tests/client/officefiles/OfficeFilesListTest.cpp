@@ -779,21 +779,29 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     choose(browser->viewControllers().at(1), QStringLiteral("Recalls"));
     CORVAN_TRY_COMPARE(columnNames(),
                        QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls", "Recall.docx"}));
+    // A click on the folder already chosen closes the columns after the
+    // next one and leaves nothing chosen in it.
+    emit browser->viewControllers().at(0)->controllerTableViewSingleClicked(browser->viewControllers().at(0));
+    CORVAN_TRY_COMPARE(columnNames(), QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls"}));
+    EXPECT_FALSE(browser->viewControllers().at(1)->hasSelectedRows());
+    choose(browser->viewControllers().at(1), QStringLiteral("Recalls"));
+    CORVAN_TRY_COMPARE(columnNames(),
+                       QStringList({"Budget.xlsx+Letters", "Kind, Ida+Recalls", "Recall.docx"}));
     choose(browser->viewControllers().at(2), QStringLiteral("Recall.docx"));
     CORVAN_TRY_VERIFY(browser->currentLeafRow() != nullptr);
-    // Four columns and the detail are wider than the window: the scroll
-    // shows the leftmost visible column whole, and reaches no further than
-    // the detail's end.
+    // Four columns and the detail are wider than the window: the strip is
+    // the columns with their dividers and 200 more (or what the detail's
+    // buttons need), and the scroll brings
+    // the detail's right edge to the window's.
     QScrollBar *sideways = browser->scrollView()->horizontalScrollBar();
     const QSplitter *split = browser->splitView();
+    int columnsWidth = 0;
+    for (int i = 0; i + 1 < split->count(); ++i)
+        columnsWidth += split->widget(i)->width() + split->handleWidth();
+    EXPECT_EQ(split->count(), 5);
+    EXPECT_EQ(split->minimumWidth(), columnsWidth + std::max(200, browser->detailView()->minimumWidth()));
+    EXPECT_GT(split->minimumWidth(), browser->scrollView()->viewport()->width());
     EXPECT_GT(sideways->value(), 0);
-    EXPECT_LE(split->minimumWidth() - sideways->maximum(), browser->scrollView()->viewport()->width());
-    QList<int> starts;
-    for (int i = 0; i < split->count(); ++i)
-        starts << split->widget(i)->x();
-    EXPECT_TRUE(starts.contains(sideways->value())) << sideways->value();
-    sideways->triggerAction(QAbstractSlider::SliderToMaximum);
-    EXPECT_TRUE(starts.contains(sideways->value())) << "at the end too";
     EXPECT_EQ(browser->detailView()->geometry().right() + 1 - sideways->value(),
               browser->scrollView()->viewport()->width())
         << "the detail ends at the window's edge";
@@ -821,6 +829,7 @@ TEST_F(OfficeFilesListTest, theBrowserOpensAColumnPerChosenFolderAndShowsFilesIn
     CORVAN_TRY_COMPARE(columnNames(), QStringList({"Templates"}));
     EXPECT_FALSE(browser->viewControllers().first()->hasSelectedRows());
     EXPECT_EQ(sideways->maximum(), 0) << "two columns and the detail fit the window";
+    EXPECT_EQ(split->minimumWidth(), browser->scrollView()->viewport()->width()) << "as wide as the window";
     Screenshots::saveLightAndDark(browser->view(), QStringLiteral("office_files_browser_folder"));
     // Nothing chosen in the root: no column after it.
     root->selectItemsWithRowIDs({}, false);

@@ -3,11 +3,19 @@
 // what was chosen at the click, with the template downloaded again after a
 // lost connection and dropped on another server's.
 
+#include "QtTestWaits.h"
 #include "TemplatesTestSupport.h"
+#include "officefiles/MergedFileAttachment.h"
+#include "uipreview/PreviewPanel.h"
 
 #include "officefiles/TemplatePrintout.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QWidget>
 
 #include <mutex>
 
@@ -225,6 +233,29 @@ TEST_F(TemplatePrintoutTest, aPrintoutMergesWhatWasChosenAtTheClickWhateverHappe
             EXPECT_EQ(printout->pendingDownloadCount(), 0);
         }
     }
+}
+
+// A merged receipt or quote that no program opens says where it was kept,
+// as the invoice does, and is still offered as an attachment.
+TEST_F(TemplatePrintoutTest, aMergedFileNoProgramOpensSaysWhereItWasKept)
+{
+    QTemporaryDir kept;
+    const QString merged = QDir(kept.path()).filePath(QStringLiteral("Receipt.docx"));
+    QFile file(merged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("PK");
+    file.close();
+    PreviewPanel::setFileOpener([](const QUrl &) { return false; });
+    const auto restore = qScopeGuard([] { PreviewPanel::setFileOpener({}); });
+    QWidget window;
+    QObject context;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
+    MergedFileAttachment::offerToSave(
+        merged, &context, [&window] { return &window; }, [] {});
+    ASSERT_TRUE(CorvanTest::waitFor([this] { return alerts.alerts().size() == 2; }));
+    EXPECT_TRUE(alerts.alerts().at(0).informativeText.contains(QLatin1String("Receipt.docx")));
+    EXPECT_TRUE(alerts.alerts().at(0).informativeText.contains(QDir::toNativeSeparators(kept.path())));
 }
 
 TEST_F(TemplatePrintoutTest, theSameTemplateChosenTwiceMakesTwoPrintouts)

@@ -6,8 +6,10 @@
 // worker thread from what was chosen at Accept.
 
 #include "DocumentFixtures.h"
+#include "RecordingGateway.h"
 #include "SchedulingScreenTest.h"
 #include "Screenshots.h"
+#include "messaging/KRSMSSenderManager.h"
 
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
@@ -406,8 +408,21 @@ TEST_F(AppointmentLists, SenderButtonsLoadTheirRowAndRecordTheConfirmationForIt)
     SMSSenderPopoverController *sms = list()->smsSenderPopoverController();
     ASSERT_NE(sms, nullptr);
     ASSERT_TRUE(sms->popover() && sms->popover()->isShown());
-    EXPECT_FALSE(sms->popoverSMSSenderViewController()->messageView()->toPlainText().isEmpty());
-    sms->closeWithReturnCode(1);
+    SMSSenderViewController *composer = sms->popoverSMSSenderViewController();
+    EXPECT_FALSE(composer->messageView()->toPlainText().isEmpty());
+    // The confirmation is recorded by its send, once the gateway took it.
+    QTemporaryDir folder;
+    KRSMSSenderManager texts(folder.filePath(QStringLiteral("g.conf")),
+                             MailPasswordStore(folder.filePath(QStringLiteral("t")), false));
+    texts.setRegion(QStringLiteral("CA"));
+    texts.setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
+    composer->setManager(&texts);
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0177', 4)")
+            .arg(otherPatientID)));
+    CORVAN_TRY_VERIFY(composer->sendButton()->isEnabled());
+    composer->sendButton()->click();
+    CORVAN_TRY_VERIFY(!sms->popover());
     EXPECT_EQ(recorded(late), QStringLiteral("SMS"));
     EXPECT_EQ(recorded(early), QString());
     CORVAN_TRY_VERIFY(std::static_pointer_cast<AppointmentListSummaryTableViewController::Row>(
@@ -423,9 +438,11 @@ TEST_F(AppointmentLists, SenderButtonsLoadTheirRowAndRecordTheConfirmationForIt)
     EXPECT_FALSE(subject.isEmpty());
     email->closeWithReturnCode(0);
     EXPECT_EQ(recorded(early), QString());
+    // Closed without a send, nothing is recorded either: only a send that
+    // went out records its confirmation.
     click(1, AppointmentListTableCellView::Button::Email);
     email->closeWithReturnCode(1);
-    EXPECT_EQ(recorded(early), subject);
+    EXPECT_EQ(recorded(early), QString());
     EXPECT_EQ(recorded(late), QStringLiteral("SMS"));
 }
 

@@ -16,6 +16,7 @@
 #include "ScriptedAlertPresenter.h"
 
 #include "contacts/EmailSenderViewController.h"
+#include "contacts/SMSSenderPopoverController.h"
 #include "contacts/SMSSenderViewController.h"
 #include "messaging/KREmailSenderManager.h"
 #include "messaging/KRSMSSenderManager.h"
@@ -28,9 +29,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -455,6 +459,8 @@ TEST_F(ConfirmationComposer, theCalendarFileGoesWithATextMessageOnlyWhenChecked)
             .arg(patientID)));
     for (const bool checked : {true, false}) {
         SCOPED_TRACE(checked ? "checked" : "not checked");
+        // The first text was recorded as the appointment's confirmation.
+        ASSERT_TRUE(database().exec(QStringLiteral("DELETE FROM appointment_email")));
         load(appointmentID);
         EXPECT_TRUE(CorvanTest::waitFor([&] { return sms->recipientButton()->count() == 1; }));
         ASSERT_EQ(sms->attachments().size(), 1);
@@ -473,6 +479,8 @@ TEST_F(ConfirmationComposer, theCalendarFileGoesWithATextMessageOnlyWhenChecked)
                 return !(received = RecordingGateway::recorded(folder, QStringLiteral("office"))).isEmpty();
             },
             10000));
+        // The gateway's answer closes the send before the next load.
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return !sms->isSending(); }, 10000));
         ASSERT_EQ(received.size(), 3);
         EXPECT_EQ(received.at(0), QStringLiteral("+15145550101"));
         if (checked)
@@ -536,4 +544,165 @@ TEST_F(ConfirmationComposer, PersonsDroppedOnTheBulkRecipientsGiveTheirStoredAdd
                    QByteArray("\xa1\x61x\x01", 4));
     EXPECT_FALSE(list->acceptDrop(&forged, false));
     EXPECT_FALSE(list->isProcessing());
+}
+
+// A confirmation is recorded when its send went out, with what was taken
+// when Send was pressed. While the gateway still works, neither Cancel,
+// Escape nor a click outside closes the popover, and opening it for another
+// appointment neither reloads it nor moves the record there.
+TEST_F(ConfirmationComposer, aConfirmationIsRecordedFromItsOwnSendWhateverHappensMeanwhile)
+{
+    // A gateway that answers once the test lets it.
+    const QString go = folder.filePath(QStringLiteral("go"));
+    const QString script = folder.filePath(QStringLiteral("slow"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        QStringLiteral("#!/bin/sh\nwhile [ ! -f '%1' ]; do sleep 0.05; done\nexit 0\n").arg(go).toUtf8());
+    file.close();
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TextGatewaySettings slow;
+    slow.name = QStringLiteral("slow");
+    slow.command = {script, QStringLiteral("{number}"), QStringLiteral("{text}")};
+    texts->setGateways({slow});
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
+            .arg(patientID)));
+    const int other = appointment(660);
+    QWidget anchor;
+    anchor.resize(300, 200);
+    anchor.show();
+    SMSSenderPopoverController popover;
+    SMSSenderViewController *composer = popover.popoverSMSSenderViewController();
+    composer->setManager(texts.get());
+    const CorvanPerson contact = patient();
+    QList<int> codes;
+    AppointmentConfirmation::popInSender(&popover, {}, &anchor, &contact, appointmentRecord(appointmentID),
+                                         appointmentID, [&](int code) { codes << code; });
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return composer->recipientButton()->count() == 1; }));
+    composer->messageView()->setPlainText(QStringLiteral("See you on the 12th"));
+    composer->sendButton()->click();
+    ASSERT_TRUE(composer->isSending());
+
+    EXPECT_FALSE(composer->cancelButton()->isEnabled());
+    composer->cancel(composer->cancelButton());
+    ASSERT_TRUE(popover.popover()) << "Cancel closed it";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(popover.popover(), &escape);
+    ASSERT_TRUE(popover.popover()) << "Escape closed it";
+    popover.popover()->close();
+    ASSERT_TRUE(popover.popover()) << "a click outside closed it";
+    EXPECT_TRUE(popover.popover()->isVisible());
+    EXPECT_TRUE(codes.isEmpty());
+    composer->messageView()->setPlainText(QStringLiteral("typed meanwhile"));
+    AppointmentConfirmation::popInSender(&popover, {}, &anchor, &contact, appointmentRecord(other), other);
+    EXPECT_EQ(composer->confirmedAppointmentID(), std::optional<qint32>(appointmentID));
+
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return !composer->isSending(); }, 10000));
+    EXPECT_EQ(codes, QList<int>({1}));
+    EXPECT_EQ(
+        database().scalar(
+            QStringLiteral(
+                "SELECT string_agg(concat_ws('|', appointment_id, sent_to, reply_to, subject, message), ';') "
+                "FROM appointment_email WHERE appointment_id IN (%1, %2)")
+                .arg(appointmentID)
+                .arg(other)),
+        QStringLiteral("%1|+15145550101|slow|SMS|See you on the 12th").arg(appointmentID));
+}
+
+// The text message's recipients: the mobile phones, then every messaging
+// account, each group by its type. An account alone is enough for the
+// composer to show; with one chosen it says that the gateways text numbers
+// only, and Send stays off.
+TEST_F(ConfirmationComposer, messagingAccountsAreListedAfterTheMobilesAndToldAsNotReachable)
+{
+    texts->setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_messaging (person_id, username, service, type) VALUES "
+                       "(%1, ' mara.work ', 1, 2)")
+            .arg(patientID)));
+    load(appointmentID);
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return sms->recipientButton()->count() == 1; }));
+    EXPECT_EQ(sms->viewState(), State::Message);
+    EXPECT_EQ(sms->recipientButton()->currentData().toString(), QStringLiteral("mara.work"));
+    sms->messageView()->setPlainText(QStringLiteral("See you"));
+    EXPECT_FALSE(sms->sendButton()->isEnabled());
+    EXPECT_TRUE(sms->numbersOnlyLabel()->isVisibleTo(sms->view()));
+    EXPECT_FALSE(sms->numbersOnlyLabel()->text().isEmpty());
+
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_messaging (person_id, username, service, type) VALUES "
+                       "(%1, 'mara.home', 1, 1), (%1, '   ', 1, 0);"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
+            .arg(patientID)));
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return sms->recipientButton()->count() == 3; }));
+    QStringList targets;
+    for (int i = 0; i < sms->recipientButton()->count(); ++i)
+        targets << sms->recipientButton()->itemData(i).toString();
+    EXPECT_EQ(targets, QStringList({"+15145550101", "mara.home", "mara.work"}));
+    sms->recipientButton()->setCurrentIndex(0);
+    EXPECT_TRUE(sms->sendButton()->isEnabled());
+    EXPECT_FALSE(sms->numbersOnlyLabel()->isVisibleTo(sms->view()));
+    sms->recipientButton()->setCurrentIndex(1);
+    EXPECT_FALSE(sms->sendButton()->isEnabled());
+    Screenshots::saveLightAndDark(sms->view(), QStringLiteral("confirmation-sms-account"));
+}
+
+// A number typed without a country code, where neither the settings nor the
+// workstation name a region: read in the office's country (its locations'
+// addresses); with none there either, Send says what is wrong with the
+// number, and nothing goes out.
+TEST_F(ConfirmationComposer, aLocalNumberIsReadInTheOfficesCountryOrRefusedAsSuch)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("DELETE FROM location_address;"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '(514) 555-0101', 4)")
+            .arg(patientID)));
+    const auto composer = [&](KRSMSSenderManager &manager) {
+        SMSSenderViewController *made = create<SMSSenderViewController>();
+        made->setManager(&manager);
+        const CorvanPerson contact = patient();
+        AppointmentConfirmation::loadSMSComposer(made, &contact, appointmentRecord(appointmentID));
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return made->recipientButton()->count() == 1; }));
+        return made;
+    };
+    const auto manager = [&](const char *name) {
+        auto made = std::make_unique<KRSMSSenderManager>(
+            folder.filePath(QLatin1String(name)),
+            MailPasswordStore(folder.filePath(QStringLiteral("t")), false));
+        made->setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
+        return made;
+    };
+
+    const std::unique_ptr<KRSMSSenderManager> nowhere = manager("nowhere.conf");
+    SMSSenderViewController *unread = composer(*nowhere);
+    EXPECT_EQ(nowhere->region(), QString());
+    unread->sendAnotherButton()->click();
+    unread->messageView()->setPlainText(QStringLiteral("See you"));
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    unread->sendButton()->click();
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Number Not Valid"));
+    EXPECT_TRUE(alerts.alerts().first().informativeText.contains(QLatin1String("no country code")))
+        << alerts.alerts().first().informativeText.toStdString();
+    EXPECT_FALSE(unread->isSending());
+    delete unread;
+
+    const int office =
+        insert(QStringLiteral("INSERT INTO location (name_company) VALUES ('Laval') RETURNING row_id"));
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO location_address (location_id, type, city, country) VALUES (%1, 2, 'Laval', "
+            "'Canada')")
+            .arg(office)));
+    const std::unique_ptr<KRSMSSenderManager> laval = manager("laval.conf");
+    SMSSenderViewController *read = composer(*laval);
+    EXPECT_EQ(laval->region(), QStringLiteral("CA"));
+    EXPECT_EQ(read->recipientButton()->currentData().toString(), QStringLiteral("+15145550101"));
+    delete read;
 }

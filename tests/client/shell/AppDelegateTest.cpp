@@ -406,6 +406,13 @@ TEST_F(AppDelegateTest, inSampleDataModeTheApplicationMenuSaysSoLogoutIsOffAndPr
     EXPECT_FALSE(delegate->canLogout());
     EXPECT_FALSE(item("app_logoutMenuItem")->isEnabled());
 
+    // Off, with a tip that says why.
+    delegate->mainMenu()->updateItemStates();
+    EXPECT_FALSE(item("app_preferencesMenuItem")->isEnabled());
+    EXPECT_EQ(item("app_preferencesMenuItem")->toolTip(),
+              QLatin1String("The sample practice has no preferences to change."));
+    EXPECT_TRUE(item("appMenu")->menu()->toolTipsVisible());
+
     const QList<QWidget *> before = QApplication::topLevelWidgets();
     item("app_preferencesMenuItem")->trigger();
     for (QWidget *each : QApplication::topLevelWidgets())
@@ -416,6 +423,37 @@ TEST_F(AppDelegateTest, inSampleDataModeTheApplicationMenuSaysSoLogoutIsOffAndPr
     manager->setPassword(QStringLiteral("secret"));
     delegate->logout();
     EXPECT_EQ(manager->password(), QLatin1String("secret"));
+}
+
+// Close (and its key, in any window) closes the front window; for the main
+// window, whose closing ends the program, it asks first.
+TEST_F(AppDelegateTest, closeClosesTheFrontToolWindowAndAsksBeforeTheMainWindow)
+{
+    delegate->applicationDidFinishLaunching();
+    delegate->dismissLoginPanelIfNeeded();
+    QWidget *main = delegate->mainWindow();
+    ASSERT_TRUE(main && main->isVisible());
+
+    QWidget tool;
+    tool.setWindowTitle(QStringLiteral("A tool window"));
+    tool.resize(200, 120);
+    tool.show();
+    tool.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tool));
+    ASSERT_FALSE(item("file_closeMenuItem")->shortcut().isEmpty());
+    QTest::keySequence(&tool, item("file_closeMenuItem")->shortcut());
+    EXPECT_FALSE(tool.isVisible()) << "the key did not reach a window without the menu bar";
+    EXPECT_TRUE(alerts->alerts().isEmpty());
+
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    alerts->answerNext(AlertPresenter::FirstButtonReturn + 1);
+    item("file_closeMenuItem")->trigger();
+    ASSERT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(alerts->alerts().last().informativeText,
+              QLatin1String("Are you certain you wish to quit Corvan?"));
+    EXPECT_EQ(alerts->alerts().last().buttonTitles, (QStringList {"Quit", "Don't Quit"}));
+    EXPECT_TRUE(main->isVisible()) << "Don't Quit closed the main window";
 }
 
 // The editing, alignment and font items act on the focused text widget and

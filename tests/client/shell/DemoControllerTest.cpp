@@ -12,6 +12,7 @@
 #include "access/CorvanQueries.h"
 #include "blobs/BlobManager.h"
 #include "database/QDTypedQuery.h"
+#include "documents/MergedFileFolder.h"
 #include "records/CorvanAppointment.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/DemoAppointments.h"
@@ -162,6 +163,62 @@ TEST_F(DemoControllerTest, packageWithoutItsUtilityFailsAndLeavesNoFolderBehindA
     EXPECT_EQ(start(controller), std::optional<bool>(false));
     controller.abortDemoWithProgressSheet(false);
     EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
+}
+
+// A private temporary folder (0700) is one the server's account cannot
+// enter when it is not ours: the installation goes where that account can
+// reach it, and its utility runs.
+TEST_F(DemoControllerTest, aPrivateTemporaryFolderStillLetsTheServersAccountRunTheUtility)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the server's account is ours";
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString privateTemporary = QDir(work.path()).filePath(QStringLiteral("tmp"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(privateTemporary).constData(), 0700), 0);
+    const QString package = QDir(work.path()).filePath(QStringLiteral("DemoDB.xqz"));
+    standInPackage(package,
+                   "#!/bin/sh\nmkdir -p \"$CORVAN_LIBRARY_PATH\" && touch \"$CORVAN_LIBRARY_PATH/ran\"\n"
+                   "exit 1\n");
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(privateTemporary));
+    DemoController::setDemoDBPath(package);
+    DemoController controller;
+    const std::optional<bool> outcome = start(controller);
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
+    EXPECT_EQ(outcome, std::optional<bool>(false)) << "the stand-in starts no server";
+    EXPECT_FALSE(controller.corvanDemoDirectory().startsWith(privateTemporary));
+    EXPECT_TRUE(
+        QFileInfo::exists(QDir(controller.corvanDemoLibraryDirectory()).filePath(QStringLiteral("ran"))))
+        << "the server's account could not run the utility";
+    controller.abortDemoWithProgressSheet(false);
+    EXPECT_TRUE(controller.corvanDemoDirectory().isNull());
+}
+
+// The sample patients' merged documents are the sample's: they go into its
+// installation and leave with it, and the user's own folder comes back.
+TEST_F(DemoControllerTest, theSamplesMergedDocumentsGoWithIt)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString package = QDir(work.path()).filePath(QStringLiteral("DemoDB.xqz"));
+    standInPackage(package, "#!/bin/sh\nexit 1\n");
+    const QString userFolder = MergedFileFolder::defaultPath();
+    DemoController::setDemoDBPath(package);
+    DemoController controller;
+    EXPECT_EQ(start(controller), std::optional<bool>(false));
+    ASSERT_FALSE(controller.corvanDemoDirectory().isNull());
+    EXPECT_TRUE(
+        MergedFileFolder::defaultPath().startsWith(controller.corvanDemoDirectory() + QLatin1Char('/')));
+    const QString statement =
+        MergedFileFolder().reserveFile(QStringLiteral("Statement"), QStringLiteral("pdf"));
+    ASSERT_FALSE(statement.isEmpty());
+    controller.abortDemoWithProgressSheet(false);
+    EXPECT_FALSE(QFileInfo::exists(statement));
+    EXPECT_EQ(MergedFileFolder::defaultPath(), userFolder);
 }
 
 // A start first removes the sample installations whose program has ended,

@@ -15,6 +15,9 @@
 #include "access/CorvanQueries.h"
 #include "access/CorvanScheduleTemplateResult.h"
 #include "blobs/BlobManager.h"
+#include "catalogue/DiagnosisPickerPopoverController.h"
+#include "catalogue/DiagnosisTableViewController.h"
+#include "catalogue/DiagnosisTableViewController_DataObject.h"
 #include "database/QDTypedQuery.h"
 #include "documents/KRMailMergeManager.h"
 #include "documents/OfficeArchive.h"
@@ -26,6 +29,7 @@
 #include "officefiles/OfficeFilesTemplatesManager.h"
 #include "records/CorvanPatientTransaction.h"
 #include "records/CorvanPerson.h"
+#include "records/CorvanPriceList.h"
 #include "records/CorvanQuote.h"
 #include "results/CorvanInsurancePolicyTableViewDataResult.h"
 #include "results/CorvanShortcutSummaryQueryResult.h"
@@ -48,6 +52,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -190,9 +195,9 @@ TEST_F(SamplePracticeTest, sameSeedAndDayGiveTheSamePracticeWithWhatTheSampleMod
             EXPECT_NE(database.scalar(QStringLiteral("SELECT count(*) FROM person p JOIN referrer r ON "
                                                      "r.row_id = p.referrer_id")),
                       QStringLiteral("0"));
-            // The chart's eight, and four printout templates with their catalogue.
+            // The chart's eight, and six printout templates with their catalogue.
             EXPECT_EQ(database.scalar(QStringLiteral("SELECT count(*) FROM blob WHERE file_size > 0")),
-                      QStringLiteral("13"));
+                      QStringLiteral("15"));
         }
         database.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(sampleUser));
     }
@@ -375,6 +380,35 @@ TEST_F(SamplePracticeScreens, theClaimedPatientsPassTheReadinessCheckOfANewClaim
     }
 }
 
+TEST_F(SamplePracticeScreens, aClaimEnteredByHandPicksTheDiagnosesTheStoredClaimsBill)
+{
+    // Every diagnosis code of the stored claims' charges is in the office's
+    // catalogue, and the charge line's diagnosis picker offers each.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM insurance_claim_charge c WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM diagnosis d WHERE d.code = c.diagnosis_code_1)")),
+              QStringLiteral("0"));
+    const QStringList codes =
+        scalar(
+            QStringLiteral("SELECT string_agg(DISTINCT diagnosis_code_1, ' ') FROM insurance_claim_charge"))
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_GE(codes.size(), 3);
+    DiagnosisPickerPopoverController picker;
+    DiagnosisTableViewController *list = picker.diagnosisTableViewController();
+    follow(list);
+    list->view();
+    list->refreshInterface();
+    const auto offered = [list] {
+        QStringList offered;
+        for (const auto &row : list->visibleItems())
+            if (const auto diagnosis = DiagnosisTableViewController::cast(row)->corvanDiagnosis())
+                offered << diagnosis->code.value_or(QString());
+        return offered;
+    };
+    CORVAN_TRY_VERIFY(!offered().isEmpty());
+    for (const QString &code : codes)
+        EXPECT_TRUE(offered().contains(code)) << qPrintable(code);
+}
+
 TEST_F(SamplePracticeScreens, policiesWeekdayHoursAndShortcutsAreWhatTheirScreensRead)
 {
     // A good share of the patients is insured, each through a policy of one
@@ -467,6 +501,21 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
         scalar(QStringLiteral("SELECT product_original_name FROM patient_transaction WHERE row_id = %1")
                    .arg(*ledger.first().rowID));
 
+    // A day the patient is booked on, for the calendar's day sheet.
+    const QDate bookedDay = QDate::fromString(
+        scalar(QStringLiteral("SELECT min(date) FROM appointment WHERE patient_id = %1 AND NOT trash")
+                   .arg(*patient.rowID)),
+        Qt::ISODate);
+    ASSERT_TRUE(bookedDay.isValid());
+    // A price list with fees, and the product of its first one.
+    const QStringList priced =
+        scalar(QStringLiteral("SELECT i.price_list_id || ' ' || p.name FROM price_list_item i JOIN product p "
+                              "ON p.row_id = i.product_id ORDER BY i.price_list_id, i.row_id LIMIT 1"))
+            .split(QLatin1Char(' '));
+    ASSERT_GE(priced.size(), 2);
+    CorvanPriceList priceList;
+    priceList.rowID = priced[0].toInt();
+
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     KRMailMergeManager merge(queries(), MergedFileFolder(folder.filePath(QStringLiteral("merged"))));
@@ -479,18 +528,25 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
         std::function<QString(const QString &)> fill;
         // Text the merged document must hold beside the patient's name.
         QString holds;
+        bool namesThePatient = true;
     } cases[] = {
         {Kind::PersonTemplates, "Letter to the patient.rtf",
          [&](const QString &path) {
              return merge.mailMergePersonTemplate(path, QStringLiteral("en"), patient, environment);
          },
          QString()},
+        // A receipt is for money received: the patient's first payment or
+        // credit when there is one.
         {Kind::TransactionTemplates, "Receipt.rtf",
          [&](const QString &path) {
-             return merge.mailMergeTransactionTemplate(path, QStringLiteral("en"), ledger.first(),
+             const auto received = std::find_if(ledger.cbegin(), ledger.cend(), [](const auto &row) {
+                 return row.amount && *row.amount < Decimal();
+             });
+             return merge.mailMergeTransactionTemplate(path, QStringLiteral("en"),
+                                                       received != ledger.cend() ? *received : ledger.first(),
                                                        environment);
          },
-         serviceName},
+         QStringLiteral("Amount received: ")},
         {Kind::InvoiceTemplates, "Statement.docx",
          [&](const QString &path) {
              return merge.mailMergeCorvanInvoiceTemplate(path, QStringLiteral("en"), ledger, true, true, true,
@@ -504,6 +560,18 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
          scalar(QStringLiteral("SELECT p.name FROM quote_charge c JOIN product p ON p.row_id = c.product_id "
                                "WHERE c.quote_id = %1 ORDER BY c.row_id LIMIT 1")
                     .arg(*quote.rowID))},
+        {Kind::AppointmentDaySheetTemplates, "Day sheet.docx",
+         [&](const QString &path) {
+             return merge.mailMergeCorvanAppointmentDaySheetTemplate(path, QStringLiteral("en"), {bookedDay},
+                                                                     {}, environment);
+         },
+         environment.text(QStringLiteral("patientHeaderTitle"), QStringLiteral("en"))},
+        {Kind::PriceListTemplates, "Fee schedule.docx",
+         [&](const QString &path) {
+             return merge.mailMergeCorvanPriceListTemplate(path, QStringLiteral("en"), priceList,
+                                                           environment);
+         },
+         priced.mid(1).join(QLatin1Char(' ')), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -553,8 +621,11 @@ TEST_F(SamplePracticeScreens, eachPrintMenuOffersATemplateThatTheMergeFills)
             text = QString::fromUtf8(archive.member(QStringLiteral("word/document.xml"))->data);
             EXPECT_FALSE(text.contains(QLatin1String("MERGEFIELD"))) << qPrintable(text);
         }
-        EXPECT_TRUE(text.contains(lastName.toHtmlEscaped()) || text.contains(lastName)) << qPrintable(text);
-        EXPECT_TRUE(text.contains(c.holds)) << qPrintable(c.holds);
+        if (c.namesThePatient) {
+            EXPECT_TRUE(text.contains(lastName.toHtmlEscaped()) || text.contains(lastName))
+                << qPrintable(text);
+        }
+        EXPECT_TRUE(text.contains(c.holds) || text.contains(c.holds.toHtmlEscaped())) << qPrintable(c.holds);
     }
 }
 

@@ -87,10 +87,14 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // made document that no program opens (one), and the office ledger's
     // per-unit column titles (two), and the files an import left out with
     // their reasons (seven), and the claim made with shortened values (one),
-    // and the vCard import's refusals and the labels of what it drops (six),
-    // and the Word template with no merge field to fill (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 144);
-    EXPECT_EQ(localizedTextCount, 1790 + 144);
+    // and the vCard import's refusals and the labels of what it drops (six), and
+    // the diagnosis picker's empty list (one), and the media items Rotate
+    // cannot turn, the printouts not filed, the text-message targets and the
+    // numbers not valid (eight), and the charts exported and why Preferences
+    // waits in sample mode (three), and the Word template with no merge
+    // field to fill (one).
+    EXPECT_EQ(entries.size() + 1, 1790 + 156);
+    EXPECT_EQ(localizedTextCount, 1790 + 156);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -130,7 +134,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 144 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 156 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)

@@ -295,7 +295,9 @@ TEST(KRDatePicker, MonthNamesFollowTheLanguageAndTheWeekTheWorkstation)
     field.setCurrentLanguageCode(QStringLiteral("fr"));
     EXPECT_EQ(field.locale().language(), QLocale::French);
     EXPECT_EQ(field.calendarWidget()->locale().language(), QLocale::French);
-    EXPECT_EQ(field.calendarWidget()->firstDayOfWeek(), QLocale::system().firstDayOfWeek());
+    const QLocale system = QLocale::system();
+    EXPECT_EQ(field.calendarWidget()->firstDayOfWeek(),
+              system.language() == QLocale::C ? Qt::Monday : system.firstDayOfWeek());
     field.setCurrentLanguageCode(QString());
     EXPECT_EQ(field.calendarWidget()->locale(), QLocale::system());
     // It follows the shared catalogue from the start.
@@ -326,6 +328,25 @@ void expectOnePassingTestInZone(const char *zone, const char *variable, const QS
 }
 
 } // namespace
+
+// Run in a child process whose system locale is C (below), and directly when
+// the tests' own locale is C.
+TEST(KRDatePickerWithoutLocale, TheWeekStartsAsInTheInterfaceLanguage)
+{
+    if (QLocale::system().language() != QLocale::C)
+        GTEST_SKIP() << "the system has a locale";
+    KRDatePicker field;
+    field.setCurrentLanguageCode(QStringLiteral("en"));
+    EXPECT_EQ(field.calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+    field.setCurrentLanguageCode(QStringLiteral("fr"));
+    EXPECT_EQ(field.calendarWidget()->firstDayOfWeek(), Qt::Monday);
+}
+
+TEST(KRDatePickerLocales, NoLocaleAtAll)
+{
+    expectOnePassingTestInZone("UTC", "LC_ALL", QStringLiteral("C"),
+                               QStringLiteral("KRDatePickerWithoutLocale.*"));
+}
 
 // ---- Round trip through the server in other time zones --------------------
 //
