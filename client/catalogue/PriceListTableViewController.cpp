@@ -136,7 +136,7 @@ void PriceListTableViewController::loadView()
     m_printout->setSnapshot([this] { return printoutMerge(selectedPriceList()); });
     m_printout->setFinished([this](const QString &merged) {
         if (!merged.isEmpty())
-            PreviewPanel::openFileWithDefaultApplication(QUrl::fromLocalFile(merged));
+            PreviewPanel::openMadeDocumentWithDefaultApplication(QUrl::fromLocalFile(merged));
         emit printoutFinished(merged);
     });
     connect(m_printout, &TemplatePrintout::processingChanged, this,

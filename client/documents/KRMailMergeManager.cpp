@@ -194,6 +194,7 @@ QString KRMailMergeManager::mailMergeDOCXTemplate(const QString &templatePath,
     }
     bool tableFilled = tableNumber == 0;
     QStringList unknown;
+    int fieldsFilled = 0;
     for (const OfficeArchive::Member &member : archive.members()) {
         const bool story = isWordStoryPart(member.name);
         const bool settings = member.name == QLatin1String("word/settings.xml");
@@ -216,7 +217,7 @@ QString KRMailMergeManager::mailMergeDOCXTemplate(const QString &templatePath,
             if (settings) {
                 WordDocument::removeMailMergeSettings(part);
             } else {
-                WordDocument::mergeFields(part, dictionary, &unknown);
+                fieldsFilled += WordDocument::mergeFields(part, dictionary, &unknown);
                 if (member.name == QLatin1String("word/document.xml") && tableNumber > 0)
                     tableFilled = WordDocument::fillTable(part, tableNumber, rows, 8);
             }
@@ -233,6 +234,13 @@ QString KRMailMergeManager::mailMergeDOCXTemplate(const QString &templatePath,
     }
     if (!allPartsWellFormed(archive, templatePath))
         return {};
+    // A Word template is filled through its merge fields alone: one that
+    // holds none the merge knows (an office's own document written with
+    // the "$:" tokens of the RTF templates, say) comes out as it went in,
+    // and the person is told why.
+    if (fieldsFilled == 0 && tableNumber == 0)
+        postAlert(QStringLiteral("templateFileIssueTitle"),
+                  QStringLiteral("wordTemplateHoldsNoMergeFieldAlert"), {QFileInfo(templatePath).fileName()});
     const QString output =
         m_folder.reserveFile(QFileInfo(templatePath).completeBaseName(), QStringLiteral("docx"));
     if (output.isEmpty()) {

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDrag>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -698,6 +700,81 @@ void KRImageBrowserView::lowerCurrentThreadPriority()
         return setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10) == 0;
     }();
     Q_UNUSED(lowered);
+}
+
+// --- Dragging out -------------------------------------------------------------------
+
+KRImageBrowserView::DragPicture KRImageBrowserView::dragPicture(const QModelIndexList &indexes) const
+{
+    if (indexes.isEmpty())
+        return {};
+    const QModelIndex first = indexes.first();
+    QImage image = thumbnailForRow(first.row());
+    if (image.isNull())
+        image = first.data(Qt::DecorationRole).value<QImage>();
+    if (image.isNull())
+        image = first.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    const qreal ratio = devicePixelRatioF();
+    const int side = DragPictureSide;
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(0.85);
+    if (!image.isNull()) {
+        const QSize fitted = image.size().scaled(side - 4, side - 4, Qt::KeepAspectRatio);
+        const QRect target(QPoint((side - fitted.width()) / 2, (side - fitted.height()) / 2), fitted);
+        painter.drawImage(target, image);
+        painter.setPen(m_colors.cellOutline.isValid() ? m_colors.cellOutline
+                                                      : palette().color(QPalette::Mid));
+        painter.drawRect(QRectF(target).adjusted(0.5, 0.5, -0.5, -0.5));
+    } else {
+        painter.fillRect(QRect(2, 2, side - 4, side - 4), palette().color(QPalette::Mid));
+    }
+    painter.setOpacity(1);
+    if (indexes.size() > 1) {
+        // The number of items dragged, in a badge at the top right.
+        QFont font = m_subtitleFont;
+        font.setBold(true);
+        painter.setFont(font);
+        const QString count = QString::number(indexes.size());
+        const int height = QFontMetrics(font).height() + 2;
+        const int width = std::max(height, QFontMetrics(font).horizontalAdvance(count) + 8);
+        const QRectF badge(side - width, 0, width, height);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(210, 40, 40));
+        painter.drawRoundedRect(badge, height / 2.0, height / 2.0);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, count);
+    }
+    painter.end();
+    return {pixmap, QPoint(-12, -12)};
+}
+
+void KRImageBrowserView::startDrag(Qt::DropActions supportedActions)
+{
+    // The grid's own picture of a drag is every selected cell at its size:
+    // a few thumbnails hide a drop target as large as the media calendar.
+    if (!model() || !selectionModel())
+        return;
+    QModelIndexList indexes;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        if (model()->flags(index) & Qt::ItemIsDragEnabled)
+            indexes.append(index);
+    std::sort(indexes.begin(), indexes.end());
+    if (indexes.isEmpty())
+        return;
+    QMimeData *data = model()->mimeData(indexes);
+    if (!data)
+        return;
+    const DragPicture picture = dragPicture(indexes);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(picture.pixmap);
+    drag->setHotSpot(picture.hotSpot);
+    drag->exec(supportedActions, Qt::CopyAction);
 }
 
 // --- Drawing ------------------------------------------------------------------------

@@ -116,6 +116,19 @@ public:
     // Where the band of a group lies, in viewport coordinates.
     QRect groupBandRect(int group) const;
 
+    // The picture a drag out of the grid carries: the first item's
+    // thumbnail, small, with the number of items when there are several,
+    // and a hot spot that keeps it below and to the right of the pointer,
+    // so that what lies under the pointer (a calendar's days, a source
+    // list's rows) stays in sight.
+    struct DragPicture
+    {
+        QPixmap pixmap;
+        QPoint hotSpot;
+    };
+    DragPicture dragPicture(const QModelIndexList &indexes) const;
+    static constexpr int DragPictureSide = 48;
+
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
@@ -141,6 +154,7 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
 
+    void startDrag(Qt::DropActions supportedActions) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

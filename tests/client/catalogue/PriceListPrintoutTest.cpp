@@ -6,9 +6,12 @@
 #include "CatalogueServerTest.h"
 #include "DocumentFixtures.h"
 #include "QtTestWaits.h"
+#include "ScriptedAlertPresenter.h"
 #include "catalogue/PriceListTableViewController.h"
 #include "uipreview/PreviewPanel.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -85,6 +88,35 @@ TEST_F(PriceListPrintoutTest, ThePrintoutMergesTheListChosenWithTheTemplate)
     EXPECT_TRUE(read.text.startsWith(QStringLiteral("Standard\n"))) << read.text.toStdString();
     EXPECT_TRUE(read.text.contains(QStringLiteral("Floss"))) << read.text.toStdString();
     EXPECT_FALSE(read.text.contains(QStringLiteral("Kids")));
+}
+
+// A printed price list that no program on the workstation opens is said,
+// with the document's name and the folder it was kept in.
+TEST_F(PriceListPrintoutTest, APrintoutNoProgramOpensSaysWhereItWasKept)
+{
+    const qint64 standard = insert("INSERT INTO price_list (name) VALUES ('Standard') RETURNING row_id");
+    PreviewPanel::setFileOpener([this](const QUrl &url) {
+        opened.append(url.toLocalFile());
+        return false;
+    });
+    lists.reset(create<PriceListTableViewController>());
+    lists->view();
+    follow(lists.get());
+    ASSERT_TRUE(waitFor([&] { return lists->items().size() == 1; }));
+    lists->selectItemsWithRowIDs({standard}, false);
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    QSignalSpy finished(lists.get(), &PriceListTableViewController::printoutFinished);
+    lists->generatePrintoutWithFile(QUrl::fromLocalFile(templatePath), QStringLiteral("en"),
+                                    lists->selectedPriceList());
+    ASSERT_TRUE(waitFor([&] { return finished.size() == 1; }, 30000));
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    const QFileInfo file(opened.first());
+    EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Open In Default Application"));
+    EXPECT_TRUE(alerts.alerts().first().informativeText.contains(file.fileName()));
+    EXPECT_TRUE(
+        alerts.alerts().first().informativeText.contains(QDir::toNativeSeparators(file.absolutePath())));
 }
 
 TEST_F(PriceListPrintoutTest, ProductsArePrintedUnderTheirNamesInTheTemplatesLanguage)

@@ -151,6 +151,46 @@ TEST_F(MergeFormatsTest, WordMergeFillsSimpleAndComplexFieldsEverywhere)
     EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Letter-1.docx"));
 }
 
+// A Word template is filled through its merge fields: one written with the
+// RTF templates' "$:" tokens (or whose fields the merge does not know)
+// comes out as it stands, and the person is told which template and why.
+TEST_F(MergeFormatsTest, AWordTemplateWithNothingToFillSaysSo)
+{
+    const Dictionary values {{QStringLiteral("patient_nameLast"), QStringLiteral("Lind")}};
+    const struct
+    {
+        const char *name;
+        QString body;
+        const char *text;
+        bool told;
+    } cases[] = {
+        {"Tokens.docx", paragraph(textRun(QStringLiteral("Dear $:patient_nameLast:$,"))),
+         "Dear $:patient_nameLast:$,", true},
+        {"Unknown.docx", paragraph(simpleField(QStringLiteral("patient_nickname"))), "«patient_nickname»",
+         true},
+        {"Field.docx",
+         paragraph(textRun(QStringLiteral("Dear ")) + simpleField(QStringLiteral("patient_nameLast"))
+                   + simpleField(QStringLiteral("patient_nickname"))),
+         "Dear Lind«patient_nickname»", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_alerts->alerts.clear();
+        m_alerts->arguments.clear();
+        ASSERT_TRUE(writeDocx(path(QLatin1String(c.name)), c.body));
+        const QString merged = m_manager->mailMergeDOCXTemplate(path(QLatin1String(c.name)), values);
+        ASSERT_FALSE(merged.isEmpty());
+        EXPECT_EQ(readDocument(merged).text.trimmed(), QString::fromUtf8(c.text));
+        if (c.told) {
+            EXPECT_EQ(m_alerts->alerts, QStringList {QStringLiteral(
+                                            "templateFileIssueTitle/wordTemplateHoldsNoMergeFieldAlert")});
+            EXPECT_EQ(m_alerts->arguments.value(0), QStringList {QLatin1String(c.name)});
+        } else {
+            EXPECT_TRUE(m_alerts->alerts.isEmpty()) << m_alerts->alerts.join(u',').toStdString();
+        }
+    }
+}
+
 TEST_F(MergeFormatsTest, TableFillGrowsTheTableAndKeepsWhatItDoesNotReach)
 {
     const QString body =

@@ -17,6 +17,8 @@
 #include "mediabrowser/MetablobTrashViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
+#include "support/Timestamp.h"
+#include "uilists/KROutlineView.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -117,6 +119,19 @@ protected:
                 .arg(*person.rowID),
             &error))
             << qPrintable(error);
+    }
+
+    // The person's media items, in the order they were stored.
+    QList<qint32> mediaItemIDsOf(const CorvanPerson &person)
+    {
+        QList<qint32> ids;
+        for (const QString &id :
+             scalar(QStringLiteral("SELECT string_agg(metablob_id::text, ',' ORDER BY metablob_id) FROM "
+                                   "patient_media WHERE patient_id = %1")
+                        .arg(*person.rowID))
+                 .split(u','))
+            ids << id.toInt();
+        return ids;
     }
 
     void setEventDate(qint32 metablobID, const QString &date)
@@ -476,16 +491,7 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
 {
     const CorvanPerson eve = storePerson("Eve", "Tab");
     storeEntries(eve, 4);
-    const QList<qint32> ids = [&] {
-        QList<qint32> all;
-        for (const QString &id :
-             scalar(QStringLiteral("SELECT string_agg(metablob_id::text, ',' ORDER BY metablob_id) FROM "
-                                   "patient_media WHERE patient_id = %1")
-                        .arg(*eve.rowID))
-                 .split(u','))
-            all << id.toInt();
-        return all;
-    }();
+    const QList<qint32> ids = mediaItemIDsOf(eve);
     ASSERT_EQ(ids.size(), 4);
     // One entry in the trash.
     QString error;
@@ -577,6 +583,44 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
     shaded->setMediaViewMode(3);
     EXPECT_EQ(shaded->browserViewController()->viewColorMode(), 3u);
     delete shaded;
+}
+
+// Sorted by date, the grid follows the dates as stored, also after another
+// workstation (or the calendar) re-dates an entry; the trash is left by
+// choosing the group headers, whose filter is every entry not in the trash.
+TEST_F(MediaGrid, theDateSortFollowsTheStoredDatesAndAHeaderLeavesTheTrash)
+{
+    const CorvanPerson ida = storePerson("Ida", "Dates");
+    storeEntries(ida, 3);
+    const QList<qint32> ids = mediaItemIDsOf(ida);
+    ASSERT_EQ(ids.size(), 3);
+    tab = create<PatientMediaViewController>();
+    tab->setCurrentPerson(ida);
+    QWidget *window = showTab();
+    MetablobBrowserViewController *grid = tab->browserViewController();
+    EXPECT_EVENTUALLY_EQ(idsOf(grid->arrangedMetablobDataObjects()), ids);
+    // The first entry moved a year on, the last a year back.
+    setEventDate(ids.at(0), QStringLiteral("2025-02-03 10:00"));
+    setEventDate(ids.at(2), QStringLiteral("2023-02-03 10:00"));
+    EXPECT_EVENTUALLY_EQ(idsOf(grid->arrangedMetablobDataObjects()),
+                         (QList<qint32> {ids.at(2), ids.at(1), ids.at(0)}));
+    for (MetablobDataObject *item : grid->arrangedMetablobDataObjects()) {
+        if (item->metablobRowID() == ids.at(0)) {
+            EXPECT_EQ(item->eventDate()->date(), QDate(2025, 2, 3));
+        }
+    }
+
+    MediaGroupOutlineViewController *sources = tab->outlineViewController();
+    sources->selectNodes({sources->trashNode()});
+    EXPECT_TRUE(tab->showTrash());
+    const QModelIndex header = sources->outlineView()->model()->index(0, 0);
+    sources->outlineView()->scrollTo(header);
+    QTest::mouseClick(sources->outlineView()->viewport(), Qt::LeftButton, {},
+                      sources->outlineView()->visualRect(header).center());
+    EXPECT_FALSE(tab->showTrash());
+    EXPECT_TRUE(grid->view()->isVisible());
+    EXPECT_EQ(grid->arrangedMetablobDataObjects().size(), 3);
+    window->hide();
 }
 
 TEST_F(MediaGrid, ctrlPOnTheMediaTabPrintsThePageLayoutOnlyWhileItIsShown)

@@ -315,6 +315,19 @@ TEST_F(MediaInfo, theSpaceBarPreviewsTheSelectionAndDragsCarryItsRecords)
     ASSERT_EQ(data->urls().size(), 2);
     for (const QUrl &url : data->urls())
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile())) << qPrintable(url.toString());
+
+    // The drag's picture is one small thumbnail beside the pointer, not the
+    // cells at their size under it: the calendar or the source list the
+    // items are dropped on stays in sight.
+    const KRImageBrowserView::DragPicture picture =
+        grid->dragPicture({grid->model()->index(0, 0), grid->model()->index(1, 0)});
+    ASSERT_FALSE(picture.pixmap.isNull());
+    const QSizeF shown = picture.pixmap.deviceIndependentSize();
+    EXPECT_LE(shown.width(), KRImageBrowserView::DragPictureSide);
+    EXPECT_LE(shown.height(), KRImageBrowserView::DragPictureSide);
+    EXPECT_LT(shown.width(), grid->cellSize().width());
+    EXPECT_LT(picture.hotSpot.x(), 0);
+    EXPECT_LT(picture.hotSpot.y(), 0);
 }
 
 TEST_F(MediaInfo, theCalendarReDatesWhatIsDroppedOnItAllOrNone)
