@@ -425,17 +425,6 @@ void MetablobBrowserViewController::loadView()
         emit infoPanelRequested(rows);
         showInfoPanelForItemsAtIndexes(rows);
     });
-    // A right click on a thumbnail offers the action menu for it; an item
-    // not among the chosen is chosen first.
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
-        if (m_actionButtonHidden || !m_actionButton || !m_actionButton->menu())
-            return;
-        const QModelIndex index = m_grid->indexAt(point);
-        if (index.isValid() && !m_grid->selectionModel()->isSelected(index))
-            m_grid->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
-        m_actionButton->menu()->popup(m_grid->viewport()->mapToGlobal(point));
-    });
     m_grid->setDragEnabled(true);
     m_grid->setDragDropMode(QAbstractItemView::DragDrop);
     m_grid->setAcceptDrops(true);

@@ -179,29 +179,6 @@ TEST_F(MediaBrowserActions, rotateNamesTheSelectedItemsItCannotTurn)
     EXPECT_FALSE(panel->window()->isVisible());
 }
 
-// A right click on a thumbnail chooses it (when it is not chosen) and
-// offers the action menu for it.
-TEST_F(MediaBrowserActions, aRightClickOnAThumbnailOffersTheActionMenuForIt)
-{
-    const CorvanPerson ann = storePerson("Ann", "Clicks");
-    importMedia(ann, "photo.png", png(quarters(20, 20)));
-    importMedia(ann, "other.png", png(quarters(20, 20)));
-    showBrowser(ann);
-    KRImageBrowserView *grid = browser->browserView();
-    const QModelIndex second = grid->model()->index(1, 0);
-    const QPoint point = grid->visualRect(second).center();
-    emit grid->customContextMenuRequested(point);
-    QMenu *menu = browser->actionButton()->menu();
-    EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(browser->selectionIndexes(), QList<int>({1}));
-    bool rotateEnabled = false;
-    for (const QAction *action : menu->actions())
-        if (action->text() == QLatin1String("Rotate Selected Images..."))
-            rotateEnabled = action->isEnabled();
-    EXPECT_TRUE(rotateEnabled) << "the menu follows the new choice";
-    menu->hide();
-}
-
 TEST_F(MediaBrowserActions, deleteKeyTrashesThenDeletesForGood)
 {
     CountingBeeper beeper;
