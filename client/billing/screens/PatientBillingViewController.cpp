@@ -23,8 +23,8 @@ void PatientBillingViewController::loadView()
     m_attachments = create<TransactionAttachmentViewController>(this);
     // Beside the ledger, as in the office's: below it, the attachments took
     // the height of the ledger's tall rows on a short window.
-    m_attachments->view()->setMinimumWidth(150);
-    m_attachments->view()->setMaximumWidth(180);
+    m_attachments->view()->setMinimumWidth(200);
+    m_attachments->view()->setMaximumWidth(240);
     layout->addWidget(m_attachments->view());
     connect(m_ledger, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
         m_attachments->setCurrentPatientTransaction(m_ledger->onlySelectedPatientTransaction());
