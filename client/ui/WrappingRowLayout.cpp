@@ -94,20 +94,30 @@ int WrappingRowLayout::arrange(const QRect &rect, bool place) const
     };
     QList<Line> lines(1);
     for (QLayoutItem *item : m_items) {
-        if (item->isEmpty())
-            continue;
         Line *line = &lines.last();
+        // A spacer counts as empty: it is looked for first.
         if (item->spacerItem()) {
             line->items << item;
             ++line->stretches;
             continue;
         }
+        if (item->isEmpty())
+            continue;
         const QSize hint = item->sizeHint().expandedTo(item->minimumSize());
         const int width = std::min(hint.width(), std::max(area.width(), item->minimumSize().width()));
         const int needed = line->width + (line->width > 0 ? m_horizontalSpacing : 0) + width;
         if (line->width > 0 && needed > area.width()) {
+            // A stretch just before the break goes along with what it
+            // pushes to the right.
+            QList<QLayoutItem *> carried;
+            while (!line->items.isEmpty() && line->items.last()->spacerItem()) {
+                carried.prepend(line->items.takeLast());
+                --line->stretches;
+            }
             lines.append(Line());
             line = &lines.last();
+            line->items = carried;
+            line->stretches = int(carried.size());
         }
         line->width += (line->width > 0 ? m_horizontalSpacing : 0) + width;
         line->height = std::max(line->height, hint.height());
