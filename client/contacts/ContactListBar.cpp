@@ -1,5 +1,6 @@
 #include "contacts/ContactListBar.h"
 
+#include "ui/WrappingRowLayout.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewController.h"
 #include "uilists/SortButtonBinding.h"
@@ -43,6 +44,30 @@ Bar install(KRTableViewController *list, bool withAddButton, bool withRemoveButt
     SortButtonBinding::bind(list, built.sortButton);
     list->tableView()->horizontalHeader()->setStretchLastSection(true);
     return built;
+}
+
+void putControlsFirst(const Bar &bar, const QList<QWidget *> &controls)
+{
+    QWidget *barView = bar.searchField ? bar.searchField->parentWidget() : nullptr;
+    if (!barView || !barView->layout())
+        return;
+    const QMargins margins = barView->layout()->contentsMargins();
+    QList<QWidget *> trailing;
+    for (QWidget *each : {static_cast<QWidget *>(bar.searchField), static_cast<QWidget *>(bar.sortButton),
+                          static_cast<QWidget *>(bar.addButton), static_cast<QWidget *>(bar.removeButton)}) {
+        if (each)
+            trailing << each;
+    }
+    // The widgets stay children of the bar; only their arrangement changes.
+    delete barView->layout();
+    auto *wrapping = new WrappingRowLayout(barView);
+    wrapping->setContentsMargins(margins);
+    for (QWidget *each : controls)
+        wrapping->addWidget(each);
+    wrapping->addStretch();
+    for (QWidget *each : trailing)
+        wrapping->addWidget(each);
+    barView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void fill(KRTableViewController *list, KRSortTypeAndOrderPopUpButton *button,

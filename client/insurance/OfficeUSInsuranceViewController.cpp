@@ -1,11 +1,14 @@
 #include "insurance/OfficeUSInsuranceViewController.h"
 
+#include "ui/WrappingRowLayout.h"
+
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/PlainLabels.h"
+#include "ui/WrappingRowLayout.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/DateRangePresets.h"
 #include "uicontrols/KRDatePicker.h"
@@ -52,7 +55,9 @@ void OfficeUSInsuranceViewController::loadView()
     auto *layout = new QVBoxLayout(enabledView);
     layout->setContentsMargins(6, 6, 6, 6);
 
-    auto *bar = new QHBoxLayout;
+    // The claim kinds, the range and its stepper: in more than one line
+    // where the window is narrow.
+    auto *bar = new WrappingRowLayout;
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     for (int code = 0; code < int(std::size(TypeKeys)); ++code) {
@@ -64,7 +69,6 @@ void OfficeUSInsuranceViewController::loadView()
         m_typeButtons << button;
     }
     connect(group, &QButtonGroup::idClicked, this, [this](int code) { setTargetedClaimType(quint32(code)); });
-    bar->addSpacing(12);
     m_presets = DateRangePresets::makeButton(
         enabledView, QStringLiteral("claimPresets"), DateRangePresets::Today, this,
         [this](DateRangePresets::Preset preset) { m_claims->applyPreset(preset); });
@@ -95,7 +99,6 @@ void OfficeUSInsuranceViewController::loadView()
     bar->addWidget(m_endButton);
     bar->addWidget(m_yearBack);
     bar->addWidget(m_yearAhead);
-    bar->addStretch(1);
     layout->addLayout(bar);
 
     auto *claimArea = new QWidget(enabledView);

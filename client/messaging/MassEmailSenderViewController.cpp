@@ -18,7 +18,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -43,6 +45,32 @@ int runAlert(const char *titleKey, const QString &text, const QStringList &butto
     alert.buttonTitles = buttons.isEmpty() ? QStringList {LocalizedStrings::sharedInstance()->ok()} : buttons;
     return AlertPresenter::shared().runModal(alert);
 }
+
+// The words of a check box on lines of their own, which wrap where the
+// column is narrow (a check box's own text never does, and a long one
+// widened the window); a click on them toggles the box.
+class CheckBoxCaption : public QLabel
+{
+public:
+    CheckBoxCaption(QCheckBox *box, QWidget *parent)
+        : QLabel(parent)
+        , m_box(box)
+    {
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (m_box && m_box->isEnabled() && rect().contains(event->position().toPoint()))
+            m_box->toggle();
+    }
+
+private:
+    QPointer<QCheckBox> m_box;
+};
 
 } // namespace
 
@@ -89,7 +117,12 @@ void MassEmailSenderViewController::loadView()
     left->addWidget(m_recipients->view(), 1);
     m_includeMultiple = new QCheckBox(page);
     m_includeMultiple->setChecked(true);
-    left->addWidget(m_includeMultiple);
+    m_includeMultipleCaption = new CheckBoxCaption(m_includeMultiple, page);
+    auto *includeRow = new QHBoxLayout;
+    includeRow->setSpacing(4);
+    includeRow->addWidget(m_includeMultiple, 0, Qt::AlignTop);
+    includeRow->addWidget(m_includeMultipleCaption, 1);
+    left->addLayout(includeRow);
     layout->addLayout(left, 2);
 
     // The message at the right: sender, subject, text, files, progress.
@@ -359,7 +392,8 @@ void MassEmailSenderViewController::retranslate()
     if (!m_sendButton)
         return;
     m_recipientsLabel->setText(catalogueText("dragVCardsHereTruncatedLabel"));
-    m_includeMultiple->setText(catalogueText("includeMultipleEmailsLabel"));
+    m_includeMultipleCaption->setText(catalogueText("includeMultipleEmailsLabel"));
+    m_includeMultiple->setAccessibleName(m_includeMultipleCaption->text());
     m_senderLabel->setText(catalogueText("fromLabel"));
     m_subjectLabel->setText(catalogueText("subjectLabel"));
     m_messageLabel->setText(catalogueText("messageLabel"));

@@ -95,6 +95,7 @@ private:
     QLabel *m_messageLabel = nullptr;
     QPlainTextEdit *m_messageView = nullptr;
     QCheckBox *m_includeMultiple = nullptr;
+    QLabel *m_includeMultipleCaption = nullptr;
     QPushButton *m_addAttachment = nullptr;
     QPushButton *m_sendButton = nullptr;
     QPushButton *m_settingsButton = nullptr;

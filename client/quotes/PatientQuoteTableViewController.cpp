@@ -18,6 +18,7 @@
 #include "ui/AlertPresenter.h"
 #include "ui/RowHeights.h"
 #include "ui/StaffPicking.h"
+#include "ui/WrappingRowLayout.h"
 #include "uicontrols/DatePopoverController.h"
 #include "uilists/KRTableView.h"
 #include "uistrings/CorvanQueryAdditions.h"
@@ -155,23 +156,25 @@ void QuoteList::loadView()
     m_printout = new QuotePrintout(
         root, this, [this] { return onlySelectedQuote(); }, [this] { return queriesInstance(); },
         [this] { return view() ? view()->window() : nullptr; });
-    // Two rows, the quote's own changes above, where it goes below: in one
-    // row the buttons alone are wider than a laptop's screen.
-    auto *actions = new QVBoxLayout;
+    // Two groups, the quote's own changes above, where it goes below; each
+    // breaks into further lines where the list is narrow (in one line the
+    // buttons alone are wider than a laptop's screen).
+    m_actionBar = new QWidget(root);
+    m_actionBar->setObjectName(QStringLiteral("quoteActionBar"));
+    auto *actions = new QVBoxLayout(m_actionBar);
     actions->setContentsMargins(6, 2, 6, 4);
     actions->setSpacing(2);
     const QList<QList<QWidget *>> rows {
         {m_newButton, m_chargesButton, m_expiryButton, m_staffButton, m_duplicateButton},
         {m_appointmentButton, m_billingButton, m_claimButton, m_depositButton, m_printout->button()}};
     for (const QList<QWidget *> &row : rows) {
-        auto *line = new QHBoxLayout;
+        auto *line = new WrappingRowLayout(nullptr, 6, 2);
         for (QWidget *each : row)
             line->addWidget(each);
-        line->addStretch(1);
         actions->addLayout(line);
     }
     if (auto *layout = qobject_cast<QBoxLayout *>(root->layout()))
-        layout->addLayout(actions);
+        layout->addWidget(m_actionBar);
     connect(m_newButton, &QPushButton::clicked, this, &QuoteList::showQuoteEntryPanel);
     connect(m_chargesButton, &QPushButton::clicked, this, [this] {
         if (const std::optional<CorvanQuote> quote = onlySelectedQuote())

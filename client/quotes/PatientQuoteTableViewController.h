@@ -107,6 +107,9 @@ public:
     void setCurrentLanguageCode(const QString &languageCode) override;
 
     QPushButton *newQuoteButton() const { return m_newButton; }
+    // The quote buttons under the list; the tab may place them under the
+    // whole width of the list and its thumbnails.
+    QWidget *actionBar() const { return m_actionBar; }
     QPushButton *chargesButton() const { return m_chargesButton; }
     QPushButton *expiryButton() const { return m_expiryButton; }
     QPushButton *staffButton() const { return m_staffButton; }
@@ -146,6 +149,7 @@ private:
     std::function<QDateTime()> m_clock;
     QPointer<DatePopoverController> m_datePopover;
     QPushButton *m_newButton = nullptr;
+    QWidget *m_actionBar = nullptr;
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QPushButton *m_chargesButton = nullptr;
     QPushButton *m_expiryButton = nullptr;

@@ -57,12 +57,24 @@ void Tab::loadView()
     listAndThumbnails->setStretchFactor(0, 0);
     listAndThumbnails->setStretchFactor(1, 1);
     listAndThumbnails->setSizes({170, 800});
-    split->addWidget(listAndThumbnails);
+    // The quote buttons under the list and its thumbnails both: at that
+    // width they take fewer lines, and the cards keep the height.
+    auto *quotesArea = new QWidget(split);
+    auto *quotesLayout = new QVBoxLayout(quotesArea);
+    quotesLayout->setContentsMargins(0, 0, 0, 0);
+    quotesLayout->setSpacing(0);
+    quotesLayout->addWidget(listAndThumbnails, 1);
+    if (QWidget *actions = m_list->actionBar())
+        quotesLayout->addWidget(actions);
+    split->addWidget(quotesArea);
     m_attachments = create<QuoteAttachmentViewController>(this);
-    m_attachments->view()->setMinimumHeight(120);
+    // On a short window the cards come first: the attachments start low
+    // (their splitter handle gives them more).
+    m_attachments->view()->setMinimumHeight(72);
     split->addWidget(m_attachments->view());
-    split->setStretchFactor(0, 4);
-    split->setStretchFactor(1, 1);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    split->setSizes({1000, 110});
     layout->addWidget(split, 1);
     connect(m_list, &KRTableViewController::selectedDataObjectsChanged, this, &Tab::followSelectedQuote);
     setCurrentLanguageCode(currentLanguageCode());

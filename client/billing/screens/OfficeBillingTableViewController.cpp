@@ -21,7 +21,6 @@
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/DateAdditions.h"
 
-#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -127,14 +126,9 @@ void OfficeBillingTableViewController::loadView()
     if (bar.searchField) {
         bar.searchField->setMaximumWidth(240);
         bar.searchField->setMinimumWidth(140);
-        if (auto *barLayout = qobject_cast<QBoxLayout *>(bar.searchField->parentWidget()->layout())) {
-            int at = 0;
-            for (QWidget *control : std::initializer_list<QWidget *> {
-                     m_staffButton, m_productButton, m_typeButton, m_createdByButton, m_resetButton,
-                     m_editButton, m_printoutButton})
-                barLayout->insertWidget(at++, control);
-            barLayout->insertStretch(at, 1);
-        }
+        ContactListBar::putControlsFirst(bar,
+                                         {m_staffButton, m_productButton, m_typeButton, m_createdByButton,
+                                          m_resetButton, m_editButton, m_printoutButton});
     }
     KRTableView *table = tableView();
     table->horizontalHeader()->setStretchLastSection(true);

@@ -23,7 +23,6 @@
 #include "uipreview/PreviewPanel.h"
 #include "uistrings/KRDataToString.h"
 
-#include <QBoxLayout>
 #include <QDebug>
 #include <QFileInfo>
 #include <QHash>
@@ -159,16 +158,9 @@ void PatientBillingTableViewController::loadView()
     tableView()->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     if (m_bar.searchField) {
         m_bar.searchField->setMaximumWidth(240);
-        if (auto *barLayout = qobject_cast<QBoxLayout *>(m_bar.searchField->parentWidget()->layout())) {
-            int at = 0;
-            for (QWidget *each :
-                 {static_cast<QWidget *>(m_chargesButton), static_cast<QWidget *>(m_paymentButton),
-                  static_cast<QWidget *>(m_productReimbursementButton),
-                  static_cast<QWidget *>(m_deleteButton), static_cast<QWidget *>(m_claimButton),
-                  static_cast<QWidget *>(m_printoutButton), static_cast<QWidget *>(m_exportButton)})
-                barLayout->insertWidget(at++, each);
-            barLayout->insertStretch(at, 1);
-        }
+        ContactListBar::putControlsFirst(m_bar,
+                                         {m_chargesButton, m_paymentButton, m_productReimbursementButton,
+                                          m_deleteButton, m_claimButton, m_printoutButton, m_exportButton});
     }
     updateButtons();
 }

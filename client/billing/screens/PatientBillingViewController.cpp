@@ -3,7 +3,7 @@
 #include "billing/screens/PatientBillingTableViewController.h"
 #include "billing/screens/TransactionAttachmentViewController.h"
 
-#include <QVBoxLayout>
+#include <QHBoxLayout>
 
 PatientBillingViewController::PatientBillingViewController(QObject *parent)
     : KRViewController(parent)
@@ -15,16 +15,16 @@ void PatientBillingViewController::loadView()
 {
     QWidget *root = view();
     root->setObjectName(QStringLiteral("PatientBillingViewController"));
-    auto *layout = new QVBoxLayout(root);
+    auto *layout = new QHBoxLayout(root);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     m_ledger = create<PatientBillingTableViewController>(this);
     layout->addWidget(m_ledger->view(), 1);
     m_attachments = create<TransactionAttachmentViewController>(this);
-    // The attachments give way before the patient's header does on a short
-    // window.
-    m_attachments->view()->setMinimumHeight(80);
-    m_attachments->view()->setMaximumHeight(150);
+    // Beside the ledger, as in the office's: below it, the attachments took
+    // the height of the ledger's tall rows on a short window.
+    m_attachments->view()->setMinimumWidth(200);
+    m_attachments->view()->setMaximumWidth(240);
     layout->addWidget(m_attachments->view());
     connect(m_ledger, &KRTableViewController::selectedDataObjectsChanged, this, [this] {
         m_attachments->setCurrentPatientTransaction(m_ledger->onlySelectedPatientTransaction());

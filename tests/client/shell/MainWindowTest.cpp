@@ -11,6 +11,8 @@
 #include "contacts/PersonBigContactViewController.h"
 #include "contacts/PersonSmallContactViewController.h"
 
+#include "billing/screens/PatientBillingTableViewController.h"
+#include "billing/screens/PatientBillingViewController.h"
 #include "blobs/BlobManager.h"
 #include "chart/PatientEventViewController.h"
 #include "contacts/ContactFlagPanelController.h"
@@ -25,6 +27,10 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "media/BlobActivityTableViewController.h"
 #include "media/KRBlobManager.h"
+#include "quotes/PatientQuoteTableViewController.h"
+#include "quotes/PatientQuoteViewController.h"
+#include "quotes/QuoteChargeSummaryTableViewController.h"
+#include "quotes/QuoteTableCellView.h"
 #include "shell/CorvanVersions.h"
 #include "shell/CustomizableToolbar.h"
 #include "shell/KRPermissionsManager.h"
@@ -44,10 +50,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -950,6 +958,113 @@ TEST_F(MainWindow, theSearchPaneShowsThisWorkstationsTransfersBelowTheResultsAnd
     EXPECT_TRUE(activity->visibleItems().isEmpty());
     source().publish(source().queriesInstance(), nullptr, source().serverAndPort());
     qunsetenv("XDG_CACHE_HOME");
+}
+
+// A laptop's 1024×700 window keeps its width whichever screen is shown: no
+// screen asks for more than the window has beside the search pane. With a
+// patient chosen, so that the patient screens show their full rows.
+TEST_F(MainWindow, everyScreenFitsASmallWindowWithoutWideningIt)
+{
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person (type, name_first, name_last, date_of_birth, chart_number) VALUES "
+                       "(0, 'Nell', 'Narrowby', '1984-03-09', 'N-1')")));
+    // A header as tall as a patient's with a phone and an address; five
+    // ledger rows, and a quote of three charges.
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "INSERT INTO person_phone (person_id, number, type) SELECT row_id, '613 555 0114', 1 FROM person "
+        "WHERE name_last = 'Narrowby';"
+        "INSERT INTO person_address (person_id, type, street, city, state, postal_code) SELECT row_id, 1, "
+        "'3409 Long Street', 'Ottawa', 'ON', 'K1A 0B1' FROM person WHERE name_last = 'Narrowby';"
+        "INSERT INTO patient_transaction (patient_id, doctor_id, date, amount, tax1, tax2, units, "
+        "transaction_type, comment) SELECT p.row_id, (SELECT min(row_id) FROM staff), now(), 40 + n, 0, 0, "
+        "1, 2, 'Visit ' || n FROM person p, generate_series(1, 5) n WHERE p.name_last = 'Narrowby';"
+        "INSERT INTO product (name, type) VALUES ('Narrow Crown', 1);"
+        "INSERT INTO quote (patient_id, expires, comment) SELECT row_id, current_date + 90, 'Upper arch' "
+        "FROM person WHERE name_last = 'Narrowby';"
+        "INSERT INTO quote_charge (quote_id, product_id, unit_charge, unit_rebate, tax1_rate, units, "
+        "duration, to_collect, transaction_type) SELECT q.row_id, (SELECT max(row_id) FROM product), "
+        "100 * n, 0, 0, 1, 30, 1, 2 FROM quote q, person p, generate_series(1, 3) n "
+        "WHERE q.patient_id = p.row_id AND p.name_last = 'Narrowby'")));
+    logInAs(administrator);
+    openWindow();
+    // The program's menu bar takes its line of the window.
+    window()->menuBar()->addMenu(QStringLiteral("File"));
+    window()->resize(1024, 700);
+    PersonSearchTableViewController *list = controller()->personSearchTableViewController();
+    list->setArgumentString(QStringLiteral("Narrowby"));
+    CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 1);
+    list->selectFirstRow();
+    const std::optional<CorvanPerson> nell =
+        controller()->contactInfoSwipingViewController()->currentPerson();
+    ASSERT_TRUE(nell.has_value());
+    // The application delegate hands the chosen person to the chart's
+    // screens; here the test does.
+    auto *billing =
+        qobject_cast<PatientBillingViewController *>(controller()->patientBillingViewController());
+    auto *quoteTab = qobject_cast<PatientQuoteViewController *>(controller()->patientQuoteViewController());
+    ASSERT_TRUE(billing && quoteTab);
+    billing->setCurrentPerson(nell);
+    quoteTab->setCurrentPerson(nell);
+
+    const QStringList identifiers {
+        C::PatientInfoItemIdentifier,        C::PatientQuoteItemIdentifier,
+        C::PatientMediaItemIdentifier,       C::PatientBillingItemIdentifier,
+        C::PatientUSInsuranceItemIdentifier, C::OfficeCalendarItemIdentifier,
+        C::OfficeQuoteItemIdentifier,        C::OfficeMediaItemIdentifier,
+        C::OfficeBillingItemIdentifier,      C::OfficeUSInsuranceItemIdentifier,
+        C::OfficeStatsChartItemIdentifier,   C::OfficeInventoryItemIdentifier,
+        C::MassEmailSenderItemIdentifier,    C::DictationItemIdentifier,
+        C::ReminderItemIdentifier,
+    };
+    for (const QString &identifier : identifiers) {
+        SCOPED_TRACE(qPrintable(identifier));
+        controller()->setSelectedToolbarItemIdentifier(identifier);
+        QCoreApplication::processEvents();
+        window()->resize(1024, 700);
+        QCoreApplication::processEvents();
+        EXPECT_LE(window()->minimumSizeHint().width(), 1024);
+        EXPECT_EQ(window()->width(), 1024);
+        EXPECT_EQ(window()->height(), 700);
+        if (identifier == C::PatientBillingItemIdentifier) {
+            // Several of the ledger's tall rows, not one.
+            PatientBillingTableViewController *ledger = billing->patientBillingTableViewController();
+            CORVAN_TRY_COMPARE_WITH_TIMEOUT(ledger->visibleItems().size(), qsizetype(5), 15000);
+            KRTableView *table = ledger->tableView();
+            EXPECT_GE(table->viewport()->height(), 3 * table->verticalHeader()->defaultSectionSize());
+        }
+        if (identifier == C::PatientQuoteItemIdentifier) {
+            // The whole card of a quote of three charges.
+            PatientQuoteTableViewController *quotes = quoteTab->patientQuoteTableViewController();
+            CORVAN_TRY_VERIFY_WITH_TIMEOUT(!quotes->visibleCells().isEmpty(), 15000);
+            QuoteTableCellView *card = quotes->visibleCells().first();
+            CORVAN_TRY_COMPARE_WITH_TIMEOUT(card->quoteChargeSummaryTableViewController()->items().size(),
+                                            qsizetype(3), 15000);
+            // Its third charge line lies within the list's view.
+            KRTableView *charges = card->quoteChargeSummaryTableViewController()->tableView();
+            ASSERT_NE(charges, nullptr);
+            CORVAN_TRY_VERIFY(charges->rowHeight(2) > 0);
+            const QPoint thirdLineBottom = charges->viewport()->mapTo(
+                quotes->tableView()->viewport(),
+                QPoint(0, charges->rowViewportPosition(2) + charges->rowHeight(2)));
+            EXPECT_LE(thirdLineBottom.y(), quotes->tableView()->viewport()->height());
+        }
+        const QString name = QStringLiteral("small-window-%1").arg(identifier);
+        Screenshots::save(window(), qPrintable(name));
+        window()->setPalette(darkPalette());
+        Screenshots::save(window(), qPrintable(name + QStringLiteral("-dark")));
+        window()->setPalette(QPalette());
+    }
+    ASSERT_TRUE(database().exec(QStringLiteral(
+        "DELETE FROM quote_charge WHERE quote_id IN (SELECT q.row_id FROM quote q JOIN person p ON "
+        "p.row_id = q.patient_id WHERE p.name_last = 'Narrowby');"
+        "DELETE FROM quote WHERE patient_id IN (SELECT row_id FROM person WHERE name_last = 'Narrowby');"
+        "DELETE FROM patient_transaction WHERE patient_id IN (SELECT row_id FROM person WHERE name_last = "
+        "'Narrowby');"
+        "DELETE FROM person_phone WHERE person_id IN (SELECT row_id FROM person WHERE name_last = "
+        "'Narrowby');"
+        "DELETE FROM person_address WHERE person_id IN (SELECT row_id FROM person WHERE name_last = "
+        "'Narrowby');"
+        "DELETE FROM person WHERE name_last = 'Narrowby'")));
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "ui/KRImageView.h"
 #include "ui/PaddedTitleButton.h"
 #include "ui/RoundedRectangle.h"
+#include "ui/WrappingRowLayout.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -223,4 +225,55 @@ TEST(PaddedTitleButton, KeepsASpaceOnEachSideOfItsTitle)
     EXPECT_EQ(button.text(), QStringLiteral(" OK "));
     button.setTitle(QString());
     EXPECT_EQ(button.text(), QStringLiteral("  "));
+}
+
+// A bar of buttons asks only for its widest button, breaks into lines in
+// their order where it is narrow, and keeps one line where there is room;
+// a stretch pushes what follows it to the right of its line.
+TEST(WrappingRowLayout, BreaksIntoLinesInOrderAndAsksOnlyForItsWidestItem)
+{
+    QWidget bar;
+    auto *layout = new WrappingRowLayout(&bar, 6, 4);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QList<QPushButton *> buttons;
+    for (const int width : {100, 160, 80}) {
+        auto *button = new QPushButton(&bar);
+        button->setFixedSize(width, 24);
+        layout->addWidget(button);
+        buttons << button;
+    }
+    layout->addStretch();
+    auto *last = new QPushButton(&bar);
+    last->setFixedSize(50, 24);
+    layout->addWidget(last);
+    bar.show();
+
+    EXPECT_EQ(layout->minimumSize().width(), 160);
+    EXPECT_EQ(layout->sizeHint().width(), 100 + 160 + 80 + 50 + 3 * 6);
+    struct Case
+    {
+        int width;
+        int height;
+        // The line of each button, the last one included.
+        QList<int> lines;
+    };
+    const Case cases[] = {
+        {500, 24, {0, 0, 0, 0}},
+        {380, 24 + 4 + 24, {0, 0, 0, 1}},
+        {270, 24 + 4 + 24, {0, 0, 1, 1}},
+        {160, 24 * 3 + 4 * 2, {0, 1, 2, 2}},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.width);
+        EXPECT_EQ(layout->heightForWidth(each.width), each.height);
+        bar.resize(each.width, each.height);
+        layout->setGeometry(QRect(0, 0, each.width, each.height));
+        QList<QPushButton *> all = buttons;
+        all << last;
+        for (int i = 0; i < all.size(); ++i)
+            EXPECT_EQ(all[i]->geometry().top(), each.lines[i] * 28) << i;
+        EXPECT_EQ(buttons[0]->geometry().left(), 0);
+        // Pushed to the right end of its line by the stretch.
+        EXPECT_EQ(last->geometry().right(), each.width - 1);
+    }
 }
