@@ -12,6 +12,7 @@
 #include "support/QDError.h"
 #include "ui/AlertPresenter.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
+#include "uilists/KRTableView.h"
 
 #include <QLayout>
 #include <QVBoxLayout>
