@@ -7,6 +7,7 @@
 #include "database/QDQuery.h"
 #include "media/MetablobDataObject.h"
 #include "text/LocalizedStrings.h"
+#include "ui/WrappingRowLayout.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewControllerOf.h"
@@ -211,12 +212,12 @@ void PatientEventTableViewController::loadView()
             &PatientEventTableViewController::updateActivityControl);
     connect(this, &PatientEventTableViewController::isCreatingPDFDocumentChanged, this,
             &PatientEventTableViewController::updateActivityControl);
-    auto *bar = new QHBoxLayout;
+    // The bar breaks into lines rather than widen a small window.
+    auto *bar = new WrappingRowLayout(nullptr, 6, 4);
     bar->setContentsMargins(6, 4, 6, 4);
-    bar->setSpacing(6);
     bar->addWidget(m_newEntryButton);
     bar->addWidget(m_importButton);
-    bar->addStretch(1);
+    bar->addStretch();
     bar->addWidget(m_activityIndicator);
     bar->addWidget(m_pageHeadersButton);
     bar->addWidget(m_fixedHeightButton);

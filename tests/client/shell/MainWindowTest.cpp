@@ -1007,14 +1007,14 @@ TEST_F(MainWindow, everyScreenFitsASmallWindowWithoutWideningIt)
     quoteTab->setCurrentPerson(nell);
 
     const QStringList identifiers {
-        C::PatientInfoItemIdentifier,        C::PatientQuoteItemIdentifier,
-        C::PatientMediaItemIdentifier,       C::PatientBillingItemIdentifier,
-        C::PatientUSInsuranceItemIdentifier, C::OfficeCalendarItemIdentifier,
-        C::OfficeQuoteItemIdentifier,        C::OfficeMediaItemIdentifier,
-        C::OfficeBillingItemIdentifier,      C::OfficeUSInsuranceItemIdentifier,
-        C::OfficeStatsChartItemIdentifier,   C::OfficeInventoryItemIdentifier,
-        C::MassEmailSenderItemIdentifier,    C::DictationItemIdentifier,
-        C::ReminderItemIdentifier,
+        C::PatientInfoItemIdentifier,       C::PatientQuoteItemIdentifier,
+        C::PatientMediaItemIdentifier,      C::PatientHistoryItemIdentifier,
+        C::PatientBillingItemIdentifier,    C::PatientUSInsuranceItemIdentifier,
+        C::OfficeCalendarItemIdentifier,    C::OfficeQuoteItemIdentifier,
+        C::OfficeMediaItemIdentifier,       C::OfficeBillingItemIdentifier,
+        C::OfficeUSInsuranceItemIdentifier, C::OfficeStatsChartItemIdentifier,
+        C::OfficeInventoryItemIdentifier,   C::MassEmailSenderItemIdentifier,
+        C::DictationItemIdentifier,         C::ReminderItemIdentifier,
     };
     for (const QString &identifier : identifiers) {
         SCOPED_TRACE(qPrintable(identifier));
