@@ -121,14 +121,7 @@ std::shared_ptr<Blob> BlobManager::startCreatingBlobWithURL(const QUrl &url)
 
 std::shared_ptr<Blob> BlobManager::startCreatingBlobWithCheckedFile(const CheckedFile &file)
 {
-    std::shared_ptr<Blob> blob = newBlob();
-    blob->setFileName(file.fileName());
-    blob->setStatus(BlobStatusUploading);
-    const std::shared_ptr<BlobTransferOperation> operation =
-        BlobTransferOperation::uploadOperationWithCheckedFile(file);
-    addBlob(blob, operation);
-    addBlobTransferOperation(operation);
-    return blob;
+    return startUpload(file.fileName(), BlobTransferOperation::uploadOperationWithCheckedFile(file));
 }
 
 std::shared_ptr<Blob> BlobManager::startCreatingBlobWithData(const QByteArray &data, const QString &fileName,
@@ -143,11 +136,17 @@ std::shared_ptr<Blob> BlobManager::startCreatingBlobWithURL(const QUrl &url, con
                                                             const QDateTime &dateCreated,
                                                             const QDateTime &dateModified)
 {
+    return startUpload(
+        url.isEmpty() ? fileName : url.fileName(),
+        BlobTransferOperation::uploadOperationWithURL(url, orData, fileName, dateCreated, dateModified));
+}
+
+std::shared_ptr<Blob> BlobManager::startUpload(const QString &fileName,
+                                               const std::shared_ptr<BlobTransferOperation> &operation)
+{
     std::shared_ptr<Blob> blob = newBlob();
-    blob->setFileName(url.isEmpty() ? fileName : url.fileName());
+    blob->setFileName(fileName);
     blob->setStatus(BlobStatusUploading);
-    const std::shared_ptr<BlobTransferOperation> operation =
-        BlobTransferOperation::uploadOperationWithURL(url, orData, fileName, dateCreated, dateModified);
     addBlob(blob, operation);
     addBlobTransferOperation(operation);
     return blob;

@@ -192,6 +192,11 @@ public:
     void blobTransferOperationDidUpdate(const BlobTransferProgress &progress);
 
 private:
+    // A new uploading handle of that name, added to the operation, which is
+    // queued.
+    std::shared_ptr<Blob> startUpload(const QString &fileName,
+                                      const std::shared_ptr<BlobTransferOperation> &operation);
+
     struct HandleRef
     {
         Blob *handle;
