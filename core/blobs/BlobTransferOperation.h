@@ -77,12 +77,12 @@ public:
     // dates. Measures the document for its layout size and PDF rotation.
     // A path that names a link, a pipe, a device or a socket is not read:
     // its upload fails when it starts.
-    // An upload of a file checked already: the transfer reads that very
-    // file, and fails when anything else has taken its place.
-    static std::shared_ptr<BlobTransferOperation> uploadOperationWithCheckedFile(const CheckedFile &file);
     static std::shared_ptr<BlobTransferOperation>
     uploadOperationWithURL(const QUrl &url, const QByteArray &orData, const QString &fileName,
                            const QDateTime &dateCreated, const QDateTime &dateModified);
+    // An upload of a file checked already: the transfer reads that very
+    // file, and fails when anything else has taken its place.
+    static std::shared_ptr<BlobTransferOperation> uploadOperationWithCheckedFile(const CheckedFile &file);
 
     ~BlobTransferOperation();
     BlobTransferOperation(const BlobTransferOperation &) = delete;
