@@ -93,7 +93,13 @@ void Summary::placeRowDeleteButtons()
         button->setIcon(button->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, button] { deleteMyRow(button); });
+        // Button i always lies over line i.
+        const int line = int(m_deleteButtons.size());
+        connect(button, &QToolButton::clicked, this, [this, button, line] {
+            QuoteChargeDeletion::confirmAndDeleteChargeOfRow(queriesInstance(),
+                                                             dataObjectRepresentingTableRowAtIndex(line),
+                                                             button, "QuoteChargeSummaryTableViewController");
+        });
         m_deleteButtons << button;
     }
     const QString tip = text("deleteString");
@@ -240,19 +246,6 @@ QString Summary::visibleDataStringOfRows(const KRDataObjectList &rows)
 
 void Summary::deleteMyRow(QWidget *sender)
 {
-    // A delete button lies beside the table, over the line it deletes.
-    KRTableView *table = tableView();
-    const bool isDeleteButton =
-        std::any_of(m_deleteButtons.cbegin(), m_deleteButtons.cend(),
-                    [sender](const QPointer<QToolButton> &button) { return button == sender; });
-    if (sender && table && isDeleteButton) {
-        const QPoint centre = sender->mapTo(view(), sender->rect().center());
-        const int line = table->rowAt(table->viewport()->mapFrom(view(), centre).y());
-        QuoteChargeDeletion::confirmAndDeleteChargeOfRow(queriesInstance(),
-                                                         dataObjectRepresentingTableRowAtIndex(line), sender,
-                                                         "QuoteChargeSummaryTableViewController");
-        return;
-    }
     QuoteChargeDeletion::confirmAndDeleteChargeOfRowView(queriesInstance(), *this, sender,
                                                          "QuoteChargeSummaryTableViewController");
 }

@@ -51,8 +51,6 @@ public:
     // The same text of any charge rows of this list's row class.
     static QString visibleDataStringOfRows(const KRDataObjectList &rows);
 
-    // Deletes, once confirmed, the charge of the line that holds sender: a
-    // view of the row, or one of the delete buttons laid over the lines.
     void deleteMyRow(QWidget *sender);
     // A delete button at the right end of every charge line, laid over the
     // list (the card's list takes no clicks of its own); off at first.
