@@ -88,8 +88,9 @@ void SMSSenderViewController::updateOfficeRegion()
     // Once per manager: the office's country is that of the first of its
     // locations' addresses that names one.
     CorvanQueries *queries = queriesInstance();
-    if (!queries || !manager()->officeRegion().isEmpty())
+    if (!queries || !manager()->officeRegion().isEmpty() || m_officeRegionReadFrom == queries)
         return;
+    m_officeRegionReadFrom = queries;
     const std::shared_ptr<QDQuery> locations = queries->allLocationRows();
     QDError error;
     const std::optional<QDResultList> rows =

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class CorvanQueries;
 class KRSMSSenderManager;
 class QCheckBox;
 
@@ -71,6 +72,10 @@ private:
     void retranslateSMS();
 
     QPointer<KRSMSSenderManager> m_manager;
+    // The data layer whose locations were last read for the office's
+    // country: an office whose addresses name none is not read again at
+    // every contact loaded.
+    QPointer<CorvanQueries> m_officeRegionReadFrom;
     QMetaObject::Connection m_managerConnection;
     QLabel *m_gatewayLabel = nullptr;
     QComboBox *m_gatewayButton = nullptr;
