@@ -159,12 +159,9 @@ std::unique_ptr<QTextDocument> corvanInvoicePrintoutTableForCorvanPatientTransac
     auto document = std::make_unique<QTextDocument>();
     QTextCursor cursor(document.get());
     printoutBuilder(font, headerColor).appendTable(rows->mid(0, body), cursor);
-    MSTablePrint totals;
+    MSTablePrint totals = printoutBuilder(font, headerColor);
     totals.headerRow = false;
-    totals.alignment = Qt::AlignRight;
-    totals.alternateRows = false;
     totals.separatorLine = false;
-    totals.setFont(font);
     totals.appendTable(rows->mid(body), cursor);
     return document;
 }

@@ -1,7 +1,5 @@
 #include "insurance/OfficeUSInsuranceViewController.h"
 
-#include "ui/WrappingRowLayout.h"
-
 #include "insurance/InsuranceListTexts.h"
 #include "insurance/USInsuranceBatchTableViewController.h"
 #include "insurance/USInsuranceClaimTableViewController.h"

@@ -444,9 +444,8 @@ QString USInsuranceBatchExportPanelController::reportText() const
 
 QString USInsuranceBatchExportPanelController::maskedText(QString report) const
 {
-    const auto mask = [](const QString &value) { return HIPAABase::maskedNumber(value); };
     for (const QString &secret : m_secrets)
-        report.replace(secret, mask(secret));
+        report.replace(secret, HIPAABase::maskedNumber(secret));
     // Numbers of these forms from rows not read here (a loop's own line).
     static const QRegularExpression ssn(QStringLiteral("\\b\\d{3}-\\d{2}-\\d{4}\\b"));
     static const QRegularExpression ein(QStringLiteral("\\b\\d{2}-\\d{7}\\b"));
@@ -454,7 +453,8 @@ QString USInsuranceBatchExportPanelController::maskedText(QString report) const
         QRegularExpressionMatch match;
         qsizetype from = 0;
         while ((match = pattern->match(report, from)).hasMatch()) {
-            report.replace(match.capturedStart(), match.capturedLength(), mask(match.captured()));
+            report.replace(match.capturedStart(), match.capturedLength(),
+                           HIPAABase::maskedNumber(match.captured()));
             from = match.capturedEnd();
         }
     }

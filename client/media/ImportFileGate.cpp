@@ -56,6 +56,13 @@ void tellLeftOut(const QList<LeftOut> &leftOut)
     MediaRowOperations::runAlert(alert);
 }
 
+QStringList filesOrTold(const QStringList &paths, bool expandFolders)
+{
+    Selection selection = select(paths, expandFolders);
+    tellLeftOut(selection.leftOut);
+    return std::move(selection.files);
+}
+
 std::optional<CheckedFile> checkedOrTold(const QString &path)
 {
     Refusal refusal = Refusal::None;

@@ -25,6 +25,8 @@ Selection select(const QStringList &paths, bool expandFolders = true);
 QString reasonText(const LeftOut &leftOut);
 // One alert naming every file left out and why; nothing when none was.
 void tellLeftOut(const QList<LeftOut> &leftOut);
+// The files of select, after the alert about those left out.
+QStringList filesOrTold(const QStringList &paths, bool expandFolders = true);
 // The ordinary file at the path, for an import of that one file; none,
 // with the person told why (unless nothing is there), for anything else.
 std::optional<CheckedFile> checkedOrTold(const QString &path);

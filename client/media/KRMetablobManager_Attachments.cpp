@@ -241,9 +241,7 @@ template<class Owner> struct Attachments
         if (!owner.rowID || paths.isEmpty())
             return reportFailure(completion);
         // A folder stands for the files directly inside it.
-        const ImportFileGate::Selection selection = ImportFileGate::select(paths);
-        ImportFileGate::tellLeftOut(selection.leftOut);
-        const QStringList &expanded = selection.files;
+        const QStringList expanded = ImportFileGate::filesOrTold(paths);
         // One size question for the whole list; each accepted file then goes
         // without asking again.
         manager.fileSizeConfirmedForImportingFiles(

@@ -135,9 +135,7 @@ void KRMetablobManager::importPatientEventFilesAtPaths(const QStringList &paths,
         completion(MediaImportResult());
         return;
     }
-    const ImportFileGate::Selection selection = ImportFileGate::select(paths);
-    ImportFileGate::tellLeftOut(selection.leftOut);
-    const QStringList &found = selection.files;
+    const QStringList found = ImportFileGate::filesOrTold(paths);
     QStringList kept;
     for (const QString &path : found) {
         if (MediaFileTypes::isPatientEventFile(path))

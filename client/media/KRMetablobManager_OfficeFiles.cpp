@@ -78,9 +78,7 @@ void KRMetablobManager::importOfficeFileNodeFiles(
     MediaImportCompletion completionHandler)
 {
     MediaImportCompletion completion = completionOrNothing(std::move(completionHandler));
-    const ImportFileGate::Selection selection = ImportFileGate::select(paths);
-    ImportFileGate::tellLeftOut(selection.leftOut);
-    const QStringList &found = selection.files;
+    const QStringList found = ImportFileGate::filesOrTold(paths);
     std::optional<QStringList> confirmed;
     if (!found.isEmpty())
         fileSizeConfirmedForImportingFiles(

@@ -167,9 +167,7 @@ void KRMetablobManager::importMediaFiles(const QStringList &paths, const CorvanP
         completion(MediaImportResult());
         return;
     }
-    const ImportFileGate::Selection selection = ImportFileGate::select(paths);
-    ImportFileGate::tellLeftOut(selection.leftOut);
-    const QStringList &found = selection.files;
+    const QStringList found = ImportFileGate::filesOrTold(paths);
     std::optional<QStringList> confirmed;
     confirmPDFToMediaForPathArray(found, [&](const std::optional<QStringList> &kept) { confirmed = kept; });
     if (confirmed && !confirmed->isEmpty())

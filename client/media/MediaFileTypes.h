@@ -21,6 +21,5 @@ bool isSoundFile(const QString &path);
 
 // The paths of the local file URLs, in order; other URLs are left out.
 QStringList localPathsOf(const QList<QUrl> &urls);
-// The files an import of the paths takes: ImportFileGate::select.
 
 } // namespace MediaFileTypes

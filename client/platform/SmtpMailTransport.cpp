@@ -118,7 +118,7 @@ QByteArray asciiAddress(const QString &address)
 QByteArray displayName(const QString &name, qsizetype used)
 {
     if (!isPlainAscii(name) || name.contains(QLatin1String("=?")))
-        return SmtpMailTransport::encodedWords(name);
+        return base64Words(name);
     QByteArray quoted = name.toLatin1();
     quoted.replace('\\', "\\\\").replace('"', "\\\"");
     const QByteArray folded = foldAtSpaces('"' + quoted + '"', used);
