@@ -163,7 +163,7 @@ ApplicationUpdateFeed::bestValidUpdateInAppcast(const QList<UpdateFeedItem> &ite
     AlertPresenter::Alert alert;
     alert.messageText = strings->possibleIncompatibilityTitle();
     alert.informativeText = PlaceholderFormatter::format(strings->possibleUpdateIncompatibilityFormatAlert(),
-                                                         {choice->displayVersion(), *serverVersion});
+                                                         {choice->version, *serverVersion});
     alert.buttonTitles = {strings->cancel(), strings->installUpdateLabel()};
     if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
         return std::nullopt;

@@ -81,8 +81,8 @@ void ReleaseNotesFetcher::showReleaseListFailure()
     // Nothing was to be saved: the notes could not be had from the service.
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     AlertPresenter::Alert alert;
-    alert.messageText = strings->releaseNotesDefaultName();
-    alert.informativeText = strings->releaseNotesCouldNotBeReadAlert();
+    alert.messageText = strings->executionErrorTitle();
+    alert.informativeText = strings->commandCouldNotBeCompleted();
     AlertPresenter::shared().runModal(alert);
     emit releaseListFailed();
 }

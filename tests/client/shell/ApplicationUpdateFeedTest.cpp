@@ -138,12 +138,12 @@ TEST_F(ApplicationUpdateFeedTest, TheNewestReleaseAboveTheRunningVersionIsOffere
         {"one-part version, no comparison", {item("5", "5")}, QStringLiteral("4.2"), std::nullopt, 0},
         {"same major and minor", {item("4.2.7", "4.2.7")}, QStringLiteral("4.2"), std::nullopt, 0},
         {"another minor, person installs",
-         {item("4.3.1", "4.3.1")},
+         {item("4.3.1.431", "4.3.1")},
          QStringLiteral("4.2"),
          AlertPresenter::FirstButtonReturn + 1,
          0},
         {"another minor, person cancels",
-         {item("4.3.1", "4.3.1")},
+         {item("4.3.1.431", "4.3.1")},
          QStringLiteral("4.2"),
          AlertPresenter::FirstButtonReturn,
          std::nullopt},
@@ -166,7 +166,8 @@ TEST_F(ApplicationUpdateFeedTest, TheNewestReleaseAboveTheRunningVersionIsOffere
         if (c.warningAnswer) {
             const AlertPresenter::Alert &warning = alerts.alerts().first();
             EXPECT_EQ(warning.messageText, m_strings->possibleIncompatibilityTitle());
-            EXPECT_TRUE(warning.informativeText.contains(QStringLiteral("(version 4.3.1)")))
+            // The release is named by its build version, the one compared.
+            EXPECT_TRUE(warning.informativeText.contains(QStringLiteral("(version 4.3.1.431)")))
                 << qPrintable(warning.informativeText);
             EXPECT_TRUE(warning.informativeText.contains(QStringLiteral("(version 4.2)")));
             EXPECT_EQ(warning.buttonTitles,

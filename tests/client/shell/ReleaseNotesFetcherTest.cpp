@@ -130,9 +130,9 @@ TEST_F(ReleaseNotesFetcherTest, AListThatCannotBeHadIsToldAndWritesNothing)
         fetcher.showReleaseNotes();
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_ended == 1; }, 10000));
         ASSERT_EQ(alerts.alerts().size(), 1);
-        // It says the notes could not be had, not that a change was lost.
-        EXPECT_EQ(alerts.alerts().first().messageText, strings->releaseNotesDefaultName());
-        EXPECT_EQ(alerts.alerts().first().informativeText, strings->releaseNotesCouldNotBeReadAlert());
+        // The program's general refusal of a command.
+        EXPECT_EQ(alerts.alerts().first().messageText, strings->executionErrorTitle());
+        EXPECT_EQ(alerts.alerts().first().informativeText, strings->commandCouldNotBeCompleted());
         EXPECT_TRUE(m_opened.isEmpty());
         EXPECT_TRUE(fetcher.releaseNotesFileURL().isEmpty());
         EXPECT_EQ(stub.requests().size(), 1);

@@ -63,8 +63,8 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // the main window (a screen not yet available, the empty patient header,
     // the toolbar's customisation), the office's switch for translating
     // grouping names (two), the transcription editor's questions after a
-    // failed save or another workstation's change (six), the help site and
-    // release notes that could not be reached (two), and the contact
+    // failed save or another workstation's change (six), the help site that
+    // could not be reached (one), and the contact
     // screens' empty lists and menus, export notice, chart merge hint and a
     // patient who left the search (six), and the reminders' type, expired
     // date and folder import (three), the office files' empty detail and
@@ -93,8 +93,8 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // numbers not valid (eight), and the charts exported and why Preferences
     // waits in sample mode (three), and the Word template with no merge
     // field to fill (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 156);
-    EXPECT_EQ(localizedTextCount, 1790 + 156);
+    EXPECT_EQ(entries.size() + 1, 1790 + 155);
+    EXPECT_EQ(localizedTextCount, 1790 + 155);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -134,7 +134,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 156 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 155 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
