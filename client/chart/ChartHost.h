@@ -3,6 +3,7 @@
 #include "media/HistoryPanelHost.h"
 #include "records/CorvanDictation.h"
 #include "records/CorvanMetablob.h"
+#include "records/CorvanPatientMedia.h"
 #include "records/CorvanPerson.h"
 #include "records/CorvanStaff.h"
 #include "ui/SharedHost.h"
@@ -45,6 +46,8 @@ public:
         QStringList filePaths;
         QList<CorvanMetablob> metablobs;
         std::optional<CorvanPerson> person;
+        // Stored patient media, whose media items the history panel looks up.
+        QList<CorvanPatientMedia> patientMedia;
     };
     using RecordingCompletion = std::function<void(bool accepted, const QUrl &file)>;
     using TranscriptionCompletion = std::function<void(bool accepted, const std::optional<QString> &text)>;

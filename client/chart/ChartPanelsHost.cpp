@@ -60,5 +60,7 @@ bool ChartPanelsHost::openHistoryImportPanel(const ImportRequest &request)
         panel->setMessage(request.message);
     if (!request.filePaths.isEmpty())
         return panel->showPanelWithFilePaths(request.filePaths, request.person);
+    if (!request.patientMedia.isEmpty())
+        return panel->showPanelWithCorvanPatientMedia(request.patientMedia, request.person);
     return panel->showPanelWithCorvanMetablobs(request.metablobs, request.person);
 }

@@ -1,10 +1,13 @@
 #include "chart/FileImportPanelController.h"
 
+#include "access/CorvanMetablobResult.h"
+#include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
 #include "chart/MediaFileItemListModel.h"
 #include "contacts/ContactInfoViewController.h"
 #include "contacts/PersonSmallContactViewController.h"
+#include "database/QDTypedQuery.h"
 #include "media/ImportFileGate.h"
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
@@ -195,6 +198,31 @@ void FileImportPanelController::dropItemsNotOnTheirWay()
     for (MediaFileItem *item : QList<MediaFileItem *>(m_items))
         if (!isItemOnItsWay(item))
             dropItem(item);
+}
+
+std::optional<QList<CorvanMetablob>>
+FileImportPanelController::metablobsOfPatientMedia(const QList<CorvanPatientMedia> &entries) const
+{
+    QStringList ids;
+    for (const CorvanPatientMedia &entry : entries)
+        if (entry.metablobID && !ids.contains(QString::number(*entry.metablobID)))
+            ids << QString::number(*entry.metablobID);
+    QList<CorvanMetablob> metablobs;
+    if (ids.isEmpty())
+        return metablobs;
+    CorvanQueries *queries = queriesInstance();
+    QDError error;
+    const auto rows =
+        queries
+            ? queries->typedMetablobBrowserViewDataWithMetablobIDs(QStringLiteral("{%1}").arg(ids.join(u',')))
+                  .execute(&error)
+            : std::nullopt;
+    if (!rows)
+        return std::nullopt;
+    for (const auto &row : *rows)
+        if (row->metablob())
+            metablobs.append(*row->metablob());
+    return metablobs;
 }
 
 QList<QUrl> FileImportPanelController::existingFiles(const QList<QUrl> &urls)

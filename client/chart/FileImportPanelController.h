@@ -3,6 +3,7 @@
 #include "chart/MediaFileItem.h"
 #include "media/KRMetablobManager.h"
 #include "records/CorvanMetablob.h"
+#include "records/CorvanPatientMedia.h"
 #include "records/CorvanPerson.h"
 #include "ui/KRWindowController.h"
 
@@ -132,6 +133,10 @@ protected:
     void dropItemsNotOnTheirWay();
     // The URLs that name existing local files.
     static QList<QUrl> existingFiles(const QList<QUrl> &urls);
+    // The media items of stored patient media, as the practice database
+    // holds them now, each once; none when the query failed.
+    std::optional<QList<CorvanMetablob>>
+    metablobsOfPatientMedia(const QList<CorvanPatientMedia> &entries) const;
     // The items Accept writes now: the ones not already on their way.
     QList<QPointer<MediaFileItem>> itemsToWrite() const;
     bool hasItemToWrite() const;

@@ -183,22 +183,6 @@ void runOnMainThreadForImport(std::function<void()> block)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(block), Qt::QueuedConnection);
 }
 
-// The record every item names through value (the same row for all), else
-// none.
-template<class Record>
-std::optional<Record> sharedValue(const QList<MediaFileItem *> &items,
-                                  const std::optional<Record> &(MediaFileItem::*value)() const)
-{
-    std::optional<Record> shared;
-    for (const MediaFileItem *item : items) {
-        const std::optional<Record> &named = (item->*value)();
-        if (!named || !named->rowID || (shared && shared->rowID != named->rowID))
-            return std::nullopt;
-        shared = named;
-    }
-    return shared;
-}
-
 } // namespace
 
 // --- Set-up ------------------------------------------------------------------------------------------
@@ -821,17 +805,10 @@ void PatientEventImportPanelController::showMetadataPanelForItems(const QList<Me
     m_metadataPanel->setPersonRowID(m_fetchedPerson ? m_fetchedPerson->rowID : std::nullopt);
     const QList<MediaFileItem *> remembered = m_selectedObjects;
     setSelectedObjects({});
-    // A chart without earlier events proposes no one; then the sheet starts
-    // from what the items already name (the author of a typed entry), so
-    // that accepting it does not wipe that choice.
-    std::optional<CorvanStaff> staff = lastPatientEventStaffForCurrentPerson();
-    if (!staff)
-        staff = sharedValue(items, &MediaFileItem::proposedStaff);
-    std::optional<CorvanLocation> location = lastPatientEventLocationForCurrentPerson();
-    if (!location)
-        location = sharedValue(items, &MediaFileItem::proposedLocation);
-    m_metadataPanel->setCurrentStaff(staff);
-    m_metadataPanel->setCurrentLocation(location);
+    // The chart's history proposes the staff and location, none when it has
+    // none; what the sheet then shows is what every item takes on OK.
+    m_metadataPanel->setCurrentStaff(lastPatientEventStaffForCurrentPerson());
+    m_metadataPanel->setCurrentLocation(lastPatientEventLocationForCurrentPerson());
     m_metadataPanel->diagnosisChecklistTableViewController()->setSelectedCorvanDiagnosisArray(
         recentDiagnosesForCurrentPerson());
     m_metadataPanel->productChecklistTableViewController()->setSelectedCorvanProductArray(
@@ -924,6 +901,13 @@ bool PatientEventImportPanelController::showPanelWithMediaFileItems(const QList<
     selectFirstItemIfNone();
     showMetadataPanelForItems(kept);
     return true;
+}
+
+bool PatientEventImportPanelController::showPanelWithCorvanPatientMedia(
+    const QList<CorvanPatientMedia> &entries, const std::optional<CorvanPerson> &person)
+{
+    const std::optional<QList<CorvanMetablob>> metablobs = metablobsOfPatientMedia(entries);
+    return metablobs && showPanelWithCorvanMetablobs(*metablobs, person);
 }
 
 bool PatientEventImportPanelController::showPanelWithCorvanMetablobs(

@@ -78,6 +78,10 @@ public:
                                      const std::optional<CorvanPerson> &person);
     bool showPanelWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs,
                                       const std::optional<CorvanPerson> &person);
+    // Stored patient media: their media items, looked up at once; false
+    // when the lookup fails or finds none with a file.
+    bool showPanelWithCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
+                                         const std::optional<CorvanPerson> &person);
     // The metadata sheet for the items: staff, location, diagnoses and
     // products proposed from the chart's history, copied into every item on
     // acceptance.

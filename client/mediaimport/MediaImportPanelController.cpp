@@ -429,32 +429,12 @@ bool MediaImportPanelController::showPanelWithFileURLs(const QList<QUrl> &urls,
 bool MediaImportPanelController::showPanelWithCorvanPatientMedia(const QList<CorvanPatientMedia> &entries,
                                                                  const std::optional<CorvanPerson> &person)
 {
-    QList<qint32> ids;
-    for (const CorvanPatientMedia &entry : entries)
-        if (entry.metablobID && !ids.contains(*entry.metablobID))
-            ids.append(*entry.metablobID);
-    if (ids.isEmpty())
-        return false;
-    CorvanQueries *queries = queriesInstance();
-    QStringList texts;
-    for (qint32 id : std::as_const(ids))
-        texts << QString::number(id);
-    QDError error;
-    const auto rows =
-        queries
-            ? queries
-                  ->typedMetablobBrowserViewDataWithMetablobIDs(QStringLiteral("{%1}").arg(texts.join(u',')))
-                  .execute(&error)
-            : std::nullopt;
-    if (!rows) {
+    const std::optional<QList<CorvanMetablob>> metablobs = metablobsOfPatientMedia(entries);
+    if (!metablobs) {
         CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
         return false;
     }
-    QList<CorvanMetablob> metablobs;
-    for (const auto &row : *rows)
-        if (row->metablob())
-            metablobs.append(*row->metablob());
-    return showPanelWithCorvanMetablobs(metablobs, person);
+    return showPanelWithCorvanMetablobs(*metablobs, person);
 }
 
 bool MediaImportPanelController::showPanelWithCorvanMetablobs(const QList<CorvanMetablob> &metablobs,

@@ -5,7 +5,6 @@
 #include "chart/MetablobDiagnosisProductPane.h"
 #include "contacts/PersonPickerPanelController.h"
 #include "contacts/SmallContactPane.h"
-#include "media/KRMetablobManager.h"
 #include "mediaimport/MediaImportPanelController.h"
 #include "mediaimport/PDFServicesImportPanelController.h"
 
@@ -38,12 +37,8 @@ bool ShellMediaBrowserHost::openHistoryImportPanel(const CopyRequest &request)
     chart.message = request.message;
     chart.filePaths = request.filePaths;
     chart.person = request.person;
-    // The history panel takes media items: the entries' own, as stored.
-    for (const CorvanPatientMedia &entry : request.patientMedia)
-        if (const std::optional<CorvanMetablob> metablob =
-                KRMetablobManager::sharedInstance().fetchMetablobWithRowID(entry.metablobID, false))
-            chart.metablobs.append(*metablob);
-    if (chart.filePaths.isEmpty() && chart.metablobs.isEmpty())
+    chart.patientMedia = request.patientMedia;
+    if (chart.filePaths.isEmpty() && chart.patientMedia.isEmpty())
         return false;
     return ChartHost::shared().openHistoryImportPanel(chart);
 }

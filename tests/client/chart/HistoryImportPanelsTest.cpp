@@ -405,9 +405,9 @@ TEST_F(HistoryImportPanelsTest, theMetadataStepProposesTheOldestStaffAndLocation
     EXPECT_EQ(other->proposedEventDate(), when);
     Q_UNUSED(c);
 
-    // A chart without events proposes no one: the step then starts from the
-    // staff and location its items share (a typed entry's author), and
-    // accepting keeps them; items that differ start it blank.
+    // A chart without events proposes no one, whatever its items named
+    // before (a typed entry's author): the sheet says so, and OK leaves the
+    // items without staff or location.
     const CorvanPerson newcomer = chart("Newcomer");
     CorvanLocation north;
     north.rowID = l;
@@ -419,18 +419,83 @@ TEST_F(HistoryImportPanelsTest, theMetadataStepProposesTheOldestStaffAndLocation
     CORVAN_TRY_VERIFY(panel->chartHistoryIsLoaded());
     ASSERT_FALSE(panel->lastPatientEventStaffForCurrentPerson());
     ASSERT_TRUE(panel->showPanelWithMediaFileItems({typed}, newcomer));
-    ASSERT_TRUE(panel->metadataPanel()->currentStaff());
-    EXPECT_EQ(panel->metadataPanel()->currentStaff()->rowID, y);
-    EXPECT_EQ(panel->metadataPanel()->currentLocation()->rowID, l);
-    panel->metadataPanel()->closeWithCode(1);
-    ASSERT_TRUE(typed->proposedStaff());
-    EXPECT_EQ(typed->proposedStaff()->rowID, y);
-    EXPECT_EQ(typed->proposedLocation()->rowID, l);
-    auto *unsignedNote = new MediaFileItem;
-    unsignedNote->setProposedTranscription(QStringLiteral("Unsigned"));
-    ASSERT_TRUE(panel->showPanelWithMediaFileItems({typed, unsignedNote}, newcomer));
     EXPECT_FALSE(panel->metadataPanel()->currentStaff());
-    panel->metadataPanel()->closeWithCode(0);
+    EXPECT_FALSE(panel->metadataPanel()->currentLocation());
+    EXPECT_EQ(panel->metadataPanel()->staffButton()->text(), QStringLiteral("Select Staff"));
+    panel->metadataPanel()->closeWithCode(1);
+    EXPECT_FALSE(typed->proposedStaff());
+    EXPECT_FALSE(typed->proposedLocation());
+}
+
+// A new typed note on a chart with an earlier import: the sheet proposes
+// that import's staff member and products, and what it shows when OK is
+// pressed, proposed or chosen, is what the event is written with.
+TEST_F(HistoryImportPanelsTest, theMetadataSheetWritesTheStaffAndProductsItShows)
+{
+    const CorvanPerson patient = chart("Shown");
+    const auto staff = [&](const QString &label) {
+        const int person = insert("INSERT INTO person (name_last) VALUES ('Staff')");
+        EXPECT_TRUE(workstation->exec(
+            QStringLiteral("INSERT INTO staff (row_id, label, user_name) VALUES (%1, '%2', 'shown_%1')")
+                .arg(person)
+                .arg(label)));
+        return person;
+    };
+    const int watanabe = staff("Dr Watanabe");
+    const int camille = staff("Camille");
+    const int floss =
+        insert(QStringLiteral("INSERT INTO product (name) VALUES ('Floss %1')").arg(*patient.rowID));
+    const int earlier =
+        insert("INSERT INTO metablob (transcription, event_date) VALUES ('earlier', '2026-03-01 09:00')");
+    insert(QStringLiteral(
+               "INSERT INTO patient_event (patient_id, note_metablob_id, staff_id) VALUES (%1, %2, %3)")
+               .arg(*patient.rowID)
+               .arg(earlier)
+               .arg(watanabe));
+    insert(QStringLiteral("INSERT INTO metablob_product (metablob_id, product_id) VALUES (%1, %2)")
+               .arg(earlier)
+               .arg(floss));
+    CORVAN_TRY_VERIFY(Globals::sharedInstance().staffWithRowID(camille).has_value());
+    const CorvanStaff camilleStaff = *Globals::sharedInstance().staffWithRowID(camille);
+
+    PatientEventImportPanelController *panel = importPanel();
+    panel->setCurrentPerson(patient);
+    CORVAN_TRY_VERIFY(panel->chartHistoryIsLoaded());
+    struct Case
+    {
+        const char *note;
+        bool chooseCamille; // in the sheet, before OK
+        int savedStaff;
+        const char *shown;
+    };
+    for (const Case &c :
+         {Case {"proposed", false, watanabe, "Dr Watanabe"}, Case {"chosen", true, camille, "Camille"}}) {
+        SCOPED_TRACE(c.note);
+        // The entry panel names its author, here Camille.
+        auto *note = new MediaFileItem;
+        note->setProposedTranscription(QString::fromLatin1(c.note));
+        note->setProposedStaff(camilleStaff);
+        ASSERT_TRUE(panel->showPanelWithMediaFileItems({note}, patient));
+        EventMetadataSelectorPanelController *sheet = panel->metadataPanel();
+        ASSERT_TRUE(sheet->isSheet());
+        if (c.chooseCamille)
+            sheet->setCurrentStaff(camilleStaff);
+        EXPECT_EQ(sheet->staffButton()->text(), QString::fromLatin1(c.shown));
+        QList<qint32> ticked;
+        for (const CorvanProduct &product : sheet->selectedCorvanProductArray())
+            ticked << product.rowID.value_or(0);
+        EXPECT_EQ(ticked, QList<qint32>({floss}));
+        sheet->closeWithCode(1);
+        EXPECT_EQ(panel->staffButtonTitle(), QString::fromLatin1(c.shown));
+        panel->accept();
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT pe.staff_id || ' ' || string_agg(mp.product_id::text, ',') "
+                                 "FROM patient_event pe JOIN metablob m ON m.row_id = pe.note_metablob_id "
+                                 "LEFT JOIN metablob_product mp ON mp.metablob_id = m.row_id "
+                                 "WHERE m.transcription = '%1' GROUP BY pe.staff_id")
+                      .arg(QString::fromLatin1(c.note))),
+            QStringLiteral("%1 %2").arg(c.savedStaff).arg(floss));
+    }
 }
 
 TEST_F(HistoryImportPanelsTest, theLocationPickerOpensOnTheSelectedItemsLocation)
@@ -728,9 +793,14 @@ TEST_F(HistoryImportPanelsTest, storedMediaLoadIntoThePanelAndLateBlobAnswersNev
     typed.rowID = insert("INSERT INTO metablob (transcription) VALUES ('typed')");
 
     PatientEventImportPanelController *panel = importPanel();
-    // Typed notes alone: nothing to load.
+    // Typed notes alone: nothing to load. Stored patient media come as
+    // their media items, looked up by row ID.
     EXPECT_FALSE(panel->showPanelWithCorvanMetablobs({typed}, first));
-    ASSERT_TRUE(panel->showPanelWithCorvanMetablobs({typed, stored}, first));
+    CorvanPatientMedia typedEntry, storedEntry;
+    typedEntry.metablobID = typed.rowID;
+    storedEntry.metablobID = stored.rowID;
+    EXPECT_FALSE(panel->showPanelWithCorvanPatientMedia({typedEntry}, first));
+    ASSERT_TRUE(panel->showPanelWithCorvanPatientMedia({typedEntry, storedEntry}, first));
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(panel->itemArray().size() == 2 && !panel->filesAreLoading(), 20000);
     EXPECT_FALSE(panel->blobsAreLoading());
 
