@@ -181,16 +181,14 @@ compileRestriction(const Predicate &predicate, qsizetype firstParameter, QString
     if (conditions.isEmpty())
         return std::nullopt;
 
+    // A condition that cannot be compiled (a row still blank, say) is left
+    // out, its reason logged; the others still restrict the search.
     ConditionCompiler compiler(firstParameter, errors);
     QStringList subselects;
-    bool failed = false;
-    for (const Predicate &condition : std::as_const(conditions)) {
+    for (const Predicate &condition : std::as_const(conditions))
         if (std::optional<QString> subselect = compiler.compile(condition))
             subselects.append(*subselect);
-        else
-            failed = true;
-    }
-    if (failed)
+    if (subselects.isEmpty())
         return std::nullopt;
     return PersonPredicateCompiler::Restriction {
         QStringLiteral("t1.row_id IN (%1)").arg(subselects.join(joinWord)), compiler.parameters(),

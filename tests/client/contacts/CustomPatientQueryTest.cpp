@@ -355,7 +355,7 @@ TEST_F(CustomPatientQueryTest, GroupsIntersectOrUnite)
         EXPECT_EQ(compiledRowIDs(c.predicate, m_queries), c.expected) << c.name;
 }
 
-TEST_F(CustomPatientQueryTest, ConditionsThatCannotBeCompiledMakeNoQuery)
+TEST_F(CustomPatientQueryTest, ConditionsThatCannotBeCompiledAreLeftOutWithTheirReason)
 {
     const P good = P::comparison("nameLast", P::BeginsWith, QStringLiteral("Sm"));
     const struct
@@ -363,19 +363,21 @@ TEST_F(CustomPatientQueryTest, ConditionsThatCannotBeCompiledMakeNoQuery)
         const char *name;
         P predicate;
         const char *logged; // the reason, or null when there is simply no condition
+        bool keepsGood = false; // the good condition beside it still restricts the search
     } cases[] = {
         {"no predicate", P(), nullptr},
         {"an empty group", P::andPredicate({}), nullptr},
         {"a blank text beside a good condition",
          P::andPredicate({good, P::comparison("city", P::Contains, QStringLiteral("  \t"))}),
-         "no columnStringValue"},
+         "no columnStringValue", true},
         {"an empty text in an any group",
-         P::orPredicate({good, P::comparison("city", P::Contains, QString(""))}), "no columnStringValue"},
+         P::orPredicate({good, P::comparison("city", P::Contains, QString(""))}), "no columnStringValue",
+         true},
         {"a field the table does not know",
          P::andPredicate({good, P::comparison("name_last) OR (TRUE", P::EqualTo, QStringLiteral("x"))}),
-         "no field for the keyPath"},
+         "no field for the keyPath", true},
         {"a nested group", P::andPredicate({good, P::orPredicate({good, good})}),
-         "subpredicate is not NSComparisonPredicate class"},
+         "subpredicate is not NSComparisonPredicate class", true},
         {"a negated group", P::notPredicate(good), "a NOT group cannot be compiled"},
         {"a text operator on a date", P::comparison("dateOfBirth", P::BeginsWith, QStringLiteral("2000")),
          "unsupported NSPredicateOperatorType 8"},
@@ -394,9 +396,14 @@ TEST_F(CustomPatientQueryTest, ConditionsThatCannotBeCompiledMakeNoQuery)
          P::comparison(P::Expression::constant(QStringLiteral("x")), P::EqualTo, P::Expression::constant(1)),
          "leftExpression is not NSKeyPathExpressionType"},
     };
+    const QString goodRows = compiledRowIDs(good, m_queries);
+    ASSERT_FALSE(goodRows.isEmpty());
     for (const auto &c : cases) {
         QStringList errors;
-        EXPECT_FALSE(PersonPredicateCompiler::compile(c.predicate, m_queries, &errors)) << c.name;
+        const bool compiled = PersonPredicateCompiler::compile(c.predicate, m_queries, &errors) != nullptr;
+        EXPECT_EQ(compiled, c.keepsGood) << c.name;
+        if (c.keepsGood)
+            EXPECT_EQ(compiledRowIDs(c.predicate, m_queries), goodRows) << c.name;
         if (c.logged) {
             ASSERT_EQ(errors.size(), 1) << c.name;
             EXPECT_TRUE(errors.first().startsWith(QStringLiteral("PersonPredicateEditor Error!: ")));

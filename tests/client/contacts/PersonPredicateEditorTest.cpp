@@ -206,7 +206,10 @@ TEST_F(PersonPredicateEditorTest, AllOrAnyOfSeveralRows)
     first.textField->setText(QStringLiteral("Sm"));
     first.addButton->click();
     ASSERT_EQ(editor->rowCount(), 2);
-    EXPECT_FALSE(panel->currentQuery()) << "the new row is empty: the query is invalid, not wider";
+    // The new row is still blank: it is left out, and the first row alone
+    // restricts the search.
+    EXPECT_EQ(foundLastNames(panel->currentQuery()), (QStringList {"Smith", "Smyth"}));
+    EXPECT_EQ(panel->validQueryMessage(), QStringLiteral("Valid Query"));
     const PersonPredicateRuleEditor::Line &second = editor->line(1);
     ASSERT_TRUE(editor->setLineField(1, QStringLiteral("city")));
     ASSERT_TRUE(editor->setLineOperator(1, P::Contains));
