@@ -345,7 +345,7 @@ bool ContactListTableViewController::deleteItems(const KRDataObjectList &rows)
 
 QMimeData *ContactListTableViewController::mimeDataForDraggedRows(const KRDataObjectList &rows)
 {
-    if (!ContactPermissions::may(ContactPermissions::Action::Export))
+    if (!ContactPermissions::may(ContactPermissions::Action::DragOut))
         return nullptr;
     KRContactList contacts;
     for (const auto &object : rows) {

@@ -16,6 +16,7 @@ QString refusalText(LocalizedStrings &strings, Action action)
     case Action::Create:
         return strings.invalidPermissionsToCreateNewPatientCharts();
     case Action::Edit:
+    case Action::DragOut:
         return strings.invalidPermissionsToAccessThisModule();
     case Action::Delete:
         return strings.invalidPermissionsToDeleteContacts();
@@ -39,6 +40,7 @@ bool allows(const Rights &rights, Action action)
     switch (action) {
     case Action::Create:
     case Action::Edit:
+    case Action::DragOut:
         return rights.superuser || rights.patientCharts;
     case Action::Delete:
     case Action::Export:

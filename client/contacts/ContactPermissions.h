@@ -11,6 +11,8 @@ class QWidget;
 // - Creating and editing a contact (any of the five kinds, with its phones,
 //   addresses, e-mail addresses and websites) changes patient charts: it
 //   needs access to the patient charts (administrators have it).
+// - Dragging contacts out of a contact list as vCards needs the same
+//   access, as dropping vCards in does.
 // - Deleting a contact is for good (there is no trash for contacts) and
 //   exporting one takes patient data out of the practice: both need an
 //   administrator.
@@ -21,7 +23,7 @@ class QWidget;
 // that, nobody has any right, so a screen never writes on a guess.
 namespace ContactPermissions {
 
-enum class Action { Create, Edit, Delete, Export };
+enum class Action { Create, Edit, Delete, Export, DragOut };
 
 struct Rights
 {

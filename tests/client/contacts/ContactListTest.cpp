@@ -250,8 +250,13 @@ TEST_F(ContactList, dragsCarryTheVCardsAsDataAndAFile)
     EXPECT_EQ(file.readAll(), vCard);
     EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::ReadOther) << "patient data readable by others";
 
-    // Without the export right nothing leaves the program.
+    // Access to the patient charts is enough to drag them out, as to drop
+    // them in; without it nothing leaves the program.
     contactsHost.granted = ContactPermissions::Rights {true, false, true};
+    std::unique_ptr<QMimeData> byStaff(list->mimeDataForDraggedRows(list->selectedDataObjects()));
+    ASSERT_TRUE(byStaff);
+    EXPECT_EQ(byStaff->data(ContactListTableViewController::VCardMimeType), vCard);
+    contactsHost.granted = ContactPermissions::Rights {true, false, false};
     EXPECT_FALSE(list->mimeDataForDraggedRows(list->selectedDataObjects()));
 }
 

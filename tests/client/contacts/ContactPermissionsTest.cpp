@@ -1,5 +1,5 @@
-// The one rule of who may change contacts: creating and editing need the
-// patient charts, deleting and exporting an administrator, and nothing is
+// The one rule of who may change contacts: creating, editing and dragging
+// out need the patient charts, deleting and exporting an administrator, and nothing is
 // allowed without a logged-in staff member or before the program says who
 // is logged in.
 
@@ -19,19 +19,20 @@ TEST(ContactPermissions, eachActionNeedsItsRight)
     struct Case
     {
         Rights rights;
-        bool create, edit, remove, exportData;
+        bool create, edit, remove, exportData, dragOut;
     };
     const Case cases[] = {
-        {{false, true, true}, false, false, false, false}, // nobody logged in
-        {{true, false, false}, false, false, false, false},
-        {{true, false, true}, true, true, false, false}, // charts only
-        {{true, true, false}, true, true, true, true}, // administrator
+        {{false, true, true}, false, false, false, false, false}, // nobody logged in
+        {{true, false, false}, false, false, false, false, false},
+        {{true, false, true}, true, true, false, false, true}, // charts only
+        {{true, true, false}, true, true, true, true, true}, // administrator
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ContactPermissions::allows(c.rights, Action::Create), c.create);
         EXPECT_EQ(ContactPermissions::allows(c.rights, Action::Edit), c.edit);
         EXPECT_EQ(ContactPermissions::allows(c.rights, Action::Delete), c.remove);
         EXPECT_EQ(ContactPermissions::allows(c.rights, Action::Export), c.exportData);
+        EXPECT_EQ(ContactPermissions::allows(c.rights, Action::DragOut), c.dragOut);
     }
 }
 
