@@ -10,14 +10,11 @@
 
 #include "access/CorvanQueries.h"
 #include "chart/LocalizedGroupingNameTableViewController.h"
-#include "database/QDTransactionScope.h"
-#include "media/MediaPermissions.h"
 #include "results/CorvanSummarizedEventGroupingDataResult.h"
 #include "results/CorvanSummarizedGroupingDataResult.h"
 #include "shortcuts/ShortcutListSupport.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "ui/Beeper.h"
 #include "ui/PlainLabels.h"
 #include "ui/RowHeights.h"
 #include "uicontrols/TextFieldPopoverController.h"
@@ -411,19 +408,12 @@ void GroupingListOf<Kind, Row, Cell>::showGroupingEditorPopover(QWidget *sender)
 
 template<class Kind, class Row, class Cell> bool GroupingListOf<Kind, Row, Cell>::deleteSelectedGrouping()
 {
-    QList<Record> groupings;
-    for (const std::shared_ptr<KRDataObject> &row : this->selectedDataObjects())
-        if (const std::optional<Record> grouping = this->cast(row)->groupingRecord();
-            grouping && grouping->rowID)
-            groupings.append(*grouping);
-    if (groupings.isEmpty())
+    // The grouping of the first selected row, and only that one.
+    const QList<std::shared_ptr<KRDataObject>> rows = this->selectedDataObjects();
+    const std::optional<Record> grouping =
+        rows.isEmpty() ? std::nullopt : this->cast(rows.first())->groupingRecord();
+    if (!grouping || !grouping->rowID)
         return false;
-    // Groupings are the office's filing scheme: like the history's source
-    // list, only an administrator removes them.
-    if (!MediaPermissions::currentRights().superuser) {
-        Beeper::shared().beep();
-        return false;
-    }
     AlertPresenter::Alert alert;
     alert.messageText = ShortcutListSupport::text(this, "irreversibleGroupDeletion");
     alert.informativeText = ShortcutListSupport::text(this, "irreversibleGroupDeletionAlert");
@@ -431,15 +421,7 @@ template<class Kind, class Row, class Cell> bool GroupingListOf<Kind, Row, Cell>
     if (AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn)
         return false;
     CorvanQueries *queries = this->queriesInstance();
-    bool deleted = queries != nullptr;
-    if (deleted) {
-        // Every selected grouping, or none.
-        QDTransactionScope scope(*queries);
-        for (const Record &grouping : groupings)
-            if (!(deleted = deleteGroupingOfKindWithLinks<Kind>(*queries, grouping)))
-                break;
-        deleted = deleted && scope.commit();
-    }
+    const bool deleted = queries && deleteGroupingOfKindWithLinks<Kind>(*queries, *grouping);
     if (!deleted)
         showExecutionError();
     return deleted;

@@ -80,7 +80,6 @@ protected:
     std::unique_ptr<GroupingTableViewController> mediaList;
     std::unique_ptr<QWidget> window;
     std::unique_ptr<QAbstractItemModelTester> tester;
-    // Removing groupings is an administrator's task.
     MediaTestHost rights {MediaPermissions::Rights {true}};
 };
 
@@ -319,30 +318,32 @@ TEST_F(GroupingListsTest, MediaGroupingsAreDeletedWithTheirLinksInOneTransaction
     ASSERT_TRUE(waitFor([&] { return mediaList->controllerArrangedObjects().isEmpty(); }));
 }
 
-TEST_F(GroupingListsTest, DeletingTakesEverySelectedGroupingAndOnlyForAnAdministrator)
+TEST_F(GroupingListsTest, DeletingTakesTheFirstSelectedGroupingForAnyStaffMember)
 {
     const int lab = insert("INSERT INTO grouping (name) VALUES ('Lab')");
     const int scans = insert("INSERT INTO grouping (name) VALUES ('Scans')");
-    const int letters = insert("INSERT INTO grouping (name) VALUES ('Letters')");
+    insert("INSERT INTO grouping (name) VALUES ('Letters')");
+    insert(QStringLiteral("INSERT INTO localized_grouping_name (grouping_id, language_code, localized_name) "
+                          "VALUES (%1, 'fr', 'Labo')")
+               .arg(lab));
     mediaList.reset(create<GroupingTableViewController>());
     show(mediaList.get());
     ASSERT_TRUE(waitFor([&] { return mediaList->controllerArrangedObjects().size() == 3; }));
     mediaList->selectItemsWithRowIDs({lab, scans}, false);
     ASSERT_EQ(mediaList->selectedDataObjects().size(), 2);
+    ASSERT_EQ(mediaList->selectedDataObjects().first()->rowID(), lab);
 
-    // Without the right nothing is asked and nothing goes.
+    // No administrator needed: the alert is asked, and OK deletes the first
+    // selected row's grouping only.
     rights.granted = MediaPermissions::Rights {};
-    EXPECT_FALSE(mediaList->deleteSelectedGrouping());
-    EXPECT_TRUE(alerts.alerts().isEmpty());
-    EXPECT_EQ(value("SELECT count(*) FROM grouping"), "3");
-
-    // An administrator's OK deletes both selected groupings.
-    rights.granted = MediaPermissions::Rights {true};
     alerts.answerNext(AlertPresenter::FirstButtonReturn + 1);
     EXPECT_TRUE(mediaList->deleteSelectedGrouping());
-    EXPECT_EQ(value("SELECT string_agg(name, ',') FROM grouping"), "Letters");
-    ASSERT_TRUE(waitFor([&] { return mediaList->controllerArrangedObjects().size() == 1; }));
-    EXPECT_EQ(mediaList->controllerArrangedObjects().first()->rowID(), letters);
+    EXPECT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(value("SELECT string_agg(name, ',' ORDER BY name) FROM grouping"), "Letters,Scans");
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT count(*) FROM localized_grouping_name WHERE grouping_id = %1").arg(lab)),
+        "0");
+    ASSERT_TRUE(waitFor([&] { return mediaList->controllerArrangedObjects().size() == 2; }));
 }
 
 } // namespace
