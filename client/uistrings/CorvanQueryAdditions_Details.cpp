@@ -322,26 +322,18 @@ bool CorvanQueryAdditions::adjustLabelForProposedOfficeFileNode(CorvanOfficeFile
         return false;
     };
 
+    // A node at the top of the tree keeps its proposed label: only the
+    // children of one folder are told apart.
+    if (!node.parentNodeID)
+        return true;
+    // Every child of the parent at once, then numbers until none of them
+    // carries the candidate, whichever order the numbered ones came in.
+    const auto siblings = officeFileNodesWithParentNodeID(node.parentNodeID, error);
+    if (!siblings)
+        return false;
     QString candidate = label;
-    if (node.parentNodeID) {
-        // Every child of the parent at once, then numbers until none of them
-        // carries the candidate, whichever order the numbered ones came in.
-        const auto siblings = officeFileNodesWithParentNodeID(node.parentNodeID, error);
-        if (!siblings)
-            return false;
-        for (qint64 n = 1; clashes(*siblings, candidate); ++n)
-            candidate = label + QLatin1Char('-') + QString::number(n);
-    } else {
-        // Top-level nodes are looked up by label, one candidate at a time.
-        for (qint64 n = 1;; ++n) {
-            const auto sameLabel = officeFileNodesWithLabel(candidate, std::nullopt, error);
-            if (!sameLabel)
-                return false;
-            if (!clashes(*sameLabel, candidate))
-                break;
-            candidate = label + QLatin1Char('-') + QString::number(n);
-        }
-    }
+    for (qint64 n = 1; clashes(*siblings, candidate); ++n)
+        candidate = label + QLatin1Char('-') + QString::number(n);
     node.label = candidate;
     return true;
 }

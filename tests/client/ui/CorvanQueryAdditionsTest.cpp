@@ -422,13 +422,14 @@ TEST_F(CorvanQueryAdditionsTest, ANewLabelBecomesUniqueAmongItsSiblings)
         EXPECT_TRUE(error.isNull());
     }
 
-    // Top-level nodes are siblings of one another too.
+    // A node at the top of the tree keeps its proposed label, whatever other
+    // top-level nodes are called.
     node(QStringLiteral("Fetch root-1"), std::nullopt);
     node(QStringLiteral("Fetch root"), std::nullopt);
     CorvanOfficeFileNode root;
     root.label = QStringLiteral("Fetch root");
     EXPECT_TRUE(additions().adjustLabelForProposedOfficeFileNode(root));
-    EXPECT_EQ(root.label, QStringLiteral("Fetch root-2"));
+    EXPECT_EQ(root.label, QStringLiteral("Fetch root"));
 
     CorvanOfficeFileNode unlabelled;
     unlabelled.parentNodeID = parent;
