@@ -104,6 +104,16 @@ std::unique_ptr<QPropertyAnimation> AnimationMethods::animationAlphaValueFrom(do
                                        {1.0, single(to)}});
 }
 
+std::unique_ptr<QPropertyAnimation> AnimationMethods::transitionAnimationType(unsigned type)
+{
+    Q_UNUSED(type);
+    auto animation = std::make_unique<QPropertyAnimation>();
+    animation->setPropertyName("transitionOffset");
+    animation->setStartValue(-1.0);
+    animation->setEndValue(0.0);
+    return animation;
+}
+
 std::unique_ptr<QPropertyAnimation> AnimationMethods::animationframeRotationFrom(double from, double to,
                                                                                  double thenEndAt,
                                                                                  double startChangeFraction,

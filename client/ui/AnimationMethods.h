@@ -47,6 +47,14 @@ public:
                                                                           double startChangeFraction,
                                                                           double endTimeFraction);
 
+    // A push from the left, whatever the type asked for: the target's
+    // property "transitionOffset" (the new content's horizontal offset, in
+    // widths of the content) runs from -1, the new content a whole width to
+    // the left of its place and the old content in place, to 0, the new
+    // content in place and the old one pushed a width to the right. Qt's
+    // default duration (250 ms) and linear pace, as a transition has them.
+    static std::unique_ptr<QPropertyAnimation> transitionAnimationType(unsigned type);
+
     // The frame animation of the same name beside a transparency animation.
     static std::unique_ptr<QParallelAnimationGroup>
     groupAnimationMoveFromFrame(const QRectF &from, const QRectF &to, double alphaFrom, double alphaTo,

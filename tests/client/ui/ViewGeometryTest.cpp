@@ -223,6 +223,17 @@ TEST(AnimationMethods, FramesTransparencyRotationAndGroupsFollowTheirKeyframeTab
     EXPECT_EQ(rotationFrames[2].second.toDouble(), 90.0);
     EXPECT_EQ(rotationFrames[3].second.toDouble(), 45.0);
 
+    // The transition pushes the new content in from the left whatever the
+    // type, at Qt's default pace.
+    for (unsigned type : {0u, 7u}) {
+        const auto push = AnimationMethods::transitionAnimationType(type);
+        EXPECT_EQ(push->propertyName(), QByteArray("transitionOffset"));
+        EXPECT_EQ(push->startValue(), QVariant(-1.0));
+        EXPECT_EQ(push->endValue(), QVariant(0.0));
+        EXPECT_EQ(push->duration(), 250);
+        EXPECT_EQ(push->easingCurve().type(), QEasingCurve::Linear);
+    }
+
     // The groups run a frame and a transparency animation together; the
     // slingshot's group lasts 1.5 s.
     const auto group = AnimationMethods::groupAnimationMoveThenResizeFromFrame(from, to, 0, 1, 0, 0.5);
