@@ -25,7 +25,6 @@ ContactPickerPopoverController *ContactPickerButton::contactPickerPopoverControl
 void ContactPickerButton::clearChoice()
 {
     setCurrentContactRowID(std::nullopt);
-    emit currentContactRowIDChanged();
 }
 
 void ContactPickerButton::setCurrentContactRowID(std::optional<qint32> rowID)

@@ -191,11 +191,17 @@ TEST_F(ContactPickerButtonTest, followsARenameOnAnotherWorkstationAndTheConnecti
     ASSERT_TRUE(source().connectAndPublish(&error)) << qPrintable(error);
     EXPECT_EVENTUALLY(button->text() == "Lovelace, Ada");
     EXPECT_EQ(button->currentContactRowID(), referrer);
+    // The hosts write the chosen row into the record they edit (a person's
+    // referrer, a claim's facility): the cleared choice is no choice of the
+    // user's and must not reach them.
+    int changes = 0;
+    QObject::connect(button, &ContactPickerButton::currentContactRowIDChanged, [&] { ++changes; });
     CorvanQueries *elsewhere = source().connectQueries(&error);
     ASSERT_TRUE(elsewhere) << qPrintable(error);
     source().publish(elsewhere, nullptr, QStringLiteral("elsewhere.example:5434"));
     EXPECT_EQ(button->currentContactRowID(), std::nullopt);
     EXPECT_EQ(button->text(), "Select Referrer");
+    EXPECT_EQ(changes, 0);
 }
 
 } // namespace
