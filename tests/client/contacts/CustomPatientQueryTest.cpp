@@ -402,8 +402,9 @@ TEST_F(CustomPatientQueryTest, ConditionsThatCannotBeCompiledAreLeftOutWithTheir
         QStringList errors;
         const bool compiled = PersonPredicateCompiler::compile(c.predicate, m_queries, &errors) != nullptr;
         EXPECT_EQ(compiled, c.keepsGood) << c.name;
-        if (c.keepsGood)
+        if (c.keepsGood) {
             EXPECT_EQ(compiledRowIDs(c.predicate, m_queries), goodRows) << c.name;
+        }
         if (c.logged) {
             ASSERT_EQ(errors.size(), 1) << c.name;
             EXPECT_TRUE(errors.first().startsWith(QStringLiteral("PersonPredicateEditor Error!: ")));
