@@ -218,7 +218,7 @@ bool GridContentView::performDragOperation(const QMimeData *data, const QObject 
                                                AlertPresenter::Style::Informational};
             toHistory = AlertPresenter::shared().runModal(alert) == AlertPresenter::FirstButtonReturn + 1;
         }
-        const ChartHost::ImportRequest request {QString(), paths, {}, patient};
+        const ChartHost::ImportRequest request {QString(), paths, {}, patient, {}};
         if (toHistory)
             ChartHost::shared().openHistoryImportPanel(request);
         else
