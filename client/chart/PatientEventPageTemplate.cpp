@@ -1,5 +1,8 @@
 #include "chart/PatientEventPageTemplate.h"
 
+#include <QLabel>
+#include <QWidget>
+
 #include <algorithm>
 
 PatientEventPageTemplate PatientEventPageTemplate::forPrintableSize(const QSizeF &size)
@@ -13,4 +16,55 @@ PatientEventPageTemplate PatientEventPageTemplate::forPrintableSize(const QSizeF
     t.pageNumberFooterFrame = QRectF(0, std::max(0.0, height - 14), width, 14);
     t.bodyFrame = QRectF(0, 56, width, std::max(0.0, height - 56 - 22));
     return t;
+}
+
+namespace {
+
+QLabel *pageField(QWidget *page, const QRectF &frame, int pixelSize, Qt::Alignment alignment, bool wraps)
+{
+    auto *field = new QLabel(page);
+    QFont font = field->font();
+    font.setPixelSize(pixelSize);
+    field->setFont(font);
+    field->setAlignment(alignment);
+    field->setWordWrap(wraps);
+    field->setTextFormat(Qt::PlainText);
+    field->setGeometry(frame.toAlignedRect());
+    return field;
+}
+
+} // namespace
+
+PatientEventPageFields::PatientEventPageFields(const QSizeF &printableSize)
+    : m_page(std::make_unique<QWidget>())
+{
+    const PatientEventPageTemplate t = PatientEventPageTemplate::forPrintableSize(printableSize);
+    m_page->resize(printableSize.toSize());
+    m_dateHeader = pageField(m_page.get(), t.dateHeaderFrame, 10, Qt::AlignLeft | Qt::AlignTop, true);
+    m_createdHeader = pageField(m_page.get(), t.createdHeaderFrame, 8, Qt::AlignRight | Qt::AlignTop, true);
+    // The creation line is quieter than the header: grey on the paper.
+    QPalette grey = m_createdHeader->palette();
+    grey.setColor(QPalette::WindowText, Qt::darkGray);
+    m_createdHeader->setPalette(grey);
+    m_transcription = pageField(m_page.get(), t.bodyFrame, 11, Qt::AlignLeft | Qt::AlignTop, true);
+    m_pageNumber =
+        pageField(m_page.get(), t.pageNumberFooterFrame, 10, Qt::AlignHCenter | Qt::AlignBottom, false);
+}
+
+PatientEventPageFields::~PatientEventPageFields() = default;
+
+TextFieldAdditions::AttributedText PatientEventPageFields::attributedValue(QLabel *field, const QString &text)
+{
+    // A null text is no text at all: the field shows nothing.
+    field->setText(text.isNull() ? QStringLiteral("") : text);
+    return *TextFieldAdditions::corvanAttributedStringValue(*field);
+}
+
+TextFieldAdditions::TextAttributes PatientEventPageFields::bodyAttributes() const
+{
+    TextFieldAdditions::TextAttributes attributes =
+        TextFieldAdditions::corvanTextAttributes(*m_transcription);
+    if (attributes.paragraphStyle.wrapMode() == QTextOption::WordWrap)
+        attributes.paragraphStyle.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return attributes;
 }

@@ -29,27 +29,14 @@
 
 namespace {
 
-// Fonts in pixels: the page devices draw at 72 units per inch, so a pixel is
-// a point there, and the split measures exactly what is drawn.
-QFont printoutHeaderFont()
+// The text in the rectangle with those attributes; black where the field
+// left its colour to the theme, for the paper is white.
+void drawAttributedText(QPainter &painter, const QRectF &rect, const QString &text,
+                        const TextFieldAdditions::TextAttributes &attributes)
 {
-    QFont font;
-    font.setPixelSize(10);
-    return font;
-}
-
-QFont printoutCreatedFont()
-{
-    QFont font;
-    font.setPixelSize(8);
-    return font;
-}
-
-QFont printoutBodyFont()
-{
-    QFont font;
-    font.setPixelSize(11);
-    return font;
+    painter.setPen(attributes.foregroundColor.value_or(QColor(Qt::black)));
+    painter.setFont(attributes.font);
+    painter.drawText(rect, text, attributes.paragraphStyle);
 }
 
 // Line breaks become line separators, one character for one, so that
@@ -208,10 +195,19 @@ QList<PatientEventPrintoutPage> PatientEventPrintoutManager::pagesForPrintableSi
     QList<PatientEventPrintoutPage> pages;
     if (!m_result)
         return pages;
+    const PatientEventPageFields fields(size);
     PatientEventPrintoutPage base;
     base.eventRowID = m_result->patientEvent.rowID.value_or(0);
-    base.dateStaffLocation = dateStaffLocationString();
-    base.createdModified = createdModifiedString().value_or(QString());
+    const TextFieldAdditions::AttributedText header =
+        PatientEventPageFields::attributedValue(fields.dateHeaderField(), dateStaffLocationString());
+    base.dateStaffLocation = header.text;
+    base.dateHeaderAttributes = header.attributes;
+    const TextFieldAdditions::AttributedText created = PatientEventPageFields::attributedValue(
+        fields.createdHeaderField(), createdModifiedString().value_or(QString()));
+    base.createdModified = created.text;
+    base.createdHeaderAttributes = created.attributes;
+    base.bodyAttributes = fields.bodyAttributes();
+    base.pageNumberAttributes = TextFieldAdditions::corvanTextAttributes(*fields.pageNumberField());
     if (!m_pdfPagePath.isEmpty()) {
         base.pdfPagePath = m_pdfPagePath;
         base.pdfRotation = m_pdfRotation;
@@ -221,7 +217,7 @@ QList<PatientEventPrintoutPage> PatientEventPrintoutManager::pagesForPrintableSi
     }
     const QString text = transcriptionString();
     const QList<std::pair<int, int>> ranges = clippedRangesInTextContainersOfSize(
-        PatientEventPageTemplate::forPrintableSize(size).bodyFrame.size(), text);
+        PatientEventPageTemplate::forPrintableSize(size).bodyFrame.size(), text, base.bodyAttributes);
     for (qsizetype i = 0; i < ranges.size(); ++i) {
         PatientEventPrintoutPage page = base;
         page.bodyText = text.mid(ranges[i].first, ranges[i].second);
@@ -237,16 +233,20 @@ QList<PatientEventPrintoutPage> PatientEventPrintoutManager::pagesForPrintableSi
 QList<std::pair<int, int>>
 PatientEventPrintoutManager::clippedRangesInTextContainersOfSize(const QSizeF &size, const QString &text)
 {
+    return clippedRangesInTextContainersOfSize(size, text, PatientEventPageFields(size).bodyAttributes());
+}
+
+QList<std::pair<int, int>> PatientEventPrintoutManager::clippedRangesInTextContainersOfSize(
+    const QSizeF &size, const QString &text, const TextFieldAdditions::TextAttributes &attributes)
+{
     QList<std::pair<int, int>> ranges;
     if (text.isEmpty()) {
         ranges.append({0, 0});
         return ranges;
     }
     // One layout of the whole text; the pages take its lines in turn.
-    QTextLayout layout(printoutLayoutText(text), printoutBodyFont());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+    QTextLayout layout(printoutLayoutText(text), attributes.font);
+    layout.setTextOption(attributes.paragraphStyle);
     layout.beginLayout();
     int pageStart = 0;
     double used = 0;
@@ -287,14 +287,8 @@ void PatientEventPrintoutManager::drawPage(QPainter &painter, const PatientEvent
     painter.translate(origin);
     painter.fillRect(QRectF(QPointF(0, 0), printableSize), Qt::white);
 
-    painter.setPen(Qt::black);
-    painter.setFont(printoutHeaderFont());
-    painter.drawText(t.dateHeaderFrame, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     page.dateStaffLocation);
-    painter.setPen(Qt::darkGray);
-    painter.setFont(printoutCreatedFont());
-    painter.drawText(t.createdHeaderFrame, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap,
-                     page.createdModified);
+    drawAttributedText(painter, t.dateHeaderFrame, page.dateStaffLocation, page.dateHeaderAttributes);
+    drawAttributedText(painter, t.createdHeaderFrame, page.createdModified, page.createdHeaderAttributes);
 
     QPen line(Qt::lightGray);
     line.setWidthF(0.5);
@@ -305,10 +299,8 @@ void PatientEventPrintoutManager::drawPage(QPainter &painter, const PatientEvent
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(fittedPageRect(page.pdfPageSize, t.bodyFrame));
     } else {
-        QTextLayout layout(printoutLayoutText(page.bodyText), printoutBodyFont());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
+        QTextLayout layout(printoutLayoutText(page.bodyText), page.bodyAttributes.font);
+        layout.setTextOption(page.bodyAttributes.paragraphStyle);
         layout.beginLayout();
         double y = 0;
         for (QTextLine each = layout.createLine(); each.isValid(); each = layout.createLine()) {
@@ -317,14 +309,11 @@ void PatientEventPrintoutManager::drawPage(QPainter &painter, const PatientEvent
             y += each.height();
         }
         layout.endLayout();
-        painter.setPen(Qt::black);
+        painter.setPen(page.bodyAttributes.foregroundColor.value_or(QColor(Qt::black)));
         layout.draw(&painter, t.bodyFrame.topLeft());
     }
 
-    if (!page.pageNumber.isEmpty()) {
-        painter.setPen(Qt::black);
-        painter.setFont(printoutHeaderFont());
-        painter.drawText(t.pageNumberFooterFrame, Qt::AlignHCenter | Qt::AlignBottom, page.pageNumber);
-    }
+    if (!page.pageNumber.isEmpty())
+        drawAttributedText(painter, t.pageNumberFooterFrame, page.pageNumber, page.pageNumberAttributes);
     painter.restore();
 }

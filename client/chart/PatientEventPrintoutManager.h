@@ -57,11 +57,16 @@ public:
     // of that size holds: contiguous, in order, covering the text; an empty
     // text gives one empty range. A body too low for one line still takes
     // one line per page, so the split always ends.
+    static QList<std::pair<int, int>>
+    clippedRangesInTextContainersOfSize(const QSizeF &size, const QString &text,
+                                        const TextFieldAdditions::TextAttributes &attributes);
+    // The same with the body attributes of the page template (main thread).
     static QList<std::pair<int, int>> clippedRangesInTextContainersOfSize(const QSizeF &size,
                                                                           const QString &text);
 
     // Draws the page into the painter's printable area, whose top left is at
-    // origin; a PDF page's body gets its frame only (the page itself is
+    // origin, each text with the page's attributes for it; a PDF page's body
+    // gets its frame only (the page itself is
     // placed into the document afterwards, see PatientEventMultiplePageView).
     static void drawPage(QPainter &painter, const PatientEventPrintoutPage &page, const QPointF &origin,
                          const QSizeF &printableSize);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TextFieldAdditions.h"
+
 #include <QSizeF>
 #include <QString>
 #include <QtGlobal>
@@ -18,5 +20,11 @@ struct PatientEventPrintoutPage
     int pdfRotation = 0;
     QSizeF pdfPageSize;
     QString pageNumber; // "1 of 3"; empty on a page of its own
+    // How each region's text is drawn: the look of the page template's field
+    // that shows it (PatientEventPageFields).
+    TextFieldAdditions::TextAttributes dateHeaderAttributes;
+    TextFieldAdditions::TextAttributes createdHeaderAttributes;
+    TextFieldAdditions::TextAttributes bodyAttributes;
+    TextFieldAdditions::TextAttributes pageNumberAttributes;
     bool isPDFPage() const { return !pdfPagePath.isEmpty(); }
 };

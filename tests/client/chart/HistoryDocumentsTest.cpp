@@ -21,6 +21,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -446,6 +448,115 @@ TEST(HistoryPrintoutSplit, RangesCoverTheTextAndEndEvenWhenNoLineFits)
         }
         EXPECT_EQ(next, c.text.size());
     }
+}
+
+// A paint device that keeps every piece of text drawn on it, with the font
+// and colour it was drawn in.
+class DrawnTextRecorder : public QPaintDevice
+{
+public:
+    struct Piece
+    {
+        QString text;
+        QFont font;
+        QColor color;
+    };
+    QList<Piece> pieces;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 72;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(DrawnTextRecorder *device)
+            : QPaintEngine(AllFeatures)
+            , m_device(device)
+        { }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & DirtyPen)
+                m_color = state.pen().color();
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+        void drawTextItem(const QPointF &, const QTextItem &item) override
+        {
+            m_device->pieces.append({item.text(), item.font(), m_color});
+        }
+        Type type() const override { return User; }
+
+    private:
+        DrawnTextRecorder *m_device;
+        QColor m_color;
+    };
+    mutable Engine m_engine {this};
+};
+
+// Every text of a page is drawn as the page template's field for it shows
+// text: its font and colour, and when a page says otherwise, the page's.
+TEST(HistoryPrintoutLook, ThePrintedTextsCarryTheirTemplateFieldsFontAndColour)
+{
+    CorvanPatientEventTableViewDataResult result;
+    result.patientEvent.rowID = 41;
+    result.staffLabel = QStringLiteral("Dr Watanabe");
+    result.metablob.transcription = QStringLiteral("Seen today");
+    PatientEventPrintoutManager manager(nullptr, nullptr);
+    ASSERT_TRUE(manager.loadWithTableViewDataResult(result));
+    const QSizeF size(500, 700);
+    QList<PatientEventPrintoutPage> pages = manager.pagesForPrintableSize(size);
+    ASSERT_EQ(pages.size(), 1);
+    const PatientEventPageFields fields(size);
+
+    const auto drawn = [&](const PatientEventPrintoutPage &page, const QString &part) {
+        DrawnTextRecorder recorder;
+        QPainter painter(&recorder);
+        PatientEventPrintoutManager::drawPage(painter, page, QPointF(0, 0), size);
+        painter.end();
+        for (const DrawnTextRecorder::Piece &piece : std::as_const(recorder.pieces))
+            if (piece.text.contains(part))
+                return std::optional<DrawnTextRecorder::Piece>(piece);
+        return std::optional<DrawnTextRecorder::Piece>();
+    };
+    const std::optional<DrawnTextRecorder::Piece> header = drawn(pages[0], QStringLiteral("Watanabe"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->font, fields.dateHeaderField()->font());
+    EXPECT_EQ(header->color, QColor(Qt::black)) << "a field of the theme prints black on the paper";
+    const std::optional<DrawnTextRecorder::Piece> body = drawn(pages[0], QStringLiteral("today"));
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->font, fields.transcriptionField()->font());
+    EXPECT_EQ(pages[0].createdHeaderAttributes.foregroundColor, QColor(Qt::darkGray));
+
+    QFont large = fields.transcriptionField()->font();
+    large.setPixelSize(20);
+    pages[0].bodyAttributes.font = large;
+    pages[0].bodyAttributes.foregroundColor = QColor(Qt::blue);
+    const std::optional<DrawnTextRecorder::Piece> restyled = drawn(pages[0], QStringLiteral("today"));
+    ASSERT_TRUE(restyled);
+    EXPECT_EQ(restyled->font.pixelSize(), 20);
+    EXPECT_EQ(restyled->color, QColor(Qt::blue));
 }
 
 TEST_F(HistoryDocuments, TheExportAsksWhereInASaveFilePanelAndWritesNothingWhenCancelled)
