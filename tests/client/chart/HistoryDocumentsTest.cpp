@@ -502,6 +502,8 @@ private:
                 m_color = state.pen().color();
         }
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+        void drawPath(const QPainterPath &) override { }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
         void drawTextItem(const QPointF &, const QTextItem &item) override
         {
             m_device->pieces.append({item.text(), item.font(), m_color});

@@ -459,8 +459,6 @@ TEST_F(HistoryImportPanelsTest, theMetadataSheetWritesTheStaffAndProductsItShows
     const CorvanStaff camilleStaff = *Globals::sharedInstance().staffWithRowID(camille);
 
     PatientEventImportPanelController *panel = importPanel();
-    panel->setCurrentPerson(patient);
-    CORVAN_TRY_VERIFY(panel->chartHistoryIsLoaded());
     struct Case
     {
         const char *note;
@@ -471,6 +469,10 @@ TEST_F(HistoryImportPanelsTest, theMetadataSheetWritesTheStaffAndProductsItShows
     for (const Case &c :
          {Case {"proposed", false, watanabe, "Dr Watanabe"}, Case {"chosen", true, camille, "Camille"}}) {
         SCOPED_TRACE(c.note);
+        // The new-entry road sets the chart first, and the history has
+        // answered by the time the entry is accepted.
+        panel->setCurrentPerson(patient);
+        CORVAN_TRY_VERIFY(panel->chartHistoryIsLoaded() && panel->fetchedPerson());
         // The entry panel names its author, here Camille.
         auto *note = new MediaFileItem;
         note->setProposedTranscription(QString::fromLatin1(c.note));

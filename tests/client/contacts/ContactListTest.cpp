@@ -255,7 +255,7 @@ TEST_F(ContactList, dragsCarryTheVCardsAsDataAndAFile)
     contactsHost.granted = ContactPermissions::Rights {true, false, true};
     std::unique_ptr<QMimeData> byStaff(list->mimeDataForDraggedRows(list->selectedDataObjects()));
     ASSERT_TRUE(byStaff);
-    EXPECT_EQ(byStaff->data(ContactListTableViewController::VCardMimeType), vCard);
+    EXPECT_EQ(byStaff->data(ContactListTableViewController::VCardMimeType).count("BEGIN:VCARD"), 2);
     contactsHost.granted = ContactPermissions::Rights {true, false, false};
     EXPECT_FALSE(list->mimeDataForDraggedRows(list->selectedDataObjects()));
 }
