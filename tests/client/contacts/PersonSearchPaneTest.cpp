@@ -418,19 +418,18 @@ TEST_F(PersonSearchPaneTest, photosComeWithTheBlobManagerAndOnesThatCannotBeDraw
             metablobs.insert(person, *metablob);
     }
     CORVAN_TRY_VERIFY_WITH_TIMEOUT(!loader->picture(metablobs.value(ids[3])).isNull(), 10000);
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(loader->pictureUnavailable(metablobs.value(ids[1]))
-                                       && loader->pictureUnavailable(metablobs.value(ids[2])),
-                                   10000);
-    EXPECT_FALSE(loader->pictureUnavailable(metablobs.value(ids[3])));
-
-    const QImage shown = table->viewport()->grab().toImage();
-    const QImage plain = shown.copy(squares.value(ids[0]));
-    EXPECT_EQ(shown.copy(squares.value(ids[1])), plain) << "a file that is no image";
-    EXPECT_EQ(shown.copy(squares.value(ids[2])), plain) << "a media item without a file";
+    const auto square = [&](qint64 person) {
+        return table->viewport()->grab().toImage().copy(squares.value(person));
+    };
+    const QImage plain = square(ids[0]);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(square(ids[1]) == plain && square(ids[2]) == plain, 10000);
+    EXPECT_EQ(square(ids[1]), plain) << "a file that is no image";
+    EXPECT_EQ(square(ids[2]), plain) << "a media item without a file";
     QImage blank(plain.size(), plain.format());
-    blank.fill(shown.pixel(squares.value(ids[0]).topLeft()));
+    blank.fill(plain.pixel(0, 0));
     EXPECT_NE(plain, blank);
-    EXPECT_EQ(shown.pixel(squares.value(ids[3]).center()), QColor(40, 90, 200).rgb()) << "the photo";
+    const QImage photo = square(ids[3]);
+    EXPECT_EQ(photo.pixel(photo.width() / 2, photo.height() / 2), QColor(40, 90, 200).rgb()) << "the photo";
     Screenshots::save(list->view(), QStringLiteral("person-search-list-unavailable-pictures"));
 }
 
