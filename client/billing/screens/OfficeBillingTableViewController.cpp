@@ -502,7 +502,7 @@ std::optional<QString> storedName(const QDTypedQuery<Result> &query, const std::
 {
     const std::optional<typename QDTypedQuery<Result>::Rows> rows = query.rows();
     if (!rows)
-        return query.isNull() ? chosen : std::optional<QString>();
+        return chosen;
     return rows->isEmpty() ? std::nullopt : name(*rows->last());
 }
 

@@ -258,19 +258,23 @@ TEST_F(OfficeLedgerTest, theFilterButtonsNameTheStoredRecordsAndTheProductPicker
         const char *table;
         qint32 rowID;
         const char *column;
-        QString stored, renamed, unnamed;
+        QString held, stored, renamed, unnamed;
     } cases[] = {
         {"doctor", [&] { list->setCurrentStaff(doctor); }, list->staffButton(), "staff", otherDoctorID,
-         "label", QStringLiteral("Dr Dahl"), QStringLiteral("Dr C. Dahl"), QStringLiteral("name not set")},
+         "label", QStringLiteral("Dr Old"), QStringLiteral("Dr Dahl"), QStringLiteral("Dr C. Dahl"),
+         QStringLiteral("name not set")},
         {"product", [&] { list->setCurrentProduct(product); }, list->productButton(), "product", productID,
-         "name", QStringLiteral("Scaling"), QStringLiteral("Deep scaling"), QStringLiteral("name not set")},
+         "name", QStringLiteral("Old name"), QStringLiteral("Scaling"), QStringLiteral("Deep scaling"),
+         QStringLiteral("name not set")},
         {"creator", [&] { list->setCreatedByStaff(creator); }, list->createdByButton(), "staff", doctorID,
-         "label", QStringLiteral("Created By: Dr Berg"), QStringLiteral("Created By: Dr B. Berg"),
-         QStringLiteral("Created By: name not set")},
+         "label", QStringLiteral("Created By: Dr Old"), QStringLiteral("Created By: Dr Berg"),
+         QStringLiteral("Created By: Dr B. Berg"), QStringLiteral("Created By: name not set")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         c.choose();
+        // Until its row is read, the button names the record chosen.
+        EXPECT_EQ(c.button->text(), c.held);
         CORVAN_TRY_COMPARE(c.button->text(), c.stored);
         const auto rename = [&](const QString &value) {
             ASSERT_TRUE(database().exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE row_id = %4")
