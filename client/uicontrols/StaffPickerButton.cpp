@@ -10,10 +10,12 @@ StaffPickerButton::StaffPickerButton(QWidget *parent)
     : RecordPickerButton(parent)
 { }
 
+// A choice cleared for another server's data is no choice of the user's: the
+// hosts write the chosen row into the record they edit (a person's doctor, a
+// charge's staff), so they are not told.
 void StaffPickerButton::clearChoice()
 {
     setCurrentStaffRowID(std::nullopt);
-    emit currentStaffRowIDChanged();
 }
 
 void StaffPickerButton::setCurrentStaffRowID(std::optional<qint64> rowID)

@@ -180,10 +180,14 @@ TEST_F(StaffPicker, titleFollowsTheRowAndTheListItsFilter)
     EXPECT_EQ(picker->staffListTableViewController()->controllerArrangedObjects().size(), 1);
     picker->cancel();
 
-    // A data layer of another server clears the choice.
+    // A data layer of another server clears the choice, without telling the
+    // hosts, which would write the cleared choice into the record they edit.
+    int changes = 0;
+    QObject::connect(button.get(), &StaffPickerButton::currentStaffRowIDChanged, [&] { ++changes; });
     ASSERT_TRUE(logins->publishAs(source(), administrator, QStringLiteral("10.1.1.9:5434")));
     EXPECT_FALSE(button->currentStaffRowID());
     EXPECT_EQ(button->text(), "Select Staff");
+    EXPECT_EQ(changes, 0);
 }
 
 } // namespace
