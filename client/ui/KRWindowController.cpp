@@ -32,7 +32,6 @@ bool isWindowSystemInput(const QEvent *event)
     case QEvent::Wheel:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
     case QEvent::ContextMenu:
     case QEvent::DragEnter:
     case QEvent::DragMove:
@@ -43,7 +42,6 @@ bool isWindowSystemInput(const QEvent *event)
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
-    case QEvent::Close:
         return event->spontaneous();
     default:
         return false;
@@ -118,9 +116,6 @@ protected:
             bringForward(sheet);
             if (QWidget *field = sheet->focusWidget())
                 QCoreApplication::sendEvent(field, event);
-            return true;
-        case QEvent::Close:
-            event->ignore();
             return true;
         default:
             return true;
