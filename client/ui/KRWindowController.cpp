@@ -358,9 +358,10 @@ void KRWindowController::beginSheet(QWidget *parent)
     panel->setParent(parentWindow, panel->windowFlags());
     // Not window-modal: the guard holds the parent's input back, all but its
     // menu bar's, whose keys the sheet takes too.
-    panel->setWindowModality(Qt::NonModal);
+    panel->setWindowModality(m_sheetBlocksItsWindow ? Qt::WindowModal : Qt::NonModal);
     panel->setProperty(SheetProperty, true);
-    MenuBarReach::lendKeyedItems(panel, parentWindow);
+    if (!m_sheetBlocksItsWindow)
+        MenuBarReach::lendKeyedItems(panel, parentWindow);
     panel->show();
     panel->raise();
     panel->activateWindow();

@@ -159,6 +159,11 @@ protected:
     // catalogue).
     QString text(const char *key) const;
 
+    // For a sheet that stands before any work in the window under it (the
+    // login, the reconnection): that window is blocked whole while it shows,
+    // its menu bar with it, as nothing it offers can be done yet.
+    void setSheetBlocksItsWindow(bool blocks) { m_sheetBlocksItsWindow = blocks; }
+
     // Show or hide the connection overlay; empty here.
     virtual void updateConnectionVisibilityState() { }
 
@@ -173,6 +178,7 @@ private:
     friend class SheetParentGuard;
     QPointer<SheetParentGuard> m_sheetGuard;
     bool m_sheetParentGoing = false;
+    bool m_sheetBlocksItsWindow = false;
     int m_modalRuns = 0;
     bool m_settingUp = false;
     QPushButton *m_acceptButton = nullptr;

@@ -271,6 +271,9 @@ TEST_F(AppDelegateTest, startUpRunsItsStepsInOrderAndEndsWithTheLoginSheetOnTheM
     EXPECT_EQ(window->menuBar(), delegate->mainMenu()->menuBar());
     ASSERT_TRUE(delegate->loginPanelIsShown());
     EXPECT_EQ(delegate->currentActiveSheet(), delegate->loginPanelController()->window());
+    // Nothing of the window, its menu bar included, is reached before the
+    // connection (an editor's sheet leaves the bar open).
+    EXPECT_EQ(delegate->loginPanelController()->window()->windowModality(), Qt::WindowModal);
     EXPECT_NE(delegate->reconnectionPanelController(), nullptr);
     EXPECT_FALSE(delegate->reconnectionPanelController()->isSheet());
     EXPECT_FALSE(delegate->didAlreadyInitializeApplicationElements());
