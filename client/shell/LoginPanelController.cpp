@@ -75,6 +75,8 @@ void LoginPanelController::loadWindow()
 {
     Window *panel = window();
     panel->setObjectName(QStringLiteral("LoginPanelController"));
+    // Nothing of the main window can be done before the connection.
+    setSheetBlocksItsWindow(true);
     QVBoxLayout *layout = ConnectionSheets::sheetLayout(panel, &m_titleLabel);
 
     auto *form = new QFormLayout;

@@ -27,6 +27,8 @@ void ReconnectionPanelController::loadWindow()
 {
     Window *panel = window();
     panel->setObjectName(QStringLiteral("ReconnectionPanelController"));
+    // Nothing of the main window can be done before the connection.
+    setSheetBlocksItsWindow(true);
     QVBoxLayout *layout = ConnectionSheets::sheetLayout(panel, &m_titleLabel);
     // The status line with the spinner of a reconnection attempt.
     m_connectionOverlayViewController = create<ConnectionOverlayViewController>(this);

@@ -2,6 +2,7 @@
 
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
+#include "ui/FirstResponder.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -162,7 +163,7 @@ TextMenuCommands &TextMenuCommands::shared()
 
 QWidget *TextMenuCommands::focusedEditor()
 {
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = FirstResponder::focusedWidget();
     if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
         || qobject_cast<QPlainTextEdit *>(focus))
         return focus;
@@ -182,8 +183,10 @@ bool TextMenuCommands::isEditable(const QWidget *editor)
 
 QTextEdit *TextMenuCommands::focusedRichTextEditor()
 {
-    auto *text = qobject_cast<QTextEdit *>(QApplication::focusWidget());
-    return text && !text->isReadOnly() && text->acceptRichText() ? text : nullptr;
+    // Every text view holds a rich document and may take a format; one that
+    // accepts no rich text only turns what is pasted or dropped into plain text.
+    auto *text = qobject_cast<QTextEdit *>(FirstResponder::focusedWidget());
+    return text && !text->isReadOnly() ? text : nullptr;
 }
 
 void TextMenuCommands::changeCase(Case wanted)
@@ -253,9 +256,10 @@ void TextMenuCommands::showFindPanel()
     buttons->addButton(catalogueText("cancel"), QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
     // The search runs in the view the panel was opened over, which takes
-    // the focus back to show the match.
-    const auto search = [this, field, editor](bool backwards) {
+    // the focus back to show the match once the panel is gone.
+    const auto search = [this, panel, field, editor](bool backwards) {
         setFindString(field->text());
+        panel->accept();
         if (!editor)
             return;
         editor->activateWindow();
@@ -263,14 +267,8 @@ void TextMenuCommands::showFindPanel()
         find(backwards);
     };
     connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::reject);
-    connect(next, &QPushButton::clicked, panel, [panel, search] {
-        search(false);
-        panel->accept();
-    });
-    connect(previous, &QPushButton::clicked, panel, [panel, search] {
-        search(true);
-        panel->accept();
-    });
+    connect(next, &QPushButton::clicked, panel, [search] { search(false); });
+    connect(previous, &QPushButton::clicked, panel, [search] { search(true); });
     panel->open();
 }
 

@@ -34,7 +34,8 @@ public:
     // The focused text field or view; null without one.
     static QWidget *focusedEditor();
     static bool isEditable(const QWidget *editor);
-    // The focused text view that holds rich text and may be changed.
+    // The focused text view that may be changed: any QTextEdit, which always
+    // holds rich text (one that accepts no rich text only pastes plain text).
     static QTextEdit *focusedRichTextEditor();
 
     // The selection, or without one the word at the insertion point, in

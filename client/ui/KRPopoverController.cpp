@@ -1,5 +1,7 @@
 #include "ui/KRPopoverController.h"
 
+#include "ui/KRWindowController.h"
+
 #include "ui/MobileTableViewController.h"
 
 #include <QLayout>
@@ -112,7 +114,8 @@ QWidget *KRPopoverController::detachedWindow() const
 
 bool KRPopoverController::callingViewIsInModalWindow() const
 {
-    return !m_callingView.isNull() && m_callingView->window()->isModal();
+    const QWidget *window = m_callingView.isNull() ? nullptr : m_callingView->window();
+    return window && (window->isModal() || KRWindowController::isShownAsSheet(window));
 }
 
 void KRPopoverController::createPopover()

@@ -2,28 +2,81 @@
 
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
+#include "ui/MenuBarReach.h"
 #include "ui/SheetButtons.h"
 #include "ui/Window.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLoggingCategory>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
+#include <QWindow>
 
 Q_LOGGING_CATEGORY(lcWindowController, "corvan.ui.windowcontroller")
+
+namespace {
+
+// Marks a window shown as a sheet on the window under it.
+constexpr const char *SheetProperty = "corvanSheet";
+
+bool isWindowSystemInput(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return event->spontaneous();
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 // Lives on the sheet's parent window while the panel is a sheet there. Made
 // before the panel joins the parent's children, it is deleted before the
 // panel when the parent goes, and takes the panel away first: a panel is
 // shared and must not die with the window it was shown on.
+//
+// It also keeps the parent's input for the sheet. A window-modal sheet would
+// block the parent whole, its menu bar with it, and the commands of the
+// Edit, Text and Format menus could never reach the sheet's fields: so the
+// sheet is not modal, and what the window system sends the parent is held
+// back here instead, except on its menu bar. A press elsewhere brings the
+// sheet to the front; a key the parent gets (its menu bar took the click
+// that made it active) goes to the sheet's field; and once a menu opened
+// from the bar has closed, the sheet is the front window again unless the
+// command opened a window of its own.
 class SheetParentGuard : public QObject
 {
 public:
     SheetParentGuard(QWidget *parent, KRWindowController *controller)
         : QObject(parent)
+        , m_parent(parent)
         , m_controller(controller)
-    { }
+    {
+        if (QWindow *handle = parent->windowHandle())
+            handle->installEventFilter(this);
+        m_afterMenu.setInterval(50);
+        connect(&m_afterMenu, &QTimer::timeout, this, &SheetParentGuard::bringSheetBackAfterMenu);
+    }
     ~SheetParentGuard() override
     {
         // A sheet whose window goes is cancelled.
@@ -35,8 +88,81 @@ public:
         }
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_parent || watched != m_parent->windowHandle() || !isWindowSystemInput(event))
+            return false;
+        QWidget *sheet = KRWindowController::innermostSheetOf(m_parent);
+        if (!sheet || sheet == m_parent || !sheet->isVisible())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (MenuBarReach::menuBarAt(m_parent, mouse->globalPosition().toPoint())) {
+                if (event->type() == QEvent::MouseButtonPress)
+                    watchMenu();
+                return false;
+            }
+            if (event->type() == QEvent::MouseButtonPress)
+                bringForward(sheet);
+            return true;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            bringForward(sheet);
+            if (QWidget *field = sheet->focusWidget())
+                QCoreApplication::sendEvent(field, event);
+            return true;
+        default:
+            return true;
+        }
+    }
+
 private:
+    static void bringForward(QWidget *sheet)
+    {
+        sheet->raise();
+        sheet->activateWindow();
+    }
+
+    // The windows shown when the menu opened: a command that shows another
+    // keeps it in front.
+    void watchMenu()
+    {
+        m_shownBeforeMenu.clear();
+        for (QWidget *each : QApplication::topLevelWidgets()) {
+            if (each->isVisible())
+                m_shownBeforeMenu << each;
+        }
+        m_afterMenu.start();
+    }
+
+    void bringSheetBackAfterMenu()
+    {
+        if (QApplication::activePopupWidget())
+            return;
+        m_afterMenu.stop();
+        QWidget *sheet = m_parent ? KRWindowController::innermostSheetOf(m_parent) : nullptr;
+        if (!sheet || sheet == m_parent || !sheet->isVisible())
+            return;
+        for (QWidget *each : QApplication::topLevelWidgets()) {
+            if (each->isVisible() && !each->isAncestorOf(sheet) && each != sheet
+                && !m_shownBeforeMenu.contains(each))
+                return;
+        }
+        const QWidget *active = QApplication::activeWindow();
+        if (!active || active == m_parent)
+            bringForward(sheet);
+    }
+
+    QPointer<QWidget> m_parent;
     QPointer<KRWindowController> m_controller;
+    QTimer m_afterMenu;
+    QList<QPointer<QWidget>> m_shownBeforeMenu;
 };
 
 KRWindowController::KRWindowController(QObject *parent)
@@ -230,7 +356,12 @@ void KRWindowController::beginSheet(QWidget *parent)
     QWidget *parentWindow = parent->window();
     m_sheetGuard = new SheetParentGuard(parentWindow, this);
     panel->setParent(parentWindow, panel->windowFlags());
-    panel->setWindowModality(Qt::WindowModal);
+    // Not window-modal: the guard holds the parent's input back, all but its
+    // menu bar's, whose keys the sheet takes too.
+    panel->setWindowModality(m_sheetBlocksItsWindow ? Qt::WindowModal : Qt::NonModal);
+    panel->setProperty(SheetProperty, true);
+    if (!m_sheetBlocksItsWindow)
+        MenuBarReach::lendKeyedItems(panel, parentWindow);
     panel->show();
     panel->raise();
     panel->activateWindow();
@@ -241,8 +372,16 @@ void KRWindowController::endSheet()
     Window *panel = window();
     delete std::exchange(m_sheetGuard, nullptr).data();
     m_sheetParentGoing = false;
+    MenuBarReach::takeBackKeyedItems(panel);
+    panel->setProperty(SheetProperty, QVariant());
     panel->setParent(nullptr, panel->windowFlags());
     panel->setWindowModality(Qt::NonModal);
+}
+
+bool KRWindowController::isShownAsSheet(const QWidget *window)
+{
+    return window
+           && (window->windowModality() == Qt::WindowModal || window->property(SheetProperty).toBool());
 }
 
 QWidget *KRWindowController::innermostSheetOf(QWidget *window)
@@ -251,7 +390,7 @@ QWidget *KRWindowController::innermostSheetOf(QWidget *window)
         found = false;
         for (QWidget *each : QApplication::topLevelWidgets()) {
             if (each != window && each->isVisible() && each->parentWidget() == window
-                && each->windowModality() == Qt::WindowModal) {
+                && isShownAsSheet(each)) {
                 window = each;
                 found = true;
                 break;

@@ -17,7 +17,8 @@ class SheetParentGuard;
 
 // The base of every panel: entry panels, editors in their own window,
 // pickers, settings, import and export. One shared instance per class; shown
-// application-modally (runModal) or as a sheet on another window, and closed
+// application-modally (runModal) or as a sheet on another window (whose input
+// it takes, all but its menu bar's), and closed
 // with a return code (1 accept, 0 cancel) that finished(int) tells. Every
 // close ends with resetPanel, so a panel starts its next showing cleared. It
 // is the delegate its embedded view controllers, lists and object
@@ -70,18 +71,18 @@ public:
     // with; AbortResponse (with a beep) when it already runs modally. The
     // close button is off during the run and back on afterwards.
     int runModal();
-    // A window-modal sheet on the parent's window that does not wait: answers
+    // A sheet on the parent's window that does not wait: answers
     // 0 at once (the outcome comes through closeWithCode and the panel's own
     // actions). Without a parent it runs application-modally and answers the
     // code. Refuses (0) when the panel already runs modally, is a sheet or is
     // visible.
     int runModalSheetForWindow(QWidget *parent);
-    // A window-modal sheet on the parent's window whose block hears the code
+    // A sheet on the parent's window whose block hears the code
     // once when the panel closes. Without a parent the panel shows
     // application-modally instead. Refused with a beep, and the block
     // dropped, while the panel is a sheet or visible.
     virtual void runSheetForWindow(QWidget *parent, CompletionBlock block);
-    // The sheet without a block: window-modal on the parent's window (without
+    // The sheet without a block: on the parent's window (without
     // one, application-modal), not waiting; finished(int) tells the code.
     void open(QWidget *parent);
     // Ends the sheet or the modal run with the code and hides the panel, ends
@@ -96,6 +97,9 @@ public:
     // sheets followed inward while one shows (the window itself without
     // one, none without a window).
     static QWidget *innermostSheetOf(QWidget *window);
+    // Whether the window is shown as a sheet on the window under it: a panel
+    // run as a sheet, or a window-modal window.
+    static bool isShownAsSheet(const QWidget *window);
 
     virtual bool canAccept() const { return true; }
 
@@ -155,6 +159,11 @@ protected:
     // catalogue).
     QString text(const char *key) const;
 
+    // For a sheet that stands before any work in the window under it (the
+    // login, the reconnection): that window is blocked whole while it shows,
+    // its menu bar with it, as nothing it offers can be done yet.
+    void setSheetBlocksItsWindow(bool blocks) { m_sheetBlocksItsWindow = blocks; }
+
     // Show or hide the connection overlay; empty here.
     virtual void updateConnectionVisibilityState() { }
 
@@ -169,6 +178,7 @@ private:
     friend class SheetParentGuard;
     QPointer<SheetParentGuard> m_sheetGuard;
     bool m_sheetParentGoing = false;
+    bool m_sheetBlocksItsWindow = false;
     int m_modalRuns = 0;
     bool m_settingUp = false;
     QPushButton *m_acceptButton = nullptr;

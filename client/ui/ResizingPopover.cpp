@@ -1,5 +1,7 @@
 #include "ui/ResizingPopover.h"
 
+#include "ui/MenuBarReach.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -133,6 +135,8 @@ void ResizingPopover::showRelativeToRect(const QRect &rect, QWidget *view)
     adjustSize();
     place();
     const QSize placed = size();
+    // The keys of the menu bar under the popover work in it too.
+    MenuBarReach::lendKeyedItems(this, m_hostWindow);
     show();
     // A content that settles its size only once shown.
     if (size() != placed)
@@ -169,6 +173,7 @@ void ResizingPopover::resume()
             owner->popoverCancelPressed(this);
         return;
     }
+    MenuBarReach::lendKeyedItems(this, m_hostWindow);
     show();
 }
 
@@ -222,6 +227,10 @@ void ResizingPopover::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (!rect().contains(event->position().toPoint())) {
         // A click outside: the popup grabs the mouse, so it hears it first.
+        // On the menu bar of the window under the popover it opens that
+        // menu, over the popover, whose field its command then acts on.
+        if (MenuBarReach::openMenuAt(m_hostWindow, event->globalPosition().toPoint()))
+            return;
         close();
         return;
     }
@@ -337,6 +346,7 @@ void ResizingPopover::closeEvent(QCloseEvent *event)
 void ResizingPopover::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    MenuBarReach::takeBackKeyedItems(this);
     m_isResizing = false;
     m_mayTearOff = false;
     m_startingDragRect = QRectF();

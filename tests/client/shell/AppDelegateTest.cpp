@@ -28,6 +28,7 @@
 #include "contacts/NewPersonPanelController.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/PersonSmallContactViewController.h"
+#include "contacts/TextEditorPopoverController.h"
 #include "scheduling/AppointmentEditorPanelController.h"
 #include "scheduling/AppointmentEditorViewController.h"
 #include "scheduling/CalendarSettingsPanelController.h"
@@ -80,6 +81,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/ColoredBackingView.h"
 #include "ui/ConnectionAware.h"
+#include "ui/KRWindowController.h"
 #include "ui/ResizingPopover.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
@@ -127,6 +129,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +271,9 @@ TEST_F(AppDelegateTest, startUpRunsItsStepsInOrderAndEndsWithTheLoginSheetOnTheM
     EXPECT_EQ(window->menuBar(), delegate->mainMenu()->menuBar());
     ASSERT_TRUE(delegate->loginPanelIsShown());
     EXPECT_EQ(delegate->currentActiveSheet(), delegate->loginPanelController()->window());
+    // Nothing of the window, its menu bar included, is reached before the
+    // connection (an editor's sheet leaves the bar open).
+    EXPECT_EQ(delegate->loginPanelController()->window()->windowModality(), Qt::WindowModal);
     EXPECT_NE(delegate->reconnectionPanelController(), nullptr);
     EXPECT_FALSE(delegate->reconnectionPanelController()->isSheet());
     EXPECT_FALSE(delegate->didAlreadyInitializeApplicationElements());
@@ -530,6 +536,84 @@ TEST_F(AppDelegateTest, textCommandsGoToTheFocusedEditorAndAreOffWithoutOne)
     EXPECT_EQ(text->fontWeight(), QFont::Bold);
     item("format_font_boldMenuItem")->trigger();
     EXPECT_EQ(text->fontWeight(), QFont::Normal);
+}
+
+// A panel with one text view, to be shown as a sheet on the main window.
+class NoteSheet : public KRWindowController
+{
+public:
+    QTextEdit *note = nullptr;
+
+protected:
+    void loadWindow() override
+    {
+        note = new QTextEdit(window());
+        (new QVBoxLayout(window()))->addWidget(note);
+    }
+};
+
+// The menu bar stays within reach of a popover or a sheet over the main
+// window: a press on it opens its menu over the popover, its keys work in
+// either, and the Edit, Text and Format commands act on the field being
+// edited there, a text view that pastes plain text included.
+TEST_F(AppDelegateTest, theTextMenusReachTheFieldOfAPopoverOrASheetOverTheMainWindow)
+{
+    delegate->applicationDidFinishLaunching();
+    delegate->dismissLoginPanelIfNeeded();
+    QWidget *window = delegate->mainWindow();
+    QApplication::setActiveWindow(window);
+    CORVAN_TRY_VERIFY(QApplication::activeWindow() == window);
+    QMenuBar *bar = delegate->mainMenu()->menuBar();
+    QMenu *format = delegate->mainMenu()->menu(QStringLiteral("formatMenu"));
+    const QPoint formatTitle = bar->mapToGlobal(bar->actionGeometry(format->menuAction()).center());
+    const auto isBold = [](QTextEdit *text, int position) {
+        QTextCursor cursor(text->document());
+        cursor.setPosition(position);
+        return cursor.charFormat().fontWeight() >= QFont::Bold;
+    };
+
+    TextEditorPopoverController popover;
+    popover.popInAttachedToCenterOfView(window);
+    ResizingPopover *shown = popover.popover();
+    ASSERT_NE(shown, nullptr);
+    CORVAN_TRY_VERIFY(shown->isVisible());
+    QTextEdit *note = popover.popoverTextEditorViewController()->textView();
+    note->setPlainText(QStringLiteral("penicillin"));
+    note->setFocus();
+    CORVAN_TRY_VERIFY(QApplication::focusWidget() == note);
+    note->selectAll();
+
+    QTest::mousePress(shown, Qt::LeftButton, {}, shown->mapFromGlobal(formatTitle));
+    CORVAN_TRY_VERIFY(format->isVisible());
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(item("format_font_boldMenuItem")->isEnabled());
+    EXPECT_TRUE(item("text_centerMenuItem")->isEnabled());
+    format->hide();
+    CORVAN_TRY_VERIFY(QApplication::focusWidget() == note);
+    item("format_font_boldMenuItem")->trigger();
+    EXPECT_TRUE(isBold(note, 3));
+    QTest::keySequence(shown->windowHandle(), QKeySequence::Italic);
+    EXPECT_TRUE(note->currentCharFormat().fontItalic());
+    popover.closeWithReturnCode(0);
+
+    std::unique_ptr<NoteSheet> sheet(create<NoteSheet>());
+    sheet->runSheetForWindow(window, {});
+    sheet->note->setPlainText(QStringLiteral("follow-up"));
+    sheet->note->setFocus();
+    sheet->note->selectAll();
+    // The bar's click makes the main window the active one.
+    QApplication::setActiveWindow(window);
+    CORVAN_TRY_VERIFY(QApplication::activeWindow() == window);
+    delegate->mainMenu()->updateItemStates();
+    EXPECT_TRUE(item("format_font_boldMenuItem")->isEnabled());
+    item("edit_transformations_makeUpperCaseMenuItem")->trigger();
+    EXPECT_EQ(sheet->note->toPlainText(), QLatin1String("FOLLOW-UP"));
+    item("format_font_boldMenuItem")->trigger();
+    EXPECT_TRUE(isBold(sheet->note, 3));
+    sheet->note->selectAll();
+    item("text_centerMenuItem")->trigger();
+    EXPECT_EQ(sheet->note->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    sheet->cancel();
 }
 
 TEST_F(AppDelegateTest, caseFindAndFormatCommandsChangeTheFocusedTextRunByRun)

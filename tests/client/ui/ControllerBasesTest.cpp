@@ -2,6 +2,7 @@
 // showing and the codes it closes with, and the view controller's accept and
 // cancel with its detached window.
 
+#include "QtTestWaits.h"
 #include "ScreenTest.h"
 #include "Screenshots.h"
 #include "support/QDError.h"
@@ -10,14 +11,19 @@
 #include "ui/KRWindowController.h"
 #include "ui/Window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -181,7 +187,7 @@ TEST_F(ControllerBasesTest, SheetsCallTheirBlockOnceAndResetOnEveryClose)
     panel->runSheetForWindow(&parent, [&](int code) { codes << code; });
     EXPECT_TRUE(panel->isSheet());
     EXPECT_EQ(panel->window()->parentWidget(), &parent);
-    EXPECT_EQ(panel->window()->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(KRWindowController::isShownAsSheet(panel->window()));
     Screenshots::save(&parent, "KRWindowController-sheet");
 
     // While it is up, the panel refuses to show again, and the refused block
@@ -292,7 +298,7 @@ TEST_F(ControllerBasesTest, SheetButtonsAnswerTheirKeysAndTellEveryCloseOnce)
         finished.clear();
         panel->open(&parent);
         ASSERT_TRUE(panel->window()->isVisible()) << each.name;
-        EXPECT_EQ(panel->window()->windowModality(), Qt::WindowModal) << each.name;
+        EXPECT_TRUE(KRWindowController::isShownAsSheet(panel->window())) << each.name;
         EXPECT_EQ(panel->window()->parentWidget(), &parent) << each.name;
         panel->field->setText(each.typed);
         panel->field->setFocus();
@@ -304,6 +310,56 @@ TEST_F(ControllerBasesTest, SheetButtonsAnswerTheirKeysAndTellEveryCloseOnce)
             panel->cancel();
     }
     Screenshots::save(panel->window(), "KRWindowController-sheetButtons");
+}
+
+// What the window system sends a window under a sheet goes to the sheet,
+// except on its menu bar: the bar's menus open, its keys work in the sheet,
+// and the keys the window gets (its bar took the click that made it active)
+// go to the sheet's field.
+TEST_F(ControllerBasesTest, ASheetTakesItsWindowsInputButLeavesItsMenuBarOpen)
+{
+    std::unique_ptr<SheetPanel> panel(create<SheetPanel>());
+    QMainWindow parent;
+    QMenu *menu = parent.menuBar()->addMenu(QStringLiteral("Edit"));
+    int triggered = 0;
+    QAction *item = menu->addAction(QStringLiteral("Upper Case"));
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+    QObject::connect(item, &QAction::triggered, &parent, [&] { ++triggered; });
+    auto *button = new QPushButton(QStringLiteral("Behind"));
+    int clicked = 0;
+    QObject::connect(button, &QPushButton::clicked, &parent, [&] { ++clicked; });
+    parent.setCentralWidget(button);
+    parent.resize(400, 300);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QWindow *under = parent.windowHandle();
+
+    panel->open(&parent);
+    panel->field->setFocus();
+    const auto at = [&](QWidget *widget) { return widget->mapTo(&parent, widget->rect().center()); };
+    QTest::mouseClick(under, Qt::LeftButton, {}, at(button));
+    EXPECT_EQ(clicked, 0);
+    EXPECT_TRUE(panel->window()->isVisible());
+
+    const QPoint editItem = parent.menuBar()->actionGeometry(menu->menuAction()).center();
+    QTest::mousePress(under, Qt::LeftButton, {}, parent.menuBar()->mapTo(&parent, editItem));
+    CORVAN_TRY_VERIFY(menu->isVisible());
+    menu->hide();
+
+    QApplication::setActiveWindow(&parent);
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_N, Qt::Key_N})
+        QTest::keyClick(under, key);
+    EXPECT_EQ(panel->field->text(), QLatin1String("ann"));
+
+    QApplication::setActiveWindow(panel->window());
+    CORVAN_TRY_VERIFY(QApplication::activeWindow() == panel->window());
+    QTest::keySequence(panel->window()->windowHandle(), item->shortcut());
+    EXPECT_EQ(triggered, 1);
+
+    panel->cancel();
+    EXPECT_FALSE(panel->window()->actions().contains(item));
+    QTest::mouseClick(under, Qt::LeftButton, {}, at(button));
+    EXPECT_EQ(clicked, 1);
 }
 
 TEST_F(ControllerBasesTest, ASheetWhoseWindowGoesIsCancelledAndThePanelLives)
