@@ -405,3 +405,43 @@ TEST_F(PackageRowsTest, summaryRowsNameThePackagesThatHoldAnItem)
     PriceListItemPackageSummaryTableViewController_DataObject empty;
     EXPECT_EQ(empty.unitsString(), QStringLiteral("Units: "));
 }
+
+// A data layer of another server replaces the lists' queries there: rows
+// changed after the switch show, the old server's results are gone.
+TEST_F(PackageRowsTest, listsTakeTheirRowsFromAnotherServersDataLayer)
+{
+    auto packages =
+        std::unique_ptr<PriceListPackageTableViewController>(create<PriceListPackageTableViewController>());
+    auto items = std::unique_ptr<PriceListPackageItemTableViewController>(
+        create<PriceListPackageItemTableViewController>());
+    auto groups = std::unique_ptr<PriceListPackageGroupTableViewController>(
+        create<PriceListPackageGroupTableViewController>());
+    const std::vector<KRTableViewController *> lists {packages.get(), items.get(), groups.get()};
+    for (KRTableViewController *list : lists)
+        list->view();
+    CorvanPriceListPackage kit;
+    kit.rowID = 30;
+    items->setCurrentPriceListPackage(kit);
+    CORVAN_TRY_COMPARE(packages->items().size(), 3);
+    CORVAN_TRY_COMPARE(items->items().size(), 2);
+    CORVAN_TRY_COMPARE(groups->items().size(), 1);
+    std::vector<std::shared_ptr<QDQuery>> before;
+    for (KRTableViewController *list : lists)
+        before.push_back(list->viewQuery());
+
+    QString error;
+    CorvanQueries *elsewhere = source().connectQueries(&error);
+    ASSERT_TRUE(elsewhere) << error.toStdString();
+    source().publish(elsewhere, nullptr, QStringLiteral("elsewhere.example:5434"));
+    for (std::size_t each = 0; each < lists.size(); ++each) {
+        ASSERT_TRUE(lists[each]->viewQuery()) << each;
+        EXPECT_NE(lists[each]->viewQuery(), before[each]) << each;
+    }
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("INSERT INTO price_list_package_group (name) VALUES ('Hygiene');"
+                                       "INSERT INTO price_list_package (name) VALUES ('Cleaning');"
+                                       "DELETE FROM price_list_package_item WHERE row_id = 41;")));
+    CORVAN_TRY_COMPARE(packages->items().size(), 4);
+    CORVAN_TRY_COMPARE(items->items().size(), 1);
+    CORVAN_TRY_COMPARE(groups->items().size(), 2);
+}
