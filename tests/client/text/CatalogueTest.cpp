@@ -69,8 +69,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // patient who left the search (six), and the reminders' type, expired
     // date and folder import (three), the office files' empty detail and
     // still-open file (two), and the stock entry's question before very many
-    // units (two), and the patient ledger's refusal to delete a fee without
-    // its reimbursements, and the mail settings, the authority of their
+    // units (two), and the mail settings, the authority of their
     // server's certificate, their test login and the confirmation sent but
     // not recorded (seventeen), and the chart export's
     // report of what it could not write and its wait for a cancelled run
@@ -93,8 +92,8 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // numbers not valid (eight), and the charts exported and why Preferences
     // waits in sample mode (three), and the Word template with no merge
     // field to fill (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 156);
-    EXPECT_EQ(localizedTextCount, 1790 + 156);
+    EXPECT_EQ(entries.size() + 1, 1790 + 155);
+    EXPECT_EQ(localizedTextCount, 1790 + 155);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -134,7 +133,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 156 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 155 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
