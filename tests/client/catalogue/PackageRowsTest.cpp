@@ -95,6 +95,31 @@ protected:
     }
 };
 
+namespace {
+
+// The package, package-item and group lists with their views, the items
+// those of the kit (row 30).
+struct PackageLists
+{
+    PackageLists()
+    {
+        packages->view();
+        items->view();
+        groups->view();
+        CorvanPriceListPackage kit;
+        kit.rowID = 30;
+        items->setCurrentPriceListPackage(kit);
+    }
+    std::unique_ptr<PriceListPackageTableViewController> packages {
+        create<PriceListPackageTableViewController>()};
+    std::unique_ptr<PriceListPackageItemTableViewController> items {
+        create<PriceListPackageItemTableViewController>()};
+    std::unique_ptr<PriceListPackageGroupTableViewController> groups {
+        create<PriceListPackageGroupTableViewController>()};
+};
+
+} // namespace
+
 TEST_F(PackageRowsTest, packageItemRowsPriceTheirItemsAndFillTheirLines)
 {
     auto list = std::unique_ptr<PriceListPackageItemTableViewController>(
@@ -319,18 +344,8 @@ TEST_F(PackageRowsTest, hiddenPackagesStayOutByRowIDAndUnsavedOnesHideNothing)
 
 TEST_F(PackageRowsTest, listsFollowAnotherWorkstationsChange)
 {
-    auto packages =
-        std::unique_ptr<PriceListPackageTableViewController>(create<PriceListPackageTableViewController>());
-    auto items = std::unique_ptr<PriceListPackageItemTableViewController>(
-        create<PriceListPackageItemTableViewController>());
-    auto groups = std::unique_ptr<PriceListPackageGroupTableViewController>(
-        create<PriceListPackageGroupTableViewController>());
-    packages->view();
-    items->view();
-    groups->view();
-    CorvanPriceListPackage kit;
-    kit.rowID = 30;
-    items->setCurrentPriceListPackage(kit);
+    PackageLists lists;
+    auto &[packages, items, groups] = lists;
     CORVAN_TRY_COMPARE(items->items().size(), 2);
     CORVAN_TRY_COMPARE(groups->items().size(), 1);
 
@@ -410,18 +425,9 @@ TEST_F(PackageRowsTest, summaryRowsNameThePackagesThatHoldAnItem)
 // changed after the switch show, the old server's results are gone.
 TEST_F(PackageRowsTest, listsTakeTheirRowsFromAnotherServersDataLayer)
 {
-    auto packages =
-        std::unique_ptr<PriceListPackageTableViewController>(create<PriceListPackageTableViewController>());
-    auto items = std::unique_ptr<PriceListPackageItemTableViewController>(
-        create<PriceListPackageItemTableViewController>());
-    auto groups = std::unique_ptr<PriceListPackageGroupTableViewController>(
-        create<PriceListPackageGroupTableViewController>());
+    PackageLists made;
+    auto &[packages, items, groups] = made;
     const std::vector<KRTableViewController *> lists {packages.get(), items.get(), groups.get()};
-    for (KRTableViewController *list : lists)
-        list->view();
-    CorvanPriceListPackage kit;
-    kit.rowID = 30;
-    items->setCurrentPriceListPackage(kit);
     CORVAN_TRY_COMPARE(packages->items().size(), 3);
     CORVAN_TRY_COMPARE(items->items().size(), 2);
     CORVAN_TRY_COMPARE(groups->items().size(), 1);

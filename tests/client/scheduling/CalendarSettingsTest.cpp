@@ -165,6 +165,23 @@ protected:
                 .arg(date.toString(Qt::ISODate)));
     }
 
+    // Columns A, B and C, in that order, at one location; their row IDs.
+    QList<int> threeColumns()
+    {
+        const QString location = database().scalar(
+            QStringLiteral("INSERT INTO location (name_company) VALUES ('North Clinic') RETURNING row_id"));
+        QList<int> columns;
+        for (const char *label : {"A", "B", "C"})
+            columns << database()
+                           .scalar(QStringLiteral(
+                                       "INSERT INTO schedule_column (label, location_id, order_num) VALUES "
+                                       "('%1', %2, %3) RETURNING row_id")
+                                       .arg(QLatin1String(label), location)
+                                       .arg(int(columns.size())))
+                           .toInt();
+        return columns;
+    }
+
     std::unique_ptr<OtherWorkstation> workstation;
     std::unique_ptr<QWidget> parent;
     QLocale savedLocale;
@@ -595,17 +612,7 @@ TEST_F(CalendarSettings, aPageNarrowerThanThePageButtonsLeavesTheWindowWhereItSt
 
 TEST_F(CalendarSettings, theColumnListsTickEveryColumnOfTheEmptySetAndWriteWhatIsToggled)
 {
-    const QString location = database().scalar(
-        QStringLiteral("INSERT INTO location (name_company) VALUES ('North Clinic') RETURNING row_id"));
-    QList<int> columns;
-    for (const char *label : {"A", "B", "C"})
-        columns << database()
-                       .scalar(QStringLiteral(
-                                   "INSERT INTO schedule_column (label, location_id, order_num) VALUES "
-                                   "('%1', %2, %3) RETURNING row_id")
-                                   .arg(QLatin1String(label), location)
-                                   .arg(int(columns.size())))
-                       .toInt();
+    const QList<int> columns = threeColumns();
     const QString staff = database().scalar(
         QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Jo', 'Kim') RETURNING row_id"));
     ASSERT_TRUE(database().exec(
@@ -678,17 +685,7 @@ TEST_F(CalendarSettings, theColumnListsTickEveryColumnOfTheEmptySetAndWriteWhatI
 // delivered, brings the list back.
 TEST_F(CalendarSettings, theColumnPageFollowsTheLoggedInUserAndHerChoiceOfOrder)
 {
-    const QString location = database().scalar(
-        QStringLiteral("INSERT INTO location (name_company) VALUES ('North Clinic') RETURNING row_id"));
-    QList<int> columns;
-    for (const char *label : {"A", "B", "C"})
-        columns << database()
-                       .scalar(QStringLiteral(
-                                   "INSERT INTO schedule_column (label, location_id, order_num) VALUES "
-                                   "('%1', %2, %3) RETURNING row_id")
-                                   .arg(QLatin1String(label), location)
-                                   .arg(int(columns.size())))
-                       .toInt();
+    const QList<int> columns = threeColumns();
     const auto staffMember = [&](const char *userName, const QList<int> &order) {
         const int person = database()
                                .scalar(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES "
