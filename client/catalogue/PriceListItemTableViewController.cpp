@@ -547,7 +547,6 @@ bool PriceListItemTableViewController::eventFilter(QObject *watched, QEvent *eve
 void PriceListItemTableViewController::refreshInterface()
 {
     KRTableViewControllerOf<PriceListItemTableViewController_DataObject>::refreshInterface();
-    m_pictures->setDataLayer(queriesInstance(), blobManagerInstance());
     startPackageItemQuery();
     setCurrentPriceList(m_currentPriceList);
 }
@@ -555,7 +554,6 @@ void PriceListItemTableViewController::refreshInterface()
 void PriceListItemTableViewController::resetPanel()
 {
     KRTableViewControllerOf<PriceListItemTableViewController_DataObject>::resetPanel();
-    m_pictures->setDataLayer(queriesInstance(), blobManagerInstance());
     startPackageItemQuery();
     setCurrentPriceList(std::nullopt);
 }

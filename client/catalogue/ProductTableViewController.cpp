@@ -52,7 +52,6 @@ ProductTableViewController::~ProductTableViewController() = default;
 void ProductTableViewController::refreshInterface()
 {
     CatalogueListOf::refreshInterface();
-    m_pictures->setDataLayer(queriesInstance(), blobManagerInstance());
     CorvanQueries *queries = queriesInstance();
     if (!queries) {
         setViewQuery(std::shared_ptr<QDQuery>());

@@ -33,11 +33,6 @@ namespace {
 // waiting for transcription.
 constexpr qint64 pendingTranscriptionStatus = 1;
 
-bool sameAssignment(const CorvanDictation &a, const CorvanDictation &b)
-{
-    return a.pendingStatus == b.pendingStatus && a.pendingStaffID == b.pendingStaffID;
-}
-
 } // namespace
 
 DictationEditorViewController::DictationEditorViewController(QObject *parent)
@@ -306,22 +301,19 @@ void DictationEditorViewController::dictationRowsDidUpdate(
     }
     QWidget *focused = QApplication::focusWidget();
     const CorvanDictation arrived = *rows.first()->record();
-    const std::optional<CorvanDictation> previous = m_fetchedDictation;
+    const bool refresh = m_fetchedDictation.has_value();
     CorvanDictation working = arrived;
-    if (previous && m_editedDictation) {
-        const bool theirs = !sameAssignment(arrived, *previous);
-        const bool mine = !sameAssignment(*m_editedDictation, *previous);
-        // What was chosen here stays unless another workstation changed it;
-        // when both did, the user decides.
-        if (!theirs || (mine && !sameAssignment(*m_editedDictation, arrived) && userKeepsOwnChanges())) {
-            working.pendingStatus = m_editedDictation->pendingStatus;
-            working.pendingStaffID = m_editedDictation->pendingStaffID;
-        }
+    if (refresh && m_editedDictation) {
+        // A refresh (after a save here, or a change at another workstation)
+        // keeps the status and staff member this editor works with; another
+        // workstation's shows when the dictation is chosen again.
+        working.pendingStatus = m_editedDictation->pendingStatus;
+        working.pendingStaffID = m_editedDictation->pendingStaffID;
     }
     m_fetchedDictation = arrived;
     m_editedDictation = working;
-    if (!previous || working.pendingStatus != m_statusButton->selectedTag())
-        m_statusButton->selectItemWithTag(working.pendingStatus.value_or(pendingTranscriptionStatus));
+    if (!refresh)
+        m_statusButton->selectItemWithTag(arrived.pendingStatus.value_or(pendingTranscriptionStatus));
     if (focused && view() && view()->window()->isAncestorOf(focused))
         focused->setFocus();
     emit fetchedDictationChanged();

@@ -26,11 +26,13 @@ class QStackedWidget;
 // staff are saved at once; the transcription when the user moves on to
 // another dictation (or the screen that holds the editor closes).
 //
-// The transcription typed here is never lost without the user's word: a
-// save that fails asks to try again or to discard the text, and a refresh
-// that brings another workstation's change of what was edited here asks
-// whether to keep the changes made here or take theirs. A refresh that
-// meets no edit here simply shows the other workstation's values.
+// A refresh of the dictation's row keeps the status and staff member this
+// editor works with; another workstation's show when the dictation is
+// chosen again. The transcription typed here is never lost without the
+// user's word: a save that fails asks to try again or to discard the text,
+// and a refresh that brings another workstation's change of a text edited
+// here asks whether to keep the text typed here or take theirs. A refresh
+// that meets no typing here simply shows the other workstation's text.
 // Main thread.
 class DictationEditorViewController : public KRViewController, public MetablobDataObjectDelegate
 {

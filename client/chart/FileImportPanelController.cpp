@@ -205,11 +205,10 @@ QList<QUrl> FileImportPanelController::existingFiles(const QList<QUrl> &urls)
     for (const QUrl &url : urls)
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
-    const ImportFileGate::Selection selection = ImportFileGate::select(paths, false);
-    ImportFileGate::tellLeftOut(selection.leftOut);
+    const QStringList found = ImportFileGate::filesOrTold(paths, false);
     QList<QUrl> files;
     // The panels list ordinary files only: a package folder is skipped.
-    for (const QString &path : selection.files)
+    for (const QString &path : found)
         if (CheckedFile::refusalOf(path) == CheckedFile::Refusal::None)
             files.append(QUrl::fromLocalFile(path));
     return files;

@@ -1011,9 +1011,8 @@ void PatientEventImportPanelController::showFileSelectionPanelForPerson(const Co
     // A folder may be chosen but adds nothing (only files go into a
     // history), and then the panel closes as for any choice that gave none;
     // a link, a pipe or a device chosen is left out, and the person told.
-    const ImportFileGate::Selection selection = ImportFileGate::select(chosen, false);
-    ImportFileGate::tellLeftOut(selection.leftOut);
-    if ((chosen.isEmpty() || !showPanelWithFilePaths(selection.files, person)) && closeOnFailure)
+    const QStringList files = ImportFileGate::filesOrTold(chosen, false);
+    if ((chosen.isEmpty() || !showPanelWithFilePaths(files, person)) && closeOnFailure)
         closeWithCode(0);
 }
 

@@ -17,6 +17,7 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "uilists/DragAndDropDataSourceOf.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
@@ -37,10 +38,10 @@ using ContactRow = ContactListTableViewController_DataObject;
 
 // The contact rows' model: a row without a primary name shows "name not
 // set" in the disabled colour.
-class ContactListDataSource : public KRDataSourceArrayController
+class ContactListDataSource : public DragAndDropDataSourceOf<ContactListTableViewController>
 {
 public:
-    using KRDataSourceArrayController::KRDataSourceArrayController;
+    using DragAndDropDataSourceOf::DragAndDropDataSourceOf;
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -51,44 +52,13 @@ public:
                     return color;
             }
         }
-        return KRDataSourceArrayController::data(index, role);
+        return DragAndDropDataSourceOf::data(index, role);
     }
 
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        const Qt::ItemFlags flags = KRDataSourceArrayController::flags(index) | Qt::ItemIsDropEnabled;
-        return index.isValid() ? flags | Qt::ItemIsDragEnabled : flags;
-    }
     QStringList mimeTypes() const override
     {
         return {ContactListTableViewController::VCardMimeType, QStringLiteral("text/x-vcard"),
                 QStringLiteral("text/uri-list")};
-    }
-    QMimeData *mimeData(const QModelIndexList &indexes) const override
-    {
-        auto *list = static_cast<ContactListTableViewController *>(controller());
-        return list->mimeDataForDraggedRows(dataObjectsForIndexes(indexes));
-    }
-    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
-    bool canDropMimeData(const QMimeData *data, Qt::DropAction, int row, int column,
-                         const QModelIndex &parent) const override
-    {
-        auto *list = static_cast<ContactListTableViewController *>(controller());
-        return list && list->canAcceptDrop(data, isDropOnRow(row, column, parent));
-    }
-    bool dropMimeData(const QMimeData *data, Qt::DropAction, int row, int column,
-                      const QModelIndex &parent) override
-    {
-        auto *list = static_cast<ContactListTableViewController *>(controller());
-        return list && list->acceptDrop(data, isDropOnRow(row, column, parent));
-    }
-
-private:
-    // A drop on a row (not between rows) comes with the row as parent.
-    static bool isDropOnRow(int row, int column, const QModelIndex &parent)
-    {
-        Q_UNUSED(column);
-        return row < 0 && parent.isValid();
     }
 };
 

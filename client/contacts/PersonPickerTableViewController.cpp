@@ -259,14 +259,12 @@ std::optional<CorvanPerson> PersonPickerTableViewController::selectedPerson() co
 void PersonPickerTableViewController::refreshInterface()
 {
     KRTableViewControllerOf<PersonPickerTableViewController_DataObject>::refreshInterface();
-    m_pictureLoader->setDataLayer(queriesInstance(), blobManagerInstance());
     applySearchString();
 }
 
 void PersonPickerTableViewController::resetPanel()
 {
     KRTableViewControllerOf<PersonPickerTableViewController_DataObject>::resetPanel();
-    m_pictureLoader->setDataLayer(queriesInstance(), blobManagerInstance());
     applySearchString();
 }
 

@@ -3,6 +3,7 @@
 #include "access/CorvanQueries.h"
 #include "blobs/Blob.h"
 #include "blobs/BlobManager.h"
+#include "ui/ConnectionAware.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
 #include "uilists/KRTableViewController.h"
@@ -52,6 +53,16 @@ void PersonPictureLoader::setDataLayer(CorvanQueries *queries, BlobManager *blob
     m_queries = queries;
     m_blobManager = blobManager;
     followWantedMetablobs();
+}
+
+void PersonPictureLoader::followDataLayerOf(ConnectionAware *owner)
+{
+    const auto follow = [this, owner] {
+        setDataLayer(owner->queriesInstance(), owner->blobManagerInstance());
+    };
+    connect(owner->connectionNotifier(), &ConnectionNotifier::queriesInstanceChanged, this, follow);
+    connect(owner->connectionNotifier(), &ConnectionNotifier::blobManagerInstanceChanged, this, follow);
+    follow();
 }
 
 void PersonPictureLoader::setWantedMetablobIDs(const QSet<qint32> &metablobIDs)
@@ -107,11 +118,12 @@ void PersonPictureLoader::metablobsDidUpdate(const QDTypedQuery<CorvanMetablobRe
         }
         Entry &entry = m_entries[metablobID];
         entry.blobID = blobID;
-        if (!blobID || !m_blobManager)
+        if (blobID && m_blobManager)
+            entry.blob = m_blobManager->blobWithBlobID(blobID);
+        if (!entry.blob) {
+            markUnavailable(metablobID, entry);
             continue;
-        entry.blob = m_blobManager->blobWithBlobID(blobID);
-        if (!entry.blob)
-            continue;
+        }
         entry.blob->addListener(this, metablobID);
         if (entry.blob->status() == BlobStatusLoaded)
             startDecoding(metablobID, entry);
@@ -119,13 +131,23 @@ void PersonPictureLoader::metablobsDidUpdate(const QDTypedQuery<CorvanMetablobRe
             entry.blob->startFetchingData();
     }
     // A media item that is gone takes its picture with it.
-    const QList<qint32> held = m_entries.keys();
-    for (qint32 metablobID : held) {
-        if (!found.contains(metablobID)) {
-            release(metablobID);
-            emit pictureChanged(metablobID);
-        }
+    for (qint32 metablobID : std::as_const(m_wanted)) {
+        if (found.contains(metablobID))
+            continue;
+        const auto it = m_entries.constFind(metablobID);
+        if (it != m_entries.constEnd() && it->unavailable)
+            continue;
+        release(metablobID);
+        markUnavailable(metablobID, m_entries[metablobID]);
     }
+}
+
+void PersonPictureLoader::markUnavailable(qint32 metablobID, Entry &entry)
+{
+    entry.blob.reset();
+    entry.image = QImage();
+    entry.unavailable = true;
+    emit pictureChanged(metablobID);
 }
 
 void PersonPictureLoader::blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo)
@@ -136,13 +158,17 @@ void PersonPictureLoader::blobDidUpdate(const std::shared_ptr<Blob> &blob, const
         return;
     if (blob->status() == BlobStatusLoaded && it->generation == 0)
         startDecoding(metablobID, *it);
+    else if (blob->status() == BlobStatusAborted || blob->status() == BlobStatusUnknown)
+        markUnavailable(metablobID, *it); // the fetch failed
 }
 
 void PersonPictureLoader::startDecoding(qint32 metablobID, Entry &entry)
 {
     const QUrl url = entry.blob ? entry.blob->cachedURL() : QUrl();
-    if (!url.isLocalFile())
+    if (!url.isLocalFile()) {
+        markUnavailable(metablobID, entry);
         return;
+    }
     const quint64 generation = ++m_generation;
     entry.generation = generation;
     const QString path = url.toLocalFile();
@@ -165,6 +191,11 @@ void PersonPictureLoader::startDecoding(qint32 metablobID, Entry &entry)
                 auto it = self->m_entries.find(metablobID);
                 if (it == self->m_entries.end() || it->generation != generation)
                     return;
+                if (image.isNull()) {
+                    // A file that does not open as an image.
+                    self->markUnavailable(metablobID, *it);
+                    return;
+                }
                 it->image = image;
                 // The decoded picture is all a row needs: the handle goes.
                 it->blob.reset();
@@ -190,8 +221,15 @@ QImage PersonPictureLoader::picture(qint32 metablobID) const
     return it == m_entries.constEnd() ? QImage() : it->image;
 }
 
+bool PersonPictureLoader::pictureUnavailable(qint32 metablobID) const
+{
+    const auto it = m_entries.constFind(metablobID);
+    return it != m_entries.constEnd() && it->unavailable;
+}
+
 void PersonPictureLoader::followRowsInView(KRTableViewController *list, PictureOfRow pictureOf)
 {
+    followDataLayerOf(list);
     const auto wantRowsInView = [this, list, pictureOf] {
         // A table not laid out yet tells no rows: a screenful is taken.
         constexpr int Margin = 3;

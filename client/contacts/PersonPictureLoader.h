@@ -17,6 +17,7 @@
 
 class Blob;
 class BlobManager;
+class ConnectionAware;
 class CorvanQueries;
 class KRDataObject;
 class KRTableViewController;
@@ -40,18 +41,25 @@ public:
 
     // The data layer and blob manager to load through; none stops loading.
     void setDataLayer(CorvanQueries *queries, BlobManager *blobManager);
+    // Loads through the owner's data layer and blob manager, as each comes,
+    // changes or goes (the blob manager may come after the data layer).
+    void followDataLayerOf(ConnectionAware *owner);
     // The size a picture is decoded to (it keeps its proportions).
     void setPictureSize(const QSize &size) { m_pictureSize = size; }
 
     void setWantedMetablobIDs(const QSet<qint32> &metablobIDs);
     // Wants the pictures of the list's rows in view and a few around them,
     // as the rows change and scroll (pictureOf names a row's media item),
-    // and redraws a row when its picture arrives.
+    // and redraws a row when its picture arrives; loads through the list's
+    // data layer (followDataLayerOf).
     using PictureOfRow = std::function<std::optional<qint32>(const KRDataObject &row)>;
     void followRowsInView(KRTableViewController *list, PictureOfRow pictureOf);
     const QSet<qint32> &wantedMetablobIDs() const { return m_wanted; }
     // The decoded picture of a wanted media item; null until it has arrived.
     QImage picture(qint32 metablobID) const;
+    // Whether the wanted media item has no picture to draw: it is gone, has
+    // no file, its file could not be fetched or does not open as an image.
+    bool pictureUnavailable(qint32 metablobID) const;
     // The number of pictures held (decoded or on their way).
     qsizetype heldPictureCount() const { return m_entries.size(); }
     // The live query of the wanted media items; null when none is wanted.
@@ -69,10 +77,13 @@ private:
         std::shared_ptr<Blob> blob;
         QImage image;
         quint64 generation = 0;
+        bool unavailable = false;
     };
     void followWantedMetablobs();
     void metablobsDidUpdate(const QDTypedQuery<CorvanMetablobResult>::Rows &rows);
     void startDecoding(qint32 metablobID, Entry &entry);
+    // The media item's picture cannot be drawn; its rows are told.
+    void markUnavailable(qint32 metablobID, Entry &entry);
     void release(qint32 metablobID);
 
     QPointer<CorvanQueries> m_queries;

@@ -227,9 +227,12 @@ private:
         const QRect pictureRect(rect.left(), rect.top() + (rect.height() - PictureSide) / 2, PictureSide,
                                 PictureSide);
         QImage picture;
-        if (const std::optional<qint32> metablobID = row.imageMetablobID())
+        bool unavailable = false;
+        if (const std::optional<qint32> metablobID = row.imageMetablobID()) {
             picture = m_list->pictureLoader()->picture(*metablobID);
-        picture = row.contactImage(picture);
+            unavailable = m_list->pictureLoader()->pictureUnavailable(*metablobID);
+        }
+        picture = row.contactImage(picture, unavailable);
         if (!picture.isNull()) {
             QPainterPath clip;
             clip.addRoundedRect(pictureRect, 6, 6);
@@ -382,6 +385,9 @@ PersonSearchTableViewController::PersonSearchTableViewController(QObject *parent
             &PersonSearchTableViewController::selectionDidChange);
     connect(this, &KRTableViewController::itemsChanged, this,
             &PersonSearchTableViewController::fetchMessageChanged);
+    // The pictures load through the list's data layer and blob manager,
+    // which come one after the other.
+    m_pictureLoader->followDataLayerOf(this);
     // A scroll moves the rows in view many times a second: the pictures
     // follow once it pauses, not with every step.
     m_picturesTimer = new QTimer(this);
@@ -739,7 +745,6 @@ void PersonSearchTableViewController::refreshInterface()
     if (!m_searchCategoryButton)
         return; // the set-up's first reset comes before the view's controls
     CorvanQueries *queries = queriesInstance();
-    m_pictureLoader->setDataLayer(queries, blobManagerInstance());
     // The previous count goes with its last reference; its later deliveries
     // are not the current count's and are ignored.
     m_patientCountQuery = queries ? queries->patientCount() : nullptr;

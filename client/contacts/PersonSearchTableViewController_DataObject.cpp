@@ -170,12 +170,13 @@ bool PersonSearchTableViewController_DataObject::hasNearbyBirthday() const
            && isBirthdayWithinDays(*person->dateOfBirth, qint64(birthdayDayRange()), QDate::currentDate());
 }
 
-QImage PersonSearchTableViewController_DataObject::contactImage(const QImage &loadedPicture) const
+QImage PersonSearchTableViewController_DataObject::contactImage(const QImage &loadedPicture,
+                                                                bool pictureUnavailable) const
 {
     const CorvanPerson *person = m_values.person;
     if (hasNearbyBirthday())
         return KRDataToImage::defaultThumbnailForBirthday();
-    if (person && imageMetablobID())
+    if (person && imageMetablobID() && !pictureUnavailable)
         return loadedPicture;
     return KRDataToImage::defaultThumbnailForCorvanContact(person);
 }

@@ -16,6 +16,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,6 +36,13 @@ void USInsuranceChargeSummaryTableViewController::loadView()
     QWidget *root = view();
     root->setObjectName(QStringLiteral("USInsuranceChargeSummaryTableViewController"));
     ListActionRow actions(this, QMargins(6, 2, 6, 4));
+    // What the area holds: the claim's charges, or none yet.
+    m_chargesTitleLabel = new QLabel(root);
+    m_chargesTitleLabel->setObjectName(QStringLiteral("chargesTitleLabel"));
+    QFont bold = m_chargesTitleLabel->font();
+    bold.setBold(true);
+    m_chargesTitleLabel->setFont(bold);
+    actions.addWidget(m_chargesTitleLabel);
     m_paymentButton = actions.addButton("paymentButton");
     // Charges in the order they were entered, or the other way round.
     m_sortButton = new KRSortTypeAndOrderPopUpButton(root, sharedLocalizedStrings());
@@ -59,6 +67,8 @@ void USInsuranceChargeSummaryTableViewController::loadView()
             &USInsuranceChargeSummaryTableViewController::updateButtons);
     connect(this, &KRTableViewController::itemsChanged, this,
             &USInsuranceChargeSummaryTableViewController::updateButtons);
+    connect(this, &KRTableViewController::visibleItemsChanged, this,
+            &USInsuranceChargeSummaryTableViewController::updateChargesTitle);
     setCurrentLanguageCode(currentLanguageCode());
     updateButtons();
 }
@@ -144,6 +154,12 @@ void USInsuranceChargeSummaryTableViewController::updateButtons()
     m_paymentButton->setEnabled(selectedInsuranceClaimCharges().size() == 1);
 }
 
+void USInsuranceChargeSummaryTableViewController::updateChargesTitle()
+{
+    if (m_chargesTitleLabel)
+        m_chargesTitleLabel->setText(chargesButtonTitle());
+}
+
 void USInsuranceChargeSummaryTableViewController::showPaymentEditorPopover(QWidget *anchor)
 {
     const QList<CorvanInsuranceClaimCharge> charges = selectedInsuranceClaimCharges();
@@ -194,6 +210,7 @@ void USInsuranceChargeSummaryTableViewController::setCurrentLanguageCode(const Q
         m_deleteButton->setText(label("deleteString"));
     if (m_paymentButton)
         m_paymentButton->setText(label("editPaymentInfoTitle"));
+    updateChargesTitle();
 }
 
 QList<Predicate> USInsuranceChargeSummaryTableViewController::predicateTemplates() const

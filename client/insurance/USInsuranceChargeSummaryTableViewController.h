@@ -11,6 +11,7 @@
 
 class InsuranceClaimChargePaymentEditorPopoverController;
 class KRSortTypeAndOrderPopUpButton;
+class QLabel;
 class QPushButton;
 
 // The charges of one claim, by its own live query or as handed in by the
@@ -32,7 +33,8 @@ public:
     void setCorvanUsInsuranceClaimChargeRowsResults(
         const QList<std::shared_ptr<const CorvanUsInsuranceClaimChargeRowsResult>> &rows);
 
-    // "Charges" with rows, "Add Charge" without.
+    // "Charges" with rows, "Add Charge" without; the area's title shows it,
+    // following the rows and the language.
     QString chargesButtonTitle() const;
     QList<CorvanInsuranceClaimCharge> selectedInsuranceClaimCharges() const;
     // Every selected charge may still be edited.
@@ -67,7 +69,9 @@ protected:
 
 private:
     void updateButtons();
+    void updateChargesTitle();
 
+    QLabel *m_chargesTitleLabel = nullptr;
     QPushButton *m_paymentButton = nullptr;
     InsuranceClaimChargePaymentEditorPopoverController *m_paymentPopover = nullptr;
     std::optional<CorvanInsuranceClaim> m_claim;

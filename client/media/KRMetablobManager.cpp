@@ -314,7 +314,7 @@ void KRMetablobManager::importCorvanMetablobUsingData(
     const QString &withPatientFileIDProperty, const MediaGroupings &addToGroupings,
     const QList<CorvanDiagnosis> &setWithCorvanDiagnoses, const QList<CorvanProduct> &setWithCorvanProducts,
     const std::optional<CorvanMetablob> &copyDiagnosisProductsFromMetablob, bool updateThumbnailOnSuccess,
-    MediaImportCompletion completionHandler)
+    MediaImportCompletion completionHandler, const std::optional<MediaPageOrigin> &fromPage)
 {
     completionHandler = completionOrNothing(std::move(completionHandler));
     const std::optional<QString> fileName =
@@ -328,6 +328,7 @@ void KRMetablobManager::importCorvanMetablobUsingData(
         {forCorvanObject, withPatientFileIDProperty, addToGroupings, setWithCorvanDiagnoses,
          setWithCorvanProducts, copyDiagnosisProductsFromMetablob},
         updateThumbnailOnSuccess, std::move(completionHandler));
+    operation->pageOrigin = fromPage;
     startUpload(operation, QStringLiteral("fileDataBlobID"), QUrl(), data, *fileName);
 }
 
@@ -471,20 +472,30 @@ void KRMetablobManager::confirmPDFToMediaForPathArray(
 
 // --- The end of an upload -------------------------------------------------------
 
-void KRMetablobManager::showUploadFailedAlert(const QUrl &sourceFileURL)
+void KRMetablobManager::showUploadFailedAlert(const KRMetablobManager_FileOperation &operation)
 {
+    const QString fileName = !operation.sourceFileURL.isEmpty()
+                                 ? QFileInfo(operation.sourceFileURL.toLocalFile()).fileName()
+                                 : QString();
+    const std::optional<MediaPageOrigin> page = operation.pageOrigin;
     // Queued, so that it shows after the completion has run.
     QPointer<KRMetablobManager> self(this);
-    QTimer::singleShot(0, this, [self, sourceFileURL] {
+    QTimer::singleShot(0, this, [self, fileName, page] {
         LocalizedStrings *strings = self ? self->sharedLocalizedStrings() : nullptr;
         if (!strings)
             return;
+        const auto named = [strings](const QString &name) {
+            return name.isEmpty() ? strings->unknown() : name;
+        };
         AlertPresenter::Alert alert;
         alert.messageText = strings->executionErrorTitle();
-        alert.informativeText = PlaceholderFormatter::format(
-            strings->fileUploadFailedAlert(),
-            {sourceFileURL.isEmpty() ? strings->unknown()
-                                     : QFileInfo(sourceFileURL.toLocalFile()).fileName()});
+        // A page goes up under a made-up name: the page and its document
+        // tell which one failed.
+        alert.informativeText =
+            page && page->number > 0
+                ? PlaceholderFormatter::format(strings->pageUploadFailedAlert(),
+                                               {QString::number(page->number), named(page->documentName)})
+                : PlaceholderFormatter::format(strings->fileUploadFailedAlert(), {named(fileName)});
         AlertPresenter::shared().runModal(alert);
     });
 }
@@ -513,7 +524,7 @@ void KRMetablobManager::fileOperation(const std::shared_ptr<KRMetablobManager_Fi
     result.changedMeanwhile = operation->changedMeanwhile;
     if (!didEndWithSuccess || !written) {
         if (!result.changedMeanwhile)
-            showUploadFailedAlert(operation->sourceFileURL);
+            showUploadFailedAlert(*operation);
         operation->completionBlock(result);
         return;
     }
@@ -521,7 +532,7 @@ void KRMetablobManager::fileOperation(const std::shared_ptr<KRMetablobManager_Fi
         const MediaRecord owner =
             setMetablob(*written, operation->targetCorvanObject, operation->patientFileIDProperty);
         if (MediaRecords::isNone(owner)) {
-            showUploadFailedAlert(operation->sourceFileURL);
+            showUploadFailedAlert(*operation);
             operation->completionBlock(result);
             return;
         }

@@ -81,11 +81,22 @@ inline MediaImportCompletion completionOrNothing(MediaImportCompletion completio
     return completion ? std::move(completion) : MediaImportCompletion([](const MediaImportResult &) {});
 }
 
+// Which page of which document bytes are, for the alert that says their
+// upload failed (they go up under a made-up name): the page's number (1
+// first; 0 when unknown) and the document's file name (empty when unknown).
+struct MediaPageOrigin
+{
+    int number = 0;
+    QString documentName;
+};
+
 // The state of one import or blob upload between its start and the end of
 // its upload; held by the upload's completion only.
 struct KRMetablobManager_FileOperation
 {
     QUrl sourceFileURL;
+    // For bytes that are the page of a document: which page of which one.
+    std::optional<MediaPageOrigin> pageOrigin;
     // The source file as it was checked; its upload reads that very file.
     std::optional<CheckedFile> checkedSourceFile;
     CorvanMetablob originalMetablob;
@@ -166,16 +177,20 @@ public:
         const std::optional<CorvanMetablob> &copyDiagnosisProductsFromMetablob, bool updateThumbnailOnSuccess,
         bool checkFileSize, MediaImportCompletion completionHandler);
     // The same for bytes under a file name (trimmed; blank refuses), never
-    // size-checked; the event date is the given one or now.
-    void importCorvanMetablobUsingData(
-        const QByteArray &data, const std::optional<QString> &usingFileName,
-        const std::optional<Timestamp> &withEventDate, const std::optional<QString> &languageCode,
-        const std::optional<QString> &andTranscription, const MediaRecord &forCorvanObject,
-        const QString &withPatientFileIDProperty, const MediaGroupings &addToGroupings,
-        const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
-        const QList<CorvanProduct> &setWithCorvanProducts,
-        const std::optional<CorvanMetablob> &copyDiagnosisProductsFromMetablob, bool updateThumbnailOnSuccess,
-        MediaImportCompletion completionHandler);
+    // size-checked; the event date is the given one or now. A failure names
+    // the page of the document the bytes are, when they are one.
+    void importCorvanMetablobUsingData(const QByteArray &data, const std::optional<QString> &usingFileName,
+                                       const std::optional<Timestamp> &withEventDate,
+                                       const std::optional<QString> &languageCode,
+                                       const std::optional<QString> &andTranscription,
+                                       const MediaRecord &forCorvanObject,
+                                       const QString &withPatientFileIDProperty,
+                                       const MediaGroupings &addToGroupings,
+                                       const QList<CorvanDiagnosis> &setWithCorvanDiagnoses,
+                                       const QList<CorvanProduct> &setWithCorvanProducts,
+                                       const std::optional<CorvanMetablob> &copyDiagnosisProductsFromMetablob,
+                                       bool updateThumbnailOnSuccess, MediaImportCompletion completionHandler,
+                                       const std::optional<MediaPageOrigin> &fromPage = std::nullopt);
 
     // --- Patient media -------------------------------------------------------
     //
@@ -686,7 +701,9 @@ private:
     // it; an unknown type completes with nothing.
     void startUploadOfType(const std::shared_ptr<KRMetablobManager_FileOperation> &operation, int withType,
                            const QUrl &fileURL, const QByteArray &data, const QString &fileName);
-    void showUploadFailedAlert(const QUrl &sourceFileURL);
+    // "The file '…' failed to upload", naming the source file (Unknown for
+    // bytes) or, for the page of a document, the page and the document.
+    void showUploadFailedAlert(const KRMetablobManager_FileOperation &operation);
     // uploadFile, the write guarded by forMetablob when asked.
     void uploadFile(const QUrl &fileURL, int withType, const std::optional<CorvanMetablob> &forMetablob,
                     MediaImportCompletion completionHandler, bool guardedByForMetablob);
@@ -712,7 +729,8 @@ private:
                                 const std::optional<Timestamp> &withDate,
                                 const std::optional<QString> &transcription,
                                 const PatientEventImportTarget &target, std::optional<qint32> andIndex,
-                                MediaImportCompletion completion);
+                                MediaImportCompletion completion,
+                                const std::optional<MediaPageOrigin> &fromPage = std::nullopt);
 
     QPointer<KRBlobManager> m_blobManager;
 };

@@ -209,8 +209,14 @@ void KRMetablobManager::importPatientEventFileAtPath(const QString &path,
         return;
     }
     // Read off the main thread: a long document takes a while to open.
-    importPDFPages([file = *checked] { return MediaPDFDocument::fromData(file.readAll()); }, target, date,
-                   std::move(completion));
+    importPDFPages(
+        [file = *checked] {
+            std::shared_ptr<MediaPDFDocument> document = MediaPDFDocument::fromData(file.readAll());
+            if (document)
+                document->setName(file.fileName());
+            return document;
+        },
+        target, date, std::move(completion));
 }
 
 void KRMetablobManager::importPatientEventPDFDocument(const std::shared_ptr<MediaPDFDocument> &document,
@@ -331,7 +337,8 @@ void KRMetablobManager::importPatientEventPDFPage(const std::optional<MediaPDFPa
     }
     importPatientEventData(page->data, QStringLiteral("xxxx.pdf"), withDate,
                            transcription ? transcription : std::optional<QString>(page->text), target,
-                           andIndex, std::move(completion));
+                           andIndex, std::move(completion),
+                           MediaPageOrigin {page->number, page->documentName});
 }
 
 void KRMetablobManager::importPatientEventPDFPageData(
@@ -357,13 +364,14 @@ void KRMetablobManager::importPatientEventData(const QByteArray &data, const QSt
                                                const std::optional<QString> &transcription,
                                                const PatientEventImportTarget &target,
                                                std::optional<qint32> andIndex,
-                                               MediaImportCompletion completion)
+                                               MediaImportCompletion completion,
+                                               const std::optional<MediaPageOrigin> &fromPage)
 {
     importCorvanMetablobUsingData(data, fileName, withDate.value_or(Timestamp::currentLocal()), std::nullopt,
                                   transcription, newEventOf(target, andIndex),
                                   QStringLiteral("noteMetablobID"),
                                   MediaGroupings {{}, target.eventGroupings}, target.diagnoses,
-                                  target.products, std::nullopt, true, std::move(completion));
+                                  target.products, std::nullopt, true, std::move(completion), fromPage);
 }
 
 // --- Dates and positions ----------------------------------------------------------

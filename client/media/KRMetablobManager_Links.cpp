@@ -103,13 +103,18 @@ tagsOf(CorvanQueries *queries, const std::optional<CorvanMetablob> &metablob,
     return MediaRowOperations::recordsOf((queries->*listing)(metablob->rowID));
 }
 
-// Deletes one association row per tag (the first found for its ID; a tag
+// Whether a tag listed more than once deletes one association row per
+// listing (a list read from the links, one entry per row) or one in all (a
+// list the user made).
+enum class Repeats { OnceInAll, OncePerListing };
+
+// Deletes an association row per tag (the first found for its ID; a tag
 // without one is passed over), all or none.
 template<class Tag, class Link, class Result>
 bool removeTags(CorvanQueries *queries, const QList<Tag> &tags, const std::optional<CorvanMetablob> &metablob,
                 QDTypedQuery<Result> (CorvanQueries::*listing)(const std::optional<qint32> &),
                 Link Result::*linkOfRow, bool (CorvanQueries::*remove)(const Link &, QDError *),
-                std::optional<qint32> Link::*tagColumn)
+                std::optional<qint32> Link::*tagColumn, Repeats repeats = Repeats::OnceInAll)
 {
     if (tags.isEmpty() || !metablob || !metablob->rowID || !queries)
         return false;
@@ -120,28 +125,34 @@ bool removeTags(CorvanQueries *queries, const QList<Tag> &tags, const std::optio
     QList<Link> links;
     for (const auto &row : *rows)
         links << (*row).*linkOfRow;
+    QSet<qint32> removed;
     for (const Tag &tag : tags) {
+        if (!tag.rowID || (repeats == Repeats::OnceInAll && removed.contains(*tag.rowID)))
+            continue;
         const auto found = std::find_if(links.begin(), links.end(), [&tag, tagColumn](const Link &link) {
             return link.*tagColumn == tag.rowID;
         });
-        if (!tag.rowID || found == links.end())
+        if (found == links.end())
             continue;
         if (!(queries->*remove)(*found, nullptr))
             return false;
         links.erase(found);
+        removed.insert(*tag.rowID);
     }
     return scope.commit();
 }
 
 // Copies the source's tags to the target and removes them from the source,
-// in one transaction.
-template<class Tag, class Result>
+// in one transaction: every link of the source goes, also a tag's second.
+template<class Tag, class Link, class TagResult, class LinkResult>
 bool moveTags(KRMetablobManager &manager, const std::optional<CorvanMetablob> &source,
               const std::optional<CorvanMetablob> &target,
               bool (KRMetablobManager::*copy)(const std::optional<CorvanMetablob> &,
                                               const std::optional<CorvanMetablob> &),
-              QDTypedQuery<Result> (CorvanQueries::*listing)(const std::optional<qint32> &),
-              bool (KRMetablobManager::*remove)(const QList<Tag> &, const std::optional<CorvanMetablob> &))
+              QDTypedQuery<TagResult> (CorvanQueries::*tagListing)(const std::optional<qint32> &),
+              QDTypedQuery<LinkResult> (CorvanQueries::*linkListing)(const std::optional<qint32> &),
+              Link LinkResult::*linkOfRow, bool (CorvanQueries::*remove)(const Link &, QDError *),
+              std::optional<qint32> Link::*tagColumn)
 {
     CorvanQueries *queries = manager.queriesInstance();
     if (!queries)
@@ -150,8 +161,10 @@ bool moveTags(KRMetablobManager &manager, const std::optional<CorvanMetablob> &s
     if (!(manager.*copy)(source, target))
         return false;
     // Read again inside the transaction: the ones copied are the ones removed.
-    const auto tags = tagsOf<Tag>(queries, source, listing);
-    if (!tags || !(manager.*remove)(*tags, source))
+    const auto tags = tagsOf<Tag>(queries, source, tagListing);
+    if (!tags
+        || !removeTags(queries, *tags, source, linkListing, linkOfRow, remove, tagColumn,
+                       Repeats::OncePerListing))
         return false;
     return scope.commit();
 }
@@ -241,7 +254,10 @@ bool KRMetablobManager::moveDiagnosesFromMetablob(const std::optional<CorvanMeta
 {
     return moveTags<CorvanDiagnosis>(*this, source, toMetablob, &KRMetablobManager::copyDiagnosesFromMetablob,
                                      &CorvanQueries::typedDiagnosisRowsAssociatedWithMetablobID,
-                                     &KRMetablobManager::removeCorvanDiagnoses);
+                                     &CorvanQueries::typedMetablobDiagnosisTableViewDataWithMetablobID,
+                                     &CorvanMetablobDiagnosisTableViewDataResult::metablobDiagnosis,
+                                     &CorvanQueries::deleteRowForMetablobDiagnosis,
+                                     &CorvanMetablobDiagnosis::diagnosisID);
 }
 
 bool KRMetablobManager::moveProductsFromMetablob(const std::optional<CorvanMetablob> &source,
@@ -249,7 +265,10 @@ bool KRMetablobManager::moveProductsFromMetablob(const std::optional<CorvanMetab
 {
     return moveTags<CorvanProduct>(*this, source, toMetablob, &KRMetablobManager::copyProductsFromMetablob,
                                    &CorvanQueries::typedProductRowsAssociatedWithMetablobID,
-                                   &KRMetablobManager::removeCorvanProducts);
+                                   &CorvanQueries::typedMetablobProductTableViewDataWithMetablobID,
+                                   &CorvanMetablobProductTableViewDataResult::metablobProduct,
+                                   &CorvanQueries::deleteRowForMetablobProduct,
+                                   &CorvanMetablobProduct::productID);
 }
 
 // --- Grouping links -------------------------------------------------------------

@@ -24,6 +24,7 @@ struct MediaPDFDocument::Private
     std::unique_ptr<QPDF> pdf;
     std::vector<QPDFPageObjectHelper> pages;
     std::unique_ptr<Poppler::Document> text;
+    QString name;
     QMutex mutex;
 };
 
@@ -36,7 +37,10 @@ std::shared_ptr<MediaPDFDocument> MediaPDFDocument::fromFile(const QString &path
         return resource.open(QIODevice::ReadOnly) ? fromData(resource.readAll()) : nullptr;
     }
     const std::optional<CheckedFile> checked = CheckedFile::inspect(path);
-    return checked ? fromData(checked->readAll()) : nullptr;
+    std::shared_ptr<MediaPDFDocument> document = checked ? fromData(checked->readAll()) : nullptr;
+    if (document)
+        document->setName(checked->fileName());
+    return document;
 }
 
 std::shared_ptr<MediaPDFDocument> MediaPDFDocument::fromData(const QByteArray &data)
@@ -69,6 +73,16 @@ MediaPDFDocument::MediaPDFDocument(std::unique_ptr<Private> d)
 
 MediaPDFDocument::~MediaPDFDocument() = default;
 
+const QString &MediaPDFDocument::name() const
+{
+    return d->name;
+}
+
+void MediaPDFDocument::setName(const QString &name)
+{
+    d->name = name;
+}
+
 int MediaPDFDocument::pageCount() const
 {
     return int(d->pages.size());
@@ -80,6 +94,8 @@ std::optional<MediaPDFPage> MediaPDFDocument::page(int index, bool withText) con
     if (index < 0 || index >= int(d->pages.size()))
         return std::nullopt;
     MediaPDFPage page;
+    page.number = index + 1;
+    page.documentName = d->name;
     try {
         QPDF single;
         single.emptyPDF();

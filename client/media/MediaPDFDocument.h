@@ -16,6 +16,11 @@ struct MediaPDFPage
 {
     QByteArray data;
     QString text;
+    // Where it was taken from, for what is said about it: its number in its
+    // document (1 first) and the document's file name (empty for a document
+    // read from bytes).
+    int number = 0;
+    QString documentName;
 };
 
 // A PDF document read for an import into the history, one event per page.
@@ -34,6 +39,11 @@ public:
     ~MediaPDFDocument();
     MediaPDFDocument(const MediaPDFDocument &) = delete;
     MediaPDFDocument &operator=(const MediaPDFDocument &) = delete;
+
+    // The file name of the document, which its pages carry; empty unless
+    // read from a file or given.
+    const QString &name() const;
+    void setName(const QString &name);
 
     int pageCount() const;
     // The page (0 first); none outside the document or when it cannot be

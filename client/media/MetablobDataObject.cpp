@@ -600,7 +600,11 @@ std::optional<QString> MetablobDataObject::unaccentedFileName() const
 
 std::optional<QString> MetablobDataObject::fileType() const
 {
-    const std::optional<QString> name = fileName();
+    return fileTypeOfFileName(fileName());
+}
+
+std::optional<QString> MetablobDataObject::fileTypeOfFileName(const std::optional<QString> &name)
+{
     if (!name)
         return std::nullopt;
     const QString suffix = QFileInfo(*name).suffix();

@@ -160,6 +160,8 @@ public:
     // The file name's extension in lower case; "'fold'" for a name without
     // one; none without a name.
     std::optional<QString> fileType() const;
+    // The same of a file name.
+    static std::optional<QString> fileTypeOfFileName(const std::optional<QString> &name);
     std::optional<QString> unaccentedFileType() const;
     QString fileNameString() const { return fileName().value_or(QString()); }
     QString fileTypeString() const { return fileType().value_or(QString()); }

@@ -2,6 +2,8 @@
 
 #include "access/CorvanQueries.h"
 #include "media/MetablobDataObject.h"
+#include "mediabrowser/MediaSortValues.h"
+#include "mediabrowser/MetablobBrowserViewController.h"
 #include "support/ArrayAdditions.h"
 #include "uiimages/ImageResources.h"
 #include "uilists/KROutlineView.h"
@@ -107,42 +109,31 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
                                                          QList<QStandardItem *> &systemNodes,
                                                          QList<QStandardItem *> &localNodes)
 {
-    // Files inside a grouping follow the browser's first sort key.
-    const KRSortDescriptor fileOrder = m_metablobSortDescriptors.isEmpty()
-                                           ? KRSortDescriptor {QStringLiteral("eventDateWithZeroTime"), true}
-                                           : m_metablobSortDescriptors.first();
-    // Each entry's local day worked out once, not at every comparison (each
-    // a look into the time-zone data).
-    QHash<const CorvanPatientMediaOutlineViewDataResult *, std::optional<QDate>> days;
-    const auto dayOf = [&days](const CorvanPatientMediaOutlineViewDataResult &row) {
-        auto found = days.constFind(&row);
-        if (found == days.constEnd())
-            found =
-                days.insert(&row, row.metablob.eventDate
-                                      ? std::optional<QDate>(row.metablob.eventDate->toLocalDateTime().date())
-                                      : std::nullopt);
+    // Files inside a grouping follow the browser's order, key after key;
+    // files that tie on every key keep the query's order.
+    const QList<KRSortDescriptor> fileOrder =
+        m_metablobSortDescriptors.isEmpty()
+            ? QList<KRSortDescriptor> {{MetablobBrowserViewController::DateSortKey, true}}
+            : m_metablobSortDescriptors;
+    const QSet<QString> keys = MediaSortValues::keysOf(fileOrder);
+    // Each entry's values worked out once, not at every comparison (a name's
+    // collation key, in particular).
+    QHash<const CorvanPatientMediaOutlineViewDataResult *, MediaSortValues> values;
+    const auto valuesOf = [&values, &keys](const CorvanPatientMediaOutlineViewDataResult &row) {
+        auto found = values.constFind(&row);
+        if (found == values.constEnd()) {
+            const auto unaccented = CorvanStringAdditions::corvanUnaccentedStringFromString;
+            found = values.insert(
+                &row,
+                MediaSortValues::of(keys, row.metablob.eventDate, row.patientMedia.metablobID,
+                                    unaccented(MetablobDataObject::fileTypeOfFileName(row.blob.fileName)),
+                                    unaccented(row.blob.fileName)));
+        }
         return *found;
     };
-    const auto fileLess = [&fileOrder, &dayOf](const CorvanPatientMediaOutlineViewDataResult &a,
-                                               const CorvanPatientMediaOutlineViewDataResult &b) {
-        int compared = 0;
-        const QString &key = fileOrder.keyPath;
-        if (key == QLatin1String("unaccentedFileName") || key == QLatin1String("unaccentedFileType")) {
-            const auto value = [&key](const CorvanPatientMediaOutlineViewDataResult &row) {
-                const QString name = row.blob.fileName.value_or(QString());
-                return key == QLatin1String("unaccentedFileName") ? name : QFileInfo(name).suffix();
-            };
-            compared = KRSortDescriptor::localizedStandardCompare(value(a), value(b));
-        } else if (key == QLatin1String("metablobRowID")) {
-            compared = a.patientMedia.metablobID < b.patientMedia.metablobID   ? -1
-                       : b.patientMedia.metablobID < a.patientMedia.metablobID ? 1
-                                                                               : 0;
-        } else {
-            const std::optional<QDate> dayA = dayOf(a);
-            const std::optional<QDate> dayB = dayOf(b);
-            compared = dayA < dayB ? -1 : dayB < dayA ? 1 : 0;
-        }
-        return fileOrder.ascending ? compared < 0 : compared > 0;
+    const auto fileLess = [&fileOrder, &valuesOf](const CorvanPatientMediaOutlineViewDataResult &a,
+                                                  const CorvanPatientMediaOutlineViewDataResult &b) {
+        return MediaSortValues::less(fileOrder, valuesOf(a), valuesOf(b));
     };
 
     const QIcon folder = standardIcon(QStyle::SP_DirIcon);

@@ -1,6 +1,7 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/ImageEditorPanelController.h"
 #include "mediabrowser/ImageEditorPopoverController.h"
+#include "mediabrowser/MediaSortValues.h"
 #include "mediabrowser/PDFEditorPanelController.h"
 
 #include "access/CorvanQueries.h"
@@ -25,7 +26,6 @@
 #include "uistrings/KRDataToString.h"
 
 #include <QAbstractListModel>
-#include <QCollatorSortKey>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -250,51 +250,6 @@ public:
 };
 
 namespace {
-
-// One view model's values under the browser's sort keys, read once per sort.
-struct SortValues
-{
-    MetablobDataObject *item = nullptr;
-    std::optional<Timestamp> day;
-    std::optional<qint32> rowID;
-    std::optional<QCollatorSortKey> type;
-    std::optional<QCollatorSortKey> name;
-};
-
-template<class T> int compareOptional(const std::optional<T> &a, const std::optional<T> &b)
-{
-    // Items without a value come first, as nulls do in every list.
-    if (!a || !b)
-        return int(bool(a)) - int(bool(b));
-    return *a < *b ? -1 : (*b < *a ? 1 : 0);
-}
-
-int compareCollated(const std::optional<QCollatorSortKey> &a, const std::optional<QCollatorSortKey> &b)
-{
-    if (!a || !b)
-        return int(bool(a)) - int(bool(b));
-    return a->compare(*b);
-}
-
-int compareBy(const QString &key, const SortValues &a, const SortValues &b)
-{
-    if (key == MetablobBrowserViewController::DateSortKey)
-        return compareOptional(a.day, b.day);
-    if (key == MetablobBrowserViewController::TypeSortKey)
-        return compareCollated(a.type, b.type);
-    if (key == MetablobBrowserViewController::NameSortKey)
-        return compareCollated(a.name, b.name);
-    if (key == MetablobBrowserViewController::RowIDSortKey)
-        return compareOptional(a.rowID, b.rowID);
-    return 0;
-}
-
-std::optional<QCollatorSortKey> collated(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    return KRSortDescriptor::localizedStandardSortKey(*text);
-}
 
 // What the items hold of one kind (a member answering an optional value),
 // in the items' order; an item without it adds nothing.
@@ -684,34 +639,22 @@ void MetablobBrowserViewController::metablobDataObjectDidUpdate(MetablobDataObje
 
 QList<MetablobDataObject *> MetablobBrowserViewController::sorted(QList<MetablobDataObject *> items) const
 {
-    std::vector<SortValues> values;
+    struct Sorted
+    {
+        MetablobDataObject *item = nullptr;
+        MediaSortValues values;
+    };
+    std::vector<Sorted> values;
     values.reserve(size_t(items.size()));
-    QSet<QString> keys;
-    for (const KRSortDescriptor &descriptor : m_sortDescriptors)
-        keys.insert(descriptor.keyPath);
-    for (MetablobDataObject *item : std::as_const(items)) {
-        SortValues value;
-        value.item = item;
-        if (keys.contains(DateSortKey))
-            value.day = item->eventDateWithZeroTime();
-        if (keys.contains(RowIDSortKey))
-            value.rowID = item->metablobRowID();
-        if (keys.contains(TypeSortKey))
-            value.type = collated(item->unaccentedFileType());
-        if (keys.contains(NameSortKey))
-            value.name = collated(item->unaccentedFileName());
-        values.push_back(std::move(value));
-    }
-    std::stable_sort(values.begin(), values.end(), [this](const SortValues &a, const SortValues &b) {
-        for (const KRSortDescriptor &descriptor : m_sortDescriptors) {
-            const int order = compareBy(descriptor.keyPath, a, b);
-            if (order != 0)
-                return descriptor.ascending ? order < 0 : order > 0;
-        }
-        return false;
+    const QSet<QString> keys = MediaSortValues::keysOf(m_sortDescriptors);
+    for (MetablobDataObject *item : std::as_const(items))
+        values.push_back({item, MediaSortValues::of(keys, item->eventDate(), item->metablobRowID(),
+                                                    item->unaccentedFileType(), item->unaccentedFileName())});
+    std::stable_sort(values.begin(), values.end(), [this](const Sorted &a, const Sorted &b) {
+        return MediaSortValues::less(m_sortDescriptors, a.values, b.values);
     });
     items.clear();
-    for (const SortValues &value : values)
+    for (const Sorted &value : values)
         items << value.item;
     return items;
 }

@@ -4,11 +4,14 @@
 
 #include <QMimeData>
 
-// The model of a list whose rows drag out and which takes drops on or
-// between its rows, the list deciding: List answers
-// mimeDataForDraggedRows(rows), canAcceptDrop(data, onRow) and
-// acceptDrop(data, onRow). Drops copy; what a drag offers and the kinds it
-// carries are the subclass's (supportedDragActions, mimeTypes).
+// The model of a list whose rows drag out and which takes drops between
+// its rows, the list deciding: List answers mimeDataForDraggedRows(rows),
+// canAcceptDrop(data, onRow) and acceptDrop(data, onRow). The rows
+// themselves take no drop, so a drag over the middle of a row is offered
+// to the list between that row and its neighbour (the line shows where),
+// never refused for having met a row. Drops copy; what a drag offers and
+// the kinds it carries are the subclass's (supportedDragActions,
+// mimeTypes).
 template<class List> class DragAndDropDataSourceOf : public KRDataSourceArrayController
 {
 public:
@@ -16,10 +19,9 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
-        if (index.isValid())
-            flags |= Qt::ItemIsDragEnabled;
-        return flags | Qt::ItemIsDropEnabled;
+        const Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        return index.isValid() ? (flags | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled
+                               : flags | Qt::ItemIsDropEnabled;
     }
 
     Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }

@@ -7,6 +7,7 @@
 #include "billing/screens/LedgerSelection.h"
 #include "billing/screens/PatientTransactionEditorPopoverController.h"
 #include "catalogue/ProductPickerPopoverController.h"
+#include "catalogue/ProductPickerViewController.h"
 #include "contacts/ContactListBar.h"
 #include "officefiles/TemplatePrintout.h"
 #include "results/CorvanEarliestPatientTransactionDateResult.h"
@@ -174,9 +175,22 @@ void OfficeBillingTableViewController::dateRangeDidChange()
     updateQueries();
 }
 
+QDTypedQuery<CorvanStaffResult>
+OfficeBillingTableViewController::followedStaff(const std::optional<CorvanStaff> &staff)
+{
+    CorvanQueries *queries = queriesInstance();
+    if (!queries || !staff || !staff->rowID)
+        return {};
+    QDTypedQuery<CorvanStaffResult> query = queries->typedStaffWithRowID(*staff->rowID, false);
+    query.onUpdate(this, [this](const auto &, const QDError &) { updateButtonTitles(); });
+    query.start();
+    return query;
+}
+
 void OfficeBillingTableViewController::setCurrentStaff(const std::optional<CorvanStaff> &staff)
 {
     m_currentStaff = staff;
+    m_staffQuery = followedStaff(staff);
     updateButtonTitles();
     updateQueries();
 }
@@ -184,6 +198,14 @@ void OfficeBillingTableViewController::setCurrentStaff(const std::optional<Corva
 void OfficeBillingTableViewController::setCurrentProduct(const std::optional<CorvanProduct> &product)
 {
     m_currentProduct = product;
+    CorvanQueries *queries = queriesInstance();
+    if (queries && product && product->rowID) {
+        m_productQuery = queries->typedProductWithRowID(*product->rowID, false);
+        m_productQuery.onUpdate(this, [this](const auto &, const QDError &) { updateButtonTitles(); });
+        m_productQuery.start();
+    } else {
+        m_productQuery = {};
+    }
     updateButtonTitles();
     updateAuxiliaryPredicate();
 }
@@ -191,6 +213,7 @@ void OfficeBillingTableViewController::setCurrentProduct(const std::optional<Cor
 void OfficeBillingTableViewController::setCreatedByStaff(const std::optional<CorvanStaff> &staff)
 {
     m_createdByStaff = staff;
+    m_createdByStaffQuery = followedStaff(staff);
     updateButtonTitles();
     updateAuxiliaryPredicate();
 }
@@ -250,8 +273,7 @@ void OfficeBillingTableViewController::resetPredicate()
     setPredicateSearchString(QString());
     if (searchField())
         searchField()->clear();
-    m_currentProduct.reset();
-    updateAuxiliaryPredicate();
+    setCurrentProduct(std::nullopt);
     setCurrentStaff(std::nullopt);
 }
 
@@ -469,29 +491,54 @@ OfficeBillingTableViewController::onlySelectedPatientTransaction() const
     return LedgerSelection::onlySelectedTransaction(*this);
 }
 
+namespace {
+
+// The name a filter button shows for a chosen record: the stored row's, once
+// its query has delivered (none when the row is gone), the chosen record's
+// until then.
+template<class Result, class Name>
+std::optional<QString> storedName(const QDTypedQuery<Result> &query, const std::optional<QString> &chosen,
+                                  Name name)
+{
+    const std::optional<typename QDTypedQuery<Result>::Rows> rows = query.rows();
+    if (!rows)
+        return chosen;
+    return rows->isEmpty() ? std::nullopt : name(*rows->last());
+}
+
+std::optional<QString> staffLabel(const CorvanStaffResult &row)
+{
+    return row.staff() ? row.staff()->label : std::nullopt;
+}
+
+} // namespace
+
 QString OfficeBillingTableViewController::staffButtonTitle() const
 {
     if (!m_currentStaff)
         return text("selectStaffTitle");
-    return m_currentStaff->label && !m_currentStaff->label->isEmpty() ? *m_currentStaff->label
-                                                                      : text("nameNotSet");
+    const std::optional<QString> label = storedName(m_staffQuery, m_currentStaff->label, staffLabel);
+    return label && !label->isEmpty() ? *label : text("nameNotSet");
 }
 
 QString OfficeBillingTableViewController::productButtonTitle() const
 {
     if (!m_currentProduct)
         return text("selectProductTitle");
-    return m_currentProduct->name && !m_currentProduct->name->isEmpty() ? *m_currentProduct->name
-                                                                        : text("nameNotSet");
+    const std::optional<QString> name =
+        storedName(m_productQuery, m_currentProduct->name, [](const CorvanProductResult &row) {
+            return row.product() ? row.product()->name : std::nullopt;
+        });
+    return name && !name->isEmpty() ? *name : text("nameNotSet");
 }
 
 QString OfficeBillingTableViewController::createdByStaffButtonTitle() const
 {
     if (!m_createdByStaff)
         return text("createdBy");
-    const QString label = m_createdByStaff->label && !m_createdByStaff->label->isEmpty()
-                              ? *m_createdByStaff->label
-                              : text("nameNotSet");
+    const std::optional<QString> stored =
+        storedName(m_createdByStaffQuery, m_createdByStaff->label, staffLabel);
+    const QString label = stored && !stored->isEmpty() ? *stored : text("nameNotSet");
     return PlaceholderFormatter::format(QStringLiteral("%@: %@"), {text("createdBy"), label});
 }
 
@@ -532,6 +579,10 @@ void OfficeBillingTableViewController::showProductPickerPopover(QWidget *sender)
         return;
     if (!m_productPicker)
         m_productPicker = new ProductPickerPopoverController(this);
+    // The picker opens on the product filtered by, or on none.
+    m_productPicker->productPickerViewController()->selectProductWithRowID(
+        m_currentProduct && m_currentProduct->rowID ? std::optional<qint64>(*m_currentProduct->rowID)
+                                                    : std::nullopt);
     QPointer<OfficeBillingTableViewController> self(this);
     m_productPicker->popInAttachedToCenterOfView(sender, [self](int code) {
         if (self && code != 0)
@@ -553,8 +604,11 @@ void OfficeBillingTableViewController::refreshInterface()
                             queries->typedLatestPatientTransactionDate());
     else
         m_dateBounds.follow({}, {});
-    updateQueries();
-    updateAuxiliaryPredicate();
+    // The filters again on the new data layer: their stored rows, the list's
+    // query and the list-side filter.
+    m_createdByStaffQuery = followedStaff(m_createdByStaff);
+    setCurrentProduct(m_currentProduct);
+    setCurrentStaff(m_currentStaff);
 }
 
 void OfficeBillingTableViewController::resetPanel()
@@ -562,7 +616,6 @@ void OfficeBillingTableViewController::resetPanel()
     KRTableViewControllerOf::resetPanel();
     m_currentStaff.reset();
     m_currentProduct.reset();
-    updateButtonTitles();
     refreshInterface();
 }
 

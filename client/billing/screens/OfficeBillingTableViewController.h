@@ -1,5 +1,7 @@
 #pragma once
 
+#include "access/CorvanProductResult.h"
+#include "access/CorvanStaffResult.h"
 #include "billing/screens/OfficeBillingTableViewController_DataObject.h"
 #include "database/QDTypedQuery.h"
 #include "records/CorvanPatientTransaction.h"
@@ -82,6 +84,8 @@ public:
     QList<CorvanPatientTransaction> selectedPatientTransactions() const;
     std::optional<CorvanPatientTransaction> onlySelectedPatientTransaction() const;
 
+    // The filters' names as stored: a staff member or product renamed
+    // anywhere is retitled at once.
     QString staffButtonTitle() const;
     QString productButtonTitle() const;
     QString createdByStaffButtonTitle() const;
@@ -148,11 +152,17 @@ private:
     void scheduleCachedTexts();
     void computeCachedTexts();
     void updateButtonTitles();
+    // The stored row of a chosen staff member, followed live (none without
+    // one).
+    QDTypedQuery<CorvanStaffResult> followedStaff(const std::optional<CorvanStaff> &staff);
     QString text(const char *key) const;
 
     std::optional<CorvanStaff> m_currentStaff;
     std::optional<CorvanProduct> m_currentProduct;
     std::optional<CorvanStaff> m_createdByStaff;
+    QDTypedQuery<CorvanStaffResult> m_staffQuery;
+    QDTypedQuery<CorvanProductResult> m_productQuery;
+    QDTypedQuery<CorvanStaffResult> m_createdByStaffQuery;
     qint64 m_transactionType = 0;
     DateRangeBoundsOf<CorvanEarliestPatientTransactionDateResult, CorvanLatestPatientTransactionDateResult>
         m_dateBounds;

@@ -11,8 +11,10 @@
 -- template's in schedule_column_template), all when it names none. Only a
 -- column's own appointments make it busy, never the staff member's in
 -- another column (parallel chairs are normal). Appointments in the trash,
--- rescheduled (6) or cancelled (7) leave their time free. The sixth
--- argument is not used.
+-- rescheduled (6) or cancelled (7) leave their time free. Only time still
+-- to come is offered: a day before today has no slots, and today's hours
+-- start at the current minute (the session's zone is the workstation's), so
+-- a span running through now starts now. The sixth argument is not used.
 --
 -- The searched span's appointments are read once, by the date index, and
 -- matched to their day and column in memory; each column's last busy minute
@@ -21,15 +23,23 @@ CREATE OR REPLACE FUNCTION find_schedule_holes(column_ids integer[], first_date 
                                                wanted_minutes integer, for_staff_id integer, unused integer)
 RETURNS TABLE (schedule_column_id integer, date date, start_time integer, duration integer)
 LANGUAGE sql STABLE AS $$
-    WITH days AS (
+    WITH now_minute AS (
+        SELECT (extract(hour FROM localtimestamp) * 60 + extract(minute FROM localtimestamp))::integer AS minute
+    ), scheduled_days AS (
         SELECT d::date AS day, i.date IS NOT NULL AS stored, t.row_id AS template_id,
                coalesce(CASE WHEN i.date IS NOT NULL THEN i.open_time ELSE t.open_time END, 420) AS opens,
                coalesce(CASE WHEN i.date IS NOT NULL THEN i.close_time ELSE t.close_time END, 1080) AS closes,
                CASE WHEN i.date IS NOT NULL THEN i.is_closed ELSE t.is_closed END AS closed
-        FROM pg_catalog.generate_series(first_date::timestamp, last_date::timestamp, interval '1 day') d
+        FROM pg_catalog.generate_series(greatest(first_date, current_date)::timestamp, last_date::timestamp,
+                                        interval '1 day') d
         LEFT JOIN public.schedule_date_info i ON i.date = d::date
         LEFT JOIN public.schedule_template t
                ON i.date IS NULL AND t.day_of_week = extract(dow FROM d)::integer + 1
+    ), days AS (
+        SELECT s.day, s.stored, s.template_id,
+               CASE WHEN s.day = current_date THEN greatest(s.opens, n.minute) ELSE s.opens END AS opens,
+               s.closes, s.closed
+        FROM scheduled_days s CROSS JOIN now_minute n
     ), column_days AS MATERIALIZED (
         SELECT d.day, d.opens, d.closes, c.row_id AS column_id
         FROM days d

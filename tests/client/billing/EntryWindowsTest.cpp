@@ -16,6 +16,7 @@
 #include "billing/screens/BillingChargeEntryPanelController.h"
 #include "billing/screens/BillingChargeEntryTableViewController.h"
 #include "billing/screens/BillingPaymentEntryPanelController.h"
+#include "billing/screens/PatientBillingTableViewController.h"
 #include "billing/screens/ProductReimbursementPanelController.h"
 #include "records/CorvanInventory.h"
 #include "ui/Window.h"
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -530,6 +532,60 @@ TEST_F(EntryWindowsTest, aPaymentWaitsUntilTheCardHasReadThePatient)
     panel->setCurrentPerson(patient());
     CORVAN_TRY_VERIFY(panel->canAccept());
     EXPECT_FALSE(marked());
+}
+
+TEST_F(EntryWindowsTest, eachEntryWindowOfTheLedgerOpensCentredOverTheLedgersWindow)
+{
+    std::unique_ptr<PatientBillingTableViewController> ledger(create<PatientBillingTableViewController>());
+    follow(ledger.get());
+    QWidget *host = ledger->view();
+    host->resize(760, 420);
+    host->move(30, 70);
+    host->show();
+    ledger->setCurrentPerson(patient());
+    const struct
+    {
+        const char *what;
+        std::function<void()> open;
+        KRWindowController *panel;
+    } cases[] = {
+        {"charges", [&] { ledger->chargesButton()->click(); },
+         KRWindowController::sharedInstance<BillingChargeEntryPanelController>()},
+        {"payment", [&] { ledger->paymentAction()->trigger(); },
+         KRWindowController::sharedInstance<BillingPaymentEntryPanelController>()},
+        {"adjustment", [&] { ledger->adjustmentAction()->trigger(); },
+         KRWindowController::sharedInstance<BillingAdjustmentEntryPanelController>()},
+    };
+    // Opened twice: the second opening is placed afresh too.
+    for (int round = 0; round < 2; ++round)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(round));
+            c.open();
+            QWidget *window = c.panel->window();
+            CORVAN_TRY_VERIFY(window->isVisible());
+            const QRect frame = window->frameGeometry();
+            const QRect parent = host->frameGeometry();
+            const QRect screen = host->screen()->availableGeometry();
+            // Its title bar on the screen, and on each axis centred on the
+            // ledger's window unless the screen is too small for that, when
+            // it keeps to the screen's edge.
+            EXPECT_GE(frame.top(), screen.top());
+            EXPECT_GE(frame.left(), screen.left());
+            const auto placed = [](int start, int length, int parentCentre, int screenStart,
+                                   int screenLength) {
+                return length + 40 <= screenLength ? std::abs(start + length / 2 - parentCentre) <= 45
+                                                   : start == screenStart;
+            };
+            EXPECT_TRUE(
+                placed(frame.left(), frame.width(), parent.center().x(), screen.left(), screen.width()))
+                << frame.left() << " " << frame.width() << " over " << parent.center().x();
+            EXPECT_TRUE(
+                placed(frame.top(), frame.height(), parent.center().y(), screen.top(), screen.height()))
+                << frame.top() << " " << frame.height() << " over " << parent.center().y();
+            EXPECT_EQ(window->parentWidget(), host);
+            c.panel->closeWithCode(0);
+            CORVAN_TRY_VERIFY(!window->isVisible());
+        }
 }
 
 TEST_F(EntryWindowsTest, anAdjustmentTakesItsDirectionFromTheRadioPair)

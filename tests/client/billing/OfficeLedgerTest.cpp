@@ -16,8 +16,11 @@
 #include "billing/screens/OfficeBillingViewController.h"
 #include "billing/screens/OfficeInventoryViewController.h"
 #include "catalogue/InventoryTableViewController.h"
+#include "catalogue/ProductPickerPopoverController.h"
+#include "catalogue/ProductPickerViewController.h"
 #include "support/Decimal.h"
 #include "uilists/KRDataObjectObserver.h"
+#include "uilists/KRListPickerViewController.h"
 #include "uilists/KRTableView.h"
 
 #include <QAbstractItemModel>
@@ -85,6 +88,24 @@ protected:
         BillingScreensServerTest::TearDown();
     }
 
+    // The records a picker hands over, with the names given.
+    static CorvanStaff staff(qint32 rowID, const std::optional<QString> &label,
+                             const std::optional<QString> &userName = std::nullopt)
+    {
+        CorvanStaff member;
+        member.rowID = rowID;
+        member.label = label;
+        member.userName = userName;
+        return member;
+    }
+    CorvanProduct scaling(const QString &name) const
+    {
+        CorvanProduct product;
+        product.rowID = productID;
+        product.name = name;
+        return product;
+    }
+
     std::shared_ptr<Row> row(qint32 id) const
     {
         for (const auto &object : list->items())
@@ -135,18 +156,9 @@ TEST_F(OfficeLedgerTest, eachFilterShowsItsRowsWithTotalsThatAddUpAndBalancesOnl
         const char *billed;
         const char *received;
     };
-    const CorvanStaff otherDoctor = [this] {
-        CorvanStaff staff;
-        staff.rowID = otherDoctorID;
-        staff.label = QStringLiteral("Dr Dahl");
-        return staff;
-    }();
-    CorvanProduct product;
-    product.rowID = productID;
-    product.name = QStringLiteral("Scaling");
-    CorvanStaff creator;
-    creator.rowID = doctorID;
-    creator.userName = QStringLiteral("nobody-wrote-these");
+    const CorvanStaff otherDoctor = staff(otherDoctorID, QStringLiteral("Dr Dahl"));
+    const CorvanProduct product = scaling(QStringLiteral("Scaling"));
+    const CorvanStaff creator = staff(doctorID, {}, QStringLiteral("nobody-wrote-these"));
     const Case cases[] = {
         // 3 x 10.00 + 3 x 1.30 + 20.00 - 10.00 billed; the payment received.
         {"none", [](OfficeBillingTableViewController &) {}, {0, 1, 2, 3}, true, "43.90", "50.00"},
@@ -227,6 +239,77 @@ TEST_F(OfficeLedgerTest, eachFilterShowsItsRowsWithTotalsThatAddUpAndBalancesOnl
         list->resetPredicate();
         list->setCreatedByStaff(std::nullopt);
         CORVAN_TRY_COMPARE(list->controllerArrangedObjects().size(), 4);
+    }
+}
+
+TEST_F(OfficeLedgerTest, theFilterButtonsNameTheStoredRecordsAndTheProductPickerOpensOnTheFilteredProduct)
+{
+    // Each filter chosen from a record whose name is out of date, as a
+    // picker kept from earlier holds it; another workstation then renames
+    // the stored row and clears its name.
+    const CorvanStaff doctor = staff(otherDoctorID, QStringLiteral("Dr Old"));
+    const CorvanProduct product = scaling(QStringLiteral("Old name"));
+    const CorvanStaff creator = staff(doctorID, QStringLiteral("Dr Old"), QStringLiteral("bo"));
+    const struct
+    {
+        const char *what;
+        std::function<void()> choose;
+        QPushButton *button;
+        const char *table;
+        qint32 rowID;
+        const char *column;
+        QString held, stored, renamed, unnamed;
+    } cases[] = {
+        {"doctor", [&] { list->setCurrentStaff(doctor); }, list->staffButton(), "staff", otherDoctorID,
+         "label", QStringLiteral("Dr Old"), QStringLiteral("Dr Dahl"), QStringLiteral("Dr C. Dahl"),
+         QStringLiteral("name not set")},
+        {"product", [&] { list->setCurrentProduct(product); }, list->productButton(), "product", productID,
+         "name", QStringLiteral("Old name"), QStringLiteral("Scaling"), QStringLiteral("Deep scaling"),
+         QStringLiteral("name not set")},
+        {"creator", [&] { list->setCreatedByStaff(creator); }, list->createdByButton(), "staff", doctorID,
+         "label", QStringLiteral("Created By: Dr Old"), QStringLiteral("Created By: Dr Berg"),
+         QStringLiteral("Created By: Dr B. Berg"), QStringLiteral("Created By: name not set")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.choose();
+        // Until its row is read, the button names the record chosen.
+        EXPECT_EQ(c.button->text(), c.held);
+        CORVAN_TRY_COMPARE(c.button->text(), c.stored);
+        const auto rename = [&](const QString &value) {
+            ASSERT_TRUE(database().exec(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE row_id = %4")
+                                            .arg(QLatin1String(c.table), QLatin1String(c.column), value)
+                                            .arg(c.rowID)));
+        };
+        rename(QStringLiteral("'%1'").arg(c.renamed.section(QStringLiteral(": "), -1)));
+        CORVAN_TRY_COMPARE(c.button->text(), c.renamed);
+        rename(QStringLiteral("NULL"));
+        CORVAN_TRY_COMPARE(c.button->text(), c.unnamed);
+    }
+    list->resetPredicate();
+    EXPECT_EQ(list->staffButton()->text(), QStringLiteral("Select Staff"));
+    EXPECT_EQ(list->productButton()->text(), QStringLiteral("Select Goods/Service"));
+    list->setCreatedByStaff(std::nullopt);
+    EXPECT_EQ(list->createdByButton()->text(), QStringLiteral("Created By"));
+
+    // The product picker opens on the product filtered by, and on none
+    // once the filter is cleared.
+    list->view()->show();
+    for (const std::optional<CorvanProduct> &chosen :
+         {std::optional<CorvanProduct>(product), std::optional<CorvanProduct>(),
+          std::optional<CorvanProduct>(product)}) {
+        list->setCurrentProduct(chosen);
+        list->showProductPickerPopover(list->productButton());
+        ProductPickerPopoverController *picker = list->productPickerPopover();
+        ASSERT_NE(picker, nullptr);
+        CORVAN_TRY_VERIFY(picker->productPickerViewController()->view()->isVisible());
+        CORVAN_TRY_COMPARE(picker->selectedProduct() ? picker->selectedProduct()->rowID : std::nullopt,
+                           chosen ? chosen->rowID : std::nullopt);
+        picker->productPickerViewController()->cancelButton()->click();
+        CORVAN_TRY_VERIFY(!picker->productPickerViewController()->view()->isVisible());
+        // Cancelling keeps the filter.
+        EXPECT_EQ(list->currentProduct() ? list->currentProduct()->rowID : std::nullopt,
+                  chosen ? chosen->rowID : std::nullopt);
     }
 }
 

@@ -282,12 +282,28 @@ TEST_F(DictationPool, StatusAndStaffAreSavedAtOnce)
     editor->dictationStatusSelectionDidChange();
     EXPECT_EQ(value(row), QStringLiteral("4/%1").arg(staff));
 
-    // A status another workstation sets shows here when nothing was chosen here since.
+    // Another workstation's status and staff member: the refresh keeps this
+    // editor's in the pop-up and the working copy, and the text typed so far;
+    // theirs show once the dictation is chosen again.
     CORVAN_TRY_VERIFY(editor->fetchedDictation() && editor->fetchedDictation()->pendingStatus == 4);
+    type(QStringLiteral("typed so far"));
     ASSERT_TRUE(workstation->exec(
-        QStringLiteral("UPDATE dictation SET pending_status = 2 WHERE row_id = %1").arg(*dictation.rowID)));
-    CORVAN_TRY_COMPARE(editor->dictationStatusButton()->selectedTag(), 2);
-    EXPECT_EQ(editor->editedDictation()->pendingStatus, 2);
+        QStringLiteral("UPDATE dictation SET pending_status = 2, pending_staff_id = NULL WHERE row_id = %1")
+            .arg(*dictation.rowID)));
+    CORVAN_TRY_VERIFY(editor->fetchedDictation()->pendingStatus == 2);
+    EXPECT_EQ(editor->dictationStatusButton()->selectedTag(), 4);
+    EXPECT_EQ(editor->editedDictation()->pendingStatus, 4);
+    EXPECT_EQ(editor->editedDictation()->pendingStaffID, staff);
+    CORVAN_TRY_COMPARE(editor->staffButton()->text(), QStringLiteral("Dr Typist"));
+    EXPECT_EQ(editor->transcriptionTextView()->toPlainText(), QStringLiteral("typed so far"));
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+
+    open(makeDictation(QStringLiteral("another")));
+    open(dictation);
+    CORVAN_TRY_VERIFY(editor->fetchedDictation() && editor->fetchedDictation()->pendingStatus == 2);
+    EXPECT_EQ(editor->dictationStatusButton()->selectedTag(), 2);
+    EXPECT_EQ(editor->editedDictation()->pendingStaffID, std::nullopt);
+    EXPECT_EQ(storedTranscription(dictation), QStringLiteral("typed so far"));
 }
 
 TEST_F(DictationPool, ThePoolFollowsTheOtherWorkstationAndEditsTheSelectedRow)

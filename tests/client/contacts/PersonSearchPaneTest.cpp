@@ -12,6 +12,9 @@
 #include "contacts/PersonPictureLoader.h"
 #include "contacts/PersonSearchTableViewController.h"
 #include "contacts/SearchViewSplitViewController.h"
+#include "contacts/VCardImportPanelController.h"
+#include "contacts/VCardTableViewController.h"
+#include "ui/Window.h"
 #include "uiimages/KRDataToImage.h"
 #include "uilists/KRDataSourceArrayController.h"
 #include "uilists/KRTableView.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -104,8 +108,12 @@ protected:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
+        return upload(png);
+    }
+    qint32 upload(const QByteArray &content)
+    {
         const std::shared_ptr<Blob> blob = source().blobManagerInstance()->startCreatingBlobWithData(
-            png, QStringLiteral("face.png"), QDateTime::currentDateTime(), QDateTime::currentDateTime());
+            content, QStringLiteral("face.png"), QDateTime::currentDateTime(), QDateTime::currentDateTime());
         EXPECT_TRUE(blob);
         if (!blob)
             return 0;
@@ -251,6 +259,67 @@ TEST_F(PersonSearchPaneTest, dropsTakeVCardsBetweenRowsAndRefuseTheRest)
     EXPECT_FALSE(model->canDropMimeData(data.get(), Qt::CopyAction, -1, -1, model->index(0, 0)));
 }
 
+// A vCard dragged over the middle of a row, as a person drops it: the list
+// takes it between the rows (the line shows where) and opens the import.
+TEST_F(PersonSearchPaneTest, aVCardOverARowIsOfferedBetweenRowsWithTheLineAndOpensTheImport)
+{
+    ChartAccess allowed(true);
+    insertPersons(2, QStringLiteral("Hover"));
+    List *list = makeList();
+    list->setArgumentString(QStringLiteral("hover"));
+    CORVAN_TRY_COMPARE(list->items().size(), qsizetype(2));
+    KRTableView *table = list->tableView();
+    QWidget *viewport = table->viewport();
+    const QRect row = table->visualRect(list->dataSource()->index(0, 0));
+    QMimeData data;
+    data.setData(List::VCardMimeType, card("Dropped"));
+
+    const QPoint quarter(0, row.height() / 4);
+    for (const QPoint &at : {row.center() - quarter, row.center() + quarter}) {
+        SCOPED_TRACE(at.y());
+        const QImage before = viewport->grab().toImage();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        EXPECT_TRUE(move.isAccepted());
+        // A line across the row's edge nearest the pointer.
+        const QImage during = viewport->grab().toImage();
+        ASSERT_EQ(during.size(), before.size());
+        const int edge = at.y() < row.center().y() ? row.top() : row.bottom();
+        int lineLength = 0;
+        for (int y = std::max(0, edge - 2); y <= std::min(during.height() - 1, edge + 2); ++y) {
+            int changed = 0;
+            for (int x = 0; x < during.width(); ++x)
+                changed += during.pixel(x, y) != before.pixel(x, y);
+            lineLength = std::max(lineLength, changed);
+        }
+        EXPECT_GT(lineLength, during.width() / 2) << "the drop shows where it goes";
+        if (at.y() > row.center().y())
+            Screenshots::save(viewport, QStringLiteral("person-search-list-vcard-drop"));
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport, &leave);
+    }
+
+    QSignalSpy dropped(list, &List::vCardsDropped);
+    QDragEnterEvent enter(row.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(row.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(row.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.first().first().value<QList<QByteArray>>().size(), 1);
+    auto *panel = KRWindowController::sharedInstance<VCardImportPanelController>();
+    EXPECT_TRUE(panel->window()->isVisible());
+    CORVAN_TRY_VERIFY(!panel->isProcessing()
+                      && panel->vCardTableViewController()->controllerArrangedObjects().size() == 1);
+    panel->window()->hide();
+    panel->resetPanel();
+}
+
 TEST_F(PersonSearchPaneTest, picturesLoadForThePaintedRowsAndGoWhenTheyScrollOut)
 {
     ChartAccess allowed(true);
@@ -300,6 +369,68 @@ TEST_F(PersonSearchPaneTest, picturesLoadForThePaintedRowsAndGoWhenTheyScrollOut
     list->selectItemsWithRowIDs({list->controllerArrangedObjects().at(58)->rowID().value_or(0)}, false);
     Screenshots::save(list->view(), QStringLiteral("person-search-list-pictures-dark"));
     m_window->setPalette(QPalette());
+}
+
+// The pictures of a list made before the login: the data layer comes, then
+// the blob manager, and the photos load through it. A person whose picture
+// cannot be drawn (its file is no image, or the media item has no file)
+// shows the default picture, as a person without one does, never a blank.
+TEST_F(PersonSearchPaneTest, photosComeWithTheBlobManagerAndOnesThatCannotBeDrawnShowTheDefault)
+{
+    ChartAccess allowed(true);
+    const QList<qint64> ids = insertPersons(4, QStringLiteral("Unpictured"), true);
+    const qint32 notAnImage = upload("this is no picture");
+    const qint32 blue = uploadPicture(QColor(40, 90, 200));
+    ASSERT_GT(notAnImage, 0);
+    ASSERT_GT(blue, 0);
+    const QString metablobOf = QStringLiteral("(SELECT image_metablob_id FROM person WHERE row_id = %1)");
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE person SET image_metablob_id = NULL WHERE row_id = %1; "
+                                       "UPDATE metablob SET file_thumbnail_blob_id = %2 WHERE row_id = %3; "
+                                       "UPDATE metablob SET file_thumbnail_blob_id = %4 WHERE row_id = %5")
+                            .arg(ids[0])
+                            .arg(notAnImage)
+                            .arg(metablobOf.arg(ids[1]))
+                            .arg(blue)
+                            .arg(metablobOf.arg(ids[3]))));
+    CorvanQueries *queries = source().queriesInstance();
+    BlobManager *blobs = source().blobManagerInstance();
+    const QString server = source().serverAndPort();
+    source().publish(nullptr, nullptr, server);
+    List *list = makeList();
+    // As the login manager publishes them: the data layer, then the blob
+    // manager, each with its own report.
+    source().publish(queries, blobs, server);
+    list->setArgumentString(QStringLiteral("unpict"));
+    CORVAN_TRY_COMPARE(list->items().size(), qsizetype(4));
+    PersonPictureLoader *loader = list->pictureLoader();
+    KRTableView *table = list->tableView();
+    // The picture's square in each person's row, by row ID.
+    QHash<qint64, QRect> squares;
+    QHash<qint64, qint32> metablobs;
+    const KRDataObjectList rows = list->controllerArrangedObjects();
+    for (int index = 0; index < rows.size(); ++index) {
+        const QRect cell = table->visualRect(list->dataSource()->index(index, 0)).adjusted(8, 0, -8, 0);
+        const qint64 person = rows.at(index)->rowID().value_or(0);
+        squares.insert(person, QRect(cell.left(), cell.top() + (cell.height() - 40) / 2, 40, 40));
+        if (const std::optional<qint32> metablob =
+                static_cast<List::Row &>(*rows.at(index)).imageMetablobID())
+            metablobs.insert(person, *metablob);
+    }
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(!loader->picture(metablobs.value(ids[3])).isNull(), 10000);
+    const auto square = [&](qint64 person) {
+        return table->viewport()->grab().toImage().copy(squares.value(person));
+    };
+    const QImage plain = square(ids[0]);
+    CORVAN_TRY_VERIFY_WITH_TIMEOUT(square(ids[1]) == plain && square(ids[2]) == plain, 10000);
+    EXPECT_EQ(square(ids[1]), plain) << "a file that is no image";
+    EXPECT_EQ(square(ids[2]), plain) << "a media item without a file";
+    QImage blank(plain.size(), plain.format());
+    blank.fill(plain.pixel(0, 0));
+    EXPECT_NE(plain, blank);
+    const QImage photo = square(ids[3]);
+    EXPECT_EQ(photo.pixel(photo.width() / 2, photo.height() / 2), QColor(40, 90, 200).rgb()) << "the photo";
+    Screenshots::save(list->view(), QStringLiteral("person-search-list-unavailable-pictures"));
 }
 
 // Tab runs from the search field through the filter field to the list, and

@@ -198,6 +198,15 @@ TEST_F(VCardImportPanelTest, TheSummaryKeepsOrUndoesTheWholeImport)
     EXPECT_EQ(patients(), QStringLiteral("Adams:1,Brown:1,Clark:1"));
     EXPECT_EQ(rows().size(), 2);
     EXPECT_FALSE(panel->canImport());
+    EXPECT_TRUE(panel->window()->isVisible());
+
+    // Every card kept: nothing is left to review or import, and the panel
+    // closes rather than stand empty.
+    read({vCardOf("Dee", "Dunn")}, 1);
+    importAnswering(AlertPresenter::FirstButtonReturn + 1);
+    EXPECT_EQ(patients(), QStringLiteral("Adams:1,Brown:1,Clark:1,Dunn:-"));
+    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_EQ(rows().size(), 0);
 }
 
 // Cards of the vCard standards and of other address books: a card named

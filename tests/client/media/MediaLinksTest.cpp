@@ -110,6 +110,8 @@ TEST_F(MediaLinks, diagnosesAreAddedOnceRemovedOneRowPerTagAndMovedTogether)
     const CorvanDiagnosis d1 = diagnosis("Caries");
     const CorvanDiagnosis d2 = diagnosis("Gingivitis");
     const CorvanDiagnosis d3 = diagnosis("Fracture");
+    const CorvanDiagnosis d4 = diagnosis("Abscess");
+    const CorvanDiagnosis d5 = diagnosis("Erosion");
     CorvanDiagnosis missing;
     missing.rowID = 999999;
 
@@ -140,17 +142,32 @@ TEST_F(MediaLinks, diagnosesAreAddedOnceRemovedOneRowPerTagAndMovedTogether)
              return manager->setCorvanDiagnoses({d1, d2, missing}, target);
          },
          false, ids({d1.rowID, d2.rowID, d3.rowID, d3.rowID})},
+        {"another new one listed twice",
+         [&] {
+             return manager->setCorvanDiagnoses({d4, d4}, item);
+         },
+         true, ids({d1.rowID, d2.rowID, d3.rowID, d3.rowID, d4.rowID, d4.rowID})},
+        {"a tag listed twice in one removal removes one row",
+         [&] {
+             return manager->removeCorvanDiagnoses({d4, d1, d4}, item);
+         },
+         true, ids({d2.rowID, d3.rowID, d3.rowID, d4.rowID})},
         {"removing a tag linked twice removes one row",
-         [&] { return manager->removeCorvanDiagnosis(d3, item); }, true, ids({d1.rowID, d2.rowID, d3.rowID})},
+         [&] { return manager->removeCorvanDiagnosis(d3, item); }, true, ids({d2.rowID, d3.rowID, d4.rowID})},
         {"removing an unlinked tag passes it over",
          [&] { return manager->removeCorvanDiagnoses({missing}, item); }, true,
-         ids({d1.rowID, d2.rowID, d3.rowID})},
+         ids({d2.rowID, d3.rowID, d4.rowID})},
         {"an empty list", [&] { return manager->setCorvanDiagnoses({}, item); }, false,
-         ids({d1.rowID, d2.rowID, d3.rowID})},
+         ids({d2.rowID, d3.rowID, d4.rowID})},
         {"none", [&] { return manager->removeCorvanDiagnosis(std::nullopt, item); }, false,
-         ids({d1.rowID, d2.rowID, d3.rowID})},
+         ids({d2.rowID, d3.rowID, d4.rowID})},
         {"a media item not stored", [&] { return manager->setCorvanDiagnoses({d1}, CorvanMetablob()); },
-         false, ids({d1.rowID, d2.rowID, d3.rowID})},
+         false, ids({d2.rowID, d3.rowID, d4.rowID})},
+        {"one known, one new",
+         [&] {
+             return manager->setCorvanDiagnoses({d2, d1}, item);
+         },
+         true, ids({d1.rowID, d2.rowID, d3.rowID, d4.rowID})},
     };
     for (const Step &step : steps) {
         EXPECT_EQ(step.call(), step.answer) << step.what;
@@ -177,9 +194,11 @@ TEST_F(MediaLinks, diagnosesAreAddedOnceRemovedOneRowPerTagAndMovedTogether)
     ASSERT_TRUE(
         workstation.exec("DROP TRIGGER refuse_delete ON metablob_diagnosis; DROP FUNCTION refuse_delete()"));
 
+    // A move takes every link of the source, also a tag's second.
+    ASSERT_TRUE(manager->setCorvanDiagnoses({d5, d5}, item));
     EXPECT_TRUE(manager->moveDiagnosesFromMetablob(item, target));
     EXPECT_EQ(diagnosesOf(item), QString());
-    EXPECT_EQ(diagnosesOf(target), ids({d1.rowID, d2.rowID, d3.rowID}));
+    EXPECT_EQ(diagnosesOf(target), ids({d1.rowID, d2.rowID, d3.rowID, d4.rowID, d5.rowID, d5.rowID}));
 }
 
 TEST_F(MediaLinks, productsFollowTheSameRulesAndNestInACallersTransaction)

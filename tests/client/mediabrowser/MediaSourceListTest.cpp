@@ -563,6 +563,40 @@ TEST_F(MediaSourceList, followsAnotherWorkstationAndFiltersAsSQLCounts)
     Q_UNUSED(scan);
 }
 
+// The files of a grouping follow every key of the browser's order, in its
+// order: files of one day are told apart by the keys after the day.
+TEST_F(MediaSourceList, filesOfAGroupingFollowEveryKeyOfTheBrowsersOrder)
+{
+    const CorvanPerson ann = storePerson("Ann", "Sorted");
+    const qint32 xrays = storeGrouping(QStringLiteral("X-Rays"), std::nullopt);
+    // Imported out of name order, all on the same day.
+    for (const QString name : {"bravo.png", "charlie.pdf", "alpha.png"})
+        link(entryOf(importMedia(ann, name, name.endsWith(".pdf") ? onePagePdf() : png(quarters(8, 8)))),
+             xrays);
+    showList(ann, xrays);
+    EXPECT_EVENTUALLY_EQ(list->groupingNodeWithRowID(xrays)->rowCount(), 3);
+    using Browser = MetablobBrowserViewController;
+    const struct
+    {
+        QList<KRSortDescriptor> order;
+        QStringList titles;
+    } cases[] = {
+        {{{Browser::DateSortKey, true}, {Browser::NameSortKey, true}},
+         {"alpha.png", "bravo.png", "charlie.pdf"}},
+        {{{Browser::DateSortKey, false}, {Browser::NameSortKey, false}},
+         {"charlie.pdf", "bravo.png", "alpha.png"}},
+        {{{Browser::TypeSortKey, true}, {Browser::NameSortKey, false}},
+         {"charlie.pdf", "bravo.png", "alpha.png"}},
+        {{{Browser::TypeSortKey, false}, {Browser::DateSortKey, true}, {Browser::NameSortKey, true}},
+         {"alpha.png", "bravo.png", "charlie.pdf"}},
+    };
+    for (const auto &each : cases) {
+        list->setMetablobSortDescriptors(each.order);
+        EXPECT_EQ(titlesUnder(list->groupingNodeWithRowID(xrays)), each.titles)
+            << qPrintable(each.titles.join(u','));
+    }
+}
+
 TEST(NodeInfoTest, kindsFollowEditableAndDropsAndAccessorsTheRowKind)
 {
     const struct

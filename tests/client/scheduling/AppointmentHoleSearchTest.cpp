@@ -403,3 +403,82 @@ TEST_F(AppointmentHoleSearch, everyTextOfASpanIsReadWholeAtTheWindowsFirstSize)
     // The columns stay within the table.
     EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width());
 }
+
+TEST_F(AppointmentHoleSearch, onlyTimeStillToComeIsOffered)
+{
+    // Last week and this one open all day in every column; in the first
+    // chair an appointment runs from half an hour ago to half an hour on.
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate today = now.date();
+    const int minute = now.time().hour() * 60 + now.time().minute();
+    if (minute > 22 * 60)
+        GTEST_SKIP() << "today's spans would end before the search is made";
+    const QDate lastSunday = today.addDays(-(today.dayOfWeek() % 7) - 7);
+    for (int offset = 0; offset < 14; ++offset) {
+        const QString day = lastSunday.addDays(offset).toString(Qt::ISODate);
+        ASSERT_TRUE(database().exec(
+            QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) VALUES "
+                           "('%1', 0, 1440, false) ON CONFLICT (date) DO UPDATE SET open_time = 0, "
+                           "close_time = 1440, is_closed = false; "
+                           "DELETE FROM schedule_column_date WHERE date = '%1'")
+                .arg(day)));
+    }
+    const int busyUntil = minute + 30;
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO appointment (date, start_time, duration, status, schedule_column_id, "
+                       "reason) VALUES ('%1', %2, %3, 1, %4, 'now')")
+            .arg(today.toString(Qt::ISODate))
+            .arg(std::max(0, minute - 30))
+            .arg(busyUntil - std::max(0, minute - 30))
+            .arg(first)));
+    search();
+    list()->setCurrentDuration(15);
+    // "column day start length", the day counted from today.
+    const auto listed = [&] {
+        QStringList out;
+        for (const auto &object : list()->items()) {
+            const CorvanScheduleHolesResult *span =
+                AppointmentHoleSearchTableViewController::cast(object)->scheduleHolesResult();
+            const int column = span->scheduleColumnID.value_or(0);
+            if (column == first || column == second)
+                out << QStringLiteral("%1 %2 %3 %4")
+                           .arg(QLatin1String(column == first ? "A" : "B"))
+                           .arg(today.daysTo(span->date.value_or(QDate())))
+                           .arg(span->startTime.value_or(-1))
+                           .arg(span->duration.value_or(-1));
+        }
+        out.sort();
+        return out;
+    };
+    const auto delivered = [&] { return list()->viewQuery() && list()->viewQuery()->results().has_value(); };
+
+    // Last week is gone by.
+    list()->setCurrentDate(lastSunday.addDays(3));
+    CORVAN_TRY_VERIFY(delivered());
+    QTest::qWait(50);
+    EXPECT_EQ(listed(), QStringList());
+
+    // This week: nothing before today; today's free time starts now, or
+    // where the appointment running through now ends; the days to come
+    // whole.
+    list()->setCurrentDate(today);
+    QStringList expected {QStringLiteral("A 0 %1 %2").arg(busyUntil).arg(1440 - busyUntil)};
+    for (int day = 1; today.addDays(day) <= list()->stopDate(); ++day)
+        expected << QStringLiteral("A %1 0 1440").arg(day) << QStringLiteral("B %1 0 1440").arg(day);
+    const auto withoutTodaysSecondChair = [&] {
+        QStringList shown = listed();
+        shown.removeIf([](const QString &span) { return span.startsWith(QLatin1String("B 0 ")); });
+        return shown;
+    };
+    expected.sort();
+    CORVAN_TRY_COMPARE(withoutTodaysSecondChair(), expected);
+    const QDateTime after = QDateTime::currentDateTime();
+    const int minuteAfter = after.date() == today ? after.time().hour() * 60 + after.time().minute() : 1440;
+    QStringList secondChairToday = listed();
+    secondChairToday.removeIf([](const QString &span) { return !span.startsWith(QLatin1String("B 0 ")); });
+    ASSERT_EQ(secondChairToday.size(), 1) << listed().join(QLatin1String(", ")).toStdString();
+    const int start = secondChairToday.first().section(QLatin1Char(' '), 2, 2).toInt();
+    EXPECT_GE(start, minute);
+    EXPECT_LE(start, minuteAfter);
+    EXPECT_EQ(secondChairToday.first().section(QLatin1Char(' '), 3, 3).toInt(), 1440 - start);
+}

@@ -91,9 +91,10 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // cannot turn, the printouts not filed, the text-message targets and the
     // numbers not valid (eight), and the charts exported and why Preferences
     // waits in sample mode (three), and the Word template with no merge
-    // field to fill (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 155);
-    EXPECT_EQ(localizedTextCount, 1790 + 155);
+    // field to fill (one), and the page of a document that did not upload
+    // (one).
+    EXPECT_EQ(entries.size() + 1, 1790 + 156);
+    EXPECT_EQ(localizedTextCount, 1790 + 156);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -133,7 +134,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 155 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 156 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
