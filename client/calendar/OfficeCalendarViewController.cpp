@@ -192,8 +192,9 @@ void OfficeCalendarViewController::loadView()
     setCurrentDate(QDate::currentDate());
     SchedulingPreferences &preferences = SchedulingPreferences::shared();
     m_calendarModePreference = preferences.calendarModePreference();
-    setSelectedCalendarMode(
-        QVariant::fromValue(m_calendarModePreference == 0 ? quint64(DayMode) : m_calendarModePreference));
+    // Kept as stored: 0 (or anything above the month) shows the single day
+    // and is not written back.
+    setSelectedCalendarMode(QVariant::fromValue(m_calendarModePreference));
     connect(&preferences, &SchedulingPreferences::preferencesChanged, this,
             &OfficeCalendarViewController::followPreferences);
     setCurrentLanguageCode(LocalizedStrings::sharedInstance()->currentLanguageCode());

@@ -20,8 +20,11 @@ class QAbstractButton;
 
 // The office calendar of the main window: a main space and a side space, a
 // mode control (day, week, month) and the day and week grid it hosts. It
-// owns the date looked at and passes it one way to the grid; a date set on
-// the grid directly is not carried back. While the office has no location
+// owns the date looked at and passes it to the grid and the month. A date
+// set on the grid itself (an appointment shown from a list or the well, a
+// booked free slot) comes back as the calendar's date: the arrows, the date
+// button, the month and the free-slot search live here and would otherwise
+// go on from the date before. While the office has no location
 // (schedule columns belong to locations) a hint replaces everything; a
 // double click on it opens the locations panel.
 //

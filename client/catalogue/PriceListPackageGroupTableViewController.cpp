@@ -143,6 +143,17 @@ PriceListPackageGroupTableViewController::selectedPriceListPackageGroup() const
 void PriceListPackageGroupTableViewController::refreshInterface()
 {
     KRTableViewControllerOf::refreshInterface();
+    followRows();
+}
+
+void PriceListPackageGroupTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    followRows();
+}
+
+void PriceListPackageGroupTableViewController::followRows()
+{
     if (CorvanQueries *queries = queriesInstance())
         setViewQuery(queries->typedAllPriceListPackageGroupRows());
 }

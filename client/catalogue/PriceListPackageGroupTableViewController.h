@@ -29,6 +29,8 @@ public:
     std::optional<CorvanPriceListPackageGroup> selectedPriceListPackageGroup() const;
 
     void refreshInterface() override;
+    // Another server's data layer: a new query there, as on a refresh.
+    void resetPanel() override;
     void loadSortButton() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;
@@ -56,6 +58,8 @@ protected:
     void loadView() override;
 
 private:
+    // A new view query on the current data layer.
+    void followRows();
     KRSortTypeAndOrderPopUpButton *m_sortButton = nullptr;
     QToolButton *m_addButton = nullptr;
     QToolButton *m_editButton = nullptr;

@@ -167,6 +167,12 @@ void PriceListPackageItemTableViewController::refreshInterface()
     setCurrentPriceListPackage(m_currentPriceListPackage);
 }
 
+void PriceListPackageItemTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    setCurrentPriceListPackage(m_currentPriceListPackage);
+}
+
 void PriceListPackageItemTableViewController::loadSortButton()
 {
     CatalogueSortChoices::fill(

@@ -43,6 +43,8 @@ public:
     std::optional<CorvanPriceListPackageItem> selectedPriceListPackageItem() const;
 
     void refreshInterface() override;
+    // Another server's data layer: a new query there, as on a refresh.
+    void resetPanel() override;
     void loadSortButton() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;

@@ -216,6 +216,17 @@ std::optional<CorvanPriceListPackage> PriceListPackageTableViewController::selec
 void PriceListPackageTableViewController::refreshInterface()
 {
     KRTableViewControllerOf::refreshInterface();
+    followRows();
+}
+
+void PriceListPackageTableViewController::resetPanel()
+{
+    KRTableViewControllerOf::resetPanel();
+    followRows();
+}
+
+void PriceListPackageTableViewController::followRows()
+{
     if (CorvanQueries *queries = queriesInstance())
         setViewQuery(queries->typedSummarizedPriceListPackageData());
 }

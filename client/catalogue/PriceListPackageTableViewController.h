@@ -40,6 +40,8 @@ public:
     std::optional<CorvanPriceListPackage> selectedPriceListPackage() const;
 
     void refreshInterface() override;
+    // Another server's data layer: a new query there, as on a refresh.
+    void resetPanel() override;
     void loadSortButton() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
     QList<Predicate> predicateTemplates() const override;
@@ -109,6 +111,8 @@ protected:
     KRDataSourceArrayController *createDataSource() override;
 
 private:
+    // A new view query on the current data layer.
+    void followRows();
     // The package items' writes, without a view of their own.
     PriceListPackageItemTableViewController *itemWriter();
 

@@ -18,6 +18,7 @@
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -402,10 +403,12 @@ template<class Kind, class Row> bool LocalizedNameListOf<Kind, Row>::mayWrite() 
 template<class Kind, class Row>
 void LocalizedNameListOf<Kind, Row>::showExecutionError(const QDError &error) const
 {
-    QString message = ShortcutListSupport::text(this, "commandCouldNotBeCompleted");
+    // The server's reason goes to the log; the user gets the general text.
     if (!error.description().isEmpty())
-        message += QLatin1String("\n\n") + error.description();
-    AlertPresenter::shared().runModal({ShortcutListSupport::text(this, "executionErrorTitle"), message, {}});
+        qWarning().noquote() << "Could not write a localized name:" << error.description();
+    AlertPresenter::shared().runModal({ShortcutListSupport::text(this, "executionErrorTitle"),
+                                       ShortcutListSupport::text(this, "commandCouldNotBeCompleted"),
+                                       {}});
 }
 
 template<class Kind, class Row>

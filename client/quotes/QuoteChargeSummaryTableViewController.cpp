@@ -11,6 +11,7 @@
 #include "uilists/KRTableView.h"
 #include "uilists/SortButtonBinding.h"
 
+#include <QBoxLayout>
 #include <QDebug>
 #include <QEvent>
 #include <QHeaderView>
@@ -50,8 +51,12 @@ void Summary::loadView()
     table->setSelectionMode(QAbstractItemView::NoSelection);
     // In the order the charges were added: the query has none, and a charge
     // changed anywhere would come back last.
+    // The menu stays visible, above the charges at the right; a card that
+    // embeds the list takes it into its own row of buttons.
     m_sortButton = new KRSortTypeAndOrderPopUpButton(view());
     m_sortButton->setObjectName(QStringLiteral("chargeSortButton"));
+    if (auto *layout = qobject_cast<QBoxLayout *>(view()->layout()))
+        layout->insertWidget(0, m_sortButton, 0, Qt::AlignRight);
     table->installEventFilter(this);
     connect(table->verticalHeader(), &QHeaderView::sectionResized, this, &Summary::placeRowDeleteButtons);
     setCurrentLanguageCode(currentLanguageCode());

@@ -166,8 +166,11 @@ QuoteTableCellView::QuoteTableCellView(QWidget *parent)
     }
     table->addWidget(summaryView);
     // The order of the charges, at the right of the card's buttons.
-    if (KRSortTypeAndOrderPopUpButton *sort = m_summary->sortButton())
+    if (KRSortTypeAndOrderPopUpButton *sort = m_summary->sortButton()) {
+        if (QLayout *own = summaryView->layout())
+            own->removeWidget(sort);
         buttons->addWidget(sort);
+    }
     connect(m_summary, &QuoteChargeSummaryTableViewController::totalsChanged, this,
             [this] { m_chargesButton->setText(m_summary->chargesButtonTitle()); });
     refresh();

@@ -110,6 +110,12 @@ void CalendarSettingsPanelController::loadWindow()
     m_colorSettings = create<ColorSettingsViewController>(this);
     setColorSettingsView(m_colorSettings->view());
     refreshUserSettings();
+    // The column list follows the logged-in user and her choice of order
+    // while the window is open: another login on this workstation, her staff
+    // row delivered after a data layer of another server (whose reset left
+    // the list without a user), or the choice changed on another workstation.
+    connect(&SchedulingPreferences::shared(), &SchedulingPreferences::preferencesChanged, this,
+            &CalendarSettingsPanelController::refreshUserSettings);
 
     m_doneButton = SheetButtons::add(layout, this, [this] { closeWithCode(1); }, {}).accept;
     m_doneButton->setObjectName(QStringLiteral("doneButton"));

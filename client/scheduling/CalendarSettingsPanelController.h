@@ -57,7 +57,8 @@ public:
     std::optional<QDate> currentDate() const;
     void setCurrentDate(const std::optional<QDate> &date);
     // Takes the logged-in user and the user's column order afresh; the
-    // application delegate calls it at every opening.
+    // application delegate calls it at every opening, and every change of
+    // the scheduling preferences does.
     void refreshUserSettings();
 
     // Places a view on its page (not owned: the caller keeps it; null takes

@@ -3,9 +3,9 @@
 #include "scheduling/ReminderTableViewController.h"
 #include "scheduling/ReminderTableViewController_DataObject.h"
 #include "uiimages/CorvanColors.h"
+#include "uiimages/CurledPage.h"
 #include "uilists/KRDataSourceArrayController.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -181,16 +181,12 @@ void ReminderTableCellView::drawNote(QPainter *painter, const QRect &rect, const
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (!onPaper) {
-        QColor shadow = palette.color(QPalette::Shadow);
-        shadow.setAlphaF(isDarkPalette(palette) ? 0.9f : 0.45f);
+        // The curled shadow and a selected note's halo in the separator
+        // colour, as the other cards of tall lists.
+        const QColor shadow = CurledPage::separatorColor(palette);
         painter->drawImage(rect.topLeft(), shadowImage(rect.size(), shadow));
-        if (selected) {
-            // The table's own highlight is clear; the halo takes the
-            // application's.
-            QColor halo = QApplication::palette().color(QPalette::Highlight);
-            halo.setAlphaF(0.85f);
-            painter->drawImage(rect.topLeft(), haloImage(rect.size(), halo));
-        }
+        if (selected)
+            painter->drawImage(rect.topLeft(), haloImage(rect.size(), shadow));
     }
     const Layout parts = layout(rect, font, row);
     painter->fillRect(parts.card, noteColor(palette));

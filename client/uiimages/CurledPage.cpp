@@ -11,16 +11,14 @@
 
 namespace CurledPage {
 
-namespace {
-
-// The system's separator colour: the text colour at a tenth of its
-// strength, dark on a light palette and light on a dark one.
 QColor separatorColor(const QPalette &palette)
 {
     QColor color = palette.color(QPalette::WindowText);
     color.setAlphaF(0.1);
     return color;
 }
+
+namespace {
 
 // Three box blurs of the alpha channel in each direction: close to the
 // Gaussian blur of a drawn shadow of that radius.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QSizeF>
 
 class QPainter;
@@ -14,6 +15,11 @@ class QPalette;
 namespace CurledPage {
 
 inline constexpr int Margin = 16;
+
+// The system's separator colour: the text colour at a tenth of its
+// strength, dark on a light palette and light on a dark one. The cards'
+// shadows and halos take it.
+QColor separatorColor(const QPalette &palette);
 
 enum class Outline { None, Hairline };
 

@@ -8,12 +8,10 @@
 #include "billing/screens/LedgerFileDropDataSource.h"
 #include "billing/screens/LedgerPrintouts.h"
 #include "billing/screens/ProductReimbursementPanelController.h"
-#include "database/QDSession_ParamObjectValue.h"
 #include "database/QDTransactionScope.h"
 #include "media/KRMetablobManager.h"
 #include "officefiles/MergedFileAttachment.h"
 #include "officefiles/TemplatePrintout.h"
-#include "support/PlaceholderFormatter.h"
 #include "support/QDError.h"
 #include "support/Timestamp.h"
 #include "text/LocalizedStrings.h"
@@ -42,15 +40,6 @@ struct PatientBillingTableViewController::MergedReceipts
 };
 
 namespace {
-
-constexpr quint32 Int4Oid = 23;
-
-// What goes with a row deleted for good: its attachment links, and the
-// stock units it sold go back on hand.
-const QString DeleteAttachmentLinksSQL =
-    QStringLiteral("DELETE FROM patient_transaction_attachment WHERE patient_transaction_id = $1");
-const QString RestockUnitsSQL =
-    QStringLiteral("UPDATE inventory SET patient_transaction_id = NULL WHERE patient_transaction_id = $1");
 
 PatientBillingTableViewController::ClaimEntryHook &claimEntryHook()
 {
@@ -103,12 +92,9 @@ void PatientBillingTableViewController::loadView()
         button("copyToInsuranceButton",
                &L::copySelectedPatientTransactionsWithPositiveReceivablesToInsuranceClaimEntryPanel);
     BillingScreensHost::shared().observeUSInsuranceModule(this, [this] { updateButtons(); });
-    m_exportButton = new QPushButton(view());
-    m_exportButton->setObjectName(QStringLiteral("exportButton"));
-    connect(m_exportButton, &QPushButton::clicked, this, [this] { exportCSVFile(); });
-
     // The print button: the receipt and the invoice templates, each a
-    // submenu filled from the office's templates of its kind.
+    // submenu filled from the office's templates of its kind, and last the
+    // export of the rows shown.
     m_printoutButton = new MenuToolButton(view());
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
     m_printoutMenu = new QMenu(m_printoutButton);
@@ -117,6 +103,9 @@ void PatientBillingTableViewController::loadView()
     m_transactionMenu->setObjectName(QStringLiteral("transactionMenu"));
     m_invoiceMenu = m_printoutMenu->addMenu(QString());
     m_invoiceMenu->setObjectName(QStringLiteral("invoiceMenu"));
+    m_printoutMenu->addSeparator();
+    m_exportAction = m_printoutMenu->addAction(QString(), this, [this] { exportCSVFile(); });
+    m_exportAction->setObjectName(QStringLiteral("exportAction"));
     m_transactionPrintout =
         create<TemplatePrintout>(OfficeFilesTemplatesManager::TransactionTemplates, m_transactionMenu, this);
     m_invoicePrintout =
@@ -160,7 +149,7 @@ void PatientBillingTableViewController::loadView()
         m_bar.searchField->setMaximumWidth(240);
         ContactListBar::putControlsFirst(m_bar,
                                          {m_chargesButton, m_paymentButton, m_productReimbursementButton,
-                                          m_deleteButton, m_claimButton, m_printoutButton, m_exportButton});
+                                          m_deleteButton, m_claimButton, m_printoutButton});
     }
     updateButtons();
 }
@@ -179,7 +168,7 @@ void PatientBillingTableViewController::setCurrentLanguageCode(const QString &la
     m_productReimbursementButton->setText(text("reimburseProductTitle") + more);
     m_deleteButton->setText(text("deleteString"));
     m_claimButton->setText(text("copyToInsuranceTitle") + more);
-    m_exportButton->setText(text("exportTableDataMenuItemTitle"));
+    m_exportAction->setText(text("exportTableDataMenuItemTitle"));
     m_printoutButton->setText(text("printTitle"));
     const auto folderTitle = [&](const char *label) {
         return KRDataToString::localizedLabelForOfficeFileNodeLabel(QString::fromLatin1(label), languageCode)
@@ -235,7 +224,7 @@ void PatientBillingTableViewController::updateButtons()
     // Claims are made only by the US insurance module, of charges alone.
     m_claimButton->setVisible(claimEntryHook() && BillingScreensHost::shared().usInsuranceModuleEnabled());
     m_claimButton->setEnabled(!selectedPatientTransactionsWithPositiveReceivables().isEmpty());
-    m_exportButton->setEnabled(!controllerArrangedObjects().isEmpty());
+    m_exportAction->setEnabled(!controllerArrangedObjects().isEmpty());
     m_transactionMenu->setEnabled(canMergeTransactionFile());
     m_invoiceMenu->setEnabled(canMergeInvoiceFile());
 }
@@ -434,16 +423,14 @@ bool PatientBillingTableViewController::confirmAndPermanentlyDeleteCorvanPatient
                                                           {text("cancel"), text("deleteString")}});
     if (answer == AlertPresenter::FirstButtonReturn)
         return false;
-    QString refusal;
-    if (permanentlyDeleteCorvanPatientTransactions(transactions, &refusal))
+    if (permanentlyDeleteCorvanPatientTransactions(transactions))
         return true;
-    AlertPresenter::shared().runModal(
-        {text("fileDeletionProblem"), refusal.isEmpty() ? text("fileDeletionProblemAlert") : refusal, {}});
+    AlertPresenter::shared().runModal({text("fileDeletionProblem"), text("fileDeletionProblemAlert"), {}});
     return false;
 }
 
 bool PatientBillingTableViewController::permanentlyDeleteCorvanPatientTransactions(
-    const QList<CorvanPatientTransaction> &transactions, QString *refusal)
+    const QList<CorvanPatientTransaction> &transactions)
 {
     const BillingScreensHost::Rights rights = BillingScreensHost::shared().rights();
     CorvanQueries *queries = queriesInstance();
@@ -453,8 +440,12 @@ bool PatientBillingTableViewController::permanentlyDeleteCorvanPatientTransactio
     for (const CorvanPatientTransaction &transaction : transactions)
         if (transaction.rowID)
             deleted.insert(*transaction.rowID);
-    // A fee goes only with all its reimbursements, which go first, whatever
-    // the order of the selection.
+    // Only the ledger rows are deleted: the database takes their attachment
+    // links along, puts the stock units they sold back on hand, and refuses
+    // to delete a fee while a reimbursement of it stays. It refuses at once,
+    // row by row, so the reimbursements of the fees chosen go first,
+    // whatever the order of the selection (reimbursements come after their
+    // fee in the ledger).
     QList<CorvanPatientTransaction> ordered;
     for (const CorvanPatientTransaction &transaction : transactions)
         if (transaction.reimbursesID && deleted.contains(*transaction.reimbursesID))
@@ -462,26 +453,12 @@ bool PatientBillingTableViewController::permanentlyDeleteCorvanPatientTransactio
     for (const CorvanPatientTransaction &transaction : transactions)
         if (!(transaction.reimbursesID && deleted.contains(*transaction.reimbursesID)))
             ordered << transaction;
-    for (const std::shared_ptr<KRDataObject> &object : items()) {
-        const std::optional<CorvanPatientTransaction> other = cast(object)->patientTransaction();
-        if (other && other->reimbursesID && deleted.contains(*other->reimbursesID) && other->rowID
-            && !deleted.contains(*other->rowID)) {
-            if (refusal)
-                *refusal = PlaceholderFormatter::format(text("reimbursedTransactionDeletionAlert"),
-                                                        {QString::number(*other->reimbursesID)});
-            return false;
-        }
-    }
     QDTransactionScope scope(*queries);
     if (!scope.isActive())
         return false;
     QDError error;
     for (const CorvanPatientTransaction &transaction : std::as_const(ordered)) {
-        const QList<QDSession_ParamObjectValue> row {
-            QDSession_ParamObjectValue::paramObjectValueWithObjectValue(*transaction.rowID, Int4Oid)};
-        if (!queries->executeCommandSQL(DeleteAttachmentLinksSQL, row)
-            || !queries->executeCommandSQL(RestockUnitsSQL, row)
-            || !queries->deleteRowForPatientTransaction(transaction, &error)) {
+        if (!queries->deleteRowForPatientTransaction(transaction, &error)) {
             qWarning().noquote() << "Could not delete a ledger row:" << error.description();
             return false;
         }

@@ -77,10 +77,9 @@ public:
     void deleteSelectedTransaction();
     bool
     confirmAndPermanentlyDeleteCorvanPatientTransactions(const QList<CorvanPatientTransaction> &transactions);
-    // The deletion itself, in one transaction; false (nothing deleted, with
-    // the reason in *refusal when the rows themselves forbid it) on failure.
-    bool permanentlyDeleteCorvanPatientTransactions(const QList<CorvanPatientTransaction> &transactions,
-                                                    QString *refusal = nullptr);
+    // The deletion itself, in one transaction; false (nothing deleted) on
+    // failure.
+    bool permanentlyDeleteCorvanPatientTransactions(const QList<CorvanPatientTransaction> &transactions);
 
     // Selects the latest shown row alone (by date, then by row ID, whatever
     // order the rows are shown in) and scrolls to it; nothing without rows.
@@ -105,7 +104,8 @@ public:
     // Copy To Insurance: shown while the US insurance module is on, enabled
     // while the selection holds a charge.
     QPushButton *claimButton() const { return m_claimButton; }
-    QPushButton *exportButton() const { return m_exportButton; }
+    // The printout menu's last item: the rows shown as a CSV file.
+    QAction *exportAction() const { return m_exportAction; }
     QToolButton *printoutButton() const { return m_printoutButton; }
     QMenu *transactionMenu() const { return m_transactionMenu; }
     QMenu *invoiceMenu() const { return m_invoiceMenu; }
@@ -141,7 +141,7 @@ private:
     QPushButton *m_productReimbursementButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_claimButton = nullptr;
-    QPushButton *m_exportButton = nullptr;
+    QAction *m_exportAction = nullptr;
     QToolButton *m_printoutButton = nullptr;
     QMenu *m_printoutMenu = nullptr;
     QMenu *m_transactionMenu = nullptr;

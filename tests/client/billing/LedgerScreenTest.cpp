@@ -13,8 +13,10 @@
 #include "billing/screens/PatientBillingViewController.h"
 #include "billing/screens/TransactionAttachmentViewController.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -94,13 +96,16 @@ protected:
 TEST_F(LedgerScreenTest, aFeeGoesForGoodOnlyWithItsReimbursementsInEitherOrderWithItsLinksAndUnits)
 {
     Screenshots::saveLightAndDark(screen->view(), QStringLiteral("billing-patient-ledger"));
-    // The fee alone: refused, with the reason.
-    QString refusal;
-    EXPECT_FALSE(ledger()->permanentlyDeleteCorvanPatientTransactions({row(fee)}, &refusal));
-    EXPECT_EQ(refusal,
-              QStringLiteral("Transaction %1 has reimbursements that are not selected. Select them too, "
-                             "or delete them first.")
-                  .arg(fee));
+    // The fee alone: the database keeps it while its reimbursement stays,
+    // and the deletion problem is said.
+    {
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn + 1); // Delete
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        EXPECT_FALSE(ledger()->confirmAndPermanentlyDeleteCorvanPatientTransactions({row(fee)}));
+        ASSERT_EQ(alerts.alerts().size(), 2);
+        EXPECT_EQ(alerts.alerts()[1].messageText, QStringLiteral("File Deletion Problem"));
+    }
     EXPECT_EQ(remaining(), ids({fee, reimbursement, payment}) + QStringLiteral(" 1 0"));
     struct Case
     {
@@ -221,9 +226,16 @@ TEST_F(LedgerScreenTest, theButtonsFollowThePatientAndTheSelection)
     // The attachments follow the one selected row.
     ledger()->selectItemsWithRowIDs({fee}, false);
     EXPECT_EQ(screen->transactionAttachmentViewController()->currentPatientTransaction()->rowID, fee);
+    // The export of the rows shown is the printout menu's last item.
+    const QList<QAction *> printouts = ledger()->printoutButton()->menu()->actions();
+    ASSERT_FALSE(printouts.isEmpty());
+    EXPECT_EQ(printouts.last(), ledger()->exportAction());
+    EXPECT_EQ(printouts.last()->text(), QStringLiteral("Export Table Data"));
+    EXPECT_TRUE(printouts.last()->isEnabled());
     screen->setCurrentPerson(std::nullopt);
     CORVAN_TRY_VERIFY(ledger()->items().isEmpty());
     EXPECT_FALSE(ledger()->chargesButton()->isEnabled());
+    EXPECT_FALSE(ledger()->exportAction()->isEnabled());
 }
 
 // Copy To Insurance: offered while the US insurance module is on, also when

@@ -522,12 +522,16 @@ TEST_F(GridViewControllerTest, theOfficeCalendarShowsTheUsersModeOrTheHintWithou
         quint64 stored;
         bool week;
     };
-    // 0 and anything above the month show the single day.
+    // 0 and anything above the month show the single day, and the stored
+    // mode stays as it was.
     for (const Case &each : {Case {0, false}, Case {2, true}, Case {4, false}}) {
         SCOPED_TRACE(each.stored);
         preferences->setCalendarModePreference(each.stored);
         office.reset(create<OfficeCalendarViewController>());
         EXPECT_EQ(office->gridViewController()->showAsWeek(), each.week);
+        EXPECT_EQ(office->currentMainView(), office->gridViewController()->view());
+        EXPECT_EQ(office->calendarMode(), each.stored);
+        EXPECT_EQ(preferences->calendarModePreference(), each.stored);
     }
     EXPECT_TRUE(office->modeButton(OfficeCalendarViewController::MonthMode)->isEnabled());
     // The mode pictures take the palette's text colour, and again when the

@@ -176,6 +176,8 @@ TEST_F(LocalizedNamesTest, DiagnosisNamesAreListedAddedEditedAndDeleted)
     popover->popoverTextFieldViewController()->acceptButton()->click();
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts()[0].messageText, "Execution Error");
+    EXPECT_EQ(alerts.alerts()[0].informativeText,
+              "The command could not be completed and changes were not saved to the database.");
     ASSERT_TRUE(waitFor(
         [&] { return rowWithCode(list, QStringLiteral("fr"))->localizedName() == "Carie dentaire"; }));
     // Once read again, the edit goes through.

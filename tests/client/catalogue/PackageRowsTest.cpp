@@ -95,6 +95,31 @@ protected:
     }
 };
 
+namespace {
+
+// The package, package-item and group lists with their views, the items
+// those of the kit (row 30).
+struct PackageLists
+{
+    PackageLists()
+    {
+        packages->view();
+        items->view();
+        groups->view();
+        CorvanPriceListPackage kit;
+        kit.rowID = 30;
+        items->setCurrentPriceListPackage(kit);
+    }
+    std::unique_ptr<PriceListPackageTableViewController> packages {
+        create<PriceListPackageTableViewController>()};
+    std::unique_ptr<PriceListPackageItemTableViewController> items {
+        create<PriceListPackageItemTableViewController>()};
+    std::unique_ptr<PriceListPackageGroupTableViewController> groups {
+        create<PriceListPackageGroupTableViewController>()};
+};
+
+} // namespace
+
 TEST_F(PackageRowsTest, packageItemRowsPriceTheirItemsAndFillTheirLines)
 {
     auto list = std::unique_ptr<PriceListPackageItemTableViewController>(
@@ -319,18 +344,8 @@ TEST_F(PackageRowsTest, hiddenPackagesStayOutByRowIDAndUnsavedOnesHideNothing)
 
 TEST_F(PackageRowsTest, listsFollowAnotherWorkstationsChange)
 {
-    auto packages =
-        std::unique_ptr<PriceListPackageTableViewController>(create<PriceListPackageTableViewController>());
-    auto items = std::unique_ptr<PriceListPackageItemTableViewController>(
-        create<PriceListPackageItemTableViewController>());
-    auto groups = std::unique_ptr<PriceListPackageGroupTableViewController>(
-        create<PriceListPackageGroupTableViewController>());
-    packages->view();
-    items->view();
-    groups->view();
-    CorvanPriceListPackage kit;
-    kit.rowID = 30;
-    items->setCurrentPriceListPackage(kit);
+    PackageLists lists;
+    auto &[packages, items, groups] = lists;
     CORVAN_TRY_COMPARE(items->items().size(), 2);
     CORVAN_TRY_COMPARE(groups->items().size(), 1);
 
@@ -404,4 +419,35 @@ TEST_F(PackageRowsTest, summaryRowsNameThePackagesThatHoldAnItem)
 
     PriceListItemPackageSummaryTableViewController_DataObject empty;
     EXPECT_EQ(empty.unitsString(), QStringLiteral("Units: "));
+}
+
+// A data layer of another server replaces the lists' queries there: rows
+// changed after the switch show, the old server's results are gone.
+TEST_F(PackageRowsTest, listsTakeTheirRowsFromAnotherServersDataLayer)
+{
+    PackageLists made;
+    auto &[packages, items, groups] = made;
+    const std::vector<KRTableViewController *> lists {packages.get(), items.get(), groups.get()};
+    CORVAN_TRY_COMPARE(packages->items().size(), 3);
+    CORVAN_TRY_COMPARE(items->items().size(), 2);
+    CORVAN_TRY_COMPARE(groups->items().size(), 1);
+    std::vector<std::shared_ptr<QDQuery>> before;
+    for (KRTableViewController *list : lists)
+        before.push_back(list->viewQuery());
+
+    QString error;
+    CorvanQueries *elsewhere = source().connectQueries(&error);
+    ASSERT_TRUE(elsewhere) << error.toStdString();
+    source().publish(elsewhere, nullptr, QStringLiteral("elsewhere.example:5434"));
+    for (std::size_t each = 0; each < lists.size(); ++each) {
+        ASSERT_TRUE(lists[each]->viewQuery()) << each;
+        EXPECT_NE(lists[each]->viewQuery(), before[each]) << each;
+    }
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("INSERT INTO price_list_package_group (name) VALUES ('Hygiene');"
+                                       "INSERT INTO price_list_package (name) VALUES ('Cleaning');"
+                                       "DELETE FROM price_list_package_item WHERE row_id = 41;")));
+    CORVAN_TRY_COMPARE(packages->items().size(), 4);
+    CORVAN_TRY_COMPARE(items->items().size(), 1);
+    CORVAN_TRY_COMPARE(groups->items().size(), 2);
 }

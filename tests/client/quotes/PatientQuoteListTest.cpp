@@ -18,6 +18,7 @@
 #include "quotes/QuoteTableCellView.h"
 #include "ui/Window.h"
 #include "uiimages/CurledPage.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 
 #include <QGraphicsOpacityEffect>
@@ -189,6 +190,11 @@ TEST_F(PatientQuoteListTest, aChargeIsDeletedFromItsCardThroughTheButtonOnItsLin
     QuoteChargeSummaryTableViewController *summary = card->quoteChargeSummaryTableViewController();
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(summary->items().size(), qsizetype(2), 15000);
     CORVAN_TRY_COMPARE(summary->rowDeleteButtons().size(), qsizetype(2));
+    // The charges' sort menu is in the card's row of buttons, shown.
+    ASSERT_TRUE(summary->sortButton());
+    EXPECT_TRUE(summary->sortButton()->isVisible());
+    EXPECT_TRUE(card->isAncestorOf(summary->sortButton()));
+    EXPECT_FALSE(summary->view()->isAncestorOf(summary->sortButton()));
 
     // The lines themselves let the click through to the card.
     list()->selectItemsWithRowIDs({}, false);

@@ -20,8 +20,10 @@
 #include "quotes/QuoteChargeTableViewController_DataObject.h"
 #include "results/CorvanQuoteChargeRowsResult.h"
 #include "ui/Window.h"
+#include "uilists/KRSortTypeAndOrderPopUpButton.h"
 #include "uilists/KRTableView.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -272,6 +274,14 @@ TEST_F(QuoteChargeRowsTest, storedChargesFollowAnotherWorkstationKeepingTheirRow
     summary->setCurrentQuote(shown);
     CORVAN_TRY_COMPARE_WITH_TIMEOUT(shownIDs(*summary), added, 15000);
     Screenshots::saveLightAndDark(stored->view(), QStringLiteral("quote-charges"));
+    // The summary's sort menu stands in its layout above the charges, not
+    // over them.
+    KRSortTypeAndOrderPopUpButton *sort = summary->sortButton();
+    ASSERT_TRUE(sort);
+    EXPECT_TRUE(sort->isVisible());
+    EXPECT_GE(summary->view()->layout()->indexOf(sort), 0);
+    EXPECT_FALSE(sort->geometry().intersects(summary->tableView()->geometry()));
+    EXPECT_LE(sort->geometry().bottom(), summary->tableView()->geometry().top());
 }
 
 TEST_F(QuoteChargeRowsTest, aProductBecomesAChargeOnlyWhenTheEditorsSheetIsAcceptedWithItsFeeType)

@@ -165,6 +165,23 @@ protected:
                 .arg(date.toString(Qt::ISODate)));
     }
 
+    // Columns A, B and C, in that order, at one location; their row IDs.
+    QList<int> threeColumns()
+    {
+        const QString location = database().scalar(
+            QStringLiteral("INSERT INTO location (name_company) VALUES ('North Clinic') RETURNING row_id"));
+        QList<int> columns;
+        for (const char *label : {"A", "B", "C"})
+            columns << database()
+                           .scalar(QStringLiteral(
+                                       "INSERT INTO schedule_column (label, location_id, order_num) VALUES "
+                                       "('%1', %2, %3) RETURNING row_id")
+                                       .arg(QLatin1String(label), location)
+                                       .arg(int(columns.size())))
+                           .toInt();
+        return columns;
+    }
+
     std::unique_ptr<OtherWorkstation> workstation;
     std::unique_ptr<QWidget> parent;
     QLocale savedLocale;
@@ -595,17 +612,7 @@ TEST_F(CalendarSettings, aPageNarrowerThanThePageButtonsLeavesTheWindowWhereItSt
 
 TEST_F(CalendarSettings, theColumnListsTickEveryColumnOfTheEmptySetAndWriteWhatIsToggled)
 {
-    const QString location = database().scalar(
-        QStringLiteral("INSERT INTO location (name_company) VALUES ('North Clinic') RETURNING row_id"));
-    QList<int> columns;
-    for (const char *label : {"A", "B", "C"})
-        columns << database()
-                       .scalar(QStringLiteral(
-                                   "INSERT INTO schedule_column (label, location_id, order_num) VALUES "
-                                   "('%1', %2, %3) RETURNING row_id")
-                                   .arg(QLatin1String(label), location)
-                                   .arg(int(columns.size())))
-                       .toInt();
+    const QList<int> columns = threeColumns();
     const QString staff = database().scalar(
         QStringLiteral("INSERT INTO person (name_first, name_last) VALUES ('Jo', 'Kim') RETURNING row_id"));
     ASSERT_TRUE(database().exec(
@@ -669,4 +676,81 @@ TEST_F(CalendarSettings, theColumnListsTickEveryColumnOfTheEmptySetAndWriteWhatI
     CORVAN_TRY_COMPARE(shownRows(weekdayList), (QStringList {"A:on", "B:on", "C:on"}));
     preferences.setCurrentUserStaff(std::nullopt);
     CORVAN_TRY_COMPARE(shownRows(weekdayList), QStringList());
+}
+
+// The column page follows whoever is logged in while the window is open:
+// another login on this workstation shows and writes that user's own order,
+// a change of her choice of order re-sorts, and after a data layer of
+// another server (which leaves the list without a user) her staff row, once
+// delivered, brings the list back.
+TEST_F(CalendarSettings, theColumnPageFollowsTheLoggedInUserAndHerChoiceOfOrder)
+{
+    const QList<int> columns = threeColumns();
+    const auto staffMember = [&](const char *userName, const QList<int> &order) {
+        const int person = database()
+                               .scalar(QStringLiteral("INSERT INTO person (name_first, name_last) VALUES "
+                                                      "('Jo', '%1') RETURNING row_id")
+                                           .arg(QLatin1String(userName)))
+                               .toInt();
+        EXPECT_TRUE(database().exec(QStringLiteral("INSERT INTO staff (row_id, user_name) VALUES (%1, '%2')")
+                                        .arg(person)
+                                        .arg(QLatin1String(userName))));
+        for (int column : order)
+            EXPECT_TRUE(database().exec(QStringLiteral("INSERT INTO schedule_column_staff "
+                                                       "(schedule_column_id, staff_id) VALUES (%1, %2)")
+                                            .arg(column)
+                                            .arg(person)));
+        CorvanStaff staff;
+        staff.rowID = person;
+        return staff;
+    };
+    const CorvanStaff kim = staffMember("kim", {columns[2], columns[0], columns[1]});
+    const CorvanStaff lee = staffMember("lee", {columns[1], columns[2], columns[0]});
+    auto &preferences = static_cast<InMemorySchedulingPreferences &>(SchedulingPreferences::shared());
+    const auto restore = qScopeGuard([&] {
+        preferences.setCurrentUserStaff(std::nullopt);
+        preferences.setUsesCustomScheduleColumnOrder(false);
+    });
+    preferences.setCurrentUserStaff(kim);
+    preferences.setUsesCustomScheduleColumnOrder(true);
+
+    open(tuesday);
+    panel()->setCalendarSettingsMode(CalendarSettingsPanelController::ColumnsMode);
+    ScheduleColumnTableViewController *list = panel()->scheduleColumnViewController();
+    const auto shown = [list] {
+        QStringList labels;
+        for (const auto &row : list->controllerArrangedObjects())
+            labels << ScheduleColumnTableViewController::cast(row)->labelString();
+        return labels.join(QLatin1Char(' '));
+    };
+    CORVAN_TRY_COMPARE(shown(), QStringLiteral("C A B"));
+
+    preferences.setCurrentUserStaff(lee);
+    CORVAN_TRY_COMPARE(shown(), QStringLiteral("B C A"));
+    // Her choice of the office's order, made elsewhere, re-sorts the list.
+    preferences.setUsesCustomScheduleColumnOrder(false);
+    CORVAN_TRY_COMPARE(shown(), QStringLiteral("A B C"));
+    EXPECT_EQ(list->orderChoice()->currentIndex(), 0);
+    preferences.setUsesCustomScheduleColumnOrder(true);
+    CORVAN_TRY_COMPARE(shown(), QStringLiteral("B C A"));
+    // A drag writes Lee's order, not Kim's: A dropped before B.
+    ASSERT_TRUE(list->acceptDrop(columns[0], 0));
+    const auto ownOrder = [&](const CorvanStaff &staff) {
+        return database().scalar(QStringLiteral("SELECT string_agg(c.label, ' ' ORDER BY s.row_id) FROM "
+                                                "schedule_column_staff s JOIN schedule_column c ON "
+                                                "c.row_id = s.schedule_column_id WHERE s.staff_id = %1")
+                                     .arg(*staff.rowID));
+    };
+    EXPECT_EQ(ownOrder(lee), QStringLiteral("A B C"));
+    EXPECT_EQ(ownOrder(kim), QStringLiteral("C A B"));
+    CORVAN_TRY_COMPARE(shown(), QStringLiteral("A B C"));
+
+    // Another server: no user until her row is delivered there.
+    QString error;
+    CorvanQueries *elsewhere = source().connectQueries(&error);
+    ASSERT_TRUE(elsewhere) << error.toStdString();
+    source().publish(elsewhere, nullptr, QStringLiteral("elsewhere.example:5434"));
+    EXPECT_FALSE(list->currentStaff());
+    preferences.setCurrentUserStaff(kim);
+    CORVAN_TRY_COMPARE(shown(), QStringLiteral("C A B"));
 }

@@ -282,3 +282,50 @@ TEST_F(DateSchedulesTest, clearingAWeekdayDropsTodayAndLaterOfThatWeekdayOnlyAnd
     EXPECT_EQ(stored(today.addDays(7)), QStringLiteral("480-720-false"));
     EXPECT_EQ(storedColumns(today.addDays(7)), QStringLiteral("C"));
 }
+
+// The clear deletes the schedules as it read them: one that the other
+// workstation changes or deletes while the clear runs (its change waiting
+// for a commit when the clear reads, committed while the clear deletes)
+// undoes the whole clear, and the other workstation's change stands.
+TEST_F(DateSchedulesTest, aScheduleChangedElsewhereWhileTheClearRunsUndoesTheWholeClear)
+{
+    weekday(2, QStringLiteral("480"), QStringLiteral("1020"), false, {columns[0]});
+    const QDate today = monday;
+    const QList<QDate> mondays = {today, today.addDays(7), today.addDays(14)};
+    const QString changed = today.addDays(7).toString(Qt::ISODate);
+    const struct
+    {
+        const char *name;
+        QString change;
+        QString left;
+    } cases[] = {
+        {"notes written", QStringLiteral("UPDATE schedule_date_info SET notes = 'Audit' WHERE date = '%1'"),
+         QStringLiteral("480-1020-false-Audit")},
+        {"closed", QStringLiteral("UPDATE schedule_date_info SET is_closed = true WHERE date = '%1'"),
+         QStringLiteral("480-1020-true-Audit")},
+        {"deleted", QStringLiteral("DELETE FROM schedule_date_info WHERE date = '%1'"), QStringLiteral("-")},
+    };
+    OtherWorkstation other(database());
+    ASSERT_TRUE(other.isConnected()) << other.errorMessage().toStdString();
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        ASSERT_TRUE(DateSchedules::createScheduleDateInfoForDates(queries(), mondays).has_value());
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN; ") + each.change.arg(changed)));
+        std::thread committer([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            other.exec(QStringLiteral("COMMIT"));
+        });
+        EXPECT_FALSE(DateSchedules::clearFutureScheduleDateInfoCacheForDayOfWeek(queries(), 2, today));
+        committer.join();
+        EXPECT_EQ(stored(today), QStringLiteral("480-1020-false"));
+        EXPECT_EQ(storedColumns(today), QStringLiteral("A"));
+        EXPECT_EQ(stored(today.addDays(14)), QStringLiteral("480-1020-false"));
+        EXPECT_EQ(stored(today.addDays(7)), each.left);
+        EXPECT_EQ(storedColumns(today.addDays(7)), QStringLiteral("A"));
+    }
+    // Read again, everything goes, column rows with it.
+    ASSERT_TRUE(DateSchedules::createScheduleDateInfoForDates(queries(), mondays).has_value());
+    EXPECT_TRUE(DateSchedules::clearFutureScheduleDateInfoCacheForDayOfWeek(queries(), 2, today));
+    EXPECT_EQ(count(QStringLiteral("schedule_date_info")), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("schedule_column_date")), QStringLiteral("0"));
+}

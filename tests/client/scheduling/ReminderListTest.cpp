@@ -74,6 +74,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -646,7 +647,12 @@ TEST_F(Reminders, heightsAreMeasuredForTheRowsInViewAndAfterAWidthChange)
     QPainter onScreen(&screen);
     list->cellView()->drawNote(&onScreen, screen.rect(), table->palette(), table->font(), *shortRow, true);
     onScreen.end();
-    EXPECT_NE(screen.pixelColor(150, 190), QColor(Qt::white)); // the shadow below the card
+    EXPECT_NE(screen.pixelColor(30, 187), QColor(Qt::white)); // the shadow below the card
+    // The selected note's halo beside the card is the separator colour (a
+    // grey of the text colour), as its shadow, not the highlight.
+    const QColor halo = screen.pixelColor(15, 100);
+    EXPECT_LT(halo.lightness(), 255);
+    EXPECT_LE(std::abs(halo.red() - halo.blue()), 2) << qPrintable(halo.name());
     // The shadow of a size is made once and kept.
     const int made = list->cellView()->shadowImagesMade();
     QPainter again(&screen);

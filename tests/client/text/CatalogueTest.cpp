@@ -69,8 +69,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // patient who left the search (six), and the reminders' type, expired
     // date and folder import (three), the office files' empty detail and
     // still-open file (two), and the stock entry's question before very many
-    // units (two), and the patient ledger's refusal to delete a fee without
-    // its reimbursements, and the mail settings, the authority of their
+    // units (two), and the mail settings, the authority of their
     // server's certificate, their test login and the confirmation sent but
     // not recorded (seventeen), and the chart export's
     // report of what it could not write and its wait for a cancelled run

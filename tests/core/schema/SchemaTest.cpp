@@ -246,7 +246,7 @@ TEST_F(NotificationTest, everyTableNotifiesItsOwnChannelOnInsertUpdateAndDelete)
                   "c.confdeltype IN ('c', 'n')");
     for (int row = 0; row < PQntuples(cascading.get()); ++row)
         cascades.insert(value(cascading, row, 0), value(cascading, row, 1));
-    EXPECT_EQ(cascades.size(), 41);
+    EXPECT_EQ(cascades.size(), 43);
 
     for (const TableColumns &t : recordTables()) {
         const std::string name = t.table.toStdString();
