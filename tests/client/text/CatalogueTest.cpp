@@ -93,8 +93,8 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // waits in sample mode (three), and the Word template with no merge
     // field to fill (one), and the page of a document that did not upload
     // (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 156);
-    EXPECT_EQ(localizedTextCount, 1790 + 156);
+    EXPECT_EQ(entries.size() + 1, 1790 + 155);
+    EXPECT_EQ(localizedTextCount, 1790 + 155);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -134,7 +134,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 156 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 155 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
