@@ -267,6 +267,44 @@ TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
                     .startsWith(QLatin1String("A reminder has already been sent for this appointment:")));
 }
 
+// The composers follow the connection: a new one to the same server loads
+// the appointment again through it (its texts merged afresh, its
+// confirmations read there), one to another server empties them.
+TEST_F(ConfirmationComposer, aNewConnectionLoadsTheAppointmentAgainAndAnotherServerEmptiesTheComposers)
+{
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org');"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
+            .arg(patientID)));
+    texts->setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
+    const QList<ContactMessageSenderViewController *> composers = {email, sms};
+    load(appointmentID);
+    EXPECT_TRUE(CorvanTest::waitFor(
+        [&] { return email->recipients().size() == 1 && sms->recipients().size() == 1; }));
+    for (ContactMessageSenderViewController *composer : composers)
+        composer->messageView()->setPlainText(QStringLiteral("typed here"));
+
+    source().loseConnection();
+    ASSERT_TRUE(source().connectAndPublish());
+    for (ContactMessageSenderViewController *composer : composers) {
+        EXPECT_EQ(composer->confirmedAppointmentID(), std::optional<qint32>(appointmentID));
+        EXPECT_NE(composer->messageView()->toPlainText(), QStringLiteral("typed here"));
+    }
+    confirmationSent(appointmentID, QStringLiteral("mara@example.org"));
+    EXPECT_TRUE(CorvanTest::waitFor([&] { return email->appointmentHasSentEmail() && sms->appointmentHasSentEmail(); }));
+
+    // Another server: nothing of the first stays.
+    CorvanQueries *elsewhere = source().connectQueries();
+    ASSERT_TRUE(elsewhere);
+    source().publish(elsewhere, source().createBlobManager(elsewhere), QStringLiteral("elsewhere.example:5432"));
+    for (ContactMessageSenderViewController *composer : composers) {
+        EXPECT_FALSE(composer->contact());
+        EXPECT_FALSE(composer->confirmedAppointmentID());
+        EXPECT_TRUE(composer->messageView()->toPlainText().isEmpty());
+        EXPECT_TRUE(composer->recipients().isEmpty());
+    }
+}
+
 // The recipient first chosen is that of the patient's newest confirmation
 // (for any of the patient's appointments) when the contact still has it;
 // otherwise the first of the list. A choice made in the composer stays when
@@ -326,8 +364,8 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
             .arg(patientID));
     EXPECT_TRUE(CorvanTest::waitFor([&] { return email->recipientButton()->count() == 3; }));
     EXPECT_EQ(email->recipientButton()->currentData().toString(), QStringLiteral("work@example.org"));
-    // A change of language retitles the recipients' types, keeping the
-    // choice.
+    // A change of language lists the recipients again, keeping the choice;
+    // their types stay in the catalogue's default language.
     CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
     pseudo.activate();
     for (ContactMessageSenderViewController *composer :
@@ -337,7 +375,8 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
         const QString type = composer->recipientButton()
                                  ->itemText(composer->recipientButton()->count() - 1)
                                  .section(QStringLiteral(": "), 0, 0);
-        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(type)) << type.toStdString();
+        EXPECT_FALSE(type.isEmpty());
+        EXPECT_FALSE(CorvanTest::PseudoLanguage::isMarked(type)) << type.toStdString();
         EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(composer->sendButton()->text()))
             << composer->sendButton()->text().toStdString();
     }
