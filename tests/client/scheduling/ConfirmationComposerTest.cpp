@@ -37,6 +37,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
@@ -269,7 +270,9 @@ TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
 
 // The composers follow the connection: a new one to the same server loads
 // the appointment again through it (its texts merged afresh, its
-// confirmations read there), one to another server empties them.
+// confirmations read there), one to another server empties them. The
+// patient's confirmations that cannot be read are told, and the rest stays
+// loaded.
 TEST_F(ConfirmationComposer, aNewConnectionLoadsTheAppointmentAgainAndAnotherServerEmptiesTheComposers)
 {
     ASSERT_TRUE(database().exec(
@@ -278,6 +281,41 @@ TEST_F(ConfirmationComposer, aNewConnectionLoadsTheAppointmentAgainAndAnotherSer
             .arg(patientID)));
     texts->setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
     const QList<ContactMessageSenderViewController *> composers = {email, sms};
+    {
+        // The patient's confirmations cannot be read: told, and what was
+        // loaded stays.
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        const CorvanPerson contact = patient();
+        ASSERT_TRUE(database().exec(QStringLiteral("ALTER TABLE appointment RENAME patient_id TO gone_id")));
+        QList<bool> read;
+        for (ContactMessageSenderViewController *composer : composers) {
+            composer->loadWithContact(&contact);
+            read << composer->setConfirmedAppointment(appointmentID, patientID);
+        }
+        ASSERT_TRUE(database().exec(QStringLiteral("ALTER TABLE appointment RENAME gone_id TO patient_id")));
+        // What the live queries report of the gap arrives meanwhile.
+        QTest::qWait(300);
+        EXPECT_EQ(read, QList<bool>({false, false}));
+        ASSERT_EQ(alerts.alerts().size(), 2);
+        EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Execution Error"));
+        for (ContactMessageSenderViewController *composer : composers) {
+            ASSERT_TRUE(composer->contact());
+            EXPECT_EQ(composer->confirmedAppointmentID(), std::optional<qint32>(appointmentID));
+        }
+    }
+    {
+        // A number is listed as the office formats numbers, in the
+        // workstation's region.
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        load(appointmentID);
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return sms->recipientButton()->count() == 1; }));
+        EXPECT_TRUE(sms->recipientButton()->itemText(0).endsWith(QStringLiteral(": (514) 555-0101")))
+            << sms->recipientButton()->itemText(0).toStdString();
+        QLocale::setDefault(before);
+    }
     load(appointmentID);
     EXPECT_TRUE(CorvanTest::waitFor(
         [&] { return email->recipients().size() == 1 && sms->recipients().size() == 1; }));
