@@ -13,10 +13,10 @@
 #include "support/PlaceholderFormatter.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
-#include "uistrings/CorvanQueryAdditions.h"
 #include "ui/PlainLabels.h"
 #include "ui/SheetButtons.h"
 #include "uicontrols/Globals.h"
+#include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QComboBox>

@@ -285,7 +285,8 @@ SMSSenderViewController::recipientsFromQueries(const QList<std::shared_ptr<QDQue
         recipients.append({*label, targetForSentTo(number)});
     }
     for (const std::unique_ptr<CorvanMessaging> &account : accounts) {
-        const std::optional<QString> label = KRDataToString::prefixedStringForCorvanMessaging(*account, QString());
+        const std::optional<QString> label =
+            KRDataToString::prefixedStringForCorvanMessaging(*account, QString());
         const QString userName = account->username.value_or(QString()).trimmed();
         if (!label || userName.isEmpty())
             continue;

@@ -59,7 +59,8 @@ Load loadComposer(ContactMessageSenderViewController *composer, const CorvanCont
         return Load::Refused;
     if (!appointment)
         return Load::Loaded;
-    const bool confirmationsRead = composer->setConfirmedAppointment(appointment->rowID, appointment->patientID);
+    const bool confirmationsRead =
+        composer->setConfirmedAppointment(appointment->rowID, appointment->patientID);
     if (composer->queriesInstance())
         if (const std::optional<QString> calendar = writeCalendarFile(
                 *appointment, *composer->queriesInstance(), composer->currentLanguageCode()))
@@ -71,7 +72,8 @@ Load loadComposer(ContactMessageSenderViewController *composer, const CorvanCont
 // composer's patient.
 template<class Composer>
 void reloadOnReconnection(Composer *composer, const std::optional<CorvanAppointment> &appointment,
-                          bool (*load)(Composer *, const CorvanContact *, const std::optional<CorvanAppointment> &))
+                          bool (*load)(Composer *, const CorvanContact *,
+                                       const std::optional<CorvanAppointment> &))
 {
     if (!appointment)
         return;

@@ -1495,9 +1495,10 @@ TEST_F(ClaimEntry, aClaimOfSixtyLinesIsDuplicatedWholeAndSavedWhole)
                                         .arg(doctorID))
                             .toInt();
     ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO insurance_claim_charge (insurance_claim_id, service_start, service_end, "
-                       "service_place, diagnosis_code_1, intervention_code, charge, days_units) SELECT %1, "
-                       "'2026-02-03', '2026-02-03', '11', 'K02.9', 'D0150', n, 1 FROM generate_series(1, 60) n")
+        QStringLiteral(
+            "INSERT INTO insurance_claim_charge (insurance_claim_id, service_start, service_end, "
+            "service_place, diagnosis_code_1, intervention_code, charge, days_units) SELECT %1, "
+            "'2026-02-03', '2026-02-03', '11', 'K02.9', 'D0150', n, 1 FROM generate_series(1, 60) n")
             .arg(claimID)));
     CorvanInsuranceClaim source;
     source.rowID = claimID;
@@ -1514,9 +1515,10 @@ TEST_F(ClaimEntry, aClaimOfSixtyLinesIsDuplicatedWholeAndSavedWhole)
     CORVAN_TRY_VERIFY(panel()->acceptButton()->isEnabled());
     QTest::mouseClick(panel()->acceptButton(), Qt::LeftButton);
     EXPECT_FALSE(panel()->window()->isVisible());
-    EXPECT_EQ(database().scalar(QStringLiteral("SELECT count(*) || ' ' || sum(charge)::numeric(12, 2) FROM insurance_claim_charge "
-                                               "WHERE insurance_claim_id = (SELECT max(row_id) FROM "
-                                               "insurance_claim)")),
+    EXPECT_EQ(database().scalar(QStringLiteral(
+                  "SELECT count(*) || ' ' || sum(charge)::numeric(12, 2) FROM insurance_claim_charge "
+                  "WHERE insurance_claim_id = (SELECT max(row_id) FROM "
+                  "insurance_claim)")),
               QStringLiteral("60 1830.00"));
 }
 

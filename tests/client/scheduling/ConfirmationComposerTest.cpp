@@ -37,11 +37,11 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QTest>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -329,12 +329,14 @@ TEST_F(ConfirmationComposer, aNewConnectionLoadsTheAppointmentAgainAndAnotherSer
         EXPECT_NE(composer->messageView()->toPlainText(), QStringLiteral("typed here"));
     }
     confirmationSent(appointmentID, QStringLiteral("mara@example.org"));
-    EXPECT_TRUE(CorvanTest::waitFor([&] { return email->appointmentHasSentEmail() && sms->appointmentHasSentEmail(); }));
+    EXPECT_TRUE(CorvanTest::waitFor(
+        [&] { return email->appointmentHasSentEmail() && sms->appointmentHasSentEmail(); }));
 
     // Another server: nothing of the first stays.
     CorvanQueries *elsewhere = source().connectQueries();
     ASSERT_TRUE(elsewhere);
-    source().publish(elsewhere, source().createBlobManager(elsewhere), QStringLiteral("elsewhere.example:5432"));
+    source().publish(elsewhere, source().createBlobManager(elsewhere),
+                     QStringLiteral("elsewhere.example:5432"));
     for (ContactMessageSenderViewController *composer : composers) {
         EXPECT_FALSE(composer->contact());
         EXPECT_FALSE(composer->confirmedAppointmentID());
