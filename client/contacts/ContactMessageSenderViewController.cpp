@@ -16,6 +16,7 @@
 #include "ui/PlainLabels.h"
 #include "ui/SheetButtons.h"
 #include "uicontrols/Globals.h"
+#include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/KRDataToString.h"
 
 #include <QComboBox>
@@ -209,11 +210,11 @@ void ContactMessageSenderViewController::updateViewStatus()
     m_stack->setCurrentIndex(int(state));
 }
 
-void ContactMessageSenderViewController::setConfirmedAppointment(std::optional<qint32> appointmentID,
+bool ContactMessageSenderViewController::setConfirmedAppointment(std::optional<qint32> appointmentID,
                                                                  std::optional<qint32> patientID)
 {
     if (m_sending)
-        return;
+        return false;
     m_appointmentID = appointmentID;
     m_allowAnother = false;
     CorvanQueries *queries = queriesInstance();
@@ -230,12 +231,19 @@ void ContactMessageSenderViewController::setConfirmedAppointment(std::optional<q
     if (!m_patientEmailQuery.isNull()) {
         QDError error;
         const auto rows = m_patientEmailQuery.execute(&error);
-        if (rows && !rows->isEmpty())
+        if (!rows || !error.isNull()) {
+            m_patientEmailQuery = {};
+            recipientsDidUpdate();
+            CorvanQueryAdditions::runNoConnectionError(AlertPresenter::shared());
+            return false;
+        }
+        if (!rows->isEmpty())
             m_chosenTarget = rows->last()->appointmentEmail.sentTo.value_or(QString());
     }
     m_patientEmailQuery.onUpdate(this, [this](const auto &, const QDError &) { recipientsDidUpdate(); });
     m_patientEmailQuery.start();
     recipientsDidUpdate();
+    return true;
 }
 
 std::optional<QString> ContactMessageSenderViewController::newestSentTo() const
@@ -323,6 +331,7 @@ bool ContactMessageSenderViewController::loadWithContact(const CorvanContact *co
     // recipient chosen yet.
     m_chosenTarget.clear();
     m_appointmentID.reset();
+    m_appointmentReload = {};
     m_allowAnother = false;
     m_appointmentEmailQuery = {};
     m_patientEmailQuery = {};
@@ -381,13 +390,30 @@ void ContactMessageSenderViewController::recipientsDidUpdate()
 void ContactMessageSenderViewController::resetActiveQueries()
 {
     KRViewController::resetActiveQueries();
-    if (m_contact)
-        startRecipientsQuery();
+    // The same server again: the appointment is loaded again, or the
+    // contact alone, through the new data layer. A send that runs keeps
+    // what it holds; only the recipients are read again then.
+    if (m_sending) {
+        if (m_contact)
+            startRecipientsQuery();
+    } else if (m_appointmentReload) {
+        const std::function<void()> reload = std::move(m_appointmentReload);
+        m_appointmentReload = {};
+        reload();
+    } else if (m_contact) {
+        const std::unique_ptr<CorvanContact> contact = m_contact->copy();
+        loadWithContact(contact.get());
+    }
 }
 
 void ContactMessageSenderViewController::abortActiveQueries()
 {
     KRViewController::abortActiveQueries();
+    // Another server: nothing of this one's records stays in the composer.
+    if (!m_sending && m_stack) {
+        loadWithContact(nullptr);
+        return;
+    }
     for (const std::shared_ptr<QDQuery> &query : std::as_const(m_recipientsQueries)) {
         disconnect(query.get(), nullptr, this, nullptr);
         query->stop();
@@ -568,6 +594,7 @@ void ContactMessageSenderViewController::retranslate()
     m_editContact->setText(contactCatalogueText("editLabel"));
     m_sendAnother->setText(contactCatalogueText("yes"));
     m_notAnother->setText(contactCatalogueText("cancel"));
-    // The recipients' type labels are in the composer's language too.
+    // The recipients are listed again; their type labels stay in the
+    // catalogue's default language.
     recipientsDidUpdate();
 }

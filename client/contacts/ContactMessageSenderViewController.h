@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -79,8 +80,14 @@ public:
     // The appointment a confirmation is for and its patient: its earlier
     // confirmations warn before another is sent, and the newest one's
     // recipient is chosen again when the contact still has it. None for a
-    // free message. Call it after loadWithContact.
-    void setConfirmedAppointment(std::optional<qint32> appointmentID, std::optional<qint32> patientID);
+    // free message. Call it after loadWithContact. False, after the
+    // no-connection alert, when the patient's confirmations cannot be read
+    // (the contact and the appointment stay loaded).
+    bool setConfirmedAppointment(std::optional<qint32> appointmentID, std::optional<qint32> patientID);
+    // What loads the appointment again on a new connection to the same
+    // server (its texts and calendar file with it); a load of a contact
+    // alone clears it.
+    void setAppointmentReload(std::function<void()> reload) { m_appointmentReload = std::move(reload); }
     std::optional<qint32> confirmedAppointmentID() const { return m_appointmentID; }
     bool appointmentHasSentEmail() const;
     // The already-sent text with the newest confirmation's details.
@@ -232,6 +239,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     StateView m_state = StateView::Message;
     std::optional<qint32> m_appointmentID;
+    std::function<void()> m_appointmentReload;
     bool m_allowAnother = false;
     bool m_hideEditContact = false;
     QString m_chosenTarget;

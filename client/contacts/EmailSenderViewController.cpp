@@ -239,8 +239,9 @@ EmailSenderViewController::recipientsFromQueries(const QList<std::shared_ptr<QDQ
         if (!email->email || email->email->trimmed().isEmpty())
             continue;
         const QString address = email->email->trimmed();
-        const std::optional<QString> type =
-            KRDataToString::typeStringForCorvanEmail(*email, currentLanguageCode());
+        // The type in the catalogue's default language, whatever the
+        // composer's.
+        const std::optional<QString> type = KRDataToString::typeStringForCorvanEmail(*email, QString());
         recipients.append(
             {type && !type->isEmpty() ? *type + QStringLiteral(": ") + address : address, address});
     }

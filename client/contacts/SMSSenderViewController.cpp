@@ -3,6 +3,7 @@
 #include "access/CorvanLocationResult.h"
 #include "access/CorvanQueries.h"
 #include "contacts/ContactTexts.h"
+#include "contacts/PersonSearchHost.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "database/QDQuery.h"
 #include "interchange/KRContactManager.h"
@@ -271,19 +272,21 @@ SMSSenderViewController::recipientsFromQueries(const QList<std::shared_ptr<QDQue
     for (const std::unique_ptr<CorvanPhone> &phone : phones) {
         if (!phone->number || !MessageLinks::smsUrl(*phone->number, QString()).isValid())
             continue;
-        const std::optional<QString> type =
-            KRDataToString::typeStringForCorvanPhone(*phone, currentLanguageCode());
+        // The type in the catalogue's default language, whatever the
+        // composer's; the number formatted when the office formats numbers.
+        const std::optional<QString> label = KRDataToString::prefixedStringForCorvanPhone(
+            *phone, QString(), PersonSearchHost::shared().automaticallyFormatPhoneNumbersPreference());
         const QString number = phone->number->trimmed();
+        if (!label)
+            continue;
         // The text goes to the number in its international form, and that
         // is the number the confirmation records; a number that has none is
         // kept as typed, for the gateway to refuse and the desktop's link.
-        const QString target = targetForSentTo(number);
-        recipients.append(
-            {type && !type->isEmpty() ? *type + QStringLiteral(": ") + number : number, target});
+        recipients.append({*label, targetForSentTo(number)});
     }
     for (const std::unique_ptr<CorvanMessaging> &account : accounts) {
         const std::optional<QString> label =
-            KRDataToString::prefixedStringForCorvanMessaging(*account, currentLanguageCode());
+            KRDataToString::prefixedStringForCorvanMessaging(*account, QString());
         const QString userName = account->username.value_or(QString()).trimmed();
         if (!label || userName.isEmpty())
             continue;

@@ -156,10 +156,8 @@ void InsuranceClaimChargeEntryTableViewController::reset()
     addRow();
 }
 
-bool InsuranceClaimChargeEntryTableViewController::addRow()
+void InsuranceClaimChargeEntryTableViewController::addRow()
 {
-    if (m_rows.size() >= size_t(MaximumChargeLines))
-        return false;
     CorvanInsuranceClaimCharge charge;
     charge.serviceStart = QDate::currentDate();
     charge.serviceEnd = charge.serviceStart;
@@ -167,7 +165,6 @@ bool InsuranceClaimChargeEntryTableViewController::addRow()
     m_rows.push_back(makeRow(charge));
     rebuildRowWidgets();
     updateCanAcceptStatus();
-    return true;
 }
 
 void InsuranceClaimChargeEntryTableViewController::deleteRow(Row *row)
@@ -226,8 +223,7 @@ bool InsuranceClaimChargeEntryTableViewController::loadWithValuesFromInsuranceCl
     }
     std::vector<std::unique_ptr<Row>> rows;
     for (const CorvanInsuranceClaimCharge &charge : charges.value_or(QList<CorvanInsuranceClaimCharge>()))
-        if (rows.size() < size_t(MaximumChargeLines))
-            rows.push_back(makeRow(chargeEntryServiceOnly(charge)));
+        rows.push_back(makeRow(chargeEntryServiceOnly(charge)));
     takeLoadedRows(std::move(rows));
     return true;
 }
@@ -256,8 +252,7 @@ bool InsuranceClaimChargeEntryTableViewController::loadWithValuesFromCorvanPatie
             charge.serviceStart = transaction.date->toLocalDateTime().date();
             charge.serviceEnd = charge.serviceStart;
         }
-        if (rows.size() < size_t(MaximumChargeLines))
-            rows.push_back(makeRow(charge));
+        rows.push_back(makeRow(charge));
     }
     takeLoadedRows(std::move(rows));
     return true;
@@ -292,8 +287,7 @@ bool InsuranceClaimChargeEntryTableViewController::loadWithValuesFromQuote(const
         charge.interventionCode = product ? product->code : std::nullopt;
         charge.serviceStart = QDate::currentDate();
         charge.serviceEnd = charge.serviceStart;
-        if (rows.size() < size_t(MaximumChargeLines))
-            rows.push_back(makeRow(charge));
+        rows.push_back(makeRow(charge));
     }
     takeLoadedRows(std::move(rows));
     return true;
@@ -547,7 +541,7 @@ void InsuranceClaimChargeEntryTableViewController::refreshRowStates()
                      charge.*DiagnosisColumns[size_t(which)], text("selectDiagnosisTitle"));
         showCode(QStringLiteral("procedureButton"), charge.interventionCode, text("selectProductTitle"));
         if (auto *add = widget->findChild<QPushButton *>(QStringLiteral("addRowButton")))
-            add->setVisible(row->showAddButton() && m_rows.size() < size_t(MaximumChargeLines));
+            add->setVisible(row->showAddButton());
     }
 }
 

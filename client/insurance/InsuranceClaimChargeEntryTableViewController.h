@@ -33,16 +33,13 @@ class InsuranceClaimChargeEntryTableViewController
 
 public:
     using Row = InsuranceClaimChargeEntryTableViewController_DataObject;
-    // The claim file carries at most this many service lines.
-    static constexpr int MaximumChargeLines = 50;
-
     explicit InsuranceClaimChargeEntryTableViewController(QObject *parent = nullptr);
     ~InsuranceClaimChargeEntryTableViewController() override;
 
     // One new empty line in place of all.
     void reset();
-    // Appends a new line: today's dates, one unit; refused past the limit.
-    bool addRow();
+    // Appends a new line: today's dates, one unit.
+    void addRow();
     void deleteRow(Row *row);
     const std::vector<std::unique_ptr<Row>> &rows() const { return m_rows; }
 

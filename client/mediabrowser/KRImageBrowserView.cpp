@@ -192,6 +192,12 @@ void KRImageBrowserView::setSingleRow(bool single)
     scheduleRelayout();
 }
 
+int KRImageBrowserView::singleRowHeight() const
+{
+    return cellSize().height() + 2 * Margin + 2 * frameWidth()
+           + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 QSize KRImageBrowserView::cellSize() const
 {
     const int side = 48 + int(m_zoomValue * 208);

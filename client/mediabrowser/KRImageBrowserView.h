@@ -104,6 +104,9 @@ public:
     // One row scrolled sideways (the image editor's strip) instead of a grid.
     bool singleRow() const { return m_singleRow; }
     void setSingleRow(bool single);
+    // The height that shows one row of cells whole, with the sideways
+    // scroll bar below it.
+    int singleRowHeight() const;
 
     // The decoded thumbnail of the row, null while none is decoded.
     QImage thumbnailForRow(int row) const;

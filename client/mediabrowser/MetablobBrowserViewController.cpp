@@ -843,6 +843,7 @@ void MetablobBrowserViewController::setZoomValue(double value)
         const QSignalBlocker blocker(m_zoomSlider);
         m_zoomSlider->setValue(int(std::lround(value * 1000)));
     }
+    fitEditorStrip();
     emit zoomValueChanged();
 }
 
@@ -902,6 +903,7 @@ void MetablobBrowserViewController::updateLayoutConstraints()
     // The search goes with the sort: both arrange what is shown.
     m_searchField->setVisible(!m_sortButtonHidden);
     m_header->setVisible(headerShown());
+    fitEditorStrip();
 }
 
 void MetablobBrowserViewController::setSortDescriptors(const QList<KRSortDescriptor> &descriptors)
@@ -1131,10 +1133,9 @@ void MetablobBrowserViewController::becomeEditorStrip()
 {
     setAllowsMultipleSelection(false);
     setAvoidsEmptySelection(true);
-    // A cell here is 48 + 208 x zoom pixels wide: a quarter gives cells that
-    // fit one row of the strip, as the editors' strips show theirs.
-    setZoomValue(0.25);
+    m_editorStrip = true;
     browserView()->setSingleRow(true);
+    setZoomValue(0.9);
     // Small cells without the shade of a print.
     browserView()->setCellsStyleMask(KRImageBrowserView::TitledCellStyle
                                      | KRImageBrowserView::SubtitledCellStyle);
@@ -1142,7 +1143,16 @@ void MetablobBrowserViewController::becomeEditorStrip()
     setActionButtonHidden(true);
     setZoomSliderHidden(true);
     setAutomaticallyHideHeader(true);
-    view()->setFixedHeight(196);
+    fitEditorStrip();
+}
+
+void MetablobBrowserViewController::fitEditorStrip()
+{
+    // The strip is as high as its one row of cells at the present zoom, and
+    // its header when that shows.
+    if (!m_editorStrip || !m_grid)
+        return;
+    view()->setFixedHeight((m_header && headerShown() ? m_headerHeight : 0) + m_grid->singleRowHeight());
 }
 
 void MetablobBrowserViewController::showPDFEditorPanel()

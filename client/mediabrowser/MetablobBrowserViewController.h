@@ -174,8 +174,8 @@ public:
     // The image editor on the selected images: the program's editor window,
     // or the browser's own popover on the view (none: the grid). Nothing
     // without a selected image. The popover is emptied when it closes.
-    // The editors' strip of their items: one row of small cells, one item
-    // chosen at a time and always one, no header controls.
+    // The editors' strip of their items: one row of cells, one item chosen
+    // at a time and always one, no header controls.
     void becomeEditorStrip();
     void showImageEditorPanel();
     // The PDF editor on the chosen PDFs.
@@ -299,6 +299,7 @@ protected:
 private:
     void loadSortButton();
     void updateLayoutConstraints();
+    void fitEditorStrip();
     void keepSelectionIfAvoidingEmpty();
     void setArranged(const QList<MetablobDataObject *> &arranged);
     void applySelection(const QList<MetablobDataObject *> &items);
@@ -339,6 +340,7 @@ private:
     bool m_sortButtonHidden = false;
     bool m_zoomSliderHidden = false;
     bool m_automaticallyHideHeader = false;
+    bool m_editorStrip = false;
     bool m_isDownloading = false;
     bool m_canLoadInfoPanel = false;
     bool m_rebuilding = false;

@@ -6,12 +6,8 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "records/CorvanMetablob.h"
 #include "records/CorvanPatientEvent.h"
-#include "support/PlaceholderFormatter.h"
 #include "support/Timestamp.h"
-#include "text/LocalizedStrings.h"
-#include "ui/AlertPresenter.h"
 #include "uicontrols/KRDatePicker.h"
-#include "uistrings/KRDataToString.h"
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -99,19 +95,6 @@ bool MetablobDatePicker::performDrop(const QMimeData *data)
     if (!carriesDatedRecords(data))
         return false;
     const QDate day = selectedDate();
-    // A scan or a picture records something that has happened: a day after
-    // today is a slip of the hand, said so and nothing changed.
-    if (day > QDate::currentDate()) {
-        LocalizedStrings *strings = LocalizedStrings::sharedInstance();
-        AlertPresenter::Alert refusal;
-        refusal.messageText = strings->textForKey(QStringLiteral("eventDateAfterTodayTitle"));
-        refusal.informativeText =
-            PlaceholderFormatter::format(strings->textForKey(QStringLiteral("eventDateAfterTodayAlert")),
-                                         {KRDataToString::mediumStyleDateStringForDate(
-                                             QDateTime(day, QTime(12, 0)), strings->currentLanguageCode())});
-        AlertPresenter::shared().runModal(refusal);
-        return false;
-    }
     KRMetablobManager &manager = KRMetablobManager::sharedInstance();
     if (data->hasFormat(MetablobBrowserViewController::MetablobArchivedArrayPboardType)) {
         const std::optional<QList<CorvanMetablob>> metablobs = CorvanMetablob::unarchiveArray(

@@ -140,7 +140,7 @@ void PatientMediaViewController::loadView()
 
     m_browser = create<MetablobBrowserViewController>();
     m_browser->setCanLoadInfoPanel(true);
-    m_browser->setHeaderHeight(30);
+    m_browser->setHeaderHeight(28.0);
     m_browser->setViewColorMode(m_mediaViewMode);
     m_browser->setFileImport([this](const QStringList &) { return canImportFilesFromFileSystem(); },
                              [this](const QStringList &paths, bool deleteSources) {
@@ -309,8 +309,10 @@ MediaGroupOutlineViewController *PatientMediaViewController::outlineViewControll
 
 void PatientMediaViewController::refreshInterface()
 {
-    // A new data layer: the same chart through it.
-    updateQuery();
+    // A new data layer: the same chart through it, taken up afresh (out of
+    // the trash, computed again once shown).
+    const std::optional<CorvanPerson> person = m_currentPerson;
+    setCurrentPerson(person);
 }
 
 void PatientMediaViewController::resetPanel()

@@ -22,7 +22,10 @@
 
 namespace {
 
+// The first column's width; each further column takes its predecessor's.
 constexpr int ColumnWidth = 220;
+// A divider leaves a column at least this wide.
+constexpr int MinimumColumnWidth = 150;
 // The room the detail pane has beyond the columns.
 constexpr int DetailWidth = 200;
 
@@ -61,6 +64,12 @@ void OfficeFilesBrowserViewController::loadView()
     m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setChildrenCollapsible(false);
+    // A divider the user drags sets the widths the columns keep.
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = m_splitter->sizes();
+        for (int i = 0; i < m_columnWidths.size() && i < sizes.size(); ++i)
+            m_columnWidths[i] = sizes.at(i);
+    });
     m_scrollArea->setWidget(m_splitter);
     m_scrollArea->viewport()->installEventFilter(this);
     layout->addWidget(m_scrollArea, 1);
@@ -68,6 +77,7 @@ void OfficeFilesBrowserViewController::loadView()
     m_root = makeColumn();
     m_root->view()->setObjectName(QStringLiteral("officeFilesRootColumn"));
     m_splitter->addWidget(m_root->view());
+    m_columnWidths = {ColumnWidth};
 
     // The detail pane of the file or person chosen last.
     m_leaf = create<OfficeFilesLeafViewController>(this);
@@ -126,8 +136,7 @@ OfficeFilesTableViewController *OfficeFilesBrowserViewController::makeColumn()
 {
     auto *column = create<OfficeFilesTableViewController>(this);
     column->setMediaManager(m_mediaManager);
-    column->view()->setMinimumWidth(150);
-    column->view()->resize(ColumnWidth, column->view()->height());
+    column->view()->setMinimumWidth(MinimumColumnWidth);
     // Every change of the selection, the user's or the list's own.
     connect(column, &KRTableViewController::selectedDataObjectsChanged, this,
             [this, column] { columnSelectionDidChange(column); });
@@ -179,7 +188,11 @@ void OfficeFilesBrowserViewController::addTableNode()
     OfficeFilesTableViewController *before = lastTableViewController();
     OfficeFilesTableViewController *column = makeColumn();
     column->view()->setObjectName(QStringLiteral("officeFilesColumn%1").arg(m_columns.size() + 1));
+    // The new column is as wide as the one it opens from.
+    const int width = m_columnWidths.isEmpty() ? ColumnWidth : m_columnWidths.last();
+    column->view()->resize(width, column->view()->height());
     m_columns.append(column);
+    m_columnWidths.append(width);
     m_splitter->insertWidget(m_splitter->indexOf(before->view()) + 1, column->view());
     column->setCurrentParentNode(before->selectedOfficeFileNode());
 }
@@ -189,6 +202,7 @@ void OfficeFilesBrowserViewController::removeLastTableNode()
     if (m_columns.isEmpty())
         return;
     OfficeFilesTableViewController *column = m_columns.takeLast();
+    m_columnWidths.removeLast();
     column->view()->hide();
     column->view()->setParent(nullptr);
     column->deleteLater();
@@ -303,22 +317,21 @@ void OfficeFilesBrowserViewController::updateBrowserWidth()
 {
     if (!m_splitter)
         return;
-    // The columns with their dividers and 200 more for the detail pane (or
-    // what its buttons need, when they need more: they are not cut), or the
-    // visible width when that is wider (the detail pane takes what the
-    // columns leave).
-    const int columns = int(m_columns.size()) + 1;
-    const int step = ColumnWidth + m_splitter->handleWidth();
+    // The columns as wide as they are, with their dividers, and 200 more for
+    // the detail pane (or what its buttons need, when they need more: they
+    // are not cut), or the visible width when that is wider (the detail pane
+    // takes what the columns leave).
+    int columnsWidth = 0;
+    for (const int width : std::as_const(m_columnWidths))
+        columnsWidth += width + m_splitter->handleWidth();
     const int detailWidth = std::max(DetailWidth, m_leaf ? m_leaf->buttonsWidth() : 0);
     if (m_detail)
         m_detail->setMinimumWidth(detailWidth);
-    const int width = std::max(columns * step + detailWidth, m_scrollArea->viewport()->width());
+    const int width = std::max(columnsWidth + detailWidth, m_scrollArea->viewport()->width());
     m_splitter->setMinimumWidth(width);
     m_splitter->resize(width, m_splitter->height());
-    QList<int> sizes;
-    for (int i = 0; i < columns; ++i)
-        sizes << ColumnWidth;
-    sizes << width - columns * step;
+    QList<int> sizes = m_columnWidths;
+    sizes << width - columnsWidth;
     m_splitter->setSizes(sizes);
 }
 

@@ -106,6 +106,9 @@ private:
     QPointer<KRMetablobManager> m_mediaManager;
     OfficeFilesTableViewController *m_root = nullptr;
     QList<OfficeFilesTableViewController *> m_columns;
+    // The widths of the root column and of the further columns, as laid out
+    // last or as a divider left them.
+    QList<int> m_columnWidths;
     QDTypedQuery<CorvanOfficeFileNodeResult> m_rootNodeQuery;
     QScrollArea *m_scrollArea = nullptr;
     QSplitter *m_splitter = nullptr;

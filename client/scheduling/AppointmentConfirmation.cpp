@@ -43,23 +43,48 @@ std::optional<QString> writeCalendarFile(const CorvanAppointment &appointment, C
     return path;
 }
 
+namespace {
+
+enum class Load { Refused, Loaded, WithoutConfirmations };
+
 // Loads the composer with the patient and the appointment: its earlier
 // confirmations and its calendar file (without one the message is composed
-// all the same). False when the composer refused (it is still sending).
-bool loadComposer(ContactMessageSenderViewController *composer, const CorvanContact *patient,
+// all the same). Refused while the composer is still sending; when the
+// patient's confirmations cannot be read (after the no-connection alert)
+// the rest is loaded all the same.
+Load loadComposer(ContactMessageSenderViewController *composer, const CorvanContact *patient,
                   const std::optional<CorvanAppointment> &appointment)
 {
     if (!composer->loadWithContact(patient))
-        return false;
+        return Load::Refused;
     if (!appointment)
-        return true;
-    composer->setConfirmedAppointment(appointment->rowID, appointment->patientID);
+        return Load::Loaded;
+    const bool confirmationsRead =
+        composer->setConfirmedAppointment(appointment->rowID, appointment->patientID);
     if (composer->queriesInstance())
         if (const std::optional<QString> calendar = writeCalendarFile(
                 *appointment, *composer->queriesInstance(), composer->currentLanguageCode()))
             composer->setAttachments({*calendar}, true);
-    return true;
+    return confirmationsRead ? Load::Loaded : Load::WithoutConfirmations;
 }
+
+// A new connection to the same server loads the appointment again, with the
+// composer's patient.
+template<class Composer>
+void reloadOnReconnection(Composer *composer, const std::optional<CorvanAppointment> &appointment,
+                          bool (*load)(Composer *, const CorvanContact *,
+                                       const std::optional<CorvanAppointment> &))
+{
+    if (!appointment)
+        return;
+    composer->setAppointmentReload([composer, appointment, load] {
+        const std::unique_ptr<CorvanContact> patient =
+            composer->contact() ? composer->contact()->copy() : nullptr;
+        load(composer, patient.get(), appointment);
+    });
+}
+
+} // namespace
 
 // The office's confirmation texts merged for the appointment as it is
 // stored: its staff, time, reason and, in the message, its location's
@@ -79,24 +104,30 @@ std::optional<QString> mergedText(const ContactMessageSenderViewController &comp
                                                                                       environment);
 }
 
-void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact *patient,
+bool loadEmailComposer(EmailSenderViewController *composer, const CorvanContact *patient,
                        const std::optional<CorvanAppointment> &appointment)
 {
-    if (!composer || !loadComposer(composer, patient, appointment))
-        return;
+    const Load loaded = composer ? loadComposer(composer, patient, appointment) : Load::Refused;
+    if (loaded == Load::Refused)
+        return false;
     composer->subjectField()->setText(mergedText(*composer, appointment, false).value_or(QString()));
     // A subject longer than its field is read from its beginning.
     composer->subjectField()->setCursorPosition(0);
     composer->messageView()->setPlainText(mergedText(*composer, appointment, true).value_or(QString()));
+    reloadOnReconnection(composer, appointment, &loadEmailComposer);
+    return loaded == Load::Loaded;
 }
 
-void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *patient,
+bool loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *patient,
                      const std::optional<CorvanAppointment> &appointment)
 {
-    if (!composer || !loadComposer(composer, patient, appointment))
-        return;
+    const Load loaded = composer ? loadComposer(composer, patient, appointment) : Load::Refused;
+    if (loaded == Load::Refused)
+        return false;
     // The same text the e-mail carries.
     composer->messageView()->setPlainText(mergedText(*composer, appointment, true).value_or(QString()));
+    reloadOnReconnection(composer, appointment, &loadSMSComposer);
+    return loaded == Load::Loaded;
 }
 
 void popInSender(EditorPopoverController *popover, const QRect &rect, QWidget *anchor,

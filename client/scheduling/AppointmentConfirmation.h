@@ -25,10 +25,13 @@ namespace AppointmentConfirmation {
 // Loads the composer for the patient and the appointment: its earlier
 // confirmations, its calendar file and the office's confirmation texts
 // merged for it (the e-mail's subject and message; the text message carries
-// the message).
-void loadEmailComposer(EmailSenderViewController *composer, const CorvanContact *patient,
+// the message); loaded again so on a new connection to the same server.
+// False when the composer refused (it is still sending) or when the
+// patient's confirmations could not be read (after the no-connection alert;
+// the rest is loaded).
+bool loadEmailComposer(EmailSenderViewController *composer, const CorvanContact *patient,
                        const std::optional<CorvanAppointment> &appointment);
-void loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *patient,
+bool loadSMSComposer(SMSSenderViewController *composer, const CorvanContact *patient,
                      const std::optional<CorvanAppointment> &appointment);
 
 // Loads a sender popover (e-mail or text message, as it is) for the

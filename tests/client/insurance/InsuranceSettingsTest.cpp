@@ -1440,7 +1440,7 @@ TEST_F(ClaimEntry, theWindowFitsTheScreenAndAStepTallerThanItScrolls)
     panel()->closeWithCode(0);
 }
 
-TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
+TEST_F(ClaimEntry, aChargeLineNeedsItsEssentials)
 {
     CorvanPerson patient;
     patient.rowID = patientID;
@@ -1470,13 +1470,56 @@ TEST_F(ClaimEntry, aChargeLineNeedsItsEssentialsAndTheLinesStopAtTheFileLimit)
     EXPECT_EQ(charges->rows().front()->insuranceClaimCharge()->interventionCode, QStringLiteral("D0150"));
     EXPECT_TRUE(charges->canAcceptForInsuranceClaim());
     EXPECT_TRUE(widget->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(widget));
-    while (charges->addRow()) { }
-    EXPECT_EQ(int(charges->rows().size()), InsuranceClaimChargeEntryTableViewController::MaximumChargeLines);
+    QTest::mouseClick(widget->findChild<QPushButton *>(QStringLiteral("addRowButton")), Qt::LeftButton);
+    ASSERT_EQ(charges->rows().size(), 2u);
+    EXPECT_FALSE(charges->canAcceptForInsuranceClaim());
     EXPECT_EQ(charges->validCorvanInsuranceClaimCharges().size(), 1);
     // Deleting every line leaves a claim without charges, which may be saved.
     while (!charges->rows().empty())
         charges->deleteRow(charges->rows().front().get());
     EXPECT_TRUE(charges->canAcceptForInsuranceClaim());
+}
+
+// The entry takes as many lines as the claim has; the claim file's limit is
+// the export's to refuse, with its own message.
+TEST_F(ClaimEntry, aClaimOfSixtyLinesIsDuplicatedWholeAndSavedWhole)
+{
+    const int claimID = database()
+                            .scalar(QStringLiteral("INSERT INTO insurance_claim (patient_id, facility_id, "
+                                                   "employment_accident, auto_accident, other_accident, "
+                                                   "outside_lab, accept_assignment, date_of_condition, "
+                                                   "doctor_id) VALUES (%1, %2, 1, 1, 1, 1, 1, '2026-02-03', "
+                                                   "%3) RETURNING row_id")
+                                        .arg(patientID)
+                                        .arg(locationID)
+                                        .arg(doctorID))
+                            .toInt();
+    ASSERT_TRUE(database().exec(
+        QStringLiteral(
+            "INSERT INTO insurance_claim_charge (insurance_claim_id, service_start, service_end, "
+            "service_place, diagnosis_code_1, intervention_code, charge, days_units) SELECT %1, "
+            "'2026-02-03', '2026-02-03', '11', 'K02.9', 'D0150', n, 1 FROM generate_series(1, 60) n")
+            .arg(claimID)));
+    CorvanInsuranceClaim source;
+    source.rowID = claimID;
+    source.patientID = patientID;
+    InsuranceClaimEntryPanelController::showDuplicateOfClaim(source);
+    InsuranceClaimChargeEntryTableViewController *charges =
+        panel()->insuranceClaimChargeEntryTableViewController();
+    ASSERT_EQ(charges->rows().size(), 60u);
+    EXPECT_EQ(charges->validCorvanInsuranceClaimCharges().size(), 60);
+    // The last complete line still offers the next one.
+    QWidget *last = charges->rowWidget(59);
+    EXPECT_TRUE(last->findChild<QPushButton *>(QStringLiteral("addRowButton"))->isVisibleTo(last));
+    walkToTheCharges();
+    CORVAN_TRY_VERIFY(panel()->acceptButton()->isEnabled());
+    QTest::mouseClick(panel()->acceptButton(), Qt::LeftButton);
+    EXPECT_FALSE(panel()->window()->isVisible());
+    EXPECT_EQ(database().scalar(QStringLiteral(
+                  "SELECT count(*) || ' ' || sum(charge)::numeric(12, 2) FROM insurance_claim_charge "
+                  "WHERE insurance_claim_id = (SELECT max(row_id) FROM "
+                  "insurance_claim)")),
+              QStringLiteral("60 1830.00"));
 }
 
 } // namespace

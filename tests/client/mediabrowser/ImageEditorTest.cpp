@@ -12,8 +12,10 @@
 #include "mediabrowser/ImageEditorPanelController.h"
 #include "mediabrowser/ImageEditorPopoverController.h"
 #include "mediabrowser/ImageEditorViewController.h"
+#include "mediabrowser/KRImageBrowserView.h"
 #include "mediabrowser/KRImageEditorView.h"
 #include "mediabrowser/MetablobBrowserViewController.h"
+#include "mediabrowser/PDFEditorPanelController.h"
 #include "ui/AlertPresenter.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePopoverController.h"
@@ -197,8 +199,15 @@ TEST_F(ImageEditor, aFreeTurnAndAStrokeAreWrittenIntoTheEditedVersionWhichOpensU
     QTest::mouseMove(view, middle + QPoint(10, 0));
     QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(10, 0));
     ASSERT_EQ(view->image().size(), QSize(80, 40));
-    EXPECT_TRUE(near(view->image().pixelColor(40, 19), Qt::magenta));
-    EXPECT_TRUE(near(view->image().pixelColor(40, 20), Qt::magenta));
+    // Two whole rows of it at least, about the picture's middle row (which
+    // pixel rows they are depends on where the view's middle falls).
+    const auto strokeRowsAt = [&near](const QImage &image, int x, int y) {
+        int rows = 0;
+        for (int row = y - 2; row <= y + 2; ++row)
+            rows += near(image.pixelColor(x, row), Qt::magenta) ? 1 : 0;
+        return rows;
+    };
+    EXPECT_GE(strokeRowsAt(view->image(), 40, 19), 2);
     EXPECT_EQ(view->image().pixelColor(5, 5), QColor(Qt::red));
     EXPECT_EQ(view->image().pixelColor(75, 35), QColor(Qt::yellow));
 
@@ -230,7 +239,7 @@ TEST_F(ImageEditor, aFreeTurnAndAStrokeAreWrittenIntoTheEditedVersionWhichOpensU
     const QImage stored = view->image();
     EXPECT_EQ(stored.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(stored.pixelColor(88, 74), QColor(Qt::white));
-    EXPECT_TRUE(near(stored.pixelColor(44, 37), Qt::magenta));
+    EXPECT_GE(strokeRowsAt(stored, 44, 37), 1);
     // The red quarter turned clockwise: (20, 10) lands near (32, 18).
     EXPECT_TRUE(near(stored.pixelColor(32, 18), Qt::red)) << stored.pixelColor(32, 18).name().toStdString();
 }
@@ -285,6 +294,30 @@ TEST_F(ImageEditor, savingAsANewMediaItemImportsAJpegIntoTheChosenChart)
     editor->saveAsNewPatientMediaFileToDatabase();
     QTest::qWait(200);
     EXPECT_EQ(mediaState(), before);
+}
+
+// The image and PDF editors show their items at nine tenths of the largest
+// thumbnail, in one row the strip shows whole, without scrolling up and down.
+TEST_F(ImageEditor, theEditorsStripsShowTheirItemsLargeInOneWholeRow)
+{
+    const CorvanPerson ann = storePerson("Ann", "Strip");
+    const qint32 photo = importMedia(ann, "photo.png", png(quarters(80, 40)));
+    open(photo);
+    auto *pdfEditor = create<PDFEditorPanelController>();
+    pdfEditor->window();
+    const std::unique_ptr<PDFEditorPanelController> pdfEditorGoes(pdfEditor);
+    panel->window()->show();
+    pdfEditor->window()->show();
+    for (MetablobBrowserViewController *strip :
+         {editor->browserViewController(), pdfEditor->browserViewController()}) {
+        SCOPED_TRACE(strip == editor->browserViewController() ? "image editor" : "PDF editor");
+        EXPECT_FLOAT_EQ(float(strip->zoomValue()), 0.9f);
+        KRImageBrowserView *row = strip->browserView();
+        ASSERT_TRUE(row->singleRow());
+        // Margins of 10 above and below the cells.
+        EXPECT_EVENTUALLY(row->viewport()->height() >= row->cellSize().height() + 20);
+        EXPECT_EVENTUALLY_EQ(row->verticalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(ImageEditor, withoutAnItemThePlaceholderShowsAndZoomKeepsItsBoundsAndTheMiddleOfTheView)

@@ -532,6 +532,15 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
     tab->setCurrentPerson(eve);
     EXPECT_FALSE(tab->showTrash());
     EXPECT_TRUE(tab->browserViewController()->view()->isVisible());
+    // A new connection to the same server takes the chart up afresh: out of
+    // the trash as well.
+    sources->selectNodes({sources->trashNode()});
+    ASSERT_TRUE(tab->showTrash());
+    source().loseConnection();
+    ASSERT_TRUE(source().connectAndPublish());
+    EXPECT_FALSE(tab->showTrash());
+    EXPECT_TRUE(tab->browserViewController()->view()->isVisible());
+    EXPECT_EVENTUALLY_EQ(tab->browserViewController()->metablobDataObjects().size(), 3);
 
     // Another workstation trashes one more: it moves from browser to trash.
     ASSERT_TRUE(other->exec(

@@ -399,15 +399,14 @@ TEST_F(MediaInfo, theCalendarReDatesWhatIsDroppedOnItAllOrNone)
     EXPECT_EQ(when(second), QStringLiteral("2022-03-04 23:59:59.000001"));
     EXPECT_EQ(when(third), QStringLiteral("2022-03-04 12:00:00.000000")); // never dated: noon
 
-    // A day after today re-dates nothing and says so.
-    calendar->setDateValue(QDateTime(QDate::currentDate().addDays(1), QTime(10, 0)));
+    // A day after today re-dates as any other, without a word.
+    const QDate tomorrowsDate = QDate::currentDate().addDays(1);
+    calendar->setDateValue(QDateTime(tomorrowsDate, QTime(10, 0)));
     const qsizetype alertsBefore = alerts->alerts().size();
-    alerts->answerNext(AlertPresenter::FirstButtonReturn);
     const std::unique_ptr<QMimeData> tomorrow(drag({first}));
-    EXPECT_FALSE(picker->performDrop(tomorrow.get()));
-    ASSERT_EQ(alerts->alerts().size(), alertsBefore + 1);
-    EXPECT_EQ(alerts->alerts().last().messageText, QStringLiteral("Date After Today"));
-    EXPECT_EQ(when(first), QStringLiteral("2022-03-04 08:15:30.123456"));
+    EXPECT_TRUE(picker->performDrop(tomorrow.get()));
+    EXPECT_EQ(alerts->alerts().size(), alertsBefore);
+    EXPECT_EQ(when(first), tomorrowsDate.toString(Qt::ISODate) + QStringLiteral(" 08:15:30.123456"));
 
     // One of them gone on another workstation: none is re-dated.
     calendar->setDateValue(QDateTime(QDate(2021, 7, 8), QTime(10, 0)));
@@ -419,7 +418,7 @@ TEST_F(MediaInfo, theCalendarReDatesWhatIsDroppedOnItAllOrNone)
         << qPrintable(error);
     const std::unique_ptr<QMimeData> again(drag({first, second, third}));
     EXPECT_FALSE(picker->performDrop(again.get()));
-    EXPECT_EQ(day(first), QStringLiteral("2022-03-04"));
+    EXPECT_EQ(day(first), tomorrowsDate.toString(Qt::ISODate));
     EXPECT_EQ(day(second), QStringLiteral("2022-03-04"));
 
     Screenshots::saveLightAndDark(calendar->view(), "media_date_picker");

@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -929,6 +930,59 @@ TEST_F(OfficeFilesListTest, aSidewaysSwipeOverAColumnScrollsTheBrowserAndAnUprig
     EXPECT_EQ(sideways->value(), 0);
     swipe(QPoint(-120, 0));
     EXPECT_GT(sideways->value(), 0) << "a sideways swipe reaches the browser";
+}
+
+// Widths a person gives the columns stay through later choices, and a new
+// column opens as wide as the one it opens from.
+TEST_F(OfficeFilesListTest, aDraggedDividerKeepsItsWidthAndANewColumnTakesItsPredecessors)
+{
+    const qint32 letters = folderNode(top, QStringLiteral("Letters"));
+    const qint32 recalls = folderNode(letters, QStringLiteral("Recalls"));
+    fileNode(recalls, QStringLiteral("Recall.docx"));
+    makeBrowser(900, 420);
+    ASSERT_TRUE(browser->showOfficeFileNode(node(top)));
+    ASSERT_EQ(browser->viewControllers().size(), 1);
+    QSplitter *split = browser->splitView();
+    const auto widths = [split] {
+        QList<int> shown;
+        for (int i = 0; i + 1 < split->count(); ++i)
+            shown << split->widget(i)->width();
+        return shown;
+    };
+    CORVAN_TRY_COMPARE(widths(), QList<int>({220, 220}));
+    // Drags the divider after column `index` by `by` points, as the mouse does.
+    const auto drag = [split](int index, int by) {
+        QSplitterHandle *handle = split->handle(index + 1);
+        const QPointF from(handle->width() / 2.0, handle->height() / 2.0);
+        const auto send = [handle](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, from + QPointF(by, 0), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from + QPointF(by, 0), Qt::NoButton);
+    };
+    drag(0, 60);
+    ASSERT_EQ(widths().first(), 280);
+    drag(1, 100);
+    ASSERT_EQ(widths(), QList<int>({280, 260}));
+
+    // Choosing a folder: the dragged widths stay, the new column takes the
+    // width of the one it opens from, and the strip is the columns with their
+    // dividers and the detail's room.
+    OfficeFilesTableViewController *office = browser->viewControllers().at(0);
+    CORVAN_TRY_VERIFY(!office->controllerArrangedObjects().isEmpty());
+    office->selectItemsWithRowIDs({letters}, false);
+    CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(2));
+    EXPECT_EQ(widths(), QList<int>({280, 260, 260}));
+    const int detail = std::max(200, browser->detailView()->minimumWidth());
+    EXPECT_EQ(split->minimumWidth(), 280 + 260 + 260 + 3 * split->handleWidth() + detail);
+    EXPECT_EQ(browser->detailView()->width(), detail);
+    // Closing the column and choosing again keeps the widths of the rest.
+    office->selectItemsWithRowIDs({}, false);
+    CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(1));
+    EXPECT_EQ(widths(), QList<int>({280, 260}));
+    EXPECT_EQ(split->minimumWidth(), browser->scrollView()->viewport()->width()) << "as wide as the window";
 }
 
 TEST_F(OfficeFilesListTest, theBrowserSaysWhenTheTemplateCatalogueWasLastChecked)

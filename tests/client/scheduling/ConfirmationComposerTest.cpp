@@ -41,6 +41,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,83 @@ TEST_F(ConfirmationComposer, eachComposerShowsTheViewOfTheLastTestThatHolds)
                     .startsWith(QLatin1String("A reminder has already been sent for this appointment:")));
 }
 
+// The composers follow the connection: a new one to the same server loads
+// the appointment again through it (its texts merged afresh, its
+// confirmations read there), one to another server empties them. The
+// patient's confirmations that cannot be read are told, and the rest stays
+// loaded.
+TEST_F(ConfirmationComposer, aNewConnectionLoadsTheAppointmentAgainAndAnotherServerEmptiesTheComposers)
+{
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("INSERT INTO person_email (person_id, email) VALUES (%1, 'mara@example.org');"
+                       "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
+            .arg(patientID)));
+    texts->setGateways({RecordingGateway::make(folder, QStringLiteral("office"))});
+    const QList<ContactMessageSenderViewController *> composers = {email, sms};
+    {
+        // The patient's confirmations cannot be read: told, and what was
+        // loaded stays.
+        ScriptedAlertPresenter alerts;
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        alerts.answerNext(AlertPresenter::FirstButtonReturn);
+        const CorvanPerson contact = patient();
+        ASSERT_TRUE(database().exec(QStringLiteral("ALTER TABLE appointment RENAME patient_id TO gone_id")));
+        QList<bool> read;
+        for (ContactMessageSenderViewController *composer : composers) {
+            composer->loadWithContact(&contact);
+            read << composer->setConfirmedAppointment(appointmentID, patientID);
+        }
+        ASSERT_TRUE(database().exec(QStringLiteral("ALTER TABLE appointment RENAME gone_id TO patient_id")));
+        // What the live queries report of the gap arrives meanwhile.
+        QTest::qWait(300);
+        EXPECT_EQ(read, QList<bool>({false, false}));
+        ASSERT_EQ(alerts.alerts().size(), 2);
+        EXPECT_EQ(alerts.alerts().first().messageText, QStringLiteral("Execution Error"));
+        for (ContactMessageSenderViewController *composer : composers) {
+            ASSERT_TRUE(composer->contact());
+            EXPECT_EQ(composer->confirmedAppointmentID(), std::optional<qint32>(appointmentID));
+        }
+    }
+    {
+        // A number is listed as the office formats numbers, in the
+        // workstation's region.
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        load(appointmentID);
+        EXPECT_TRUE(CorvanTest::waitFor([&] { return sms->recipientButton()->count() == 1; }));
+        EXPECT_TRUE(sms->recipientButton()->itemText(0).endsWith(QStringLiteral(": (514) 555-0101")))
+            << sms->recipientButton()->itemText(0).toStdString();
+        QLocale::setDefault(before);
+    }
+    load(appointmentID);
+    EXPECT_TRUE(CorvanTest::waitFor(
+        [&] { return email->recipients().size() == 1 && sms->recipients().size() == 1; }));
+    for (ContactMessageSenderViewController *composer : composers)
+        composer->messageView()->setPlainText(QStringLiteral("typed here"));
+
+    source().loseConnection();
+    ASSERT_TRUE(source().connectAndPublish());
+    for (ContactMessageSenderViewController *composer : composers) {
+        EXPECT_EQ(composer->confirmedAppointmentID(), std::optional<qint32>(appointmentID));
+        EXPECT_NE(composer->messageView()->toPlainText(), QStringLiteral("typed here"));
+    }
+    confirmationSent(appointmentID, QStringLiteral("mara@example.org"));
+    EXPECT_TRUE(CorvanTest::waitFor(
+        [&] { return email->appointmentHasSentEmail() && sms->appointmentHasSentEmail(); }));
+
+    // Another server: nothing of the first stays.
+    CorvanQueries *elsewhere = source().connectQueries();
+    ASSERT_TRUE(elsewhere);
+    source().publish(elsewhere, source().createBlobManager(elsewhere),
+                     QStringLiteral("elsewhere.example:5432"));
+    for (ContactMessageSenderViewController *composer : composers) {
+        EXPECT_FALSE(composer->contact());
+        EXPECT_FALSE(composer->confirmedAppointmentID());
+        EXPECT_TRUE(composer->messageView()->toPlainText().isEmpty());
+        EXPECT_TRUE(composer->recipients().isEmpty());
+    }
+}
+
 // The recipient first chosen is that of the patient's newest confirmation
 // (for any of the patient's appointments) when the contact still has it;
 // otherwise the first of the list. A choice made in the composer stays when
@@ -326,8 +404,8 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
             .arg(patientID));
     EXPECT_TRUE(CorvanTest::waitFor([&] { return email->recipientButton()->count() == 3; }));
     EXPECT_EQ(email->recipientButton()->currentData().toString(), QStringLiteral("work@example.org"));
-    // A change of language retitles the recipients' types, keeping the
-    // choice.
+    // A change of language lists the recipients again, keeping the choice;
+    // their types stay in the catalogue's default language.
     CorvanTest::PseudoLanguage pseudo(LocalizedStrings::sharedInstance());
     pseudo.activate();
     for (ContactMessageSenderViewController *composer :
@@ -337,7 +415,8 @@ TEST_F(ConfirmationComposer, theRecipientOfThePatientsNewestConfirmationIsChosen
         const QString type = composer->recipientButton()
                                  ->itemText(composer->recipientButton()->count() - 1)
                                  .section(QStringLiteral(": "), 0, 0);
-        EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(type)) << type.toStdString();
+        EXPECT_FALSE(type.isEmpty());
+        EXPECT_FALSE(CorvanTest::PseudoLanguage::isMarked(type)) << type.toStdString();
         EXPECT_TRUE(CorvanTest::PseudoLanguage::isMarked(composer->sendButton()->text()))
             << composer->sendButton()->text().toStdString();
     }

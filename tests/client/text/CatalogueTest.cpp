@@ -78,9 +78,8 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // page and the claim service's settings (eleven), and the messaging composers' views without a way out,
     // the text-message gateways' settings and the bulk e-mail's own texts
     // (nineteen), and the media browser's edit in the desktop's program (two),
-    // and the empty recall list's hint (one), and the media calendar's
-    // refusal of a later day (two) and the template download sheet without
-    // a catalogue (one), and the charge entry's scan button without a
+    // and the empty recall list's hint (one), and the template download
+    // sheet without a catalogue (one), and the charge entry's scan button without a
     // scanner (two), and the vCard import summary's lines and labels (eight),
     // and the patient history's two display switches (two), and the alert of a
     // made document that no program opens (one), and the office ledger's
@@ -93,8 +92,8 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // waits in sample mode (three), and the Word template with no merge
     // field to fill (one), and the page of a document that did not upload
     // (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 155);
-    EXPECT_EQ(localizedTextCount, 1790 + 155);
+    EXPECT_EQ(entries.size() + 1, 1790 + 153);
+    EXPECT_EQ(localizedTextCount, 1790 + 153);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -134,7 +133,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 155 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 153 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
