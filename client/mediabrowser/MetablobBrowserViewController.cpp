@@ -1135,7 +1135,10 @@ void MetablobBrowserViewController::becomeEditorStrip()
     setAvoidsEmptySelection(true);
     m_editorStrip = true;
     browserView()->setSingleRow(true);
-    setZoomValue(0.9);
+    // A cell here is 48 + 208 x zoom pixels wide: at a quarter the strip takes
+    // about 150 pixels, where 0.9 took 320 and left the picture being edited
+    // smaller than its own thumbnail in a window of a 700-pixel screen.
+    setZoomValue(0.25);
     // Small cells without the shade of a print.
     browserView()->setCellsStyleMask(KRImageBrowserView::TitledCellStyle
                                      | KRImageBrowserView::SubtitledCellStyle);
