@@ -845,3 +845,180 @@ TEST_F(BackupRestore, aBackupGetsTheBlobTableAgainstAChainOfStaffSessions)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("CORVAN_TEST_LOCK_WAIT")) << result.err.constData();
 }
+
+// A package of an older version, made of the files a real backup wrote: its
+// one backup in Contents (the info beside it, the globals and the dump in
+// Resources, the installation archive under FileArchives), restored database
+// only, falling back to that without archives, and in full, through the
+// utility it installs or (the oldest, known only by RZSchemaVersion 115) on
+// its own; what cannot be restored is refused before anything changes, or
+// put back.
+TEST_F(BackupRestore, anOlderVersionsPackageComesBackFromItsContents)
+{
+    UtilityRun result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    fillPractice();
+    if (HasFatalFailure())
+        return;
+    result = run({"backup", "--path", m_package, "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    const DatabaseState saved = databaseState();
+
+    const QString old = m_folder->path() + "/Old Backup.app";
+    const QString snapshot = m_package + "/Contents/Snapshots/1";
+    const QVariantMap archives = snapshotInfo(1).value("fileArchives").toMap();
+    ASSERT_EQ(archives.size(), 1);
+    const QString key = archives.firstKey();
+    ASSERT_TRUE(writeFile(old + "/Contents/Resources/globals.dump", readFile(snapshot + "/globals.txt")));
+    ASSERT_TRUE(writeFile(old + "/Contents/FileArchives/" + key,
+                          readFile(m_package + "/Contents/FileArchives/" + key)));
+    const QString version = snapshotInfo(1).value("serverVersion").toString();
+    // A startup item of the system the older versions ran on.
+    QVariantMap withStartupItem = archives;
+    withStartupItem.insert("Library-StartupItems-Corvan.tar.bz2", "/Library/StartupItems/Corvan");
+    const QVariantMap outside {{"../../Corvan Backup.app/Contents/FileArchives/" + key, m_install}};
+
+    const struct
+    {
+        const char *name;
+        QVariantMap info; // empty: no CorvanBackupInfo.plist
+        qint64 schemaVersion; // RZSchemaVersion of Contents/Info.plist; 0: none
+        QStringList options;
+        bool damagedDump;
+        int exitCode;
+        QStringList said; // reports, each "class message"
+        // The data folder went aside, as a database-only restore (also the
+        // one run by the installed utility) does it.
+        bool dataFolderAside;
+    } cases[] = {
+        {"database only",
+         {{"serverVersion", version}, {"fileArchives", archives}},
+         0,
+         {"--database-only"},
+         false,
+         0,
+         {"0 Restoring corvan database..."},
+         true},
+        {"no archives: database only",
+         {{"serverVersion", version}, {"fileArchives", QVariantMap()}},
+         0,
+         {},
+         false,
+         0,
+         {"-1 Missing archived files: reverting to database-only restore", "0 Restoring corvan database..."},
+         true},
+        {"files and database only at once",
+         {{"serverVersion", version}, {"fileArchives", archives}},
+         0,
+         {"--files-only", "--database-only"},
+         false,
+         1,
+         {"-2 --files-only and --database-only cannot be used at the same time"},
+         false},
+        {"files only without archives",
+         {{"serverVersion", version}},
+         0,
+         {"--files-only"},
+         false,
+         1,
+         {"-2 --files-only and --database-only cannot be used at the same time"},
+         false},
+        {"neither info file",
+         {},
+         0,
+         {},
+         false,
+         1,
+         {"-1 Couldn't find a CorvanBackupInfo.plist or CorvanSnapshotInfo.plist file"},
+         false},
+        {"in full, database by the installed utility",
+         {{"serverVersion", version}, {"fileArchives", withStartupItem}},
+         0,
+         {},
+         false,
+         0,
+         {"-1 Leaving out Library-StartupItems-Corvan.tar.bz2 (for /Library/StartupItems/Corvan): it has no "
+          "place in this installation",
+          "0 Installing " + m_install + "...", "0 Restoring corvan database..."},
+         true},
+        {"the oldest in full, database on its own",
+         {{"fileArchives", archives}},
+         115,
+         {},
+         false,
+         0,
+         {"0 Installing " + m_install + "...", "0 Restoring corvan database..."},
+         false},
+        {"an archive outside the package's folders",
+         {{"serverVersion", version}, {"fileArchives", outside}},
+         0,
+         {},
+         false,
+         1,
+         {"-2 Could not unarchive " + outside.firstKey() + " as " + m_install, "0 Restore process failed"},
+         false},
+        // Told to go on past errors: the installation it replaced is kept.
+        {"in full past a damaged dump",
+         {{"serverVersion", version}, {"fileArchives", archives}},
+         0,
+         {"--ignore-errors"},
+         true,
+         0,
+         {"-1 Ignoring errors encountered when restoring corvan database contents",
+          "-1 These steps of the restore failed: restoring the corvan database"},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(old + "/Contents/CorvanBackupInfo.plist");
+        QFile::remove(old + "/Contents/Info.plist");
+        QByteArray dump = readFile(snapshot + "/corvan.dump");
+        if (c.damagedDump)
+            dump.replace(dump.size() / 2, 4096, QByteArray(4096, '\x5a'));
+        ASSERT_TRUE(writeFile(old + "/Contents/Resources/data.dump", dump));
+        if (!c.info.isEmpty()) {
+            ASSERT_TRUE(writeFile(old + "/Contents/CorvanBackupInfo.plist",
+                                  *PropertyList::serialize(c.info, PropertyList::Format::Xml)));
+        }
+        if (c.schemaVersion) {
+            ASSERT_TRUE(writeFile(old + "/Contents/Info.plist",
+                                  *PropertyList::serialize(QVariantMap {{"RZSchemaVersion", c.schemaVersion}},
+                                                           PropertyList::Format::Xml)));
+        }
+        {
+            Connection damage {connect(socketParameters())};
+            ASSERT_NE(damage.pg, nullptr);
+            sql(damage.pg, "DELETE FROM appointment");
+        }
+        const DatabaseState before = databaseState();
+
+        result = run(QStringList {"restore", "--message", "--path", old} + c.options);
+        const QList<StatusReport> reports = reportsOf(result.out);
+        const QString text = describe(reports);
+        EXPECT_EQ(result.exitCode, c.exitCode) << text.toStdString() << result.err.constData();
+        for (const QString &said : c.said) {
+            EXPECT_TRUE(text.contains(said + '\n')) << said.toStdString() << "\n" << text.toStdString();
+        }
+        EXPECT_EQ(text.contains("0 Backing up existing data directory...\n"), c.dataFolderAside)
+            << text.toStdString();
+        EXPECT_TRUE(serverRunning());
+        EXPECT_FALSE(QFileInfo::exists(m_install + ".restore.plist"));
+        if (c.exitCode == 0) {
+            EXPECT_EQ(completedCount(reports), 1) << text.toStdString();
+            EXPECT_EQ(reports.last().statusCode, StatusCodeRestoreCompleted) << text.toStdString();
+            if (!c.damagedDump) {
+                EXPECT_TRUE(databaseState() == saved);
+                continue;
+            }
+            const QStringList kept = QDir(m_folder->path()).entryList({"corvan-uninstall.*"}, QDir::Dirs);
+            ASSERT_EQ(kept.size(), 1) << text.toStdString();
+            const QString keptPath = m_folder->path() + '/' + kept.first();
+            EXPECT_TRUE(text.contains("-1 The previous installation is kept in " + keptPath + '\n'))
+                << text.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(keptPath + "/Library-Corvan/data/PG_VERSION"));
+        } else {
+            EXPECT_EQ(completedCount(reports), 0) << text.toStdString();
+            EXPECT_TRUE(databaseState() == before);
+        }
+    }
+}
