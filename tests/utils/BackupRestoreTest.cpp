@@ -241,18 +241,26 @@ protected:
 
     void checkSnapshot(int snapshot);
 
-    // A restore of the package's last snapshot, killed as a power cut would
-    // once it has reported the step.
-    void killRestoreAt(const QByteArray &step)
+    // A restore of the package's last snapshot (or of another package),
+    // killed as a power cut would once it has reported the step: the utility
+    // and the utilities it runs.
+    void killRestoreAt(const QByteArray &step, const QString &package = QString())
     {
         QProcess restore;
         restore.setProcessEnvironment(runEnvironment());
         restore.setWorkingDirectory(m_folder->path());
-        restore.start(m_utility, {"restore", "--message", "--path", m_package});
+        restore.start(m_utility, {"restore", "--message", "--path", package.isEmpty() ? m_package : package});
         QByteArray output;
         for (int i = 0; i < 180 && !output.contains(step); ++i) {
             restore.waitForReadyRead(1000);
             output += restore.readAllStandardOutput();
+        }
+        for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+            const QByteArray stat = readFile("/proc/" + entry + "/stat");
+            // pid (name) state ppid ...
+            if (stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong() == restore.processId()
+                && readFile("/proc/" + entry + "/cmdline").startsWith(QFile::encodeName(m_install)))
+                ::kill(pid_t(entry.toInt()), SIGKILL);
         }
         ::kill(pid_t(restore.processId()), SIGKILL);
         restore.waitForFinished();
@@ -876,6 +884,15 @@ TEST_F(BackupRestore, anOlderVersionsPackageComesBackFromItsContents)
     // A startup item of the system the older versions ran on.
     QVariantMap withStartupItem = archives;
     withStartupItem.insert("Library-StartupItems-Corvan.tar.bz2", "/Library/StartupItems/Corvan");
+    // An installation of the earlier platform, in Contents: its server
+    // programs cannot run here.
+    const QString foreign = m_folder->path() + "/foreign";
+    ASSERT_TRUE(
+        writeFile(foreign + "/Corvan/bin/postgres", QByteArray("\xcf\xfa\xed\xfe\x07\x00\x00\x01", 8)));
+    ASSERT_EQ(::chmod(QFile::encodeName(foreign + "/Corvan/bin/postgres").constData(), 0755), 0);
+    ASSERT_EQ(runProgram("/usr/bin/tar",
+                         {"-cjf", old + "/Contents/Library-Corvan.tar.bz2", "-C", foreign, "Corvan"}),
+              0);
     const QVariantMap outside {{"../../Corvan Backup.app/Contents/FileArchives/" + key, m_install}};
 
     const struct
@@ -957,6 +974,16 @@ TEST_F(BackupRestore, anOlderVersionsPackageComesBackFromItsContents)
          1,
          {"-2 Could not unarchive " + outside.firstKey() + " as " + m_install, "0 Restore process failed"},
          false},
+        {"an installation of the earlier platform",
+         {{"serverVersion", "3.2.1"},
+          {"fileArchives", QVariantMap {{"Library-Corvan.tar.bz2", "/Library/Corvan"}}}},
+         0,
+         {},
+         false,
+         1,
+         {"-2 The server programs of the backup (" + m_install + "/bin) cannot run on this system",
+          "0 Restore process failed"},
+         false},
         // Told to go on past errors: the installation it replaced is kept.
         {"in full past a damaged dump",
          {{"serverVersion", version}, {"fileArchives", archives}},
@@ -968,6 +995,29 @@ TEST_F(BackupRestore, anOlderVersionsPackageComesBackFromItsContents)
           "-1 These steps of the restore failed: restoring the corvan database"},
          true},
     };
+    // Killed while the installed utility restores the database: the record
+    // of the whole restore is still there, and the next run of the utility
+    // puts the previous installation back.
+    ASSERT_TRUE(writeFile(old + "/Contents/Resources/data.dump", readFile(snapshot + "/corvan.dump")));
+    ASSERT_TRUE(writeFile(
+        old + "/Contents/CorvanBackupInfo.plist",
+        *PropertyList::serialize(QVariantMap {{"serverVersion", version}, {"fileArchives", archives}},
+                                 PropertyList::Format::Xml)));
+    const DatabaseState beforeKill = databaseState();
+    killRestoreAt("Restoring users and groups...", old);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(PropertyList::parse(readFile(m_install + ".restore.plist"))
+                    .toMap()
+                    .value("restoredFolders")
+                    .toList()
+                    .contains(m_install));
+    result = run({"start"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("WARNING: A restore did not finish")) << result.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(m_install + ".restore.plist"));
+    EXPECT_TRUE(databaseState() == beforeKill);
+
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(old + "/Contents/CorvanBackupInfo.plist");
