@@ -243,7 +243,7 @@ protected:
 
     // A restore of the package's last snapshot (or of another package),
     // killed as a power cut would once it has reported the step: the utility
-    // and the utilities it runs.
+    // and every program it runs.
     void killRestoreAt(const QByteArray &step, const QString &package = QString())
     {
         QProcess restore;
@@ -255,13 +255,21 @@ protected:
             restore.waitForReadyRead(1000);
             output += restore.readAllStandardOutput();
         }
+        // Held still, then every process below it, found through its
+        // parent's ID in /proc/<pid>/stat ("pid (name) state ppid ...").
+        ::kill(pid_t(restore.processId()), SIGSTOP);
+        QMultiMap<qint64, qint64> children;
         for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
             const QByteArray stat = readFile("/proc/" + entry + "/stat");
-            // pid (name) state ppid ...
-            if (stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong() == restore.processId()
-                && readFile("/proc/" + entry + "/cmdline").startsWith(QFile::encodeName(m_install)))
-                ::kill(pid_t(entry.toInt()), SIGKILL);
+            const qint64 parent = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+            if (parent > 0 && entry.toLongLong() > 0)
+                children.insert(parent, entry.toLongLong());
         }
+        QList<qint64> below = children.values(restore.processId());
+        for (qsizetype i = 0; i < below.size(); ++i)
+            below += children.values(below.at(i));
+        for (const qint64 pid : below)
+            ::kill(pid_t(pid), SIGKILL);
         ::kill(pid_t(restore.processId()), SIGKILL);
         restore.waitForFinished();
         ASSERT_TRUE(output.contains(step)) << output.constData();
