@@ -735,6 +735,12 @@ bool RestoreRun::run()
         return false;
     if (!m_databaseOnly && !installFiles())
         return false;
+    // A restore without a database of its own takes the cluster the
+    // installation's files bring; files without one would replace the
+    // practice's data with nothing once the moved installation is deleted.
+    if (m_noDatabase && !QFileInfo(InstallationPath(QStringLiteral("data/PG_VERSION"))).isFile())
+        return revert("The backup holds neither a database dump nor the files of a database; "
+                      "the current installation is kept");
     if (!m_noDatabase) {
         // The oldest packages' utility cannot restore a database on its own.
         const bool byInstalledUtility = m_oldStyle && !m_databaseOnly && !IsDemo()

@@ -948,6 +948,18 @@ TEST_F(BackupRestore, anOlderVersionsPackageComesBackFromItsContents)
          1,
          {"-2 --files-only and --database-only cannot be used at the same time"},
          false},
+        // The installation archive of a backup holds no cluster: its files
+        // alone would leave the practice without its data.
+        {"files only, the files holding no database",
+         {{"serverVersion", version}, {"fileArchives", archives}},
+         0,
+         {"--files-only"},
+         false,
+         1,
+         {"-2 The backup holds neither a database dump nor the files of a database; the current "
+          "installation is kept",
+          "0 Restore process failed"},
+         false},
         {"neither info file",
          {},
          0,
