@@ -1,7 +1,7 @@
 // The restore command: reinstalls the server from one snapshot of a backup
-// package. What it replaces is moved aside first (beside the installation,
-// never into a folder the system clears) and comes back byte for byte when
-// any step fails.
+// package, or from the one backup of a package of an older version. What it
+// replaces is moved aside first (beside the installation, never into a
+// folder the system clears) and comes back byte for byte when any step fails.
 
 #include "BlobMirror.h"
 #include "CommandReport.h"
@@ -31,8 +31,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -54,6 +56,26 @@ QString InstalledUtilityVersion()
     return QString::fromUtf8(output).trimmed();
 }
 
+// The environment switch by which a restore tells the utility it runs for
+// the database of an older package that its restore holds the record of the
+// whole installation; the value is the restore's process ID.
+constexpr char ParentRestoreVariable[] = "CORVAN_RESTORE_PARENT";
+
+// A restore run by another one (see ParentRestoreVariable): that one's
+// record already deletes everything this one makes inside the installation,
+// and a record of its own would take that record's place.
+bool RunsForParentRestore()
+{
+    bool ok = false;
+    const qint64 parent = qEnvironmentVariable(ParentRestoreVariable).toLongLong(&ok);
+    return ok && parent > 1 && parent == qint64(::getppid()) && RestoreRecord::isHeld();
+}
+
+// The version of the system that wrote an older package, which says how its
+// database comes back.
+constexpr char OldestPackageVersion[] = "1.4";
+constexpr qint64 OldestPackageSchemaVersion = 115;
+
 // Names and values quoted by the server connection's own escaping.
 SqlQuoting QuotingOf(PGconn *connection)
 {
@@ -68,6 +90,8 @@ public:
         : m_handler(handler)
         , m_options(options)
         , m_databaseOnly(options.contains(QStringLiteral("database-only")))
+        , m_filesOnly(options.contains(QStringLiteral("files-only")))
+        , m_forParent(RunsForParentRestore())
     { }
 
     bool run();
@@ -97,6 +121,12 @@ private:
     }
 
     bool chooseSnapshot();
+    bool readOldStylePackage();
+    bool findDatabaseFiles();
+    QString backupVersion() const;
+    QString installationArchiveKey();
+    bool installedFilesRunHere();
+    bool restoreDatabaseWithInstalledUtility();
     QVariantMap state() const;
     bool recordState();
     bool moveCurrentStateAside();
@@ -110,12 +140,20 @@ private:
 
     MessageHandler *m_handler;
     const CommandOptions &m_options;
-    const bool m_databaseOnly;
+    bool m_databaseOnly;
+    bool m_filesOnly;
+    const bool m_forParent;
+    // Nothing of the database is restored, only the installation's files.
+    bool m_noDatabase = false;
     std::optional<ServiceAccountIDs> m_account;
     std::optional<BackupPackage> m_package;
-    // The snapshot's folder, relative to the package.
-    QString m_snapshot;
+    // A package of an older version: one backup, in Contents.
+    bool m_oldStyle = false;
+    // The folder that holds the backup's files (the snapshot's, or Contents
+    // of an older package), relative to the package.
+    QString m_base;
     QVariantMap m_info;
+    QString m_backupVersion;
     QByteArray m_globals;
     // The dump, open: the server's programs read it as their standard input.
     UniqueDescriptor m_dump;
@@ -137,7 +175,10 @@ private:
 
 bool RestoreRun::chooseSnapshot()
 {
-    if (!m_package->openFolder(QStringLiteral("Contents/Snapshots")).isValid()) {
+    // Only a package without the folder is an older one: a link in its
+    // place or an unreadable one is refused.
+    const UniqueDescriptor snapshots = m_package->openFolder(QStringLiteral("Contents/Snapshots"));
+    if (!snapshots.isValid() && errno != ENOENT) {
         report(StatusClassWarning, "Couldn't find a CorvanBackupInfo.plist or CorvanSnapshotInfo.plist file");
         return false;
     }
@@ -146,22 +187,101 @@ bool RestoreRun::chooseSnapshot()
         snapshotID = m_options.value(QStringLiteral("snapshot-id"));
         if (!BackupPackage::isSnapshotID(snapshotID))
             return refuse("Invalid snapshot ID: %s", qUtf8Printable(snapshotID));
-    } else {
+    } else if (snapshots.isValid()) {
         // Only a snapshot whose backup finished is whole.
         const QStringList finished = m_package->finishedSnapshotIDs();
-        if (finished.isEmpty())
-            return refuse("The backup holds no finished snapshot");
-        snapshotID = finished.last();
+        if (!finished.isEmpty()) {
+            snapshotID = finished.last();
+        } else {
+            const QStringList all = m_package->snapshotIDs();
+            if (std::any_of(all.cbegin(), all.cend(),
+                            [this](const QString &id) { return m_package->snapshotInfo(id).has_value(); }))
+                return refuse("The backup holds no finished snapshot");
+        }
     }
-    m_snapshot = BackupPackage::snapshotRelativePath(snapshotID);
-    const std::optional<QVariantMap> info = m_package->snapshotInfo(snapshotID);
+    // A snapshot without its info: the package's own backup, as an older
+    // version wrote it, is what there is to restore.
+    const std::optional<QVariantMap> info =
+        snapshots.isValid() && !snapshotID.isEmpty() ? m_package->snapshotInfo(snapshotID) : std::nullopt;
+    if (!info)
+        return readOldStylePackage();
+    if (!BackupPackage::isFinished(*info))
+        return refuse("Snapshot %s is incomplete: its backup did not finish", qUtf8Printable(snapshotID));
+    m_base = BackupPackage::snapshotRelativePath(snapshotID);
+    m_info = *info;
+    return true;
+}
+
+bool RestoreRun::readOldStylePackage()
+{
+    const std::optional<QVariantMap> info =
+        m_package->readDictionary(QStringLiteral("Contents/") + BackupPackage::BackupInfoFileName);
     if (!info) {
         report(StatusClassWarning, "Couldn't find a CorvanBackupInfo.plist or CorvanSnapshotInfo.plist file");
         return false;
     }
-    if (!BackupPackage::isFinished(*info))
-        return refuse("Snapshot %s is incomplete: its backup did not finish", qUtf8Printable(snapshotID));
+    m_oldStyle = true;
+    m_base = QStringLiteral("Contents");
     m_info = *info;
+    return true;
+}
+
+QString RestoreRun::backupVersion() const
+{
+    const QVariant version = m_info.value(QStringLiteral("serverVersion"));
+    if (version.typeId() == QMetaType::QString && !version.toString().isEmpty())
+        return version.toString();
+    // The oldest packages name only the version of their database schema.
+    if (m_oldStyle) {
+        const std::optional<QVariantMap> bundle =
+            m_package->readDictionary(QStringLiteral("Contents/Info.plist"));
+        const QVariant schema = bundle ? bundle->value(QStringLiteral("RZSchemaVersion")) : QVariant();
+        if (schema.typeId() == QMetaType::LongLong && schema.toLongLong() == OldestPackageSchemaVersion)
+            return QLatin1String(OldestPackageVersion);
+    }
+    return QString();
+}
+
+// The globals and the dump, each the first of its names found in the
+// backup's folder. Each is a regular file of the package reached without
+// links, read (the globals) or kept open (the dump) before anything changes.
+bool RestoreRun::findDatabaseFiles()
+{
+    for (const QString &name : BackupPackage::GlobalsFileNames) {
+        if (std::optional<QByteArray> text =
+                m_package->readFile(m_base + QLatin1Char('/') + name, BackupPackage::MaxGlobalsFileSize)) {
+            m_globals = *text;
+            break;
+        }
+    }
+    const bool haveGlobals = !m_globals.isNull();
+    for (const QString &name : BackupPackage::DatabaseDumpFileNames) {
+        if (!haveGlobals)
+            break;
+        m_dump = m_package->openFile(m_base + QLatin1Char('/') + name, BackupPackage::MaxArchiveFileSize);
+        if (m_dump.isValid()) {
+            m_plainDump = name.endsWith(QLatin1String(".txt"));
+            break;
+        }
+    }
+    if (haveGlobals && m_dump.isValid())
+        return true;
+    const QString folder = QDir(m_package->path()).filePath(m_base);
+    // A finished snapshot has both; one without them is damaged, and a
+    // restore without its database would be a restore of less than was
+    // saved.
+    if (!m_oldStyle) {
+        if (!haveGlobals)
+            return refuse("Missing globals file: %s",
+                          qUtf8Printable(QDir(folder).filePath(BackupPackage::GlobalsFileName)));
+        return refuse("Missing corvan database dump file in %s", qUtf8Printable(folder));
+    }
+    // An older package may hold its database only as the files of its
+    // installation.
+    report(StatusClassWarning, haveGlobals
+                                   ? "Missing corvan database dump file: reverting to files-only restore"
+                                   : "Missing globals file: reverting to files-only restore");
+    m_noDatabase = true;
     return true;
 }
 
@@ -195,6 +315,8 @@ QVariantMap RestoreRun::state() const
 
 bool RestoreRun::recordState()
 {
+    if (m_forParent)
+        return true;
     if (m_record.write(state()))
         return true;
     report(StatusClassError, "Could not write %s", qUtf8Printable(RestoreRecord::path()));
@@ -256,19 +378,53 @@ bool RestoreRun::moveCurrentStateAside()
     return true;
 }
 
-bool RestoreRun::installFiles()
+// The archive of the installation among the backup's archives; a null
+// string when the list is not valid.
+QString RestoreRun::installationArchiveKey()
 {
     const QVariantMap archives = m_info.value(QStringLiteral("fileArchives")).toMap();
     // One archive: the installation, which goes to this installation's
     // folder whatever folder it was taken from.
-    if (archives.size() != 1 || !BackupPackage::isArchiveKey(archives.firstKey()))
+    if (!m_oldStyle)
+        return archives.size() == 1 && BackupPackage::isArchiveKey(archives.firstKey()) ? archives.firstKey()
+                                                                                        : QString();
+    // An older package lists each folder it saved under the archive's name
+    // (a path inside the package). Its installation folder becomes this
+    // installation's; what it kept elsewhere of that system (its startup
+    // items) has no place here.
+    QString key;
+    for (auto it = archives.cbegin(); it != archives.cend(); ++it) {
+        const QString destination = QDir::cleanPath(it.value().toString());
+        if (destination != QLatin1String("/Library/Corvan") && destination != InstallationPath()) {
+            report(StatusClassWarning, "Leaving out %s (for %s): it has no place in this installation",
+                   qUtf8Printable(it.key()), qUtf8Printable(it.value().toString()));
+            continue;
+        }
+        if (!key.isEmpty())
+            return QString();
+        key = it.key();
+    }
+    return key;
+}
+
+// The server programs an older package brings were built for the system it
+// was written on: an installation they cannot run on is no installation.
+bool RestoreRun::installedFilesRunHere()
+{
+    return RunCommandSilently(InstallationPath(QStringLiteral("bin/postgres")),
+                              {QStringLiteral("--version")});
+}
+
+bool RestoreRun::installFiles()
+{
+    const QString key = installationArchiveKey();
+    if (key.isEmpty())
         return revert("The snapshot's list of archived files is not valid");
-    const QString key = archives.firstKey();
     const QString destination = InstallationPath();
     UniqueDescriptor archive = m_package->openFile(QStringLiteral("Contents/FileArchives/") + key,
                                                    BackupPackage::MaxArchiveFileSize);
     if (!archive.isValid())
-        archive = m_package->openFile(m_snapshot + QLatin1Char('/') + key, BackupPackage::MaxArchiveFileSize);
+        archive = m_package->openFile(m_base + QLatin1Char('/') + key, BackupPackage::MaxArchiveFileSize);
 
     const QString staging =
         CreateTempDir(QFileInfo(destination).path(), QStringLiteral("corvan-restore.XXXXXX"));
@@ -288,6 +444,9 @@ bool RestoreRun::installFiles()
         return revert("Could not unarchive %s as %s", qUtf8Printable(key), qUtf8Printable(destination));
     if (!SetUpInstallation(m_account, m_handler))
         return revert("Could not set up the server installation in %s", qUtf8Printable(destination));
+    if (m_oldStyle && !installedFilesRunHere())
+        return revert("The server programs of the backup (%s) cannot run on this system",
+                      qUtf8Printable(InstallationPath(QStringLiteral("bin"))));
 
     // The restored installation's utility, unless it is one that can run it.
     const QString installed = InstalledUtilityPath();
@@ -361,6 +520,33 @@ bool RestoreRun::restoreDatabase()
     return true;
 }
 
+// An older package's database comes back through the utility just
+// installed, as a database-only restore of the same package that reports
+// to the same streams. Everything it makes lies in the installation, which
+// this restore's record already deletes when it is killed.
+bool RestoreRun::restoreDatabaseWithInstalledUtility()
+{
+    QStringList arguments {QStringLiteral("restore"), QStringLiteral("--database-only"),
+                           QStringLiteral("--path"), m_package->path()};
+    for (const char *option : {"ignore-errors", "message"}) {
+        if (m_options.contains(QLatin1String(option)))
+            arguments.append(QStringLiteral("--") + QLatin1String(option));
+    }
+    ProcessEnvironment environment;
+    const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : system.keys())
+        environment.insert(name, system.value(name));
+    environment.insert(QLatin1String(ParentRestoreVariable), QString::number(::getpid()));
+    if (!RunCommand(InstalledUtilityPath(), arguments, environment, QString(), false, std::nullopt, nullptr))
+        return revertReported();
+    // Told to go on past errors, it keeps its work folder (and says so);
+    // the installation it replaced stays kept as well.
+    const QStringList kept = QDir(InstallationPath()).entryList({QStringLiteral("restore.*")}, QDir::Dirs);
+    if (!kept.isEmpty())
+        m_failedSteps.append(QStringLiteral("restoring the corvan database"));
+    return true;
+}
+
 // The practice's roles and memberships, as statements of our own made from
 // the globals file; the file itself is never run.
 bool RestoreRun::restoreRoles()
@@ -427,7 +613,7 @@ bool RestoreRun::restoreBlobFiles()
     if (!m_options.contains(QStringLiteral("skip-blobs"))) {
         // Without the list no blob file would come back: that is a failed
         // restore, not a successful one without documents.
-        const QString listPath = m_snapshot + QLatin1Char('/') + BackupPackage::BlobListFileName;
+        const QString listPath = m_base + QLatin1Char('/') + BackupPackage::BlobListFileName;
         const std::optional<QByteArray> data = m_package->readFile(listPath, BackupPackage::MaxBlobListSize);
         const QVariant list = data ? PropertyList::parse(*data) : QVariant();
         if (list.typeId() != QMetaType::QVariantList)
@@ -506,29 +692,25 @@ bool RestoreRun::run()
 
     if (!chooseSnapshot())
         return false;
-    if (m_options.contains(QStringLiteral("files-only")))
+    if (m_filesOnly && !m_oldStyle) {
         report(StatusClassWarning, "New-style backups don't support the --files-only option");
-
-    // A finished snapshot has both; one without them is damaged, and a restore
-    // without its database would be a restore of less than was saved.
-    // Each is a regular file of the package reached without links, read
-    // (the globals) or kept open (the dump) before anything changes.
-    const QString globals = m_snapshot + QLatin1Char('/') + BackupPackage::GlobalsFileName;
-    const std::optional<QByteArray> globalsText =
-        m_package->readFile(globals, BackupPackage::MaxGlobalsFileSize);
-    if (!globalsText)
-        return refuse("Missing globals file: %s", qUtf8Printable(QDir(path).filePath(globals)));
-    m_globals = *globalsText;
-    m_dump = m_package->openFile(m_snapshot + QLatin1Char('/') + BackupPackage::DatabaseDumpFileName,
-                                 BackupPackage::MaxArchiveFileSize);
-    if (!m_dump.isValid()) {
-        m_dump = m_package->openFile(m_snapshot + QLatin1Char('/') + BackupPackage::SchemaDumpFileName,
-                                     BackupPackage::MaxArchiveFileSize);
-        m_plainDump = true;
+        m_filesOnly = false;
     }
-    if (!m_dump.isValid())
-        return refuse("Missing corvan database dump file in %s",
-                      qUtf8Printable(QDir(path).filePath(m_snapshot)));
+
+    if (m_filesOnly)
+        m_noDatabase = true;
+    else if (!findDatabaseFiles())
+        return false;
+
+    if (m_oldStyle) {
+        if (!m_databaseOnly && m_info.value(QStringLiteral("fileArchives")).toMap().isEmpty()) {
+            report(StatusClassWarning, "Missing archived files: reverting to database-only restore");
+            m_databaseOnly = true;
+        }
+        if (m_noDatabase && m_databaseOnly)
+            return refuse("--files-only and --database-only cannot be used at the same time");
+    }
+    m_backupVersion = backupVersion();
 
     if (m_databaseOnly) {
         const QString installed = InstalledUtilityVersion();
@@ -538,8 +720,7 @@ bool RestoreRun::run()
             return refuse("You must use corvan_utility version %s or later to perform database-only restores "
                           "with this version of Corvan",
                           qUtf8Printable(installed));
-        const QString backupVersion = m_info.value(QStringLiteral("serverVersion")).toString();
-        if (CompareVersionStrings(backupVersion, QLatin1String(UtilityVersion)) > 0
+        if (CompareVersionStrings(m_backupVersion, QLatin1String(UtilityVersion)) > 0
             && !m_options.contains(QStringLiteral("ignore-version")))
             return refuse(
                 "--database-only can only be used to restore backups of Corvan version %s or earlier "
@@ -554,9 +735,21 @@ bool RestoreRun::run()
         return false;
     if (!m_databaseOnly && !installFiles())
         return false;
-    if (!restoreDatabase())
-        return false;
-    if (!restoreBlobFiles())
+    // A restore without a database of its own takes the cluster the
+    // installation's files bring; files without one would replace the
+    // practice's data with nothing once the moved installation is deleted.
+    if (m_noDatabase && !QFileInfo(InstallationPath(QStringLiteral("data/PG_VERSION"))).isFile())
+        return revert("The backup holds neither a database dump nor the files of a database; "
+                      "the current installation is kept");
+    if (!m_noDatabase) {
+        // The oldest packages' utility cannot restore a database on its own.
+        const bool byInstalledUtility = m_oldStyle && !m_databaseOnly && !IsDemo()
+                                        && m_backupVersion != QLatin1String(OldestPackageVersion);
+        if (!(byInstalledUtility ? restoreDatabaseWithInstalledUtility() : restoreDatabase()))
+            return false;
+    }
+    // Older packages carry no blob files of their own.
+    if (!m_oldStyle && !restoreBlobFiles())
         return false;
 
     if (!IsDemo() && !m_databaseOnly) {
@@ -578,8 +771,10 @@ bool RestoreRun::run()
         report(StatusClassInformation, "Deleting old files...");
     }
     finish(false);
-    ReportStatus(m_handler, StatusClassInformation, StatusCodeRestoreCompleted,
-                 "Restore process has successfully completed");
+    // The restore that ran this one ends with the only final report.
+    if (!m_forParent)
+        ReportStatus(m_handler, StatusClassInformation, StatusCodeRestoreCompleted,
+                     "Restore process has successfully completed");
     return true;
 }
 

@@ -64,6 +64,13 @@ QString RestoreRecord::path()
     return InstallationPath() + QStringLiteral(".restore.plist");
 }
 
+bool RestoreRecord::isHeld()
+{
+    const UniqueDescriptor record(
+        ::open(QFile::encodeName(path()).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return record.isValid() && ::flock(record.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
 bool RestoreRecord::write(const QVariantMap &state)
 {
     const std::optional<QByteArray> data = PropertyList::serialize(state, PropertyList::Format::Xml);

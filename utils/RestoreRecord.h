@@ -30,6 +30,8 @@ public:
     static inline const QString AnnouncedKey = QStringLiteral("serverWasAnnounced");
 
     static QString path();
+    // A record is there and a running restore holds it.
+    static bool isHeld();
 
     // Writes the record (in one step) and holds its lock until the record
     // is rewritten or ended. False when it could not be written.

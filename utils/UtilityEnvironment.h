@@ -11,6 +11,8 @@
 //   CORVAN_DEMO          demonstration mode: no root needed, port 5439, no service
 //                        account, the server's tools run as the calling user
 //   CORVAN_LIBRARY_PATH  the installation folder (default /opt/corvan)
+//   CORVAN_RESTORE_PARENT  set by a restore for the utility it runs to restore an older
+//                        package's database (its process ID); see RestoreCommand.cpp
 //
 // For tests that run the utility as root without touching the machine, three
 // more switches are honoured, and only together with CORVAN_LIBRARY_PATH:

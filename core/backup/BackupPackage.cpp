@@ -180,21 +180,28 @@ bool BackupPackage::isFinished(const QVariantMap &snapshotInfo)
     return finish.typeId() == QMetaType::QDateTime && finish.toDateTime().isValid();
 }
 
-QStringList BackupPackage::finishedSnapshotIDs() const
+QStringList BackupPackage::snapshotIDs() const
 {
-    QStringList finished;
+    QStringList ids;
     const UniqueDescriptor snapshots = openFolder(QStringLiteral("Contents/Snapshots"));
     const std::optional<QStringList> names =
         snapshots.isValid() ? FolderDescriptors::entryNames(snapshots.get()) : std::nullopt;
     for (const QString &name : names.value_or(QStringList())) {
-        if (!isSnapshotID(name))
-            continue;
-        const std::optional<QVariantMap> info = snapshotInfo(name);
-        if (info && isFinished(*info))
-            finished.append(name);
+        if (isSnapshotID(name))
+            ids.append(name);
     }
-    std::sort(finished.begin(), finished.end(),
+    std::sort(ids.begin(), ids.end(),
               [](const QString &a, const QString &b) { return a.toLongLong() < b.toLongLong(); });
+    return ids;
+}
+
+QStringList BackupPackage::finishedSnapshotIDs() const
+{
+    QStringList finished = snapshotIDs();
+    finished.removeIf([this](const QString &id) {
+        const std::optional<QVariantMap> info = snapshotInfo(id);
+        return !info || !isFinished(*info);
+    });
     return finished;
 }
 

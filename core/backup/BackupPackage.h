@@ -23,6 +23,11 @@
 //                                                 shared by digest
 //   Contents/Blobs/<database UUID>/<group>/<row ID>      the blob files
 //
+// Packages of older versions have no snapshots: their one backup lies in
+// Contents itself, described by Contents/CorvanBackupInfo.plist (the oldest
+// only by RZSchemaVersion in Contents/Info.plist), with its globals and dump
+// in Contents/Resources and its archives under the names fileArchives gives.
+//
 // Everything read from a package is outside input: names become paths only
 // after the checks below, and the package is read through its open folder
 // (opened without following a link), one name at a time, never through a
@@ -37,6 +42,13 @@ public:
     static inline const QString SchemaDumpFileName = QStringLiteral("corvan.txt");
     static inline const QString BlobListFileName = QStringLiteral("blobs.plist");
     static inline const QString InstallationArchiveName = QStringLiteral("Library-Corvan.tar.bz2");
+    static inline const QString BackupInfoFileName = QStringLiteral("CorvanBackupInfo.plist");
+    // Where a file of a backup may lie in its folder (a snapshot, or Contents
+    // of an older package), in the order they are looked for.
+    static inline const QStringList GlobalsFileNames {GlobalsFileName,
+                                                      QStringLiteral("Resources/globals.dump")};
+    static inline const QStringList DatabaseDumpFileNames {
+        DatabaseDumpFileName, QStringLiteral("Resources/data.dump"), SchemaDumpFileName};
 
     // The largest files read from a package into memory.
     static constexpr qint64 MaxInfoFileSize = 16 << 20;
@@ -97,6 +109,8 @@ public:
     // The backup that wrote the snapshot got to its end.
     static bool isFinished(const QVariantMap &snapshotInfo);
 
+    // The snapshot folders by their numbers, lowest first.
+    QStringList snapshotIDs() const;
     // The snapshots whose info records their finish, lowest number first.
     // Folders with other names, half-written snapshots and stray files are
     // left out.

@@ -241,19 +241,35 @@ protected:
 
     void checkSnapshot(int snapshot);
 
-    // A restore of the package's last snapshot, killed as a power cut would
-    // once it has reported the step.
-    void killRestoreAt(const QByteArray &step)
+    // A restore of the package's last snapshot (or of another package),
+    // killed as a power cut would once it has reported the step: the utility
+    // and every program it runs.
+    void killRestoreAt(const QByteArray &step, const QString &package = QString())
     {
         QProcess restore;
         restore.setProcessEnvironment(runEnvironment());
         restore.setWorkingDirectory(m_folder->path());
-        restore.start(m_utility, {"restore", "--message", "--path", m_package});
+        restore.start(m_utility, {"restore", "--message", "--path", package.isEmpty() ? m_package : package});
         QByteArray output;
         for (int i = 0; i < 180 && !output.contains(step); ++i) {
             restore.waitForReadyRead(1000);
             output += restore.readAllStandardOutput();
         }
+        // Held still, then every process below it, found through its
+        // parent's ID in /proc/<pid>/stat ("pid (name) state ppid ...").
+        ::kill(pid_t(restore.processId()), SIGSTOP);
+        QMultiMap<qint64, qint64> children;
+        for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+            const QByteArray stat = readFile("/proc/" + entry + "/stat");
+            const qint64 parent = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+            if (parent > 0 && entry.toLongLong() > 0)
+                children.insert(parent, entry.toLongLong());
+        }
+        QList<qint64> below = children.values(restore.processId());
+        for (qsizetype i = 0; i < below.size(); ++i)
+            below += children.values(below.at(i));
+        for (const qint64 pid : below)
+            ::kill(pid_t(pid), SIGKILL);
         ::kill(pid_t(restore.processId()), SIGKILL);
         restore.waitForFinished();
         ASSERT_TRUE(output.contains(step)) << output.constData();
@@ -844,4 +860,235 @@ TEST_F(BackupRestore, aBackupGetsTheBlobTableAgainstAChainOfStaffSessions)
     result = utility({"backup", "--path", m_package, "--overwrite", "--type", "manual"}, env);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("CORVAN_TEST_LOCK_WAIT")) << result.err.constData();
+}
+
+// A package of an older version, made of the files a real backup wrote: its
+// one backup in Contents (the info beside it, the globals and the dump in
+// Resources, the installation archive under FileArchives), restored database
+// only, falling back to that without archives, and in full, through the
+// utility it installs or (the oldest, known only by RZSchemaVersion 115) on
+// its own; what cannot be restored is refused before anything changes, or
+// put back.
+TEST_F(BackupRestore, anOlderVersionsPackageComesBackFromItsContents)
+{
+    UtilityRun result = run({"start"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    fillPractice();
+    if (HasFatalFailure())
+        return;
+    result = run({"backup", "--path", m_package, "--type", "manual"});
+    ASSERT_EQ(result.exitCode, 0) << result.err.constData();
+    const DatabaseState saved = databaseState();
+
+    const QString old = m_folder->path() + "/Old Backup.app";
+    const QString snapshot = m_package + "/Contents/Snapshots/1";
+    const QVariantMap archives = snapshotInfo(1).value("fileArchives").toMap();
+    ASSERT_EQ(archives.size(), 1);
+    const QString key = archives.firstKey();
+    ASSERT_TRUE(writeFile(old + "/Contents/Resources/globals.dump", readFile(snapshot + "/globals.txt")));
+    ASSERT_TRUE(writeFile(old + "/Contents/FileArchives/" + key,
+                          readFile(m_package + "/Contents/FileArchives/" + key)));
+    const QString version = snapshotInfo(1).value("serverVersion").toString();
+    // A startup item of the system the older versions ran on.
+    QVariantMap withStartupItem = archives;
+    withStartupItem.insert("Library-StartupItems-Corvan.tar.bz2", "/Library/StartupItems/Corvan");
+    // An installation of the earlier platform, in Contents: its server
+    // programs cannot run here.
+    const QString foreign = m_folder->path() + "/foreign";
+    ASSERT_TRUE(
+        writeFile(foreign + "/Corvan/bin/postgres", QByteArray("\xcf\xfa\xed\xfe\x07\x00\x00\x01", 8)));
+    ASSERT_EQ(::chmod(QFile::encodeName(foreign + "/Corvan/bin/postgres").constData(), 0755), 0);
+    ASSERT_EQ(runProgram("/usr/bin/tar",
+                         {"-cjf", old + "/Contents/Library-Corvan.tar.bz2", "-C", foreign, "Corvan"}),
+              0);
+    const QVariantMap outside {{"../../Corvan Backup.app/Contents/FileArchives/" + key, m_install}};
+
+    const struct
+    {
+        const char *name;
+        QVariantMap info; // empty: no CorvanBackupInfo.plist
+        qint64 schemaVersion; // RZSchemaVersion of Contents/Info.plist; 0: none
+        QStringList options;
+        bool damagedDump;
+        int exitCode;
+        QStringList said; // reports, each "class message"
+        // The data folder went aside, as a database-only restore (also the
+        // one run by the installed utility) does it.
+        bool dataFolderAside;
+    } cases[] = {
+        {"database only",
+         {{"serverVersion", version}, {"fileArchives", archives}},
+         0,
+         {"--database-only"},
+         false,
+         0,
+         {"0 Restoring corvan database..."},
+         true},
+        {"no archives: database only",
+         {{"serverVersion", version}, {"fileArchives", QVariantMap()}},
+         0,
+         {},
+         false,
+         0,
+         {"-1 Missing archived files: reverting to database-only restore", "0 Restoring corvan database..."},
+         true},
+        {"files and database only at once",
+         {{"serverVersion", version}, {"fileArchives", archives}},
+         0,
+         {"--files-only", "--database-only"},
+         false,
+         1,
+         {"-2 --files-only and --database-only cannot be used at the same time"},
+         false},
+        {"files only without archives",
+         {{"serverVersion", version}},
+         0,
+         {"--files-only"},
+         false,
+         1,
+         {"-2 --files-only and --database-only cannot be used at the same time"},
+         false},
+        // The installation archive of a backup holds no cluster: its files
+        // alone would leave the practice without its data.
+        {"files only, the files holding no database",
+         {{"serverVersion", version}, {"fileArchives", archives}},
+         0,
+         {"--files-only"},
+         false,
+         1,
+         {"-2 The backup holds neither a database dump nor the files of a database; the current "
+          "installation is kept",
+          "0 Restore process failed"},
+         false},
+        {"neither info file",
+         {},
+         0,
+         {},
+         false,
+         1,
+         {"-1 Couldn't find a CorvanBackupInfo.plist or CorvanSnapshotInfo.plist file"},
+         false},
+        {"in full, database by the installed utility",
+         {{"serverVersion", version}, {"fileArchives", withStartupItem}},
+         0,
+         {},
+         false,
+         0,
+         {"-1 Leaving out Library-StartupItems-Corvan.tar.bz2 (for /Library/StartupItems/Corvan): it has no "
+          "place in this installation",
+          "0 Installing " + m_install + "...", "0 Restoring corvan database..."},
+         true},
+        {"the oldest in full, database on its own",
+         {{"fileArchives", archives}},
+         115,
+         {},
+         false,
+         0,
+         {"0 Installing " + m_install + "...", "0 Restoring corvan database..."},
+         false},
+        {"an archive outside the package's folders",
+         {{"serverVersion", version}, {"fileArchives", outside}},
+         0,
+         {},
+         false,
+         1,
+         {"-2 Could not unarchive " + outside.firstKey() + " as " + m_install, "0 Restore process failed"},
+         false},
+        {"an installation of the earlier platform",
+         {{"serverVersion", "3.2.1"},
+          {"fileArchives", QVariantMap {{"Library-Corvan.tar.bz2", "/Library/Corvan"}}}},
+         0,
+         {},
+         false,
+         1,
+         {"-2 The server programs of the backup (" + m_install + "/bin) cannot run on this system",
+          "0 Restore process failed"},
+         false},
+        // Told to go on past errors: the installation it replaced is kept.
+        {"in full past a damaged dump",
+         {{"serverVersion", version}, {"fileArchives", archives}},
+         0,
+         {"--ignore-errors"},
+         true,
+         0,
+         {"-1 Ignoring errors encountered when restoring corvan database contents",
+          "-1 These steps of the restore failed: restoring the corvan database"},
+         true},
+    };
+    // Killed while the installed utility restores the database: the record
+    // of the whole restore is still there, and the next run of the utility
+    // puts the previous installation back.
+    ASSERT_TRUE(writeFile(old + "/Contents/Resources/data.dump", readFile(snapshot + "/corvan.dump")));
+    ASSERT_TRUE(writeFile(
+        old + "/Contents/CorvanBackupInfo.plist",
+        *PropertyList::serialize(QVariantMap {{"serverVersion", version}, {"fileArchives", archives}},
+                                 PropertyList::Format::Xml)));
+    const DatabaseState beforeKill = databaseState();
+    killRestoreAt("Restoring users and groups...", old);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(PropertyList::parse(readFile(m_install + ".restore.plist"))
+                    .toMap()
+                    .value("restoredFolders")
+                    .toList()
+                    .contains(m_install));
+    result = run({"start"});
+    EXPECT_EQ(result.exitCode, 0) << result.err.constData();
+    EXPECT_TRUE(result.err.contains("WARNING: A restore did not finish")) << result.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(m_install + ".restore.plist"));
+    EXPECT_TRUE(databaseState() == beforeKill);
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(old + "/Contents/CorvanBackupInfo.plist");
+        QFile::remove(old + "/Contents/Info.plist");
+        QByteArray dump = readFile(snapshot + "/corvan.dump");
+        if (c.damagedDump)
+            dump.replace(dump.size() / 2, 4096, QByteArray(4096, '\x5a'));
+        ASSERT_TRUE(writeFile(old + "/Contents/Resources/data.dump", dump));
+        if (!c.info.isEmpty()) {
+            ASSERT_TRUE(writeFile(old + "/Contents/CorvanBackupInfo.plist",
+                                  *PropertyList::serialize(c.info, PropertyList::Format::Xml)));
+        }
+        if (c.schemaVersion) {
+            ASSERT_TRUE(writeFile(old + "/Contents/Info.plist",
+                                  *PropertyList::serialize(QVariantMap {{"RZSchemaVersion", c.schemaVersion}},
+                                                           PropertyList::Format::Xml)));
+        }
+        {
+            Connection damage {connect(socketParameters())};
+            ASSERT_NE(damage.pg, nullptr);
+            sql(damage.pg, "DELETE FROM appointment");
+        }
+        const DatabaseState before = databaseState();
+
+        result = run(QStringList {"restore", "--message", "--path", old} + c.options);
+        const QList<StatusReport> reports = reportsOf(result.out);
+        const QString text = describe(reports);
+        EXPECT_EQ(result.exitCode, c.exitCode) << text.toStdString() << result.err.constData();
+        for (const QString &said : c.said) {
+            EXPECT_TRUE(text.contains(said + '\n')) << said.toStdString() << "\n" << text.toStdString();
+        }
+        EXPECT_EQ(text.contains("0 Backing up existing data directory...\n"), c.dataFolderAside)
+            << text.toStdString();
+        EXPECT_TRUE(serverRunning());
+        EXPECT_FALSE(QFileInfo::exists(m_install + ".restore.plist"));
+        if (c.exitCode == 0) {
+            EXPECT_EQ(completedCount(reports), 1) << text.toStdString();
+            EXPECT_EQ(reports.last().statusCode, StatusCodeRestoreCompleted) << text.toStdString();
+            if (!c.damagedDump) {
+                EXPECT_TRUE(databaseState() == saved);
+                continue;
+            }
+            const QStringList kept = QDir(m_folder->path()).entryList({"corvan-uninstall.*"}, QDir::Dirs);
+            ASSERT_EQ(kept.size(), 1) << text.toStdString();
+            const QString keptPath = m_folder->path() + '/' + kept.first();
+            EXPECT_TRUE(text.contains("-1 The previous installation is kept in " + keptPath + '\n'))
+                << text.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(keptPath + "/Library-Corvan/data/PG_VERSION"));
+        } else {
+            EXPECT_EQ(completedCount(reports), 0) << text.toStdString();
+            EXPECT_TRUE(databaseState() == before);
+        }
+    }
 }
