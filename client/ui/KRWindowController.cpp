@@ -22,8 +22,26 @@ namespace {
 // Marks a window shown as a sheet on the window under it.
 constexpr const char *SheetProperty = "corvanSheet";
 
+bool isDragEvent(const QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the parent's window hears from the user. Drags come as sent events
+// on some platforms (xcb among them), so they count whether spontaneous or
+// not: a drop on the window under a sheet would reach the record the sheet
+// is editing.
 bool isWindowSystemInput(const QEvent *event)
 {
+    if (isDragEvent(event))
+        return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -33,9 +51,6 @@ bool isWindowSystemInput(const QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
@@ -61,9 +76,16 @@ bool isWindowSystemInput(const QEvent *event)
 // sheet is not modal, and what the window system sends the parent is held
 // back here instead, except on its menu bar. A press elsewhere brings the
 // sheet to the front; a key the parent gets (its menu bar took the click
-// that made it active) goes to the sheet's field; and once a menu opened
-// from the bar has closed, the sheet is the front window again unless the
-// command opened a window of its own.
+// that made it active) goes to the sheet's field; a drag is refused; and
+// once a menu opened from the bar has closed, the sheet is the front window
+// again unless the command opened a window of its own.
+//
+// The parent's title-bar close is held back too, as a window-modal sheet
+// held it: the sheet would stay over a closed window, and the main window's
+// close would end the program with the sheet's typing in it. A close from
+// code still passes (it comes as a spontaneous event to the parent's window
+// as well, but not to the parent itself), and a parent hidden from code
+// takes its sheet down, cancelled.
 class SheetParentGuard : public QObject
 {
 public:
@@ -72,6 +94,7 @@ public:
         , m_parent(parent)
         , m_controller(controller)
     {
+        parent->installEventFilter(this);
         if (QWindow *handle = parent->windowHandle())
             handle->installEventFilter(this);
         m_afterMenu.setInterval(50);
@@ -91,10 +114,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!m_parent || watched != m_parent->windowHandle() || !isWindowSystemInput(event))
+        if (!m_parent)
             return false;
-        QWidget *sheet = KRWindowController::innermostSheetOf(m_parent);
-        if (!sheet || sheet == m_parent || !sheet->isVisible())
+        if (watched == m_parent)
+            return parentEvent(event);
+        if (watched != m_parent->windowHandle() || !isWindowSystemInput(event))
+            return false;
+        QWidget *sheet = shownSheet();
+        if (!sheet)
             return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -118,11 +145,42 @@ protected:
                 QCoreApplication::sendEvent(field, event);
             return true;
         default:
+            // An ignored drag is refused: the pointer says so, and no drop
+            // follows.
+            if (isDragEvent(event))
+                event->ignore();
             return true;
         }
     }
 
 private:
+    // The innermost sheet shown over the parent, if one shows.
+    QWidget *shownSheet() const
+    {
+        QWidget *sheet = KRWindowController::innermostSheetOf(m_parent);
+        return sheet && sheet != m_parent && sheet->isVisible() ? sheet : nullptr;
+    }
+
+    bool parentEvent(QEvent *event)
+    {
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            QWidget *sheet = shownSheet();
+            if (!sheet)
+                return false;
+            event->ignore();
+            bringForward(sheet);
+            return true;
+        }
+        // A minimized parent (a spontaneous hide) keeps its sheet.
+        if (event->type() == QEvent::Hide && !event->spontaneous() && m_controller
+            && m_controller->m_sheetGuard == this) {
+            // Ends the sheet, and this guard with it: nothing of it is
+            // touched afterwards.
+            m_controller->cancel();
+        }
+        return false;
+    }
+
     static void bringForward(QWidget *sheet)
     {
         sheet->raise();
@@ -146,8 +204,8 @@ private:
         if (QApplication::activePopupWidget())
             return;
         m_afterMenu.stop();
-        QWidget *sheet = m_parent ? KRWindowController::innermostSheetOf(m_parent) : nullptr;
-        if (!sheet || sheet == m_parent || !sheet->isVisible())
+        QWidget *sheet = m_parent ? shownSheet() : nullptr;
+        if (!sheet)
             return;
         for (QWidget *each : QApplication::topLevelWidgets()) {
             if (each->isVisible() && !each->isAncestorOf(sheet) && each != sheet

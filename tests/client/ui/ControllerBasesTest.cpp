@@ -13,15 +13,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -89,6 +94,23 @@ protected:
         connect(field, &QLineEdit::textChanged, this, &KRWindowController::canAcceptChanged);
         reenteredDuringSetUp = isSettingUp();
         setUp();
+    }
+};
+
+// Takes every drop, counting them.
+class DropTarget : public QLabel
+{
+public:
+    int drops = 0;
+    DropTarget() { setAcceptDrops(true); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent *event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent *event) override
+    {
+        ++drops;
+        event->acceptProposedAction();
     }
 };
 
@@ -374,6 +396,88 @@ TEST_F(ControllerBasesTest, ASheetWhoseWindowGoesIsCancelledAndThePanelLives)
     ASSERT_NE(panel->window(), nullptr);
     EXPECT_FALSE(panel->isSheet());
     EXPECT_EQ(panel->window()->parentWidget(), nullptr);
+}
+
+// The window under a sheet refuses drags, which come as sent events (as on
+// xcb), and its title bar's close, as a window-modal sheet's window did: a
+// close from code still passes and takes the sheet down, cancelled, and so
+// does a hide; a minimized window keeps its sheet.
+TEST_F(ControllerBasesTest, TheWindowUnderASheetRefusesDropsAndItsTitleBarCloseAndTakesTheSheetAlong)
+{
+    std::unique_ptr<CountingPanel> panel(create<CountingPanel>());
+    QMainWindow parent;
+    auto *target = new DropTarget;
+    parent.setCentralWidget(target);
+    parent.resize(400, 300);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    QWindow *under = parent.windowHandle();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x-ray.png"))});
+    const QPoint onTarget = target->mapTo(&parent, target->rect().center());
+    // Answers whether the window took the drag.
+    const auto dropFile = [&] {
+        QDragEnterEvent enter(onTarget, Qt::CopyAction, &files, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(under, &enter);
+        QDragMoveEvent move(onTarget, Qt::CopyAction, &files, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(under, &move);
+        QDropEvent drop(QPointF(onTarget), Qt::CopyAction, &files, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(under, &drop);
+        return enter.isAccepted() || move.isAccepted() || drop.isAccepted();
+    };
+    // As the window system's close arrives: spontaneous, on the window.
+    const auto closeFromTitleBar = [&] {
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        qApp->notify(under, &close);
+    };
+    QList<int> codes;
+    const auto openSheet = [&] {
+        panel->runSheetForWindow(&parent, [&](int code) { codes << code; });
+        ASSERT_TRUE(panel->window()->isVisible());
+    };
+
+    EXPECT_TRUE(dropFile());
+    EXPECT_EQ(target->drops, 1);
+    openSheet();
+    EXPECT_FALSE(dropFile());
+    EXPECT_EQ(target->drops, 1);
+
+    closeFromTitleBar();
+    EXPECT_TRUE(parent.isVisible());
+    EXPECT_TRUE(panel->isSheet());
+    EXPECT_TRUE(panel->window()->isVisible());
+    EXPECT_TRUE(codes.isEmpty());
+
+    parent.showMinimized();
+    QTest::qWait(50);
+    EXPECT_TRUE(panel->isSheet());
+    EXPECT_TRUE(codes.isEmpty());
+    parent.showNormal();
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> takeAway;
+    };
+    const QList<Case> cases {
+        {"closed from code", [&] { EXPECT_TRUE(parent.close()); }},
+        {"hidden from code", [&] { parent.hide(); }},
+    };
+    for (const Case &each : cases) {
+        codes.clear();
+        if (!panel->isSheet())
+            openSheet();
+        each.takeAway();
+        EXPECT_FALSE(parent.isVisible()) << each.name;
+        EXPECT_EQ(codes, QList<int> {0}) << each.name;
+        EXPECT_FALSE(panel->isSheet()) << each.name;
+        EXPECT_FALSE(panel->window()->isVisible()) << each.name;
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent)) << each.name;
+    }
+    EXPECT_TRUE(dropFile());
+    EXPECT_EQ(target->drops, 2);
 }
 
 TEST_F(ControllerBasesTest, ViewControllerTellsItsDelegateAndClosesItsDetachedWindow)
