@@ -1,6 +1,7 @@
 #include "ui/MenuBarReach.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -21,18 +22,51 @@ void collectKeyedItems(const QList<QAction *> &actions, QList<QAction *> &into)
     }
 }
 
+// The window and the windows it is shown over, nearest first.
+QList<const QWidget *> windowAndThoseUnder(const QWidget *window)
+{
+    QList<const QWidget *> windows;
+    for (const QWidget *each = window ? window->window() : nullptr; each;) {
+        windows << each;
+        const QWidget *under = each->parentWidget();
+        each = under ? under->window() : nullptr;
+    }
+    return windows;
+}
+
+// Whether a modal window keeps the window's input from it, as Qt decides
+// it: an application-modal window blocks every window but those shown over
+// it; a window-modal one blocks the windows it is shown over, and the
+// others shown over those.
+bool isBlockedByModalWindow(const QWidget *window)
+{
+    const QList<const QWidget *> chain = windowAndThoseUnder(window);
+    for (const QWidget *modal : QApplication::topLevelWidgets()) {
+        if (!modal->isVisible() || modal->windowModality() == Qt::NonModal)
+            continue;
+        if (chain.contains(modal))
+            continue;
+        if (modal->windowModality() == Qt::ApplicationModal)
+            return true;
+        const QList<const QWidget *> modalChain = windowAndThoseUnder(modal);
+        for (const QWidget *each : chain) {
+            if (modalChain.contains(each))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QList<QMenuBar *> MenuBarReach::menuBarsUnder(const QWidget *window)
 {
     QList<QMenuBar *> bars;
-    for (const QWidget *each = window ? window->window() : nullptr; each;) {
+    for (const QWidget *each : windowAndThoseUnder(window)) {
         for (QMenuBar *bar : each->findChildren<QMenuBar *>()) {
             if (bar->window() == each && !bars.contains(bar))
                 bars << bar;
         }
-        const QWidget *under = each->parentWidget();
-        each = under ? under->window() : nullptr;
     }
     return bars;
 }
@@ -49,7 +83,7 @@ QMenuBar *MenuBarReach::menuBarAt(const QWidget *window, const QPoint &globalPos
 bool MenuBarReach::openMenuAt(const QWidget *window, const QPoint &globalPosition)
 {
     QMenuBar *bar = menuBarAt(window, globalPosition);
-    if (!bar || !bar->isEnabled())
+    if (!bar || !bar->isEnabled() || isBlockedByModalWindow(bar->window()))
         return false;
     QAction *item = bar->actionAt(bar->mapFromGlobal(globalPosition));
     if (!item || !item->isEnabled() || !item->isVisible() || !item->menu())
@@ -65,7 +99,9 @@ void MenuBarReach::lendKeyedItems(QWidget *over, const QWidget *window)
     takeBackKeyedItems(over);
     QList<QAction *> items;
     for (QMenuBar *bar : menuBarsUnder(window)) {
-        if (bar->window() != over)
+        // A bar that a modal window blocks (the login sheet's window's, say)
+        // lends nothing: its items are out of reach until the modal goes.
+        if (bar->window() != over && !isBlockedByModalWindow(bar->window()))
             collectKeyedItems(bar->actions(), items);
     }
     // Items the window has of its own stay its own.

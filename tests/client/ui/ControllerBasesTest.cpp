@@ -9,6 +9,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/KRViewController.h"
 #include "ui/KRWindowController.h"
+#include "ui/MenuBarReach.h"
 #include "ui/Window.h"
 
 #include <QAction>
@@ -95,6 +96,15 @@ protected:
         reenteredDuringSetUp = isSettingUp();
         setUp();
     }
+};
+
+// A sheet that stands before any work in its window, as the login does.
+class BlockingSheetPanel : public CountingPanel
+{
+    Q_OBJECT
+
+public:
+    BlockingSheetPanel() { setSheetBlocksItsWindow(true); }
 };
 
 // Takes every drop, counting them.
@@ -478,6 +488,42 @@ TEST_F(ControllerBasesTest, TheWindowUnderASheetRefusesDropsAndItsTitleBarCloseA
     }
     EXPECT_TRUE(dropFile());
     EXPECT_EQ(target->drops, 2);
+}
+
+// A sheet over a window that a modal sheet blocks, its menu bar with it (as
+// the login sheet blocks the main window), is lent none of the bar's keys,
+// and a press on the bar opens none of its menus, until the modal goes.
+TEST_F(ControllerBasesTest, AMenuBarThatAModalSheetBlocksIsOutOfReachOfTheWindowsOverIt)
+{
+    std::unique_ptr<BlockingSheetPanel> login(create<BlockingSheetPanel>());
+    std::unique_ptr<SheetPanel> over(create<SheetPanel>());
+    QMainWindow parent;
+    QMenu *menu = parent.menuBar()->addMenu(QStringLiteral("Patient"));
+    QAction *item = menu->addAction(QStringLiteral("New Patient"));
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    parent.setCentralWidget(new QLabel(QStringLiteral("Behind")));
+    parent.resize(400, 300);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    const QPoint onBar =
+        parent.menuBar()->mapToGlobal(parent.menuBar()->actionGeometry(menu->menuAction()).center());
+
+    login->open(&parent);
+    ASSERT_TRUE(login->window()->isVisible());
+    over->open(login->window());
+    ASSERT_TRUE(over->isSheet());
+    EXPECT_FALSE(over->window()->actions().contains(item));
+    EXPECT_FALSE(MenuBarReach::openMenuAt(over->window(), onBar));
+    EXPECT_FALSE(menu->isVisible());
+    over->cancel();
+    login->cancel();
+
+    over->open(&parent);
+    EXPECT_TRUE(over->window()->actions().contains(item));
+    EXPECT_TRUE(MenuBarReach::openMenuAt(over->window(), onBar));
+    CORVAN_TRY_VERIFY(menu->isVisible());
+    menu->hide();
+    over->cancel();
 }
 
 TEST_F(ControllerBasesTest, ViewControllerTellsItsDelegateAndClosesItsDetachedWindow)
