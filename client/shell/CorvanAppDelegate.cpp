@@ -1078,9 +1078,16 @@ void CorvanAppDelegate::showCalendarSettingsForDate(const std::optional<QDate> &
         return;
     }
     auto *panel = KRWindowController::sharedInstance<CalendarSettingsPanelController>();
+    // Already shown, the settings keep their date and what is typed in them.
+    if (panel->window()->isVisible()) {
+        Beeper::shared().beep();
+        return;
+    }
     panel->setCurrentDate(date && date->isValid() ? *date : QDate::currentDate());
     panel->refreshUserSettings();
-    panel->runModalSheetForWindow(mainWindow());
+    // On the front sheet, as every sheet the menus open: a second sheet on
+    // the main window would stand beside the first.
+    panel->runModalSheetForWindow(currentActiveSheet());
 }
 
 void CorvanAppDelegate::showAppointmentSummaryListPatientPanel()

@@ -262,7 +262,7 @@ void MainMenu::buildMenus()
         addItem(app, QStringLiteral("app_aboutMenuItem"), QStringLiteral("aboutCorvanMenuItemTitle"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this,
-            [about, delegate] { showAboutBox(delegate->mainWindow(), about); });
+            [about, delegate] { showAboutBox(delegate->currentActiveSheet(), about); });
     connect(addItem(app, QStringLiteral("app_checkForUpdatesMenuItem"),
                     QStringLiteral("checkForUpdatesTruncatedTitle")),
             &QAction::triggered, delegate, &CorvanAppDelegate::checkForApplicationUpdate);

@@ -2,6 +2,7 @@
 // login manager (its host monitors told what to report), the real login and
 // reconnection sheets, and for logins a cluster of the suite's own.
 
+#include "CountingBeeper.h"
 #include "PDFFixtures.h"
 #include "calendar/GridObject.h"
 #include "calendar/GridView.h"
@@ -115,6 +116,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -1184,8 +1186,8 @@ TEST_F(AppDelegateOnServer, theMediaMenusImportFilesOpensTheImportPanelOnTheCurr
 }
 
 // The Calendar menu's settings open on today's schedule for a staff member
-// with the office calendar right; before the login nobody has it, and the
-// window stays closed with a word why.
+// with the office calendar right, on the front sheet; before the login
+// nobody has it, and the window stays closed with a word why.
 TEST_F(AppDelegateOnServer, theCalendarSettingsOpenOnTodayOnlyWithTheOfficeCalendarRight)
 {
     auto *settings = KRWindowController::sharedInstance<CalendarSettingsPanelController>();
@@ -1203,9 +1205,38 @@ TEST_F(AppDelegateOnServer, theCalendarSettingsOpenOnTodayOnlyWithTheOfficeCalen
     CORVAN_TRY_VERIFY(settings->isSheet());
     EXPECT_EQ(settings->currentDate(), QDate::currentDate());
     CORVAN_TRY_VERIFY(settings->scheduleDateInfoViewController()->scheduleDateInfo().has_value());
+
+    // Shown already, they are not asked again: the command beeps, and the
+    // date shown stays.
+    CountingBeeper beeper;
+    const QDate shown = QDate::currentDate().addDays(3);
+    settings->setCurrentDate(shown);
+    item("calendar_calendarSettingsMenuItem")->trigger();
+    EXPECT_EQ(beeper.beeps(), 1);
+    EXPECT_EQ(settings->currentDate(), shown);
+    EXPECT_EQ(settings->window()->parentWidget(), delegate->mainWindow());
     settings->doneButton()->click();
     CORVAN_TRY_VERIFY(!settings->window()->isVisible());
+
+    // Over another sheet they open on that sheet, not beside it on the main
+    // window.
+    std::unique_ptr<NoteSheet> note(create<NoteSheet>());
+    note->runSheetForWindow(delegate->mainWindow(), {});
+    item("calendar_calendarSettingsMenuItem")->trigger();
+    CORVAN_TRY_VERIFY(settings->isSheet());
+    EXPECT_EQ(settings->window()->parentWidget(), note->window());
+    EXPECT_EQ(delegate->currentActiveSheet(), settings->window());
+    settings->doneButton()->click();
+    CORVAN_TRY_VERIFY(!settings->window()->isVisible());
+    // So does the About box.
+    item("app_aboutMenuItem")->trigger();
+    QPointer<QMessageBox> about;
+    CORVAN_TRY_VERIFY((about = note->window()->findChild<QMessageBox *>(QStringLiteral("aboutBox"))));
+    about->close();
+    CORVAN_TRY_VERIFY(about.isNull());
+    note->cancel();
     EXPECT_EQ(alerts->alerts().size(), 1);
+    EXPECT_EQ(beeper.beeps(), 1);
 }
 
 // An office that bills US insurance goes on from a new patient's card to that
