@@ -40,17 +40,21 @@ QRect availableArea(const QWidget *over)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+QSize fittedSize(const QWidget *window, const QWidget *over, const QRect &available)
+{
+    return window->size()
+        .expandedTo(window->sizeHint())
+        .expandedTo(window->minimumSize())
+        .boundedTo(available.size().shrunkBy(frameMargins(window, over)))
+        .boundedTo(window->maximumSize());
+}
+
 void fitAndCentre(QWidget *window, const QWidget *over, const QRect &available)
 {
     if (available.isEmpty())
         return;
     const QMargins frame = frameMargins(window, over);
-    const QSize room = available.size().shrunkBy(frame);
-    const QSize size = window->size()
-                           .expandedTo(window->sizeHint())
-                           .expandedTo(window->minimumSize())
-                           .boundedTo(room)
-                           .boundedTo(window->maximumSize());
+    const QSize size = fittedSize(window, over, available);
     const QSize outer = size.grownBy(frame);
     const QPoint centre = over ? over->window()->frameGeometry().center() : available.center();
     const QPoint topLeft(centredWithin(centre.x(), outer.width(), available.left(), available.right() + 1),
@@ -77,7 +81,8 @@ QSize FormScrollArea::sizeHint() const
         return QScrollArea::sizeHint();
     // Room for the scroll bar too, which the form needs on a short screen.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    return form->sizeHint().expandedTo(form->minimumSizeHint()) + QSize(2 * frameWidth() + bar, 2 * frameWidth());
+    return form->sizeHint().expandedTo(form->minimumSizeHint())
+           + QSize(2 * frameWidth() + bar, 2 * frameWidth());
 }
 
 QSize FormScrollArea::minimumSizeHint() const

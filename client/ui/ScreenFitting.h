@@ -21,6 +21,9 @@ QMargins frameMargins(const QWidget *window, const QWidget *like);
 // primary screen's without over).
 QRect availableArea(const QWidget *over);
 
+// The size fitAndCentre gives window.
+QSize fittedSize(const QWidget *window, const QWidget *over, const QRect &available);
+
 // Gives window its size (at least its size hint, as far as `available`
 // holds it with the frame) and puts its frame centred over over's frame
 // (the centre of `available` without over), moved inside `available` where

@@ -51,10 +51,11 @@ QVBoxLayout *BillingEntryPanel::buildFrame(const QString &objectName, bool withC
     m_frameLayout->addWidget(m_formScrollArea, 1);
     panel->installEventFilter(this);
     // A form that grows once shown (the card read, say) takes the room the
-    // screen has for it.
+    // screen has for it; a window already as large as that stays where it is.
     connect(m_formScrollArea, &FormScrollArea::formHintChanged, this, [this] {
         Window *shown = window();
-        if (shown->isVisible() && shown->height() < shown->sizeHint().height())
+        if (shown->isVisible()
+            && ScreenFitting::fittedSize(shown, shown->parentWidget(), m_fitArea) != shown->size())
             fitToScreen(m_fitArea);
     });
     if (!withCard)
