@@ -29,9 +29,18 @@ int centredWithin(int centre, int length, int low, int high)
 
 QMargins frameMargins(const QWidget *window, const QWidget *like)
 {
-    if (const QMargins own = marginsOf(window); !own.isNull())
+    // While the window manager is still framing a window just mapped, its
+    // frame can be reported at its old place around the new geometry: such
+    // a frame is not taken.
+    const auto plausible = [](const QMargins &margins) {
+        return !margins.isNull()
+               && std::min({margins.left(), margins.top(), margins.right(), margins.bottom()}) >= 0
+               && std::max({margins.left(), margins.top(), margins.right(), margins.bottom()}) <= 64;
+    };
+    if (const QMargins own = marginsOf(window); plausible(own))
         return own;
-    return like ? marginsOf(like->window()) : QMargins();
+    const QMargins theirs = like ? marginsOf(like->window()) : QMargins();
+    return plausible(theirs) ? theirs : QMargins();
 }
 
 QRect availableArea(const QWidget *over)

@@ -556,6 +556,10 @@ protected:
             QStringLiteral("'2026-01-05', 120, 0, 0, 1, 2, %1, 'Crown', NULL, NULL").arg(productID));
         ledger.reset(create<PatientBillingTableViewController>());
         follow(ledger.get());
+        // The windows are shared: earlier tests may have made them on their
+        // own sources.
+        for (const LedgerEntryWindow &each : windows())
+            follow(each.panel);
     }
     void TearDown() override
     {
@@ -650,7 +654,21 @@ TEST_F(LedgerEntryWindowsTest, eachEntryWindowOfTheLedgerFitsASmallScreenWithIts
                          + std::to_string(area.height()));
             if (area != screen)
                 panel->fitToScreen(area);
-            QApplication::processEvents();
+            // Nothing in it squeezed below the height it needs, once what it
+            // reads has arrived and the form is laid out again: what does not
+            // fit scrolls.
+            const auto squeezed = [window] {
+                QStringList names;
+                for (QWidget *child : window->findChildren<QWidget *>())
+                    if (child->isVisibleTo(window) && !child->inherits("QAbstractScrollArea")
+                        && !child->objectName().startsWith(QLatin1String("qt_"))
+                        && child->height()
+                               < std::min(child->minimumSizeHint().height(), child->maximumHeight()))
+                        names << QString::fromLatin1(child->metaObject()->className()) + QLatin1Char(' ')
+                                     + child->objectName();
+                return names;
+            };
+            CORVAN_TRY_COMPARE(squeezed(), QStringList());
             const QRect frame = window->frameGeometry();
             EXPECT_TRUE(area.contains(frame))
                 << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
@@ -659,15 +677,6 @@ TEST_F(LedgerEntryWindowsTest, eachEntryWindowOfTheLedgerFitsASmallScreenWithIts
             EXPECT_TRUE(ok->isVisible());
             EXPECT_TRUE(window->rect().contains(QRect(ok->mapTo(window, QPoint(0, 0)), ok->size())));
             EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
-            for (QWidget *child : window->findChildren<QWidget *>()) {
-                if (child->isVisibleTo(window) && !child->minimumSizeHint().isEmpty()
-                    && !child->inherits("QAbstractScrollArea")
-                    && !child->objectName().startsWith(QLatin1String("qt_"))) {
-                    EXPECT_GE(child->height(),
-                              std::min(child->minimumSizeHint().height(), child->maximumHeight()))
-                        << child->metaObject()->className() << " " << child->objectName().toStdString();
-                }
-            }
             // The form's end can be scrolled to.
             QScrollArea *scroll = panel->formScrollArea();
             EXPECT_GE(scroll->viewport()->height() + scroll->verticalScrollBar()->maximum(),
