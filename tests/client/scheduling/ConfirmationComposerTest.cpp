@@ -122,6 +122,26 @@ protected:
         return made;
     }
     // Both composers loaded for the appointment (or for no contact).
+    // Texts go through a gateway that answers once the file `go` exists;
+    // the patient has a mobile number.
+    void textThroughSlowGateway(const QString &go)
+    {
+        const QString script = folder.filePath(QStringLiteral("slow"));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("#!/bin/sh\nwhile [ ! -f '%1' ]; do sleep 0.05; done\nexit 0\n").arg(go).toUtf8());
+        file.close();
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TextGatewaySettings slow;
+        slow.name = QStringLiteral("slow");
+        slow.command = {script, QStringLiteral("{number}"), QStringLiteral("{text}")};
+        texts->setGateways({slow});
+        ASSERT_TRUE(database().exec(
+            QStringLiteral(
+                "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
+                .arg(patientID)));
+    }
     void load(int appointment, bool withContact = true)
     {
         const CorvanPerson contact = patient();
@@ -637,22 +657,8 @@ TEST_F(ConfirmationComposer, PersonsDroppedOnTheBulkRecipientsGiveTheirStoredAdd
 // appointment neither reloads it nor moves the record there.
 TEST_F(ConfirmationComposer, aConfirmationIsRecordedFromItsOwnSendWhateverHappensMeanwhile)
 {
-    // A gateway that answers once the test lets it.
     const QString go = folder.filePath(QStringLiteral("go"));
-    const QString script = folder.filePath(QStringLiteral("slow"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        QStringLiteral("#!/bin/sh\nwhile [ ! -f '%1' ]; do sleep 0.05; done\nexit 0\n").arg(go).toUtf8());
-    file.close();
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    TextGatewaySettings slow;
-    slow.name = QStringLiteral("slow");
-    slow.command = {script, QStringLiteral("{number}"), QStringLiteral("{text}")};
-    texts->setGateways({slow});
-    ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
-            .arg(patientID)));
+    ASSERT_NO_FATAL_FAILURE(textThroughSlowGateway(go));
     const int other = appointment(660);
     QWidget anchor;
     anchor.resize(300, 200);
@@ -703,20 +709,7 @@ TEST_F(ConfirmationComposer, aConfirmationIsRecordedFromItsOwnSendWhateverHappen
 TEST_F(ConfirmationComposer, aSendThatOutlivesItsServerRecordsNothingElsewhere)
 {
     const QString go = folder.filePath(QStringLiteral("go"));
-    const QString script = folder.filePath(QStringLiteral("slow"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        QStringLiteral("#!/bin/sh\nwhile [ ! -f '%1' ]; do sleep 0.05; done\nexit 0\n").arg(go).toUtf8());
-    file.close();
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    TextGatewaySettings slow;
-    slow.name = QStringLiteral("slow");
-    slow.command = {script, QStringLiteral("{number}"), QStringLiteral("{text}")};
-    texts->setGateways({slow});
-    ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
-            .arg(patientID)));
+    ASSERT_NO_FATAL_FAILURE(textThroughSlowGateway(go));
     load(appointmentID);
     ASSERT_TRUE(CorvanTest::waitFor([&] { return sms->recipientButton()->count() == 1; }));
     sms->messageView()->setPlainText(QStringLiteral("See you on the 12th"));
