@@ -199,7 +199,7 @@ bool StartServer(const CommandOptions *options, MessageHandler *handler)
     return true;
 }
 
-bool StopServer(MessageHandler *handler)
+bool StopServer(MessageHandler *handler, ShutdownMode mode)
 {
     QString data = InstallationDataPath();
     if (OpenMainSession()) {
@@ -223,9 +223,10 @@ bool StopServer(MessageHandler *handler)
     // The sessions go first: a fast shutdown would end them anyway.
     CloseMainSession();
     CloseUtilitySession();
-    if (!RunServerTool(QStringLiteral("pg_ctl"),
-                       {QStringLiteral("stop"), QStringLiteral("-D"), data, QStringLiteral("-w"),
-                        QStringLiteral("-m"), QStringLiteral("fast")})) {
+    const QString modeName =
+        mode == ShutdownMode::Immediate ? QStringLiteral("immediate") : QStringLiteral("fast");
+    if (!RunServerTool(QStringLiteral("pg_ctl"), {QStringLiteral("stop"), QStringLiteral("-D"), data,
+                                                  QStringLiteral("-w"), QStringLiteral("-m"), modeName})) {
         ReportStatus(handler, StatusClassError, 0, "Could not stop server");
         return false;
     }

@@ -44,7 +44,10 @@ bool DataDirectoryFormatMatches(const QByteArray &controlDataOutput);
 // that many seconds before the server starts. Reports go to standard error,
 // or through the handler when one is given (a restore's).
 bool StartServer(const CommandOptions *options, MessageHandler *handler = nullptr);
-// True when the server is not running or was stopped (fast shutdown).
-bool StopServer(MessageHandler *handler = nullptr);
+// How the server stops: fast writes everything out first (a checkpoint);
+// immediate does not, and the server's next start recovers from its log.
+enum class ShutdownMode { Fast, Immediate };
+// True when the server is not running or was stopped.
+bool StopServer(MessageHandler *handler = nullptr, ShutdownMode mode = ShutdownMode::Fast);
 // StopServer, then, only when it succeeded, StartServer.
 bool RestartServer();

@@ -62,7 +62,10 @@ bool runCommand(CommandNumber command, const CommandOptions &options)
     case CommandNumber::Start:
         return StartServer(&options);
     case CommandNumber::Stop:
-        return StopServer();
+        // The sample-data client stops its server only to remove its folder,
+        // data and all, right after: a checkpoint would write out what is
+        // thrown away, and keep the quitting client waiting for it.
+        return StopServer(nullptr, IsDemo() ? ShutdownMode::Immediate : ShutdownMode::Fast);
     case CommandNumber::Uninstall:
         return RunUninstallCommand(nullptr, options, nullptr);
     case CommandNumber::Version:

@@ -1,6 +1,7 @@
 // Corvan, the client of every workstation.
 
 #include "platform/ServicesChannel.h"
+#include "services/TemporaryItems.h"
 #ifdef CORVAN_WEB_ENGINE
 #include "insurance/InsuranceWebEngineView.h"
 #endif
@@ -75,6 +76,9 @@ int main(int argc, char **argv)
         QStringLiteral("package"));
     parser.addOption(demo);
     parser.process(application);
+    // What a crashed run was working on (pages of patients' documents among
+    // it) goes now, not only once this run needs a temporary folder itself.
+    RemoveAbandonedCorvanTemporaryDirectories();
 
     // Emptying the local cache takes effect in a new process.
     PreferencesPanelController::setRelaunchHandler([] { SelfRelaunch::quitAndRelaunch(2.0); });

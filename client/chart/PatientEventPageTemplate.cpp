@@ -55,9 +55,14 @@ PatientEventPageFields::~PatientEventPageFields() = default;
 
 TextFieldAdditions::AttributedText PatientEventPageFields::attributedValue(QLabel *field, const QString &text)
 {
-    // A null text is no text at all: the field shows nothing.
-    field->setText(text.isNull() ? QStringLiteral("") : text);
-    return *TextFieldAdditions::corvanAttributedStringValue(*field);
+    // A field given no text, or an empty one on a fresh field (whose text a
+    // label keeps null, as it equals the empty text), prints nothing in the
+    // field's attributes.
+    field->setText(text);
+    if (const std::optional<TextFieldAdditions::AttributedText> value =
+            TextFieldAdditions::corvanAttributedStringValue(*field))
+        return *value;
+    return {QString(), TextFieldAdditions::corvanTextAttributes(*field)};
 }
 
 TextFieldAdditions::TextAttributes PatientEventPageFields::bodyAttributes() const

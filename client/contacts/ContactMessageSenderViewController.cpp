@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -397,9 +398,14 @@ void ContactMessageSenderViewController::resetActiveQueries()
         if (m_contact)
             startRecipientsQuery();
     } else if (m_appointmentReload) {
-        const std::function<void()> reload = std::move(m_appointmentReload);
+        const std::function<bool()> reload = std::move(m_appointmentReload);
         m_appointmentReload = {};
-        reload();
+        if (!reload()) {
+            // What is shown stays, its recipients read through the new
+            // data layer, and the next connection tries again.
+            m_appointmentReload = reload;
+            startRecipientsQuery();
+        }
     } else if (m_contact) {
         const std::unique_ptr<CorvanContact> contact = m_contact->copy();
         loadWithContact(contact.get());
@@ -409,6 +415,9 @@ void ContactMessageSenderViewController::resetActiveQueries()
 void ContactMessageSenderViewController::abortActiveQueries()
 {
     KRViewController::abortActiveQueries();
+    // A send running now went out from the server left behind: its record
+    // belongs there, never to a row of the same ID here.
+    ++m_server;
     // Another server: nothing of this one's records stays in the composer.
     if (!m_sending && m_stack) {
         loadWithContact(nullptr);
@@ -448,12 +457,14 @@ ContactMessageSenderViewController::SentMessage ContactMessageSenderViewControll
     // count as a confirmation sent.
     message.subject = hasSubject() ? m_subjectField->text() : QStringLiteral("SMS");
     message.text = m_messageView->toPlainText();
+    message.server = m_server;
     return message;
 }
 
 bool ContactMessageSenderViewController::recordConfirmation(const SentMessage &message) const
 {
-    CorvanQueries *queries = queriesInstance();
+    // The server the send started from is gone: nothing is recorded here.
+    CorvanQueries *queries = message.server == m_server ? queriesInstance() : nullptr;
     if (!message.appointmentID)
         return false;
     const auto orNone = [](const QString &text) {
@@ -477,6 +488,11 @@ void ContactMessageSenderViewController::sendingFinished(bool sent, const QStrin
                                                          const SentMessage &message)
 {
     setSending(false);
+    // What the composer held belongs to the server left during the send.
+    const auto emptyIfLeft = qScopeGuard([this, &message] {
+        if (message.server != m_server)
+            loadWithContact(nullptr);
+    });
     if (!sent) {
         ContactAlerts::showExecutionError(contactCatalogueText("commandCouldNotBeCompleted")
                                           + QStringLiteral("\n\n") + description);

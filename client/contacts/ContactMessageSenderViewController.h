@@ -68,6 +68,9 @@ public:
         QString replyTo;
         QString subject;
         QString text;
+        // The server the composer was connected to then (counted by the
+        // connections to another one): the record goes there or nowhere.
+        int server = 0;
     };
 
     // Clears the composer, addresses it to the contact and reads the
@@ -85,9 +88,10 @@ public:
     // (the contact and the appointment stay loaded).
     bool setConfirmedAppointment(std::optional<qint32> appointmentID, std::optional<qint32> patientID);
     // What loads the appointment again on a new connection to the same
-    // server (its texts and calendar file with it); a load of a contact
-    // alone clears it.
-    void setAppointmentReload(std::function<void()> reload) { m_appointmentReload = std::move(reload); }
+    // server (its texts and calendar file with it); false when it could not,
+    // and the composer keeps what it holds. A load of a contact alone clears
+    // it.
+    void setAppointmentReload(std::function<bool()> reload) { m_appointmentReload = std::move(reload); }
     std::optional<qint32> confirmedAppointmentID() const { return m_appointmentID; }
     bool appointmentHasSentEmail() const;
     // The already-sent text with the newest confirmation's details.
@@ -239,7 +243,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     StateView m_state = StateView::Message;
     std::optional<qint32> m_appointmentID;
-    std::function<void()> m_appointmentReload;
+    std::function<bool()> m_appointmentReload;
     bool m_allowAnother = false;
     bool m_hideEditContact = false;
     QString m_chosenTarget;
@@ -259,6 +263,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QProgressBar *m_progress = nullptr;
     bool m_sending = false;
+    int m_server = 0;
     QFormLayout *m_form = nullptr;
     std::unique_ptr<CorvanContact> m_contact;
     QList<std::shared_ptr<QDQuery>> m_recipientsQueries;

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class CorvanQueries;
 class ImagePageLayoutViewController;
 class MediaGroupOutlineViewController;
 class MetablobBrowserViewController;
@@ -145,6 +146,9 @@ private:
     quint64 m_mediaViewMode = 0;
     std::optional<CorvanPerson> m_currentPerson;
     QDTypedQuery<Row> m_viewQuery;
+    // The data layer and the chart m_viewQuery reads.
+    QPointer<CorvanQueries> m_viewQueryLayer;
+    std::optional<qint32> m_viewQueryPersonID;
     Predicate m_viewPredicate;
     bool m_showTrash = false;
     bool m_didAlreadyDisplayForCurrentPerson = false;

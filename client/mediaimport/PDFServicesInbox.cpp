@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/xattr.h>
+
 PDFServicesInbox::PDFServicesInbox(QObject *parent)
     : QObject(parent)
     , m_folder(defaultFolder())
@@ -27,6 +29,26 @@ namespace {
 bool isEntryName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.'));
+}
+
+// The mark of a folder the program made for its entries, kept on the folder
+// itself: a run that made it and then crashed leaves it to the next run,
+// which removes it once empty as the run that made it would have.
+constexpr char MadeMarkName[] = "user.corvan.print-inbox";
+constexpr char MadeMarkValue[] = "made";
+
+void markMade(const QString &folder)
+{
+    ::lsetxattr(QFile::encodeName(folder).constData(), MadeMarkName, MadeMarkValue, sizeof MadeMarkValue - 1,
+                0);
+}
+
+bool isMarkedMade(const QString &folder)
+{
+    char value[sizeof MadeMarkValue] = {};
+    const ssize_t length =
+        ::lgetxattr(QFile::encodeName(folder).constData(), MadeMarkName, value, sizeof value);
+    return length == ssize_t(sizeof MadeMarkValue - 1) && qstrncmp(value, MadeMarkValue, sizeof value) == 0;
 }
 
 } // namespace
@@ -69,6 +91,9 @@ bool PDFServicesInbox::create(const QString &entryName, bool anotherInstanceIsRu
     if (!folder.exists()) {
         if (!QDir().mkpath(m_folder))
             return false;
+        markMade(m_folder);
+        m_madeFolder = true;
+    } else if (isMarkedMade(m_folder)) {
         m_madeFolder = true;
     }
     // Alone, what earlier runs left goes, but never a printout: an entry

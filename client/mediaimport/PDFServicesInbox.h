@@ -67,7 +67,8 @@ private:
     QString m_folder;
     QStringList m_waiting;
     QString m_entryPath;
-    // Whether this run made the folder itself: then it goes again once empty.
+    // Whether the program made the folder (this run, or an earlier one that
+    // ended without removing it): then it goes again once empty.
     bool m_madeFolder = false;
     PrintInboxWatcher *m_watcher = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -93,7 +94,7 @@ void OfficeFilesBrowserViewController::loadView()
         updateBrowserWidth();
         // A file shown keeps the detail's right edge in view.
         if (currentLeafRow())
-            m_scrollArea->ensureWidgetVisible(m_detail, 0, 0);
+            scrollToRightEdgeOf(m_detail);
     });
     m_splitter->addWidget(m_detail);
     m_splitter->setStretchFactor(m_splitter->count() - 1, 1);
@@ -242,9 +243,9 @@ void OfficeFilesBrowserViewController::columnSelectionDidChange(OfficeFilesTable
     updateDetail();
     updateBrowserWidth();
     if (folder)
-        m_scrollArea->ensureWidgetVisible(lastTableViewController()->view(), 0, 0);
+        scrollToRightEdgeOf(lastTableViewController()->view());
     else if (selected)
-        m_scrollArea->ensureWidgetVisible(m_detail, 0, 0);
+        scrollToRightEdgeOf(m_detail);
     else
         // Nothing chosen: the column itself stays in view.
         m_scrollArea->ensureWidgetVisible(column->view(), 0, 0);
@@ -292,6 +293,9 @@ bool OfficeFilesBrowserViewController::eventFilter(QObject *watched, QEvent *eve
         const bool upright = wheel->angleDelta().y() != 0 || wheel->pixelDelta().y() != 0;
         const bool sideways = wheel->angleDelta().x() != 0 || wheel->pixelDelta().x() != 0;
         if (!upright && sideways) {
+            // The person's own move wins over a glide still running.
+            if (m_scrolling)
+                m_scrolling->stop();
             QCoreApplication::sendEvent(m_scrollArea->horizontalScrollBar(), event);
             return true;
         }
@@ -333,6 +337,35 @@ void OfficeFilesBrowserViewController::updateBrowserWidth()
     QList<int> sizes = m_columnWidths;
     sizes << width - columnsWidth;
     m_splitter->setSizes(sizes);
+}
+
+void OfficeFilesBrowserViewController::scrollToRightEdgeOf(QWidget *subview)
+{
+    // The strip moves so that the subview ends at the visible right edge,
+    // also when it is in view already, to the left of that edge; a subview
+    // that ends within the first visible width leaves the strip where it is.
+    if (!m_splitter || !subview || m_splitter->indexOf(subview) < 0)
+        return;
+    const int visible = m_scrollArea->viewport()->width();
+    if (m_splitter->width() <= visible)
+        return;
+    const int x = subview->x() + subview->width() - visible;
+    if (x <= 0)
+        return;
+    QScrollBar *bar = m_scrollArea->horizontalScrollBar();
+    if (!m_scrolling) {
+        m_scrolling = new QPropertyAnimation(bar, "value", this);
+        m_scrolling->setDuration(150);
+        m_scrolling->setEasingCurve(QEasingCurve::OutCubic);
+    }
+    m_scrolling->stop();
+    if (!m_animatesScrolling) {
+        bar->setValue(x);
+        return;
+    }
+    m_scrolling->setStartValue(bar->value());
+    m_scrolling->setEndValue(x);
+    m_scrolling->start();
 }
 
 bool OfficeFilesBrowserViewController::showOfficeFileNode(const CorvanOfficeFileNode &node)

@@ -14,6 +14,7 @@ class OfficeFileNodeTableViewController_DataObject;
 class OfficeFilesTemplatesManager;
 class QLabel;
 class QPushButton;
+class QPropertyAnimation;
 class QScrollArea;
 class QSplitter;
 
@@ -62,6 +63,9 @@ public:
     QPushButton *exportButton() const { return m_exportButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
     QScrollArea *scrollView() const { return m_scrollArea; }
+    // Whether the strip glides to the column worked in (on unless turned
+    // off) or jumps there.
+    void setAnimatesScrolling(bool animates) { m_animatesScrolling = animates; }
 
     void refreshInterface() override;
     void resetPanel() override;
@@ -100,6 +104,7 @@ private:
     void removeLastTableNode();
     void updateDetail();
     void updateBrowserWidth();
+    void scrollToRightEdgeOf(QWidget *subview);
     void updateTemplatesStatus();
     void followTemplatesManager();
 
@@ -111,6 +116,8 @@ private:
     QList<int> m_columnWidths;
     QDTypedQuery<CorvanOfficeFileNodeResult> m_rootNodeQuery;
     QScrollArea *m_scrollArea = nullptr;
+    QPropertyAnimation *m_scrolling = nullptr;
+    bool m_animatesScrolling = true;
     QSplitter *m_splitter = nullptr;
     OfficeFilesLeafViewController *m_leaf = nullptr;
     QWidget *m_detail = nullptr;

@@ -10,6 +10,7 @@
 #include "scheduling/CalendarConversions.h"
 #include "scheduling/SchedulingHost.h"
 #include "text/LocalizedStrings.h"
+#include "uistrings/CorvanQueryAdditions.h"
 #include "uistrings/CorvanStringAdditions.h"
 #include "uistrings/KRDataToString.h"
 
@@ -68,8 +69,10 @@ Load loadComposer(ContactMessageSenderViewController *composer, const CorvanCont
     return confirmationsRead ? Load::Loaded : Load::WithoutConfirmations;
 }
 
-// A new connection to the same server loads the appointment again, with the
-// composer's patient.
+// A new connection to the same server loads the appointment again, with its
+// patient read afresh there (renamed or moved meanwhile on another
+// workstation). A patient that cannot be read leaves the composer as it is:
+// false.
 template<class Composer>
 void reloadOnReconnection(Composer *composer, const std::optional<CorvanAppointment> &appointment,
                           bool (*load)(Composer *, const CorvanContact *,
@@ -78,9 +81,14 @@ void reloadOnReconnection(Composer *composer, const std::optional<CorvanAppointm
     if (!appointment)
         return;
     composer->setAppointmentReload([composer, appointment, load] {
-        const std::unique_ptr<CorvanContact> patient =
-            composer->contact() ? composer->contact()->copy() : nullptr;
-        load(composer, patient.get(), appointment);
+        CorvanQueries *queries = composer->queriesInstance();
+        const std::optional<CorvanPerson> patient =
+            queries ? CorvanQueryAdditions(*queries).personRowWithRowID(appointment->patientID)
+                    : std::nullopt;
+        if (!patient)
+            return false;
+        load(composer, &*patient, appointment);
+        return true;
     });
 }
 

@@ -108,15 +108,20 @@ QString text(const char *key)
 // A patient tab shows the delegate's current person from now on, starting
 // with the one there is: a tab tied after a patient was chosen would
 // otherwise stay empty until the next choice. The same chart again (a new
-// header on the same page) leaves the tab as it is.
-template<class Tab> void tieToCurrentPerson(CorvanAppDelegate *delegate, Tab *tab)
+// header on the same page) leaves the tab as it is, unless the tab takes
+// every choice (the media tab leaves its trash on each one and keeps its
+// query itself for the same chart).
+enum class Follow { OtherCharts, EveryChoice };
+template<class Tab>
+void tieToCurrentPerson(CorvanAppDelegate *delegate, Tab *tab, Follow which = Follow::OtherCharts)
 {
     if (!tab)
         return;
-    const auto follow = [delegate, tab] {
+    const auto follow = [delegate, tab, which] {
         const std::optional<CorvanPerson> &current = delegate->currentPerson();
         const std::optional<CorvanPerson> &shown = tab->currentPerson();
-        if (bool(shown) != bool(current) || (current && shown->rowID != current->rowID))
+        if (which == Follow::EveryChoice || bool(shown) != bool(current)
+            || (current && shown->rowID != current->rowID))
             tab->setCurrentPerson(current);
     };
     QObject::connect(delegate, &CorvanAppDelegate::currentPersonChanged, tab, follow);
@@ -269,7 +274,7 @@ void CorvanAppDelegate::createMainWindowIfNeeded()
         emit selectedSearchViewPersonChanged();
     });
     tieToCurrentPerson(this, toolbar->patientEventViewController());
-    tieToCurrentPerson(this, toolbar->patientMediaViewController());
+    tieToCurrentPerson(this, toolbar->patientMediaViewController(), Follow::EveryChoice);
     // Both media tabs' page layouts save into the current patient's chart.
     for (PatientMediaViewController *media :
          {toolbar->patientMediaViewController(), toolbar->officeMediaViewController()})

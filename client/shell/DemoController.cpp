@@ -24,12 +24,15 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <filesystem>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -136,6 +139,39 @@ QString sampleParentFolder(const ServerAccount &account)
         if (accountCanReach(folder, account))
             return folder;
     return QString();
+}
+
+// Removes the folder with everything in it (links themselves, never what
+// they point at); false when any of it stays. The files of a server that ran
+// for a while are on the disk, where each removal waits for the file
+// system's journal: removed a few at once, they share those waits, and a
+// quit waits for them far less than one after another.
+bool removeFolderTree(const QString &path)
+{
+    namespace fs = std::filesystem;
+    const fs::path root(QFile::encodeName(path).toStdString());
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(root, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code unreadable;
+        if (entry->symlink_status(unreadable).type() != fs::file_type::directory)
+            files.push_back(entry->path());
+    }
+    constexpr size_t Workers = 4;
+    std::vector<std::thread> workers;
+    for (size_t first = 0; first < std::min(Workers, files.size()); ++first)
+        workers.emplace_back([&files, first] {
+            std::error_code ignored;
+            for (size_t index = first; index < files.size(); index += Workers)
+                fs::remove(files[index], ignored);
+        });
+    for (std::thread &worker : workers)
+        worker.join();
+    // The folders, and whatever the listing could not reach.
+    error.clear();
+    fs::remove_all(root, error);
+    return !error && !fs::exists(fs::symlink_status(root, error));
 }
 
 QString libraryDirectoryOf(const QString &directory)
@@ -562,7 +598,7 @@ void DemoController::removeDemoDirectory(const QString &directory, bool useSheet
         && !runUtilityAs(serverAccount(), utility, {QStringLiteral("stop")},
                          utilityEnvironmentFor(directory)))
         qWarning("ERROR: Could not stop the demo database server");
-    if (!QDir(directory).removeRecursively())
+    if (!removeFolderTree(directory))
         qWarning("Error removing demo database: %s",
                  qUtf8Printable(QStringLiteral("cannot remove ") + directory));
     if (useSheet)

@@ -4,6 +4,7 @@
 #include "catalogue/ProductMergePanelController.h"
 #include "catalogue/ProductPanelController.h"
 
+#include "platform/WindowActivation.h"
 #include "shell/ApplicationQuit.h"
 #include "shell/CorvanAppDelegate.h"
 #include "shell/MainToolbarController.h"
@@ -28,6 +29,7 @@
 #include <QSet>
 #include <QSpacerItem>
 #include <QTextEdit>
+#include <QWindow>
 
 namespace {
 
@@ -507,11 +509,29 @@ void MainMenu::buildMenus()
     window->addSeparator();
     connect(addItem(window, QStringLiteral("window_bringAllToFrontMenuItem")), &QAction::triggered, this,
             [delegate] {
-                for (QWidget *each : QApplication::topLevelWidgets())
-                    if (each->isVisible() && each->isWindow())
-                        each->raise();
-                if (QWidget *main = delegate->mainWindow())
-                    main->activateWindow();
+                // The main window first and the others above it, the active
+                // one last, on top: a maximized main window hides them all
+                // when it comes up after them.
+                QWidget *main = delegate->mainWindow();
+                QList<QWindow *> windows;
+                if (main && main->isVisible() && !main->isMinimized() && main->windowHandle())
+                    windows << main->windowHandle();
+                QWindow *active = nullptr;
+                for (QWidget *each : QApplication::topLevelWidgets()) {
+                    // A tool window's type shares the popup's bits: the type
+                    // itself tells menus and tips apart.
+                    const Qt::WindowType type = each->windowType();
+                    if (each == main || !each->isVisible() || each->isMinimized() || type == Qt::Popup
+                        || type == Qt::ToolTip || !each->windowHandle())
+                        continue;
+                    if (each == QApplication::activeWindow())
+                        active = each->windowHandle();
+                    else
+                        windows << each->windowHandle();
+                }
+                if (active)
+                    windows << active;
+                WindowActivation::bringToFrontInOrder(windows);
             });
 
     connect(addItem(window, QStringLiteral("window_customizeToolbarMenuItem")), &QAction::triggered, this,

@@ -3,6 +3,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/Beeper.h"
 #include "ui/MenuBarReach.h"
+#include "ui/ScreenFitting.h"
 #include "ui/SheetButtons.h"
 #include "ui/Window.h"
 
@@ -324,6 +325,16 @@ bool KRWindowController::isSheet() const
 void KRWindowController::showWindow()
 {
     Window *panel = window();
+    if (!panel->isVisible()) {
+        // A window taller than the screen would open with its title bar or
+        // its buttons out of reach (a window manager puts it at the corner):
+        // it opens as tall as the screen holds, over the active window.
+        const QWidget *over = QApplication::activeWindow();
+        const QRect area = ScreenFitting::availableArea(over);
+        const QMargins frame = ScreenFitting::frameMargins(panel, over);
+        if (panel->height() + frame.top() + frame.bottom() > area.height())
+            ScreenFitting::fitAndCentre(panel, over, area);
+    }
     panel->show();
     panel->raise();
     panel->activateWindow();

@@ -111,6 +111,11 @@ QString directoryPath(const QUrl &parent)
 
 } // namespace
 
+void RemoveAbandonedCorvanTemporaryDirectories()
+{
+    removeAbandonedFolders(QDir::tempPath(), processName());
+}
+
 QUrl CorvanTemporaryDirectory()
 {
     static std::once_flag once;

@@ -17,6 +17,13 @@ inline constexpr int UniqueItemFile = 0;
 // thread asks first. Invalid when it cannot be created.
 QUrl CorvanTemporaryDirectory();
 
+// Removes the process temporary folders that earlier runs of this program
+// left behind (a crash, a kill), as the first use of the process folder
+// does, without making this run's. A program calls it as it starts, so that
+// what a crashed run was working on never waits for a run that needs a
+// temporary folder of its own.
+void RemoveAbandonedCorvanTemporaryDirectories();
+
 // A new item in the folder named name-XXXXXX (the X's random), for a file
 // followed by "." and the extension when one is given. Kind 1 makes a folder,
 // any other value a file. Invalid when the folder is not a file URL, the name

@@ -115,7 +115,7 @@ void BillingChargeEntryPanelController::loadWindow()
     addBalanceRows(cash);
     layout->addLayout(cash);
     addSheetButtons(
-        layout,
+        frameLayout(),
         [this] {
             if (canAccept() && saveToDatabase())
                 closeWithCode(1);

@@ -6,6 +6,7 @@
 #include "support/QDError.h"
 #include "text/LocalizedStrings.h"
 #include "ui/AlertPresenter.h"
+#include "ui/ScreenFitting.h"
 #include "ui/Window.h"
 #include "uicontrols/DatePickerButton.h"
 #include "uicontrols/KRPopUpButton.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDebug>
+#include <QEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,9 +35,29 @@ QVBoxLayout *BillingEntryPanel::buildFrame(const QString &objectName, bool withC
 {
     Window *panel = window();
     panel->setObjectName(objectName);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(14, 12, 14, 12);
+    m_frameLayout = new QVBoxLayout(panel);
+    m_frameLayout->setContentsMargins(14, 12, 14, 12);
+    m_frameLayout->setSpacing(8);
+    // The form scrolls where the screen is too short for it; the buttons
+    // below it stay in view.
+    m_formScrollArea = new FormScrollArea(panel);
+    m_formScrollArea->setObjectName(QStringLiteral("formScrollArea"));
+    auto *body = new QWidget(m_formScrollArea);
+    body->setObjectName(QStringLiteral("formBody"));
+    auto *layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
+    m_formScrollArea->setWidget(body);
+    m_frameLayout->addWidget(m_formScrollArea, 1);
+    panel->installEventFilter(this);
+    // A form that grows once shown (the card read, say) takes the room the
+    // screen has for it; a window already as large as that stays where it is.
+    connect(m_formScrollArea, &FormScrollArea::formHintChanged, this, [this] {
+        Window *shown = window();
+        if (shown->isVisible()
+            && ScreenFitting::fittedSize(shown, shown->parentWidget(), m_fitArea) != shown->size())
+            fitToScreen(m_fitArea);
+    });
     if (!withCard)
         return layout;
     m_card = create<PersonSmallContactViewController>(this);
@@ -73,10 +95,32 @@ void BillingEntryPanel::addFormAndSheetButtons(QVBoxLayout *layout, QFormLayout 
     addBalanceRows(form);
     layout->addLayout(form);
     layout->addStretch(1);
-    addSheetButtons(layout, [this] {
+    addSheetButtons(m_frameLayout, [this] {
         if (canAccept() && saveToDatabase())
             closeWithCode(1);
     });
+}
+
+bool BillingEntryPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    // Placed each time it opens, before the window system maps it: at its
+    // full size as far as the screen holds it, centred over the window it
+    // opens on. A window mapped taller than the screen would be put at the
+    // screen's corner with its title bar above it.
+    if (watched == window() && event->type() == QEvent::Show && !event->spontaneous())
+        fitToScreen(
+            ScreenFitting::availableArea(window()->parentWidget() ? window()->parentWidget() : window()));
+    return KRWindowController::eventFilter(watched, event);
+}
+
+void BillingEntryPanel::fitToScreen(const QRect &available)
+{
+    Window *panel = window();
+    m_fitArea = available;
+    m_formScrollArea->updateGeometry();
+    if (QLayout *layout = panel->layout())
+        layout->activate();
+    ScreenFitting::fitAndCentre(panel, panel->parentWidget(), available);
 }
 
 void BillingEntryPanel::setCurrentPerson(const std::optional<CorvanPerson> &person)
@@ -381,4 +425,9 @@ std::optional<CorvanPatientTransaction> BillingEntryPanel::insertEntry(const Cor
         return std::nullopt;
     }
     return inserted;
+}
+
+QScrollArea *BillingEntryPanel::formScrollArea() const
+{
+    return m_formScrollArea;
 }

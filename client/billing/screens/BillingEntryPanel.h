@@ -8,17 +8,20 @@
 #include "ui/KRWindowController.h"
 
 #include <QHash>
+#include <QRect>
 
 #include <functional>
 #include <optional>
 
 class DatePickerButton;
+class FormScrollArea;
 class KRPopUpButton;
 class PersonSmallContactViewController;
 class QCheckBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class QVBoxLayout;
 class StaffPickerButton;
 
@@ -67,6 +70,11 @@ public:
     QCheckBox *cashCheckBox() const { return m_cashCheckBox; }
     QLineEdit *cashAmountField() const { return m_cashAmountField; }
 
+    // Fits the window to `available` and centres it over the window it is
+    // shown on, as each opening does with the screen's available area.
+    void fitToScreen(const QRect &available);
+    QScrollArea *formScrollArea() const;
+
     // A new data layer: the patient again, his balance on it.
     void refreshInterface() override;
     void setCurrentLanguageCode(const QString &languageCode) override;
@@ -76,9 +84,13 @@ signals:
     void valuesChanged();
 
 protected:
-    // The window's frame: the patient's card on top (unless the window
-    // shows something else there), then the returned layout.
+    // The window's frame: a form that scrolls when the screen is too short
+    // for it, the patient's card on its top (unless the window shows
+    // something else there), then the returned layout; the window's buttons
+    // go below the form, in frameLayout().
     QVBoxLayout *buildFrame(const QString &objectName, bool withCard = true);
+    QVBoxLayout *frameLayout() const { return m_frameLayout; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Follows the balance of the patient (none: no balance).
     void followBalanceOfPatient(const std::optional<qint32> &patientID);
     // The current and future balance rows.
@@ -156,6 +168,10 @@ protected:
     bool refuse() const;
 
 private:
+    QVBoxLayout *m_frameLayout = nullptr;
+    FormScrollArea *m_formScrollArea = nullptr;
+    // The area the window was last fitted to.
+    QRect m_fitArea;
     std::optional<CorvanPerson> m_person;
     QDTypedQuery<CorvanTotalPatientTransactionBalanceResult> m_balanceQuery;
     PersonSmallContactViewController *m_card = nullptr;

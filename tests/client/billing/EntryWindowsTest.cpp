@@ -32,8 +32,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace EntryWindowsTests {
@@ -534,31 +537,71 @@ TEST_F(EntryWindowsTest, aPaymentWaitsUntilTheCardHasReadThePatient)
     EXPECT_FALSE(marked());
 }
 
-TEST_F(EntryWindowsTest, eachEntryWindowOfTheLedgerOpensCentredOverTheLedgersWindow)
+// Each window the ledger's buttons open, with how it is opened.
+struct LedgerEntryWindow
 {
-    std::unique_ptr<PatientBillingTableViewController> ledger(create<PatientBillingTableViewController>());
-    follow(ledger.get());
+    const char *what;
+    std::function<void()> open;
+    KRWindowController *panel;
+};
+
+class LedgerEntryWindowsTest : public EntryWindowsTest
+{
+protected:
+    void SetUp() override
+    {
+        EntryWindowsTest::SetUp();
+        // A fee with a product, selected: the product reimbursement opens.
+        fee = transaction(
+            QStringLiteral("'2026-01-05', 120, 0, 0, 1, 2, %1, 'Crown', NULL, NULL").arg(productID));
+        ledger.reset(create<PatientBillingTableViewController>());
+        follow(ledger.get());
+        // The windows are shared: earlier tests may have made them on their
+        // own sources.
+        for (const LedgerEntryWindow &each : windows())
+            follow(each.panel);
+    }
+    void TearDown() override
+    {
+        ledger.reset();
+        EntryWindowsTest::TearDown();
+    }
+    void showLedger()
+    {
+        ledger->setCurrentPerson(patient());
+        CORVAN_TRY_COMPARE(ledger->items().size(), qsizetype(1));
+        ledger->selectItemsWithRowIDs({fee}, false);
+    }
+    QList<LedgerEntryWindow> windows()
+    {
+        PatientBillingTableViewController *l = ledger.get();
+        return {
+            {"charges", [l] { l->chargesButton()->click(); },
+             KRWindowController::sharedInstance<BillingChargeEntryPanelController>()},
+            {"payment", [l] { l->paymentAction()->trigger(); },
+             KRWindowController::sharedInstance<BillingPaymentEntryPanelController>()},
+            {"money reimbursement", [l] { l->cashReimbursementAction()->trigger(); },
+             KRWindowController::sharedInstance<BillingPaymentEntryPanelController>()},
+            {"adjustment", [l] { l->adjustmentAction()->trigger(); },
+             KRWindowController::sharedInstance<BillingAdjustmentEntryPanelController>()},
+            {"product reimbursement", [l] { l->productReimbursementButton()->click(); },
+             KRWindowController::sharedInstance<ProductReimbursementPanelController>()},
+        };
+    }
+    qint32 fee = 0;
+    std::unique_ptr<PatientBillingTableViewController> ledger;
+};
+
+TEST_F(LedgerEntryWindowsTest, eachEntryWindowOfTheLedgerOpensCentredOverTheLedgersWindow)
+{
     QWidget *host = ledger->view();
     host->resize(760, 420);
     host->move(30, 70);
     host->show();
-    ledger->setCurrentPerson(patient());
-    const struct
-    {
-        const char *what;
-        std::function<void()> open;
-        KRWindowController *panel;
-    } cases[] = {
-        {"charges", [&] { ledger->chargesButton()->click(); },
-         KRWindowController::sharedInstance<BillingChargeEntryPanelController>()},
-        {"payment", [&] { ledger->paymentAction()->trigger(); },
-         KRWindowController::sharedInstance<BillingPaymentEntryPanelController>()},
-        {"adjustment", [&] { ledger->adjustmentAction()->trigger(); },
-         KRWindowController::sharedInstance<BillingAdjustmentEntryPanelController>()},
-    };
+    showLedger();
     // Opened twice: the second opening is placed afresh too.
     for (int round = 0; round < 2; ++round)
-        for (const auto &c : cases) {
+        for (const LedgerEntryWindow &c : windows()) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(round));
             c.open();
             QWidget *window = c.panel->window();
@@ -567,14 +610,15 @@ TEST_F(EntryWindowsTest, eachEntryWindowOfTheLedgerOpensCentredOverTheLedgersWin
             const QRect parent = host->frameGeometry();
             const QRect screen = host->screen()->availableGeometry();
             // Its title bar on the screen, and on each axis centred on the
-            // ledger's window unless the screen is too small for that, when
-            // it keeps to the screen's edge.
+            // ledger's window, moved inside the screen where it would reach
+            // past its edge.
             EXPECT_GE(frame.top(), screen.top());
             EXPECT_GE(frame.left(), screen.left());
             const auto placed = [](int start, int length, int parentCentre, int screenStart,
                                    int screenLength) {
-                return length + 40 <= screenLength ? std::abs(start + length / 2 - parentCentre) <= 45
-                                                   : start == screenStart;
+                const int centred = std::max(
+                    screenStart, std::min(parentCentre - length / 2, screenStart + screenLength - length));
+                return std::abs(start - centred) <= 45;
             };
             EXPECT_TRUE(
                 placed(frame.left(), frame.width(), parent.center().x(), screen.left(), screen.width()))
@@ -586,6 +630,64 @@ TEST_F(EntryWindowsTest, eachEntryWindowOfTheLedgerOpensCentredOverTheLedgersWin
             c.panel->closeWithCode(0);
             CORVAN_TRY_VERIFY(!window->isVisible());
         }
+}
+
+// Over a ledger that fills the screen, each window fits the screen's
+// available area whole, with its OK button in view inside it, and so it
+// does in a smaller area (an office's 1024 by 700 screen, and less): the
+// form scrolls, nothing in it is squeezed below the height it needs.
+TEST_F(LedgerEntryWindowsTest, eachEntryWindowOfTheLedgerFitsASmallScreenWithItsButtonsInView)
+{
+    QWidget *host = ledger->view();
+    const QRect screen = host->screen()->availableGeometry();
+    host->setGeometry(screen);
+    host->show();
+    showLedger();
+    for (const LedgerEntryWindow &c : windows()) {
+        c.open();
+        auto *panel = static_cast<BillingEntryPanel *>(c.panel);
+        QWidget *window = panel->window();
+        CORVAN_TRY_VERIFY(window->isVisible());
+        // First as it opened on the screen, then fitted to smaller areas.
+        for (const QRect &area : {screen, QRect(0, 0, 1024, 700), QRect(0, 24, 800, 560)}) {
+            SCOPED_TRACE(std::string(c.what) + " in " + std::to_string(area.width()) + "x"
+                         + std::to_string(area.height()));
+            if (area != screen)
+                panel->fitToScreen(area);
+            // Nothing in it squeezed below the height it needs, once what it
+            // reads has arrived and the form is laid out again: what does not
+            // fit scrolls.
+            const auto squeezed = [window] {
+                QStringList names;
+                for (QWidget *child : window->findChildren<QWidget *>())
+                    if (child->isVisibleTo(window) && !child->inherits("QAbstractScrollArea")
+                        && !child->objectName().startsWith(QLatin1String("qt_"))
+                        && child->height()
+                               < std::min(child->minimumSizeHint().height(), child->maximumHeight()))
+                        names << QString::fromLatin1(child->metaObject()->className()) + QLatin1Char(' ')
+                                     + child->objectName();
+                return names;
+            };
+            CORVAN_TRY_COMPARE(squeezed(), QStringList());
+            const QRect frame = window->frameGeometry();
+            EXPECT_TRUE(area.contains(frame))
+                << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            QPushButton *ok = panel->acceptButton();
+            ASSERT_NE(ok, nullptr);
+            EXPECT_TRUE(ok->isVisible());
+            EXPECT_TRUE(window->rect().contains(QRect(ok->mapTo(window, QPoint(0, 0)), ok->size())));
+            EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            // The form's end can be scrolled to.
+            QScrollArea *scroll = panel->formScrollArea();
+            EXPECT_GE(scroll->viewport()->height() + scroll->verticalScrollBar()->maximum(),
+                      scroll->widget()->minimumSizeHint().height());
+        }
+        Screenshots::save(window,
+                          QStringLiteral("LedgerEntryWindow_small_%1")
+                              .arg(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_'))));
+        c.panel->closeWithCode(0);
+        CORVAN_TRY_VERIFY(!window->isVisible());
+    }
 }
 
 TEST_F(EntryWindowsTest, anAdjustmentTakesItsDirectionFromTheRadioPair)

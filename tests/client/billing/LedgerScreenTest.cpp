@@ -11,6 +11,7 @@
 
 #include "billing/screens/PatientBillingTableViewController.h"
 #include "billing/screens/PatientBillingViewController.h"
+#include "billing/screens/ProductReimbursementPanelController.h"
 #include "billing/screens/TransactionAttachmentViewController.h"
 
 #include <QAction>
@@ -52,6 +53,9 @@ protected:
                 .arg(fee));
         screen.reset(create<PatientBillingViewController>());
         follow(screen.get());
+        // The reimbursement window is shared: an earlier test may have made
+        // it on its own source.
+        follow(KRWindowController::sharedInstance<ProductReimbursementPanelController>());
         screen->view()->resize(1100, 640);
         screen->view()->show();
         CorvanPerson patient;

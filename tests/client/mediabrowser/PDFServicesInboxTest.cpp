@@ -96,6 +96,20 @@ TEST_F(PDFServicesInboxTest, aFolderTheProgramMadeGoesWithItsEmptyEntry)
     inbox.remove(EveryLanguage, false);
     EXPECT_FALSE(QFileInfo::exists(folder));
 
+    // A run that made the folder and crashed (no remove): the next run
+    // removes it with its entry.
+    {
+        PDFServicesInbox crashed;
+        crashed.setFolder(folder);
+        ASSERT_TRUE(crashed.create(Entry, false));
+    }
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    PDFServicesInbox next;
+    next.setFolder(folder);
+    ASSERT_TRUE(next.create(Entry, false));
+    next.remove(EveryLanguage, false);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(inbox.create(Entry, false));
     inbox.remove(EveryLanguage, false);

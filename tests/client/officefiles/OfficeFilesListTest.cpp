@@ -124,6 +124,9 @@ protected:
     {
         browser.reset(create<OfficeFilesBrowserViewController>());
         browser->setMediaManager(media);
+        // The strip jumps where it glides in the program: what a test reads
+        // is where it ends.
+        browser->setAnimatesScrolling(false);
         follow(browser.get());
         browser->view()->resize(width, height);
         browser->view()->show();
@@ -930,6 +933,39 @@ TEST_F(OfficeFilesListTest, aSidewaysSwipeOverAColumnScrollsTheBrowserAndAnUprig
     EXPECT_EQ(sideways->value(), 0);
     swipe(QPoint(-120, 0));
     EXPECT_GT(sideways->value(), 0) << "a sideways swipe reaches the browser";
+}
+
+// The strip scrolls so that the column worked in ends at the visible right
+// edge, also when that column was in view already further left: scrolled to
+// the far right, another folder chosen in a column brings the column that
+// lists it to the edge, gliding there.
+TEST_F(OfficeFilesListTest, theColumnWorkedInEndsAtTheVisibleRightEdge)
+{
+    qint32 folder = top;
+    qint32 first = 0;
+    for (const char *name : {"One", "Two", "Three"}) {
+        folder = folderNode(folder, QString::fromLatin1(name));
+        first = first ? first : folder;
+    }
+    folderNode(first, QStringLiteral("Alt"));
+    makeBrowser(520, 300);
+    ASSERT_TRUE(browser->showOfficeFileNode(node(folder)));
+    OfficeFilesTableViewController *inOne = browser->viewControllers().at(1);
+    CORVAN_TRY_COMPARE(inOne->controllerArrangedObjects().size(), qsizetype(2));
+    QScrollBar *sideways = browser->scrollView()->horizontalScrollBar();
+    const int visible = browser->scrollView()->viewport()->width();
+    CORVAN_TRY_VERIFY(sideways->maximum() > 0);
+    sideways->setValue(sideways->maximum());
+    browser->setAnimatesScrolling(true);
+    for (const std::shared_ptr<KRDataObject> &row : inOne->controllerArrangedObjects())
+        if (OfficeFilesTableViewController::cast(row)->nodeLabel() == QStringLiteral("Alt"))
+            inOne->selectItemsWithRowIDs({*row->rowID()}, false);
+    CORVAN_TRY_COMPARE(browser->viewControllers().size(), qsizetype(3));
+    const QWidget *listing = browser->viewControllers().at(2)->view();
+    const int edge = listing->geometry().right() + 1 - visible;
+    ASSERT_GT(edge, 0);
+    ASSERT_LT(edge, sideways->maximum()) << "the column would be in view without moving";
+    CORVAN_TRY_COMPARE(sideways->value(), edge);
 }
 
 // Widths a person gives the columns stay through later choices, and a new

@@ -15,6 +15,7 @@
 #include "Screenshots.h"
 #include "ScriptedAlertPresenter.h"
 
+#include "contacts/ContactTexts.h"
 #include "contacts/EmailSenderViewController.h"
 #include "contacts/SMSSenderPopoverController.h"
 #include "contacts/SMSSenderViewController.h"
@@ -121,6 +122,26 @@ protected:
         return made;
     }
     // Both composers loaded for the appointment (or for no contact).
+    // Texts go through a gateway that answers once the file `go` exists;
+    // the patient has a mobile number.
+    void textThroughSlowGateway(const QString &go)
+    {
+        const QString script = folder.filePath(QStringLiteral("slow"));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QStringLiteral("#!/bin/sh\nwhile [ ! -f '%1' ]; do sleep 0.05; done\nexit 0\n").arg(go).toUtf8());
+        file.close();
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TextGatewaySettings slow;
+        slow.name = QStringLiteral("slow");
+        slow.command = {script, QStringLiteral("{number}"), QStringLiteral("{text}")};
+        texts->setGateways({slow});
+        ASSERT_TRUE(database().exec(
+            QStringLiteral(
+                "INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
+                .arg(patientID)));
+    }
     void load(int appointment, bool withContact = true)
     {
         const CorvanPerson contact = patient();
@@ -321,12 +342,17 @@ TEST_F(ConfirmationComposer, aNewConnectionLoadsTheAppointmentAgainAndAnotherSer
         [&] { return email->recipients().size() == 1 && sms->recipients().size() == 1; }));
     for (ContactMessageSenderViewController *composer : composers)
         composer->messageView()->setPlainText(QStringLiteral("typed here"));
+    // Renamed on another workstation meanwhile: the patient is read again.
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("UPDATE person SET name_last = 'Quist-Orr' WHERE row_id = %1").arg(patientID)));
 
     source().loseConnection();
     ASSERT_TRUE(source().connectAndPublish());
     for (ContactMessageSenderViewController *composer : composers) {
         EXPECT_EQ(composer->confirmedAppointmentID(), std::optional<qint32>(appointmentID));
         EXPECT_NE(composer->messageView()->toPlainText(), QStringLiteral("typed here"));
+        ASSERT_TRUE(composer->contact());
+        EXPECT_EQ(composer->contact()->nameLast, std::optional<QString>(QStringLiteral("Quist-Orr")));
     }
     confirmationSent(appointmentID, QStringLiteral("mara@example.org"));
     EXPECT_TRUE(CorvanTest::waitFor(
@@ -631,22 +657,8 @@ TEST_F(ConfirmationComposer, PersonsDroppedOnTheBulkRecipientsGiveTheirStoredAdd
 // appointment neither reloads it nor moves the record there.
 TEST_F(ConfirmationComposer, aConfirmationIsRecordedFromItsOwnSendWhateverHappensMeanwhile)
 {
-    // A gateway that answers once the test lets it.
     const QString go = folder.filePath(QStringLiteral("go"));
-    const QString script = folder.filePath(QStringLiteral("slow"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        QStringLiteral("#!/bin/sh\nwhile [ ! -f '%1' ]; do sleep 0.05; done\nexit 0\n").arg(go).toUtf8());
-    file.close();
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    TextGatewaySettings slow;
-    slow.name = QStringLiteral("slow");
-    slow.command = {script, QStringLiteral("{number}"), QStringLiteral("{text}")};
-    texts->setGateways({slow});
-    ASSERT_TRUE(database().exec(
-        QStringLiteral("INSERT INTO person_phone (person_id, number, type) VALUES (%1, '514 555 0101', 4)")
-            .arg(patientID)));
+    ASSERT_NO_FATAL_FAILURE(textThroughSlowGateway(go));
     const int other = appointment(660);
     QWidget anchor;
     anchor.resize(300, 200);
@@ -688,6 +700,41 @@ TEST_F(ConfirmationComposer, aConfirmationIsRecordedFromItsOwnSendWhateverHappen
                 .arg(appointmentID)
                 .arg(other)),
         QStringLiteral("%1|+15145550101|slow|SMS|See you on the 12th").arg(appointmentID));
+}
+
+// A send still running when the workstation connects to another server
+// went out from the first one: its confirmation is recorded nowhere (not on
+// a row of the same ID there), the person is told it was sent but not
+// recorded, and the composer is emptied.
+TEST_F(ConfirmationComposer, aSendThatOutlivesItsServerRecordsNothingElsewhere)
+{
+    const QString go = folder.filePath(QStringLiteral("go"));
+    ASSERT_NO_FATAL_FAILURE(textThroughSlowGateway(go));
+    load(appointmentID);
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return sms->recipientButton()->count() == 1; }));
+    sms->messageView()->setPlainText(QStringLiteral("See you on the 12th"));
+    sms->sendButton()->click();
+    ASSERT_TRUE(sms->isSending());
+
+    // The other server here holds the same rows, so a record there would
+    // land on the appointment of the same ID.
+    CorvanQueries *elsewhere = source().connectQueries();
+    ASSERT_TRUE(elsewhere);
+    source().publish(elsewhere, source().createBlobManager(elsewhere),
+                     QStringLiteral("elsewhere.example:5432"));
+    ScriptedAlertPresenter alerts;
+    alerts.answerNext(AlertPresenter::FirstButtonReturn);
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return !sms->isSending(); }, 10000));
+    EXPECT_EQ(
+        database().scalar(QStringLiteral("SELECT count(*) FROM appointment_email WHERE appointment_id = %1")
+                              .arg(appointmentID)),
+        QStringLiteral("0"));
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_EQ(alerts.alerts().first().informativeText, contactCatalogueText("sentButNotRecordedAlert"));
+    EXPECT_FALSE(sms->contact());
+    EXPECT_FALSE(sms->confirmedAppointmentID());
+    EXPECT_TRUE(sms->messageView()->toPlainText().isEmpty());
 }
 
 // The text message's recipients: the mobile phones, then every messaging

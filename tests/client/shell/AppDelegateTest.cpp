@@ -71,6 +71,7 @@
 #include "insurance/USInsuranceClaimTableViewController.h"
 #include "interchange/ContactDataExportPickerPanelController.h"
 #include "media/OpenPanelPresenter.h"
+#include "mediabrowser/MediaGroupOutlineViewController.h"
 #include "mediabrowser/PatientMediaViewController.h"
 #include "mediaimport/MediaImportPanelController.h"
 #include "mediaimport/PDFServicesImportPanelController.h"
@@ -1805,6 +1806,21 @@ TEST_F(AppDelegateOnServer, thePatientTabsAndARemindersChartFollowTheChosenPatie
     list->selectItemsWithRowIDs({ada}, false);
     CORVAN_TRY_VERIFY(delegate->currentPerson() && delegate->currentPerson()->rowID == ada);
     const CorvanPerson adaPerson = *delegate->currentPerson();
+    expectShown(ada);
+
+    // The same patient chosen again (as a new patient header on his page
+    // reports him) leaves the media tab's trash, without reading his media
+    // again.
+    PatientMediaViewController *media = toolbar->patientMediaViewController();
+    media->view();
+    MediaGroupOutlineViewController *sources = media->outlineViewController();
+    ASSERT_TRUE(sources);
+    sources->selectNodes({sources->trashNode()});
+    ASSERT_TRUE(media->showTrash());
+    const QDQuery *reading = media->viewQuery().query().get();
+    delegate->setCurrentPerson(adaPerson);
+    EXPECT_FALSE(media->showTrash());
+    EXPECT_EQ(media->viewQuery().query().get(), reading);
     expectShown(ada);
 
     // The module turned on elsewhere: the tab shows the same chart, then

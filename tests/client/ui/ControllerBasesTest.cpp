@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpontaneKeyEvent>
 #include <QTest>
 #include <QTimer>
@@ -166,6 +167,31 @@ TEST_F(ControllerBasesTest, SharedInstancesAreOnePerClassAndSetUp)
     EXPECT_EQ(controller->refreshes, 1);
     controller->setUp();
     EXPECT_EQ(controller->refreshes, 1);
+}
+
+// A window made taller than the screen opens as tall as the screen holds,
+// its title bar and its bottom edge in reach; one that fits keeps its size.
+TEST_F(ControllerBasesTest, AWindowTallerThanTheScreenOpensWithinIt)
+{
+    // Over an active window, whose frame tells the one the new window gets.
+    QWidget main;
+    main.resize(300, 200);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(CorvanTest::waitFor([&] { return QApplication::activeWindow() == &main; }));
+    std::unique_ptr<CountingPanel> panel(create<CountingPanel>());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    panel->window()->resize(area.width() / 2, area.height() + 200);
+    panel->showWindow();
+    EXPECT_LE(panel->window()->frameGeometry().height(), area.height());
+    EXPECT_TRUE(area.contains(panel->window()->frameGeometry())) << panel->window()->frameGeometry().y();
+    panel->window()->close();
+
+    std::unique_ptr<OtherPanel> small(create<OtherPanel>());
+    small->window()->resize(area.width() / 2, area.height() / 2);
+    small->showWindow();
+    EXPECT_EQ(small->window()->size(), QSize(area.width() / 2, area.height() / 2));
+    small->window()->close();
 }
 
 TEST_F(ControllerBasesTest, ModalRunAnswersItsCodeAndRefusesASecondRun)

@@ -177,7 +177,8 @@ TEST_F(DatabaseFunctionsTest, makeTimestampAddsMinutesToTheDay)
 
 // Free slots: a day open 9:00 to 12:00 in two columns, with appointments in
 // the first; the schedule of a day, its columns and the staff member's
-// holidays decide which days count.
+// holidays decide which days count. The days lie in the future (a Monday in
+// June 2093), since the search offers no time already past.
 class ScheduleHolesTest : public DatabaseFunctionsTest
 {
 protected:
@@ -196,7 +197,7 @@ protected:
                     .toInt();
         }
         exec(QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) "
-                            "VALUES ('2026-06-01', 540, 720, false)"));
+                            "VALUES ('2093-06-01', 540, 720, false)"));
         // 10:00-10:30 and 11:00-11:30 booked; overlapping 10:00-10:50 and
         // 10:10-10:30; cancelled, rescheduled and trashed ones free.
         appointment(600, 30);
@@ -208,7 +209,7 @@ protected:
         appointment(700, 20, 1, true);
     }
     void appointment(int start, int duration, int status = 1, bool trash = false,
-                     const char *date = "2026-06-01")
+                     const char *date = "2093-06-01")
     {
         exec(QStringLiteral(
                  "INSERT INTO appointment (date, start_time, duration, status, trash, schedule_column_id) "
@@ -221,8 +222,8 @@ protected:
                  .arg(m_first));
     }
     // "column date start length" per slot, in that order.
-    QStringList holes(int wanted, const QVariant &columns, const char *first = "2026-06-01",
-                      const char *last = "2026-06-01", const QString &staff = QStringLiteral("NULL"))
+    QStringList holes(int wanted, const QVariant &columns, const char *first = "2093-06-01",
+                      const char *last = "2093-06-01", const QString &staff = QStringLiteral("NULL"))
     {
         CorvanTest::Connection connection = database().connect();
         PgRows::Result result = PgRows::exec(
@@ -261,13 +262,13 @@ protected:
 TEST_F(ScheduleHolesTest, gapsOfTheWantedLengthInOpenHours)
 {
     // Booked: 10:00-10:50 (three overlapping) and 11:00-11:30.
-    EXPECT_EQ(holes(30, both()), (QStringList {one("2026-06-01", 540, 60), one("2026-06-01", 690, 30),
-                                               two("2026-06-01", 540, 180)}));
+    EXPECT_EQ(holes(30, both()), (QStringList {one("2093-06-01", 540, 60), one("2093-06-01", 690, 30),
+                                               two("2093-06-01", 540, 180)}));
     // 10:50 to 11:00 is free but shorter than 30 minutes; with 10 wanted it
     // counts.
     EXPECT_EQ(
         holes(10, QStringLiteral("{%1}").arg(m_first)),
-        (QStringList {one("2026-06-01", 540, 60), one("2026-06-01", 650, 10), one("2026-06-01", 690, 30)}));
+        (QStringList {one("2093-06-01", 540, 60), one("2093-06-01", 650, 10), one("2093-06-01", 690, 30)}));
     EXPECT_EQ(holes(61, QStringLiteral("{%1}").arg(m_first)), QStringList());
     EXPECT_EQ(holes(30, QStringLiteral("{}")), QStringList());
     EXPECT_EQ(holes(30, QVariant()), QStringList());
@@ -278,41 +279,41 @@ TEST_F(ScheduleHolesTest, theDaysScheduleColumnsAndHolidaysDecide)
     // A closed day, and a day without a stored schedule whose weekday
     // (Tuesday = 3) has a template, and a holiday of the staff member.
     exec(QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) "
-                        "VALUES ('2026-06-03', 540, 720, true)"));
+                        "VALUES ('2093-06-03', 540, 720, true)"));
     exec(QStringLiteral("INSERT INTO schedule_template (day_of_week, open_time, close_time, is_closed) "
                         "VALUES (3, 480, 540, false)"));
-    EXPECT_EQ(holes(30, QStringLiteral("{%1}").arg(m_second), "2026-06-01", "2026-06-03"),
-              (QStringList {two("2026-06-01", 540, 180), two("2026-06-02", 480, 60)}));
+    EXPECT_EQ(holes(30, QStringLiteral("{%1}").arg(m_second), "2093-06-01", "2093-06-03"),
+              (QStringList {two("2093-06-01", 540, 180), two("2093-06-02", 480, 60)}));
 
     const QString staff =
         scalar(QStringLiteral("INSERT INTO person (name_last) VALUES ('Lee') RETURNING row_id"));
     exec(QStringLiteral("INSERT INTO staff (row_id, label) VALUES (%1, 'Dr Lee')").arg(staff));
-    exec(QStringLiteral("INSERT INTO staff_holiday (date, staff_id) VALUES ('2026-06-01', %1)").arg(staff));
-    EXPECT_EQ(holes(30, QStringLiteral("{%1}").arg(m_second), "2026-06-01", "2026-06-03", staff),
-              (QStringList {two("2026-06-02", 480, 60)}));
+    exec(QStringLiteral("INSERT INTO staff_holiday (date, staff_id) VALUES ('2093-06-01', %1)").arg(staff));
+    EXPECT_EQ(holes(30, QStringLiteral("{%1}").arg(m_second), "2093-06-01", "2093-06-03", staff),
+              (QStringList {two("2093-06-02", 480, 60)}));
 
     // A day that names its columns uses only those.
     exec(QStringLiteral(
-             "INSERT INTO schedule_column_date (date, schedule_column_id) VALUES ('2026-06-01', %1)")
+             "INSERT INTO schedule_column_date (date, schedule_column_id) VALUES ('2093-06-01', %1)")
              .arg(m_first));
-    EXPECT_EQ(holes(30, both()), (QStringList {one("2026-06-01", 540, 60), one("2026-06-01", 690, 30)}));
+    EXPECT_EQ(holes(30, both()), (QStringList {one("2093-06-01", 540, 60), one("2093-06-01", 690, 30)}));
 }
 
 // A day with no hours of its own and none of its weekday opens 07:00 and
 // closes 18:00, as the calendar draws it; so does a missing bound alone.
 TEST_F(ScheduleHolesTest, missingHoursFallBackToSevenToSix)
 {
-    // 2026-06-04 is a Thursday without a template; the other two days keep
+    // 2093-06-04 is a Thursday without a template; the other two days keep
     // one bound of their own.
     exec(QStringLiteral("INSERT INTO schedule_date_info (date, open_time, close_time, is_closed) "
-                        "VALUES ('2026-06-05', NULL, 600, false), ('2026-06-06', 1000, NULL, false)"));
+                        "VALUES ('2093-06-05', NULL, 600, false), ('2093-06-06', 1000, NULL, false)"));
     const struct
     {
         const char *date;
         QString expected;
-    } cases[] = {{"2026-06-04", two("2026-06-04", 420, 660)},
-                 {"2026-06-05", two("2026-06-05", 420, 180)},
-                 {"2026-06-06", two("2026-06-06", 1000, 80)}};
+    } cases[] = {{"2093-06-04", two("2093-06-04", 420, 660)},
+                 {"2093-06-05", two("2093-06-05", 420, 180)},
+                 {"2093-06-06", two("2093-06-06", 1000, 80)}};
     for (const auto &day : cases)
         EXPECT_EQ(holes(30, QStringLiteral("{%1}").arg(m_second), day.date, day.date),
                   QStringList {day.expected})

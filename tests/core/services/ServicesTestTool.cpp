@@ -7,6 +7,7 @@
 //                           the closing message and writes what it saw to <log>.
 //   temporary-directory     prints the process temporary folder, puts a file
 //                           in it and exits.
+//   remove-abandoned        removes the process folders crashed runs left.
 //   launch-privileged <tool> <log>
 //                           starts <tool> file-operations <log> through
 //                           LaunchToolWithPrivileges and prints the outcome.
@@ -63,6 +64,11 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "file-operations") == 0)
         return fileOperations(argv[2]);
+    // remove-abandoned: removes the folders crashed runs left, making none.
+    if (argc == 2 && std::strcmp(argv[1], "remove-abandoned") == 0) {
+        RemoveAbandonedCorvanTemporaryDirectories();
+        return 0;
+    }
     // temporary-directory [crash | wait]: makes the process folder with a
     // file inside and prints its path; then ends normally, ends as a crash
     // does (no exit handlers), or waits until its input is closed.

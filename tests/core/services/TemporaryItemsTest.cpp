@@ -99,6 +99,29 @@ TEST(TemporaryItems, theNextStartRemovesTheFolderACrashedRunLeftButNotOneInUse)
     EXPECT_FALSE(QFileInfo::exists(inUse));
 }
 
+// The client sweeps as it starts: a run that never needs a folder of its own
+// still removes what a crashed run left, and makes none.
+TEST(TemporaryItems, theSweepAtStartRemovesACrashedRunsFolderAndMakesNone)
+{
+    QProcess crashed;
+    const QString left = startToolWithFolder(crashed, {"crash"});
+    ASSERT_TRUE(crashed.waitForFinished());
+    ASSERT_TRUE(QFileInfo::exists(left + "/inside")) << left.toStdString();
+    const auto folders = [] {
+        return QDir(QDir::tempPath()).entryList({"services_test_tool-*"}, QDir::Dirs | QDir::Hidden);
+    };
+    const QStringList before = folders();
+
+    QProcess sweep;
+    sweep.start(SERVICES_TEST_TOOL, {"remove-abandoned"});
+    ASSERT_TRUE(sweep.waitForFinished());
+    ASSERT_EQ(sweep.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    QStringList expected = before;
+    expected.removeAll(QFileInfo(left).fileName());
+    EXPECT_EQ(folders(), expected);
+}
+
 TEST(TemporaryItems, uniqueFoldersAndFiles)
 {
     const QUrl first = CreateUniqueDirectory(QUrl(), "ditto");
