@@ -611,7 +611,7 @@ void PersonSearchTableViewController::loadView()
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setDragEnabled(true);
     table->setAcceptDrops(true);
-    table->setDropIndicatorShown(true);
+    dropsBetweenAndOnRows(table);
     table->setDragDropMode(QAbstractItemView::DragDrop);
     table->setDefaultDropAction(Qt::CopyAction);
     // The persons leave as vCards: the vCard picture, badged with their

@@ -259,9 +259,10 @@ TEST_F(PersonSearchPaneTest, dropsTakeVCardsBetweenRowsAndRefuseTheRest)
     EXPECT_FALSE(model->canDropMimeData(data.get(), Qt::CopyAction, -1, -1, model->index(0, 0)));
 }
 
-// A vCard dragged over the middle of a row, as a person drops it: the list
-// takes it between the rows (the line shows where) and opens the import.
-TEST_F(PersonSearchPaneTest, aVCardOverARowIsOfferedBetweenRowsWithTheLineAndOpensTheImport)
+// A vCard dragged as a person drags it: over the middle of a row nothing
+// drops (the list takes no drop on a row), at a row's edge the list takes it
+// between the rows, the line showing where, and opens the import.
+TEST_F(PersonSearchPaneTest, aVCardOverARowIsRefusedAndBetweenRowsIsTakenWithTheLineAndOpensTheImport)
 {
     ChartAccess allowed(true);
     insertPersons(2, QStringLiteral("Hover"));
@@ -271,11 +272,32 @@ TEST_F(PersonSearchPaneTest, aVCardOverARowIsOfferedBetweenRowsWithTheLineAndOpe
     KRTableView *table = list->tableView();
     QWidget *viewport = table->viewport();
     const QRect row = table->visualRect(list->dataSource()->index(0, 0));
+    ASSERT_GE(row.height(), 12);
     QMimeData data;
     data.setData(List::VCardMimeType, card("Dropped"));
+    QSignalSpy dropped(list, &List::vCardsDropped);
+    const auto dropAt = [&](const QPoint &at) {
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    };
 
     const QPoint quarter(0, row.height() / 4);
-    for (const QPoint &at : {row.center() - quarter, row.center() + quarter}) {
+    for (const QPoint &at : {row.center() - quarter, row.center(), row.center() + quarter}) {
+        SCOPED_TRACE(at.y());
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        EXPECT_FALSE(move.isAccepted()) << "a drop on a row is refused";
+        EXPECT_FALSE(dropAt(at));
+        EXPECT_EQ(dropped.count(), 0);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport, &leave);
+    }
+
+    for (const QPoint &at :
+         {QPoint(row.center().x(), row.top() + 1), QPoint(row.center().x(), row.bottom() - 1)}) {
         SCOPED_TRACE(at.y());
         const QImage before = viewport->grab().toImage();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -302,14 +324,12 @@ TEST_F(PersonSearchPaneTest, aVCardOverARowIsOfferedBetweenRowsWithTheLineAndOpe
         QApplication::sendEvent(viewport, &leave);
     }
 
-    QSignalSpy dropped(list, &List::vCardsDropped);
-    QDragEnterEvent enter(row.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    const QPoint between(row.center().x(), row.bottom() - 1);
+    QDragEnterEvent enter(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(row.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-    QDropEvent drop(row.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(dropAt(between));
     ASSERT_EQ(dropped.count(), 1);
     EXPECT_EQ(dropped.first().first().value<QList<QByteArray>>().size(), 1);
     auto *panel = KRWindowController::sharedInstance<VCardImportPanelController>();
