@@ -394,8 +394,9 @@ TEST_F(PersonSearchPaneTest, picturesLoadForThePaintedRowsAndGoWhenTheyScrollOut
 // The pictures of a list made before the login: the data layer comes, then
 // the blob manager, and the photos load through it. A person whose picture
 // cannot be drawn (its file is no image, or the media item has no file)
-// shows the default picture, as a person without one does, never a blank.
-TEST_F(PersonSearchPaneTest, photosComeWithTheBlobManagerAndOnesThatCannotBeDrawnShowTheDefault)
+// keeps no picture: the square stays empty, unlike the default picture of
+// a person without one.
+TEST_F(PersonSearchPaneTest, photosComeWithTheBlobManagerAndOnesThatCannotBeDrawnStayEmpty)
 {
     ChartAccess allowed(true);
     const QList<qint64> ids = insertPersons(4, QStringLiteral("Unpictured"), true);
@@ -442,12 +443,26 @@ TEST_F(PersonSearchPaneTest, photosComeWithTheBlobManagerAndOnesThatCannotBeDraw
         return table->viewport()->grab().toImage().copy(squares.value(person));
     };
     const QImage plain = square(ids[0]);
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(square(ids[1]) == plain && square(ids[2]) == plain, 10000);
-    EXPECT_EQ(square(ids[1]), plain) << "a file that is no image";
-    EXPECT_EQ(square(ids[2]), plain) << "a media item without a file";
-    QImage blank(plain.size(), plain.format());
-    blank.fill(plain.pixel(0, 0));
-    EXPECT_NE(plain, blank);
+    const auto uniform = [](const QImage &image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    EXPECT_FALSE(uniform(plain)) << "the default picture of a person without one";
+    // The file that is no image has had its time to be read.
+    QTest::qWait(300);
+    for (const auto &[person, what] :
+         {std::pair {ids[1], "a file that is no image"}, std::pair {ids[2], "a media item without a file"}}) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(uniform(square(person)));
+        const auto it = std::find_if(rows.begin(), rows.end(),
+                                     [person](const auto &row) { return row->rowID() == person; });
+        ASSERT_NE(it, rows.end());
+        EXPECT_TRUE(
+            static_cast<List::Row &>(**it).contactImage(loader->picture(metablobs.value(person))).isNull());
+    }
     const QImage photo = square(ids[3]);
     EXPECT_EQ(photo.pixel(photo.width() / 2, photo.height() / 2), QColor(40, 90, 200).rgb()) << "the photo";
     Screenshots::save(list->view(), QStringLiteral("person-search-list-unavailable-pictures"));
