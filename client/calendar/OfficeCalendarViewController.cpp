@@ -210,11 +210,25 @@ void OfficeCalendarViewController::followPreferences()
 void OfficeCalendarViewController::refreshInterface()
 {
     KRViewController::refreshInterface();
+    updateAllLocationsQuery();
+    setCurrentDate(m_currentDate);
+}
+
+void OfficeCalendarViewController::resetPanel()
+{
+    KRViewController::resetPanel();
+    // The old server's locations are no answer for this one: until the new
+    // query reports, the calendar is shown, not a hint resting on them.
+    updateAllLocationsQuery();
+    updateViews();
+}
+
+void OfficeCalendarViewController::updateAllLocationsQuery()
+{
     CorvanQueries *queries = queriesInstance();
     m_allLocationsQuery = queries ? queries->typedAllLocationRows() : QDTypedQuery<CorvanLocationResult>();
     m_allLocationsQuery.onUpdate(this, [this](const auto &, const QDError &) { updateViews(); });
     m_allLocationsQuery.start();
-    setCurrentDate(m_currentDate);
 }
 
 void OfficeCalendarViewController::setCurrentLanguageCode(const QString &languageCode)

@@ -49,6 +49,9 @@ public:
     ~OfficeCalendarViewController() override;
 
     void refreshInterface() override;
+    // Another server's data layer: its locations decide between the
+    // calendar and the hint.
+    void resetPanel() override;
 
     const QDate &currentDate() const { return m_currentDate; }
     void setCurrentDate(const QDate &date);
@@ -95,6 +98,7 @@ protected:
 
 private:
     void followPreferences();
+    void updateAllLocationsQuery();
 
     QDate m_currentDate;
     quint64 m_calendarMode = 0;

@@ -134,7 +134,7 @@ void ContactListTableViewController::loadView()
             [this] { deleteSelectedRows(); });
     tableView()->setDragEnabled(true);
     tableView()->setAcceptDrops(true);
-    tableView()->setDropIndicatorShown(true);
+    dropsBetweenAndOnRows(tableView());
     tableView()->setDragDropMode(QAbstractItemView::DragDrop);
     tableView()->setDefaultDropAction(Qt::CopyAction);
 }

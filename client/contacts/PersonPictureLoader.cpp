@@ -118,12 +118,11 @@ void PersonPictureLoader::metablobsDidUpdate(const QDTypedQuery<CorvanMetablobRe
         }
         Entry &entry = m_entries[metablobID];
         entry.blobID = blobID;
-        if (blobID && m_blobManager)
-            entry.blob = m_blobManager->blobWithBlobID(blobID);
-        if (!entry.blob) {
-            markUnavailable(metablobID, entry);
+        if (!blobID || !m_blobManager)
             continue;
-        }
+        entry.blob = m_blobManager->blobWithBlobID(blobID);
+        if (!entry.blob)
+            continue;
         entry.blob->addListener(this, metablobID);
         if (entry.blob->status() == BlobStatusLoaded)
             startDecoding(metablobID, entry);
@@ -131,23 +130,13 @@ void PersonPictureLoader::metablobsDidUpdate(const QDTypedQuery<CorvanMetablobRe
             entry.blob->startFetchingData();
     }
     // A media item that is gone takes its picture with it.
-    for (qint32 metablobID : std::as_const(m_wanted)) {
-        if (found.contains(metablobID))
-            continue;
-        const auto it = m_entries.constFind(metablobID);
-        if (it != m_entries.constEnd() && it->unavailable)
-            continue;
-        release(metablobID);
-        markUnavailable(metablobID, m_entries[metablobID]);
+    const QList<qint32> held = m_entries.keys();
+    for (qint32 metablobID : held) {
+        if (!found.contains(metablobID)) {
+            release(metablobID);
+            emit pictureChanged(metablobID);
+        }
     }
-}
-
-void PersonPictureLoader::markUnavailable(qint32 metablobID, Entry &entry)
-{
-    entry.blob.reset();
-    entry.image = QImage();
-    entry.unavailable = true;
-    emit pictureChanged(metablobID);
 }
 
 void PersonPictureLoader::blobDidUpdate(const std::shared_ptr<Blob> &blob, const QVariant &userInfo)
@@ -158,17 +147,13 @@ void PersonPictureLoader::blobDidUpdate(const std::shared_ptr<Blob> &blob, const
         return;
     if (blob->status() == BlobStatusLoaded && it->generation == 0)
         startDecoding(metablobID, *it);
-    else if (blob->status() == BlobStatusAborted || blob->status() == BlobStatusUnknown)
-        markUnavailable(metablobID, *it); // the fetch failed
 }
 
 void PersonPictureLoader::startDecoding(qint32 metablobID, Entry &entry)
 {
     const QUrl url = entry.blob ? entry.blob->cachedURL() : QUrl();
-    if (!url.isLocalFile()) {
-        markUnavailable(metablobID, entry);
+    if (!url.isLocalFile())
         return;
-    }
     const quint64 generation = ++m_generation;
     entry.generation = generation;
     const QString path = url.toLocalFile();
@@ -191,11 +176,6 @@ void PersonPictureLoader::startDecoding(qint32 metablobID, Entry &entry)
                 auto it = self->m_entries.find(metablobID);
                 if (it == self->m_entries.end() || it->generation != generation)
                     return;
-                if (image.isNull()) {
-                    // A file that does not open as an image.
-                    self->markUnavailable(metablobID, *it);
-                    return;
-                }
                 it->image = image;
                 // The decoded picture is all a row needs: the handle goes.
                 it->blob.reset();
@@ -219,12 +199,6 @@ QImage PersonPictureLoader::picture(qint32 metablobID) const
 {
     const auto it = m_entries.constFind(metablobID);
     return it == m_entries.constEnd() ? QImage() : it->image;
-}
-
-bool PersonPictureLoader::pictureUnavailable(qint32 metablobID) const
-{
-    const auto it = m_entries.constFind(metablobID);
-    return it != m_entries.constEnd() && it->unavailable;
 }
 
 void PersonPictureLoader::followRowsInView(KRTableViewController *list, PictureOfRow pictureOf)

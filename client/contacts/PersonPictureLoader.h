@@ -57,9 +57,6 @@ public:
     const QSet<qint32> &wantedMetablobIDs() const { return m_wanted; }
     // The decoded picture of a wanted media item; null until it has arrived.
     QImage picture(qint32 metablobID) const;
-    // Whether the wanted media item has no picture to draw: it is gone, has
-    // no file, its file could not be fetched or does not open as an image.
-    bool pictureUnavailable(qint32 metablobID) const;
     // The number of pictures held (decoded or on their way).
     qsizetype heldPictureCount() const { return m_entries.size(); }
     // The live query of the wanted media items; null when none is wanted.
@@ -77,13 +74,10 @@ private:
         std::shared_ptr<Blob> blob;
         QImage image;
         quint64 generation = 0;
-        bool unavailable = false;
     };
     void followWantedMetablobs();
     void metablobsDidUpdate(const QDTypedQuery<CorvanMetablobResult>::Rows &rows);
     void startDecoding(qint32 metablobID, Entry &entry);
-    // The media item's picture cannot be drawn; its rows are told.
-    void markUnavailable(qint32 metablobID, Entry &entry);
     void release(qint32 metablobID);
 
     QPointer<CorvanQueries> m_queries;

@@ -227,12 +227,9 @@ private:
         const QRect pictureRect(rect.left(), rect.top() + (rect.height() - PictureSide) / 2, PictureSide,
                                 PictureSide);
         QImage picture;
-        bool unavailable = false;
-        if (const std::optional<qint32> metablobID = row.imageMetablobID()) {
+        if (const std::optional<qint32> metablobID = row.imageMetablobID())
             picture = m_list->pictureLoader()->picture(*metablobID);
-            unavailable = m_list->pictureLoader()->pictureUnavailable(*metablobID);
-        }
-        picture = row.contactImage(picture, unavailable);
+        picture = row.contactImage(picture);
         if (!picture.isNull()) {
             QPainterPath clip;
             clip.addRoundedRect(pictureRect, 6, 6);
@@ -611,7 +608,7 @@ void PersonSearchTableViewController::loadView()
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setDragEnabled(true);
     table->setAcceptDrops(true);
-    table->setDropIndicatorShown(true);
+    dropsBetweenAndOnRows(table);
     table->setDragDropMode(QAbstractItemView::DragDrop);
     table->setDefaultDropAction(Qt::CopyAction);
     // The persons leave as vCards: the vCard picture, badged with their

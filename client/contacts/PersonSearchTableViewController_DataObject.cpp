@@ -170,13 +170,12 @@ bool PersonSearchTableViewController_DataObject::hasNearbyBirthday() const
            && isBirthdayWithinDays(*person->dateOfBirth, qint64(birthdayDayRange()), QDate::currentDate());
 }
 
-QImage PersonSearchTableViewController_DataObject::contactImage(const QImage &loadedPicture,
-                                                                bool pictureUnavailable) const
+QImage PersonSearchTableViewController_DataObject::contactImage(const QImage &loadedPicture) const
 {
     const CorvanPerson *person = m_values.person;
     if (hasNearbyBirthday())
         return KRDataToImage::defaultThumbnailForBirthday();
-    if (person && imageMetablobID() && !pictureUnavailable)
+    if (person && imageMetablobID())
         return loadedPicture;
     return KRDataToImage::defaultThumbnailForCorvanContact(person);
 }

@@ -51,9 +51,8 @@ public:
 
     // The birthday picture with a nearby birthday, else the person's loaded
     // picture (null while it loads), else the default picture of the
-    // contact's kind: also for a picture that cannot be drawn (its media
-    // item gone, its file missing or no image), rather than a blank.
-    QImage contactImage(const QImage &loadedPicture, bool pictureUnavailable = false) const;
+    // contact's kind.
+    QImage contactImage(const QImage &loadedPicture) const;
     QUrl contactImageFile() const;
 
     bool showLastNameFirstName() const { return m_showLastNameFirstName; }

@@ -364,14 +364,6 @@ void VCardImportPanelController::finishImport(const std::shared_ptr<VCardImportR
         bool kept = true;
         if (run->transaction)
             kept = run->transaction->commit();
-        if (kept && run->remaining.isEmpty()) {
-            // Every card is stored: nothing is left to review or import, so
-            // the panel has done its work.
-            m_vCardList->updateCanImport();
-            emit importFinished();
-            closeWithCode(1);
-            return;
-        }
         if (kept) {
             m_vCardList->setItems(run->remaining);
         } else {

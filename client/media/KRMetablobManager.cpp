@@ -474,28 +474,22 @@ void KRMetablobManager::confirmPDFToMediaForPathArray(
 
 void KRMetablobManager::showUploadFailedAlert(const KRMetablobManager_FileOperation &operation)
 {
-    const QString fileName = !operation.sourceFileURL.isEmpty()
+    // A page goes up under a made-up name: its document tells which file
+    // failed.
+    const QString fileName = operation.pageOrigin ? operation.pageOrigin->documentName
+                             : !operation.sourceFileURL.isEmpty()
                                  ? QFileInfo(operation.sourceFileURL.toLocalFile()).fileName()
                                  : QString();
-    const std::optional<MediaPageOrigin> page = operation.pageOrigin;
     // Queued, so that it shows after the completion has run.
     QPointer<KRMetablobManager> self(this);
-    QTimer::singleShot(0, this, [self, fileName, page] {
+    QTimer::singleShot(0, this, [self, fileName] {
         LocalizedStrings *strings = self ? self->sharedLocalizedStrings() : nullptr;
         if (!strings)
             return;
-        const auto named = [strings](const QString &name) {
-            return name.isEmpty() ? strings->unknown() : name;
-        };
         AlertPresenter::Alert alert;
         alert.messageText = strings->executionErrorTitle();
-        // A page goes up under a made-up name: the page and its document
-        // tell which one failed.
-        alert.informativeText =
-            page && page->number > 0
-                ? PlaceholderFormatter::format(strings->pageUploadFailedAlert(),
-                                               {QString::number(page->number), named(page->documentName)})
-                : PlaceholderFormatter::format(strings->fileUploadFailedAlert(), {named(fileName)});
+        alert.informativeText = PlaceholderFormatter::format(
+            strings->fileUploadFailedAlert(), {fileName.isEmpty() ? strings->unknown() : fileName});
         AlertPresenter::shared().runModal(alert);
     });
 }

@@ -81,12 +81,11 @@ inline MediaImportCompletion completionOrNothing(MediaImportCompletion completio
     return completion ? std::move(completion) : MediaImportCompletion([](const MediaImportResult &) {});
 }
 
-// Which page of which document bytes are, for the alert that says their
-// upload failed (they go up under a made-up name): the page's number (1
-// first; 0 when unknown) and the document's file name (empty when unknown).
+// The document that bytes are a page of, for the alert that says their
+// upload failed (they go up under a made-up name): the document's file name
+// (empty when unknown).
 struct MediaPageOrigin
 {
-    int number = 0;
     QString documentName;
 };
 
@@ -95,7 +94,7 @@ struct MediaPageOrigin
 struct KRMetablobManager_FileOperation
 {
     QUrl sourceFileURL;
-    // For bytes that are the page of a document: which page of which one.
+    // For bytes that are the page of a document: which document.
     std::optional<MediaPageOrigin> pageOrigin;
     // The source file as it was checked; its upload reads that very file.
     std::optional<CheckedFile> checkedSourceFile;
@@ -701,8 +700,8 @@ private:
     // it; an unknown type completes with nothing.
     void startUploadOfType(const std::shared_ptr<KRMetablobManager_FileOperation> &operation, int withType,
                            const QUrl &fileURL, const QByteArray &data, const QString &fileName);
-    // "The file '…' failed to upload", naming the source file (Unknown for
-    // bytes) or, for the page of a document, the page and the document.
+    // "The file '…' failed to upload", naming the source file or, for the
+    // page of a document, the document's file (Unknown for bytes of neither).
     void showUploadFailedAlert(const KRMetablobManager_FileOperation &operation);
     // uploadFile, the write guarded by forMetablob when asked.
     void uploadFile(const QUrl &fileURL, int withType, const std::optional<CorvanMetablob> &forMetablob,

@@ -337,8 +337,7 @@ void KRMetablobManager::importPatientEventPDFPage(const std::optional<MediaPDFPa
     }
     importPatientEventData(page->data, QStringLiteral("xxxx.pdf"), withDate,
                            transcription ? transcription : std::optional<QString>(page->text), target,
-                           andIndex, std::move(completion),
-                           MediaPageOrigin {page->number, page->documentName});
+                           andIndex, std::move(completion), MediaPageOrigin {page->documentName});
 }
 
 void KRMetablobManager::importPatientEventPDFPageData(

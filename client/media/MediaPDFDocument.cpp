@@ -94,7 +94,6 @@ std::optional<MediaPDFPage> MediaPDFDocument::page(int index, bool withText) con
     if (index < 0 || index >= int(d->pages.size()))
         return std::nullopt;
     MediaPDFPage page;
-    page.number = index + 1;
     page.documentName = d->name;
     try {
         QPDF single;

@@ -16,10 +16,8 @@ struct MediaPDFPage
 {
     QByteArray data;
     QString text;
-    // Where it was taken from, for what is said about it: its number in its
-    // document (1 first) and the document's file name (empty for a document
-    // read from bytes).
-    int number = 0;
+    // The file name of the document it was taken from, for what is said
+    // about it (empty for a document read from bytes).
     QString documentName;
 };
 

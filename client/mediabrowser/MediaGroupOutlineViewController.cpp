@@ -3,7 +3,6 @@
 #include "access/CorvanQueries.h"
 #include "media/MetablobDataObject.h"
 #include "mediabrowser/MediaSortValues.h"
-#include "mediabrowser/MetablobBrowserViewController.h"
 #include "support/ArrayAdditions.h"
 #include "uiimages/ImageResources.h"
 #include "uilists/KROutlineView.h"
@@ -110,11 +109,9 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
                                                          QList<QStandardItem *> &localNodes)
 {
     // Files inside a grouping follow the browser's order, key after key;
-    // files that tie on every key keep the query's order.
-    const QList<KRSortDescriptor> fileOrder =
-        m_metablobSortDescriptors.isEmpty()
-            ? QList<KRSortDescriptor> {{MetablobBrowserViewController::DateSortKey, true}}
-            : m_metablobSortDescriptors;
+    // files that tie on every key keep the query's order, as do all files
+    // where no browser gives an order (the import sheets).
+    const QList<KRSortDescriptor> &fileOrder = m_metablobSortDescriptors;
     const QSet<QString> keys = MediaSortValues::keysOf(fileOrder);
     // Each entry's values worked out once, not at every comparison (a name's
     // collation key, in particular).
@@ -149,8 +146,9 @@ void MediaGroupOutlineViewController::buildGroupingNodes(const QDResultList &res
         info.dataResult = first;
         info.acceptsDrop = true;
         info.expanded = expandedGroupings.contains(*first->grouping.rowID);
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&fileLess](const auto &a, const auto &b) { return fileLess(*a, *b); });
+        if (!fileOrder.isEmpty())
+            std::stable_sort(rows.begin(), rows.end(),
+                             [&fileLess](const auto &a, const auto &b) { return fileLess(*a, *b); });
         QList<Predicate> filePredicates;
         QList<QStandardItem *> files;
         for (const auto &row : std::as_const(rows)) {

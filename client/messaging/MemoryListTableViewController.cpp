@@ -40,7 +40,7 @@ void MemoryListTableViewController::loadView()
     KRTableViewController::loadView();
     tableView()->setDragDropMode(QAbstractItemView::DropOnly);
     tableView()->setAcceptDrops(true);
-    tableView()->setDropIndicatorShown(true);
+    dropsBetweenAndOnRows(tableView());
     connect(this, &KRTableViewController::controllerTableViewDeleteKeyPressed, this,
             &MemoryListTableViewController::removeSelectedRows);
     // No query merges the rows again: a row whose values changed takes its

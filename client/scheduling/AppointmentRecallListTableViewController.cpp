@@ -280,7 +280,7 @@ void List::loadView()
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setDragEnabled(true);
     table->setAcceptDrops(true);
-    table->setDropIndicatorShown(true);
+    dropsBetweenAndOnRows(table);
     table->setDragDropMode(QAbstractItemView::DragDrop);
     table->setDefaultDropAction(Qt::CopyAction);
     // The rows leave as patients' vCards: the vCard picture, badged with

@@ -242,12 +242,14 @@ std::optional<QList<CorvanScheduleDateInfo>> createScheduleDateInfoForDates(Corv
                                              dateSchedulesJsonText(defaults), TextOid)})
             && scope.commit(&error);
         if (!written) {
-            for (const QDate &date : std::as_const(missing))
-                qWarning().noquote()
-                    << QStringLiteral("Corvan Error: Could not create a new "
-                                      "CorvanScheduleDateInfo/CorvanScheduleColumnDate in "
-                                      "CalendarSettingsPanelController createScheduleDateInfoForDate: %1")
-                           .arg(date.toString(Qt::ISODate));
+            // A developer's diagnostic: the callers tell the user themselves.
+            if (CorvanCoreDebuggingEnabled)
+                for (const QDate &date : std::as_const(missing))
+                    qWarning().noquote()
+                        << QStringLiteral("Corvan Error: Could not create a new "
+                                          "CorvanScheduleDateInfo/CorvanScheduleColumnDate in "
+                                          "CalendarSettingsPanelController createScheduleDateInfoForDate: %1")
+                               .arg(date.toString(Qt::ISODate));
             return std::nullopt;
         }
         // What this workstation stored and what another stored first alike.
@@ -320,8 +322,9 @@ bool clearFutureScheduleDateInfoCacheForDayOfWeek(CorvanQueries &queries, qint32
     if (cleared && scope.commit())
         return true;
     scope.rollback();
-    qWarning().noquote() << QStringLiteral("Corvan Error: Could not clear cached scheduleDateInfo and "
-                                           "scheduleColumnDate");
+    if (CorvanCoreDebuggingEnabled)
+        qWarning().noquote() << QStringLiteral("Corvan Error: Could not clear cached scheduleDateInfo and "
+                                               "scheduleColumnDate");
     return false;
 }
 

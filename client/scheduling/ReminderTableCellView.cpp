@@ -164,10 +164,10 @@ QImage ReminderTableCellView::haloImage(const QSize &size, const QColor &color) 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
+        // The card's own shape, blurred: the glow starts at its edge.
         QPainter painter(&image);
-        painter.fillRect(
-            QRectF(Margin - 3, Margin - 3, size.width() - 2 * Margin + 6, size.height() - 2 * Margin + 6),
-            color);
+        painter.fillRect(QRectF(Margin, Margin, size.width() - 2 * Margin, size.height() - 2 * Margin),
+                         color);
     }
     image = reminderBlurred(image, ReminderHaloBlur);
     m_halos.insert(key, image);
@@ -190,10 +190,6 @@ void ReminderTableCellView::drawNote(QPainter *painter, const QRect &rect, const
     }
     const Layout parts = layout(rect, font, row);
     painter->fillRect(parts.card, noteColor(palette));
-    if (onPaper)
-        painter->setPen(QPen(QColor(0xb0, 0xa8, 0x60), 0.5));
-    if (onPaper)
-        painter->drawRect(parts.card);
 
     const QColor ink = noteTextColor(palette);
     QColor dim = ink;

@@ -2,16 +2,27 @@
 
 #include "uilists/KRDataSourceArrayController.h"
 
+#include <QAbstractItemView>
 #include <QMimeData>
 
-// The model of a list whose rows drag out and which takes drops between
-// its rows, the list deciding: List answers mimeDataForDraggedRows(rows),
-// canAcceptDrop(data, onRow) and acceptDrop(data, onRow). The rows
-// themselves take no drop, so a drag over the middle of a row is offered
-// to the list between that row and its neighbour (the line shows where),
-// never refused for having met a row. Drops copy; what a drag offers and
-// the kinds it carries are the subclass's (supportedDragActions,
-// mimeTypes).
+// The model of a list whose rows drag out and which takes drops, the list
+// deciding: List answers mimeDataForDraggedRows(rows), canAcceptDrop(data,
+// onRow) and acceptDrop(data, onRow). The rows take drops too, so that a
+// drag over the middle of a row reaches the list as a drop on that row and
+// the list can refuse it (the view then shows that nothing drops there)
+// rather than have it quietly turned into a drop between rows. Drops copy;
+// what a drag offers and the kinds it carries are the subclass's
+// (supportedDragActions, mimeTypes). The list's view is set up with
+// dropsBetweenAndOnRows.
+// A table view left as it comes proposes every drop over a row as a drop on
+// that row; here a row's top and bottom edges propose a drop between rows
+// (the line shows where) and its middle a drop on the row.
+inline void dropsBetweenAndOnRows(QAbstractItemView *view)
+{
+    view->setDragDropOverwriteMode(false);
+    view->setDropIndicatorShown(true);
+}
+
 template<class List> class DragAndDropDataSourceOf : public KRDataSourceArrayController
 {
 public:
@@ -19,9 +30,10 @@ public:
 
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        const Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
-        return index.isValid() ? (flags | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled
-                               : flags | Qt::ItemIsDropEnabled;
+        Qt::ItemFlags flags = KRDataSourceArrayController::flags(index);
+        if (index.isValid())
+            flags |= Qt::ItemIsDragEnabled;
+        return flags | Qt::ItemIsDropEnabled;
     }
 
     Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }

@@ -106,15 +106,25 @@ void OfficeBillingTableViewController::loadView()
     m_editButton->setEnabled(false);
     m_printoutButton = new MenuToolButton(root);
     m_printoutButton->setObjectName(QStringLiteral("printoutButton"));
-    // The menu's export item first (the bar has no room for a button of
-    // its own), then the office's ledger templates.
+    // The office's ledger templates, then a separator and the export item
+    // (the bar has no room for a button of its own) last. The printout keeps
+    // the two through its rebuilds, putting the templates after them: they
+    // go back to the end each time.
     auto *printoutMenu = new QMenu(m_printoutButton);
     m_exportAction = printoutMenu->addAction(QString(), this, [this] { exportCSVFile(); });
     m_exportAction->setObjectName(QStringLiteral("exportAction"));
-    printoutMenu->addSeparator();
+    QAction *exportSeparator = printoutMenu->insertSeparator(m_exportAction);
     m_printoutButton->setMenu(printoutMenu);
     m_printout = create<TemplatePrintout>(OfficeFilesTemplatesManager::LedgerTemplates,
                                           m_printoutButton->menu(), this);
+    const auto exportLast = [printoutMenu, exportSeparator, this] {
+        for (QAction *own : {exportSeparator, m_exportAction}) {
+            printoutMenu->removeAction(own);
+            printoutMenu->addAction(own);
+        }
+    };
+    connect(m_printout, &TemplatePrintout::menuRebuilt, this, exportLast);
+    exportLast();
     // The rows, dates and totals shown at the click.
     m_printout->setSnapshot([this] { return printoutMerge(); });
     m_printout->setFinished([this](const QString &merged) {

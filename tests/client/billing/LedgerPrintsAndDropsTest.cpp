@@ -15,6 +15,8 @@
 #include "billing/screens/PatientBillingTableViewController.h"
 #include "blobs/BlobManager.h"
 #include "officefiles/OfficeFilesLeafViewController.h"
+#include "officefiles/OfficeFilesTemplatesManager.h"
+#include "support/PropertyList.h"
 #include "uilists/KRTableView.h"
 #include "uipreview/PreviewPanel.h"
 
@@ -24,6 +26,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUrl>
 
 #include <functional>
@@ -299,6 +302,61 @@ TEST_F(LedgerPrintsAndDropsTest, theOfficeLedgerPrintsTheShownRowsWithTheirTotal
         EXPECT_EQ(lines[0], office->totalBilled().toString()) << text.toStdString();
         EXPECT_EQ(lines[1], office->totalReceived().toString()) << text.toStdString();
     }
+}
+
+// The office ledger's printout menu: the office's ledger templates, then a
+// separator and Export Table Data last, also once a template arrives.
+TEST_F(LedgerPrintsAndDropsTest, theOfficeLedgerMenuListsItsTemplatesThenExportTableData)
+{
+    OfficeFilesTemplatesManager &templates = OfficeFilesTemplatesManager::sharedInstance();
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE practice_data SET templates_plist_blob_id = NULL;"
+                                       "DELETE FROM office_file_node WHERE system_flag IS NOT TRUE")));
+    templates.setClientVersion(QStringLiteral("7.2"));
+    follow(&templates);
+    const QVariantMap catalogue {{QStringLiteral("default_max_application_version"), QStringLiteral("7.2")},
+                                 {QStringLiteral("templates"), QVariantList()}};
+    const qint32 plist = storedBlob(*PropertyList::serialize(catalogue, PropertyList::Format::Xml),
+                                    QStringLiteral("templates.plist"));
+    ASSERT_TRUE(
+        database().exec(QStringLiteral("UPDATE practice_data SET templates_plist_blob_id = %1").arg(plist)));
+    CORVAN_TRY_VERIFY(!templates.currentPListURL().isEmpty() && !templates.currentPListNeedsUpdating());
+    const qint64 folderID = database()
+                                .scalar(QStringLiteral("SELECT row_id FROM office_file_node "
+                                                       "WHERE label = '$Ledger_Templates$'"))
+                                .toLongLong();
+    ASSERT_GT(folderID, 0);
+
+    showOfficeLedger();
+    QMenu *menu = office->printoutButton()->menu();
+    ASSERT_TRUE(menu);
+    const auto titles = [menu] {
+        QStringList shown;
+        for (const QAction *item : menu->actions())
+            shown << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        return shown;
+    };
+    // No template yet: the export item ends the menu.
+    EXPECT_EQ(titles().last(), QStringLiteral("Export Table Data")) << titles().join(u'|').toStdString();
+    EXPECT_EQ(menu->actions().last(), office->exportAction());
+
+    // A template another workstation files in the ledger folder.
+    const QString metablob = database().scalar(
+        QStringLiteral(
+            "INSERT INTO metablob (file_data_blob_id, language_code) VALUES (%1, 'en') RETURNING row_id")
+            .arg(storedBlob(QByteArrayLiteral("ledger"), QStringLiteral("Ledger.docx"))));
+    ASSERT_TRUE(database().exec(QStringLiteral("INSERT INTO office_file_node (node_type, parent_node_id, "
+                                               "metablob_id) VALUES (2, %1, %2)")
+                                    .arg(folderID)
+                                    .arg(metablob)));
+    CORVAN_TRY_VERIFY(titles().contains(QStringLiteral("Ledger.docx")));
+    const QStringList shown = titles();
+    ASSERT_GE(shown.size(), 3) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.first(), QStringLiteral("Ledger.docx")) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.at(shown.size() - 2), QStringLiteral("-")) << shown.join(u'|').toStdString();
+    EXPECT_EQ(shown.last(), QStringLiteral("Export Table Data")) << shown.join(u'|').toStdString();
+    EXPECT_EQ(menu->actions().last(), office->exportAction());
+    EXPECT_EQ(shown.count(QStringLiteral("Export Table Data")), 1);
 }
 
 TEST_F(LedgerPrintsAndDropsTest, filesDroppedOnARowOfEitherLedgerAreAttachedToItsTransactionOnly)

@@ -599,6 +599,44 @@ TEST_F(GridViewControllerTest, theOfficeCalendarShowsTheUsersModeOrTheHintWithou
     CORVAN_TRY_COMPARE(office->currentMainView(), controller.view());
 }
 
+// Another server's data layer brings its own locations: they, not the old
+// server's, decide between the calendar and the hint, both ways.
+TEST_F(GridViewControllerTest, theOfficeCalendarFollowsTheLocationsOfAnotherServersDataLayer)
+{
+    office.reset(create<OfficeCalendarViewController>());
+    office->view()->resize(1000, 700);
+    office->view()->show();
+    CORVAN_TRY_COMPARE(office->currentMainView(), office->gridViewController()->view());
+    OtherWorkstation workstation(database());
+    ASSERT_TRUE(workstation.isConnected()) << workstation.errorMessage().toStdString();
+    const struct
+    {
+        const char *name;
+        QString change;
+        bool hint;
+    } cases[] = {
+        {"last location deleted",
+         QStringLiteral("DELETE FROM appointment; DELETE FROM schedule_column_date; "
+                        "DELETE FROM schedule_column_template; DELETE FROM schedule_column; "
+                        "DELETE FROM location"),
+         true},
+        {"a location added", QStringLiteral("INSERT INTO location (name_company) VALUES ('South')"), false},
+    };
+    int server = 0;
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        QString error;
+        CorvanQueries *elsewhere = source().connectQueries(&error);
+        ASSERT_TRUE(elsewhere) << error.toStdString();
+        source().publish(elsewhere, nullptr, QStringLiteral("elsewhere-%1.example:5434").arg(++server));
+        ASSERT_TRUE(workstation.exec(each.change)) << workstation.errorMessage().toStdString();
+        QWidget *const expected = each.hint ? static_cast<QWidget *>(office->noLocationsView())
+                                            : office->gridViewController()->view();
+        CORVAN_TRY_COMPARE(office->currentMainView(), expected);
+        EXPECT_EQ(office->currentAuxiliaryView() == nullptr, each.hint);
+    }
+}
+
 namespace {
 
 // Pointer events on the controller's grid at content points, each with its

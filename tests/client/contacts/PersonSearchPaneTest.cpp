@@ -259,9 +259,10 @@ TEST_F(PersonSearchPaneTest, dropsTakeVCardsBetweenRowsAndRefuseTheRest)
     EXPECT_FALSE(model->canDropMimeData(data.get(), Qt::CopyAction, -1, -1, model->index(0, 0)));
 }
 
-// A vCard dragged over the middle of a row, as a person drops it: the list
-// takes it between the rows (the line shows where) and opens the import.
-TEST_F(PersonSearchPaneTest, aVCardOverARowIsOfferedBetweenRowsWithTheLineAndOpensTheImport)
+// A vCard dragged as a person drags it: over the middle of a row nothing
+// drops (the list takes no drop on a row), at a row's edge the list takes it
+// between the rows, the line showing where, and opens the import.
+TEST_F(PersonSearchPaneTest, aVCardOverARowIsRefusedAndBetweenRowsIsTakenWithTheLineAndOpensTheImport)
 {
     ChartAccess allowed(true);
     insertPersons(2, QStringLiteral("Hover"));
@@ -271,11 +272,32 @@ TEST_F(PersonSearchPaneTest, aVCardOverARowIsOfferedBetweenRowsWithTheLineAndOpe
     KRTableView *table = list->tableView();
     QWidget *viewport = table->viewport();
     const QRect row = table->visualRect(list->dataSource()->index(0, 0));
+    ASSERT_GE(row.height(), 12);
     QMimeData data;
     data.setData(List::VCardMimeType, card("Dropped"));
+    QSignalSpy dropped(list, &List::vCardsDropped);
+    const auto dropAt = [&](const QPoint &at) {
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        return drop.isAccepted();
+    };
 
     const QPoint quarter(0, row.height() / 4);
-    for (const QPoint &at : {row.center() - quarter, row.center() + quarter}) {
+    for (const QPoint &at : {row.center() - quarter, row.center(), row.center() + quarter}) {
+        SCOPED_TRACE(at.y());
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        EXPECT_FALSE(move.isAccepted()) << "a drop on a row is refused";
+        EXPECT_FALSE(dropAt(at));
+        EXPECT_EQ(dropped.count(), 0);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(viewport, &leave);
+    }
+
+    for (const QPoint &at :
+         {QPoint(row.center().x(), row.top() + 1), QPoint(row.center().x(), row.bottom() - 1)}) {
         SCOPED_TRACE(at.y());
         const QImage before = viewport->grab().toImage();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -302,14 +324,12 @@ TEST_F(PersonSearchPaneTest, aVCardOverARowIsOfferedBetweenRowsWithTheLineAndOpe
         QApplication::sendEvent(viewport, &leave);
     }
 
-    QSignalSpy dropped(list, &List::vCardsDropped);
-    QDragEnterEvent enter(row.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    const QPoint between(row.center().x(), row.bottom() - 1);
+    QDragEnterEvent enter(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(row.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(between, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-    QDropEvent drop(row.center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(dropAt(between));
     ASSERT_EQ(dropped.count(), 1);
     EXPECT_EQ(dropped.first().first().value<QList<QByteArray>>().size(), 1);
     auto *panel = KRWindowController::sharedInstance<VCardImportPanelController>();
@@ -374,8 +394,9 @@ TEST_F(PersonSearchPaneTest, picturesLoadForThePaintedRowsAndGoWhenTheyScrollOut
 // The pictures of a list made before the login: the data layer comes, then
 // the blob manager, and the photos load through it. A person whose picture
 // cannot be drawn (its file is no image, or the media item has no file)
-// shows the default picture, as a person without one does, never a blank.
-TEST_F(PersonSearchPaneTest, photosComeWithTheBlobManagerAndOnesThatCannotBeDrawnShowTheDefault)
+// keeps no picture: the square stays empty, unlike the default picture of
+// a person without one.
+TEST_F(PersonSearchPaneTest, photosComeWithTheBlobManagerAndOnesThatCannotBeDrawnStayEmpty)
 {
     ChartAccess allowed(true);
     const QList<qint64> ids = insertPersons(4, QStringLiteral("Unpictured"), true);
@@ -422,12 +443,26 @@ TEST_F(PersonSearchPaneTest, photosComeWithTheBlobManagerAndOnesThatCannotBeDraw
         return table->viewport()->grab().toImage().copy(squares.value(person));
     };
     const QImage plain = square(ids[0]);
-    CORVAN_TRY_VERIFY_WITH_TIMEOUT(square(ids[1]) == plain && square(ids[2]) == plain, 10000);
-    EXPECT_EQ(square(ids[1]), plain) << "a file that is no image";
-    EXPECT_EQ(square(ids[2]), plain) << "a media item without a file";
-    QImage blank(plain.size(), plain.format());
-    blank.fill(plain.pixel(0, 0));
-    EXPECT_NE(plain, blank);
+    const auto uniform = [](const QImage &image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return false;
+        return true;
+    };
+    EXPECT_FALSE(uniform(plain)) << "the default picture of a person without one";
+    // The file that is no image has had its time to be read.
+    QTest::qWait(300);
+    for (const auto &[person, what] :
+         {std::pair {ids[1], "a file that is no image"}, std::pair {ids[2], "a media item without a file"}}) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(uniform(square(person)));
+        const auto it = std::find_if(rows.begin(), rows.end(),
+                                     [person](const auto &row) { return row->rowID() == person; });
+        ASSERT_NE(it, rows.end());
+        EXPECT_TRUE(
+            static_cast<List::Row &>(**it).contactImage(loader->picture(metablobs.value(person))).isNull());
+    }
     const QImage photo = square(ids[3]);
     EXPECT_EQ(photo.pixel(photo.width() / 2, photo.height() / 2), QColor(40, 90, 200).rgb()) << "the photo";
     Screenshots::save(list->view(), QStringLiteral("person-search-list-unavailable-pictures"));

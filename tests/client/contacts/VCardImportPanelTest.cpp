@@ -200,13 +200,14 @@ TEST_F(VCardImportPanelTest, TheSummaryKeepsOrUndoesTheWholeImport)
     EXPECT_FALSE(panel->canImport());
     EXPECT_TRUE(panel->window()->isVisible());
 
-    // Every card kept: nothing is left to review or import, and the panel
-    // closes rather than stand empty.
+    // Every card kept: the list is left empty with nothing to import, and
+    // the panel stays open for the person to close or drop more cards on.
     read({vCardOf("Dee", "Dunn")}, 1);
     importAnswering(AlertPresenter::FirstButtonReturn + 1);
     EXPECT_EQ(patients(), QStringLiteral("Adams:1,Brown:1,Clark:1,Dunn:-"));
-    EXPECT_FALSE(panel->window()->isVisible());
+    EXPECT_TRUE(panel->window()->isVisible());
     EXPECT_EQ(rows().size(), 0);
+    EXPECT_FALSE(panel->canImport());
 }
 
 // Cards of the vCard standards and of other address books: a card named

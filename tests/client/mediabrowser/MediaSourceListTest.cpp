@@ -16,6 +16,7 @@
 #include "mediabrowser/MetablobBrowserViewController.h"
 #include "mediabrowser/NodeInfo.h"
 #include "results/CorvanPatientMediaBrowserViewDataResult.h"
+#include "results/CorvanPatientMediaOutlineViewDataResult.h"
 #include "uilists/KROutlineView.h"
 
 #include <QBuffer>
@@ -595,6 +596,45 @@ TEST_F(MediaSourceList, filesOfAGroupingFollowEveryKeyOfTheBrowsersOrder)
         EXPECT_EQ(titlesUnder(list->groupingNodeWithRowID(xrays)), each.titles)
             << qPrintable(each.titles.join(u','));
     }
+}
+
+// Where no browser gives an order (the list of an import sheet), the files
+// of a grouping come in the order the list's query delivers them, not by
+// their dates.
+TEST_F(MediaSourceList, filesOfAGroupingWithoutTheBrowsersOrderKeepTheQueryOrder)
+{
+    const CorvanPerson ann = storePerson("Ann", "Unsorted");
+    const qint32 xrays = storeGrouping(QStringLiteral("X-Rays"), std::nullopt);
+    // Each a day earlier than the one filed before it.
+    int day = 20;
+    for (const QString name : {"bravo.png", "charlie.png", "alpha.png"}) {
+        const qint32 metablob = importMedia(ann, name, png(quarters(8, 8)));
+        exec(QStringLiteral("UPDATE metablob SET event_date = '2024-03-%1 10:00' WHERE row_id = %2")
+                 .arg(day--)
+                 .arg(metablob));
+        link(entryOf(metablob), xrays);
+    }
+    showList(ann, xrays);
+    EXPECT_EVENTUALLY_EQ(list->groupingNodeWithRowID(xrays)->rowCount(), 3);
+    ASSERT_TRUE(list->viewQuery());
+    const std::optional<QDResultList> results = list->viewQuery()->results();
+    ASSERT_TRUE(results);
+    QStringList delivered;
+    for (const auto &result : *results)
+        if (const auto row = std::dynamic_pointer_cast<const CorvanPatientMediaOutlineViewDataResult>(result);
+            row && row->grouping.rowID == xrays && row->patientMedia.rowID)
+            delivered << row->blob.fileName.value_or(QString());
+    ASSERT_EQ(delivered.size(), 3);
+    ASSERT_NE(delivered, QStringList({"alpha.png", "charlie.png", "bravo.png"}))
+        << "the query delivers the files by date; the case tells nothing apart";
+    EXPECT_EQ(titlesUnder(list->groupingNodeWithRowID(xrays)), delivered);
+    // The browser's order, once there is one, and none again.
+    using Browser = MetablobBrowserViewController;
+    list->setMetablobSortDescriptors({{Browser::DateSortKey, true}});
+    EXPECT_EQ(titlesUnder(list->groupingNodeWithRowID(xrays)),
+              QStringList({"alpha.png", "charlie.png", "bravo.png"}));
+    list->setMetablobSortDescriptors({});
+    EXPECT_EQ(titlesUnder(list->groupingNodeWithRowID(xrays)), delivered);
 }
 
 TEST(NodeInfoTest, kindsFollowEditableAndDropsAndAccessorsTheRowKind)

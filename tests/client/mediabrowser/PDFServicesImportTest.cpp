@@ -257,7 +257,7 @@ TEST_F(PDFServicesImport, pageImportsThatFailInPartAreCountedInOneAlert)
         QStringLiteral("A total of 2 files out of 3 were uploaded. Verify which files failed to upload and "
                        "try again if necessary."));
     EXPECT_EQ(eventsOf(cleo), 2);
-    // The store's own alert names the page that failed and its document.
+    // The store's own alert names the document of the page that failed.
     const auto refused =
         std::find_if(alerts->alerts().cbegin(), alerts->alerts().cend(), [](const auto &alert) {
             return alert.messageText == QStringLiteral("Execution Error");
@@ -265,8 +265,8 @@ TEST_F(PDFServicesImport, pageImportsThatFailInPartAreCountedInOneAlert)
     ASSERT_NE(refused, alerts->alerts().cend());
     EXPECT_EQ(
         refused->informativeText,
-        QStringLiteral("Page 2 of the file 'three.pdf' failed to upload to the database. Verify that the "
-                       "database connection is valid and try again."));
+        QStringLiteral("The file 'three.pdf' failed to upload to the database. Verify that the database "
+                       "connection is valid and try again."));
     // One count for the whole document, after its last page.
     EXPECT_EQ(std::count_if(alerts->alerts().cbegin(), alerts->alerts().cend(),
                             [](const auto &alert) {

@@ -7,8 +7,10 @@
 
 #include "OtherWorkstation.h"
 #include "ScreenTest.h"
+#include "TraceCapture.h"
 
 #include "access/CorvanQueries.h"
+#include "database/QDSession.h"
 #include "database/QDTransactionScope.h"
 #include "scheduling/DateSchedules.h"
 
@@ -235,6 +237,40 @@ TEST_F(DateSchedulesTest, aFailingColumnRowLeavesNothingOfTheDatesAndSparesTheCa
     ASSERT_TRUE(database().exec(QStringLiteral("DROP TRIGGER refuse_column ON schedule_column_date")));
     ASSERT_TRUE(DateSchedules::createScheduleDateInfoForDate(queries(), monday).has_value());
     EXPECT_EQ(storedColumns(monday), QStringLiteral("ABC"));
+}
+
+// A failed store or clear is the caller's to tell; the developer's note of
+// it goes to the log only while debugging is on.
+TEST_F(DateSchedulesTest, failedWritesAreLoggedOnlyWhileDebugging)
+{
+    weekday(2, QStringLiteral("480"), QStringLiteral("1020"), false, columns);
+    ASSERT_TRUE(DateSchedules::createScheduleDateInfoForDate(queries(), monday.addDays(7)).has_value());
+    ASSERT_TRUE(database().exec(
+        QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "RAISE EXCEPTION 'refused'; END $$; "
+                       "CREATE TRIGGER refuse_column BEFORE INSERT ON schedule_column_date "
+                       "FOR EACH ROW EXECUTE FUNCTION refuse(); "
+                       "CREATE TRIGGER refuse_clear BEFORE DELETE ON schedule_date_info "
+                       "FOR EACH ROW EXECUTE FUNCTION refuse()")));
+    const bool wasDebugging = CorvanCoreDebuggingEnabled;
+    for (const bool debugging : {false, true}) {
+        SCOPED_TRACE(debugging);
+        CorvanCoreDebuggingEnabled = debugging;
+        TraceCapture trace;
+        EXPECT_FALSE(DateSchedules::createScheduleDateInfoForDate(queries(), monday).has_value());
+        EXPECT_FALSE(DateSchedules::clearFutureScheduleDateInfoCacheForDayOfWeek(queries(), 2, monday));
+        const QString log = trace.finish();
+        for (const QString &line :
+             {QStringLiteral(
+                  "Corvan Error: Could not create a new CorvanScheduleDateInfo/CorvanScheduleColumnDate "
+                  "in CalendarSettingsPanelController createScheduleDateInfoForDate: %1")
+                  .arg(monday.toString(Qt::ISODate)),
+              QStringLiteral("Corvan Error: Could not clear cached scheduleDateInfo and scheduleColumnDate")})
+            EXPECT_EQ(log.contains(line), debugging) << line.toStdString() << " in " << log.toStdString();
+    }
+    CorvanCoreDebuggingEnabled = wasDebugging;
+    EXPECT_EQ(stored(monday), QStringLiteral("-"));
+    EXPECT_EQ(stored(monday.addDays(7)), QStringLiteral("480-1020-false"));
 }
 
 TEST_F(DateSchedulesTest, clearingAWeekdayDropsTodayAndLaterOfThatWeekdayOnlyAndTheyAreMadeAfresh)

@@ -47,6 +47,7 @@
 #include "text/LocalizedStrings.h"
 #include "ui/Window.h"
 #include "uicontrols/Globals.h"
+#include "uiimages/CurledPage.h"
 #include "uilists/KRTableView.h"
 
 #include <QCalendarWidget>
@@ -653,6 +654,26 @@ TEST_F(Reminders, heightsAreMeasuredForTheRowsInViewAndAfterAWidthChange)
     const QColor halo = screen.pixelColor(15, 100);
     EXPECT_LT(halo.lightness(), 255);
     EXPECT_LE(std::abs(halo.red() - halo.blue()), 2) << qPrintable(halo.name());
+    // The halo is the card's own edge blurred, hugging the card: just
+    // outside it on each side it is under half its strength.
+    QImage plain(screen.size(), QImage::Format_ARGB32), glowing(screen.size(), QImage::Format_ARGB32);
+    for (auto [image, selected] : {std::pair {&plain, false}, std::pair {&glowing, true}}) {
+        image->fill(Qt::white);
+        QPainter painter(image);
+        list->cellView()->drawNote(&painter, image->rect(), table->palette(), table->font(), *shortRow,
+                                   selected);
+    }
+    QImage full(1, 1, QImage::Format_ARGB32);
+    full.fill(Qt::white);
+    QPainter(&full).fillRect(full.rect(), CurledPage::separatorColor(table->palette()));
+    const int strength = 255 - full.pixelColor(0, 0).red();
+    const int margin = ReminderTableCellView::Margin;
+    for (const QPoint &at :
+         {QPoint(margin - 1, 100), QPoint(screen.width() - margin, 100), QPoint(150, margin - 1)}) {
+        const int glow = plain.pixelColor(at).red() - glowing.pixelColor(at).red();
+        EXPECT_GT(glow, 0) << at.x() << "," << at.y();
+        EXPECT_LT(2 * glow, strength) << at.x() << "," << at.y();
+    }
     // The shadow of a size is made once and kept.
     const int made = list->cellView()->shadowImagesMade();
     QPainter again(&screen);
@@ -1383,7 +1404,7 @@ TEST_F(Reminders, aNoteCopiedToThePatientsHistoryIsStoredAndTheReminderGoesWhenA
 }
 
 // On paper a selected note is the card and its texts: no curled shadow
-// below it and no halo around it, and the text is there to read.
+// below it, no halo and no outline around it, and the text is there to read.
 TEST_F(Reminders, aPrintedNoteHasItsTextsAndNeitherShadowNorHalo)
 {
     const int id = reminder(QStringLiteral("Order the impression trays"), me, false, 3, patient);
@@ -1427,6 +1448,17 @@ TEST_F(Reminders, aPrintedNoteHasItsTextsAndNeitherShadowNorHalo)
           QPoint(margin + 2, page.height() - margin / 2)})
         EXPECT_EQ(page.pixelColor(at).rgb(), QColor(Qt::white).rgb()) << at.x() << "," << at.y();
     EXPECT_NE(page.pixelColor(page.width() / 2, margin + 4).rgb(), QColor(Qt::white).rgb());
+    // Nothing is drawn round the card: its edges are the card's colour.
+    const QColor card = page.pixelColor(margin + 4, page.height() / 2);
+    for (const QPoint &at :
+         {QPoint(margin, page.height() / 2), QPoint(page.width() - margin - 1, page.height() / 2),
+          QPoint(page.width() / 2, margin), QPoint(page.width() / 2, page.height() - margin - 1)}) {
+        const QColor edge = page.pixelColor(at);
+        EXPECT_LE(std::max({std::abs(edge.red() - card.red()), std::abs(edge.green() - card.green()),
+                            std::abs(edge.blue() - card.blue())}),
+                  3)
+            << at.x() << "," << at.y() << " " << qPrintable(edge.name()) << " on " << qPrintable(card.name());
+    }
     Screenshots::saveImage(page, QStringLiteral("ReminderTableCellView_printed"));
 }
 

@@ -90,10 +90,9 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
     // cannot turn, the printouts not filed, the text-message targets and the
     // numbers not valid (eight), and the charts exported and why Preferences
     // waits in sample mode (three), and the Word template with no merge
-    // field to fill (one), and the page of a document that did not upload
-    // (one).
-    EXPECT_EQ(entries.size() + 1, 1790 + 153);
-    EXPECT_EQ(localizedTextCount, 1790 + 153);
+    // field to fill (one).
+    EXPECT_EQ(entries.size() + 1, 1790 + 152);
+    EXPECT_EQ(localizedTextCount, 1790 + 152);
 
     LocalizedStrings *strings = LocalizedStrings::sharedInstance();
     const std::shared_ptr<const LanguageBundle> english = strings->languageBundleForLanguageCode("en");
@@ -133,7 +132,7 @@ TEST(Catalogue, everyEnglishTextIsTheTablesTextExactly)
         }
     }
     EXPECT_EQ(identifiers, 425);
-    EXPECT_EQ(english->table().size(), 1789 + 153 + 425);
+    EXPECT_EQ(english->table().size(), 1789 + 152 + 425);
 }
 
 TEST(Catalogue, aTextFallsBackToItsEnglishTextALookupToItsKey)
