@@ -340,6 +340,11 @@ void PatientMediaViewController::setMediaViewMode(quint64 mode)
 
 void PatientMediaViewController::setCurrentPerson(const std::optional<CorvanPerson> &person)
 {
+    // The same chart chosen again still leaves the trash, but keeps the
+    // query that shows it: building it anew would empty the browser until
+    // it ran and load every thumbnail again.
+    const bool sameChart = person && person->rowID && m_viewQuery.query() && m_viewQueryLayer
+                           && m_viewQueryLayer == queriesInstance() && m_viewQueryPersonID == person->rowID;
     m_currentPerson = person;
     // Every chart change leaves the trash.
     if (m_outline) {
@@ -347,8 +352,10 @@ void PatientMediaViewController::setCurrentPerson(const std::optional<CorvanPers
         m_outline->setCurrentPerson(person);
     }
     setShowTrash(false);
-    m_didAlreadyDisplayForCurrentPerson = false;
-    updateQuery();
+    if (!sameChart) {
+        m_didAlreadyDisplayForCurrentPerson = false;
+        updateQuery();
+    }
     emit currentPersonChanged();
 }
 
@@ -357,6 +364,8 @@ void PatientMediaViewController::updateQuery()
     CorvanQueries *queries = queriesInstance();
     if (m_currentPerson && m_currentPerson->rowID && queries) {
         m_viewQuery = queries->typedPatientMediaBrowserViewDataWithPersonRowID(m_currentPerson->rowID);
+        m_viewQueryLayer = queries;
+        m_viewQueryPersonID = m_currentPerson->rowID;
         m_viewQuery.onUpdate(this, [this](const auto &, const QDError &error) {
             // A failed run keeps what is shown.
             if (error.isNull())

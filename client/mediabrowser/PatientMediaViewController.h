@@ -147,6 +147,8 @@ private:
     std::optional<CorvanPerson> m_currentPerson;
     QDTypedQuery<Row> m_viewQuery;
     // The data layer and the chart m_viewQuery reads.
+    QPointer<CorvanQueries> m_viewQueryLayer;
+    std::optional<qint32> m_viewQueryPersonID;
     Predicate m_viewPredicate;
     bool m_showTrash = false;
     bool m_didAlreadyDisplayForCurrentPerson = false;

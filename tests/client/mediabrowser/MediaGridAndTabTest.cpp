@@ -529,11 +529,14 @@ TEST_F(MediaGrid, theMediaTabKeepsEveryEntryInTheBrowserOrTheTrash)
     EXPECT_TRUE(tab->showTrash());
     EXPECT_TRUE(tab->trashViewController()->view()->isVisible());
     Screenshots::saveLightAndDark(window, "media_tab_trash");
-    // The same chart again leaves the trash and reads the chart afresh.
+    // The same chart again keeps its query: the browser is not emptied to
+    // load every thumbnail anew.
+    const QDQuery *reading = tab->viewQuery().query().get();
     tab->setCurrentPerson(eve);
     EXPECT_FALSE(tab->showTrash());
     EXPECT_TRUE(tab->browserViewController()->view()->isVisible());
-    EXPECT_EVENTUALLY_EQ(tab->browserViewController()->metablobDataObjects().size(), 3);
+    EXPECT_EQ(tab->viewQuery().query().get(), reading);
+    EXPECT_EQ(tab->browserViewController()->metablobDataObjects().size(), 3);
     // A new connection to the same server takes the chart up afresh: out of
     // the trash as well.
     sources->selectNodes({sources->trashNode()});

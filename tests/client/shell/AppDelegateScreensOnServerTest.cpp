@@ -263,15 +263,18 @@ TEST_F(AppDelegateOnServer, thePatientTabsAndARemindersChartFollowTheChosenPatie
     expectShown(ada);
 
     // The same patient chosen again (as a new patient header on his page
-    // reports him) leaves the media tab's trash.
+    // reports him) leaves the media tab's trash, without reading his media
+    // again.
     PatientMediaViewController *media = toolbar->patientMediaViewController();
     media->view();
     MediaGroupOutlineViewController *sources = media->outlineViewController();
     ASSERT_TRUE(sources);
     sources->selectNodes({sources->trashNode()});
     ASSERT_TRUE(media->showTrash());
+    const QDQuery *reading = media->viewQuery().query().get();
     delegate->setCurrentPerson(adaPerson);
     EXPECT_FALSE(media->showTrash());
+    EXPECT_EQ(media->viewQuery().query().get(), reading);
     expectShown(ada);
 
     // The module turned on elsewhere: the tab shows the same chart, then
